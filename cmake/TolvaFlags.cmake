@@ -1,0 +1,34 @@
+# Compiler flags shared by every target of the project.
+
+add_compile_options(
+  -Wall -Wextra
+  -mcx16                 # 16-byte compare-and-swap for lock-free heads
+  -ffp-contract=off      # no fused multiply-add: math results stay reproducible
+  -fno-strict-aliasing)
+
+add_compile_definitions(TOLVA_ENGINE_VERSION="${TOLVA_ENGINE_VERSION}")
+
+if(TOLVA_SANITIZE AND TOLVA_TSAN)
+  message(FATAL_ERROR "TOLVA_SANITIZE and TOLVA_TSAN cannot be combined")
+endif()
+
+if(TOLVA_SANITIZE)
+  set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${sanitize_flags})
+  add_link_options(${sanitize_flags})
+endif()
+
+if(TOLVA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+if(TOLVA_SYSTEM_HEAP)
+  add_compile_definitions(TOLVA_SYSTEM_HEAP=1)
+endif()
+
+# Environment of every test: any sanitizer report fails the test.
+set(TOLVA_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")

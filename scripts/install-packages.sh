@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package the player, its tests and its tools need.
+# Idempotent: asks apt-get only for packages that dpkg does not report as installed.
+set -euo pipefail
+
+packages=(
+  # build tools
+  cmake ninja-build ccache g++ pkg-config
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries the engine calls
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libssl-dev
+  libcurl4-openssl-dev libwebsockets-dev libtheora-dev libogg-dev libvorbis-dev libstb-dev
+  rapidjson-dev libglew-dev liblz4-dev lzma-dev uuid-dev libunwind-dev
+  # platform layers: windows and input, physics, transport, decoder, audio, GL
+  libsdl2-dev libbullet-dev libenet-dev libcapstone-dev libmpg123-dev libopenmpt-dev
+  libglu1-mesa-dev libgl-dev libegl-dev
+  # scripting runtime and the managed compiler
+  mono-runtime mono-mcs libmonoboehm-2.0-1 libmonoboehm-2.0-dev libmono-2.0-dev
+  # display-less test runs
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg -s "$p" >/dev/null 2>&1 || ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-packages: everything is installed"
+  exit 0
+fi
+
+echo "install-packages: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
