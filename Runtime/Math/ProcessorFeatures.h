@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Instruction-set extensions of the processor, read once from the processor identification.
+enum ProcessorFeature
+{
+    kProcessorFeatureSSE = 1 << 0,
+    kProcessorFeatureSSE2 = 1 << 1,
+    kProcessorFeatureSSE3 = 1 << 2,
+    kProcessorFeatureSSSE3 = 1 << 3,
+    kProcessorFeatureSSE41 = 1 << 4,
+    kProcessorFeatureSSE42 = 1 << 5,
+    kProcessorFeatureAVX = 1 << 6,
+};
+
+// the ProcessorFeature bits of this processor, detected on first use
+uint32_t GetProcessorFeatureFlags();
+// true when the processor has the four-wide single-precision instructions the SIMD products use
+inline bool CPUSupportsSSE() { return (GetProcessorFeatureFlags() & kProcessorFeatureSSE) != 0; }
