@@ -236,12 +236,12 @@ Matrix4x4f& Matrix4x4f::Translate(const Vector3f& t)
 
 Matrix4x4f& Matrix4x4f::operator*=(const Matrix4x4f& b)
 {
-    Matrix4x4f product;
+    // both products read their inputs before writing, so the result goes straight into this
     if (CPUSupportsSSE())
-        MultiplyMatrices4x4Simd(this, &b, &product);
+        MultiplyMatrices4x4Simd(this, &b, this);
     else
-        MultiplyMatrices4x4(this, &b, &product);
-    return *this = product;
+        MultiplyMatrices4x4(this, &b, this);
+    return *this;
 }
 
 Matrix4x4f& Matrix4x4f::Transpose()
@@ -368,11 +368,12 @@ void MultiplyMatrices4x4Simd(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4
     __m128 columns[4];
     for (int j = 0; j < 4; ++j)
     {
-        const float* bj = b->m_Data + 4 * j;
-        __m128 sum = _mm_mul_ps(a0, _mm_set1_ps(bj[0]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(a1, _mm_set1_ps(bj[1])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(a2, _mm_set1_ps(bj[2])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(a3, _mm_set1_ps(bj[3])));
+        // column j of b, each element broadcast to four lanes
+        const __m128 bj = _mm_loadu_ps(b->m_Data + 4 * j);
+        __m128 sum = _mm_mul_ps(a0, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(0, 0, 0, 0)));
+        sum = _mm_add_ps(sum, _mm_mul_ps(a1, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(1, 1, 1, 1))));
+        sum = _mm_add_ps(sum, _mm_mul_ps(a2, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(2, 2, 2, 2))));
+        sum = _mm_add_ps(sum, _mm_mul_ps(a3, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(3, 3, 3, 3))));
         columns[j] = sum;
     }
     for (int j = 0; j < 4; ++j)
@@ -560,49 +561,80 @@ TransformType ComputeTransformType(const Matrix4x4f& m, float tolerance)
 
 namespace
 {
-template<class Transform>
-void TransformStrided(const Vector3f* in, size_t inStride, Vector3f* out, size_t outStride, size_t count, const Transform& transform)
+// Rows 0..2 of a matrix held in locals; with kTranslate the points get column 3 added.
+template<bool kTranslate>
+struct PointTransform
 {
+    float m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23;
+
+    explicit PointTransform(const Matrix4x4f& m)
+        : m00(m.Get(0, 0)), m01(m.Get(0, 1)), m02(m.Get(0, 2)), m03(m.Get(0, 3)),
+          m10(m.Get(1, 0)), m11(m.Get(1, 1)), m12(m.Get(1, 2)), m13(m.Get(1, 3)),
+          m20(m.Get(2, 0)), m21(m.Get(2, 1)), m22(m.Get(2, 2)), m23(m.Get(2, 3)) {}
+
+    Vector3f operator()(const Vector3f& p) const
+    {
+        if (kTranslate)
+            return Vector3f(m00 * p.x + m01 * p.y + m02 * p.z + m03, m10 * p.x + m11 * p.y + m12 * p.z + m13,
+                            m20 * p.x + m21 * p.y + m22 * p.z + m23);
+        return Vector3f(m00 * p.x + m01 * p.y + m02 * p.z, m10 * p.x + m11 * p.y + m12 * p.z, m20 * p.x + m21 * p.y + m22 * p.z);
+    }
+};
+
+// Four points per iteration, then the rest one by one; every point is read before its result is
+// written, so the output may be the input. Components are copied bytewise: a stride need not keep
+// float alignment. The matrix is copied into locals so that stores to the output cannot change it.
+template<bool kTranslate>
+void TransformPoints(const PointTransform<kTranslate>& matrix, const Vector3f* in, size_t inStride, Vector3f* out,
+                     size_t outStride, size_t count)
+{
+    const PointTransform<kTranslate> transform = matrix;
     const char* source = reinterpret_cast<const char*>(in);
     char* destination = reinterpret_cast<char*>(out);
-    auto one = [&]() {
-        Vector3f p;
-        std::memcpy(&p, source, sizeof(p));
-        const Vector3f r = transform(p);
-        std::memcpy(destination, &r, sizeof(r));
-        source += inStride;
-        destination += outStride;
+    auto load = [source, inStride](size_t i) {
+        const char* p = source + i * inStride;
+        Vector3f v;
+        std::memcpy(&v.x, p, sizeof(float));
+        std::memcpy(&v.y, p + sizeof(float), sizeof(float));
+        std::memcpy(&v.z, p + 2 * sizeof(float), sizeof(float));
+        return v;
+    };
+    auto store = [destination, outStride](size_t i, const Vector3f& v) {
+        char* p = destination + i * outStride;
+        std::memcpy(p, &v.x, sizeof(float));
+        std::memcpy(p + sizeof(float), &v.y, sizeof(float));
+        std::memcpy(p + 2 * sizeof(float), &v.z, sizeof(float));
     };
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        one();
-        one();
-        one();
-        one();
+        const Vector3f p0 = load(i), p1 = load(i + 1), p2 = load(i + 2), p3 = load(i + 3);
+        store(i, transform(p0));
+        store(i + 1, transform(p1));
+        store(i + 2, transform(p2));
+        store(i + 3, transform(p3));
     }
     for (; i < count; ++i)
-        one();
+        store(i, transform(load(i)));
 }
 }
 
 void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, size_t count)
 {
-    TransformPoints3x4(m, in, sizeof(Vector3f), out, sizeof(Vector3f), count);
+    TransformPoints(PointTransform<true>(m), in, sizeof(Vector3f), out, sizeof(Vector3f), count);
 }
 
 void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, size_t inStride, Vector3f* out, size_t outStride, size_t count)
 {
-    TransformStrided(in, inStride, out, outStride, count, [&m](const Vector3f& p) { return m.MultiplyPoint3(p); });
+    TransformPoints(PointTransform<true>(m), in, inStride, out, outStride, count);
 }
 
 void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, size_t count)
 {
-    TransformPoints3x3(m, in, sizeof(Vector3f), out, sizeof(Vector3f), count);
+    TransformPoints(PointTransform<false>(m), in, sizeof(Vector3f), out, sizeof(Vector3f), count);
 }
 
 void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, size_t inStride, Vector3f* out, size_t outStride, size_t count)
 {
-    const Matrix3x3f block(m);
-    TransformStrided(in, inStride, out, outStride, count, [&block](const Vector3f& p) { return block.MultiplyVector3(p); });
+    TransformPoints(PointTransform<false>(m), in, inStride, out, outStride, count);
 }

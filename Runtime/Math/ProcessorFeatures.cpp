@@ -23,8 +23,4 @@ uint32_t ReadProcessorFeatureFlags()
 }
 }
 
-uint32_t GetProcessorFeatureFlags()
-{
-    static const uint32_t flags = ReadProcessorFeatureFlags();
-    return flags;
-}
+const uint32_t gProcessorFeatureFlags = ReadProcessorFeatureFlags();

@@ -14,7 +14,11 @@ enum ProcessorFeature
     kProcessorFeatureAVX = 1 << 6,
 };
 
-// the ProcessorFeature bits of this processor, detected on first use
-uint32_t GetProcessorFeatureFlags();
+// The ProcessorFeature bits of this processor, filled by a start-up initialiser. Code running in
+// earlier static initialisers sees 0 and takes the plain paths, which give the same results.
+extern const uint32_t gProcessorFeatureFlags;
+
+// the ProcessorFeature bits of this processor
+inline uint32_t GetProcessorFeatureFlags() { return gProcessorFeatureFlags; }
 // true when the processor has the four-wide single-precision instructions the SIMD products use
-inline bool CPUSupportsSSE() { return (GetProcessorFeatureFlags() & kProcessorFeatureSSE) != 0; }
+inline bool CPUSupportsSSE() { return (gProcessorFeatureFlags & kProcessorFeatureSSE) != 0; }
