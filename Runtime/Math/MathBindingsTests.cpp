@@ -1,5 +1,7 @@
 #include "Runtime/Math/MathBindings.h"
 
+#include "Runtime/Math/MathTestUtility.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,13 +12,6 @@
 
 namespace
 {
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 // Runs the look rotation in a forked child whose standard output goes to a pipe; returns what the
 // child logged and writes the child's rotation to out.
 std::string LogOfLookRotation(const Vector3f& forward, const Vector3f& up, Quaternionf& out)

@@ -2,6 +2,8 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 
+#include "Runtime/Math/MathTestUtility.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,13 +22,6 @@ void ExpectEqual(const Matrix3x3f& expected, const Matrix3x3f& actual, float tol
 {
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(expected[i], actual[i], tolerance) << "element " << i;
-}
-
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-6f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 TEST(Matrix3x3, RowByRowConstructorStoresColumnMajor)

@@ -310,30 +310,31 @@ void Matrix4x4f::MultiplyVector4(const Vector4f& in, Vector4f& out) const
         out[row] = Get(row, 0) * v.x + Get(row, 1) * v.y + Get(row, 2) * v.z + Get(row, 3) * v.w;
 }
 
-bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& p, Vector3f& out) const
+namespace
 {
-    const float w = Get(3, 0) * p.x + Get(3, 1) * p.y + Get(3, 2) * p.z + Get(3, 3);
+// projected / w when |w| > 1e-7, else (0, 0, 0) and false
+bool DivideByW(const Vector3f& projected, float w, Vector3f& out)
+{
     if (std::fabs(w) > 1.0e-7f)
     {
-        const float inverseW = 1.0f / w;
-        out = MultiplyPoint3(p) * inverseW;
+        out = projected * (1.0f / w);
         return true;
     }
     out = Vector3f::zero;
     return false;
 }
+}
+
+bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& p, Vector3f& out) const
+{
+    const float w = Get(3, 0) * p.x + Get(3, 1) * p.y + Get(3, 2) * p.z + Get(3, 3);
+    return DivideByW(MultiplyPoint3(p), w, out);
+}
 
 bool Matrix4x4f::PerspectiveMultiplyVector3(const Vector3f& v, Vector3f& out) const
 {
     const float w = Get(3, 0) * v.x + Get(3, 1) * v.y + Get(3, 2) * v.z;
-    if (std::fabs(w) > 1.0e-7f)
-    {
-        const float inverseW = 1.0f / w;
-        out = MultiplyVector3(v) * inverseW;
-        return true;
-    }
-    out = Vector3f::zero;
-    return false;
+    return DivideByW(MultiplyVector3(v), w, out);
 }
 
 Vector3f Matrix4x4f::InverseMultiplyPoint3Affine(const Vector3f& p) const

@@ -2,6 +2,8 @@
 
 #include "Runtime/Math/Matrix3x3.h"
 
+#include "Runtime/Math/MathTestUtility.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +11,6 @@
 namespace
 {
 const float kPi = 3.1415927f;
-
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 TEST(VectorRotation, PerpendicularUnitVector)
 {
