@@ -18,7 +18,7 @@ enum LogType
 };
 
 // How much stack trace a message carries; the words "None", "ScriptOnly", "Full" name them.
-enum StackTraceLogType
+enum StackTraceLogType : int
 {
     StackTraceLogType_None = 0,
     StackTraceLogType_ScriptOnly = 1,
