@@ -4,10 +4,6 @@
 
 #include <thread>
 
-std::vector<LogCapture::Line> LogCapture::s_Console;
-std::vector<LogCapture::Line> LogCapture::s_Printed;
-std::vector<LogCapture::Callback> LogCapture::s_Callbacks;
-
 namespace
 {
     class LogSinkTest : public LogCapture

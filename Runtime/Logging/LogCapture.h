@@ -31,9 +31,9 @@ public:
         bool mainThread;
     };
 
-    static std::vector<Line> s_Console;
-    static std::vector<Line> s_Printed;
-    static std::vector<Callback> s_Callbacks;
+    inline static std::vector<Line> s_Console;
+    inline static std::vector<Line> s_Printed;
+    inline static std::vector<Callback> s_Callbacks;
 
 protected:
     void SetUp() override
