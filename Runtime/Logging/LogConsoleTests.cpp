@@ -1,12 +1,10 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Logging/LogConsole.h"
+#include "Runtime/Logging/TestFixtures/TempFiles.h"
 
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace
@@ -21,25 +19,6 @@ namespace
     class LogConsoleTest : public LogCapture
     {
     protected:
-        std::string TempPath(const char* name)
-        {
-            std::string path = ::testing::TempDir() + "logconsole_" + std::to_string(getpid()) + "_" + name;
-            m_Paths.push_back(path);
-            return path;
-        }
-        static std::string ReadFile(const std::string& path)
-        {
-            std::ifstream in(path);
-            std::stringstream text;
-            text << in.rdbuf();
-            return text.str();
-        }
-        void TearDown() override
-        {
-            for (const std::string& path : m_Paths)
-                unlink(path.c_str());
-            LogCapture::TearDown();
-        }
         std::vector<std::string> Lines()
         {
             std::vector<std::string> lines;
@@ -47,7 +26,7 @@ namespace
                 lines.push_back(line.text);
             return lines;
         }
-        std::vector<std::string> m_Paths;
+        TempFiles m_Files;
     };
 }
 
@@ -91,18 +70,17 @@ TEST_F(LogConsoleTest, PrintersMayChangeWhileAnotherThreadLogs)
 
 TEST_F(LogConsoleTest, CleanedLogReceivesEveryMessageAndIsTruncatedOnOpen)
 {
-    std::string path = TempPath("cleaned.txt");
+    std::string path = m_Files.Path("cleaned.txt");
     {
-        std::ofstream old(path);
-        old << "old content\n";
+        TempFiles::Write(path, "old content\n");
     }
     std::FILE* stream = OpenCleanedLogFile(path.c_str());
     ASSERT_NE(nullptr, stream);
-    EXPECT_EQ("", ReadFile(path));
+    EXPECT_EQ("", TempFiles::Read(path));
     SetCleanedLogFile(stream);
     DebugStringToFile("first", 0, "a.cpp", 1, 1);
     DebugStringToFile("second", 3, "a.cpp", 1, 1);
-    EXPECT_EQ("first\n\nsecond (Error: 3)\n\n", ReadFile(path)) << "each message is flushed at once";
+    EXPECT_EQ("first\n\nsecond (Error: 3)\n\n", TempFiles::Read(path)) << "each message is flushed at once";
     CleanupLogPrinters();
     std::fclose(stream);
     AddLogPrinter(CapturePrinter);
@@ -110,15 +88,14 @@ TEST_F(LogConsoleTest, CleanedLogReceivesEveryMessageAndIsTruncatedOnOpen)
 
 TEST_F(LogConsoleTest, CleanedLogRefusesLinksAndDirectories)
 {
-    std::string target = TempPath("target.txt");
-    std::string link = TempPath("link.txt");
+    std::string target = m_Files.Path("target.txt");
+    std::string link = m_Files.Path("link.txt");
     {
-        std::ofstream keep(target);
-        keep << "keep me\n";
+        TempFiles::Write(target, "keep me\n");
     }
     ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
     EXPECT_EQ(nullptr, OpenCleanedLogFile(link.c_str()));
-    EXPECT_EQ("keep me\n", ReadFile(target));
+    EXPECT_EQ("keep me\n", TempFiles::Read(target));
     EXPECT_EQ(nullptr, OpenCleanedLogFile(::testing::TempDir().c_str()));
     ASSERT_EQ(2u, s_Console.size());
     EXPECT_EQ(LogType_Error, s_Console[0].type);

@@ -1,6 +1,7 @@
 #include "Runtime/Logging/ConsoleFileViewer.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Logging/LogFile.h"
+#include "Runtime/Logging/TestFixtures/TempFiles.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include <fcntl.h>
@@ -8,8 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace
@@ -17,35 +16,14 @@ namespace
     class LogFileTest : public LogCapture
     {
     protected:
-        std::string TempPath(const char* name)
-        {
-            std::string path = ::testing::TempDir() + "logfile_" + std::to_string(getpid()) + "_" + name;
-            m_Paths.push_back(path);
-            unlink(path.c_str());
-            return path;
-        }
-        static void WriteFile(const std::string& path, const char* text)
-        {
-            std::ofstream out(path);
-            out << text;
-        }
-        static std::string ReadFile(const std::string& path)
-        {
-            std::ifstream in(path);
-            std::stringstream text;
-            text << in.rdbuf();
-            return text.str();
-        }
         void TearDown() override
         {
-            for (const std::string& path : m_Paths)
-                unlink(path.c_str());
             SetLogFilePath(TolvaStr());
             unsetenv("TOLVA_LOG_FILE");
             SetConsoleFileLauncher(nullptr);
             LogCapture::TearDown();
         }
-        std::vector<std::string> m_Paths;
+        TempFiles m_Files;
     };
 
     // Runs in the forked child only: the child's own standard output goes nowhere, so what
@@ -90,8 +68,8 @@ TEST_F(LogFileTest, EnvironmentPathReplacesOnlyANonEmptyRequest)
 
 TEST_F(LogFileTest, FirstWriteAppendsToThePathAndCloseRestoresTheStandardStreams)
 {
-    const std::string path = TempPath("output_log.txt");
-    WriteFile(path, "kept\n");
+    const std::string path = m_Files.Path("output_log.txt");
+    TempFiles::Write(path, "kept\n");
     SetConsoleWriteHook(nullptr);
     EXPECT_EXIT(
         {
@@ -108,14 +86,14 @@ TEST_F(LogFileTest, FirstWriteAppendsToThePathAndCloseRestoresTheStandardStreams
             std::exit(restored && GetLogFilePath().empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "after close");
-    EXPECT_EQ("kept\nfirst\nto stderr\nerror\n \n(Filename: a.cpp Line: 12)\n\n", ReadFile(path));
+    EXPECT_EQ("kept\nfirst\nto stderr\nerror\n \n(Filename: a.cpp Line: 12)\n\n", TempFiles::Read(path));
 }
 
 TEST_F(LogFileTest, LinksAndDirectoriesAreNotOpenedAndTheLogFallsBackToStandardOutput)
 {
-    const std::string target = TempPath("target.txt");
-    const std::string link = TempPath("link.txt");
-    WriteFile(target, "keep me\n");
+    const std::string target = m_Files.Path("target.txt");
+    const std::string link = m_Files.Path("link.txt");
+    TempFiles::Write(target, "keep me\n");
     ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
     SetConsoleWriteHook(nullptr);
     for (const std::string& path : {link, ::testing::TempDir()})
@@ -130,12 +108,12 @@ TEST_F(LogFileTest, LinksAndDirectoriesAreNotOpenedAndTheLogFallsBackToStandardO
             ::testing::ExitedWithCode(0), "")
             << path;
     }
-    EXPECT_EQ("keep me\n", ReadFile(target));
+    EXPECT_EQ("keep me\n", TempFiles::Read(target));
 }
 
 TEST_F(LogFileTest, WithoutUsePlayerLogTheFileIsNeverCreated)
 {
-    const std::string path = TempPath("unused.txt");
+    const std::string path = m_Files.Path("unused.txt");
     SetConsoleWriteHook(nullptr);
     EXPECT_EXIT(
         {
@@ -152,26 +130,26 @@ TEST_F(LogFileTest, WithoutUsePlayerLogTheFileIsNeverCreated)
 
 TEST_F(LogFileTest, ResetEmptiesOnlyAPlainFileOfThisUser)
 {
-    const std::string missing = TempPath("missing.txt");
+    const std::string missing = m_Files.Path("missing.txt");
     EXPECT_TRUE(ResetLogFile(missing));
     EXPECT_NE(0, access(missing.c_str(), F_OK)) << "the first write creates it";
 
-    const std::string previous = TempPath("previous.txt");
-    WriteFile(previous, "last run\n");
+    const std::string previous = m_Files.Path("previous.txt");
+    TempFiles::Write(previous, "last run\n");
     EXPECT_TRUE(ResetLogFile(previous));
-    EXPECT_EQ("", ReadFile(previous));
+    EXPECT_EQ("", TempFiles::Read(previous));
     EXPECT_TRUE(s_Console.empty());
 
-    const std::string target = TempPath("precious.txt");
-    const std::string link = TempPath("precious-link.txt");
-    const std::string second = TempPath("precious-second-name.txt");
-    WriteFile(target, "precious\n");
+    const std::string target = m_Files.Path("precious.txt");
+    const std::string link = m_Files.Path("precious-link.txt");
+    const std::string second = m_Files.Path("precious-second-name.txt");
+    TempFiles::Write(target, "precious\n");
     ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
     EXPECT_FALSE(ResetLogFile(link));
     ASSERT_EQ(0, ::link(target.c_str(), second.c_str()));
     EXPECT_FALSE(ResetLogFile(second)) << "a file with another name is not the player's log";
     EXPECT_FALSE(ResetLogFile(::testing::TempDir()));
-    EXPECT_EQ("precious\n", ReadFile(target));
+    EXPECT_EQ("precious\n", TempFiles::Read(target));
     ASSERT_EQ(3u, s_Console.size());
     EXPECT_EQ(LogType_Warning, s_Console[0].type);
     EXPECT_NE(std::string::npos, s_Console[0].text.find(link));
@@ -181,8 +159,8 @@ TEST_F(LogFileTest, ConsoleFileIsOpenedThenEditedAndOnlyWhenPlainAndNotExecutabl
 {
     LaunchRecorder launcher;
     SetConsoleFileLauncher(&launcher);
-    const std::string log = TempPath("shown.txt");
-    WriteFile(log, "log\n");
+    const std::string log = m_Files.Path("shown.txt");
+    TempFiles::Write(log, "log\n");
     SetLogFilePath(log);
     OpenConsoleFile();
     using Calls = std::vector<std::pair<std::string, std::string>>;
@@ -194,10 +172,10 @@ TEST_F(LogFileTest, ConsoleFileIsOpenedThenEditedAndOnlyWhenPlainAndNotExecutabl
     EXPECT_EQ((Calls{{"open", log}, {"edit", log}}), launcher.calls);
 
     launcher.calls.clear();
-    const std::string script = TempPath("run.sh");
-    WriteFile(script, "#!/bin/sh\n");
+    const std::string script = m_Files.Path("run.sh");
+    TempFiles::Write(script, "#!/bin/sh\n");
     chmod(script.c_str(), 0755);
-    const std::string link = TempPath("shown-link.txt");
+    const std::string link = m_Files.Path("shown-link.txt");
     ASSERT_EQ(0, symlink(log.c_str(), link.c_str()));
     for (const std::string& refused : {script, link, ::testing::TempDir(), std::string()})
     {

@@ -2,13 +2,12 @@
 
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Logging/LogFile.h"
+#include "Runtime/Logging/TestFixtures/TempFiles.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -37,18 +36,6 @@ namespace
             return SetupPlayerLog(m_Folder);
         }
         std::string InFolder(const char* name) const { return m_Folder + "/" + name; }
-        static std::string ReadFile(const std::string& path)
-        {
-            std::ifstream in(path);
-            std::stringstream text;
-            text << in.rdbuf();
-            return text.str();
-        }
-        static void WriteFile(const std::string& path, const char* text)
-        {
-            std::ofstream out(path);
-            out << text;
-        }
 
         std::string m_Folder;
         std::vector<const char*> m_Arguments;
@@ -68,21 +55,21 @@ TEST_F(PlayerLogSetupTest, ChoosesThePathFromTheSwitches)
 
 TEST_F(PlayerLogSetupTest, EmptiesThePreviousLogButLeavesAFileThatIsNotOurs)
 {
-    WriteFile(InFolder("output_log.txt"), "previous run\n");
+    TempFiles::Write(InFolder("output_log.txt"), "previous run\n");
     EXPECT_EQ(InFolder("output_log.txt"), Setup({"player"}));
-    EXPECT_EQ("", ReadFile(InFolder("output_log.txt")));
+    EXPECT_EQ("", TempFiles::Read(InFolder("output_log.txt")));
 
-    WriteFile(InFolder("other.txt"), "not a log\n");
+    TempFiles::Write(InFolder("other.txt"), "not a log\n");
     ASSERT_EQ(0, symlink(InFolder("other.txt").c_str(), InFolder("link.txt").c_str()));
     EXPECT_EQ("", Setup({"player", "-logfile", InFolder("link.txt").c_str()})) << "a refused path logs to standard output";
-    EXPECT_EQ("not a log\n", ReadFile(InFolder("other.txt")));
+    EXPECT_EQ("not a log\n", TempFiles::Read(InFolder("other.txt")));
 }
 
 TEST_F(PlayerLogSetupTest, CleanedLogFileReceivesTheMessages)
 {
     const std::string cleaned = InFolder("cleaned.txt");
-    WriteFile(cleaned, "stale\n");
+    TempFiles::Write(cleaned, "stale\n");
     Setup({"player", "-nolog", "-cleanedLogFile", cleaned.c_str()});
     DebugStringToFile("hello", 0, "a.cpp", 1, 4);
-    EXPECT_EQ("hello\n\n", ReadFile(cleaned));
+    EXPECT_EQ("hello\n\n", TempFiles::Read(cleaned));
 }

@@ -1,25 +1,12 @@
 #include "Runtime/Utilities/StringConversion.h"
 
+#include "Runtime/Utilities/StringFormat.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace
 {
-    const int kNumberBufferSize = 256;
-
-    template <typename T>
-    TolvaStr FormatNumber(const char* format, T value)
-    {
-        char buffer[kNumberBufferSize];
-        int length = std::snprintf(buffer, sizeof(buffer), format, value);
-        if (length < 0)
-            return TolvaStr();
-        if (length >= kNumberBufferSize)
-            length = kNumberBufferSize - 1;
-        return TolvaStr(buffer, static_cast<size_t>(length));
-    }
-
     inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
     // The value of one hexadecimal digit; 0 for any other character.
@@ -58,11 +45,11 @@ namespace
     }
 }
 
-TolvaStr IntToString(std::int32_t value) { return FormatNumber("%i", value); }
-TolvaStr UnsignedIntToString(std::uint32_t value) { return FormatNumber("%u", value); }
-TolvaStr Int64ToString(std::int64_t value) { return FormatNumber("%lli", static_cast<long long>(value)); }
-TolvaStr UnsignedInt64ToString(std::uint64_t value) { return FormatNumber("%llu", static_cast<unsigned long long>(value)); }
-TolvaStr DoubleToString(double value) { return FormatNumber("%f", value); }
+TolvaStr IntToString(std::int32_t value) { return Format("%i", value); }
+TolvaStr UnsignedIntToString(std::uint32_t value) { return Format("%u", value); }
+TolvaStr Int64ToString(std::int64_t value) { return Format("%lli", static_cast<long long>(value)); }
+TolvaStr UnsignedInt64ToString(std::uint64_t value) { return Format("%llu", static_cast<unsigned long long>(value)); }
+TolvaStr DoubleToString(double value) { return Format("%f", value); }
 
 TolvaStr FloatToString(float value, const char* format)
 {
@@ -70,7 +57,7 @@ TolvaStr FloatToString(float value, const char* format)
         return "NaN";
     if (std::isinf(value))
         return value < 0 ? "-Infinity" : "Infinity";
-    return FormatNumber(format, static_cast<double>(value));
+    return Format(format, static_cast<double>(value));
 }
 
 int StringToInt(const char* text)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 // Number-to-text and text-to-number conversions, engine version numbers and hexadecimal text.
+// Number texts are made by Format.
 
 TolvaStr IntToString(std::int32_t value);            // "%i"
 TolvaStr UnsignedIntToString(std::uint32_t value);   // "%u"
