@@ -172,6 +172,23 @@ TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExists)
     EXPECT_EQ(2u, s_Console.size()) << "after cleanup, every call logs";
 }
 
+TEST_F(LogSinkTest, LogStringOnceIsSafeFromManyThreads)
+{
+    ExecuteInitializations();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i)
+                LogStringOnce("shared " + std::to_string(i % 50), 4, 0);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ExecuteCleanups();
+    EXPECT_EQ(50u, s_Console.size()) << "each of the 50 texts once, whichever thread came first";
+}
+
 TEST_F(LogSinkTest, PrintfConsoleWritesPlainTextOfTypeConsole)
 {
     printf_console("%d files\n", 3);

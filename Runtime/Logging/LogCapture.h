@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
     inline static std::vector<Line> s_Console;
     inline static std::vector<Line> s_Printed;
     inline static std::vector<Callback> s_Callbacks;
+    inline static std::mutex s_Mutex; // any thread may log
 
 protected:
     void SetUp() override
@@ -62,15 +64,18 @@ protected:
     }
     static bool CaptureConsole(LogType type, const char* format, va_list args)
     {
+        std::lock_guard<std::mutex> lock(s_Mutex);
         s_Console.push_back({type, format, Formatted(format, args)});
         return false;
     }
     static void CapturePrinter(LogType type, const char* format, va_list args)
     {
+        std::lock_guard<std::mutex> lock(s_Mutex);
         s_Printed.push_back({type, format, Formatted(format, args)});
     }
     static void CaptureCallback(const TolvaStr& message, const TolvaStr& stacktrace, LogType type, bool mainThread)
     {
+        std::lock_guard<std::mutex> lock(s_Mutex);
         s_Callbacks.push_back({message, stacktrace, type, mainThread});
     }
 };

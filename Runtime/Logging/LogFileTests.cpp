@@ -89,6 +89,26 @@ TEST_F(LogFileTest, FirstWriteAppendsToThePathAndCloseRestoresTheStandardStreams
     EXPECT_EQ("kept\nfirst\nto stderr\nerror\n \n(Filename: a.cpp Line: 12)\n\n", TempFiles::Read(path));
 }
 
+TEST_F(LogFileTest, ConsoleWriteHookDecidesWhetherTheLineIsWrittenLocally)
+{
+    const std::string path = m_Files.Path("hooked.txt");
+    EXPECT_EXIT(
+        {
+            SilenceStandardOutput();
+            SetLogFilePath(path);
+            SetConsoleWriteHook([](LogType type, const char*, va_list args) {
+                return type == LogType_Console && va_arg(args, int) == 1;
+            });
+            printf_console("kept %d\n", 1);
+            printf_console("dropped %d\n", 2);
+            LogString("dropped too");
+            CloseLogFile();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ("kept 1\n", TempFiles::Read(path));
+}
+
 TEST_F(LogFileTest, LinksAndDirectoriesAreNotOpenedAndTheLogFallsBackToStandardOutput)
 {
     const std::string target = m_Files.Path("target.txt");
