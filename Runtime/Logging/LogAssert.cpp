@@ -99,6 +99,8 @@ void SetLogPreprocessHook(LogPreprocessHook hook)
 void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode, int instanceID,
                        int identifier, CppLogEntryCallback callback)
 {
+    if (file == nullptr)
+        file = "";
     TolvaStr callbackStacktrace;
     TolvaStr fileStacktrace;
     TolvaStr fileName;
@@ -135,6 +137,8 @@ void WriteLogMessage(const char* message, const char* callbackStacktrace, const 
     LogType logType = LogTypeFromMode(mode);
     if (gInsideWriteLogMessage)
         return;
+    if (file == nullptr)
+        file = "";
     gInsideWriteLogMessage = true;
     RecursionGuard guard;
 

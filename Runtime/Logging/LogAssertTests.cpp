@@ -80,8 +80,10 @@ TEST_F(LogSinkTest, WriteLogMessageWithoutFileStackUsesSingleLineForms)
 {
     WriteLogMessage("exception", "", nullptr, 0, "b.cs", 3, 0x20104);
     WriteLogMessage("failed", "", nullptr, 9, "b.cs", 4, 1);
-    ASSERT_EQ(2u, s_Console.size());
+    WriteLogMessage("no file", "", nullptr, 0, nullptr, 0, 0x100);
+    ASSERT_EQ(3u, s_Console.size());
     EXPECT_EQ("exception (Filename: b.cs Line: 3)\n", s_Console[0].text);
+    EXPECT_EQ("no file (Filename:  Line: 0)\n", s_Console[2].text);
     EXPECT_EQ(LogType_Log, s_Console[0].type);
     EXPECT_EQ("failed (Error: 9 Filename: b.cs Line: 4)\n", s_Console[1].text);
 }

@@ -48,7 +48,7 @@ void RuntimeStatic<T>::CopyName(char (&buffer)[kNameSize], const char* name)
 {
     std::memset(buffer, 0, kNameSize);
     if (name != nullptr)
-        std::strncpy(buffer, name, kNameSize - 1);
+        std::memcpy(buffer, name, strnlen(name, kNameSize - 1));
 }
 
 template <typename T>
