@@ -64,7 +64,7 @@ void DynamicHeapAllocator::SetProbeSleepFunction(ProbeSleepFunction sleep)
 }
 
 DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking,
-                                           BucketAllocator* bucketAllocator, const char* name)
+                                           BucketAllocator* bucketAllocator, const char* name, Backing backing)
     : BaseAllocator(name)
     , m_BucketAllocator(bucketAllocator)
     , m_SplitLimit(splitLimit)
@@ -72,6 +72,7 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, b
     , m_LargePools{nullptr, nullptr}
     , m_UseLocking(useLocking)
     , m_PoolSize(poolSize)
+    , m_Backing(backing)
 {
 }
 
@@ -109,10 +110,8 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
     }
 
     void* block = nullptr;
-#if !TOLVA_SYSTEM_HEAP
-    if (size < m_PoolSize)
+    if (size < m_PoolSize && m_Backing == kBackingPools)
         block = AllocateFromPools(rawSize < m_SplitLimit ? m_SmallPools : m_LargePools, rawSize, size, alignment);
-#endif
     if (block == nullptr)
         block = AllocateLargeBlock(size, alignment);
     return block;
@@ -285,14 +284,17 @@ void* DynamicHeapAllocator::Reallocate(void* pointer, size_t size, size_t alignm
     {
         oldSize = GetPooledSize(pointer);
         const size_t oldPadding = AllocationHeader::GetPadding(pointer);
-        const size_t rawSize = RoundRawRequest(size, alignment);
+        // The resized block must still hold the kept bytes at their old offset until they move.
+        const size_t kept = oldSize < size ? oldSize : size;
+        size_t rawSize = RoundRawRequest(size, alignment);
+        if (rawSize != 0 && rawSize < oldPadding + AllocationHeader::kSize + kept)
+            rawSize = oldPadding + AllocationHeader::kSize + kept;
         char* raw = rawSize != 0 ? static_cast<char*>(tlsf_realloc(pool->tlsf, AllocationHeader::GetRawStart(pointer), kTlsfAlignment, rawSize)) : nullptr;
         if (raw != nullptr)
         {
             const size_t newPadding = alignment - ((reinterpret_cast<uintptr_t>(raw) + AllocationHeader::kSize - 1) & (alignment - 1)) - 1;
             if (newPadding != oldPadding)
-                std::memmove(raw + newPadding + AllocationHeader::kSize, raw + oldPadding + AllocationHeader::kSize,
-                             oldSize < size ? oldSize : size);
+                std::memmove(raw + newPadding + AllocationHeader::kSize, raw + oldPadding + AllocationHeader::kSize, kept);
             void* block = AllocationHeader::Init(raw, size, alignment);
             m_TotalAllocatedBytes += GetPooledSize(block) - oldSize;
             if (m_TotalAllocatedBytes > m_PeakAllocatedBytes)

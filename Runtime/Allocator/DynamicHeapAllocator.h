@@ -12,15 +12,28 @@ class BucketAllocator;
 // The general-purpose heap: requests below a quarter of the pool size are carved from TLSF pools
 // taken from the system in large pieces; larger ones are system blocks of their own. A heap with
 // locking off belongs to the main thread; other threads may only ask Contains and GetPtrSize.
-// Built with TOLVA_SYSTEM_HEAP every block is a system block, so sanitizers see each one.
+// With system backing (the default of builds with TOLVA_SYSTEM_HEAP) every block is a system
+// block of its own, so sanitizers see each one.
 class DynamicHeapAllocator : public BaseAllocator
 {
 public:
+    enum Backing
+    {
+        kBackingPools,
+        kBackingSystem,
+#if TOLVA_SYSTEM_HEAP
+        kBackingDefault = kBackingSystem,
+#else
+        kBackingDefault = kBackingPools,
+#endif
+    };
+
     // Replaces the sleep between the large-block probes (tests); null restores Thread::Sleep.
     typedef void (*ProbeSleepFunction)(double seconds);
     static void SetProbeSleepFunction(ProbeSleepFunction sleep);
 
-    DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, BucketAllocator* bucketAllocator, const char* name);
+    DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, BucketAllocator* bucketAllocator, const char* name,
+                         Backing backing = kBackingDefault);
     ~DynamicHeapAllocator() override;
 
     void*  Allocate(size_t size, size_t alignment) override;
@@ -69,5 +82,6 @@ private:
     mutable Mutex m_Lock;
     bool m_UseLocking;
     size_t m_PoolSize;
+    Backing m_Backing;
     LargeBlockMap m_LargeBlocks;
 };
