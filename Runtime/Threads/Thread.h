@@ -31,6 +31,7 @@ public:
     void SetName(const char* name) { m_Name = name; }
     const char* GetName() const { return m_Name; }
     // Clears the running flag without a barrier, so the later join does not wait for the thread.
+    // The thread still writes its object when it ends: keep the object alive until then.
     void ExternalEarlySetRunningFalse();
 
     PlatformThread& GetThread() { return m_Thread; }

@@ -270,8 +270,9 @@ TEST(Thread, JoiningItselfLogsAndDoesNotWait)
 
 TEST(Thread, EarlyStoppedThreadIsNotWaitedForAndEndsOnItsOwn)
 {
-    WorkerRecord record;
-    Thread thread;
+    // The thread still clears its running flag when it ends, so its object outlives the test.
+    static WorkerRecord record;
+    static Thread thread;
     record.thread = &thread;
     ASSERT_TRUE(thread.Run(RecordAndWait, &record));
     const ThreadId id = thread.GetThread().GetThreadId();
