@@ -53,34 +53,32 @@ void BM_MutexLockUnlock(benchmark::State& state)
     }
 }
 
-void BM_AtomicStackPopPush(benchmark::State& state)
+// Takes a node and gives it back once per iteration; counts the pairs that found a node.
+template <typename Take, typename Give>
+void MoveNodes(benchmark::State& state, Take take, Give give)
 {
-    AtomicStack& stack = SharedStack();
     int64_t moved = 0;
     for (auto _ : state)
     {
-        AtomicNode* node = stack.Pop();
+        AtomicNode* node = take();
         if (!node)
             continue;
-        stack.Push(node);
+        give(node);
         ++moved;
     }
-    state.SetItemsProcessed(moved); // pairs that found a node
+    state.SetItemsProcessed(moved);
+}
+
+void BM_AtomicStackPopPush(benchmark::State& state)
+{
+    AtomicStack& stack = SharedStack();
+    MoveNodes(state, [&] { return stack.Pop(); }, [&](AtomicNode* node) { stack.Push(node); });
 }
 
 void BM_AtomicQueueDequeueEnqueue(benchmark::State& state)
 {
     AtomicQueue& queue = SharedQueue();
-    int64_t moved = 0;
-    for (auto _ : state)
-    {
-        AtomicNode* node = queue.Dequeue();
-        if (!node)
-            continue;
-        queue.Enqueue(node);
-        ++moved;
-    }
-    state.SetItemsProcessed(moved); // pairs that found a node
+    MoveNodes(state, [&] { return queue.Dequeue(); }, [&](AtomicNode* node) { queue.Enqueue(node); });
 }
 }
 
