@@ -1,0 +1,183 @@
+#include "Runtime/Threads/AtomicCircularBuffer.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Threads/LockFreeMemory.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+const uint32_t kRecordHeaderSize = 4;
+const uint32_t kMinimumCapacity = 8;
+const uint32_t kMaximumCapacity = 0x80000000u;
+
+uint64_t RoundUpTo4(uint64_t size)
+{
+    return (size + 3) & ~uint64_t(3);
+}
+
+uint32_t ValidCapacity(uint32_t capacity)
+{
+    uint32_t valid = kMinimumCapacity;
+    while (valid < capacity && valid < kMaximumCapacity)
+        valid <<= 1;
+    if (valid != capacity)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "Circular buffer capacity %u is not a power of two of at least 8; using %u.", capacity, valid);
+        ErrorString(message);
+    }
+    return valid;
+}
+}
+
+MultiWriterSingleReaderAtomicCircularBuffer::MultiWriterSingleReaderAtomicCircularBuffer(uint32_t capacity)
+    : m_BufferStart(nullptr)
+    , m_BufferEnd(nullptr)
+    , m_Capacity(ValidCapacity(capacity))
+    , m_ReadPosition(0)
+    , m_CommitPosition(0)
+    , m_ReservePosition(0)
+{
+    m_BufferStart = static_cast<uint8_t*>(AllocateLockFreeMemory(m_Capacity, 16));
+    if (!m_BufferStart)
+    {
+        ErrorString("Could not allocate the circular buffer.");
+        m_Capacity = 0;
+    }
+    m_BufferEnd = m_BufferStart + m_Capacity;
+}
+
+MultiWriterSingleReaderAtomicCircularBuffer::~MultiWriterSingleReaderAtomicCircularBuffer()
+{
+    FreeLockFreeMemory(m_BufferStart);
+}
+
+void* MultiWriterSingleReaderAtomicCircularBuffer::ReserveSpace(uint32_t size)
+{
+    const uint64_t rounded = RoundUpTo4(size);
+    // A record never fits when it needs more than the capacity less the gap the reserve position
+    // keeps before the read position; refusing it here also keeps a wrapped end below the reserve
+    // position, so the position test below cannot let it overwrite unread records.
+    if (m_Capacity == 0 || rounded + kRecordHeaderSize > m_Capacity - kRecordHeaderSize)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message), "A record of %u bytes can never fit a circular buffer of %u bytes.",
+                      size, m_Capacity);
+        ErrorString(message);
+        return nullptr;
+    }
+    const uint32_t mask = m_Capacity - 1;
+    uint32_t reserve = AtomicLoadAcquire(&m_ReservePosition);
+    for (;;)
+    {
+        const uint32_t read = AtomicLoadAcquire(&m_ReadPosition);
+        const uint64_t end = reserve + rounded + kRecordHeaderSize;
+        const uint32_t maskedEnd = static_cast<uint32_t>(end) & mask;
+        const bool wraps = end != maskedEnd;
+        if ((reserve < read && end >= read) || (reserve >= read && wraps && maskedEnd >= read))
+            return nullptr;
+        if (__atomic_compare_exchange_n(&m_ReservePosition, &reserve, maskedEnd, false, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_ACQUIRE))
+            break;
+        AtomicPause();
+    }
+    uint8_t* header = m_BufferStart + reserve;
+    std::memcpy(header, &size, sizeof(size));
+    return header;
+}
+
+bool MultiWriterSingleReaderAtomicCircularBuffer::WriteData(void* header, const void* source, uint32_t offset,
+                                                            uint32_t count)
+{
+    uint8_t* const headerBytes = static_cast<uint8_t*>(header);
+    uint32_t size = 0;
+    if (headerBytes >= m_BufferStart && headerBytes + kRecordHeaderSize <= m_BufferEnd)
+        std::memcpy(&size, headerBytes, sizeof(size));
+    if (headerBytes < m_BufferStart || headerBytes + kRecordHeaderSize > m_BufferEnd ||
+        uint64_t(offset) + count > RoundUpTo4(size))
+    {
+        ErrorString("Circular buffer write outside its record.");
+        return false;
+    }
+    const uint8_t* sourceBytes = static_cast<const uint8_t*>(source);
+    uint8_t* destination = headerBytes + kRecordHeaderSize + offset;
+    if (destination < m_BufferEnd)
+    {
+        const size_t untilEnd = static_cast<size_t>(m_BufferEnd - destination);
+        const size_t first = count < untilEnd ? count : untilEnd;
+        std::memcpy(destination, sourceBytes, first);
+        std::memcpy(m_BufferStart, sourceBytes + first, count - first);
+    }
+    else
+    {
+        std::memcpy(m_BufferStart + (destination - m_BufferEnd), sourceBytes, count);
+    }
+    return true;
+}
+
+void MultiWriterSingleReaderAtomicCircularBuffer::Commit(void* header, const void* source, uint32_t offset,
+                                                         uint32_t count)
+{
+    uint8_t* const headerBytes = static_cast<uint8_t*>(header);
+    if (headerBytes < m_BufferStart || headerBytes + kRecordHeaderSize > m_BufferEnd)
+    {
+        ErrorString("Circular buffer commit of a record outside the buffer.");
+        return;
+    }
+    if (source && count > 0)
+        WriteData(header, source, offset, count);
+
+    uint32_t size;
+    std::memcpy(&size, headerBytes, sizeof(size));
+    const uint32_t position = static_cast<uint32_t>(headerBytes - m_BufferStart);
+    const uint32_t next =
+        static_cast<uint32_t>(position + RoundUpTo4(size) + kRecordHeaderSize) & (m_Capacity - 1);
+    // Records are published in reservation order: wait for the ones reserved before this one.
+    for (;;)
+    {
+        uint32_t expected = position;
+        if (__atomic_compare_exchange_n(&m_CommitPosition, &expected, next, false, __ATOMIC_RELEASE,
+                                        __ATOMIC_RELAXED))
+            return;
+        Thread::Sleep(1e-6);
+    }
+}
+
+bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32_t destinationCapacity)
+{
+    const uint32_t mask = m_Capacity - 1;
+    for (;;)
+    {
+        const uint32_t read = m_ReadPosition;
+        if (read == AtomicLoadAcquire(&m_CommitPosition))
+            return false;
+        uint32_t size;
+        std::memcpy(&size, m_BufferStart + read, sizeof(size));
+        const uint64_t rounded = RoundUpTo4(size);
+        const uint32_t next = static_cast<uint32_t>(read + rounded + kRecordHeaderSize) & mask;
+        if (size > destinationCapacity)
+        {
+            char message[160];
+            std::snprintf(message, sizeof(message),
+                          "Circular buffer record of %u bytes does not fit the reader's %u bytes; dropped.", size,
+                          destinationCapacity);
+            ErrorString(message);
+            AtomicStoreRelease(&m_ReadPosition, next);
+            continue;
+        }
+        const size_t count = rounded < destinationCapacity ? static_cast<size_t>(rounded) : destinationCapacity;
+        const uint32_t dataPosition = (read + kRecordHeaderSize) & mask;
+        const size_t untilEnd = m_Capacity - dataPosition;
+        const size_t first = count < untilEnd ? count : untilEnd;
+        uint8_t* destinationBytes = static_cast<uint8_t*>(destination);
+        std::memcpy(destinationBytes, m_BufferStart + dataPosition, first);
+        std::memcpy(destinationBytes + first, m_BufferStart, count - first);
+        AtomicStoreRelease(&m_ReadPosition, next);
+        return true;
+    }
+}

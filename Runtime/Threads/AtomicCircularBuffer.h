@@ -1,0 +1,43 @@
+#pragma once
+
+// A byte ring into which many threads write variable-sized records and one thread reads them.
+// A record is a 4-byte size header and its data rounded up to 4 bytes; the data may wrap to the
+// buffer start. Writers reserve space, fill it, and commit; records become readable in the order
+// their space was reserved. At most capacity − 4 bytes are in use, so one record holds at most
+// capacity − 8 bytes. The ring never allocates after construction.
+
+#include <cstdint>
+
+class MultiWriterSingleReaderAtomicCircularBuffer
+{
+public:
+    // A ring of capacity bytes (a power of two, at least 8; other values are logged and rounded up).
+    explicit MultiWriterSingleReaderAtomicCircularBuffer(uint32_t capacity);
+    ~MultiWriterSingleReaderAtomicCircularBuffer();
+    MultiWriterSingleReaderAtomicCircularBuffer(const MultiWriterSingleReaderAtomicCircularBuffer&) = delete;
+    MultiWriterSingleReaderAtomicCircularBuffer& operator=(const MultiWriterSingleReaderAtomicCircularBuffer&) = delete;
+
+    // The reserved record's header, holding size; null when the ring has no room now (or, logged,
+    // never can hold a record of that size).
+    void* ReserveSpace(uint32_t size);
+    // Copies count bytes into the record's data at offset, wrapping to the buffer start; false
+    // (logged, nothing copied) when they do not lie inside the record.
+    bool WriteData(void* header, const void* source, uint32_t offset, uint32_t count);
+    // Copies the remaining data (when source is given and count is positive), waits for the
+    // records reserved before this one, then makes the record readable.
+    void Commit(void* header, const void* source, uint32_t offset, uint32_t count);
+    // Copies the oldest committed record's data (up to destinationCapacity bytes, with up to
+    // three bytes of padding) and frees its space; false when none is waiting. A record larger
+    // than destinationCapacity is dropped with an error and the next one is read.
+    bool Read(void* destination, uint32_t destinationCapacity);
+
+    uint32_t GetCapacity() const { return m_Capacity; }
+
+private:
+    uint8_t* m_BufferStart;
+    uint8_t* m_BufferEnd;
+    uint32_t m_Capacity;
+    uint32_t m_ReadPosition;    // written by the reader only
+    uint32_t m_CommitPosition;  // records before it are complete
+    uint32_t m_ReservePosition; // space before it is handed to writers
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+// A lock-free first-in, first-out list of nodes for any number of producers and consumers. The
+// queue always holds one node more than its elements: the head is a placeholder whose successor
+// carries the first element. Dequeue hands back the old placeholder carrying that element's
+// payload, and the element's own node becomes the placeholder. Nodes must stay valid memory
+// while the queue is shared; the last placeholder is freed with the queue, so nodes given to it
+// come from AllocateLockFreeMemory (sizeof(AtomicNode), alignment 16).
+
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/AtomicOps.h"
+
+class alignas(16) AtomicQueue
+{
+public:
+    // An empty queue around the placeholder node.
+    explicit AtomicQueue(AtomicNode* placeholder);
+
+    // Appends the node; it is seen by consumers once the previous tail links to it.
+    void Enqueue(AtomicNode* node);
+    // Appends the chain first … last (already linked) in one step.
+    void EnqueueAll(AtomicNode* first, AtomicNode* last);
+    // The old placeholder carrying the first element's payload; null when empty.
+    AtomicNode* Dequeue();
+    // Whether the placeholder has no successor.
+    bool IsEmpty() const;
+    // The current placeholder (for freeing the queue).
+    AtomicNode* GetPlaceholder() const { return static_cast<AtomicNode*>(AtomicLoadAcquire(&m_Head.pointer)); }
+
+private:
+    AtomicTaggedPointer m_Head;
+    AtomicNode* m_Tail;
+};
+
+// A new empty queue with its placeholder, from the lock-free memory; null when out of memory.
+AtomicQueue* CreateAtomicQueue();
+// Frees the queue and its placeholder; logs an error when elements are still queued (their
+// nodes stay the caller's).
+void DestroyAtomicQueue(AtomicQueue* queue);

@@ -1,0 +1,13 @@
+#pragma once
+
+// Where the lock-free containers get their memory (heads, placeholder nodes, rings): one pair of
+// functions, so the memory manager can take it over under its thread label.
+
+#include <cstddef>
+
+// An aligned block of size bytes (alignment a power of two, at least pointer-sized); null when
+// the system has no memory.
+void* AllocateLockFreeMemory(size_t size, size_t alignment);
+
+// Frees a block from AllocateLockFreeMemory; null is ignored.
+void FreeLockFreeMemory(void* block);

@@ -1,0 +1,44 @@
+#include "Runtime/Threads/Mutex.h"
+
+#include "Runtime/Threads/AtomicOps.h"
+
+namespace
+{
+// TryLock rounds before Lock blocks, as a spinning critical section does.
+const int kMutexSpinCount = 200;
+}
+
+Mutex::Mutex()
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&m_Mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+Mutex::~Mutex()
+{
+    pthread_mutex_destroy(&m_Mutex);
+}
+
+void Mutex::Lock()
+{
+    for (int round = 0; round < kMutexSpinCount; ++round)
+    {
+        if (pthread_mutex_trylock(&m_Mutex) == 0)
+            return;
+        AtomicPause();
+    }
+    pthread_mutex_lock(&m_Mutex);
+}
+
+void Mutex::Unlock()
+{
+    pthread_mutex_unlock(&m_Mutex);
+}
+
+bool Mutex::TryLock()
+{
+    return pthread_mutex_trylock(&m_Mutex) == 0;
+}

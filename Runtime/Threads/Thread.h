@@ -1,0 +1,69 @@
+#pragma once
+
+// An engine thread: runs an entry function on its own OS thread between the memory manager's
+// thread hooks, with a name and a priority. The owner keeps the object alive until WaitForExit.
+
+#include "Runtime/Threads/Posix/PlatformThread.h"
+#include "Runtime/Threads/ThreadId.h"
+
+#include <cstddef>
+
+typedef void* (*ThreadEntryFunction)(void* userData);
+
+class Thread
+{
+public:
+    Thread();
+
+    // Starts entry(userData) on a new thread (stackSize 0 = default; processor is ignored here).
+    // False, with an error logged and the running flag cleared, when the thread cannot start.
+    bool Run(ThreadEntryFunction entry, void* userData, size_t stackSize = 0, int processor = -1);
+    // Optionally requests quit, then joins the thread and clears the running flag.
+    void WaitForExit(bool signalQuit = true);
+    // Sets the quit flag (full barrier); the entry function polls it.
+    void SignalQuit();
+    bool IsQuitSignaled() const;
+    bool IsRunning() const;
+    // Stores the priority and, on a running thread, applies it at once; nothing when unchanged.
+    void SetPriority(ThreadPriority priority);
+    ThreadPriority GetPriority() const { return m_Priority; }
+    // Keeps the pointer (not copied); used at the next Run. Shown cut to 15 bytes.
+    void SetName(const char* name) { m_Name = name; }
+    const char* GetName() const { return m_Name; }
+    // Clears the running flag without a barrier, so the later join does not wait for the thread.
+    void ExternalEarlySetRunningFalse();
+
+    PlatformThread& GetThread() { return m_Thread; }
+    const PlatformThread& GetThread() const { return m_Thread; }
+
+    // Sleeps the truncated milliseconds (interrupted by a signal); under 1 ms yields.
+    static void Sleep(double seconds);
+    // The milliseconds Sleep waits for these seconds (truncated towards zero; 0 means a yield).
+    static int SleepMilliseconds(double seconds);
+    static ThreadId GetCurrentThreadID();
+    static bool EqualsCurrentThreadID(ThreadId id);
+    static bool EqualsCurrentThreadIDForAssert(ThreadId id) { return EqualsCurrentThreadID(id); }
+    static bool EqualsThreadID(ThreadId a, ThreadId b) { return a == b; }
+    static bool CurrentThreadIsMainThread();
+    // No effect on this platform.
+    static void SetCurrentThreadProcessor(int processor);
+    // CPU time (user + system) the thread has used, in seconds; 0.0 when it cannot be found.
+    static double GetThreadRunningTime(ThreadId id);
+
+    // The main thread's id: set by a file-scope initialiser, set again by the player's start-up.
+    static ThreadId mainThreadId;
+
+private:
+    friend class PlatformThread;
+
+    // The OS entry point: hooks, priority, name, entry, running flag, in that order.
+    static void* RunThreadWrapper(void* startRecord);
+
+    PlatformThread m_Thread;
+    void* m_UserData;
+    ThreadEntryFunction m_EntryPoint;
+    bool m_Running;
+    bool m_QuitSignaled;
+    ThreadPriority m_Priority;
+    const char* m_Name;
+};
