@@ -1,5 +1,6 @@
 #include "Runtime/Logging/LogAssert.h"
 
+#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Misc/Stacktrace.h"
@@ -28,7 +29,7 @@ namespace
         Mutex mutex;
         std::set<std::tuple<int, int, TolvaStr>> seen;
     };
-    RuntimeStatic<OnceSet> gOnceSet("LogMessages");
+    RuntimeStatic<OnceSet> gOnceSet(kMemUtility, "LogMessages");
 
     void WriteConsoleLine(LogType consoleType, const char* format, ...) __attribute__((format(printf, 2, 3)));
     void WriteConsoleLine(LogType consoleType, const char* format, ...)
@@ -93,6 +94,8 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
 {
     if (file == nullptr)
         file = "";
+    // The sink's own strings belong to no allocation root.
+    AutoHideAllocationRoot hideRoot;
     TolvaStr callbackStacktrace;
     TolvaStr fileStacktrace;
     TolvaStr fileName;
