@@ -25,6 +25,27 @@ MemLabelId HeapTextLabel(MemLabelIdentifier identifier)
     const CommonStringTable* table = GetCommonStringTable();
     return table != nullptr ? CreateMemLabel(identifier, static_cast<const void*>(table)) : CreateMemLabel(identifier);
 }
+
+// The common string's copy of the text, or new heap text with a count of 1; the shared empty
+// string for a null text or when memory runs out.
+const char* Create(const char* text, MemLabelIdentifier label)
+{
+    if (text == nullptr)
+        return GetEmptyCommonString();
+    const CommonStringTable* table = GetCommonStringTable();
+    const char* common = table != nullptr ? table->Find(text) : (IsCommonString(text) ? text : nullptr);
+    if (common != nullptr)
+        return common;
+
+    const size_t length = std::strlen(text);
+    uint8_t* block = static_cast<uint8_t*>(malloc_internal(kHeaderSize + length + 1, 16, HeapTextLabel(label), 0, __FILE__, __LINE__));
+    if (block == nullptr)
+        return GetEmptyCommonString();
+    const uint32_t header = (static_cast<uint32_t>(label) << 16) | 1u;
+    std::memcpy(block, &header, kHeaderSize);
+    std::memcpy(block + kHeaderSize, text, length + 1);
+    return reinterpret_cast<const char*>(block + kHeaderSize);
+}
 }
 
 ConstantString::ConstantString()
@@ -56,26 +77,10 @@ bool ConstantString::IsCommonString() const
 
 void ConstantString::Assign(const char* text, MemLabelIdentifier label)
 {
+    // The new text is made before the old one is released: the text may point into it.
+    const char* created = Create(text, label);
     Release();
-    const CommonStringTable* table = GetCommonStringTable();
-    const char* common = table != nullptr ? table->Find(text) : (::IsCommonString(text) ? text : nullptr);
-    if (common != nullptr)
-    {
-        m_Buffer = common;
-        return;
-    }
-
-    const size_t length = std::strlen(text);
-    uint8_t* block = static_cast<uint8_t*>(malloc_internal(kHeaderSize + length + 1, 16, HeapTextLabel(label), 0, __FILE__, __LINE__));
-    if (block == nullptr)
-    {
-        m_Buffer = GetEmptyCommonString();
-        return;
-    }
-    const uint32_t header = (static_cast<uint32_t>(label) << 16) | 1u;
-    std::memcpy(block, &header, kHeaderSize);
-    std::memcpy(block + kHeaderSize, text, length + 1);
-    m_Buffer = reinterpret_cast<const char*>(block + kHeaderSize);
+    m_Buffer = created;
 }
 
 void ConstantString::Assign(const ConstantString& other)

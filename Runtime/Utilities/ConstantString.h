@@ -16,7 +16,7 @@ public:
     ConstantString& operator=(const ConstantString& other)  { Assign(other); return *this; }
     ~ConstantString();                                                  // releases the text; the pointer becomes null
 
-    // Releases the current text, then takes the common string's copy or new heap text (count 1).
+    // Takes the common string's copy or new heap text (count 1), then releases the old text; null is "".
     void        Assign(const char* text, MemLabelIdentifier label);
     // Releases the current text and shares the other's (one more reference for heap text).
     void        Assign(const ConstantString& other);

@@ -106,6 +106,20 @@ TEST_F(ConstantStringTest, ClearGivesTheEmptyStringAndDestructionNull)
     EXPECT_EQ(nullptr, pointer);
 }
 
+TEST_F(ConstantStringTest, AssigningPartOfItsOwnTextIsSafe)
+{
+    ConstantString s("prefix and rest", MemLabelIdentifier_String);
+    s.Assign(s.c_str() + 7, MemLabelIdentifier_String);
+    EXPECT_STREQ("and rest", s.c_str());
+}
+
+TEST_F(ConstantStringTest, NullTextIsTheEmptyString)
+{
+    ConstantString s("something", MemLabelIdentifier_String);
+    s.Assign(nullptr, MemLabelIdentifier_String);
+    EXPECT_EQ(GetEmptyCommonString(), s.c_str());
+}
+
 TEST_F(ConstantStringTest, EqualityComparesText)
 {
     ConstantString a("same words", MemLabelIdentifier_String);
