@@ -78,7 +78,9 @@ void UTF16String::FreeOwned()
 
 void UTF16String::TakeOverPointer(char16_t* text, int32_t length)
 {
-    FreeOwned();
+    // Adopting the buffer already held must not free it.
+    if (text != m_Text)
+        FreeOwned();
     m_Text = text;
     m_Length = length;
     m_Owns = true;

@@ -97,6 +97,8 @@ TEST_F(UTF16StringTest, TakeOverPointerAdoptsTheBuffer)
     s.TakeOverPointer(buffer, 3);
     EXPECT_EQ(buffer, s.GetText());
     EXPECT_TRUE(s.IsOwner());   // freed by the string: the leak checker would report it otherwise
+    s.TakeOverPointer(buffer, 2);
+    EXPECT_EQ(u"xy", Text(s)) << "re-adopting its own buffer keeps it";
 }
 
 TEST_F(UTF16StringTest, BorrowsManagedCharactersWithoutCopying)
