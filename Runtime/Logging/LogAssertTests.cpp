@@ -149,7 +149,7 @@ TEST_F(LogSinkTest, CallbacksLearnWhetherTheMessageCameFromTheMainThread)
     EXPECT_FALSE(s_Callbacks[0].mainThread);
 }
 
-TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExists)
+TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExistsFromAnyThread)
 {
     auto logBoth = [] {
         LogStringOnce("once", 1, 10);
@@ -168,15 +168,7 @@ TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExists)
     EXPECT_EQ(4u, s_Console.size()) << "another instance ID, mode or text logs again";
     EXPECT_EQ("once\n \n(Filename:  Line: 0)\n\n", s_Console[0].text);
 
-    ExecuteCleanups();
     s_Console.clear();
-    logBoth();
-    EXPECT_EQ(2u, s_Console.size()) << "after cleanup, every call logs";
-}
-
-TEST_F(LogSinkTest, LogStringOnceIsSafeFromManyThreads)
-{
-    ExecuteInitializations();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
@@ -187,8 +179,13 @@ TEST_F(LogSinkTest, LogStringOnceIsSafeFromManyThreads)
     }
     for (std::thread& thread : threads)
         thread.join();
+    EXPECT_EQ(50u, s_Console.size()) << "from many threads, each of the 50 texts once";
+
+    // The registry runs each init once per process, so the set stays gone from here on.
     ExecuteCleanups();
-    EXPECT_EQ(50u, s_Console.size()) << "each of the 50 texts once, whichever thread came first";
+    s_Console.clear();
+    logBoth();
+    EXPECT_EQ(2u, s_Console.size()) << "after cleanup, every call logs";
 }
 
 TEST_F(LogSinkTest, PrintfConsoleWritesPlainTextOfTypeConsole)
