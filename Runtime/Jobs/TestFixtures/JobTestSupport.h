@@ -3,6 +3,7 @@
 // Helpers for job-system tests: a queue with a chosen worker count, and recorders of what ran.
 
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +64,12 @@ protected:
     JobQueue& Queue() { return *m_Queue; }
 
     std::unique_ptr<JobQueue> m_Queue;
+};
+
+// The main job queue with the parameter's worker count for the test's lifetime.
+class JobSystemTest : public ::testing::TestWithParam<unsigned>
+{
+protected:
+    void SetUp() override { CreateJobQueue("Tolva Job System", "Worker Thread", GetParam()); }
+    void TearDown() override { DestroyJobSystem(); }
 };
