@@ -74,9 +74,11 @@ void ReleasePoolUser()
         FreePools();
 }
 
+// Read as the whole snapshot: the pointer word's acquire load is what pairs with the finishing
+// thread's 16-byte swap for tools that track atomics per address.
 uint32_t LoadVersion(const JobGroup* group)
 {
-    return static_cast<uint32_t>(AtomicLoadAcquire(&group->state.tag));
+    return static_cast<uint32_t>(AtomicLoadTagged(&group->state).tag);
 }
 
 JobInfo* LoadJobs(const JobGroup* group)

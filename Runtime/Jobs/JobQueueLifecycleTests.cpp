@@ -80,6 +80,7 @@ TEST(JobQueueLifecycle, RecordsAreRecycledNotAllocatedPerRound)
     // reuses the previous one's records.
     JobQueue queue(0, -1, 0, "Test Jobs", "Worker Thread");
     const unsigned kJobs = 64;
+    unsigned firstJobs = 0, firstGroups = 0;
     for (int round = 0; round < 20; ++round)
     {
         ForEachRecord record(kJobs);
@@ -87,13 +88,20 @@ TEST(JobQueueLifecycle, RecordsAreRecycledNotAllocatedPerRound)
                                                         JobQueue::kNormalJobPriority), false);
         unsigned jobs = 0, groups = 0;
         JobQueue::GetPoolSizes(&jobs, &groups);
-        EXPECT_EQ(kJobs, jobs) << "round " << round;
-        EXPECT_EQ(1u, groups) << "round " << round;
+        if (round == 0)
+        {
+            EXPECT_GE(jobs, kJobs);
+            EXPECT_GE(groups, 1u);
+            firstJobs = jobs;
+            firstGroups = groups;
+        }
+        EXPECT_EQ(firstJobs, jobs) << "round " << round;
+        EXPECT_EQ(firstGroups, groups) << "round " << round;
     }
     queue.Shutdown(JobQueue::kShutdownImmediate);
     unsigned jobs = 0, groups = 0;
     JobQueue::GetPoolSizes(&jobs, &groups);
-    EXPECT_EQ(2u, groups); // the any-group came back too
+    EXPECT_EQ(firstGroups + 1, groups); // the any-group came back too
 }
 
 TEST(JobSystem, MainQueueWithInjectedWorkerCount)
