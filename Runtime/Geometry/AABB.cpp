@@ -127,6 +127,15 @@ Vector3f AbsoluteTransformedExtent(const Matrix3x3f& m, const Vector3f& e)
         out[i] = std::fabs(m.Get(i, 0) * e.x) + std::fabs(m.Get(i, 1) * e.y) + std::fabs(m.Get(i, 2) * e.z);
     return out;
 }
+
+// the box around eight corners transformed as affine points
+MinMaxAABB EncloseTransformedCorners(const Vector3f corners[8], const Matrix4x4f& m)
+{
+    MinMaxAABB result;
+    for (int i = 0; i < 8; ++i)
+        result.Encapsulate(m.MultiplyPoint3(corners[i]));
+    return result;
+}
 }
 
 void CalculateClosestPoint(const Vector3f& p, const AABB& box, Vector3f& closest, float& sqrDistance)
@@ -178,18 +187,6 @@ void InverseTransformAABB(const AABB& in, const Vector3f& position, const Quater
     const Vector3f extent = AbsoluteTransformedExtent(r, in.m_Extent);
     out.m_Center = r.MultiplyPoint3(in.m_Center - position);
     out.m_Extent = extent;
-}
-
-namespace
-{
-// the box around eight corners transformed as affine points
-MinMaxAABB EncloseTransformedCorners(const Vector3f corners[8], const Matrix4x4f& m)
-{
-    MinMaxAABB result;
-    for (int i = 0; i < 8; ++i)
-        result.Encapsulate(m.MultiplyPoint3(corners[i]));
-    return result;
-}
 }
 
 void TransformAABBSlow(const MinMaxAABB& in, const Matrix4x4f& m, MinMaxAABB& out)

@@ -130,26 +130,29 @@ void CalculateSphereFrom4Points(const Vector3f points[4], Vector3f& center, floa
     radius = std::sqrt(SqrMagnitude(center) + unknowns[3] / determinant);
 }
 
+namespace
+{
+// The sphere on the diagonal a..b, when it holds p and q too.
+bool DiagonalSphere(const Vector3f& a, const Vector3f& b, const Vector3f& p, const Vector3f& q, Vector3f& center, float& radius)
+{
+    const Vector3f middle = (a + b) * 0.5f;
+    const float radius2 = SqrMagnitude(a - middle);
+    if (!(radius2 >= SqrMagnitude(p - middle) && radius2 >= SqrMagnitude(q - middle)))
+        return false;
+    center = middle;
+    radius = std::sqrt(radius2);
+    return true;
+}
+}
+
 void CalculateBoundingSphereFromFrustumPoints(const Vector3f corners[8], Vector3f& center, float& radius)
 {
-    // The sphere on the far diagonal 5..7 when it holds the near diagonal's ends, then the sphere on
-    // the near diagonal 0..2 when it holds the far diagonal's ends.
-    const Vector3f farCenter = (corners[5] + corners[7]) * 0.5f;
-    const float farRadius2 = SqrMagnitude(corners[5] - farCenter);
-    if (farRadius2 >= SqrMagnitude(corners[0] - farCenter) && farRadius2 >= SqrMagnitude(corners[3] - farCenter))
-    {
-        center = farCenter;
-        radius = std::sqrt(farRadius2);
+    // The far diagonal's sphere when it holds the near corners 0 and 3 (and so, by symmetry, 1
+    // and 2), then the near diagonal's when it holds the far corners 5 and 7, else the sphere
+    // through all four.
+    if (DiagonalSphere(corners[5], corners[7], corners[0], corners[3], center, radius) ||
+        DiagonalSphere(corners[0], corners[2], corners[5], corners[7], center, radius))
         return;
-    }
-    const Vector3f nearCenter = (corners[0] + corners[2]) * 0.5f;
-    const float nearRadius2 = SqrMagnitude(corners[0] - nearCenter);
-    if (nearRadius2 >= SqrMagnitude(corners[5] - nearCenter) && nearRadius2 >= SqrMagnitude(corners[7] - nearCenter))
-    {
-        center = nearCenter;
-        radius = std::sqrt(nearRadius2);
-        return;
-    }
     const Vector3f points[4] = {corners[0], corners[3], corners[5], corners[7]};
     CalculateSphereFrom4Points(points, center, radius);
 }

@@ -265,104 +265,74 @@ bool IntersectSphereSphereInclusive(const Sphere& a, const Sphere& b)
 
 namespace
 {
+// The squared distance from a point to origin + s * e0 + t * e1 as a quadratic in (s, t):
+// a00 s^2 + 2 a01 s t + a11 t^2 + 2 b0 s + 2 b1 t + c.
+struct TriangleQuadratic
+{
+    float a00, a01, a11, b0, b1, c;
+
+    // the same quadratic with the roles of s and t exchanged
+    TriangleQuadratic Swapped() const { return TriangleQuadratic{a11, a01, a00, b1, b0, c}; }
+    float At(float s, float t) const { return s * (a00 * s + a01 * t + 2.0f * b0) + t * (a01 * s + a11 * t + 2.0f * b1) + c; }
+    // the minimum along the edge s = 0, t in [0, 1]
+    float MinOnEdgeS0() const
+    {
+        if (b1 >= 0.0f)
+            return c;
+        if (-b1 >= a11)
+            return a11 + 2.0f * b1 + c;
+        return b1 * (-b1 / a11) + c;
+    }
+    // how far the minimum on the edge s + t = 1 lies from its end s = 0, scaled by Denominator()
+    float HypotenuseNumerator() const { return a11 + b1 - a01 - b0; }
+    float Denominator() const { return a00 - 2.0f * a01 + a11; }
+    // the minimum along the edge s + t = 1 given a positive numerator
+    float MinOnHypotenuse(float numer) const
+    {
+        const float denom = Denominator();
+        if (numer >= denom)
+            return a00 + 2.0f * b0 + c;
+        const float s = numer / denom;
+        return At(s, 1.0f - s);
+    }
+    // beyond the corner s = 0, t = 1: the closest point is on the hypotenuse or on the edge s = 0
+    float BeyondCornerS0T1() const
+    {
+        const float numer = HypotenuseNumerator();
+        return numer > 0.0f ? MinOnHypotenuse(numer) : MinOnEdgeS0();
+    }
+};
+
 // Squared distance from a point to the triangle origin + s * e0 + t * e1 (s, t >= 0, s + t <= 1),
 // by minimising the quadratic over the seven regions of the (s, t) plane.
 float SqrDistancePointTriangle(const Vector3f& point, const Vector3f& origin, const Vector3f& e0, const Vector3f& e1)
 {
     const Vector3f diff = origin - point;
-    const float a00 = Dot(e0, e0);
-    const float a01 = Dot(e0, e1);
-    const float a11 = Dot(e1, e1);
-    const float b0 = Dot(diff, e0);
-    const float b1 = Dot(diff, e1);
-    const float c = Dot(diff, diff);
-    const float det = std::fabs(a00 * a11 - a01 * a01);
-    float s = a01 * b1 - a11 * b0;
-    float t = a01 * b0 - a00 * b1;
-
-    // The quadratic at a point of the s = 0 edge, the t = 0 edge, or anywhere.
-    const auto onEdgeT = [&](float tt) { return b1 * tt + c; };
-    const auto onEdgeS = [&](float ss) { return b0 * ss + c; };
-    const auto general = [&](float ss, float tt) { return ss * (a00 * ss + a01 * tt + 2.0f * b0) + tt * (a01 * ss + a11 * tt + 2.0f * b1) + c; };
-    // Minimum along the s = 0 edge (t in [0, 1]) and along the t = 0 edge (s in [0, 1]).
-    const auto minOnEdgeT = [&]() { return b1 >= 0.0f ? c : (-b1 >= a11 ? a11 + 2.0f * b1 + c : onEdgeT(-b1 / a11)); };
-    const auto minOnEdgeS = [&]() { return b0 >= 0.0f ? c : (-b0 >= a00 ? a00 + 2.0f * b0 + c : onEdgeS(-b0 / a00)); };
+    const TriangleQuadratic q{Dot(e0, e0), Dot(e0, e1), Dot(e1, e1), Dot(diff, e0), Dot(diff, e1), Dot(diff, diff)};
+    const float det = std::fabs(q.a00 * q.a11 - q.a01 * q.a01);
+    const float s = q.a01 * q.b1 - q.a11 * q.b0;
+    const float t = q.a01 * q.b0 - q.a00 * q.b1;
 
     float sqrDistance;
     if (s + t <= det)
     {
-        if (s < 0.0f)
-        {
-            // region 4 (t < 0) on the edge its b0 points to, or region 3 on the s = 0 edge
-            sqrDistance = t < 0.0f && b0 < 0.0f ? minOnEdgeS() : minOnEdgeT();
-        }
-        else if (t < 0.0f)                              // region 5
-        {
-            sqrDistance = minOnEdgeS();
-        }
-        else if (det == 0.0f)                           // region 0 of a degenerate triangle
-        {
+        if (s < 0.0f)           // region 3, or region 4 on the edge its b0 points to
+            sqrDistance = t < 0.0f && q.b0 < 0.0f ? q.Swapped().MinOnEdgeS0() : q.MinOnEdgeS0();
+        else if (t < 0.0f)      // region 5, on the edge t = 0
+            sqrDistance = q.Swapped().MinOnEdgeS0();
+        else if (det == 0.0f)   // region 0 of a degenerate triangle
             sqrDistance = FLT_MAX;
-        }
-        else                                            // region 0, inside the face
-        {
-            const float invDet = 1.0f / det;
-            s *= invDet;
-            t *= invDet;
-            sqrDistance = general(s, t);
-        }
+        else                    // region 0, inside the face
+            sqrDistance = q.At(s / det, t / det);
     }
-    else if (s < 0.0f)                                  // region 2
+    else if (s < 0.0f)          // region 2
+        sqrDistance = q.BeyondCornerS0T1();
+    else if (t < 0.0f)          // region 6
+        sqrDistance = q.Swapped().BeyondCornerS0T1();
+    else                        // region 1, on the edge s + t = 1
     {
-        const float tmp0 = a01 + b0;
-        const float tmp1 = a11 + b1;
-        if (tmp1 > tmp0)
-        {
-            const float numer = tmp1 - tmp0;
-            const float denom = a00 - 2.0f * a01 + a11;
-            if (numer >= denom)
-                sqrDistance = a00 + 2.0f * b0 + c;
-            else
-            {
-                s = numer / denom;
-                sqrDistance = general(s, 1.0f - s);
-            }
-        }
-        else
-            sqrDistance = tmp1 <= 0.0f ? a11 + 2.0f * b1 + c : (b1 >= 0.0f ? c : onEdgeT(-b1 / a11));
-    }
-    else if (t < 0.0f)                                  // region 6
-    {
-        const float tmp0 = a01 + b1;
-        const float tmp1 = a00 + b0;
-        if (tmp1 > tmp0)
-        {
-            const float numer = tmp1 - tmp0;
-            const float denom = a00 - 2.0f * a01 + a11;
-            if (numer >= denom)
-                sqrDistance = a11 + 2.0f * b1 + c;
-            else
-            {
-                t = numer / denom;
-                sqrDistance = general(1.0f - t, t);
-            }
-        }
-        else
-            sqrDistance = tmp1 <= 0.0f ? a00 + 2.0f * b0 + c : (b0 >= 0.0f ? c : onEdgeS(-b0 / a00));
-    }
-    else                                                // region 1, closest on the s + t = 1 edge
-    {
-        const float numer = a11 + b1 - a01 - b0;
-        const float denom = a00 - 2.0f * a01 + a11;
-        if (numer <= 0.0f)
-            sqrDistance = a11 + 2.0f * b1 + c;
-        else if (numer >= denom)
-            sqrDistance = a00 + 2.0f * b0 + c;
-        else
-        {
-            s = numer / denom;
-            sqrDistance = general(s, 1.0f - s);
-        }
+        const float numer = q.HypotenuseNumerator();
+        sqrDistance = numer <= 0.0f ? q.a11 + 2.0f * q.b1 + q.c : q.MinOnHypotenuse(numer);
     }
     return std::fabs(sqrDistance);
 }

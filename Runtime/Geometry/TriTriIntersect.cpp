@@ -58,6 +58,40 @@ bool PointInTriangle(const Vector3f& p, const Vector3f& u0, const Vector3f& u1, 
     return d0 * d1 > 0.0f && d0 * d2 > 0.0f;
 }
 
+// The plane of one triangle and the signed distances of another's vertices to it (snapped to 0
+// within the epsilon), with the products that tell their sides apart.
+struct PlaneSides
+{
+    Vector3f normal;
+    float d0, d1, d2;
+    float d0d1, d0d2;
+
+    bool AllOnOneSide() const { return d0d1 > 0.0f && d0d2 > 0.0f; }
+};
+
+PlaneSides SidesOfPlane(const Vector3f& a0, const Vector3f& a1, const Vector3f& a2, const Vector3f& p0, const Vector3f& p1, const Vector3f& p2)
+{
+    PlaneSides sides;
+    sides.normal = Cross(a1 - a0, a2 - a0);
+    const float d = -Dot(sides.normal, a0);
+    sides.d0 = SnapToPlane(Dot(sides.normal, p0) + d);
+    sides.d1 = SnapToPlane(Dot(sides.normal, p1) + d);
+    sides.d2 = SnapToPlane(Dot(sides.normal, p2) + d);
+    sides.d0d1 = sides.d0 * sides.d1;
+    sides.d0d2 = sides.d0 * sides.d2;
+    return sides;
+}
+
+// Puts the smaller end of an interval first, its point with it.
+void OrderInterval(float ends[2], Vector3f points[2])
+{
+    if (ends[0] > ends[1])
+    {
+        std::swap(ends[0], ends[1]);
+        std::swap(points[0], points[1]);
+    }
+}
+
 // Interval ends on the common line for the triangle whose vertex 0 is alone on its side.
 void Isect2(const Vector3f& vtx0, const Vector3f& vtx1, const Vector3f& vtx2, float vv0, float vv1, float vv2,
             float d0, float d1, float d2, float* isect0, float* isect1, Vector3f* point0, Vector3f* point1)
@@ -123,30 +157,17 @@ int TriTriIntersectWithIsectLine(const Vector3f& v0, const Vector3f& v1, const V
                                  const Vector3f& u0, const Vector3f& u1, const Vector3f& u2,
                                  int* coplanar, Vector3f* segmentStart, Vector3f* segmentEnd)
 {
-    // Reject when all of U lies on one side of V's plane.
-    const Vector3f n1 = Cross(v1 - v0, v2 - v0);
-    const float d1 = -Dot(n1, v0);
-    const float du0 = SnapToPlane(Dot(n1, u0) + d1);
-    const float du1 = SnapToPlane(Dot(n1, u1) + d1);
-    const float du2 = SnapToPlane(Dot(n1, u2) + d1);
-    const float du0du1 = du0 * du1;
-    const float du0du2 = du0 * du2;
-    if (du0du1 > 0.0f && du0du2 > 0.0f)
+    // Reject when all of one triangle lies on one side of the other's plane: U against V's
+    // plane (whose normal the coplanar test uses), then V against U's.
+    const PlaneSides uSides = SidesOfPlane(v0, v1, v2, u0, u1, u2);
+    if (uSides.AllOnOneSide())
         return 0;
-
-    // And when all of V lies on one side of U's plane.
-    const Vector3f n2 = Cross(u1 - u0, u2 - u0);
-    const float d2 = -Dot(n2, u0);
-    const float dv0 = SnapToPlane(Dot(n2, v0) + d2);
-    const float dv1 = SnapToPlane(Dot(n2, v1) + d2);
-    const float dv2 = SnapToPlane(Dot(n2, v2) + d2);
-    const float dv0dv1 = dv0 * dv1;
-    const float dv0dv2 = dv0 * dv2;
-    if (dv0dv1 > 0.0f && dv0dv2 > 0.0f)
+    const PlaneSides vSides = SidesOfPlane(u0, u1, u2, v0, v1, v2);
+    if (vSides.AllOnOneSide())
         return 0;
 
     // Project onto the largest axis of the common line's direction.
-    const Vector3f d = Cross(n1, n2);
+    const Vector3f d = Cross(uSides.normal, vSides.normal);
     int axis = 0;
     float largest = std::fabs(d.x);
     if (std::fabs(d.y) > largest)
@@ -156,24 +177,15 @@ int TriTriIntersectWithIsectLine(const Vector3f& v0, const Vector3f& v1, const V
 
     float isectV[2], isectU[2];
     Vector3f pointV[2], pointU[2];
-    *coplanar = ComputeIntervalsIsectLine(v0, v1, v2, v0[axis], v1[axis], v2[axis], dv0, dv1, dv2, dv0dv1, dv0dv2,
-                                          &isectV[0], &isectV[1], &pointV[0], &pointV[1]);
+    *coplanar = ComputeIntervalsIsectLine(v0, v1, v2, v0[axis], v1[axis], v2[axis], vSides.d0, vSides.d1, vSides.d2,
+                                          vSides.d0d1, vSides.d0d2, &isectV[0], &isectV[1], &pointV[0], &pointV[1]);
     if (*coplanar)
-        return CoplanarTriTri(n1, v0, v1, v2, u0, u1, u2);
-    ComputeIntervalsIsectLine(u0, u1, u2, u0[axis], u1[axis], u2[axis], du0, du1, du2, du0du1, du0du2,
-                              &isectU[0], &isectU[1], &pointU[0], &pointU[1]);
+        return CoplanarTriTri(uSides.normal, v0, v1, v2, u0, u1, u2);
+    ComputeIntervalsIsectLine(u0, u1, u2, u0[axis], u1[axis], u2[axis], uSides.d0, uSides.d1, uSides.d2,
+                              uSides.d0d1, uSides.d0d2, &isectU[0], &isectU[1], &pointU[0], &pointU[1]);
 
-    // Order each interval, its points with it.
-    if (isectV[0] > isectV[1])
-    {
-        std::swap(isectV[0], isectV[1]);
-        std::swap(pointV[0], pointV[1]);
-    }
-    if (isectU[0] > isectU[1])
-    {
-        std::swap(isectU[0], isectU[1]);
-        std::swap(pointU[0], pointU[1]);
-    }
+    OrderInterval(isectV, pointV);
+    OrderInterval(isectU, pointU);
     if (isectV[1] < isectU[0] || isectU[1] < isectV[0])
         return 0;
 
