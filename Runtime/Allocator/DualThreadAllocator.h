@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Runtime/Allocator/BaseAllocator.h"
+
+class BucketAllocator;
+class DynamicHeapAllocator;
+class MemoryManager;
+
+// Pairs the main thread's lock-free heap with a locked heap for every other thread, serves small
+// requests from the shared bucket allocator first, and defers frees of main-heap blocks made on
+// other threads until the main thread next allocates or runs frame maintenance.
+class DualThreadAllocator : public BaseAllocator
+{
+public:
+    // manager serves the deferred-free queue record (label "Manager").
+    DualThreadAllocator(const char* name, BucketAllocator* bucketAllocator, DynamicHeapAllocator* mainHeap,
+                        DynamicHeapAllocator* threadHeap, MemoryManager& manager);
+
+    void*  Allocate(size_t size, size_t alignment) override;
+    void*  Reallocate(void* pointer, size_t size, size_t alignment) override;
+    void   Deallocate(void* pointer) override { TryDeallocate(pointer); }
+    bool   TryDeallocate(void* pointer) override;
+    bool   Contains(const void* pointer) const override;
+    size_t GetPtrSize(const void* pointer) const override;
+    bool   CheckIntegrity() override;
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+    size_t GetBookKeepingMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetNumberOfAllocations() const override;
+    void   ThreadCleanup() override;                   // main thread: frees the deferred blocks and the queue
+    void   FrameMaintenance(bool cleanup) override;    // frees the deferred blocks
+    ProfilerAllocationHeader* GetProfilerHeader(const void* pointer) const override;
+    size_t GetRequestedPtrSize(const void* pointer) const override;
+
+    // Blocks waiting for the main thread, and the queue's capacity.
+    size_t GetDeferredCount() const;
+    size_t GetDeferredCapacity() const;
+
+private:
+    struct DeferredFreeQueue;
+
+    DynamicHeapAllocator* CallerHeap() const;
+    DynamicHeapAllocator* OtherHeap() const;
+    void DeferFree(void* pointer);
+    void FreeDeferred();
+
+    BucketAllocator* m_BucketAllocator;
+    DynamicHeapAllocator* m_MainHeap;
+    DynamicHeapAllocator* m_ThreadHeap;
+    DeferredFreeQueue* m_DeferredQueue;
+    MemoryManager& m_Manager;
+};

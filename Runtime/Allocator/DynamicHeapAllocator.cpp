@@ -1,0 +1,423 @@
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+
+#include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/SystemAllocation.h"
+#include "Runtime/Allocator/TLSF.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <atomic>
+#include <cstring>
+
+struct DynamicHeapAllocator::Pool
+{
+    Pool* prev;
+    Pool* next;
+    PoolList* list;
+    tlsf_t tlsf;
+    char* memory;
+    size_t size;
+    uint32_t liveBlocks;
+};
+
+namespace
+{
+// Bookkeeping charged per pooled block: the header plus TLSF's alignment slack.
+const size_t kPooledBookkeeping = AllocationHeader::kSize + kTlsfAlignment - 1;
+const int kLargeBlockAttempts = 5;
+
+std::atomic<DynamicHeapAllocator::ProbeSleepFunction> gProbeSleep{nullptr};
+
+// Holds the lock only when asked to.
+class ConditionalLock
+{
+public:
+    ConditionalLock(Mutex& mutex, bool lock) : m_Mutex(lock ? &mutex : nullptr) { if (m_Mutex) m_Mutex->Lock(); }
+    ~ConditionalLock() { if (m_Mutex) m_Mutex->Unlock(); }
+    ConditionalLock(const ConditionalLock&) = delete;
+    ConditionalLock& operator=(const ConditionalLock&) = delete;
+
+private:
+    Mutex* m_Mutex;
+};
+
+// The raw request rounded up to TLSF's second-level granularity, so the search is exact;
+// 0 when it would not fit in 32 bits.
+size_t RoundRawRequest(size_t size, size_t alignment)
+{
+    size_t raw = AllocationHeader::GetRequiredSize(size, alignment);
+    if (raw > 32)
+    {
+        const size_t granule = size_t(1) << (63 - __builtin_clzll(raw) - 5);
+        raw = (raw + granule - 1) & ~(granule - 1);
+    }
+    return raw > 0xFFFFFFFFu ? 0 : raw;
+}
+
+void WalkNothing(void*, size_t, int, void*) {}
+}
+
+void DynamicHeapAllocator::SetProbeSleepFunction(ProbeSleepFunction sleep)
+{
+    gProbeSleep.store(sleep);
+}
+
+DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking,
+                                           BucketAllocator* bucketAllocator, const char* name, Backing backing)
+    : BaseAllocator(name)
+    , m_BucketAllocator(bucketAllocator)
+    , m_SplitLimit(splitLimit)
+    , m_SmallPools{nullptr, nullptr}
+    , m_LargePools{nullptr, nullptr}
+    , m_UseLocking(useLocking)
+    , m_PoolSize(poolSize)
+    , m_Backing(backing)
+{
+}
+
+DynamicHeapAllocator::~DynamicHeapAllocator()
+{
+    Mutex::AutoLock lock(m_Lock);
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        while (Pool* pool = list->first)
+        {
+            Unlink(*list, pool);
+            SystemFree(pool->memory, pool->size);
+            SystemFree(pool, sizeof(Pool));
+        }
+    }
+    for (const auto& entry : m_LargeBlocks)
+        SystemFree(entry.second.raw, entry.second.rawSize);
+    m_LargeBlocks.clear();
+}
+
+void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (m_BucketAllocator != nullptr && size <= m_BucketAllocator->GetMaxBucketSize() && alignment <= 16)
+    {
+        if (void* block = m_BucketAllocator->Allocate(size, alignment))
+            return block;
+    }
+
+    ConditionalLock lock(m_Lock, m_UseLocking);
+    const size_t rawSize = RoundRawRequest(size, alignment);
+    if (rawSize == 0)
+    {
+        DebugStringToFile("Size overflow in allocator.", 0, "Runtime/Allocator/DynamicHeapAllocator", 107, 0x11);
+        return nullptr;
+    }
+
+    void* block = nullptr;
+    if (size < m_PoolSize && m_Backing == kBackingPools)
+        block = AllocateFromPools(rawSize < m_SplitLimit ? m_SmallPools : m_LargePools, rawSize, size, alignment);
+    if (block == nullptr)
+        block = AllocateLargeBlock(size, alignment);
+    return block;
+}
+
+void* DynamicHeapAllocator::AllocateFromPools(PoolList& list, size_t rawSize, size_t size, size_t alignment)
+{
+    Pool* pool = list.first;
+    void* raw = pool != nullptr ? tlsf_memalign(pool->tlsf, kTlsfAlignment, rawSize) : nullptr;
+    if (raw == nullptr && size < m_PoolSize / 4)
+    {
+        for (pool = list.last; pool != nullptr; pool = pool->prev)
+        {
+            raw = tlsf_memalign(pool->tlsf, kTlsfAlignment, rawSize);
+            if (raw != nullptr)
+            {
+                Mutex::AutoLock listLock(m_Lock);
+                Unlink(list, pool);
+                PushFront(list, pool);
+                break;
+            }
+        }
+        if (raw == nullptr)
+        {
+            pool = CreatePool(list, size);
+            if (pool != nullptr)
+                raw = tlsf_memalign(pool->tlsf, kTlsfAlignment, rawSize);
+        }
+    }
+    if (raw == nullptr)
+        return nullptr;
+
+    ++pool->liveBlocks;
+    void* block = AllocationHeader::Init(raw, size, alignment);
+    RegisterAllocationData(GetPooledSize(block), kPooledBookkeeping);
+    return block;
+}
+
+DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, size_t size)
+{
+    size_t bytes = m_PoolSize;
+    void* memory = nullptr;
+    while (bytes > 2 * size && bytes >= kTlsfMinPoolBytes)
+    {
+        memory = SystemMalloc(bytes);
+        if (memory != nullptr)
+            break;
+        bytes /= 2;
+    }
+    if (memory == nullptr)
+        return nullptr;
+
+    Pool* pool = static_cast<Pool*>(SystemMalloc(sizeof(Pool)));
+    tlsf_t tlsf = pool != nullptr ? tlsf_create(memory, bytes) : nullptr;
+    if (tlsf == nullptr)
+    {
+        SystemFree(pool, sizeof(Pool));
+        SystemFree(memory, bytes);
+        return nullptr;
+    }
+    pool->tlsf = tlsf;
+    pool->memory = static_cast<char*>(memory);
+    pool->size = bytes;
+    pool->liveBlocks = 0;
+    m_TotalReservedBytes += bytes;
+
+    Mutex::AutoLock listLock(m_Lock);
+    PushFront(list, pool);
+    return pool;
+}
+
+void* DynamicHeapAllocator::AllocateLargeBlock(size_t size, size_t alignment)
+{
+    const size_t rawSize = AllocationHeader::GetRequiredSize(size, alignment);
+    void* raw = nullptr;
+    for (int attempt = 1; raw == nullptr; ++attempt)
+    {
+        raw = SystemMalloc(rawSize);
+        if (raw != nullptr)
+            break;
+        if (attempt == kLargeBlockAttempts)
+        {
+            printf_console("DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n",
+                           static_cast<unsigned long long>(size));
+            return nullptr;
+        }
+        printf_console("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation %llu.\n",
+                       attempt, static_cast<unsigned long long>(size));
+        const ProbeSleepFunction sleep = gProbeSleep.load();
+        if (sleep != nullptr)
+            sleep(attempt * 0.05);
+        else
+            Thread::Sleep(attempt * 0.05);
+    }
+
+    void* block = AllocationHeader::Init(raw, size, alignment);
+    {
+        Mutex::AutoLock listLock(m_Lock);
+        m_LargeBlocks.emplace(block, LargeBlock{raw, rawSize, size});
+    }
+    m_TotalReservedBytes += size;
+    RegisterAllocationData(size, rawSize - size);
+    return block;
+}
+
+bool DynamicHeapAllocator::TryDeallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return true;
+    if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))
+    {
+        m_BucketAllocator->Deallocate(pointer);
+        return true;
+    }
+
+    ConditionalLock lock(m_Lock, m_UseLocking);
+    if (Pool* pool = FindPool(pointer))
+    {
+        RegisterDeallocationData(GetPooledSize(pointer), kPooledBookkeeping);
+        tlsf_free(pool->tlsf, AllocationHeader::GetRawStart(pointer));
+        if (--pool->liveBlocks == 0)
+            ReleasePool(pool);
+        return true;
+    }
+
+    LargeBlock large;
+    {
+        Mutex::AutoLock listLock(m_Lock);
+        const LargeBlockMap::iterator found = m_LargeBlocks.find(pointer);
+        if (found == m_LargeBlocks.end())
+            return false;
+        large = found->second;
+        m_LargeBlocks.erase(found);
+    }
+    RegisterDeallocationData(large.requestedSize, large.rawSize - large.requestedSize);
+    m_TotalReservedBytes -= large.requestedSize;
+    SystemFree(large.raw, large.rawSize);
+    return true;
+}
+
+void* DynamicHeapAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    if (size == 0)
+    {
+        Deallocate(pointer);
+        return nullptr;
+    }
+
+    if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))
+    {
+        if (size <= m_BucketAllocator->GetMaxBucketSize() && alignment <= 16)
+        {
+            if (void* block = m_BucketAllocator->Reallocate(pointer, size, alignment))
+                return block;
+        }
+        void* block = Allocate(size, alignment);
+        if (block == nullptr)
+            return nullptr;
+        const size_t oldSize = m_BucketAllocator->GetPtrSize(pointer);
+        std::memcpy(block, pointer, oldSize < size ? oldSize : size);
+        m_BucketAllocator->Deallocate(pointer);
+        return block;
+    }
+
+    ConditionalLock lock(m_Lock, m_UseLocking);
+    size_t oldSize;
+    if (Pool* pool = FindPool(pointer))
+    {
+        oldSize = GetPooledSize(pointer);
+        const size_t oldPadding = AllocationHeader::GetPadding(pointer);
+        // The resized block must still hold the kept bytes at their old offset until they move.
+        const size_t kept = oldSize < size ? oldSize : size;
+        size_t rawSize = RoundRawRequest(size, alignment);
+        if (rawSize != 0 && rawSize < oldPadding + AllocationHeader::kSize + kept)
+            rawSize = oldPadding + AllocationHeader::kSize + kept;
+        char* raw = rawSize != 0 ? static_cast<char*>(tlsf_realloc(pool->tlsf, AllocationHeader::GetRawStart(pointer), kTlsfAlignment, rawSize)) : nullptr;
+        if (raw != nullptr)
+        {
+            const size_t newPadding = alignment - ((reinterpret_cast<uintptr_t>(raw) + AllocationHeader::kSize - 1) & (alignment - 1)) - 1;
+            if (newPadding != oldPadding)
+                std::memmove(raw + newPadding + AllocationHeader::kSize, raw + oldPadding + AllocationHeader::kSize, kept);
+            void* block = AllocationHeader::Init(raw, size, alignment);
+            m_TotalAllocatedBytes += GetPooledSize(block) - oldSize;
+            if (m_TotalAllocatedBytes > m_PeakAllocatedBytes)
+                m_PeakAllocatedBytes = m_TotalAllocatedBytes;
+            return block;
+        }
+    }
+    else
+    {
+        Mutex::AutoLock listLock(m_Lock);
+        const LargeBlockMap::const_iterator found = m_LargeBlocks.find(pointer);
+        if (found == m_LargeBlocks.end())
+            return nullptr;
+        oldSize = found->second.requestedSize;
+    }
+
+    void* block = Allocate(size, alignment);
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, pointer, oldSize < size ? oldSize : size);
+    Deallocate(pointer);
+    return block;
+}
+
+bool DynamicHeapAllocator::Contains(const void* pointer) const
+{
+    if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))
+        return true;
+    ConditionalLock lock(m_Lock, NeedsQueryLock());
+    return FindPool(pointer) != nullptr || m_LargeBlocks.count(pointer) != 0;
+}
+
+size_t DynamicHeapAllocator::GetPtrSize(const void* pointer) const
+{
+    if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))
+        return m_BucketAllocator->GetPtrSize(pointer);
+    ConditionalLock lock(m_Lock, NeedsQueryLock());
+    if (FindPool(pointer) != nullptr)
+        return GetPooledSize(pointer);
+    return AllocationHeader::GetRequestedSize(pointer);
+}
+
+bool DynamicHeapAllocator::CheckIntegrity()
+{
+    Mutex::AutoLock lock(m_Lock);
+    for (const PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
+        {
+            if (tlsf_check(pool->tlsf) != 0)
+                ErrorString("Heap pool is inconsistent");
+            tlsf_walk_pool(pool->tlsf, WalkNothing, nullptr);
+        }
+    }
+    return true;
+}
+
+ProfilerAllocationHeader* DynamicHeapAllocator::GetProfilerHeader(const void* pointer) const
+{
+    return AllocationHeader::GetProfilerHeader(pointer);
+}
+
+size_t DynamicHeapAllocator::GetRequestedPtrSize(const void* pointer) const
+{
+    return AllocationHeader::GetRequestedSize(pointer);
+}
+
+size_t DynamicHeapAllocator::GetPoolCount() const
+{
+    Mutex::AutoLock lock(m_Lock);
+    size_t count = 0;
+    for (const PoolList* list : {&m_SmallPools, &m_LargePools})
+        for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
+            ++count;
+    return count;
+}
+
+DynamicHeapAllocator::Pool* DynamicHeapAllocator::FindPool(const void* pointer) const
+{
+    const char* address = static_cast<const char*>(pointer);
+    for (const PoolList* list : {&m_SmallPools, &m_LargePools})
+        for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
+            if (address >= pool->memory && address < pool->memory + pool->size)
+                return pool;
+    return nullptr;
+}
+
+size_t DynamicHeapAllocator::GetPooledSize(const void* block) const
+{
+    return tlsf_block_size(AllocationHeader::GetRawStart(block)) - AllocationHeader::GetPadding(block) - AllocationHeader::kSize;
+}
+
+void DynamicHeapAllocator::ReleasePool(Pool* pool)
+{
+    {
+        Mutex::AutoLock listLock(m_Lock);
+        Unlink(*pool->list, pool);
+    }
+    m_TotalReservedBytes -= pool->size;
+    SystemFree(pool->memory, pool->size);
+    SystemFree(pool, sizeof(Pool));
+}
+
+void DynamicHeapAllocator::PushFront(PoolList& list, Pool* pool)
+{
+    pool->list = &list;
+    pool->prev = nullptr;
+    pool->next = list.first;
+    if (list.first != nullptr)
+        list.first->prev = pool;
+    else
+        list.last = pool;
+    list.first = pool;
+}
+
+void DynamicHeapAllocator::Unlink(PoolList& list, Pool* pool)
+{
+    (pool->prev != nullptr ? pool->prev->next : list.first) = pool->next;
+    (pool->next != nullptr ? pool->next->prev : list.last) = pool->prev;
+    pool->prev = pool->next = nullptr;
+}
+
+bool DynamicHeapAllocator::NeedsQueryLock() const
+{
+    return m_UseLocking || !Thread::CurrentThreadIsMainThread();
+}

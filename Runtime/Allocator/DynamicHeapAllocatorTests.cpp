@@ -1,0 +1,168 @@
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+
+#include "Runtime/Allocator/TestFixtures/MemoryTestSupport.h"
+#include "Runtime/Threads/TestFixtures/CaptureLogInChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+const size_t kPoolSize = 4 * 1024 * 1024;
+
+class PooledHeap : public testing::Test
+{
+protected:
+    DynamicHeapAllocator m_Heap{kPoolSize, 0, true, nullptr, "TEST_HEAP", DynamicHeapAllocator::kBackingPools};
+};
+}
+
+TEST_F(PooledHeap, AQuarterOfThePoolSizeBecomesALargeBlock)
+{
+    void* large = m_Heap.Allocate(kPoolSize / 4, 16);
+    ASSERT_NE(nullptr, large);
+    EXPECT_EQ(0u, m_Heap.GetPoolCount());
+    EXPECT_EQ(kPoolSize / 4, m_Heap.GetReservedMemorySize());
+    void* pooled = m_Heap.Allocate(kPoolSize / 4 - 1, 16);
+    ASSERT_NE(nullptr, pooled);
+    EXPECT_EQ(1u, m_Heap.GetPoolCount());
+    EXPECT_EQ(kPoolSize + kPoolSize / 4, m_Heap.GetReservedMemorySize());
+
+    EXPECT_TRUE(m_Heap.TryDeallocate(large));
+    EXPECT_EQ(kPoolSize, m_Heap.GetReservedMemorySize());
+    // Freeing the only block of a pool returns the pool.
+    EXPECT_TRUE(m_Heap.TryDeallocate(pooled));
+    EXPECT_EQ(0u, m_Heap.GetPoolCount());
+    EXPECT_EQ(0u, m_Heap.GetReservedMemorySize());
+    EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, m_Heap.GetNumberOfAllocations());
+}
+
+TEST_F(PooledHeap, SizesAndAlignmentsOfBlocks)
+{
+    for (size_t size : {1, 15, 16, 17, 100, 1000, 4096, 70000, 2000000})
+    {
+        for (size_t alignment : {16, 32, 64, 4096})
+        {
+            void* block = m_Heap.Allocate(size, alignment);
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignment) << size << "/" << alignment;
+            EXPECT_EQ(size, m_Heap.GetRequestedPtrSize(block));
+            EXPECT_GE(m_Heap.GetPtrSize(block), size);
+            EXPECT_TRUE(m_Heap.Contains(block));
+            EXPECT_EQ(nullptr, *m_Heap.GetProfilerHeader(block));
+            std::memset(block, 0xEE, size);
+            EXPECT_TRUE(m_Heap.TryDeallocate(block));
+        }
+    }
+    EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+}
+
+TEST_F(PooledHeap, ForeignPointerIsNotFreed)
+{
+    void* block = m_Heap.Allocate(100, 16);
+    int local = 0;
+    const size_t allocated = m_Heap.GetAllocatedMemorySize();
+    EXPECT_FALSE(m_Heap.Contains(&local));
+    EXPECT_FALSE(m_Heap.TryDeallocate(&local));
+    EXPECT_EQ(allocated, m_Heap.GetAllocatedMemorySize());
+    EXPECT_TRUE(m_Heap.TryDeallocate(nullptr));
+    m_Heap.Deallocate(block);
+}
+
+TEST_F(PooledHeap, ReallocateKeepsContentsAcrossPoolsAndLargeBlocks)
+{
+    std::mt19937 random(7);
+    std::vector<std::pair<unsigned char*, size_t>> live;
+    for (int i = 0; i < 60; ++i)
+    {
+        const size_t size = 16 + random() % 5000;
+        unsigned char* block = static_cast<unsigned char*>(m_Heap.Allocate(size, 16));
+        std::memset(block, i, size);
+        live.push_back({block, size});
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t i = 0; i < live.size(); ++i)
+        {
+            const size_t size = (random() % 10 == 0) ? 1500000 + random() % 100000 : 1 + random() % 20000;
+            const size_t alignment = size_t(16) << (random() % 3);
+            unsigned char* block = static_cast<unsigned char*>(m_Heap.Reallocate(live[i].first, size, alignment));
+            ASSERT_NE(nullptr, block);
+            ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignment);
+            for (size_t b = 0; b < std::min(size, live[i].second); ++b)
+                ASSERT_EQ(static_cast<unsigned char>(i), block[b]) << "round " << round << " block " << i;
+            std::memset(block, static_cast<int>(i), size);
+            live[i] = {block, size};
+        }
+        EXPECT_TRUE(m_Heap.CheckIntegrity());
+    }
+    for (auto& entry : live)
+        m_Heap.Deallocate(entry.first);
+    EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, m_Heap.GetPoolCount());
+    EXPECT_EQ(nullptr, m_Heap.Reallocate(m_Heap.Allocate(10, 16), 0, 16));
+}
+
+TEST(DynamicHeapAllocator, SplitLimitKeepsSmallAndLargeRequestsInSeparatePools)
+{
+    DynamicHeapAllocator heap(kPoolSize, 1024, false, nullptr, "SPLIT", DynamicHeapAllocator::kBackingPools);
+    void* small = heap.Allocate(100, 16);
+    EXPECT_EQ(1u, heap.GetPoolCount());
+    void* big = heap.Allocate(2000, 16);
+    EXPECT_EQ(2u, heap.GetPoolCount());
+    void* small2 = heap.Allocate(200, 16);
+    EXPECT_EQ(2u, heap.GetPoolCount());
+    heap.Deallocate(small);
+    heap.Deallocate(small2);
+    EXPECT_EQ(1u, heap.GetPoolCount());
+    heap.Deallocate(big);
+}
+
+TEST(DynamicHeapAllocator, SystemBackingMakesEveryBlockASystemBlock)
+{
+    DynamicHeapAllocator heap(kPoolSize, 0, true, nullptr, "SYSTEM", DynamicHeapAllocator::kBackingSystem);
+    void* a = heap.Allocate(100, 64);
+    void* b = heap.Reallocate(heap.Allocate(50, 16), 5000, 16);
+    EXPECT_EQ(0u, heap.GetPoolCount());
+    EXPECT_TRUE(heap.Contains(a));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(a) % 64);
+    EXPECT_EQ(5000u, heap.GetPtrSize(b));
+    EXPECT_EQ(5100u, heap.GetAllocatedMemorySize());
+    heap.Deallocate(a);
+    heap.Deallocate(b);
+    EXPECT_EQ(0u, heap.GetReservedMemorySize());
+}
+
+TEST(DynamicHeapAllocator, LargeBlockProbesFiveTimesThenGivesUp)
+{
+    const std::string output = CaptureLogInChild([] {
+        DynamicHeapAllocator heap(kPoolSize, 0, true, nullptr, "PROBED", DynamicHeapAllocator::kBackingPools);
+        ScopedSystemAllocationFailure failure(64 * 1024 * 1024);
+        void* block = heap.Allocate(100 * 1024 * 1024, 16);
+        std::printf("block %p slept %.2f\n", block, ScopedSystemAllocationFailure::SleptSeconds().load());
+    });
+    const char* expected =
+        "DynamicHeapAllocator allocation probe 1 failed - Could not get memory for large allocation 104857600.\n"
+        "DynamicHeapAllocator allocation probe 2 failed - Could not get memory for large allocation 104857600.\n"
+        "DynamicHeapAllocator allocation probe 3 failed - Could not get memory for large allocation 104857600.\n"
+        "DynamicHeapAllocator allocation probe 4 failed - Could not get memory for large allocation 104857600.\n"
+        "DynamicHeapAllocator out of memory - Could not get memory for large allocation 104857600!\n"
+        "block (nil) slept 0.50\n";
+    EXPECT_EQ(expected, output);
+}
+
+TEST(DynamicHeapAllocator, PoolFailureFallsBackToSmallerPoolsThenLargeBlocks)
+{
+    DynamicHeapAllocator heap(kPoolSize, 0, true, nullptr, "HALVED", DynamicHeapAllocator::kBackingPools);
+    ScopedSystemAllocationFailure failure(kPoolSize);
+    void* block = heap.Allocate(1000, 16);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(1u, heap.GetPoolCount());
+    EXPECT_EQ(kPoolSize / 2, heap.GetReservedMemorySize());
+    heap.Deallocate(block);
+}

@@ -1,0 +1,67 @@
+#include "Runtime/Allocator/MemoryMacros.h"
+
+#include "Runtime/Allocator/AllocationRoots.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
+
+#include <cstring>
+
+void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    // The product must not wrap: a small block would be handed out for a large request.
+    if (count != 0 && 0xFFFFFFFFu / count < size)
+    {
+        DebugStringToFile("Size overflow in allocator.", 0, "Runtime/Allocator/MemoryManager", 792, kLogModeError);
+        return nullptr;
+    }
+    void* block = GetMemoryManager().Allocate(count * size, alignment, label, options, file, line);
+    if (block != nullptr)
+        std::memset(block, 0, count * size);
+    return block;
+}
+
+void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
+}
+
+void free_alloc_internal(void* pointer, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(pointer, label);
+}
+
+void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept
+{
+    return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+}
+
+void* operator new(size_t size, MemLabelId label, size_t alignment, const char* areaName, const char* objectName,
+                   const char* file, int line) noexcept
+{
+    MemoryManager& manager = GetMemoryManager();
+    void* block = manager.Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (block != nullptr && profiler != nullptr)
+    {
+        BaseAllocator* allocator = manager.GetAllocatorContainingPtr(block);
+        profiler->RegisterRootAllocation(block, size, allocator, areaName, objectName);
+        push_allocation_root(block, allocator, true);
+    }
+    return block;
+}
+
+void operator delete(void* pointer, MemLabelId label, size_t, const char*, int) noexcept
+{
+    free_alloc_internal(pointer, label);
+}
+
+void operator delete(void* pointer, MemLabelId label, size_t, const char*, const char*, const char*, int) noexcept
+{
+    free_alloc_internal(pointer, label);
+}

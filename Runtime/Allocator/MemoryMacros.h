@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <cstddef>
+
+// The labelled allocation entry points. Alignments below 16 are served with 16; a failed
+// allocation logs an out-of-memory report and returns null; nothing throws.
+
+enum AllocateOptions
+{
+    kAllocateOptionNone = 0,
+    kAllocateOptionReturnNullIfOutOfMemory = 1, // fail silently, without the out-of-memory report
+};
+
+void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+// A zero-filled block of count * size bytes; null (logged) when the product overflows.
+void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+// Null pointer allocates; size 0 frees and returns null.
+void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+void  free_alloc_internal(void* pointer, MemLabelId label);
+
+// Labelled object allocation; null on failure, so the new-expression skips the constructor.
+void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept;
+// As above, and the block becomes an allocation root named areaName/objectName that is pushed as
+// the current root: pop_allocation_root once the object is constructed (TOLVA_NEW_AS_ROOT does).
+void* operator new(size_t size, MemLabelId label, size_t alignment, const char* areaName, const char* objectName,
+                   const char* file, int line) noexcept;
+void operator delete(void* pointer, MemLabelId label, size_t alignment, const char* file, int line) noexcept;
+void operator delete(void* pointer, MemLabelId label, size_t alignment, const char* areaName, const char* objectName,
+                     const char* file, int line) noexcept;
+
+void pop_allocation_root();
+
+// Runs the object's destructor and frees its memory under the label.
+template <typename T>
+inline void DeleteWithLabel(T* object, MemLabelId label)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    free_alloc_internal(object, label);
+}
+
+// Pops the root that the root-making operator new pushed for a constructed object.
+template <typename T>
+inline T* PopAllocationRootAfterConstruction(T* object)
+{
+    if (object != nullptr)
+        pop_allocation_root();
+    return object;
+}
+
+#define TOLVA_MALLOC(label, size)                  malloc_internal((size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define TOLVA_MALLOC_ALIGNED(label, size, align)   malloc_internal((size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define TOLVA_MALLOC_NULL(label, size)             malloc_internal((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+#define TOLVA_CALLOC(label, count, size)           calloc_internal((count), (size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define TOLVA_REALLOC(label, pointer, size)        realloc_internal((pointer), (size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define TOLVA_REALLOC_ALIGNED(label, pointer, size, align) realloc_internal((pointer), (size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define TOLVA_FREE(label, pointer)                 free_alloc_internal((pointer), (label))
+#define TOLVA_NEW(type, label)                     new ((label), alignof(type), __FILE__, __LINE__) type
+#define TOLVA_NEW_AS_ROOT(type, label, areaName, objectName) \
+    PopAllocationRootAfterConstruction(new ((label), alignof(type), (areaName), (objectName), __FILE__, __LINE__) type)
+#define TOLVA_DELETE(pointer, label)               DeleteWithLabel((pointer), (label))

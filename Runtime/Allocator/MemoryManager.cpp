@@ -1,0 +1,724 @@
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/DualThreadAllocator.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Allocator/SystemAllocation.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/ThreadStackAllocator.h"
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadMemoryHooks.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// The global operator new and delete live in their own file; this reference links them into
+// every program that uses the memory manager.
+extern int gGlobalNewDeleteAnchor;
+__attribute__((used)) static int* const kGlobalNewDeleteAnchor = &gGlobalNewDeleteAnchor;
+
+// Text of the out-of-memory report, built without the heaps that just failed.
+class ReportText
+{
+public:
+    explicit ReportText(char* data, size_t capacity) : m_Data(data), m_Size(0), m_Capacity(capacity) { m_Data[0] = '\0'; }
+
+    void Append(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char piece[10240]; // each piece is cut at this length
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(piece, sizeof(piece), format, args);
+        va_end(args);
+        const size_t length = std::strlen(piece);
+        const size_t room = m_Capacity - 1 - m_Size;
+        const size_t copied = length < room ? length : room;
+        std::memcpy(m_Data + m_Size, piece, copied);
+        m_Size += copied;
+        m_Data[m_Size] = '\0';
+    }
+    const char* GetText() const { return m_Data; }
+
+private:
+    char* m_Data;
+    size_t m_Size;
+    size_t m_Capacity;
+};
+
+namespace
+{
+const char* const kManagerFile = "Runtime/Allocator/MemoryManager";
+const size_t kMaxAllocationSize = 0xFFFFFFFFu;
+const size_t kReportCapacity = 30720;
+const size_t kReportPieceSize = 10240;
+const uintptr_t kCustomSlotFreeLimit = kMemLabelCustomSlotCount; // slot values up to this are free-list links
+
+size_t RoundAlignment(size_t alignment)
+{
+    return alignment == 0 ? 16 : ((alignment - 1) | 15) + 1;
+}
+
+void RaiseMaximum(std::atomic<size_t>& maximum, size_t value)
+{
+    size_t current = maximum.load(std::memory_order_relaxed);
+    while (value > current && !maximum.compare_exchange_weak(current, value, std::memory_order_relaxed))
+    {
+    }
+}
+
+thread_local bool tReportingOutOfMemory = false;
+
+alignas(MemoryManager) char gManagerStorage[sizeof(MemoryManager)];
+MemoryManager* gMemoryManager = nullptr;
+}
+
+MemoryManager& GetMemoryManager()
+{
+    if (__builtin_expect(gMemoryManager == nullptr, 0))
+        gMemoryManager = new (gManagerStorage) MemoryManager();
+    return *gMemoryManager;
+}
+
+namespace
+{
+// The manager exists before main, whatever allocates first.
+const bool gManagerBuiltBeforeMain = (GetMemoryManager(), true);
+}
+
+void InitializeMemory()
+{
+    static const ThreadMemoryHooks hooks = {
+        [](size_t blockSize) { GetMemoryManager().ThreadInitialize(blockSize); },
+        [] { GetMemoryManager().ThreadCleanup(); },
+    };
+    SetThreadMemoryHooks(hooks);
+    GetMemoryManager().ThreadInitialize(0);
+}
+
+void CleanupMemory()
+{
+    DestroyMemoryProfiler();
+    GetMemoryManager().ThreadCleanup();
+}
+
+MemoryManager::MemoryManager()
+    : m_NumAllocators(0)
+    , m_LogAllocations(false)
+    , m_Initialized(false)
+    , m_Active(false)
+    , m_TempAllocator(nullptr)
+    , m_BucketAllocator(nullptr)
+    , m_FallbackAllocator(nullptr)
+    , m_FallbackTempCount(0)
+    , m_Allocators{}
+    , m_MainAllocators{}
+    , m_ThreadAllocators{}
+    , m_FirstFreeCustomSlot(0)
+    , m_LogThreshold(0)
+    , m_StaticAreaUsed(0)
+{
+    m_FallbackAllocator = CreateStatic<DynamicHeapAllocator>(0x100000, 0, true, nullptr, "ALLOC_FALLBACK");
+    for (LabelInfo& info : m_Labels)
+    {
+        info.allocator = m_FallbackAllocator;
+        info.allocatedBytes = 0;
+        info.largestAllocation = 0;
+        info.numAllocations = 0;
+    }
+    for (int slot = 0; slot < kMemLabelCustomSlotCount; ++slot)
+        m_CustomAllocators[slot] = static_cast<uintptr_t>(slot + 1);
+}
+
+// Only managers made apart from the process's own (tests) are destroyed.
+MemoryManager::~MemoryManager()
+{
+    for (int i = m_NumAllocators - 1; i >= 0; --i)
+    {
+        m_Allocators[i]->~BaseAllocator();
+        if (m_MainAllocators[i] != nullptr)
+            m_MainAllocators[i]->~DynamicHeapAllocator();
+        if (m_ThreadAllocators[i] != nullptr)
+            m_ThreadAllocators[i]->~DynamicHeapAllocator();
+    }
+    if (m_TempAllocator != nullptr)
+        m_TempAllocator->~TLSAllocator();
+    if (m_BucketAllocator != nullptr)
+        m_BucketAllocator->~BucketAllocator();
+    m_FallbackAllocator->~DynamicHeapAllocator();
+}
+
+void* MemoryManager::AllocateStatic(size_t size)
+{
+    const size_t offset = (m_StaticAreaUsed + 15) & ~size_t(15);
+    if (offset + size > kStaticAreaSize)
+    {
+        std::fputs("MemoryManager: static allocator area exhausted\n", stderr);
+        std::abort();
+    }
+    m_StaticAreaUsed = offset + size;
+    return m_StaticArea + offset;
+}
+
+template <typename T, typename... Args>
+T* MemoryManager::CreateStatic(Args&&... args)
+{
+    return new (AllocateStatic(sizeof(T))) T(std::forward<Args>(args)...);
+}
+
+int MemoryManager::RegisterAllocator(BaseAllocator* allocator, DynamicHeapAllocator* mainHeap, DynamicHeapAllocator* threadHeap)
+{
+    const int index = m_NumAllocators++;
+    m_Allocators[index] = allocator;
+    m_MainAllocators[index] = mainHeap;
+    m_ThreadAllocators[index] = threadHeap;
+    return index;
+}
+
+BaseAllocator* MemoryManager::CreateDualThreadAllocator(const char* name, size_t mainPoolSize, size_t threadPoolSize, size_t splitLimit)
+{
+    // Heap names follow the allocator's: "ALLOC_GFX" has "ALLOC_GFX_MAIN" and "ALLOC_GFX_THREAD".
+    struct HeapNames
+    {
+        const char* name;
+        const char* mainName;
+        const char* threadName;
+    };
+    static const HeapNames kNames[] = {
+        {"ALLOC_DEFAULT", "ALLOC_DEFAULT_MAIN", "ALLOC_DEFAULT_THREAD"},
+        {"ALLOC_GFX", "ALLOC_GFX_MAIN", "ALLOC_GFX_THREAD"},
+        {"ALLOC_CACHEOBJECTS", "ALLOC_CACHEOBJECTS_MAIN", "ALLOC_CACHEOBJECTS_THREAD"},
+        {"ALLOC_TYPETREE", "ALLOC_TYPETREE_MAIN", "ALLOC_TYPETREE_THREAD"},
+        {"ALLOC_PROFILER", "ALLOC_PROFILER_MAIN", "ALLOC_PROFILER_THREAD"},
+    };
+    const HeapNames* names = kNames;
+    while (std::strcmp(names->name, name) != 0)
+        ++names;
+    DynamicHeapAllocator* mainHeap = CreateStatic<DynamicHeapAllocator>(mainPoolSize, splitLimit, false, nullptr, names->mainName);
+    DynamicHeapAllocator* threadHeap = CreateStatic<DynamicHeapAllocator>(threadPoolSize, splitLimit, true, nullptr, names->threadName);
+    BaseAllocator* allocator = CreateStatic<DualThreadAllocator>(name, m_BucketAllocator, mainHeap, threadHeap, *this);
+    RegisterAllocator(allocator, mainHeap, threadHeap);
+    return allocator;
+}
+
+void MemoryManager::InitializeDefaultAllocators()
+{
+#if !TOLVA_SYSTEM_HEAP
+    m_BucketAllocator = CreateStatic<BucketAllocator>("ALLOC_BUCKET", 16, 8, 0x1000000, 1, *this);
+#endif
+    BaseAllocator* defaultAllocator = CreateDualThreadAllocator("ALLOC_DEFAULT", 0x400000, 0x100000, 1024);
+    for (LabelInfo& info : m_Labels)
+        info.allocator = defaultAllocator;
+
+    m_TempAllocator = CreateStatic<TLSAllocator>("ALLOC_TEMP_THREAD", *this);
+    m_Labels[MemLabelIdentifier_TempAlloc].allocator = m_TempAllocator;
+
+    BaseAllocator* jobAllocator = CreateStatic<ThreadsafeLinearAllocator>(0x100000, 64, "ALLOC_TEMP_JOB", *this);
+    RegisterAllocator(jobAllocator, nullptr, nullptr);
+    m_Labels[MemLabelIdentifier_TempJobAlloc].allocator = jobAllocator;
+
+    const int gfxIndex = m_NumAllocators;
+    BaseAllocator* gfx = CreateDualThreadAllocator("ALLOC_GFX", 0x400000, 0x100000, 0);
+    BaseAllocator* cacheObjects = CreateDualThreadAllocator("ALLOC_CACHEOBJECTS", 0x800000, 0x200000, 0);
+    BaseAllocator* typeTree = CreateDualThreadAllocator("ALLOC_TYPETREE", 0x400000, 0x100000, 0);
+    BaseAllocator* profiler = CreateDualThreadAllocator("ALLOC_PROFILER", 0x400000, 0x400000, 0);
+
+    for (MemLabelIdentifier id : {MemLabelIdentifier_DynamicGeometry, MemLabelIdentifier_VertexData, MemLabelIdentifier_ImmediateGeometry,
+                                  MemLabelIdentifier_Geometry, MemLabelIdentifier_BatchedGeometry, MemLabelIdentifier_Texture})
+        m_Labels[id].allocator = gfx;
+    m_Labels[MemLabelIdentifier_TypeTree].allocator = typeTree;
+    m_Labels[MemLabelIdentifier_Thread].allocator = m_ThreadAllocators[0];
+    m_Labels[MemLabelIdentifier_GfxThread].allocator = m_ThreadAllocators[gfxIndex];
+    for (MemLabelIdentifier id : {MemLabelIdentifier_TextureCache, MemLabelIdentifier_Serialization, MemLabelIdentifier_File})
+        m_Labels[id].allocator = cacheObjects;
+    for (MemLabelIdentifier id : {MemLabelIdentifier_Profiler, MemLabelIdentifier_MemoryProfiler, MemLabelIdentifier_MemoryProfilerString})
+        m_Labels[id].allocator = profiler;
+
+    m_Initialized = true;
+    m_Active = true;
+    // A manager made beside the process's own (tests) shares the one profiler.
+    if (GetMemoryProfiler() == nullptr)
+        CreateMemoryProfiler();
+}
+
+void MemoryManager::ThreadInitialize(size_t tempBlockSize)
+{
+    size_t blockSize = 0x10000;
+    if (!m_Initialized && Thread::CurrentThreadIsMainThread())
+    {
+        InitializeDefaultAllocators();
+        blockSize = 0x80000;
+    }
+    if (tempBlockSize != 0)
+        blockSize = tempBlockSize;
+    if (m_TempAllocator == nullptr)
+        return;
+
+    void* memory = Allocate(sizeof(ThreadStackAllocator), 16, kMemManager, 0, kManagerFile, 867);
+    ThreadStackAllocator* stack = memory != nullptr
+        ? new (memory) ThreadStackAllocator(blockSize, "ALLOC_TEMP_THREAD", GetAllocator(kMemTempJobAlloc))
+        : nullptr;
+    m_TempAllocator->ThreadInitialize(stack);
+}
+
+void MemoryManager::ThreadCleanup()
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+        m_Allocators[i]->ThreadCleanup();
+
+    if (!Thread::CurrentThreadIsMainThread())
+    {
+        if (MemoryProfiler* profiler = GetMemoryProfiler())
+            profiler->ThreadCleanup();
+        if (m_BucketAllocator != nullptr)
+            m_BucketAllocator->ThreadCleanup();
+        if (m_TempAllocator != nullptr)
+            m_TempAllocator->ThreadCleanup();
+        return;
+    }
+
+    // The process is ending: only the fallback heap serves what runs later.
+    if (m_TempAllocator != nullptr)
+    {
+        m_TempAllocator->ThreadCleanup();
+        m_TempAllocator->~TLSAllocator();
+        m_TempAllocator = nullptr;
+    }
+    m_Active = false;
+    for (int i = m_NumAllocators - 1; i >= 0; --i)
+    {
+        m_Allocators[i]->~BaseAllocator();
+        if (m_MainAllocators[i] != nullptr)
+            m_MainAllocators[i]->~DynamicHeapAllocator();
+        if (m_ThreadAllocators[i] != nullptr)
+            m_ThreadAllocators[i]->~DynamicHeapAllocator();
+        m_Allocators[i] = m_MainAllocators[i] = m_ThreadAllocators[i] = nullptr;
+    }
+    if (m_BucketAllocator != nullptr)
+    {
+        m_BucketAllocator->~BucketAllocator();
+        m_BucketAllocator = nullptr;
+    }
+    m_NumAllocators = 0;
+    for (LabelInfo& info : m_Labels)
+        info.allocator = m_FallbackAllocator;
+}
+
+void MemoryManager::FrameMaintenance(bool cleanup)
+{
+    if (m_TempAllocator != nullptr)
+        m_TempAllocator->FrameMaintenance(cleanup);
+    for (int i = 0; i < m_NumAllocators; ++i)
+        m_Allocators[i]->FrameMaintenance(cleanup);
+}
+
+void MemoryManager::SetTempAllocatorBlockSize(size_t size)
+{
+    ThreadStackAllocator* stack = m_TempAllocator != nullptr ? m_TempAllocator->GetThreadAllocator() : nullptr;
+    if (stack != nullptr)
+        stack->SetBlockSize(size);
+}
+
+void MemoryManager::TempAllocatorFrameMaintenance()
+{
+    if (m_TempAllocator != nullptr)
+        m_TempAllocator->FrameMaintenance(false);
+}
+
+bool MemoryManager::CheckSize(size_t size, size_t alignment, int line) const
+{
+    if (alignment > kMaxAllocationSize || size > kMaxAllocationSize - 65536 - alignment)
+    {
+        DebugStringToFile("Overflow in memory allocator", 0, kManagerFile, line, 0x11);
+        return false;
+    }
+    return true;
+}
+
+void* MemoryManager::AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const
+{
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        ReportOutOfMemory(size, alignment, label, line, file);
+    return nullptr;
+}
+
+void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (size == 0)
+        size = 1;
+    alignment = RoundAlignment(alignment);
+    if (!CheckSize(size, alignment, 1020))
+        return nullptr;
+
+    if (!m_Active)
+    {
+        void* block = m_FallbackAllocator->Allocate(size, alignment);
+        if (block == nullptr)
+            return AllocateFailed(size, alignment, label, options, file, line);
+        if (IsTempLabel(label))
+            ++m_FallbackTempCount;
+        return block;
+    }
+
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
+    {
+        if (void* block = m_TempAllocator->Allocate(size, alignment))
+            return block;
+        label = kMemTempJobAlloc;
+    }
+
+    BaseAllocator* allocator = GetAllocator(label);
+    void* block = allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
+    if (block == nullptr)
+        return AllocateFailed(size, alignment, label, options, file, line);
+    if (!IsTempLabel(label))
+        RegisterAllocation(block, size, label, allocator, "Allocate", file, line);
+    return block;
+}
+
+void MemoryManager::RegisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
+                                       const char* function, const char* file, int line)
+{
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (profiler == nullptr)
+        return;
+    if (label.identifier < kMemLabelBuiltinCount)
+    {
+        LabelInfo& info = m_Labels[label.identifier];
+        const size_t requested = allocator->GetRequestedPtrSize(block);
+        info.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
+        info.numAllocations.fetch_add(1, std::memory_order_relaxed);
+        RaiseMaximum(info.largestAllocation, requested);
+    }
+    profiler->RegisterAllocation(block, label, file, line, size, allocator);
+    if (m_LogAllocations && size >= m_LogThreshold)
+    {
+        const size_t total = GetTotalAllocatedMemory();
+        printf_console("%s (%p): %11zu\tTotal: %.2fMB (%zu) in %s:%d\n", function, block, size, total / 1048576.0, total, file, line);
+    }
+}
+
+void MemoryManager::UnregisterAllocation(void* block, MemLabelId label, BaseAllocator* allocator, const char* function)
+{
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (profiler == nullptr)
+        return;
+    const size_t size = allocator->GetRequestedPtrSize(block);
+    profiler->UnregisterAllocation(block, size, label, allocator);
+    if (label.identifier < kMemLabelBuiltinCount)
+    {
+        LabelInfo& info = m_Labels[label.identifier];
+        info.allocatedBytes.fetch_sub(size, std::memory_order_relaxed);
+        info.numAllocations.fetch_sub(1, std::memory_order_relaxed);
+    }
+    if (m_LogAllocations && size >= m_LogThreshold)
+    {
+        const size_t total = GetTotalAllocatedMemory() - size;
+        printf_console("%s (%p): %11d\tTotal: %.2fMB (%zu)\n", function, block, -static_cast<int>(size), total / 1048576.0, total);
+    }
+}
+
+bool MemoryManager::ReleaseFallbackTemp(void* pointer)
+{
+    if (m_FallbackTempCount.load() <= 0 || !m_FallbackAllocator->Contains(pointer))
+        return false;
+    --m_FallbackTempCount;
+    m_FallbackAllocator->Deallocate(pointer);
+    return true;
+}
+
+void MemoryManager::Deallocate(void* pointer, MemLabelId label)
+{
+    if (pointer == nullptr)
+        return;
+    if (!m_Active)
+    {
+        if (IsTempLabel(label))
+            --m_FallbackTempCount;
+        Deallocate(pointer);
+        return;
+    }
+
+    if (!IsTempLabel(label))
+    {
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator == nullptr || !allocator->Contains(pointer))
+        {
+            Deallocate(pointer);
+            return;
+        }
+        UnregisterAllocation(pointer, label, allocator, "Deallocate");
+        allocator->Deallocate(pointer);
+        return;
+    }
+
+    // Temporary blocks made before start-up still belong to the fallback heap.
+    if (ReleaseFallbackTemp(pointer))
+        return;
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
+    {
+        if (m_TempAllocator->TryDeallocate(pointer))
+            return;
+        label = kMemTempJobAlloc;
+    }
+    GetAllocator(label)->Deallocate(pointer);
+}
+
+void MemoryManager::Deallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    BaseAllocator* owner = GetAllocatorContainingPtr(pointer);
+    if (owner == nullptr)
+    {
+        // A block no allocator made (an aligned system block).
+        if (m_Active)
+            std::free(pointer);
+        return;
+    }
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (profiler != nullptr && owner != m_FallbackAllocator)
+    {
+        const size_t size = owner->GetRequestedPtrSize(pointer);
+        profiler->UnregisterAllocation(pointer, size, kMemDefault, owner);
+        if (m_LogAllocations && size >= m_LogThreshold)
+        {
+            const size_t total = GetTotalAllocatedMemory();
+            printf_console("Deallocate (%p): %11d\tTotal: %.2fMB (%zu)\n", pointer, -static_cast<int>(size), total / 1048576.0, total);
+        }
+    }
+    owner->Deallocate(pointer);
+}
+
+void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment, label, options, file, line);
+    if (size == 0)
+    {
+        Deallocate(pointer, label);
+        return nullptr;
+    }
+    alignment = RoundAlignment(alignment);
+    if (!CheckSize(size, alignment, 1088))
+        return nullptr;
+    if (!m_Active)
+    {
+        void* block = m_FallbackAllocator->Reallocate(pointer, size, alignment);
+        return block != nullptr ? block : AllocateFailed(size, alignment, label, options, file, line);
+    }
+
+    BaseAllocator* allocator = IsTempLabel(label) ? nullptr : GetAllocator(label);
+    const bool fallbackTemp = IsTempLabel(label) && m_FallbackTempCount.load() > 0 && m_FallbackAllocator->Contains(pointer);
+    if (fallbackTemp || (!IsTempLabel(label) && (allocator == nullptr || !allocator->Contains(pointer))))
+    {
+        // The block came from another allocator: move it into one of this label.
+        BaseAllocator* owner = GetAllocatorContainingPtr(pointer);
+        if (owner == nullptr)
+        {
+            ErrorString("Reallocate of a block that no allocator owns");
+            return nullptr;
+        }
+        void* block = Allocate(size, alignment, label, options, file, line);
+        if (block == nullptr)
+            return nullptr;
+        const size_t oldSize = owner->GetPtrSize(pointer);
+        std::memcpy(block, pointer, oldSize < size ? oldSize : size);
+        if (fallbackTemp)
+            ReleaseFallbackTemp(pointer);
+        else
+            Deallocate(pointer);
+        return block;
+    }
+
+    if (allocator != nullptr)
+    {
+        // Keep the block's root alive while the block is detached from it.
+        MemoryProfiler* profiler = GetMemoryProfiler();
+        ProfilerAllocationHeader* header = profiler != nullptr ? allocator->GetProfilerHeader(pointer) : nullptr;
+        AllocationRootReference* root = header != nullptr ? *header : nullptr;
+        if (root != nullptr)
+            MemoryProfiler::AcquireRoot(root);
+        const size_t oldSize = allocator->GetRequestedPtrSize(pointer);
+        UnregisterAllocation(pointer, label, allocator, "Reallocate");
+        void* block = allocator->Reallocate(pointer, size, alignment);
+        // On failure the old block stays alive: give it its accounting back.
+        RegisterAllocation(block != nullptr ? block : pointer, block != nullptr ? size : oldSize,
+                           CreateMemLabel(label.identifier, root), allocator, "Reallocate", file, line);
+        if (root != nullptr)
+            profiler->ReleaseRoot(root);
+        return block != nullptr ? block : AllocateFailed(size, alignment, label, options, file, line);
+    }
+
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
+    {
+        if (void* block = m_TempAllocator->Reallocate(pointer, size, alignment))
+            return block;
+        label = kMemTempJobAlloc;
+    }
+    void* block = GetAllocator(label)->Reallocate(pointer, size, alignment);
+    return block != nullptr ? block : AllocateFailed(size, alignment, label, options, file, line);
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
+{
+    if (label.identifier < kMemLabelBuiltinCount)
+        return m_Labels[label.identifier].allocator;
+    const int slot = label.identifier - kMemLabelBuiltinCount;
+    if (slot >= kMemLabelCustomSlotCount)
+        return nullptr;
+    Mutex::AutoLock lock(m_CustomAllocatorLock);
+    const uintptr_t value = m_CustomAllocators[slot];
+    return value > kCustomSlotFreeLimit ? reinterpret_cast<BaseAllocator*>(value) : nullptr;
+}
+
+BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* pointer) const
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+        if (m_Allocators[i]->IsActive() && m_Allocators[i]->Contains(pointer))
+            return m_Allocators[i];
+    if (m_FallbackAllocator->Contains(pointer))
+        return m_FallbackAllocator;
+    {
+        Mutex::AutoLock lock(m_CustomAllocatorLock);
+        for (uintptr_t value : m_CustomAllocators)
+            if (value > kCustomSlotFreeLimit && reinterpret_cast<BaseAllocator*>(value)->Contains(pointer))
+                return reinterpret_cast<BaseAllocator*>(value);
+    }
+    if (m_TempAllocator != nullptr && m_TempAllocator->Contains(pointer))
+        return m_TempAllocator;
+    return nullptr;
+}
+
+BaseAllocator* MemoryManager::GetFallbackAllocator() const
+{
+    return m_FallbackAllocator;
+}
+
+size_t MemoryManager::GetAllocatedMemory(MemLabelId label) const
+{
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
+        return m_TempAllocator != nullptr ? m_TempAllocator->GetAllocatedMemorySize() : 0;
+    if (label.identifier < kMemLabelBuiltinCount)
+        return m_Labels[label.identifier].allocatedBytes.load(std::memory_order_relaxed);
+    BaseAllocator* allocator = GetAllocator(label);
+    return allocator != nullptr ? allocator->GetAllocatedMemorySize() : 0;
+}
+
+size_t MemoryManager::GetNumberOfAllocations(MemLabelId label) const
+{
+    return label.identifier < kMemLabelBuiltinCount ? m_Labels[label.identifier].numAllocations.load(std::memory_order_relaxed) : 0;
+}
+
+size_t MemoryManager::GetLargestAllocation(MemLabelId label) const
+{
+    return label.identifier < kMemLabelBuiltinCount ? m_Labels[label.identifier].largestAllocation.load(std::memory_order_relaxed) : 0;
+}
+
+namespace
+{
+template <typename Query>
+size_t SumAllocators(const TLSAllocator* temp, const BucketAllocator* bucket, BaseAllocator* const* allocators, int count,
+                     const uintptr_t* custom, Mutex& customLock, Query query)
+{
+    size_t total = 0;
+    if (temp != nullptr)
+        total += query(temp);
+    if (bucket != nullptr)
+        total += query(bucket);
+    for (int i = 0; i < count; ++i)
+        total += query(allocators[i]);
+    Mutex::AutoLock lock(customLock);
+    for (int slot = 0; slot < kMemLabelCustomSlotCount; ++slot)
+        if (custom[slot] > kCustomSlotFreeLimit)
+            total += query(reinterpret_cast<const BaseAllocator*>(custom[slot]));
+    return total;
+}
+}
+
+size_t MemoryManager::GetTotalAllocatedMemory() const
+{
+    return SumAllocators(m_TempAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, m_CustomAllocators, m_CustomAllocatorLock,
+                         [](const BaseAllocator* a) { return a->GetAllocatedMemorySize(); });
+}
+
+size_t MemoryManager::GetTotalReservedMemory() const
+{
+    return SumAllocators(m_TempAllocator, m_BucketAllocator, m_Allocators, m_NumAllocators, m_CustomAllocators, m_CustomAllocatorLock,
+                         [](const BaseAllocator* a) { return a->GetReservedMemorySize(); });
+}
+
+size_t MemoryManager::GetTotalUnusedReservedMemory() const
+{
+    return GetTotalReservedMemory() - GetTotalAllocatedMemory();
+}
+
+MemLabelId MemoryManager::AddCustomAllocator(BaseAllocator* allocator)
+{
+    Mutex::AutoLock lock(m_CustomAllocatorLock);
+    if (m_FirstFreeCustomSlot >= kMemLabelCustomSlotCount)
+    {
+        ErrorString("Every custom allocator slot is in use; the allocator is not registered");
+        return kMemDefault;
+    }
+    const int slot = m_FirstFreeCustomSlot;
+    m_FirstFreeCustomSlot = static_cast<int>(m_CustomAllocators[slot]);
+    m_CustomAllocators[slot] = reinterpret_cast<uintptr_t>(allocator);
+    return CreateMemLabel(static_cast<MemLabelIdentifier>(kMemLabelBuiltinCount + slot));
+}
+
+void MemoryManager::RemoveCustomAllocator(MemLabelId label)
+{
+    const int slot = label.identifier - kMemLabelBuiltinCount;
+    if (slot < 0 || slot >= kMemLabelCustomSlotCount)
+        return;
+    Mutex::AutoLock lock(m_CustomAllocatorLock);
+    if (m_CustomAllocators[slot] <= kCustomSlotFreeLimit)
+        return;
+    m_CustomAllocators[slot] = static_cast<uintptr_t>(m_FirstFreeCustomSlot);
+    m_FirstFreeCustomSlot = slot;
+}
+
+void MemoryManager::BuildMemoryOverview(TolvaStr& text) const
+{
+    char buffer[kReportPieceSize];
+    ReportText overview(buffer, sizeof(buffer));
+    AppendOverview(overview);
+    text += overview.GetText();
+}
+
+void MemoryManager::AppendOverview(ReportText& text) const
+{
+    text.Append("Memory overview\n\n");
+    for (int i = 0; i < m_NumAllocators; ++i)
+        text.Append("[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", m_Allocators[i]->GetName(),
+                    m_Allocators[i]->GetAllocatedMemorySize(), m_Allocators[i]->GetPeakAllocatedMemorySize(),
+                    m_Allocators[i]->GetReservedMemorySize());
+}
+
+void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file) const
+{
+    // The log sink may allocate; a failure inside the report must not report again.
+    if (tReportingOutOfMemory)
+        return;
+    tReportingOutOfMemory = true;
+
+    char fallbackBuffer[1024];
+    char* storage = static_cast<char*>(SystemMalloc(kReportCapacity));
+    ReportText text(storage != nullptr ? storage : fallbackBuffer, storage != nullptr ? kReportCapacity : sizeof(fallbackBuffer));
+    text.Append("Could not allocate memory: System out of memory!\n");
+    text.Append("Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size, static_cast<int>(RoundAlignment(alignment)),
+                GetMemLabelName(label.identifier));
+    text.Append("Allocation happend at: Line:%d in %s\n", line, file != nullptr ? file : "");
+    AppendOverview(text);
+    printf_console("%s", text.GetText());
+    DebugStringToFile(text.GetText(), 0, kManagerFile, 982, 0x8011);
+    SystemFree(storage, kReportCapacity);
+
+    tReportingOutOfMemory = false;
+}

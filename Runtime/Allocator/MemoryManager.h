@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/TolvaString.h"
+
+#include <atomic>
+#include <cstddef>
+
+class BucketAllocator;
+class DynamicHeapAllocator;
+class TLSAllocator;
+class ReportText;
+
+// The one owner of every allocator: maps each label to an allocator, counts blocks per label,
+// gives each thread its temporary allocator and reports running out of memory. It is built in a
+// static area at the first allocation of the process and serves everything from its fallback heap
+// until InitializeDefaultAllocators puts the real allocators in service.
+class MemoryManager
+{
+public:
+    enum
+    {
+        kMaxAllocators = 16,
+        kStaticAreaSize = 24 * 1024, // every allocator object the manager makes lives here
+    };
+
+    MemoryManager();
+    ~MemoryManager();
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    void* Allocate(size_t size, size_t alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
+    void* Reallocate(void* pointer, size_t size, size_t alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
+    void  Deallocate(void* pointer, MemLabelId label);
+    // Frees through whichever allocator contains the block.
+    void  Deallocate(void* pointer);
+
+    BaseAllocator* GetAllocator(MemLabelId label) const;            // null for a free custom slot
+    BaseAllocator* GetAllocatorContainingPtr(const void* pointer) const;
+    BaseAllocator* GetFallbackAllocator() const;
+
+    // Builds the bucket, heap, dual-thread, temporary and job allocators and the memory profiler.
+    void InitializeDefaultAllocators();
+    // Gives the calling thread its stack allocator (0: 512 KB on the main thread, else 64 KB);
+    // on the main thread the first call sets up the default allocators.
+    void ThreadInitialize(size_t tempBlockSize = 0);
+    // The calling thread ends; on the main thread every allocator is taken out of service.
+    void ThreadCleanup();
+    // Once per frame, and twice with cleanup at shutdown.
+    void FrameMaintenance(bool cleanup);
+    // Resizes the calling thread's stack-allocator block.
+    void SetTempAllocatorBlockSize(size_t size);
+    // Frame maintenance of the calling thread's temporary allocator alone.
+    void TempAllocatorFrameMaintenance();
+
+    size_t GetAllocatedMemory(MemLabelId label) const;    // bytes; label 1: every thread's stack
+    size_t GetNumberOfAllocations(MemLabelId label) const;
+    size_t GetLargestAllocation(MemLabelId label) const;
+    size_t GetTotalAllocatedMemory() const;
+    size_t GetTotalReservedMemory() const;
+    size_t GetTotalUnusedReservedMemory() const;
+    int    GetFallbackTempAllocationCount() const { return m_FallbackTempCount.load(); }
+
+    // Registers an allocator the caller owns; its label is {121 + slot, no root}.
+    MemLabelId AddCustomAllocator(BaseAllocator* allocator);
+    void RemoveCustomAllocator(MemLabelId label);
+
+    // Appends "Memory overview" with a line per registered allocator.
+    void BuildMemoryOverview(TolvaStr& text) const;
+    // Prints and logs the out-of-memory report with the overview.
+    void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file) const;
+
+    bool IsInitialized() const { return m_Initialized; }
+    bool IsActive() const { return m_Active; }
+    // When on, each registration and unregistration of at least threshold bytes prints a line.
+    void SetLogAllocations(bool log, size_t threshold = 0) { m_LogAllocations = log; m_LogThreshold = threshold; }
+
+private:
+    struct LabelInfo
+    {
+        BaseAllocator* allocator;
+        std::atomic<size_t> allocatedBytes;
+        std::atomic<size_t> largestAllocation;
+        std::atomic<size_t> numAllocations;
+    };
+
+    void* AllocateStatic(size_t size);
+    template <typename T, typename... Args>
+    T* CreateStatic(Args&&... args);
+    int  RegisterAllocator(BaseAllocator* allocator, DynamicHeapAllocator* mainHeap, DynamicHeapAllocator* threadHeap);
+    BaseAllocator* CreateDualThreadAllocator(const char* name, size_t mainPoolSize, size_t threadPoolSize, size_t splitLimit);
+    void RegisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* function, const char* file, int line);
+    void UnregisterAllocation(void* block, MemLabelId label, BaseAllocator* allocator, const char* function);
+    void* AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const;
+    bool CheckSize(size_t size, size_t alignment, int line) const;
+    // Frees a temporary-label block that the fallback heap made before start-up; false otherwise.
+    bool ReleaseFallbackTemp(void* pointer);
+    void AppendOverview(ReportText& text) const;
+
+    int m_NumAllocators;
+    bool m_LogAllocations;
+    bool m_Initialized;
+    bool m_Active;
+    TLSAllocator* m_TempAllocator;
+    BucketAllocator* m_BucketAllocator;
+    DynamicHeapAllocator* m_FallbackAllocator;
+    std::atomic<int> m_FallbackTempCount;
+    BaseAllocator* m_Allocators[kMaxAllocators];
+    DynamicHeapAllocator* m_MainAllocators[kMaxAllocators];
+    DynamicHeapAllocator* m_ThreadAllocators[kMaxAllocators];
+    mutable Mutex m_CustomAllocatorLock;
+    uintptr_t m_CustomAllocators[kMemLabelCustomSlotCount]; // an allocator, or while free the next free slot (<= 512)
+    int m_FirstFreeCustomSlot;
+    size_t m_LogThreshold;
+    LabelInfo m_Labels[kMemLabelBuiltinCount];
+    size_t m_StaticAreaUsed;
+    alignas(16) char m_StaticArea[kStaticAreaSize];
+};
+
+// The process's memory manager, built in its static area on first use.
+MemoryManager& GetMemoryManager();
+// Start-up, right after the main thread id is recorded: the main thread's ThreadInitialize, and
+// the thread hooks that every engine thread runs.
+void InitializeMemory();
+// Shutdown, last: destroys the memory profiler, then the main thread's ThreadCleanup.
+void CleanupMemory();

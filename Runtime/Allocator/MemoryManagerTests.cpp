@@ -1,0 +1,252 @@
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include "Runtime/Allocator/ExternalAllocations.h"
+#include "Runtime/Allocator/TestFixtures/MemoryTestSupport.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
+#include "Runtime/Threads/TestFixtures/CaptureLogInChild.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+
+namespace
+{
+// Every test of this program runs with the process's memory manager in service, as the player does.
+class MemoryEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { InitializeMemory(); }
+};
+testing::Environment* const gMemoryEnvironment = testing::AddGlobalTestEnvironment(new MemoryEnvironment);
+
+bool IsAligned(const void* pointer, size_t alignment) { return reinterpret_cast<uintptr_t>(pointer) % alignment == 0; }
+}
+
+TEST(MemoryManager, ServesFromFallbackBeforeStartUpAndFreesItAfter)
+{
+    MemoryManager manager;
+    void* early = manager.Allocate(100, 16, kMemDefault);
+    void* earlyTemp = manager.Allocate(64, 16, kMemTempAlloc);
+    ASSERT_NE(nullptr, early);
+    EXPECT_EQ(manager.GetFallbackAllocator(), manager.GetAllocatorContainingPtr(early));
+    EXPECT_EQ(1, manager.GetFallbackTempAllocationCount());
+
+    manager.InitializeDefaultAllocators();
+    ASSERT_TRUE(manager.IsActive());
+    void* later = manager.Allocate(100, 16, kMemDefault);
+    EXPECT_NE(manager.GetFallbackAllocator(), manager.GetAllocatorContainingPtr(later));
+
+    manager.Deallocate(early, kMemDefault);
+    manager.Deallocate(earlyTemp, kMemTempAlloc);
+    manager.Deallocate(later, kMemDefault);
+    EXPECT_EQ(0u, manager.GetFallbackAllocator()->GetNumberOfAllocations());
+    EXPECT_EQ(0, manager.GetFallbackTempAllocationCount());
+    manager.ThreadCleanup();
+    EXPECT_FALSE(manager.IsActive());
+}
+
+TEST(MemoryManager, SizeZeroAndNullEdgesOfTheEntryPoints)
+{
+    void* block = malloc_internal(0, 16, kMemDefault, 0, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(nullptr, realloc_internal(block, 0, 16, kMemDefault, 0, __FILE__, __LINE__));
+    void* fresh = realloc_internal(nullptr, 40, 16, kMemDefault, 0, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, fresh);
+    std::memset(fresh, 7, 40);
+    free_alloc_internal(fresh, kMemDefault);
+    free_alloc_internal(nullptr, kMemDefault);
+}
+
+TEST(MemoryManager, AlignmentsBelowSixteenAreServedWithSixteen)
+{
+    const struct
+    {
+        size_t requested;
+        size_t served;
+    } cases[] = {{1, 16}, {4, 16}, {8, 16}, {16, 16}, {32, 32}, {64, 64}, {256, 256}};
+    for (const auto& c : cases)
+    {
+        for (MemLabelId label : {kMemDefault, kMemTempAlloc, kMemTempJobAlloc, kMemTexture})
+        {
+            void* block = malloc_internal(24, c.requested, label, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            EXPECT_TRUE(IsAligned(block, c.served)) << c.requested << " label " << label.identifier;
+            void* grown = realloc_internal(block, 5000, c.requested, label, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, grown);
+            EXPECT_TRUE(IsAligned(grown, c.served));
+            free_alloc_internal(grown, label);
+        }
+    }
+}
+
+TEST(MemoryManager, SizesNearFourGigabytesAreRefusedWithALog)
+{
+    const std::string output = CaptureLogInChild([] {
+        void* block = malloc_internal(0xFFFFFFFFu - 65536, 16, kMemDefault, 0, __FILE__, __LINE__);
+        void* grown = realloc_internal(malloc_internal(8, 16, kMemDefault, 0, __FILE__, __LINE__), 0xFFFFFFF0u, 16, kMemDefault, 0, __FILE__, __LINE__);
+        std::printf("results %p %p\n", block, grown);
+    });
+    EXPECT_NE(std::string::npos, output.find("Overflow in memory allocator"));
+    EXPECT_NE(std::string::npos, output.find("Line: 1020"));
+    EXPECT_NE(std::string::npos, output.find("Line: 1088"));
+    EXPECT_NE(std::string::npos, output.find("results (nil) (nil)"));
+}
+
+TEST(MemoryManager, CallocRefusesAWrappingProduct)
+{
+    const std::string output = CaptureLogInChild([] {
+        void* block = calloc_internal(0x10000, 0x10001, 16, kMemDefault, 0, __FILE__, __LINE__);
+        std::printf("result %p\n", block);
+    });
+    EXPECT_NE(std::string::npos, output.find("Size overflow in allocator."));
+    EXPECT_NE(std::string::npos, output.find("result (nil)"));
+
+    unsigned char* zeroed = static_cast<unsigned char*>(calloc_internal(100, 3, 16, kMemDefault, 0, __FILE__, __LINE__));
+    ASSERT_NE(nullptr, zeroed);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(0, zeroed[i]);
+    free_alloc_internal(zeroed, kMemDefault);
+}
+
+TEST(MemoryManager, BlockFreedUnderAnotherLabelGoesToItsOwner)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* gfx = manager.GetAllocator(kMemTexture);
+    ASSERT_NE(gfx, manager.GetAllocator(kMemDefault));
+    const size_t before = gfx->GetAllocatedMemorySize();
+    void* block = malloc_internal(3000, 16, kMemTexture, 0, __FILE__, __LINE__);
+    EXPECT_EQ(gfx, manager.GetAllocatorContainingPtr(block));
+    EXPECT_GT(gfx->GetAllocatedMemorySize(), before);
+    free_alloc_internal(block, kMemDefault);
+    EXPECT_EQ(before, gfx->GetAllocatedMemorySize());
+}
+
+TEST(MemoryManager, TempAllocOnAThreadWithoutStackUsesTheJobAllocator)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* owner = nullptr;
+    bool freedBack = false;
+    std::thread plain([&] {
+        void* block = malloc_internal(200, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+        owner = manager.GetAllocatorContainingPtr(block);
+        const size_t live = manager.GetAllocator(kMemTempJobAlloc)->GetAllocatedMemorySize();
+        free_alloc_internal(block, kMemTempAlloc);
+        freedBack = live > 0;
+    });
+    plain.join();
+    EXPECT_EQ(manager.GetAllocator(kMemTempJobAlloc), owner);
+    EXPECT_TRUE(freedBack);
+}
+
+TEST(MemoryManager, LabelStatisticsCountRequestedSizes)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+    const size_t count = manager.GetNumberOfAllocations(kMemAI);
+    void* a = malloc_internal(1000, 16, kMemAI, 0, __FILE__, __LINE__);
+    void* b = malloc_internal(24, 16, kMemAI, 0, __FILE__, __LINE__);
+    EXPECT_EQ(bytes + 1024, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count + 2, manager.GetNumberOfAllocations(kMemAI));
+    EXPECT_GE(manager.GetLargestAllocation(kMemAI), 1000u);
+    a = realloc_internal(a, 5000, 16, kMemAI, 0, __FILE__, __LINE__);
+    EXPECT_EQ(bytes + 5024, manager.GetAllocatedMemory(kMemAI));
+    free_alloc_internal(a, kMemAI);
+    free_alloc_internal(b, kMemAI);
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
+}
+
+TEST(MemoryManager, OverviewListsTheSixRegisteredAllocatorsInOrder)
+{
+    TolvaStr overview;
+    GetMemoryManager().BuildMemoryOverview(overview);
+    EXPECT_EQ(0u, overview.find("Memory overview\n\n"));
+    size_t position = 0;
+    int lines = 0;
+    for (const char* name : {"[ ALLOC_DEFAULT ]", "[ ALLOC_TEMP_JOB ]", "[ ALLOC_GFX ]", "[ ALLOC_CACHEOBJECTS ]", "[ ALLOC_TYPETREE ]", "[ ALLOC_PROFILER ]"})
+    {
+        const size_t found = overview.find(name, position);
+        ASSERT_NE(TolvaStr::npos, found) << name;
+        position = found;
+        ++lines;
+    }
+    EXPECT_EQ(6, lines);
+    EXPECT_EQ(6, static_cast<int>(std::count(overview.begin(), overview.end(), '[')));
+}
+
+TEST(MemoryManager, FailedAllocationReportsAndReturnsNull)
+{
+    const std::string output = CaptureLogInChild([] {
+        ScopedSystemAllocationFailure failure(256 * 1024 * 1024);
+        void* block = malloc_internal(512 * 1024 * 1024, 16, kMemDefault, 0, "Some/File", 77);
+        void* silent = malloc_internal(512 * 1024 * 1024, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory, "Silent/File", 78);
+        void* object = ::operator new(512 * 1024 * 1024, std::nothrow);
+        std::printf("results %p %p %p slept %.2f\n", block, silent, object, ScopedSystemAllocationFailure::SleptSeconds().load());
+    });
+    EXPECT_NE(std::string::npos, output.find("Could not allocate memory: System out of memory!\n"
+                                             "Trying to allocate: 536870912B with 16 alignment. MemoryLabel: Default\n"
+                                             "Allocation happend at: Line:77 in Some/File\nMemory overview\n\n[ ALLOC_DEFAULT ]"));
+    EXPECT_EQ(std::string::npos, output.find("Silent/File"));
+    EXPECT_NE(std::string::npos, output.find("MemoryLabel: NewDelete"));
+    EXPECT_NE(std::string::npos, output.find("DynamicHeapAllocator allocation probe 4 failed - Could not get memory for large allocation 536870912."));
+    EXPECT_NE(std::string::npos, output.find("DynamicHeapAllocator out of memory - Could not get memory for large allocation 536870912!"));
+    EXPECT_NE(std::string::npos, output.find("results (nil) (nil) (nil) slept 1.50"));
+}
+
+TEST(MemoryManager, CustomAllocatorsGetLabelsFromTheRegistry)
+{
+    MemoryManager& manager = GetMemoryManager();
+    DynamicHeapAllocator custom(0x100000, 0, true, nullptr, "CUSTOM");
+    const MemLabelId label = manager.AddCustomAllocator(&custom);
+    EXPECT_GE(label.identifier, 121);
+    EXPECT_EQ(&custom, manager.GetAllocator(label));
+    EXPECT_STREQ("Custom", GetMemLabelName(label.identifier));
+
+    void* block = malloc_internal(500, 16, label, 0, __FILE__, __LINE__);
+    EXPECT_TRUE(custom.Contains(block));
+    EXPECT_EQ(&custom, manager.GetAllocatorContainingPtr(block));
+    free_alloc_internal(block, label);
+    EXPECT_EQ(0u, custom.GetNumberOfAllocations());
+
+    manager.RemoveCustomAllocator(label);
+    EXPECT_EQ(nullptr, manager.GetAllocator(label));
+    const MemLabelId again = manager.AddCustomAllocator(&custom);
+    EXPECT_EQ(label.identifier, again.identifier);
+    manager.RemoveCustomAllocator(again);
+}
+
+TEST(MemoryManager, DuplicateExternalRegistrationChangesNothing)
+{
+    static int relatedObject;
+    const void* address = reinterpret_cast<const void*>(0x5000);
+    const size_t total = GetExternalAllocationTotal();
+    register_external_allocation(address, 100, &relatedObject, "First.cpp", 10);
+    const std::string output = CaptureLogInChild([&] { register_external_allocation(address, 300, &relatedObject, "Second.cpp", 20); });
+    EXPECT_NE(std::string::npos, output.find("already registered @ First.cpp:l10 size 100; now calling from Second.cpp:l20 size 300?"));
+
+    register_external_allocation(address, 300, &relatedObject, "Second.cpp", 20);
+    EXPECT_EQ(total + 100, GetExternalAllocationTotal());
+    EXPECT_EQ(100u, GetMemoryProfiler()->GetRelatedMemorySize(&relatedObject));
+
+    unregister_external_allocation(address);
+    unregister_external_allocation(address);
+    unregister_external_allocation(nullptr);
+    EXPECT_EQ(total, GetExternalAllocationTotal());
+    EXPECT_EQ(0u, GetMemoryProfiler()->GetRelatedMemorySize(&relatedObject));
+}
+
+TEST(MemoryManager, GlobalNewGoesThroughNewDeleteLabel)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const size_t count = manager.GetNumberOfAllocations(kMemNewDelete);
+    int* values = new int[1000];
+    EXPECT_EQ(count + 1, manager.GetNumberOfAllocations(kMemNewDelete));
+    EXPECT_GE(manager.GetAllocatedMemory(kMemNewDelete), 4000u);
+    delete[] values;
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemNewDelete));
+}

@@ -1,0 +1,207 @@
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/SystemAllocation.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+const size_t kHeaderSize = 16;
+const uint32_t kLiveMarker = 0xCACEF00D;
+const uint32_t kFreedMarker = 0xCDCDCDCD;
+const char* const kFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
+
+uint32_t& InfoWord(const void* block) { return reinterpret_cast<uint32_t*>(const_cast<void*>(block))[-2]; }
+uint32_t& MarkerWord(const void* block) { return reinterpret_cast<uint32_t*>(const_cast<void*>(block))[-1]; }
+uint64_t& SizeWord(const void* block) { return reinterpret_cast<uint64_t*>(const_cast<void*>(block))[-2]; }
+}
+
+ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxBlocks, const char* name, MemoryManager& overflowManager)
+    : BaseAllocator(name)
+    , m_Blocks(static_cast<Block*>(SystemMalloc(sizeof(Block) * static_cast<size_t>(maxBlocks))))
+    , m_CurrentBlock(-1)
+    , m_NumBlocks(0)
+    , m_OverflowCount(0)
+    , m_BlockSize(blockSize)
+    , m_MaxBlocks(maxBlocks)
+    , m_Manager(overflowManager)
+{
+    if (m_Blocks == nullptr)
+        return;
+    for (int i = 0; i < maxBlocks; ++i)
+        new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+    m_Blocks[0].memory = static_cast<char*>(SystemMalloc(blockSize));
+    if (m_Blocks[0].memory != nullptr)
+    {
+        m_NumBlocks = 1;
+        m_CurrentBlock = 0;
+    }
+}
+
+ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
+{
+    Mutex::AutoLock lock(m_Lock);
+    if (m_Blocks == nullptr)
+        return;
+    for (int i = 0; i < m_NumBlocks; ++i)
+        SystemFree(m_Blocks[i].memory, m_BlockSize);
+    SystemFree(m_Blocks, sizeof(Block) * static_cast<size_t>(m_MaxBlocks));
+}
+
+void* ThreadsafeLinearAllocator::WriteHeader(char* raw, size_t size, size_t alignment, int blockIndex, bool overflow)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw) + kHeaderSize;
+    char* block = reinterpret_cast<char*>((start + alignment - 1) & ~uintptr_t(alignment - 1));
+    SizeWord(block) = size;
+    InfoWord(block) = (static_cast<uint32_t>(block - raw) << 9) | (static_cast<uint32_t>(blockIndex) << 1) | (overflow ? 1u : 0u);
+    MarkerWord(block) = kLiveMarker;
+    return block;
+}
+
+void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
+{
+    const size_t need = size + alignment + kHeaderSize - 1;
+    if (need < m_BlockSize)
+    {
+        for (;;)
+        {
+            const int current = m_CurrentBlock.load();
+            if (current < 0)
+                break;
+            Block& block = m_Blocks[current];
+            block.liveAllocations.fetch_add(1);
+            const size_t old = block.used.fetch_add(need);
+            if (old + need <= m_BlockSize)
+                return WriteHeader(block.memory + old, size, alignment, current, false);
+            block.liveAllocations.fetch_sub(1);
+            if (!SwitchBlock(current))
+                break;
+        }
+    }
+    return AllocateOverflow(size, alignment, need);
+}
+
+bool ThreadsafeLinearAllocator::SwitchBlock(int current)
+{
+    Mutex::AutoLock lock(m_Lock);
+    if (m_CurrentBlock.load() != current)
+        return true;
+    for (int i = 0; i < m_NumBlocks; ++i)
+    {
+        if (i != current && m_Blocks[i].liveAllocations.load() == 0)
+        {
+            m_Blocks[i].used = 0;
+            m_CurrentBlock = i;
+            return true;
+        }
+    }
+    if (m_NumBlocks < m_MaxBlocks)
+    {
+        char* memory = static_cast<char*>(SystemMalloc(m_BlockSize));
+        if (memory != nullptr)
+        {
+            const int index = m_NumBlocks;
+            m_Blocks[index].memory = memory;
+            m_Blocks[index].used = 0;
+            m_Blocks[index].liveAllocations = 0;
+            m_NumBlocks = index + 1;
+            m_CurrentBlock = index;
+            return true;
+        }
+    }
+    int expected = current;
+    return !m_CurrentBlock.compare_exchange_strong(expected, -1);
+}
+
+void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t alignment, size_t need)
+{
+    ++m_OverflowCount;
+    char* raw = static_cast<char*>(m_Manager.Allocate(need, 16, kMemTempOverflow, kAllocateOptionNone, kFile, 133));
+    if (raw == nullptr)
+    {
+        --m_OverflowCount;
+        return nullptr;
+    }
+    return WriteHeader(raw, size, alignment, 0, true);
+}
+
+void ThreadsafeLinearAllocator::Deallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    MarkerWord(pointer) = kFreedMarker;
+    const uint32_t info = InfoWord(pointer);
+    if ((info & 1) != 0)
+    {
+        m_Manager.Deallocate(static_cast<char*>(pointer) - (info >> 9), kMemTempOverflow);
+        --m_OverflowCount;
+        return;
+    }
+    const int index = static_cast<int>((info >> 1) & 0xFF);
+    if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1 && m_CurrentBlock.load() == -1)
+    {
+        // The last allocation of a block is gone: leave overflow state with it.
+        Mutex::AutoLock lock(m_Lock);
+        if (m_CurrentBlock.load() == -1)
+        {
+            m_Blocks[index].used = 0;
+            m_CurrentBlock = index;
+        }
+    }
+}
+
+void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    const size_t oldSize = GetRequestedPtrSize(pointer);
+    if (oldSize >= size && (reinterpret_cast<uintptr_t>(pointer) & (alignment - 1)) == 0)
+        return pointer;
+    void* block = Allocate(size, alignment);
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, pointer, oldSize < size ? oldSize : size);
+    Deallocate(pointer);
+    return block;
+}
+
+bool ThreadsafeLinearAllocator::Contains(const void* pointer) const
+{
+    const char* address = static_cast<const char*>(pointer);
+    const int count = m_NumBlocks.load();
+    for (int i = 0; i < count; ++i)
+        if (address >= m_Blocks[i].memory && address < m_Blocks[i].memory + m_BlockSize)
+            return true;
+    if (m_OverflowCount.load() <= 0)
+        return false;
+    // An overflow block lies 16 bytes into its heap block.
+    const BaseAllocator* overflow = m_Manager.GetAllocator(kMemTempOverflow);
+    return overflow != nullptr && (overflow->Contains(pointer) || overflow->Contains(address - kHeaderSize));
+}
+
+size_t ThreadsafeLinearAllocator::GetRequestedPtrSize(const void* pointer) const
+{
+    return static_cast<size_t>(SizeWord(pointer));
+}
+
+size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
+{
+    size_t total = 0;
+    const int count = m_NumBlocks.load();
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_Blocks[i].liveAllocations.load() > 0)
+        {
+            const size_t used = m_Blocks[i].used.load();
+            total += used < m_BlockSize ? used : m_BlockSize;
+        }
+    }
+    return total;
+}
+
+size_t ThreadsafeLinearAllocator::GetReservedMemorySize() const
+{
+    return static_cast<size_t>(m_NumBlocks.load()) * m_BlockSize;
+}

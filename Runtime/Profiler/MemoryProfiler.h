@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ThreadSpecificValue.h"
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <string>
+
+class BaseAllocator;
+
+typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, MemLabelIdentifier_MemoryProfiler, 16>> MemoryProfilerString;
+
+// One owner of memory: its root allocation and every block attached to it.
+struct AllocationRootReference
+{
+    std::atomic<int> referenceCount;      // one for the root allocation, one per attached block
+    std::atomic<size_t> accumulatedSize;  // bytes of the root allocation and of the attached blocks
+    const char* areaName;                 // not owned
+    MemoryProfilerString objectName;
+    AllocationRootReference* prev;        // links in the profiler's set of roots
+    AllocationRootReference* next;
+};
+
+// Sums memory per owning object. Exists from the end of the memory manager's allocator set-up
+// until CleanupMemory; every root operation does nothing while it does not exist.
+class MemoryProfiler
+{
+public:
+    MemoryProfiler();
+    ~MemoryProfiler();
+    MemoryProfiler(const MemoryProfiler&) = delete;
+    MemoryProfiler& operator=(const MemoryProfiler&) = delete;
+
+    // Pushes the root of block on the calling thread's stack (see push_allocation_root).
+    bool PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force);
+    // Lowers the calling thread's top by one entry.
+    void PopAllocationRoot();
+    // The calling thread's top; null when it has no stack.
+    AllocationRootReference* GetCurrentRootReference() const;
+    // Frees the calling thread's root stack.
+    void ThreadCleanup();
+
+    // Attaches a block that allocator just served under the label to the label's root, or for
+    // regular labels without one to the thread's current root. Never for "MemoryProfiler" blocks.
+    void RegisterAllocation(void* block, MemLabelId label, const char* file, int line, size_t size, BaseAllocator* allocator);
+    // Detaches a block of allocator from its root before it is freed.
+    void UnregisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator);
+    // Makes the block the root allocation of a new root record with these names.
+    void RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName);
+    // Moves the block behind header from its root (if any) to root (if not null).
+    void SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root);
+
+    // One more reference that keeps the root alive.
+    static void AcquireRoot(AllocationRootReference* root);
+    // Drops a reference; the record is removed and freed at zero.
+    void ReleaseRoot(AllocationRootReference* root);
+
+    // Driver memory charged to an object.
+    void AddRelatedMemory(const void* object, size_t size);
+    // Logs "Id not found in map" when the object has none.
+    void RemoveRelatedMemory(const void* object, size_t size);
+    // The driver memory currently charged to the object.
+    size_t GetRelatedMemorySize(const void* object) const;
+    // Live root records.
+    size_t GetRootCount() const;
+
+private:
+    struct RootStack;
+    RootStack* GetOrCreateStack();
+    void Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size);
+    void Detach(ProfilerAllocationHeader* header, size_t size);
+
+    typedef std::map<const void*, size_t, std::less<const void*>,
+                     stl_allocator<std::pair<const void* const, size_t>, MemLabelIdentifier_MemoryProfiler, 16>> RelatedMemoryMap;
+
+    mutable Mutex m_Lock;
+    AllocationRootReference* m_Roots;
+    size_t m_RootCount;
+    RelatedMemoryMap m_RelatedMemory;
+    ThreadSpecificValue m_ThreadStack;
+};
+
+// The current memory profiler, or null.
+MemoryProfiler* GetMemoryProfiler();
+// Builds the profiler in system memory and publishes it.
+void CreateMemoryProfiler();
+// Tears it down and clears the current pointer.
+void DestroyMemoryProfiler();
