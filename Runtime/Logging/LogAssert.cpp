@@ -1,7 +1,58 @@
 #include "Runtime/Logging/LogAssert.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/LogConsole.h"
+#include "Runtime/Misc/Stacktrace.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
+#include "Runtime/Utilities/StringEdit.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdarg>
-#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+namespace
+{
+    std::atomic<int> gStackTraceLogType{StackTraceLogType_ScriptOnly};
+    std::atomic<LogPreprocessHook> gPreprocessHook{nullptr};
+
+    // 1 while this thread is inside WriteLogMessage: what the sink logs itself is dropped.
+    thread_local bool gInsideWriteLogMessage = false;
+
+    // Messages LogStringOnce has logged, ordered by instance ID, mode, then text.
+    struct OnceSet
+    {
+        std::mutex mutex;
+        std::set<std::tuple<int, int, TolvaStr>> seen;
+    };
+    RuntimeStatic<OnceSet> gOnceSet("LogMessages");
+
+    // The process's first thread is the main thread; its thread ID equals the process ID.
+    bool IsMainThread()
+    {
+        return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+    }
+
+    void WriteConsoleLine(LogType consoleType, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void WriteConsoleLine(LogType consoleType, const char* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        WriteToConsole(consoleType, format, args);
+        va_end(args);
+    }
+
+    // Clears the thread's recursion flag when a write ends.
+    struct RecursionGuard
+    {
+        ~RecursionGuard() { gInsideWriteLogMessage = false; }
+    };
+}
 
 LogType LogTypeFromMode(int mode)
 {
@@ -16,21 +67,132 @@ LogType LogTypeFromMode(int mode)
     return LogType_Log;
 }
 
-void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int /*mode*/,
-                       int /*instanceID*/, int /*identifier*/, CppLogEntryCallback /*callback*/)
+LogType ConsoleLogTypeFromMode(int mode)
 {
+    if (mode & 0x404)
+        return LogType_Log;
+    if (mode & 0x280)
+        return LogType_Warning;
+    if (mode & 0x200002)
+        return LogType_Assert;
+    return LogType_Error;
+}
+
+void SetStackTraceLogType(StackTraceLogType type)
+{
+    gStackTraceLogType.store(type, std::memory_order_relaxed);
+}
+
+StackTraceLogType GetStackTraceLogType()
+{
+    int type = gStackTraceLogType.load(std::memory_order_relaxed);
+    if (type == StackTraceLogType_None || type == StackTraceLogType_Full)
+        return static_cast<StackTraceLogType>(type);
+    return StackTraceLogType_ScriptOnly;
+}
+
+void SetLogPreprocessHook(LogPreprocessHook hook)
+{
+    gPreprocessHook.store(hook, std::memory_order_release);
+}
+
+void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode, int instanceID,
+                       int identifier, CppLogEntryCallback callback)
+{
+    if (file == nullptr)
+        file = "";
+    TolvaStr callbackStacktrace;
+    TolvaStr fileStacktrace;
+    TolvaStr fileName;
+    if (LogPreprocessHook hook = gPreprocessHook.load(std::memory_order_acquire))
+    {
+        fileName = file;
+        TolvaStr messageCopy = message;
+        hook(messageCopy, callbackStacktrace, fileStacktrace, errorNum, fileName, &line, mode, instanceID);
+        file = fileName.c_str();
+    }
+
+    switch (GetStackTraceLogType())
+    {
+        case StackTraceLogType_None:
+            fileStacktrace.clear();
+            callbackStacktrace.clear();
+            break;
+        case StackTraceLogType_Full:
+            callbackStacktrace += GetStacktrace(0);
+            fileStacktrace = callbackStacktrace;
+            break;
+        case StackTraceLogType_ScriptOnly:
+            break;
+    }
+
+    WriteLogMessage(message, callbackStacktrace.c_str(), fileStacktrace.c_str(), errorNum, file, line, mode,
+                    instanceID, identifier, callback);
+}
+
+void WriteLogMessage(const char* message, const char* callbackStacktrace, const char* fileStacktrace, int errorNum,
+                     const char* file, int line, int mode, int /*instanceID*/, int /*identifier*/,
+                     CppLogEntryCallback /*callback*/)
+{
+    LogType logType = LogTypeFromMode(mode);
+    if (gInsideWriteLogMessage)
+        return;
+    if (file == nullptr)
+        file = "";
+    gInsideWriteLogMessage = true;
+    RecursionGuard guard;
+
+    const TolvaStr messageText = message;
+    const TolvaStr callbackStack = callbackStacktrace;
+    GlobalCallbacks::Get().logMessage.Invoke(messageText, callbackStack, logType, IsMainThread());
+
+    TolvaStr fileText = messageText;
+    if (fileStacktrace != nullptr)
+    {
+        fileText += '\n';
+        fileText += fileStacktrace;
+    }
+
     if (errorNum != 0)
-        std::fprintf(stdout, "%s (Error: %i Filename: %s Line: %i)\n", message, errorNum, file, line);
+        CallLogPrinters(logType, "%s (Error: %d)\n\n", message, errorNum);
     else
-        std::fprintf(stdout, "%s (Filename: %s Line: %i)\n", message, file, line);
-    std::fflush(stdout);
+        CallLogPrinters(logType, "%s\n\n", message);
+
+    LogType consoleType = ConsoleLogTypeFromMode(mode);
+    ReplaceString(fileText, "\r\n", "\n");
+    bool multiLine = fileText.find('\n') != TolvaStr::npos;
+    if (errorNum != 0)
+    {
+        WriteConsoleLine(consoleType,
+                         multiLine ? "%s \n(Error: %i Filename: %s Line: %i)\n\n" : "%s (Error: %i Filename: %s Line: %i)\n",
+                         fileText.c_str(), errorNum, file, line);
+    }
+    else if ((mode & 0x300) != 0 || GetStackTraceLogType() != StackTraceLogType_None)
+    {
+        WriteConsoleLine(consoleType, multiLine ? "%s \n(Filename: %s Line: %i)\n\n" : "%s (Filename: %s Line: %i)\n",
+                         fileText.c_str(), file, line);
+    }
+    else
+    {
+        WriteConsoleLine(consoleType, "%s\n", message);
+    }
+}
+
+void LogStringOnce(const TolvaStr& message, int mode, int instanceID)
+{
+    if (OnceSet* onceSet = gOnceSet.Get())
+    {
+        std::lock_guard<std::mutex> lock(onceSet->mutex);
+        if (!onceSet->seen.emplace(instanceID, mode, message).second)
+            return;
+    }
+    DebugStringToFile(message.c_str(), 0, "", 0, mode, instanceID, 0, nullptr);
 }
 
 void printf_console(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stdout, format, args);
+    WriteToConsole(LogType_Console, format, args);
     va_end(args);
-    std::fflush(stdout);
 }

@@ -262,9 +262,8 @@ TEST(Thread, JoiningItselfLogsAndDoesNotWait)
         std::printf("ended=%d\n", WaitUntil([&] { return !ThreadExists(id); }));
         thread.WaitForExit();
     });
-    EXPECT_NE(std::string::npos, log.find("***Thread 'SelfJoiner' tried to join itself!*** (Filename: "
-                                          "Runtime/Threads/Winapi/PlatformThread Line: 108)"))
-        << log;
+    EXPECT_NE(std::string::npos, log.find("***Thread 'SelfJoiner' tried to join itself!***")) << log;
+    EXPECT_NE(std::string::npos, log.find("(Filename: Runtime/Threads/Winapi/PlatformThread Line: 108)")) << log;
     EXPECT_NE(std::string::npos, log.find("ended=1")) << log;
 }
 

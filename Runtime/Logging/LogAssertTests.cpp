@@ -1,0 +1,202 @@
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <thread>
+
+namespace
+{
+    class LogSinkTest : public LogCapture
+    {
+    };
+
+    void FillStacks(TolvaStr&, TolvaStr& callbackStack, TolvaStr& fileStack, int, TolvaStr& file, int* line, int, int)
+    {
+        callbackStack = "at Script.Run ()\r\nat Script.Main ()";
+        fileStack = callbackStack;
+        file = "Assets/Script.cs";
+        *line = 77;
+    }
+
+    void LogsFromInside(const TolvaStr& message, const TolvaStr&, LogType, bool)
+    {
+        if (message == "outer")
+            ErrorString("inner");
+    }
+}
+
+TEST_F(LogSinkTest, ModeBitsGiveTheLogTypeAndTheConsoleType)
+{
+    struct Case { int mode; LogType logType; LogType consoleType; };
+    const Case cases[] = {
+        {0x1, LogType_Error, LogType_Error},         {0x200, LogType_Warning, LogType_Warning},
+        {0x4, LogType_Log, LogType_Log},             {0x1000, LogType_Warning, LogType_Error},
+        {0, LogType_Log, LogType_Error},             {0x20104, LogType_Exception, LogType_Log},
+        {0x200002, LogType_Assert, LogType_Assert},  {0x100000, LogType_Error, LogType_Error},
+        {0x8011, LogType_Error, LogType_Error},      {0x80 | 0x8, LogType_Warning, LogType_Warning},
+        {0x4200, LogType_Warning, LogType_Warning},      {0x8 | 0x20 | 0x8000 | 0x10000 | 0x80000, LogType_Log, LogType_Error},
+    };
+    for (const Case& c : cases)
+    {
+        s_Console.clear();
+        s_Printed.clear();
+        s_Callbacks.clear();
+        DebugStringToFile("m", 0, "a.cpp", 12, c.mode);
+        ASSERT_EQ(1u, s_Console.size());
+        EXPECT_EQ(c.consoleType, s_Console[0].type) << std::hex << c.mode;
+        ASSERT_EQ(1u, s_Printed.size());
+        EXPECT_EQ(c.logType, s_Printed[0].type) << std::hex << c.mode;
+        ASSERT_EQ(1u, s_Callbacks.size());
+        EXPECT_EQ(c.logType, s_Callbacks[0].type) << std::hex << c.mode;
+        EXPECT_EQ(c.logType, LogTypeFromMode(c.mode));
+        EXPECT_EQ(c.consoleType, ConsoleLogTypeFromMode(c.mode));
+    }
+}
+
+TEST_F(LogSinkTest, LogFileLineFormsFollowErrorNumberModeAndStackTraceType)
+{
+    struct Case { StackTraceLogType traceType; int errorNum; int mode; const char* format; const char* text; };
+    const Case cases[] = {
+        {StackTraceLogType_ScriptOnly, 0, 1, "%s \n(Filename: %s Line: %i)\n\n", "msg\n \n(Filename: a.cpp Line: 12)\n\n"},
+        {StackTraceLogType_None, 0, 1, "%s\n", "msg\n"},
+        {StackTraceLogType_None, 0, 0x200, "%s \n(Filename: %s Line: %i)\n\n", "msg\n \n(Filename: a.cpp Line: 12)\n\n"},
+        {StackTraceLogType_None, 0, 0x100, "%s \n(Filename: %s Line: %i)\n\n", "msg\n \n(Filename: a.cpp Line: 12)\n\n"},
+        {StackTraceLogType_ScriptOnly, 5, 1, "%s \n(Error: %i Filename: %s Line: %i)\n\n",
+         "msg\n \n(Error: 5 Filename: a.cpp Line: 12)\n\n"},
+        {static_cast<StackTraceLogType>(7), 0, 1, "%s \n(Filename: %s Line: %i)\n\n", "msg\n \n(Filename: a.cpp Line: 12)\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Console.clear();
+        SetStackTraceLogType(c.traceType);
+        DebugStringToFile("msg", c.errorNum, "a.cpp", 12, c.mode);
+        ASSERT_EQ(1u, s_Console.size());
+        EXPECT_EQ(c.format, s_Console[0].format) << c.traceType << " " << c.mode;
+        EXPECT_EQ(c.text, s_Console[0].text) << c.traceType << " " << c.mode;
+    }
+}
+
+TEST_F(LogSinkTest, WriteLogMessageWithoutFileStackUsesSingleLineForms)
+{
+    WriteLogMessage("exception", "", nullptr, 0, "b.cs", 3, 0x20104);
+    WriteLogMessage("failed", "", nullptr, 9, "b.cs", 4, 1);
+    WriteLogMessage("no file", "", nullptr, 0, nullptr, 0, 0x100);
+    ASSERT_EQ(3u, s_Console.size());
+    EXPECT_EQ("exception (Filename: b.cs Line: 3)\n", s_Console[0].text);
+    EXPECT_EQ("no file (Filename:  Line: 0)\n", s_Console[2].text);
+    EXPECT_EQ(LogType_Log, s_Console[0].type);
+    EXPECT_EQ("failed (Error: 9 Filename: b.cs Line: 4)\n", s_Console[1].text);
+}
+
+TEST_F(LogSinkTest, PrintersGetTheMessageWithTheErrorNumber)
+{
+    DebugStringToFile("msg", 5, "a.cpp", 12, 1);
+    DebugStringToFile("plain", 0, "a.cpp", 12, 4);
+    ASSERT_EQ(2u, s_Printed.size());
+    EXPECT_EQ("%s (Error: %d)\n\n", s_Printed[0].format);
+    EXPECT_EQ("msg (Error: 5)\n\n", s_Printed[0].text);
+    EXPECT_EQ("%s\n\n", s_Printed[1].format);
+    EXPECT_EQ("plain\n\n", s_Printed[1].text);
+}
+
+TEST_F(LogSinkTest, HookStacksReachTheFileWithSingleLineFeedsAndCallbacksUnchanged)
+{
+    SetLogPreprocessHook(FillStacks);
+    DebugStringToFile("boom", 0, "native.cpp", 1, 0x100);
+    ASSERT_EQ(1u, s_Callbacks.size());
+    EXPECT_EQ("at Script.Run ()\r\nat Script.Main ()", s_Callbacks[0].stacktrace);
+    EXPECT_EQ("boom", s_Callbacks[0].message);
+    EXPECT_TRUE(s_Callbacks[0].mainThread);
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ("boom\nat Script.Run ()\nat Script.Main () \n(Filename: Assets/Script.cs Line: 77)\n\n", s_Console[0].text);
+
+    s_Console.clear();
+    s_Callbacks.clear();
+    SetStackTraceLogType(StackTraceLogType_None);
+    DebugStringToFile("boom", 0, "native.cpp", 1, 0x100);
+    EXPECT_EQ("", s_Callbacks[0].stacktrace) << "None empties what the hook gave";
+    EXPECT_EQ("boom\n \n(Filename: Assets/Script.cs Line: 77)\n\n", s_Console[0].text);
+}
+
+TEST_F(LogSinkTest, FullAddsTheNativeStackForCallbacksAndFile)
+{
+    SetStackTraceLogType(StackTraceLogType_Full);
+    DebugStringToFile("deep", 0, "a.cpp", 1, 1);
+    ASSERT_EQ(1u, s_Callbacks.size());
+    EXPECT_FALSE(s_Callbacks[0].stacktrace.empty());
+    EXPECT_NE(std::string::npos, s_Console[0].text.find(s_Callbacks[0].stacktrace));
+}
+
+TEST_F(LogSinkTest, MessageLoggedFromACallbackIsDroppedAndTheOuterCompletes)
+{
+    GlobalCallbacks::Get().logMessage.Register(LogsFromInside);
+    ErrorString("outer");
+    GlobalCallbacks::Get().logMessage.Unregister(LogsFromInside);
+    ASSERT_EQ(1u, s_Callbacks.size());
+    EXPECT_EQ("outer", s_Callbacks[0].message);
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ(0u, s_Console[0].text.find("outer"));
+
+    ErrorString("after");
+    EXPECT_EQ(2u, s_Console.size()) << "the recursion flag is cleared after each message";
+}
+
+TEST_F(LogSinkTest, CallbacksLearnWhetherTheMessageCameFromTheMainThread)
+{
+    std::thread worker([] { LogString("from worker"); });
+    worker.join();
+    ASSERT_EQ(1u, s_Callbacks.size());
+    EXPECT_FALSE(s_Callbacks[0].mainThread);
+}
+
+TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExists)
+{
+    auto logBoth = [] {
+        LogStringOnce("once", 1, 10);
+        LogStringOnce("once", 1, 10);
+    };
+    logBoth();
+    EXPECT_EQ(2u, s_Console.size()) << "before the registry ran, every call logs";
+
+    ExecuteInitializations();
+    s_Console.clear();
+    logBoth();
+    EXPECT_EQ(1u, s_Console.size());
+    LogStringOnce("once", 1, 11);
+    LogStringOnce("once", 4, 10);
+    LogStringOnce("twice", 1, 10);
+    EXPECT_EQ(4u, s_Console.size()) << "another instance ID, mode or text logs again";
+    EXPECT_EQ("once\n \n(Filename:  Line: 0)\n\n", s_Console[0].text);
+
+    ExecuteCleanups();
+    s_Console.clear();
+    logBoth();
+    EXPECT_EQ(2u, s_Console.size()) << "after cleanup, every call logs";
+}
+
+TEST_F(LogSinkTest, LogStringOnceIsSafeFromManyThreads)
+{
+    ExecuteInitializations();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i)
+                LogStringOnce(TolvaStr(("shared " + std::to_string(i % 50)).c_str()), 4, 0);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ExecuteCleanups();
+    EXPECT_EQ(50u, s_Console.size()) << "each of the 50 texts once, whichever thread came first";
+}
+
+TEST_F(LogSinkTest, PrintfConsoleWritesPlainTextOfTypeConsole)
+{
+    printf_console("%d files\n", 3);
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ(LogType_Console, s_Console[0].type);
+    EXPECT_EQ("3 files\n", s_Console[0].text);
+    EXPECT_TRUE(s_Printed.empty());
+    EXPECT_TRUE(s_Callbacks.empty());
+}

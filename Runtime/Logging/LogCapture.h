@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A test fixture that captures what the log sink hands to its receivers: the console-write
+// hook (which keeps every line out of the real log), the log printers and the log-message
+// callbacks. Shared by the log sink's tests.
+class LogCapture : public ::testing::Test
+{
+public:
+    struct Line
+    {
+        LogType type;
+        std::string format;
+        std::string text;
+    };
+    struct Callback
+    {
+        std::string message;
+        std::string stacktrace;
+        LogType type;
+        bool mainThread;
+    };
+
+    inline static std::vector<Line> s_Console;
+    inline static std::vector<Line> s_Printed;
+    inline static std::vector<Callback> s_Callbacks;
+    inline static std::mutex s_Mutex; // any thread may log
+
+protected:
+    void SetUp() override
+    {
+        s_Console.clear();
+        s_Printed.clear();
+        s_Callbacks.clear();
+        SetConsoleWriteHook(CaptureConsole);
+        AddLogPrinter(CapturePrinter);
+        GlobalCallbacks::Get().logMessage.Register(CaptureCallback);
+    }
+    void TearDown() override
+    {
+        GlobalCallbacks::Get().logMessage.Unregister(CaptureCallback);
+        RemoveLogPrinter(CapturePrinter);
+        SetConsoleWriteHook(nullptr);
+        SetLogPreprocessHook(nullptr);
+        SetStackTraceLogType(StackTraceLogType_ScriptOnly);
+    }
+
+    static std::string Formatted(const char* format, va_list args)
+    {
+        char text[4096];
+        std::vsnprintf(text, sizeof(text), format, args);
+        return text;
+    }
+    static bool CaptureConsole(LogType type, const char* format, va_list args)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Console.push_back({type, format, Formatted(format, args)});
+        return false;
+    }
+    static void CapturePrinter(LogType type, const char* format, va_list args)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Printed.push_back({type, format, Formatted(format, args)});
+    }
+    static void CaptureCallback(const TolvaStr& message, const TolvaStr& stacktrace, LogType type, bool mainThread)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Callbacks.push_back({message.c_str(), stacktrace.c_str(), type, mainThread});
+    }
+};

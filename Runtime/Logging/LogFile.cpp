@@ -1,0 +1,161 @@
+#include "Runtime/Logging/LogFile.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTargetFile.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace
+{
+    // Set up and torn down by the main thread while any thread may be writing: the path and the
+    // descriptors change under the mutex; writers only read the stream pointer. Never destroyed,
+    // so messages logged during process exit still find it.
+    struct LogFileState
+    {
+        std::mutex mutex;
+        TolvaStr path;
+        int savedStdout = -1;
+        int savedStderr = -1;
+    };
+
+    LogFileState& State()
+    {
+        static LogFileState* state = new LogFileState;
+        return *state;
+    }
+
+    std::atomic<std::FILE*> gLogStream{nullptr};
+
+    void RestoreDescriptor(int& saved, int target)
+    {
+        if (saved < 0)
+            return;
+        dup2(saved, target);
+        close(saved);
+        saved = -1;
+    }
+
+    void RestoreStandardStreams(LogFileState& state)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        RestoreDescriptor(state.savedStdout, STDOUT_FILENO);
+        RestoreDescriptor(state.savedStderr, STDERR_FILENO);
+    }
+
+    void OpenLogFileLocked(LogFileState& state)
+    {
+        if (state.path.empty() || state.savedStdout >= 0)
+        {
+            gLogStream.store(stdout);
+            return;
+        }
+
+        state.savedStdout = dup(STDOUT_FILENO);
+        state.savedStderr = state.savedStdout >= 0 ? dup(STDERR_FILENO) : -1;
+        int fd = state.savedStderr >= 0 ? OpenLogTarget(state.path.c_str(), O_CREAT | O_APPEND) : -1;
+        bool redirected = false;
+        if (fd >= 0)
+        {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            redirected = dup2(fd, STDOUT_FILENO) >= 0 && dup2(STDOUT_FILENO, STDERR_FILENO) >= 0;
+            close(fd);
+        }
+        if (redirected)
+        {
+            std::setvbuf(stdout, nullptr, _IONBF, 0);
+            std::setvbuf(stderr, nullptr, _IONBF, 0);
+        }
+        else
+        {
+            RestoreStandardStreams(state);
+            state.path.clear();
+        }
+        gLogStream.store(stdout);
+    }
+}
+
+TolvaStr GetLogFilePathFromEnvironment()
+{
+    const char* value = std::getenv("TOLVA_LOG_FILE");
+    return value != nullptr ? TolvaStr(value) : TolvaStr();
+}
+
+TolvaStr SetLogFilePath(const TolvaStr& path)
+{
+    LogFileState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.path = path;
+    if (!state.path.empty())
+    {
+        TolvaStr fromEnvironment = GetLogFilePathFromEnvironment();
+        if (!fromEnvironment.empty())
+            state.path = fromEnvironment;
+    }
+    return state.path;
+}
+
+TolvaStr GetLogFilePath()
+{
+    LogFileState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.path;
+}
+
+bool ResetLogFile(const TolvaStr& path)
+{
+    int fd = OpenLogTarget(path.c_str(), 0);
+    if (fd < 0 && errno == ENOENT)
+        return true;
+    bool emptied = fd >= 0 && IsOwnPlainFile(fd) && ftruncate(fd, 0) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (!emptied)
+    {
+        TolvaStr message = Format("The previous log file '%s' is not a plain file of this user and is left as it is.",
+                                  path.c_str());
+        WarningString(message.c_str());
+    }
+    return emptied;
+}
+
+std::FILE* GetLogFile()
+{
+    if (std::FILE* stream = gLogStream.load())
+        return stream;
+    LogFileState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (std::FILE* stream = gLogStream.load())
+        return stream;
+    PlayerSettings* settings = GetPlayerSettings();
+    if (settings != nullptr && !settings->GetUsePlayerLog())
+        gLogStream.store(stdout);
+    else
+        OpenLogFileLocked(state);
+    return gLogStream.load();
+}
+
+void OpenLogFile()
+{
+    LogFileState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    OpenLogFileLocked(state);
+}
+
+void CloseLogFile()
+{
+    LogFileState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    gLogStream.store(nullptr);
+    RestoreStandardStreams(state);
+    state.path.clear();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Runtime/Utilities/TolvaString.h"
+
+#include <cstdio>
+
+// The log file: the process's standard output and standard error redirected, in append mode,
+// onto a path the player's start-up chooses or "TOLVA_LOG_FILE" names. An empty path means
+// standard output. The file is opened by the first console write.
+
+// Stores the path; a non-empty path gives way to a set, non-empty "TOLVA_LOG_FILE". Returns
+// the stored path.
+TolvaStr SetLogFilePath(const TolvaStr& path);
+// The stored path ("" for none).
+TolvaStr GetLogFilePath();
+// "TOLVA_LOG_FILE", or "" when it is unset or empty.
+TolvaStr GetLogFilePathFromEnvironment();
+// Starts a new log at path: empties a previous log of ours; leaves a missing one to be made by
+// the first write; refuses (and logs) links, directories and files not ours.
+bool ResetLogFile(const TolvaStr& path);
+
+// The log stream, opening the log file when the player settings ask for it.
+std::FILE* GetLogFile();
+// Redirects standard output and error onto the path; any failure leaves standard output as is.
+void OpenLogFile();
+// Restores standard output and error and empties the path.
+void CloseLogFile();

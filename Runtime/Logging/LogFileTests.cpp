@@ -1,0 +1,209 @@
+#include "Runtime/Logging/ConsoleFileViewer.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/LogFile.h"
+#include "Runtime/Logging/TestFixtures/TempFiles.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace
+{
+    class LogFileTest : public LogCapture
+    {
+    protected:
+        void TearDown() override
+        {
+            SetLogFilePath(TolvaStr());
+            unsetenv("TOLVA_LOG_FILE");
+            SetConsoleFileLauncher(nullptr);
+            LogCapture::TearDown();
+        }
+        TempFiles m_Files;
+    };
+
+    // Runs in the forked child only: the child's own standard output goes nowhere, so what
+    // falls back to standard output stays out of the test runner's output.
+    void SilenceStandardOutput()
+    {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+
+    ino_t InodeOf(int fd)
+    {
+        struct stat info;
+        fstat(fd, &info);
+        return info.st_ino;
+    }
+
+    struct LaunchRecorder : ConsoleFileLauncher
+    {
+        bool Launch(const char* verb, const char* path) override
+        {
+            calls.emplace_back(verb, path);
+            return !(failOpen && calls.back().first == "open");
+        }
+        std::vector<std::pair<std::string, std::string>> calls;
+        bool failOpen = false;
+    };
+}
+
+TEST_F(LogFileTest, EnvironmentPathReplacesOnlyANonEmptyRequest)
+{
+    EXPECT_EQ("requested.txt", SetLogFilePath("requested.txt"));
+    setenv("TOLVA_LOG_FILE", "", 1);
+    EXPECT_EQ("requested.txt", SetLogFilePath("requested.txt")) << "an empty variable counts as unset";
+    setenv("TOLVA_LOG_FILE", "/tmp/from-env.txt", 1);
+    EXPECT_EQ("/tmp/from-env.txt", GetLogFilePathFromEnvironment());
+    EXPECT_EQ("/tmp/from-env.txt", SetLogFilePath("requested.txt"));
+    EXPECT_EQ("/tmp/from-env.txt", GetLogFilePath());
+    EXPECT_EQ("", SetLogFilePath(""));
+}
+
+TEST_F(LogFileTest, FirstWriteAppendsToThePathAndCloseRestoresTheStandardStreams)
+{
+    const std::string path = m_Files.Path("output_log.txt");
+    TempFiles::Write(path, "kept\n");
+    SetConsoleWriteHook(nullptr);
+    EXPECT_EXIT(
+        {
+            SilenceStandardOutput();
+            const ino_t stdoutBefore = InodeOf(STDOUT_FILENO);
+            const ino_t stderrBefore = InodeOf(STDERR_FILENO);
+            SetLogFilePath(TolvaStr(path.c_str()));
+            printf_console("first\n");
+            std::fprintf(stderr, "to stderr\n");
+            DebugStringToFile("error", 0, "a.cpp", 12, 1);
+            CloseLogFile();
+            std::fprintf(stderr, "after close\n");
+            bool restored = InodeOf(STDOUT_FILENO) == stdoutBefore && InodeOf(STDERR_FILENO) == stderrBefore;
+            std::exit(restored && GetLogFilePath().empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "after close");
+    EXPECT_EQ("kept\nfirst\nto stderr\nerror\n \n(Filename: a.cpp Line: 12)\n\n", TempFiles::Read(path));
+}
+
+TEST_F(LogFileTest, ConsoleWriteHookDecidesWhetherTheLineIsWrittenLocally)
+{
+    const std::string path = m_Files.Path("hooked.txt");
+    EXPECT_EXIT(
+        {
+            SilenceStandardOutput();
+            SetLogFilePath(TolvaStr(path.c_str()));
+            SetConsoleWriteHook([](LogType type, const char*, va_list args) {
+                return type == LogType_Console && va_arg(args, int) == 1;
+            });
+            printf_console("kept %d\n", 1);
+            printf_console("dropped %d\n", 2);
+            LogString("dropped too");
+            CloseLogFile();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ("kept 1\n", TempFiles::Read(path));
+}
+
+TEST_F(LogFileTest, LinksAndDirectoriesAreNotOpenedAndTheLogFallsBackToStandardOutput)
+{
+    const std::string target = m_Files.Path("target.txt");
+    const std::string link = m_Files.Path("link.txt");
+    TempFiles::Write(target, "keep me\n");
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    SetConsoleWriteHook(nullptr);
+    for (const std::string& path : {link, ::testing::TempDir()})
+    {
+        EXPECT_EXIT(
+            {
+                SilenceStandardOutput();
+                SetLogFilePath(TolvaStr(path.c_str()));
+                printf_console("lost\n");
+                std::exit(GetLogFilePath().empty() && GetLogFile() == stdout ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << path;
+    }
+    EXPECT_EQ("keep me\n", TempFiles::Read(target));
+}
+
+TEST_F(LogFileTest, WithoutUsePlayerLogTheFileIsNeverCreated)
+{
+    const std::string path = m_Files.Path("unused.txt");
+    SetConsoleWriteHook(nullptr);
+    EXPECT_EXIT(
+        {
+            SilenceStandardOutput();
+            PlayerSettings settings;
+            settings.SetUsePlayerLog(false);
+            SetPlayerSettings(&settings);
+            SetLogFilePath(TolvaStr(path.c_str()));
+            printf_console("to stdout\n");
+            std::exit(GetLogFile() == stdout && access(path.c_str(), F_OK) != 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LogFileTest, ResetEmptiesOnlyAPlainFileOfThisUser)
+{
+    const std::string missing = m_Files.Path("missing.txt");
+    EXPECT_TRUE(ResetLogFile(TolvaStr(missing.c_str())));
+    EXPECT_NE(0, access(missing.c_str(), F_OK)) << "the first write creates it";
+
+    const std::string previous = m_Files.Path("previous.txt");
+    TempFiles::Write(previous, "last run\n");
+    EXPECT_TRUE(ResetLogFile(TolvaStr(previous.c_str())));
+    EXPECT_EQ("", TempFiles::Read(previous));
+    EXPECT_TRUE(s_Console.empty());
+
+    const std::string target = m_Files.Path("precious.txt");
+    const std::string link = m_Files.Path("precious-link.txt");
+    const std::string second = m_Files.Path("precious-second-name.txt");
+    TempFiles::Write(target, "precious\n");
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    EXPECT_FALSE(ResetLogFile(TolvaStr(link.c_str())));
+    ASSERT_EQ(0, ::link(target.c_str(), second.c_str()));
+    EXPECT_FALSE(ResetLogFile(TolvaStr(second.c_str()))) << "a file with another name is not the player's log";
+    EXPECT_FALSE(ResetLogFile(TolvaStr(::testing::TempDir().c_str())));
+    EXPECT_EQ("precious\n", TempFiles::Read(target));
+    ASSERT_EQ(3u, s_Console.size());
+    EXPECT_EQ(LogType_Warning, s_Console[0].type);
+    EXPECT_NE(std::string::npos, s_Console[0].text.find(link));
+}
+
+TEST_F(LogFileTest, ConsoleFileIsOpenedThenEditedAndOnlyWhenPlainAndNotExecutable)
+{
+    LaunchRecorder launcher;
+    SetConsoleFileLauncher(&launcher);
+    const std::string log = m_Files.Path("shown.txt");
+    TempFiles::Write(log, "log\n");
+    SetLogFilePath(TolvaStr(log.c_str()));
+    OpenConsoleFile();
+    using Calls = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ((Calls{{"open", log}}), launcher.calls);
+
+    launcher.calls.clear();
+    launcher.failOpen = true;
+    OpenConsoleFile();
+    EXPECT_EQ((Calls{{"open", log}, {"edit", log}}), launcher.calls);
+
+    launcher.calls.clear();
+    const std::string script = m_Files.Path("run.sh");
+    TempFiles::Write(script, "#!/bin/sh\n");
+    chmod(script.c_str(), 0755);
+    const std::string link = m_Files.Path("shown-link.txt");
+    ASSERT_EQ(0, symlink(log.c_str(), link.c_str()));
+    for (const std::string& refused : {script, link, ::testing::TempDir(), std::string()})
+    {
+        s_Console.clear();
+        SetLogFilePath(TolvaStr(refused.c_str()));
+        OpenConsoleFile();
+        EXPECT_TRUE(launcher.calls.empty()) << refused;
+        ASSERT_EQ(1u, s_Console.size()) << refused;
+        EXPECT_EQ(LogType_Error, s_Console[0].type);
+    }
+}

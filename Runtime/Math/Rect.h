@@ -1,0 +1,43 @@
+#pragma once
+
+// Axis-aligned rectangle: origin (x, y) at the left and bottom edge, and its size.
+template<class T>
+struct RectT
+{
+    T x, y, width, height;
+
+    RectT() = default;
+    constexpr RectT(T inX, T inY, T inWidth, T inHeight) : x(inX), y(inY), width(inWidth), height(inHeight) {}
+
+    T GetXMax() const { return x + width; }    // right edge
+    T GetYMax() const { return y + height; }   // top edge
+
+    // the left and bottom edges are inside, the right and top edges outside
+    bool Contains(T px, T py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    // true when width or height is not above 1e-5 (a negative size is empty)
+    bool IsEmpty() const { return width <= T(0.00001f) || height <= T(0.00001f); }
+
+    bool operator==(const RectT& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
+    bool operator!=(const RectT& r) const { return !(*this == r); }
+
+    static const char* GetTypeString();   // "Rectf" or "RectInt"
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);     // "x", "y", "width", "height"
+};
+
+typedef RectT<float> Rectf;
+typedef RectT<int> RectInt;
+
+template<> inline const char* RectT<float>::GetTypeString() { return "Rectf"; }
+template<> inline const char* RectT<int>::GetTypeString() { return "RectInt"; }
+
+template<class T>
+template<class TransferFunction>
+void RectT<T>::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(width, "width");
+    transfer.Transfer(height, "height");
+}

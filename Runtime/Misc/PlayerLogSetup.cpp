@@ -1,0 +1,34 @@
+#include "Runtime/Misc/PlayerLogSetup.h"
+
+#include "Runtime/Logging/LogConsole.h"
+#include "Runtime/Logging/LogFile.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+namespace
+{
+    TolvaStr ChosenLogPath(const TolvaStr& dataFolder)
+    {
+        if (HasARGV("nolog"))
+            return TolvaStr();
+        if (HasARGV("logfile"))
+            return GetFirstValueForARGV("logfile");
+        if (dataFolder.empty())
+            return "output_log.txt";
+        return dataFolder.back() == '/' ? dataFolder + "output_log.txt" : dataFolder + "/output_log.txt";
+    }
+}
+
+TolvaStr SetupPlayerLog(const TolvaStr& dataFolder)
+{
+    TolvaStr cleanedLog = GetFirstValueForARGV("cleanedLogFile");
+    if (!cleanedLog.empty())
+    {
+        if (std::FILE* stream = OpenCleanedLogFile(cleanedLog.c_str()))
+            SetCleanedLogFile(stream);
+    }
+
+    TolvaStr path = SetLogFilePath(ChosenLogPath(dataFolder));
+    if (!path.empty() && !ResetLogFile(path))
+        path = SetLogFilePath(TolvaStr());
+    return path;
+}

@@ -1,0 +1,75 @@
+#include "Runtime/Misc/PlayerLogSetup.h"
+
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/LogFile.h"
+#include "Runtime/Logging/TestFixtures/TempFiles.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+
+namespace
+{
+    class PlayerLogSetupTest : public LogCapture
+    {
+    protected:
+        void SetUp() override
+        {
+            LogCapture::SetUp();
+            m_Folder = ::testing::TempDir() + "playerlog_" + std::to_string(getpid());
+            mkdir(m_Folder.c_str(), 0700);
+        }
+        void TearDown() override
+        {
+            for (const char* name : {"output_log.txt", "chosen.txt", "cleaned.txt", "other.txt", "link.txt"})
+                unlink((m_Folder + "/" + name).c_str());
+            rmdir(m_Folder.c_str());
+            SetupArgv(0, nullptr);
+            CleanupLogPrinters();
+            LogCapture::TearDown();
+        }
+        std::string Setup(std::initializer_list<const char*> arguments)
+        {
+            m_Arguments.assign(arguments.begin(), arguments.end());
+            SetupArgv(static_cast<int>(m_Arguments.size()), m_Arguments.data());
+            return SetupPlayerLog(TolvaStr(m_Folder.c_str())).c_str();
+        }
+        std::string InFolder(const char* name) const { return m_Folder + "/" + name; }
+
+        std::string m_Folder;
+        std::vector<const char*> m_Arguments;
+    };
+}
+
+TEST_F(PlayerLogSetupTest, ChoosesThePathFromTheSwitches)
+{
+    const std::string chosen = InFolder("chosen.txt");
+    EXPECT_EQ(InFolder("output_log.txt"), Setup({"player"}));
+    EXPECT_EQ("", Setup({"player", "-nolog"}));
+    EXPECT_EQ(chosen, Setup({"player", "-logFile", chosen.c_str()}));
+    EXPECT_EQ("", Setup({"player", "-logfile", chosen.c_str(), "-NOLOG"}));
+    EXPECT_EQ("", Setup({"player", "-logfile"}));
+    EXPECT_EQ(std::string(GetLogFilePath().c_str()), Setup({"player", "-logfile", chosen.c_str()}));
+}
+
+TEST_F(PlayerLogSetupTest, EmptiesThePreviousLogButLeavesAFileThatIsNotOurs)
+{
+    TempFiles::Write(InFolder("output_log.txt"), "previous run\n");
+    EXPECT_EQ(InFolder("output_log.txt"), Setup({"player"}));
+    EXPECT_EQ("", TempFiles::Read(InFolder("output_log.txt")));
+
+    TempFiles::Write(InFolder("other.txt"), "not a log\n");
+    ASSERT_EQ(0, symlink(InFolder("other.txt").c_str(), InFolder("link.txt").c_str()));
+    EXPECT_EQ("", Setup({"player", "-logfile", InFolder("link.txt").c_str()})) << "a refused path logs to standard output";
+    EXPECT_EQ("not a log\n", TempFiles::Read(InFolder("other.txt")));
+}
+
+TEST_F(PlayerLogSetupTest, CleanedLogFileReceivesTheMessages)
+{
+    const std::string cleaned = InFolder("cleaned.txt");
+    TempFiles::Write(cleaned, "stale\n");
+    Setup({"player", "-nolog", "-cleanedLogFile", cleaned.c_str()});
+    DebugStringToFile("hello", 0, "a.cpp", 1, 4);
+    EXPECT_EQ("hello\n\n", TempFiles::Read(cleaned));
+}

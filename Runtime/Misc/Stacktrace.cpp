@@ -1,0 +1,34 @@
+#include "Runtime/Misc/Stacktrace.h"
+
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace
+{
+    const int kMaxFrames = 64;
+    std::mutex gStacktraceMutex;
+}
+
+TolvaStr GetStacktrace(int skipFrames)
+{
+    std::lock_guard<std::mutex> lock(gStacktraceMutex);
+    void* frames[kMaxFrames];
+    int count = backtrace(frames, kMaxFrames);
+    // Frame 0 is this function.
+    int first = 1 + (skipFrames > 0 ? skipFrames : 0);
+    TolvaStr text;
+    if (first >= count)
+        return text;
+    char** symbols = backtrace_symbols(frames + first, count - first);
+    if (symbols == nullptr)
+        return text;
+    for (int i = 0; i < count - first; ++i)
+    {
+        text += symbols[i];
+        text += '\n';
+    }
+    std::free(symbols);
+    return text;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// Per-field meta flags stored in type trees. A transfer function declares a field with the flags
+// it needs; the type-tree builder passes a parent's flags on to its children.
+enum TransferMetaFlags
+{
+    kNoTransferFlags = 0,
+    kTransferCompactNode = 0x200000,  // set on the node of a small value record (Vector3f)
+};

@@ -1,0 +1,69 @@
+#include "Runtime/Utilities/CRC32.h"
+
+#include <array>
+
+namespace
+{
+typedef std::array<uint32_t, 256> CRCTable;
+
+// The reflected table as constant data (first entries 0x00000000, 0x77073096, 0xEE0E612C).
+constexpr CRCTable MakeReflectedTable()
+{
+    CRCTable table = {};
+    for (uint32_t i = 0; i < 256; ++i)
+    {
+        uint32_t c = i;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+
+constexpr CRCTable kCRCTable = MakeReflectedTable();
+
+uint32_t Reflect(uint32_t value, int bits)
+{
+    uint32_t result = 0;
+    for (int i = 0; i < bits; ++i)
+        if (value & (1u << i))
+            result |= 1u << (bits - 1 - i);
+    return result;
+}
+
+// The string CRC uses its own copy, built on first use from the unreflected polynomial processed
+// most significant bit first and then bit-reversed; its entries equal the constant table's.
+const CRCTable& GetStringCRCTable()
+{
+    static const CRCTable table = []
+    {
+        CRCTable built = {};
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t c = Reflect(i, 8) << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+            built[i] = Reflect(c, 32);
+        }
+        return built;
+    }();
+    return table;
+}
+}
+
+uint32_t CRC32Update(uint32_t crc, const void* data, size_t length)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < length; ++i)
+        crc = (crc >> 8) ^ kCRCTable[(crc ^ bytes[i]) & 0xFF];
+    return crc;
+}
+
+uint32_t ComputeStringCRC32(const char* text)
+{
+    const CRCTable& table = GetStringCRCTable();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        crc = (crc >> 8) ^ table[(crc ^ *p) & 0xFF];
+    return ~crc;
+}
