@@ -6,7 +6,7 @@ TEST(Hash128, DefaultIsZeroAndPrintsAsThirtyTwoZeros)
 {
     const Hash128 zero;
     EXPECT_FALSE(zero.IsValid());
-    EXPECT_EQ(std::string(32, '0'), Hash128ToString(zero));
+    EXPECT_EQ(std::string(32, '0'), Hash128ToString(zero).c_str());
 }
 
 TEST(Hash128, PrintsEachByteHighDigitFirst)
