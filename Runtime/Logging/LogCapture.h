@@ -21,13 +21,13 @@ public:
     struct Line
     {
         LogType type;
-        std::string format;
-        std::string text;
+        TolvaStr format;
+        TolvaStr text;
     };
     struct Callback
     {
-        std::string message;
-        std::string stacktrace;
+        TolvaStr message;
+        TolvaStr stacktrace;
         LogType type;
         bool mainThread;
     };
@@ -56,7 +56,7 @@ protected:
         SetStackTraceLogType(StackTraceLogType_ScriptOnly);
     }
 
-    static std::string Formatted(const char* format, va_list args)
+    static TolvaStr Formatted(const char* format, va_list args)
     {
         char text[4096];
         std::vsnprintf(text, sizeof(text), format, args);
@@ -76,6 +76,6 @@ protected:
     static void CaptureCallback(const TolvaStr& message, const TolvaStr& stacktrace, LogType type, bool mainThread)
     {
         std::lock_guard<std::mutex> lock(s_Mutex);
-        s_Callbacks.push_back({message.c_str(), stacktrace.c_str(), type, mainThread});
+        s_Callbacks.push_back({message, stacktrace, type, mainThread});
     }
 };

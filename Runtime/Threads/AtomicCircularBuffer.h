@@ -31,7 +31,7 @@ public:
     // than destinationCapacity is dropped with an error and the next one is read.
     bool Read(void* destination, uint32_t destinationCapacity);
 
-    uint32_t GetCapacity() const { return m_Capacity; }
+    uint32_t GetCapacity() const { return m_Capacity; } // bytes; 0 when the ring could not be allocated
 
 private:
     uint8_t* m_BufferStart;

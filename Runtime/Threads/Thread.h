@@ -22,29 +22,30 @@ public:
     void WaitForExit(bool signalQuit = true);
     // Sets the quit flag (full barrier); the entry function polls it.
     void SignalQuit();
-    bool IsQuitSignaled() const;
-    bool IsRunning() const;
+    bool IsQuitSignaled() const; // whether quit was requested since the last Run
+    bool IsRunning() const;      // from Run until the entry returns (or WaitForExit)
     // Stores the priority and, on a running thread, applies it at once; nothing when unchanged.
     void SetPriority(ThreadPriority priority);
-    ThreadPriority GetPriority() const { return m_Priority; }
+    ThreadPriority GetPriority() const { return m_Priority; } // the stored priority
     // Keeps the pointer (not copied); used at the next Run. Shown cut to 15 bytes.
     void SetName(const char* name) { m_Name = name; }
-    const char* GetName() const { return m_Name; }
+    const char* GetName() const { return m_Name; } // the stored name pointer, may be null
     // Clears the running flag without a barrier, so the later join does not wait for the thread.
+    // The thread still writes its object when it ends: keep the object alive until then.
     void ExternalEarlySetRunningFalse();
 
-    PlatformThread& GetThread() { return m_Thread; }
-    const PlatformThread& GetThread() const { return m_Thread; }
+    PlatformThread& GetThread() { return m_Thread; }             // the OS half
+    const PlatformThread& GetThread() const { return m_Thread; } // the OS half
 
     // Sleeps the truncated milliseconds (interrupted by a signal); under 1 ms yields.
     static void Sleep(double seconds);
     // The milliseconds Sleep waits for these seconds (truncated towards zero; 0 means a yield).
     static int SleepMilliseconds(double seconds);
-    static ThreadId GetCurrentThreadID();
-    static bool EqualsCurrentThreadID(ThreadId id);
+    static ThreadId GetCurrentThreadID();           // the caller's kernel thread id
+    static bool EqualsCurrentThreadID(ThreadId id); // whether id is the caller's
     static bool EqualsCurrentThreadIDForAssert(ThreadId id) { return EqualsCurrentThreadID(id); }
     static bool EqualsThreadID(ThreadId a, ThreadId b) { return a == b; }
-    static bool CurrentThreadIsMainThread();
+    static bool CurrentThreadIsMainThread(); // whether the caller's id is mainThreadId
     // No effect on this platform.
     static void SetCurrentThreadProcessor(int processor);
     // CPU time (user + system) the thread has used, in seconds; 0.0 when it cannot be found.

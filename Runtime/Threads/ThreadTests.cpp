@@ -269,8 +269,9 @@ TEST(Thread, JoiningItselfLogsAndDoesNotWait)
 
 TEST(Thread, EarlyStoppedThreadIsNotWaitedForAndEndsOnItsOwn)
 {
-    WorkerRecord record;
-    Thread thread;
+    // The thread still clears its running flag when it ends, so its object outlives the test.
+    static WorkerRecord record;
+    static Thread thread;
     record.thread = &thread;
     ASSERT_TRUE(thread.Run(RecordAndWait, &record));
     const ThreadId id = thread.GetThread().GetThreadId();
@@ -334,4 +335,14 @@ TEST(Thread, RunningTimeOfAnUnknownThreadIsZero)
 {
     EXPECT_EQ(0.0, Thread::GetThreadRunningTime(0));
     EXPECT_EQ(0.0, Thread::GetThreadRunningTime(0x7FFFFFF0u));
+}
+
+TEST(Thread, AForkedChildKnowsItsOwnIdAndKeepsItsMainThread)
+{
+    const ThreadId parentId = Thread::GetCurrentThreadID();
+    const std::string log = CaptureLogInChild([&] {
+        std::printf("own=%d main=%d differs=%d\n", Thread::GetCurrentThreadID() == ThreadId(gettid()),
+                    Thread::CurrentThreadIsMainThread(), Thread::GetCurrentThreadID() != parentId);
+    });
+    EXPECT_NE(std::string::npos, log.find("own=1 main=1 differs=1")) << log;
 }

@@ -6,7 +6,7 @@ TEST(Hash128, DefaultIsZeroAndPrintsAsThirtyTwoZeros)
 {
     const Hash128 zero;
     EXPECT_FALSE(zero.IsValid());
-    EXPECT_EQ(std::string(32, '0'), Hash128ToString(zero).c_str());
+    EXPECT_EQ(TolvaStr(32, '0'), Hash128ToString(zero));
 }
 
 TEST(Hash128, PrintsEachByteHighDigitFirst)
@@ -27,18 +27,18 @@ TEST(Hash128, FromBytesTakesAtMostSixteen)
 
 TEST(Hash128, HexParsingTable)
 {
-    struct Case { std::string text; std::string printed; };
+    struct Case { TolvaStr text; TolvaStr printed; };
     const Case cases[] = {
         { "abc", "ab000000000000000000000000000000" },
-        { "", std::string(32, '0') },
+        { "", TolvaStr(32, '0') },
         { "0A1b2C3d4E5f708192A3B4C5D6E7F809", "0a1b2c3d4e5f708192a3b4c5d6e7f809" },
         { "0a1b2c3d4e5f708192a3b4c5d6e7f809ffff", "0a1b2c3d4e5f708192a3b4c5d6e7f809" },
         { "zz1g", "0010000000000000000000000000000" "0" },
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.printed, std::string(Hash128ToString(HexStringToHash128(TolvaStr(c.text.c_str()))).c_str())) << c.text;
-        EXPECT_EQ(c.printed, std::string(Hash128ToString(HexStringToHash128(c.text.data(), c.text.size())).c_str())) << c.text;
+        EXPECT_EQ(c.printed, Hash128ToString(HexStringToHash128(c.text))) << c.text;
+        EXPECT_EQ(c.printed, Hash128ToString(HexStringToHash128(c.text.data(), c.text.size()))) << c.text;
     }
 }
 

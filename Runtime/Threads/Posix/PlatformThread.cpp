@@ -65,10 +65,14 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int /*processor*/)
     ThreadStartRecord record;
     record.thread = thread;
     sem_init(&record.started, 0, 0);
+    // Set before the thread exists: its entry may join itself at once.
+    m_HasThread = true;
+    m_DetachOnJoin = false;
     const int result = pthread_create(&m_Thread, &attributes, Thread::RunThreadWrapper, &record);
     pthread_attr_destroy(&attributes);
     if (result != 0)
     {
+        m_HasThread = false;
         sem_destroy(&record.started);
         char message[256];
         std::snprintf(message, sizeof(message), "Failed to create thread '%s' (stack size %zu): %s",
@@ -77,8 +81,6 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int /*processor*/)
         return false;
     }
 
-    m_HasThread = true;
-    m_DetachOnJoin = false;
     while (sem_wait(&record.started) != 0 && errno == EINTR)
     {
     }
@@ -103,14 +105,15 @@ void PlatformThread::UpdatePriority(const Thread* thread) const
 
 void PlatformThread::Join(const Thread* thread)
 {
-    if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
+    // By id: the thread's own id is known to it before the creator may have stored its pthread_t.
+    if (m_HasThread && m_ThreadId == GetCurrentThreadID())
     {
         char message[256];
         std::snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***",
                       thread->GetName() ? thread->GetName() : "");
         DebugStringToFile(message, 0, "Runtime/Threads/Winapi/PlatformThread", 108, kLogModeError);
         // The thread cannot wait for its own end; let it release itself when it returns.
-        pthread_detach(m_Thread);
+        pthread_detach(pthread_self());
         m_HasThread = false;
         return;
     }

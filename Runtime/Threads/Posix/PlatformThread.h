@@ -12,7 +12,7 @@ class Thread;
 class PlatformThread
 {
 public:
-    PlatformThread();
+    PlatformThread(); // no thread, id 0
 
     // Starts the thread's wrapper and waits until the thread has published its id, applied its
     // priority and name; false (nothing started) when the system refuses the thread.
