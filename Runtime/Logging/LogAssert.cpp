@@ -1,18 +1,17 @@
 #include "Runtime/Logging/LogAssert.h"
 
+#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Misc/Stacktrace.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/StringEdit.h"
-
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -27,16 +26,10 @@ namespace
     // Messages LogStringOnce has logged, ordered by instance ID, mode, then text.
     struct OnceSet
     {
-        std::mutex mutex;
+        Mutex mutex;
         std::set<std::tuple<int, int, TolvaStr>> seen;
     };
-    RuntimeStatic<OnceSet> gOnceSet("LogMessages");
-
-    // The process's first thread is the main thread; its thread ID equals the process ID.
-    bool IsMainThread()
-    {
-        return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
-    }
+    RuntimeStatic<OnceSet> gOnceSet(kMemUtility, "LogMessages");
 
     void WriteConsoleLine(LogType consoleType, const char* format, ...) __attribute__((format(printf, 2, 3)));
     void WriteConsoleLine(LogType consoleType, const char* format, ...)
@@ -101,6 +94,8 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
 {
     if (file == nullptr)
         file = "";
+    // The sink's own strings belong to no allocation root.
+    AutoHideAllocationRoot hideRoot;
     TolvaStr callbackStacktrace;
     TolvaStr fileStacktrace;
     TolvaStr fileName;
@@ -144,7 +139,7 @@ void WriteLogMessage(const char* message, const char* callbackStacktrace, const 
 
     const TolvaStr messageText = message;
     const TolvaStr callbackStack = callbackStacktrace;
-    GlobalCallbacks::Get().logMessage.Invoke(messageText, callbackStack, logType, IsMainThread());
+    GlobalCallbacks::Get().logMessage.Invoke(messageText, callbackStack, logType, Thread::CurrentThreadIsMainThread());
 
     TolvaStr fileText = messageText;
     if (fileStacktrace != nullptr)
@@ -182,7 +177,7 @@ void LogStringOnce(const TolvaStr& message, int mode, int instanceID)
 {
     if (OnceSet* onceSet = gOnceSet.Get())
     {
-        std::lock_guard<std::mutex> lock(onceSet->mutex);
+        Mutex::AutoLock lock(onceSet->mutex);
         if (!onceSet->seen.emplace(instanceID, mode, message).second)
             return;
     }

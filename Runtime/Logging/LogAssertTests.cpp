@@ -1,4 +1,5 @@
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringConversion.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -124,7 +125,7 @@ TEST_F(LogSinkTest, FullAddsTheNativeStackForCallbacksAndFile)
     DebugStringToFile("deep", 0, "a.cpp", 1, 1);
     ASSERT_EQ(1u, s_Callbacks.size());
     EXPECT_FALSE(s_Callbacks[0].stacktrace.empty());
-    EXPECT_NE(std::string::npos, s_Console[0].text.find(s_Callbacks[0].stacktrace));
+    EXPECT_NE(TolvaStr::npos, s_Console[0].text.find(s_Callbacks[0].stacktrace));
 }
 
 TEST_F(LogSinkTest, MessageLoggedFromACallbackIsDroppedAndTheOuterCompletes)
@@ -149,7 +150,7 @@ TEST_F(LogSinkTest, CallbacksLearnWhetherTheMessageCameFromTheMainThread)
     EXPECT_FALSE(s_Callbacks[0].mainThread);
 }
 
-TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExists)
+TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExistsFromAnyThread)
 {
     auto logBoth = [] {
         LogStringOnce("once", 1, 10);
@@ -168,27 +169,24 @@ TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExists)
     EXPECT_EQ(4u, s_Console.size()) << "another instance ID, mode or text logs again";
     EXPECT_EQ("once\n \n(Filename:  Line: 0)\n\n", s_Console[0].text);
 
-    ExecuteCleanups();
     s_Console.clear();
-    logBoth();
-    EXPECT_EQ(2u, s_Console.size()) << "after cleanup, every call logs";
-}
-
-TEST_F(LogSinkTest, LogStringOnceIsSafeFromManyThreads)
-{
-    ExecuteInitializations();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
         threads.emplace_back([] {
             for (int i = 0; i < 200; ++i)
-                LogStringOnce("shared " + std::to_string(i % 50), 4, 0);
+                LogStringOnce("shared " + IntToString(i % 50), 4, 0);
         });
     }
     for (std::thread& thread : threads)
         thread.join();
+    EXPECT_EQ(50u, s_Console.size()) << "from many threads, each of the 50 texts once";
+
+    // The registry runs each init once per process, so the set stays gone from here on.
     ExecuteCleanups();
-    EXPECT_EQ(50u, s_Console.size()) << "each of the 50 texts once, whichever thread came first";
+    s_Console.clear();
+    logBoth();
+    EXPECT_EQ(2u, s_Console.size()) << "after cleanup, every call logs";
 }
 
 TEST_F(LogSinkTest, PrintfConsoleWritesPlainTextOfTypeConsole)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Logging/LogTargetFile.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace
@@ -23,7 +23,7 @@ namespace
     typedef std::vector<LogPrinter> PrinterList;
     struct PrinterState
     {
-        std::mutex mutex;
+        Mutex mutex;
         std::shared_ptr<const PrinterList> list;
     };
 
@@ -36,7 +36,7 @@ namespace
     std::shared_ptr<const PrinterList> CurrentPrinters()
     {
         PrinterState& state = Printers();
-        std::lock_guard<std::mutex> lock(state.mutex);
+        Mutex::AutoLock lock(state.mutex);
         return state.list;
     }
 
@@ -78,7 +78,7 @@ void SetConsoleWriteHook(ConsoleWriteHook hook)
 void AddLogPrinter(LogPrinter printer)
 {
     PrinterState& state = Printers();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    Mutex::AutoLock lock(state.mutex);
     auto list = state.list ? std::make_shared<PrinterList>(*state.list) : std::make_shared<PrinterList>();
     list->push_back(printer);
     state.list = std::move(list);
@@ -87,7 +87,7 @@ void AddLogPrinter(LogPrinter printer)
 void RemoveLogPrinter(LogPrinter printer)
 {
     PrinterState& state = Printers();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    Mutex::AutoLock lock(state.mutex);
     if (!state.list)
         return;
     auto list = std::make_shared<PrinterList>(*state.list);
@@ -116,7 +116,7 @@ void CleanupLogPrinters()
 {
     {
         PrinterState& state = Printers();
-        std::lock_guard<std::mutex> lock(state.mutex);
+        Mutex::AutoLock lock(state.mutex);
         state.list.reset();
     }
     SetLogFilePath(TolvaStr());

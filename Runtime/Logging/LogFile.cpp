@@ -3,6 +3,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTargetFile.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 
 namespace
 {
@@ -20,7 +20,7 @@ namespace
     // so messages logged during process exit still find it.
     struct LogFileState
     {
-        std::mutex mutex;
+        Mutex mutex;
         TolvaStr path;
         int savedStdout = -1;
         int savedStderr = -1;
@@ -93,7 +93,7 @@ TolvaStr GetLogFilePathFromEnvironment()
 TolvaStr SetLogFilePath(const TolvaStr& path)
 {
     LogFileState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    Mutex::AutoLock lock(state.mutex);
     state.path = path;
     if (!state.path.empty())
     {
@@ -107,7 +107,7 @@ TolvaStr SetLogFilePath(const TolvaStr& path)
 TolvaStr GetLogFilePath()
 {
     LogFileState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    Mutex::AutoLock lock(state.mutex);
     return state.path;
 }
 
@@ -133,7 +133,7 @@ std::FILE* GetLogFile()
     if (std::FILE* stream = gLogStream.load())
         return stream;
     LogFileState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    Mutex::AutoLock lock(state.mutex);
     if (std::FILE* stream = gLogStream.load())
         return stream;
     PlayerSettings* settings = GetPlayerSettings();
@@ -147,14 +147,14 @@ std::FILE* GetLogFile()
 void OpenLogFile()
 {
     LogFileState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    Mutex::AutoLock lock(state.mutex);
     OpenLogFileLocked(state);
 }
 
 void CloseLogFile()
 {
     LogFileState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    Mutex::AutoLock lock(state.mutex);
     gLogStream.store(nullptr);
     RestoreStandardStreams(state);
     state.path.clear();

@@ -1,19 +1,20 @@
 #include "Runtime/Misc/Stacktrace.h"
 
+#include "Runtime/Threads/Mutex.h"
+
 #include <execinfo.h>
 
 #include <cstdlib>
-#include <mutex>
 
 namespace
 {
     const int kMaxFrames = 64;
-    std::mutex gStacktraceMutex;
+    Mutex gStacktraceMutex;
 }
 
 TolvaStr GetStacktrace(int skipFrames)
 {
-    std::lock_guard<std::mutex> lock(gStacktraceMutex);
+    Mutex::AutoLock lock(gStacktraceMutex);
     void* frames[kMaxFrames];
     int count = backtrace(frames, kMaxFrames);
     // Frame 0 is this function.

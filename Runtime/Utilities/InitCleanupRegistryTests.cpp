@@ -128,7 +128,7 @@ namespace
     int Counted::destroyed = 0;
 }
 
-static RuntimeStatic<Counted> gHolder("AreaNameThatIsLongerThanThirtyTwoCharacters");
+static RuntimeStatic<Counted> gHolder(kMemUtility, "AreaNameThatIsLongerThanThirtyTwoCharacters");
 
 TEST(RuntimeStatic, CreatedByTheInitPassAndDestroyedByTheCleanupPass)
 {

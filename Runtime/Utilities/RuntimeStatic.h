@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <cstring>
-#include <new>
 
 // A file-scope holder whose object is created by the init/cleanup registry's init pass and
 // destroyed by its cleanup pass. Before the first pass and after cleanup the object is null, and
@@ -12,8 +12,9 @@ template <typename T>
 class RuntimeStatic
 {
 public:
-    // Registers with order 0. The names are the object's allocation-root area and object name.
-    explicit RuntimeStatic(const char* areaName = nullptr, const char* objectName = nullptr);
+    // Registers with order 0. The object is allocated under the label; with an area name it
+    // becomes an allocation root named area/object.
+    explicit RuntimeStatic(MemLabelId label, const char* areaName = nullptr, const char* objectName = nullptr);
 
     T* Get() const { return m_Object; }                // the object, or null
     T* operator->() const { return m_Object; }         // the object; it must exist
@@ -31,12 +32,13 @@ private:
     static void CopyName(char (&buffer)[kNameSize], const char* name);
 
     T* m_Object = nullptr;
+    MemLabelId m_Label;
     char m_AreaName[kNameSize];
     char m_ObjectName[kNameSize];
 };
 
 template <typename T>
-RuntimeStatic<T>::RuntimeStatic(const char* areaName, const char* objectName)
+RuntimeStatic<T>::RuntimeStatic(MemLabelId label, const char* areaName, const char* objectName) : m_Label(label)
 {
     CopyName(m_AreaName, areaName);
     CopyName(m_ObjectName, objectName);
@@ -57,9 +59,16 @@ void RuntimeStatic<T>::Create(void* self)
     RuntimeStatic& holder = *static_cast<RuntimeStatic*>(self);
     if (holder.m_Object != nullptr)
         return;
-    void* storage = ::operator new(sizeof(T), std::align_val_t(kAlignment), std::nothrow);
-    if (storage != nullptr)
-        holder.m_Object = new (storage) T();
+    const char* kFile = "Runtime/Utilities/RuntimeStatic";
+    if (holder.m_AreaName[0] != '\0')
+    {
+        holder.m_Object = PopAllocationRootAfterConstruction(
+            new (holder.m_Label, kAlignment, holder.m_AreaName, holder.m_ObjectName, kFile, 55) T());
+    }
+    else
+    {
+        holder.m_Object = new (holder.m_Label, kAlignment, kFile, 57) T();
+    }
 }
 
 template <typename T>
@@ -68,7 +77,6 @@ void RuntimeStatic<T>::Destroy(void* self)
     RuntimeStatic& holder = *static_cast<RuntimeStatic*>(self);
     if (holder.m_Object == nullptr)
         return;
-    holder.m_Object->~T();
-    ::operator delete(holder.m_Object, std::align_val_t(kAlignment));
+    DeleteWithLabel(holder.m_Object, holder.m_Label);
     holder.m_Object = nullptr;
 }

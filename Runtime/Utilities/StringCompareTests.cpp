@@ -27,28 +27,24 @@ TEST(StringCompare, ComparesBytesWithAndWithoutFolding)
     EXPECT_EQ(0, StrNICmp("ab", "AB", 10));
 }
 
-TEST(StringCompare, PrefixTests)
+TEST(StringCompare, PrefixAndSuffixTests)
 {
-    EXPECT_TRUE(BeginsWith("abc", ""));
-    EXPECT_TRUE(BeginsWith("", ""));
-    EXPECT_FALSE(BeginsWith("", "a"));
-    EXPECT_FALSE(BeginsWith("abc", "A"));
-    EXPECT_FALSE(BeginsWith("abc", "abcd"));
-    EXPECT_TRUE(BeginsWith("abc", "ab"));
-    EXPECT_TRUE(BeginsWithCaseInsensitive("abc", "abC"));
-    EXPECT_FALSE(BeginsWithCaseInsensitive("ab", "abC"));
-}
-
-TEST(StringCompare, SuffixTests)
-{
-    auto endsWith = [](const char* s, const char* suffix) { return EndsWith(s, std::strlen(s), suffix, std::strlen(suffix)); };
-    auto endsWithI = [](const char* s, const char* suffix) {
-        return EndsWithCaseInsensitive(s, std::strlen(s), suffix, std::strlen(suffix));
+    struct Case { const char* s; const char* affix; bool begins, beginsI, ends, endsI; };
+    const Case cases[] = {
+        {"abc", "", true, true, true, true},        {"", "", true, true, true, true},
+        {"", "a", false, false, false, false},      {"abc", "A", false, true, false, false},
+        {"abc", "abcd", false, false, false, false}, {"abc", "ab", true, true, false, false},
+        {"abc", "abC", false, true, false, true},   {"abc", "C", false, false, false, true},
+        {"abc", "bc", false, false, true, true},    {"abc", "BC", false, false, false, true},
+        {"bc", "ABC", false, false, false, false},
     };
-    EXPECT_TRUE(endsWith("abc", ""));
-    EXPECT_FALSE(endsWith("abc", "C"));
-    EXPECT_TRUE(endsWith("abc", "bc"));
-    EXPECT_FALSE(endsWith("bc", "abc"));
-    EXPECT_TRUE(endsWithI("abc", "BC"));
-    EXPECT_FALSE(endsWithI("bc", "ABC"));
+    for (const Case& c : cases)
+    {
+        const size_t length = std::strlen(c.s);
+        const size_t affixLength = std::strlen(c.affix);
+        EXPECT_EQ(c.begins, BeginsWith(c.s, c.affix)) << c.s << " / " << c.affix;
+        EXPECT_EQ(c.beginsI, BeginsWithCaseInsensitive(c.s, c.affix)) << c.s << " / " << c.affix;
+        EXPECT_EQ(c.ends, EndsWith(c.s, length, c.affix, affixLength)) << c.s << " / " << c.affix;
+        EXPECT_EQ(c.endsI, EndsWithCaseInsensitive(c.s, length, c.affix, affixLength)) << c.s << " / " << c.affix;
+    }
 }
