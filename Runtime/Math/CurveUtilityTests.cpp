@@ -1,4 +1,5 @@
 #include "Runtime/Math/CurveUtility.h"
+#include "Runtime/Math/TestFixtures/CurveTestUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +13,12 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 typedef KeyframeTpl<float> Key;
 
-Key MakeKey(float time, float value, float inSlope, float outSlope)
-{
-    Key key(time, value);
-    key.inSlope = inSlope;
-    key.outSlope = outSlope;
-    return key;
-}
-
-AnimationCurve MakeCurve(std::initializer_list<Key> keys)
-{
-    AnimationCurve curve;
-    curve.Assign(keys.begin(), keys.end());
-    return curve;
-}
-
 AnimationCurve Steps(std::initializer_list<float> times)
 {
     AnimationCurve curve;
     for (float t : times)
         curve.AddKey(Key(t, t * t));
     return curve;
-}
-
-std::vector<float> Times(const AnimationCurve& curve)
-{
-    std::vector<float> times;
-    for (const Key& key : curve)
-        times.push_back(key.time);
-    return times;
 }
 
 TEST(CurveUtility, SmoothTangentsWeighsTheNeighbourSlopes)
@@ -111,13 +89,13 @@ TEST(CurveUtility, MoveKeyKeepsTheOldTimeNextToANeighbour)
 {
     AnimationCurve curve = Steps({0, 1, 2, 3});
     EXPECT_EQ(1, MoveKey(curve, 1, Key(2.000005f, 9)));
-    EXPECT_EQ((std::vector<float>{0, 1, 2, 3}), Times(curve));
+    EXPECT_EQ((std::vector<float>{0, 1, 2, 3}), KeyTimes(curve));
     EXPECT_EQ(9, curve.GetKey(1).value);
 
     EXPECT_EQ(2, MoveKey(curve, 0, Key(2.5f, 7)));
-    EXPECT_EQ((std::vector<float>{1, 2, 2.5f, 3}), Times(curve));
+    EXPECT_EQ((std::vector<float>{1, 2, 2.5f, 3}), KeyTimes(curve));
     EXPECT_EQ(3, MoveKey(curve, 0, Key(10, 1)));
-    EXPECT_EQ((std::vector<float>{2, 2.5f, 3, 10}), Times(curve));
+    EXPECT_EQ((std::vector<float>{2, 2.5f, 3, 10}), KeyTimes(curve));
 }
 
 TEST(CurveUtility, AMoveOntoAnEndKeyTimeIsRefusedAndKeepsTheKey)
@@ -181,7 +159,7 @@ TEST(CurveUtility, LinearTangentsAndTimeScaling)
 
     const float before = curve.Evaluate(1);
     ScaleTime(curve, 2);
-    EXPECT_EQ((std::vector<float>{0, 4, 6}), Times(curve));
+    EXPECT_EQ((std::vector<float>{0, 4, 6}), KeyTimes(curve));
     EXPECT_EQ(1, curve.GetKey(0).outSlope);
     EXPECT_FLOAT_EQ(before, curve.Evaluate(2));
 }
@@ -254,7 +232,7 @@ TEST(CurveUtility, ExtractCurveRangeCutsAndShiftsKeys)
     EXPECT_FALSE(ExtractCurveRange(source, destination, 4, 6));
     EXPECT_FALSE(ExtractCurveRange(AnimationCurve(), destination, 0, 1));
     EXPECT_FALSE(ExtractCurveRange(source, destination, std::nanf(""), 1));
-    EXPECT_EQ((std::vector<float>{5}), Times(destination));
+    EXPECT_EQ((std::vector<float>{5}), KeyTimes(destination));
 }
 
 TEST(CurveUtility, SetCurveComponentFillsAnEmptyCurve)
