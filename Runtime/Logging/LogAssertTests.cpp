@@ -1,4 +1,5 @@
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringConversion.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -124,7 +125,7 @@ TEST_F(LogSinkTest, FullAddsTheNativeStackForCallbacksAndFile)
     DebugStringToFile("deep", 0, "a.cpp", 1, 1);
     ASSERT_EQ(1u, s_Callbacks.size());
     EXPECT_FALSE(s_Callbacks[0].stacktrace.empty());
-    EXPECT_NE(std::string::npos, s_Console[0].text.find(s_Callbacks[0].stacktrace));
+    EXPECT_NE(TolvaStr::npos, s_Console[0].text.find(s_Callbacks[0].stacktrace));
 }
 
 TEST_F(LogSinkTest, MessageLoggedFromACallbackIsDroppedAndTheOuterCompletes)
@@ -174,7 +175,7 @@ TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExistsFromAnyThrea
     {
         threads.emplace_back([] {
             for (int i = 0; i < 200; ++i)
-                LogStringOnce("shared " + std::to_string(i % 50), 4, 0);
+                LogStringOnce("shared " + IntToString(i % 50), 4, 0);
         });
     }
     for (std::thread& thread : threads)

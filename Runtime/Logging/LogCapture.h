@@ -21,13 +21,13 @@ public:
     struct Line
     {
         LogType type;
-        std::string format;
-        std::string text;
+        TolvaStr format;
+        TolvaStr text;
     };
     struct Callback
     {
-        std::string message;
-        std::string stacktrace;
+        TolvaStr message;
+        TolvaStr stacktrace;
         LogType type;
         bool mainThread;
     };
@@ -56,7 +56,7 @@ protected:
         SetStackTraceLogType(StackTraceLogType_ScriptOnly);
     }
 
-    static std::string Formatted(const char* format, va_list args)
+    static TolvaStr Formatted(const char* format, va_list args)
     {
         char text[4096];
         std::vsnprintf(text, sizeof(text), format, args);

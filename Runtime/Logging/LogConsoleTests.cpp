@@ -9,7 +9,7 @@
 
 namespace
 {
-    std::vector<std::string> gOrder;
+    std::vector<TolvaStr> gOrder;
     void PrinterA(LogType, const char*, va_list) { gOrder.push_back("A"); }
     void PrinterB(LogType, const char*, va_list) { gOrder.push_back("B"); }
 
@@ -19,9 +19,9 @@ namespace
     class LogConsoleTest : public LogCapture
     {
     protected:
-        std::vector<std::string> Lines()
+        std::vector<TolvaStr> Lines()
         {
-            std::vector<std::string> lines;
+            std::vector<TolvaStr> lines;
             for (const Line& line : s_Console)
                 lines.push_back(line.text);
             return lines;
@@ -37,13 +37,13 @@ TEST_F(LogConsoleTest, PrintersRunInOrderAddedAndRemoveDropsEveryCopy)
     AddLogPrinter(PrinterB);
     AddLogPrinter(PrinterA);
     CallLogPrinters(LogType_Log, "%s", "x");
-    EXPECT_EQ((std::vector<std::string>{"A", "B", "A"}), gOrder);
+    EXPECT_EQ((std::vector<TolvaStr>{"A", "B", "A"}), gOrder);
 
     gOrder.clear();
     RemoveLogPrinter(PrinterA);
     CallLogPrinters(LogType_Log, "%s", "x");
     RemoveLogPrinter(PrinterB);
-    EXPECT_EQ((std::vector<std::string>{"B"}), gOrder);
+    EXPECT_EQ((std::vector<TolvaStr>{"B"}), gOrder);
     ASSERT_EQ(2u, s_Printed.size()) << "the fixture's printer stays";
     EXPECT_EQ("x", s_Printed[0].text);
 }
@@ -70,7 +70,7 @@ TEST_F(LogConsoleTest, PrintersMayChangeWhileAnotherThreadLogs)
 
 TEST_F(LogConsoleTest, CleanedLogReceivesEveryMessageAndIsTruncatedOnOpen)
 {
-    std::string path = m_Files.Path("cleaned.txt");
+    TolvaStr path = m_Files.Path("cleaned.txt");
     {
         TempFiles::Write(path, "old content\n");
     }
@@ -88,8 +88,8 @@ TEST_F(LogConsoleTest, CleanedLogReceivesEveryMessageAndIsTruncatedOnOpen)
 
 TEST_F(LogConsoleTest, CleanedLogRefusesLinksAndDirectories)
 {
-    std::string target = m_Files.Path("target.txt");
-    std::string link = m_Files.Path("link.txt");
+    TolvaStr target = m_Files.Path("target.txt");
+    TolvaStr link = m_Files.Path("link.txt");
     {
         TempFiles::Write(target, "keep me\n");
     }
@@ -99,31 +99,31 @@ TEST_F(LogConsoleTest, CleanedLogRefusesLinksAndDirectories)
     EXPECT_EQ(nullptr, OpenCleanedLogFile(::testing::TempDir().c_str()));
     ASSERT_EQ(2u, s_Console.size());
     EXPECT_EQ(LogType_Error, s_Console[0].type);
-    EXPECT_NE(std::string::npos, s_Console[0].text.find(link));
+    EXPECT_NE(TolvaStr::npos, s_Console[0].text.find(link));
 }
 
 TEST_F(LogConsoleTest, PrintConsoleLinesPrintsOneLinePerCall)
 {
     PrintConsoleLines("\r\nab\r\n\r\ncd", -1);
-    EXPECT_EQ((std::vector<std::string>{"ab\n", "cd\n"}), Lines());
+    EXPECT_EQ((std::vector<TolvaStr>{"ab\n", "cd\n"}), Lines());
     ASSERT_FALSE(s_Console.empty());
     EXPECT_EQ("%s\n", s_Console[0].format);
     EXPECT_EQ(LogType_Console, s_Console[0].type);
 
     s_Console.clear();
     PrintConsoleLines("abcdef", 4);
-    EXPECT_EQ((std::vector<std::string>{"abcd\n", "ef\n"}), Lines());
+    EXPECT_EQ((std::vector<TolvaStr>{"abcd\n", "ef\n"}), Lines());
 
     s_Console.clear();
     PrintConsoleLines("abcd\nef\n\n", 4);
-    EXPECT_EQ((std::vector<std::string>{"abcd\n", "ef\n"}), Lines());
+    EXPECT_EQ((std::vector<TolvaStr>{"abcd\n", "ef\n"}), Lines());
 
     s_Console.clear();
     PrintConsoleLines("\n\r\n", -1);
     EXPECT_TRUE(Lines().empty());
 
     s_Console.clear();
-    PrintConsoleLines(std::string(1030, 'x'), -1);
+    PrintConsoleLines(TolvaStr(1030, 'x'), -1);
     ASSERT_EQ(2u, s_Console.size());
     EXPECT_EQ(1024u, s_Console[0].text.size());
     EXPECT_EQ(8u, s_Console[1].text.size());

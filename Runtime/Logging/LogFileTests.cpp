@@ -49,7 +49,7 @@ namespace
             calls.emplace_back(verb, path);
             return !(failOpen && calls.back().first == "open");
         }
-        std::vector<std::pair<std::string, std::string>> calls;
+        std::vector<std::pair<TolvaStr, TolvaStr>> calls;
         bool failOpen = false;
     };
 }
@@ -68,7 +68,7 @@ TEST_F(LogFileTest, EnvironmentPathReplacesOnlyANonEmptyRequest)
 
 TEST_F(LogFileTest, FirstWriteAppendsToThePathAndCloseRestoresTheStandardStreams)
 {
-    const std::string path = m_Files.Path("output_log.txt");
+    const TolvaStr path = m_Files.Path("output_log.txt");
     TempFiles::Write(path, "kept\n");
     SetConsoleWriteHook(nullptr);
     EXPECT_EXIT(
@@ -91,7 +91,7 @@ TEST_F(LogFileTest, FirstWriteAppendsToThePathAndCloseRestoresTheStandardStreams
 
 TEST_F(LogFileTest, ConsoleWriteHookDecidesWhetherTheLineIsWrittenLocally)
 {
-    const std::string path = m_Files.Path("hooked.txt");
+    const TolvaStr path = m_Files.Path("hooked.txt");
     EXPECT_EXIT(
         {
             SilenceStandardOutput();
@@ -111,12 +111,12 @@ TEST_F(LogFileTest, ConsoleWriteHookDecidesWhetherTheLineIsWrittenLocally)
 
 TEST_F(LogFileTest, LinksAndDirectoriesAreNotOpenedAndTheLogFallsBackToStandardOutput)
 {
-    const std::string target = m_Files.Path("target.txt");
-    const std::string link = m_Files.Path("link.txt");
+    const TolvaStr target = m_Files.Path("target.txt");
+    const TolvaStr link = m_Files.Path("link.txt");
     TempFiles::Write(target, "keep me\n");
     ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
     SetConsoleWriteHook(nullptr);
-    for (const std::string& path : {link, ::testing::TempDir()})
+    for (const TolvaStr& path : {link, TolvaStr(::testing::TempDir().c_str())})
     {
         EXPECT_EXIT(
             {
@@ -133,7 +133,7 @@ TEST_F(LogFileTest, LinksAndDirectoriesAreNotOpenedAndTheLogFallsBackToStandardO
 
 TEST_F(LogFileTest, WithoutUsePlayerLogTheFileIsNeverCreated)
 {
-    const std::string path = m_Files.Path("unused.txt");
+    const TolvaStr path = m_Files.Path("unused.txt");
     SetConsoleWriteHook(nullptr);
     EXPECT_EXIT(
         {
@@ -150,40 +150,40 @@ TEST_F(LogFileTest, WithoutUsePlayerLogTheFileIsNeverCreated)
 
 TEST_F(LogFileTest, ResetEmptiesOnlyAPlainFileOfThisUser)
 {
-    const std::string missing = m_Files.Path("missing.txt");
+    const TolvaStr missing = m_Files.Path("missing.txt");
     EXPECT_TRUE(ResetLogFile(missing));
     EXPECT_NE(0, access(missing.c_str(), F_OK)) << "the first write creates it";
 
-    const std::string previous = m_Files.Path("previous.txt");
+    const TolvaStr previous = m_Files.Path("previous.txt");
     TempFiles::Write(previous, "last run\n");
     EXPECT_TRUE(ResetLogFile(previous));
     EXPECT_EQ("", TempFiles::Read(previous));
     EXPECT_TRUE(s_Console.empty());
 
-    const std::string target = m_Files.Path("precious.txt");
-    const std::string link = m_Files.Path("precious-link.txt");
-    const std::string second = m_Files.Path("precious-second-name.txt");
+    const TolvaStr target = m_Files.Path("precious.txt");
+    const TolvaStr link = m_Files.Path("precious-link.txt");
+    const TolvaStr second = m_Files.Path("precious-second-name.txt");
     TempFiles::Write(target, "precious\n");
     ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
     EXPECT_FALSE(ResetLogFile(link));
     ASSERT_EQ(0, ::link(target.c_str(), second.c_str()));
     EXPECT_FALSE(ResetLogFile(second)) << "a file with another name is not the player's log";
-    EXPECT_FALSE(ResetLogFile(::testing::TempDir()));
+    EXPECT_FALSE(ResetLogFile(::testing::TempDir().c_str()));
     EXPECT_EQ("precious\n", TempFiles::Read(target));
     ASSERT_EQ(3u, s_Console.size());
     EXPECT_EQ(LogType_Warning, s_Console[0].type);
-    EXPECT_NE(std::string::npos, s_Console[0].text.find(link));
+    EXPECT_NE(TolvaStr::npos, s_Console[0].text.find(link));
 }
 
 TEST_F(LogFileTest, ConsoleFileIsOpenedThenEditedAndOnlyWhenPlainAndNotExecutable)
 {
     LaunchRecorder launcher;
     SetConsoleFileLauncher(&launcher);
-    const std::string log = m_Files.Path("shown.txt");
+    const TolvaStr log = m_Files.Path("shown.txt");
     TempFiles::Write(log, "log\n");
     SetLogFilePath(log);
     OpenConsoleFile();
-    using Calls = std::vector<std::pair<std::string, std::string>>;
+    using Calls = std::vector<std::pair<TolvaStr, TolvaStr>>;
     EXPECT_EQ((Calls{{"open", log}}), launcher.calls);
 
     launcher.calls.clear();
@@ -192,12 +192,12 @@ TEST_F(LogFileTest, ConsoleFileIsOpenedThenEditedAndOnlyWhenPlainAndNotExecutabl
     EXPECT_EQ((Calls{{"open", log}, {"edit", log}}), launcher.calls);
 
     launcher.calls.clear();
-    const std::string script = m_Files.Path("run.sh");
+    const TolvaStr script = m_Files.Path("run.sh");
     TempFiles::Write(script, "#!/bin/sh\n");
     chmod(script.c_str(), 0755);
-    const std::string link = m_Files.Path("shown-link.txt");
+    const TolvaStr link = m_Files.Path("shown-link.txt");
     ASSERT_EQ(0, symlink(log.c_str(), link.c_str()));
-    for (const std::string& refused : {script, link, ::testing::TempDir(), std::string()})
+    for (const TolvaStr& refused : {script, link, TolvaStr(::testing::TempDir().c_str()), TolvaStr()})
     {
         s_Console.clear();
         SetLogFilePath(refused);

@@ -35,16 +35,16 @@ namespace
             SetupArgv(static_cast<int>(m_Arguments.size()), m_Arguments.data());
             return SetupPlayerLog(m_Folder);
         }
-        std::string InFolder(const char* name) const { return m_Folder + "/" + name; }
+        TolvaStr InFolder(const char* name) const { return m_Folder + "/" + name; }
 
-        std::string m_Folder;
+        TolvaStr m_Folder;
         std::vector<const char*> m_Arguments;
     };
 }
 
 TEST_F(PlayerLogSetupTest, ChoosesThePathFromTheSwitches)
 {
-    const std::string chosen = InFolder("chosen.txt");
+    const TolvaStr chosen = InFolder("chosen.txt");
     EXPECT_EQ(InFolder("output_log.txt"), Setup({"player"}));
     EXPECT_EQ("", Setup({"player", "-nolog"}));
     EXPECT_EQ(chosen, Setup({"player", "-logFile", chosen.c_str()}));
@@ -67,7 +67,7 @@ TEST_F(PlayerLogSetupTest, EmptiesThePreviousLogButLeavesAFileThatIsNotOurs)
 
 TEST_F(PlayerLogSetupTest, CleanedLogFileReceivesTheMessages)
 {
-    const std::string cleaned = InFolder("cleaned.txt");
+    const TolvaStr cleaned = InFolder("cleaned.txt");
     TempFiles::Write(cleaned, "stale\n");
     Setup({"player", "-nolog", "-cleanedLogFile", cleaned.c_str()});
     DebugStringToFile("hello", 0, "a.cpp", 1, 4);

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/CommandLine.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringConversion.h"
 #include "Runtime/Logging/LogConsole.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ namespace
     {
         char text[256];
         std::vsnprintf(text, sizeof(text), format, args);
-        gPrinted.push_back(std::to_string(type) + ":" + text);
+        gPrinted.push_back(IntToString(type) + ":" + text);
         return false;
     }
 }

@@ -6,7 +6,7 @@ TEST(Hash128, DefaultIsZeroAndPrintsAsThirtyTwoZeros)
 {
     const Hash128 zero;
     EXPECT_FALSE(zero.IsValid());
-    EXPECT_EQ(std::string(32, '0'), Hash128ToString(zero));
+    EXPECT_EQ(TolvaStr(32, '0'), Hash128ToString(zero));
 }
 
 TEST(Hash128, PrintsEachByteHighDigitFirst)
@@ -27,10 +27,10 @@ TEST(Hash128, FromBytesTakesAtMostSixteen)
 
 TEST(Hash128, HexParsingTable)
 {
-    struct Case { std::string text; std::string printed; };
+    struct Case { TolvaStr text; TolvaStr printed; };
     const Case cases[] = {
         { "abc", "ab000000000000000000000000000000" },
-        { "", std::string(32, '0') },
+        { "", TolvaStr(32, '0') },
         { "0A1b2C3d4E5f708192A3B4C5D6E7F809", "0a1b2c3d4e5f708192a3b4c5d6e7f809" },
         { "0a1b2c3d4e5f708192a3b4c5d6e7f809ffff", "0a1b2c3d4e5f708192a3b4c5d6e7f809" },
         { "zz1g", "0010000000000000000000000000000" "0" },

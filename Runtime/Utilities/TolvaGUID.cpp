@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/TolvaGUID.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/random.h>
@@ -24,20 +25,18 @@ int SystemGUIDGenerator(uint8_t bytes[16])
     return 0;
 }
 
-GUIDGeneratorFunction gGUIDGenerator = SystemGUIDGenerator;
+std::atomic<GUIDGeneratorFunction> gGUIDGenerator(SystemGUIDGenerator);
 }
 
 GUIDGeneratorFunction SetGUIDGenerator(GUIDGeneratorFunction generator)
 {
-    const GUIDGeneratorFunction previous = gGUIDGenerator;
-    gGUIDGenerator = generator != nullptr ? generator : SystemGUIDGenerator;
-    return previous;
+    return gGUIDGenerator.exchange(generator != nullptr ? generator : SystemGUIDGenerator);
 }
 
 int TolvaGUID::Init()
 {
     uint8_t bytes[16] = {};
-    const int status = gGUIDGenerator(bytes);
+    const int status = gGUIDGenerator.load()(bytes);
     for (int i = 0; i < 4; ++i)
         data[i] = bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16) | (static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
     return status;

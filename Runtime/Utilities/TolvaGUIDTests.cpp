@@ -33,7 +33,7 @@ TEST(TolvaGUID, TextGivesEachWordLowNibbleFirst)
     TolvaGUID guid;
     guid.data[0] = 0x12345678u;
     guid.data[3] = 0xFFFFFFFFu;
-    EXPECT_EQ("87654321" + std::string(16, '0') + "ffffffff", GUIDToString(guid));
+    EXPECT_EQ("87654321" + TolvaStr(16, '0') + "ffffffff", GUIDToString(guid));
 }
 
 TEST(TolvaGUID, InitCopiesTheGeneratorBytesAsLittleEndianWords)

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,10 @@ namespace
         CallbackArray1<int> m_Array;
     };
 
-    std::vector<std::string> gLogged;
+    std::vector<TolvaStr> gLogged;
     void RecordLog(const TolvaStr& message, const TolvaStr&, LogType type, bool)
     {
-        gLogged.push_back(std::to_string(type) + " " + message);
+        gLogged.push_back(IntToString(type) + " " + message);
     }
 }
 
@@ -105,7 +106,7 @@ TEST_F(CallbackArrayTest, The65thRegistrationLogsOnceAndIsIgnored)
 
     EXPECT_EQ(64u, m_Array.GetCount());
     EXPECT_FALSE(m_Array.IsRegistered(Second));
-    EXPECT_EQ((std::vector<std::string>{"0 Callback registration failed. Increase kMaxCallback."}), gLogged);
+    EXPECT_EQ((std::vector<TolvaStr>{"0 Callback registration failed. Increase kMaxCallback."}), gLogged);
 }
 
 TEST(GlobalCallbacks, IsOneRecordWithClearedArrays)

@@ -9,39 +9,42 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Utilities/TolvaString.h"
+
 // Files a test makes under the test temporary folder, named per process, removed at the end.
 class TempFiles
 {
 public:
     ~TempFiles()
     {
-        for (const std::string& path : m_Paths)
+        for (const TolvaStr& path : m_Paths)
             unlink(path.c_str());
     }
 
     // A fresh path for the name (nothing exists there yet).
-    std::string Path(const std::string& name)
+    TolvaStr Path(const char* name)
     {
-        std::string path = ::testing::TempDir() + "tolva_" + std::to_string(getpid()) + "_" + name;
+        const std::string made = ::testing::TempDir() + "tolva_" + std::to_string(getpid()) + "_" + name;
+        TolvaStr path(made.c_str());
         unlink(path.c_str());
         m_Paths.push_back(path);
         return path;
     }
 
-    static void Write(const std::string& path, const char* text)
+    static void Write(const TolvaStr& path, const char* text)
     {
-        std::ofstream out(path);
+        std::ofstream out(path.c_str());
         out << text;
     }
 
-    static std::string Read(const std::string& path)
+    static std::string Read(const TolvaStr& path)
     {
-        std::ifstream in(path);
+        std::ifstream in(path.c_str());
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
 
 private:
-    std::vector<std::string> m_Paths;
+    std::vector<TolvaStr> m_Paths;
 };

@@ -1,0 +1,395 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+// Robert Jenkins' 32-bit integer hash, for 32-bit integer keys.
+template<class Key>
+struct IntegerHashFunction
+{
+    uint32_t operator()(Key key) const
+    {
+        uint32_t a = static_cast<uint32_t>(key);
+        a = (a + 0x7ED55D16u) + (a << 12);
+        a = (a ^ 0xC761C23Cu) ^ (a >> 19);
+        a = (a + 0x165667B1u) + (a << 5);
+        a = (a + 0xD3A2646Cu) ^ (a << 9);
+        a = (a + 0xFD7046C5u) + (a << 3);
+        a = (a ^ 0xB55A4F09u) ^ (a >> 16);
+        return a;
+    }
+};
+
+template<class T>
+struct DenseHashEqual
+{
+    bool operator()(const T& a, const T& b) const { return a == b; }
+};
+
+// Buckets for c elements, at least w: 32 doubled while below w or while c fills half.
+inline uint32_t DenseHashMinBuckets(uint32_t count, uint32_t wanted)
+{
+    uint32_t buckets = 32;
+    while (buckets < wanted || count >= buckets / 2)
+        buckets *= 2;
+    return buckets;
+}
+
+// Open-addressing hash map over a power-of-two bucket table with triangular probing. The owner
+// sets the empty key before use and the deleted key before erasing; neither may be inserted.
+// At most half the buckets are used; erased buckets hold the deleted key until a rebuild.
+template<class Key, class Value, class Hash = IntegerHashFunction<Key>, class Equal = DenseHashEqual<Key> >
+class DenseHashMap
+{
+public:
+    typedef std::pair<Key, Value> value_type;
+
+    class iterator
+    {
+    public:
+        iterator() : m_Map(nullptr), m_Bucket(nullptr), m_End(nullptr) {}
+        iterator(const DenseHashMap* map, value_type* bucket, value_type* end) : m_Map(map), m_Bucket(bucket), m_End(end) {}
+        value_type& operator*() const                           { return *m_Bucket; }
+        value_type* operator->() const                          { return m_Bucket; }
+        iterator&   operator++()                                { ++m_Bucket; m_Map->SkipEmptyAndDeleted(*this); return *this; }
+        bool        operator==(const iterator& other) const     { return m_Bucket == other.m_Bucket; }
+        bool        operator!=(const iterator& other) const     { return m_Bucket != other.m_Bucket; }
+    private:
+        friend class DenseHashMap;
+        const DenseHashMap* m_Map;
+        value_type*         m_Bucket;
+        value_type*         m_End;
+    };
+
+    explicit DenseHashMap(MemLabelId label = kMemDefault);
+    DenseHashMap(const DenseHashMap& other);
+    DenseHashMap& operator=(const DenseHashMap& other);
+    ~DenseHashMap()                                     { FreeTable(); }
+
+    void        set_empty_key(const Key& key);          // must come first: builds the empty table
+    void        set_deleted_key(const Key& key);        // before the first erase
+
+    iterator    find(const Key& key) const;             // end when absent
+    std::pair<iterator, bool> insert(const value_type& pair);   // existing entry and false when the key is present
+    Value&      operator[](const Key& key);             // inserts a value-initialised entry when absent; reserved keys get a scratch value
+    bool        erase(const Key& key);                  // whether the key was present
+    void        erase(iterator position);               // the entry at a valid position
+    void        clear()                                 { Clear(); }
+    void        resize(uint32_t wanted)                 { ResizeDelta(0, wanted); }   // room for wanted buckets
+
+    uint32_t    size() const                            { return m_NumElements - m_NumDeleted; }
+    bool        empty() const                           { return size() == 0; }
+    uint32_t    bucket_count() const                    { return m_NumBuckets; }
+    uint32_t    deleted_count() const                   { return m_NumDeleted; }
+    iterator    begin() const;
+    iterator    end() const                             { return iterator(this, m_Table + m_NumBuckets, m_Table + m_NumBuckets); }
+
+private:
+    enum { kNotFound = 0xFFFFFFFFu };
+    struct Position { uint32_t found; uint32_t insertAt; };
+
+    DenseHashMap(const DenseHashMap& other, uint32_t wanted);   // a rebuilt copy with at least wanted buckets
+
+    bool        IsDeleted(const value_type& bucket) const   { return m_UseDeleted && m_NumDeleted > 0 && m_Equal(bucket.first, m_DeletedKey); }
+    bool        IsEmpty(const value_type& bucket) const     { return m_Equal(bucket.first, m_EmptyBucket.first); }
+    void        SkipEmptyAndDeleted(iterator& it) const;
+    bool        CanErase() const;                   // the deleted key is set; logs when not
+    Position    FindPosition(const Key& key) const;
+    std::pair<iterator, bool> InsertNoResize(const value_type& pair);
+    void        ResizeDelta(uint32_t delta, uint32_t wanted);
+    void        MaybeShrink();
+    void        CopyFrom(const DenseHashMap& other, uint32_t wanted);
+    void        Clear();
+    void        ResetTable(uint32_t buckets);       // a fresh table of empty buckets, thresholds reset
+    void        FreeTable();
+    void        Swap(DenseHashMap& other);
+    void        ResetThresholds();
+
+    Hash        m_Hash;
+    Equal       m_Equal;
+    uint32_t    m_NumDeleted;
+    bool        m_UseDeleted;
+    Key         m_DeletedKey;
+    value_type  m_EmptyBucket;
+    value_type* m_Table;
+    uint32_t    m_NumBuckets;
+    uint32_t    m_NumElements;
+    uint32_t    m_ShrinkThreshold;
+    uint32_t    m_EnlargeThreshold;
+    bool        m_ConsiderShrink;
+    MemLabelId  m_Label;
+};
+
+template<class K, class V, class H, class E>
+DenseHashMap<K, V, H, E>::DenseHashMap(MemLabelId label)
+    : m_NumDeleted(0), m_UseDeleted(false), m_DeletedKey(), m_EmptyBucket(), m_Table(nullptr), m_NumBuckets(0)
+    , m_NumElements(0), m_ShrinkThreshold(0), m_EnlargeThreshold(0), m_ConsiderShrink(false)
+    , m_Label(SetCurrentMemoryOwner(label))
+{
+}
+
+template<class K, class V, class H, class E>
+DenseHashMap<K, V, H, E>::DenseHashMap(const DenseHashMap& other, uint32_t wanted)
+    : m_NumDeleted(0), m_UseDeleted(other.m_UseDeleted), m_DeletedKey(other.m_DeletedKey), m_EmptyBucket(other.m_EmptyBucket)
+    , m_Table(nullptr), m_NumBuckets(0), m_NumElements(0), m_ShrinkThreshold(0), m_EnlargeThreshold(0), m_ConsiderShrink(false)
+    , m_Label(SetCurrentMemoryOwner(other.m_Label))
+{
+    if (other.m_Table != nullptr)
+        CopyFrom(other, wanted);
+}
+
+template<class K, class V, class H, class E>
+DenseHashMap<K, V, H, E>::DenseHashMap(const DenseHashMap& other)
+    : DenseHashMap(other, 0)
+{
+}
+
+template<class K, class V, class H, class E>
+DenseHashMap<K, V, H, E>& DenseHashMap<K, V, H, E>::operator=(const DenseHashMap& other)
+{
+    if (this != &other)
+    {
+        DenseHashMap copy(other);
+        Swap(copy);
+    }
+    return *this;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::set_empty_key(const K& key)
+{
+    m_EmptyBucket = value_type(key, V());
+    Clear();
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::set_deleted_key(const K& key)
+{
+    m_UseDeleted = true;
+    m_DeletedKey = key;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::SkipEmptyAndDeleted(iterator& it) const
+{
+    while (it.m_Bucket != it.m_End && (IsEmpty(*it.m_Bucket) || IsDeleted(*it.m_Bucket)))
+        ++it.m_Bucket;
+}
+
+template<class K, class V, class H, class E>
+typename DenseHashMap<K, V, H, E>::iterator DenseHashMap<K, V, H, E>::begin() const
+{
+    iterator it(this, m_Table, m_Table + m_NumBuckets);
+    SkipEmptyAndDeleted(it);
+    return it;
+}
+
+template<class K, class V, class H, class E>
+typename DenseHashMap<K, V, H, E>::Position DenseHashMap<K, V, H, E>::FindPosition(const K& key) const
+{
+    const uint32_t mask = m_NumBuckets - 1;
+    uint32_t bucket = m_Hash(key) & mask;
+    uint32_t insertAt = kNotFound;
+    for (uint32_t probe = 1;; ++probe)
+    {
+        const value_type& entry = m_Table[bucket];
+        if (IsEmpty(entry))
+        {
+            Position result = { kNotFound, insertAt == kNotFound ? bucket : insertAt };
+            return result;
+        }
+        if (IsDeleted(entry))
+        {
+            if (insertAt == kNotFound)
+                insertAt = bucket;
+        }
+        else if (m_Equal(entry.first, key))
+        {
+            Position result = { bucket, kNotFound };
+            return result;
+        }
+        bucket = (bucket + probe) & mask;
+    }
+}
+
+template<class K, class V, class H, class E>
+typename DenseHashMap<K, V, H, E>::iterator DenseHashMap<K, V, H, E>::find(const K& key) const
+{
+    if (size() == 0)
+        return end();
+    const Position position = FindPosition(key);
+    if (position.found == kNotFound)
+        return end();
+    return iterator(this, m_Table + position.found, m_Table + m_NumBuckets);
+}
+
+template<class K, class V, class H, class E>
+std::pair<typename DenseHashMap<K, V, H, E>::iterator, bool> DenseHashMap<K, V, H, E>::InsertNoResize(const value_type& pair)
+{
+    const Position position = FindPosition(pair.first);
+    if (position.found != kNotFound)
+        return std::make_pair(iterator(this, m_Table + position.found, m_Table + m_NumBuckets), false);
+    if (IsDeleted(m_Table[position.insertAt]))
+        --m_NumDeleted;
+    else
+        ++m_NumElements;
+    m_Table[position.insertAt] = pair;
+    return std::make_pair(iterator(this, m_Table + position.insertAt, m_Table + m_NumBuckets), true);
+}
+
+template<class K, class V, class H, class E>
+std::pair<typename DenseHashMap<K, V, H, E>::iterator, bool> DenseHashMap<K, V, H, E>::insert(const value_type& pair)
+{
+    if (m_Equal(pair.first, m_EmptyBucket.first) || (m_UseDeleted && m_Equal(pair.first, m_DeletedKey)))
+    {
+        ErrorString("DenseHashMap: the empty and the deleted key cannot be inserted");
+        return std::make_pair(end(), false);
+    }
+    ResizeDelta(1, 0);
+    return InsertNoResize(pair);
+}
+
+template<class K, class V, class H, class E>
+V& DenseHashMap<K, V, H, E>::operator[](const K& key)
+{
+    iterator it = find(key);
+    if (it != end())
+        return it->second;
+    it = insert(value_type(key, V())).first;
+    // A reserved key was refused (and logged): hand back a scratch value rather than end().
+    return it != end() ? it->second : m_EmptyBucket.second;
+}
+
+template<class K, class V, class H, class E>
+bool DenseHashMap<K, V, H, E>::erase(const K& key)
+{
+    if (!CanErase())
+        return false;
+    iterator it = find(key);
+    if (it == end())
+        return false;
+    erase(it);
+    return true;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::erase(iterator position)
+{
+    if (!CanErase())
+        return;
+    position.m_Bucket->first = m_DeletedKey;
+    position.m_Bucket->second = V();
+    ++m_NumDeleted;
+    m_ConsiderShrink = true;
+}
+
+template<class K, class V, class H, class E>
+bool DenseHashMap<K, V, H, E>::CanErase() const
+{
+    if (!m_UseDeleted)
+        ErrorString("DenseHashMap: set the deleted key before erasing");
+    return m_UseDeleted;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::ResetThresholds()
+{
+    m_EnlargeThreshold = static_cast<uint32_t>(m_NumBuckets * 0.5f);
+    m_ShrinkThreshold = static_cast<uint32_t>(m_NumBuckets * 0.2f);
+    m_ConsiderShrink = false;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::MaybeShrink()
+{
+    const uint32_t live = size();
+    if (live < m_ShrinkThreshold && m_NumBuckets > 32)
+    {
+        uint32_t candidate = m_NumBuckets / 2;
+        while (candidate > 32 && live < candidate * 0.2f)
+            candidate /= 2;
+        DenseHashMap smaller(*this, candidate);
+        Swap(smaller);
+    }
+    m_ConsiderShrink = false;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::ResizeDelta(uint32_t delta, uint32_t wanted)
+{
+    if (m_ConsiderShrink)
+        MaybeShrink();
+    if (m_NumBuckets > wanted && m_NumElements + delta <= m_EnlargeThreshold)
+        return;
+    const uint32_t needed = DenseHashMinBuckets(m_NumElements + delta, wanted);
+    if (m_NumBuckets >= needed)
+        return;
+    DenseHashMap larger(*this, DenseHashMinBuckets(m_NumElements + delta - m_NumDeleted, wanted));
+    Swap(larger);
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::ResetTable(uint32_t buckets)
+{
+    FreeTable();
+    m_Table = static_cast<value_type*>(malloc_internal(sizeof(value_type) * buckets, alignof(value_type), m_Label, 0, __FILE__, __LINE__));
+    m_NumBuckets = m_Table != nullptr ? buckets : 0;
+    for (uint32_t i = 0; i < m_NumBuckets; ++i)
+        new (m_Table + i) value_type(m_EmptyBucket);
+    m_NumElements = 0;
+    m_NumDeleted = 0;
+    ResetThresholds();
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::Clear()
+{
+    ResetTable(DenseHashMinBuckets(0, 0));
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::CopyFrom(const DenseHashMap& other, uint32_t wanted)
+{
+    ResetTable(DenseHashMinBuckets(other.size(), wanted));
+    const uint32_t mask = m_NumBuckets - 1;
+    for (iterator it = other.begin(); it != other.end(); ++it)
+    {
+        uint32_t bucket = m_Hash(it->first) & mask;
+        for (uint32_t probe = 1; !IsEmpty(m_Table[bucket]); ++probe)
+            bucket = (bucket + probe) & mask;
+        m_Table[bucket] = *it;
+        ++m_NumElements;
+    }
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::FreeTable()
+{
+    if (m_Table == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_NumBuckets; ++i)
+        m_Table[i].~value_type();
+    free_alloc_internal(m_Table, m_Label);
+    m_Table = nullptr;
+    m_NumBuckets = 0;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::Swap(DenseHashMap& other)
+{
+    std::swap(m_NumDeleted, other.m_NumDeleted);
+    std::swap(m_UseDeleted, other.m_UseDeleted);
+    std::swap(m_DeletedKey, other.m_DeletedKey);
+    std::swap(m_EmptyBucket, other.m_EmptyBucket);
+    std::swap(m_Table, other.m_Table);
+    std::swap(m_NumBuckets, other.m_NumBuckets);
+    std::swap(m_NumElements, other.m_NumElements);
+    std::swap(m_ShrinkThreshold, other.m_ShrinkThreshold);
+    std::swap(m_EnlargeThreshold, other.m_EnlargeThreshold);
+    std::swap(m_ConsiderShrink, other.m_ConsiderShrink);
+    std::swap(m_Label, other.m_Label);
+}

@@ -1,0 +1,210 @@
+#include "Runtime/Containers/DenseHashMap.h"
+
+#include "Runtime/Math/Random/Rand.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+typedef DenseHashMap<int, int> IntMap;
+
+class DenseHashMapTest : public testing::Test
+{
+protected:
+    DenseHashMapTest()
+    {
+        map.set_empty_key(-1);
+        map.set_deleted_key(-2);
+    }
+
+    // Two keys other than first whose probes start at the same bucket of a 32-bucket table.
+    void FindCollidingKeys(int first, int& second, int& third)
+    {
+        const uint32_t start = IntegerHashFunction<int>()(first) & 31;
+        int found = 0;
+        for (int key = first + 1; found < 2; ++key)
+        {
+            if ((IntegerHashFunction<int>()(key) & 31) != start)
+                continue;
+            (found == 0 ? second : third) = key;
+            ++found;
+        }
+    }
+
+    IntMap map;
+};
+}
+
+TEST(DenseHashMinBuckets, Table)
+{
+    struct Case { uint32_t count, wanted, buckets; };
+    const Case cases[] = {
+        { 0, 0, 32 }, { 15, 0, 32 }, { 16, 0, 64 }, { 0, 100, 128 }, { 0, 32, 32 }, { 0, 33, 64 }, { 100, 0, 256 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.buckets, DenseHashMinBuckets(c.count, c.wanted)) << c.count << ", " << c.wanted;
+}
+
+TEST_F(DenseHashMapTest, EmptyMapFindsNothing)
+{
+    EXPECT_EQ(32u, map.bucket_count());
+    EXPECT_TRUE(map.empty());
+    EXPECT_TRUE(map.find(5) == map.end());
+    EXPECT_TRUE(map.begin() == map.end());
+}
+
+TEST_F(DenseHashMapTest, InsertFindAndDuplicate)
+{
+    EXPECT_TRUE(map.insert(std::make_pair(7, 70)).second);
+    const std::pair<IntMap::iterator, bool> again = map.insert(std::make_pair(7, 71));
+    EXPECT_FALSE(again.second);
+    EXPECT_EQ(70, again.first->second);
+    ASSERT_TRUE(map.find(7) != map.end());
+    EXPECT_EQ(70, map.find(7)->second);
+    map[8] += 5;
+    EXPECT_EQ(5, map[8]);
+    EXPECT_EQ(2u, map.size());
+}
+
+TEST_F(DenseHashMapTest, TableDoublesPastHalfFull)
+{
+    for (int i = 0; i < 16; ++i)
+        map.insert(std::make_pair(i, i));
+    EXPECT_EQ(32u, map.bucket_count());
+    map.insert(std::make_pair(16, 16));
+    EXPECT_EQ(64u, map.bucket_count());
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_EQ(i, map.find(i)->second);
+}
+
+TEST_F(DenseHashMapTest, InsertReusesADeletedBucketOnItsProbe)
+{
+    int second = 0, third = 0;
+    FindCollidingKeys(100, second, third);
+    map.insert(std::make_pair(100, 1));
+    map.insert(std::make_pair(second, 2));     // probes past 100's bucket
+    EXPECT_TRUE(map.erase(100));
+    EXPECT_EQ(1u, map.deleted_count());
+    EXPECT_EQ(1u, map.size());
+
+    map.insert(std::make_pair(third, 3));      // passes the deleted bucket first and takes it
+    EXPECT_EQ(0u, map.deleted_count());
+    EXPECT_EQ(2u, map.size());
+    EXPECT_EQ(2, map.find(second)->second);
+    EXPECT_EQ(3, map.find(third)->second);
+    EXPECT_TRUE(map.find(100) == map.end());
+}
+
+TEST_F(DenseHashMapTest, EraseKeepsLaterProbesReachable)
+{
+    int second = 0, third = 0;
+    FindCollidingKeys(5, second, third);
+    map.insert(std::make_pair(5, 1));
+    map.insert(std::make_pair(second, 2));
+    map.insert(std::make_pair(third, 3));
+    map.erase(second);
+    EXPECT_EQ(3, map.find(third)->second);
+    EXPECT_FALSE(map.erase(second));
+}
+
+TEST_F(DenseHashMapTest, ShrinksOnTheNextInsertAfterMostAreErased)
+{
+    for (int i = 0; i < 1000; ++i)
+        map.insert(std::make_pair(i, i));
+    EXPECT_EQ(2048u, map.bucket_count());
+    for (int i = 3; i < 1000; ++i)
+        map.erase(i);
+    EXPECT_EQ(2048u, map.bucket_count()) << "erasing alone never rebuilds";
+    map.insert(std::make_pair(5000, 1));
+    EXPECT_EQ(32u, map.bucket_count());
+    EXPECT_EQ(0u, map.deleted_count());
+    EXPECT_EQ(4u, map.size());
+    for (int key : { 0, 1, 2, 5000 })
+        EXPECT_TRUE(map.find(key) != map.end()) << key;
+}
+
+TEST_F(DenseHashMapTest, IterationVisitsEveryLiveEntryOnce)
+{
+    for (int i = 0; i < 50; ++i)
+        map.insert(std::make_pair(i * 3, i));
+    for (int i = 0; i < 50; i += 2)
+        map.erase(i * 3);
+    std::map<int, int> seen;
+    for (IntMap::iterator it = map.begin(); it != map.end(); ++it)
+        ++seen[it->first];
+    EXPECT_EQ(25u, seen.size());
+    for (const auto& entry : seen)
+    {
+        EXPECT_EQ(1, entry.second);
+        EXPECT_EQ(3, (entry.first / 3) % 2 * 3) << entry.first;
+    }
+}
+
+TEST_F(DenseHashMapTest, CopyAndAssignmentAreIndependent)
+{
+    for (int i = 0; i < 40; ++i)
+        map.insert(std::make_pair(i, -i));
+    map.erase(3);
+    IntMap copy(map);
+    EXPECT_EQ(map.size(), copy.size());
+    EXPECT_EQ(0u, copy.deleted_count());
+    copy.erase(4);
+    EXPECT_TRUE(map.find(4) != map.end());
+
+    IntMap assigned;
+    assigned = copy;
+    EXPECT_EQ(copy.size(), assigned.size());
+    EXPECT_EQ(-10, assigned.find(10)->second);
+    assigned = assigned;
+    EXPECT_EQ(copy.size(), assigned.size());
+}
+
+TEST_F(DenseHashMapTest, ReservedKeysAreRefused)
+{
+    EXPECT_FALSE(map.insert(std::make_pair(-1, 1)).second);
+    EXPECT_FALSE(map.insert(std::make_pair(-2, 1)).second);
+    EXPECT_TRUE(map.empty());
+}
+
+TEST(DenseHashMap, EraseWithoutADeletedKeyIsRefused)
+{
+    IntMap map;
+    map.set_empty_key(-1);
+    map.insert(std::make_pair(1, 1));
+    EXPECT_FALSE(map.erase(1));
+    EXPECT_EQ(1u, map.size());
+}
+
+TEST_F(DenseHashMapTest, AgreesWithAReferenceMapUnderRandomWork)
+{
+    std::map<int, int> reference;
+    Rand rand(2024);
+    for (int step = 0; step < 20000; ++step)
+    {
+        const int key = RandomIntInRange(rand, 0, 600);
+        switch (rand.Get() % 3)
+        {
+            case 0:
+                map[key] = step;
+                reference[key] = step;
+                break;
+            case 1:
+                EXPECT_EQ(reference.erase(key) == 1, map.erase(key));
+                break;
+            default:
+            {
+                const IntMap::iterator it = map.find(key);
+                const auto expected = reference.find(key);
+                ASSERT_EQ(expected != reference.end(), it != map.end()) << key;
+                if (it != map.end())
+                {
+                    ASSERT_EQ(expected->second, it->second);
+                }
+            }
+        }
+        ASSERT_EQ(reference.size(), map.size());
+        ASSERT_LE(map.size() + map.deleted_count(), map.bucket_count() / 2);
+    }
+}

@@ -1,0 +1,80 @@
+#include "Runtime/Utilities/SortedHashArray.h"
+
+#include "Runtime/Utilities/SpookyHash.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+uint64_t Half(const Hash128& hash, int half)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | hash.bytes[8 * half + i];
+    return value;
+}
+}
+
+bool SortedHashLess(const Hash128& a, const Hash128& b)
+{
+    const uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
+    if (a0 != b0)
+        return a0 < b0;
+    return Half(a, 1) < Half(b, 1);
+}
+
+SortedHashArray::SortedHashArray(MemLabelId label)
+    : m_Items(label)
+    , m_Dirty(false)
+    , m_HashDirty(false)
+{
+}
+
+void SortedHashArray::push_back(const Hash128& hash)
+{
+    m_Items.push_back(hash);
+    m_Dirty = true;
+    m_HashDirty = true;
+}
+
+void SortedHashArray::sort()
+{
+    if (m_Dirty && m_Items.size() > 1)
+    {
+        Hash128* first = m_Items.begin();
+        Hash128* last = first + m_Items.size();
+        std::sort(first, last, SortedHashLess);
+        Hash128* unique = std::unique(first, last);
+        m_Items.erase(unique, last);
+    }
+    m_Dirty = false;
+}
+
+SortedHashArray::iterator SortedHashArray::find(const Hash128& hash)
+{
+    sort();
+    iterator found = std::lower_bound(m_Items.begin(), end(), hash, SortedHashLess);
+    return found != end() && *found == hash ? found : end();
+}
+
+void SortedHashArray::erase(iterator position)
+{
+    m_Items.erase(position, position + 1);
+    m_Dirty = true;
+    m_HashDirty = true;
+}
+
+Hash128 SortedHashArray::GetHash()
+{
+    if (m_HashDirty)
+    {
+        sort();
+        uint64_t words[2] = { 0, 0 };
+        for (const Hash128& item : m_Items)
+            SpookyHash::Hash128(item.bytes, sizeof(item.bytes), &words[0], &words[1]);
+        std::memcpy(m_Hash.bytes, words, sizeof(words));
+        m_HashDirty = false;
+    }
+    return m_Hash;
+}

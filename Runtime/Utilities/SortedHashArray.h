@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+// A set of Hash128 values kept as an array that is sorted and made unique only when a lookup,
+// iteration or the set's hash needs it, so bulk insertion costs one sort. Order: the first eight
+// bytes as a little-endian unsigned 64-bit value, then the last eight. find and GetHash sort,
+// so they change the array.
+class SortedHashArray
+{
+public:
+    typedef Hash128*        iterator;
+    typedef const Hash128*  const_iterator;
+
+    explicit SortedHashArray(MemLabelId label = kMemDefault);
+
+    void        push_back(const Hash128& hash);     // appends unsorted
+    void        sort();                             // sorts and drops duplicates when dirty
+    iterator    find(const Hash128& hash);          // the equal item, or end
+    void        erase(iterator position);           // removes a found item
+    Hash128     GetHash();                          // SpookyHash of the sorted items, cached until they change
+
+    iterator    begin()                             { sort(); return m_Items.begin(); }
+    iterator    end()                               { return m_Items.begin() + m_Items.size(); }
+    size_t      size()                              { sort(); return m_Items.size(); }
+
+private:
+    dynamic_array<Hash128>  m_Items;
+    bool                    m_Dirty;
+    Hash128                 m_Hash;
+    bool                    m_HashDirty;
+};
+
+// The set's order on hashes.
+bool SortedHashLess(const Hash128& a, const Hash128& b);
