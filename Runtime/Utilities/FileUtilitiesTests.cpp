@@ -18,11 +18,11 @@ class FileUtilitiesTest : public LogCapture
 {
 protected:
     // Console lines of that log type holding the text.
-    static int CountLines(LogType type, const std::string& text)
+    static int CountLines(LogType type, const TolvaStr& text)
     {
         int count = 0;
         for (const Line& line : s_Console)
-            if (line.type == type && line.text.find(text) != std::string::npos)
+            if (line.type == type && line.text.find(text) != TolvaStr::npos)
                 ++count;
         return count;
     }
@@ -184,7 +184,7 @@ TEST_F(FileUtilitiesTest, MoveFileOrDirectory)
 
 TEST_F(FileUtilitiesTest, ReadFileToString)
 {
-    const std::string binary("a\0b\0\xff", 5);
+    const TolvaStr binary("a\0b\0\xff", 5);
     TempDirectory::WriteFile(m_Temp.Path("binary"), binary);
     TempDirectory::WriteFile(m_Temp.Path("empty"), "");
 
@@ -206,7 +206,7 @@ TEST_F(FileUtilitiesTest, ReadFromFileReadsExactlyTheRange)
     TempDirectory::WriteFile(m_Temp.Path("data"), "0123456789");
     char buffer[5] = {};
     EXPECT_TRUE(ReadFromFile(m_Temp.Path("data"), buffer, 3, 4));
-    EXPECT_EQ(std::string(buffer, 4), "3456");
+    EXPECT_EQ(TolvaStr(buffer, 4), "3456");
     EXPECT_FALSE(ReadFromFile(m_Temp.Path("data"), buffer, 8, 4));
     EXPECT_FALSE(ReadFromFile(m_Temp.Path("missing"), buffer, 0, 1));
 }
@@ -270,7 +270,7 @@ TEST_F(FileUtilitiesTest, SpecialFolders)
     EXPECT_EQ(GetApplicationContentsPath(), GetApplicationFolder() + "/Data");
 
     const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string previous = saved ? saved : "";
+    const TolvaStr previous = saved ? saved : "";
     setenv("XDG_DATA_HOME", (m_Temp.Root() + "/share").c_str(), 1);
     EXPECT_EQ(GetUserAppDataFolder(), m_Temp.Root() + "/share/Tolva");
     EXPECT_TRUE(TempDirectory::IsDirectory(m_Temp.Root() + "/share/Tolva"));

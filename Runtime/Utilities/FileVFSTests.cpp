@@ -25,14 +25,14 @@ TEST(FileVFSTest, ReadsAndWritesAdvanceThePosition)
     EXPECT_EQ(file.GetPosition(), 0u);
     char buffer[16] = {};
     EXPECT_EQ(file.Read(buffer, 5), 5u);
-    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_EQ(TolvaStr(buffer, 5), "hello");
     EXPECT_EQ(file.Read(buffer, sizeof(buffer)), 6u);
-    EXPECT_EQ(std::string(buffer, 6), " world");
+    EXPECT_EQ(TolvaStr(buffer, 6), " world");
     EXPECT_EQ(file.GetPosition(), 11u);
     EXPECT_EQ(file.Read(buffer, sizeof(buffer)), 0u);
     file.SetPosition(6);
     EXPECT_EQ(file.Read(buffer, 5), 5u);
-    EXPECT_EQ(std::string(buffer, 5), "world");
+    EXPECT_EQ(TolvaStr(buffer, 5), "world");
     EXPECT_FALSE(file.Write("x", 1));
     EXPECT_EQ(file.GetPath(), temp.Path("out"));
 }

@@ -14,9 +14,9 @@
 
 namespace
 {
-std::vector<std::string> Paths(const dynamic_array<FileSystemEntry>& entries)
+std::vector<TolvaStr> Paths(const dynamic_array<FileSystemEntry>& entries)
 {
-    std::vector<std::string> paths;
+    std::vector<TolvaStr> paths;
     for (const FileSystemEntry& entry : entries)
         paths.push_back(entry.Path());
     std::sort(paths.begin(), paths.end());
@@ -89,11 +89,11 @@ TEST(FileSystemEntryTest, EnumerateRecursesAndFilters)
     dynamic_array<FileSystemEntry> entries(kMemFile);
     const FileSystemEntry root(temp.Root().c_str());
     ASSERT_TRUE(GetVirtualFileSystem().Enumerate(root, entries, true, nullptr));
-    EXPECT_EQ(Paths(entries), (std::vector<std::string>{temp.Path("sub"), temp.Path("sub/inner"), temp.Path("top")}));
+    EXPECT_EQ(Paths(entries), (std::vector<TolvaStr>{temp.Path("sub"), temp.Path("sub/inner"), temp.Path("top")}));
 
     entries.clear();
     ASSERT_TRUE(GetVirtualFileSystem().Enumerate(root, entries, true, [](const FileSystemEntry& entry) { return !entry.IsDir(); }));
-    EXPECT_EQ(Paths(entries), (std::vector<std::string>{temp.Path("sub/inner"), temp.Path("top")}));
+    EXPECT_EQ(Paths(entries), (std::vector<TolvaStr>{temp.Path("sub/inner"), temp.Path("top")}));
 
     EXPECT_FALSE(GetVirtualFileSystem().Enumerate(FileSystemEntry(temp.Path("missing").c_str()), entries, false, nullptr));
 }
@@ -120,7 +120,7 @@ TEST(FileAccessorTest, ReadsAtAPositionAndReportsShortReads)
     char buffer[8];
     EXPECT_TRUE(reader.Read(6, sizeof(buffer), buffer, &count));
     EXPECT_EQ(count, 4u);
-    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(TolvaStr(buffer, 4), "6789");
     EXPECT_TRUE(reader.Read(100, 1, buffer, &count));
     EXPECT_EQ(count, 0u);
 }

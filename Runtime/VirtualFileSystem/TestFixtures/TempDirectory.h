@@ -4,6 +4,8 @@
 // goes. Helpers make and read files with plain POSIX calls, so the code under test is not used
 // to check itself.
 
+#include "Runtime/Utilities/TolvaString.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,7 +27,7 @@ public:
         std::string pattern = ::testing::TempDir() + "tolva_vfs_XXXXXX";
         if (mkdtemp(&pattern[0]) == nullptr)
             ADD_FAILURE() << "no temporary directory";
-        m_Root = pattern;
+        m_Root = pattern.c_str();
     }
     ~TempDirectory()
     {
@@ -35,38 +37,39 @@ public:
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
 
-    const std::string& Root() const { return m_Root; }
+    const TolvaStr& Root() const { return m_Root; }
     // The root joined with a relative name.
-    std::string Path(const std::string& name) const { return m_Root + "/" + name; }
+    TolvaStr Path(const TolvaStr& name) const { return m_Root + "/" + name; }
 
-    static void WriteFile(const std::string& path, const std::string& text)
+    static void WriteFile(const TolvaStr& path, const TolvaStr& text)
     {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
+        std::ofstream out(path.c_str(), std::ios::binary);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    static std::string ReadFile(const std::string& path)
+    static TolvaStr ReadFile(const TolvaStr& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path.c_str(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        return text.str();
+        const std::string bytes = text.str();
+        return TolvaStr(bytes.data(), bytes.size());
     }
-    static bool IsDirectory(const std::string& path)
+    static bool IsDirectory(const TolvaStr& path)
     {
         struct stat info;
         return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
-    static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    static bool Exists(const TolvaStr& path) { return access(path.c_str(), F_OK) == 0; }
 
 private:
-    std::string m_Root;
+    TolvaStr m_Root;
 };
 
 // Holds an exclusive advisory lock on a file, as another program's open file would.
 class HeldFileLock
 {
 public:
-    explicit HeldFileLock(const std::string& path) : m_Descriptor(open(path.c_str(), O_RDONLY))
+    explicit HeldFileLock(const TolvaStr& path) : m_Descriptor(open(path.c_str(), O_RDONLY))
     {
         if (m_Descriptor < 0 || flock(m_Descriptor, LOCK_EX | LOCK_NB) != 0)
             ADD_FAILURE() << "cannot lock " << path;
