@@ -56,6 +56,28 @@ bool DeleteTree(const TolvaStr& path)
     return deleted;
 }
 
+// Repeats transfer(chunk) until count bytes are done, the file ends (a transfer of 0) or an error
+// other than an interruption occurs; *actual counts the bytes done.
+template <typename Transfer>
+bool TransferAll(uint64_t count, uint64_t* actual, Transfer transfer)
+{
+    while (*actual < count)
+    {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - *actual, SSIZE_MAX));
+        const ssize_t done = transfer(chunk);
+        if (done < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return Fail();
+        }
+        if (done == 0)
+            break;
+        *actual += static_cast<uint64_t>(done);
+    }
+    return true;
+}
+
 int OpenFlags(FilePermission permission)
 {
     switch (permission)
@@ -228,39 +250,17 @@ bool LocalFileSystem::Open(const char* path, FilePermission permission, int, int
 bool LocalFileSystem::Read(intptr_t handle, uint64_t position, uint64_t count, void* buffer, uint64_t* actual)
 {
     uint8_t* out = static_cast<uint8_t*>(buffer);
-    while (*actual < count)
-    {
-        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - *actual, SSIZE_MAX));
-        const ssize_t got = ::pread(static_cast<int>(handle), out + *actual, chunk, static_cast<off_t>(position + *actual));
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return Fail();
-        }
-        if (got == 0)
-            break;
-        *actual += static_cast<uint64_t>(got);
-    }
-    return true;
+    return TransferAll(count, actual, [&](size_t chunk) {
+        return ::pread(static_cast<int>(handle), out + *actual, chunk, static_cast<off_t>(position + *actual));
+    });
 }
 
 bool LocalFileSystem::Write(intptr_t handle, uint64_t position, uint64_t count, const void* buffer, uint64_t* actual)
 {
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
-    while (*actual < count)
-    {
-        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - *actual, SSIZE_MAX));
-        const ssize_t put = ::pwrite(static_cast<int>(handle), in + *actual, chunk, static_cast<off_t>(position + *actual));
-        if (put < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return Fail();
-        }
-        *actual += static_cast<uint64_t>(put);
-    }
-    return true;
+    return TransferAll(count, actual, [&](size_t chunk) {
+        return ::pwrite(static_cast<int>(handle), in + *actual, chunk, static_cast<off_t>(position + *actual));
+    });
 }
 
 uint64_t LocalFileSystem::FileSize(intptr_t handle)
