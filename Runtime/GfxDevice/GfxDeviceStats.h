@@ -8,8 +8,8 @@
 
 struct GfxDeviceStats
 {
-    static const int kCounterCount = 27;
-    static const int kExtraWordCount = 16;
+    static constexpr int kCounterCount = 27;
+    static constexpr int kExtraWordCount = 16;
 
     uint32_t counters[kCounterCount];
     uint32_t extra[kExtraWordCount];

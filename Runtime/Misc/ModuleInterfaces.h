@@ -17,7 +17,7 @@ struct AudioProfilerRecord
 class IAudio
 {
 public:
-    static const int kStatisticsWords = 43;
+    static constexpr int kStatisticsWords = 43;
     virtual ~IAudio() {}
     // Fills the 43 statistics words.
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;
@@ -29,7 +29,7 @@ public:
 class IPhysics
 {
 public:
-    static const int kStatisticsWords = 13;
+    static constexpr int kStatisticsWords = 13;
     virtual ~IPhysics() {}
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 13 words
 };
@@ -37,7 +37,7 @@ public:
 class IPhysics2D
 {
 public:
-    static const int kStatisticsWords = 28;
+    static constexpr int kStatisticsWords = 28;
     virtual ~IPhysics2D() {}
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 28 words
 };
@@ -45,8 +45,8 @@ public:
 class INetwork
 {
 public:
-    static const int kStatisticsWords = 19;
-    static const int kOperationWords = 20;
+    static constexpr int kStatisticsWords = 19;
+    static constexpr int kOperationWords = 20;
     virtual ~INetwork() {}
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 19 words
     virtual void GetOperationStatistics(uint32_t words[kOperationWords]) = 0;  // fills 20 words

@@ -34,8 +34,8 @@ struct ThreadFrameData
 class ProfilerFrameData
 {
 public:
-    static const uint32_t kFormatVersion = 0x20140726;
-    static const uint32_t kEndMark = 0xAFAFAFAF;
+    static constexpr uint32_t kFormatVersion = 0x20140726;
+    static constexpr uint32_t kEndMark = 0xAFAFAFAF;
 
     ProfilerFrameData(int threadCount, int frameIndex);
     ~ProfilerFrameData();

@@ -10,18 +10,18 @@
 
 struct ProfilerStatistics
 {
-    static const int kMemoryByteCounts = 15;    // kilobytes
-    static const int kMemoryCounts = 14;        // five count/size pairs, three counters, live objects
-    static const int kMemoryManagerWords = 16;
-    static const int kRenderingWords = 47;
-    static const int kPhysicsWords = 13;
-    static const int kPhysics2DWords = 28;
-    static const int kNetworkWords = 19;
-    static const int kNetworkOperationWords = 20;
-    static const int kProfilerWords = 3;
-    static const int kAudioWords = 43;
-    static const int kSpareSections = 2;
-    static const int kSpareWords = 15;
+    static constexpr int kMemoryByteCounts = 15;    // kilobytes
+    static constexpr int kMemoryCounts = 14;        // five count/size pairs, three counters, live objects
+    static constexpr int kMemoryManagerWords = 16;
+    static constexpr int kRenderingWords = 47;
+    static constexpr int kPhysicsWords = 13;
+    static constexpr int kPhysics2DWords = 28;
+    static constexpr int kNetworkWords = 19;
+    static constexpr int kNetworkOperationWords = 20;
+    static constexpr int kProfilerWords = 3;
+    static constexpr int kAudioWords = 43;
+    static constexpr int kSpareSections = 2;
+    static constexpr int kSpareWords = 15;
 
     ProfilerStatistics();
 

@@ -4,7 +4,7 @@
 
 struct GraphicsCaps
 {
-    static const int kTextureFormatCount = 64;
+    static constexpr int kTextureFormatCount = 64;
 
     bool hasTimerQuery = false;                         // GPU timer queries work
     float videoMemoryMB = 0.0f;                         // graphics memory in megabytes

@@ -18,8 +18,8 @@ class ShaderPropertySheet;
 class RenderingCommandBuffer
 {
 public:
-    static const uint32_t kInitialCapacity = 256;
-    static const uint32_t kGrowStep = 8192;
+    static constexpr uint32_t kInitialCapacity = 256;
+    static constexpr uint32_t kGrowStep = 8192;
 
     // A temporary render texture obtained while executing, by name identifier.
     struct TemporaryRT
