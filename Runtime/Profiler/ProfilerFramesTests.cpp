@@ -416,3 +416,74 @@ TEST_F(ProfilerFramesTest, RenderThreadSamplesJoinTheFrameTheyBelongTo)
     EXPECT_EQ(framesWithRenderSamples, 4);
 }
 }
+
+namespace
+{
+// Timer queries whose elapsed times are scripted in the order the queries were made.
+class ScriptedTimerQuery : public TimerQuery
+{
+public:
+    explicit ScriptedTimerQuery(int64_t elapsed) : m_Elapsed(elapsed) {}
+    void Issue() override {}
+    int64_t GetElapsed(bool) override { return m_Elapsed; }
+
+private:
+    int64_t m_Elapsed;
+};
+
+class ScriptedTimerDevice : public GfxDevice
+{
+public:
+    TimerQuery* NewTimerQuery() override
+    {
+        const int64_t elapsed = made < times.size() ? times[made] : 0;
+        made++;
+        return new ScriptedTimerQuery(elapsed);
+    }
+    void FreeTimerQuery(TimerQuery* query) override { delete query; }
+    void StartTimerQueries() override { started++; }
+    void StopTimerQueries() override { stopped++; }
+    void SendProfilerCommand(GfxProfilerCommand, int) override {}
+
+    std::vector<int64_t> times;
+    size_t made = 0;
+    int started = 0;
+    int stopped = 0;
+};
+
+TEST_F(ProfilerFramesTest, GPUTimeIsTheTotalOfTheMeasuredTimePoints)
+{
+    ScriptedTimerDevice device;
+    // The first point starts the count; -1 and -2 carry no time.
+    device.times = {5000, 2000000, kTimerQueryNotReady, kTimerQueryDisjoint, 1000000};
+    SetGfxDevice(&device);
+    GetGraphicsCaps().hasTimerQuery = true;
+    m_Cycle->SetRequestedMode(kProfilerEnabled | kProfilerGame | kProfilerGPU);
+    m_Connection->AddPeer(2, true);
+
+    profiler_begin_frame(kProfilerGame);
+    profiler_begin(&kWork);
+    for (int i = 0; i < 4; i++)
+        gpu_time_sample();
+    Advance(1000000);
+    profiler_end();
+    profiler_end_frame(kProfilerGame);
+    m_Cycle->SetRequestedMode(kProfilerEnabled | kProfilerGame);
+    RunFrame();
+    RunFrame();
+
+    const std::vector<ReadFrame> frames = SentFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(device.started, 1);
+    EXPECT_EQ(device.stopped, 1);
+    EXPECT_EQ(frames[0].gpuTimeUS, 3000);
+    EXPECT_EQ(frames[0].threads[0].gpuElapsedUS, (std::vector<int32_t>{0, 2000, -1, -1, 1000}));
+
+    profiler_cleanup_frames();
+    profiler_cleanup();
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps().hasTimerQuery = false;
+    profiler_initialize();
+    m_Cycle = GetProfilerFrameCycle();
+}
+}
