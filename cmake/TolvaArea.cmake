@@ -28,6 +28,9 @@ function(tolva_add_area name)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}" ${AREA_INCLUDES})
   target_link_libraries(${target} PUBLIC ${depends} ${AREA_LIBS})
+  # The core areas depend on each other in cycles (every area logs, the log sink allocates and
+  # locks); the linker must walk such a cycle several times to resolve it.
+  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 
   if(TOLVA_BUILD_TESTS AND tests)
     set(test_target "${name}Tests")

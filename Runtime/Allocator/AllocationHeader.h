@@ -35,7 +35,9 @@ inline void* Init(void* raw, size_t size, size_t alignment)
         std::memset(raw, kPaddingByte, padding);
         reinterpret_cast<uint64_t*>(block)[-3] = padding;
     }
-    reinterpret_cast<uint64_t*>(block)[-2] = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1u : 0u);
+    // In a bucket element this word is the free-list link, which a thread still popping a stale
+    // snapshot may read: store it atomically (a plain store on x86-64).
+    __atomic_store_n(&reinterpret_cast<uint64_t*>(block)[-2], (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1u : 0u), __ATOMIC_RELAXED);
     reinterpret_cast<ProfilerAllocationHeader*>(block)[-1] = nullptr;
     return block;
 }

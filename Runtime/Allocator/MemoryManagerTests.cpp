@@ -244,9 +244,61 @@ TEST(MemoryManager, GlobalNewGoesThroughNewDeleteLabel)
 {
     MemoryManager& manager = GetMemoryManager();
     const size_t count = manager.GetNumberOfAllocations(kMemNewDelete);
-    int* values = new int[1000];
+    // Kept visible, so the compiler cannot elide the new/delete pair.
+    static int* volatile values;
+    values = new int[1000];
     EXPECT_EQ(count + 1, manager.GetNumberOfAllocations(kMemNewDelete));
     EXPECT_GE(manager.GetAllocatedMemory(kMemNewDelete), 4000u);
     delete[] values;
     EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemNewDelete));
+}
+
+TEST(MemoryManager, MainThreadLifecycleReturnsToTheFallbackHeap)
+{
+    MemoryManager manager;
+    manager.ThreadInitialize(0);
+    ASSERT_TRUE(manager.IsActive());
+    BaseAllocator* temp = manager.GetAllocator(kMemTempAlloc);
+    void* scratch = manager.Allocate(1000, 16, kMemTempAlloc);
+    EXPECT_EQ(temp, manager.GetAllocatorContainingPtr(scratch));
+    EXPECT_EQ(1000u, manager.GetAllocatedMemory(kMemTempAlloc));
+    EXPECT_EQ(512u * 1024, temp->GetReservedMemorySize());
+    manager.Deallocate(scratch, kMemTempAlloc);
+
+    void* regular = manager.Allocate(300, 16, kMemDefault);
+    EXPECT_GT(manager.GetTotalAllocatedMemory(), 0u);
+    EXPECT_GE(manager.GetTotalReservedMemory(), manager.GetTotalAllocatedMemory());
+    manager.Deallocate(regular, kMemDefault);
+    manager.FrameMaintenance(false);
+    manager.FrameMaintenance(true);
+    manager.FrameMaintenance(true);
+    manager.ThreadCleanup();
+
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_EQ(manager.GetFallbackAllocator(), manager.GetAllocator(kMemTexture));
+    void* late = manager.Allocate(100, 16, kMemTexture);
+    EXPECT_EQ(manager.GetFallbackAllocator(), manager.GetAllocatorContainingPtr(late));
+    manager.Deallocate(late, kMemTexture);
+}
+
+TEST(MemoryManager, AllocationLoggingPrintsBlocksAboveTheThreshold)
+{
+    const std::string output = CaptureLogInChild([] {
+        MemoryManager& manager = GetMemoryManager();
+        void* unlogged = malloc_internal(5000, 16, kMemAI, 0, "Unlogged.cpp", 1);
+        manager.SetLogAllocations(true, 1000);
+        void* small = malloc_internal(10, 16, kMemAI, 0, "Small.cpp", 2);
+        void* large = malloc_internal(2000, 16, kMemAI, 0, "Large.cpp", 3);
+        free_alloc_internal(small, kMemAI);
+        free_alloc_internal(large, kMemAI);
+        manager.SetLogAllocations(false);
+        free_alloc_internal(unlogged, kMemAI);
+    });
+    EXPECT_EQ(std::string::npos, output.find("Unlogged.cpp"));
+    EXPECT_EQ(std::string::npos, output.find("Small.cpp"));
+    EXPECT_NE(std::string::npos, output.find("):        2000\tTotal: "));
+    EXPECT_NE(std::string::npos, output.find(" in Large.cpp:3\n"));
+    EXPECT_NE(std::string::npos, output.find("Deallocate ("));
+    EXPECT_NE(std::string::npos, output.find("):       -2000\tTotal: "));
+    EXPECT_EQ(std::string::npos, output.find("-5000"));
 }

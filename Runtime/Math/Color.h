@@ -41,10 +41,10 @@ struct ColorRGBA32
     bool operator==(const ColorRGBA32& c) const { return GetPacked() == c.GetPacked(); }
     bool operator!=(const ColorRGBA32& c) const { return !(*this == c); }
 
-    static const char* GetTypeString() { return "ColorRGBA32"; }
+    static const char* GetTypeString() { return "ColorRGBA"; }
 
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);     // "r", "g", "b", "a" as bytes
+    void Transfer(TransferFunction& transfer);     // version 2: "rgba", the four bytes as one unsigned int
 };
 
 template<class TransferFunction>
@@ -59,8 +59,11 @@ void ColorRGBAf::Transfer(TransferFunction& transfer)
 template<class TransferFunction>
 void ColorRGBA32::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(r, "r");
-    transfer.Transfer(g, "g");
-    transfer.Transfer(b, "b");
-    transfer.Transfer(a, "a");
+    transfer.SetVersion(2);
+    uint32_t rgba = GetPacked();
+    transfer.Transfer(rgba, "rgba");
+    // Streams of either byte order keep the bytes r, g, b, a: undo a byte-swapping reader's swap.
+    if (transfer.ConvertEndianess())
+        rgba = (rgba >> 24) | ((rgba >> 8) & 0xFF00u) | ((rgba << 8) & 0xFF0000u) | (rgba << 24);
+    SetPacked(rgba);
 }

@@ -1,5 +1,8 @@
 #include "Runtime/Math/ColorUtility.h"
 
+#include "Runtime/Utilities/StringCompare.h"
+#include "Runtime/Utilities/StringConversion.h"
+
 #include <cstring>
 
 namespace
@@ -21,32 +24,6 @@ const NamedColor kNamedColors[] = {
     {"navy", 0, 0, 128},        {"teal", 0, 128, 128},      {"aqua", 0, 255, 255},
     {"magenta", 255, 0, 255},
 };
-
-// value of a hexadecimal digit, or -1
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-char FoldAsciiCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-// equality after folding only the ASCII letters A to Z
-bool EqualsIgnoringAsciiCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (FoldAsciiCase(*a) != FoldAsciiCase(*b))
-            return false;
-    return *a == *b;
-}
 
 bool ParseHexColor(const char* text, size_t length, ColorRGBA32& out)
 {
@@ -91,7 +68,7 @@ bool ParseHtmlColor(const char* text, ColorRGBA32& out)
 
     for (const NamedColor& color : kNamedColors)
     {
-        if (EqualsIgnoringAsciiCase(text, color.name))
+        if (StrICmp(text, color.name) == 0)
         {
             out = ColorRGBA32(color.r, color.g, color.b, 255);
             return true;

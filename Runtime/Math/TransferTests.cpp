@@ -6,87 +6,14 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Math/TestFixtures/RecordingTransfer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
-// Records every field a Transfer function visits: its path, type, meta flags (inherited from the
-// parent node, as the type-tree builder does) and value; in reading mode it also replaces values
-// from a queue, as a reader would.
-class RecordingTransfer
-{
-public:
-    struct Field
-    {
-        std::string path;
-        std::string type;
-        int flags;
-        double value;
-    };
-
-    std::vector<Field> fields;
-    std::vector<double> valuesToRead;
-
-    void AddMetaFlag(int flag) { m_NodeFlags.back() |= flag; fields[m_NodeIndex.back()].flags |= flag; }
-
-    void Transfer(float& data, const char* name, int flags = kNoTransferFlags) { Leaf(data, name, "float", flags); }
-    void Transfer(int& data, const char* name, int flags = kNoTransferFlags) { Leaf(data, name, "int", flags); }
-    void Transfer(uint8_t& data, const char* name, int flags = kNoTransferFlags) { Leaf(data, name, "UInt8", flags); }
-
-    template<class T>
-    void Transfer(T& data, const char* name, int flags = kNoTransferFlags)
-    {
-        Begin(name, T::GetTypeString(), flags, 0);
-        data.Transfer(*this);
-        End();
-    }
-
-private:
-    std::vector<int> m_NodeFlags{0};
-    std::vector<size_t> m_NodeIndex{0};
-    std::vector<std::string> m_Path{""};
-
-    void Begin(const char* name, const char* type, int flags, double value)
-    {
-        const int inherited = flags | m_NodeFlags.back();
-        std::string path = m_Path.back().empty() ? name : m_Path.back() + "." + name;
-        fields.push_back({path, type, inherited, value});
-        m_NodeFlags.push_back(inherited);
-        m_NodeIndex.push_back(fields.size() - 1);
-        m_Path.push_back(path);
-    }
-    void End()
-    {
-        m_NodeFlags.pop_back();
-        m_NodeIndex.pop_back();
-        m_Path.pop_back();
-    }
-    template<class T>
-    void Leaf(T& data, const char* name, const char* type, int flags)
-    {
-        Begin(name, type, flags, double(data));
-        End();
-        if (!valuesToRead.empty())
-        {
-            data = T(valuesToRead.front());
-            valuesToRead.erase(valuesToRead.begin());
-        }
-    }
-};
-
-template<class T>
-std::vector<RecordingTransfer::Field> Record(T& value, std::vector<double> reads = {})
-{
-    RecordingTransfer transfer;
-    transfer.valuesToRead = reads;
-    transfer.Transfer(value, "v");
-    return transfer.fields;
-}
-
 TEST(Transfer, Vector3fMarksItsNodeCompactAndVisitsXYZ)
 {
     Vector3f v(1, 2, 3);
@@ -128,7 +55,6 @@ TEST(Transfer, ValueTypesDeclareTheirFields)
     Vector4f v4(1, 2, 3, 4);
     Quaternionf q(1, 2, 3, 4);
     ColorRGBAf cf(1, 2, 3, 4);
-    ColorRGBA32 c32(1, 2, 3, 4);
     Rectf rf(1, 2, 3, 4);
     RectInt ri(1, 2, 3, 4);
     const Case cases[] = {
@@ -136,7 +62,6 @@ TEST(Transfer, ValueTypesDeclareTheirFields)
         {Record(v4), "Vector4f", {"x", "y", "z", "w"}, "float"},
         {Record(q), "Quaternionf", {"x", "y", "z", "w"}, "float"},
         {Record(cf), "ColorRGBAf", {"r", "g", "b", "a"}, "float"},
-        {Record(c32), "ColorRGBA32", {"r", "g", "b", "a"}, "UInt8"},
         {Record(rf), "Rectf", {"x", "y", "width", "height"}, "float"},
         {Record(ri), "RectInt", {"x", "y", "width", "height"}, "int"},
     };
@@ -151,6 +76,26 @@ TEST(Transfer, ValueTypesDeclareTheirFields)
             EXPECT_EQ(c.leafType, c.fields[i + 1].type) << c.type;
             EXPECT_EQ(double(i + 1), c.fields[i + 1].value) << c.type;
         }
+    }
+}
+
+TEST(Transfer, ColorRGBA32IsOneWordOfBytesRGBAInEitherByteOrder)
+{
+    ColorRGBA32 c(1, 2, 3, 4);
+    const auto fields = Record(c);
+    ASSERT_EQ(2u, fields.size());
+    EXPECT_EQ("ColorRGBA", fields[0].type);
+    EXPECT_EQ(2, fields[0].version);
+    EXPECT_EQ("v.rgba", fields[1].path);
+    EXPECT_EQ("unsigned int", fields[1].type);
+    EXPECT_EQ(double(0x04030201), fields[1].value);   // r in the lowest byte
+
+    // The stream word of bytes 05 06 07 08 reads as r 5, g 6, b 7, a 8 in both byte orders.
+    for (bool swapped : {false, true})
+    {
+        ColorRGBA32 read(0, 0, 0, 0);
+        Record(read, {double(0x08070605)}, swapped);
+        EXPECT_EQ(ColorRGBA32(5, 6, 7, 8), read) << swapped;
     }
 }
 

@@ -5,6 +5,17 @@
 #include <cmath>
 #include <cstdlib>
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 namespace
 {
     inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -12,13 +23,8 @@ namespace
     // The value of one hexadecimal digit; 0 for any other character.
     inline unsigned HexNibble(char c)
     {
-        if (IsDigit(c))
-            return static_cast<unsigned>(c - '0');
-        if (c >= 'a' && c <= 'f')
-            return static_cast<unsigned>(c - 'a' + 10);
-        if (c >= 'A' && c <= 'F')
-            return static_cast<unsigned>(c - 'A' + 10);
-        return 0;
+        const int value = HexDigitValue(c);
+        return value < 0 ? 0u : static_cast<unsigned>(value);
     }
 
     // The digit value of any character, as the version parse reads it: no digit test.

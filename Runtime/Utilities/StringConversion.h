@@ -26,6 +26,8 @@ bool IsStringNumber(const TolvaStr& text);
 // Packs a version such as "1.2.3p4" into 0x0123A004; 0 for the empty text.
 std::uint32_t VersionStringToNumber(const char* text);
 
+// The value 0-15 of one hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
 // Writes count bytes from 2 * count hexadecimal digits of either case; other characters give 0.
 void HexStringToBytes(const char* hex, size_t count, void* bytes);
 // Writes 2 * count lower-case digits, high nibble first, no terminator; returns count.

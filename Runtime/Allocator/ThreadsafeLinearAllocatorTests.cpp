@@ -1,0 +1,144 @@
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const size_t kBlockSize = 64 * 1024;
+const int kMaxBlocks = 4;
+
+class JobAllocator : public testing::Test
+{
+protected:
+    ThreadsafeLinearAllocator m_Allocator{kBlockSize, kMaxBlocks, "TEST_TEMP_JOB", GetMemoryManager()};
+};
+}
+
+TEST_F(JobAllocator, HeaderKeepsSizeAndAlignment)
+{
+    for (size_t alignment : {16, 64, 256})
+    {
+        void* block = m_Allocator.Allocate(100, alignment);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignment);
+        EXPECT_EQ(100u, m_Allocator.GetPtrSize(block));
+        EXPECT_EQ(0xCACEF00Du, reinterpret_cast<uint32_t*>(block)[-1]);
+        EXPECT_TRUE(m_Allocator.Contains(block));
+        EXPECT_TRUE(m_Allocator.TryDeallocate(block));
+    }
+    EXPECT_EQ(nullptr, m_Allocator.GetProfilerHeader(nullptr));
+}
+
+TEST_F(JobAllocator, ShrinkingKeepsTheBlockAndItsSize)
+{
+    void* block = m_Allocator.Allocate(1000, 16);
+    EXPECT_EQ(block, m_Allocator.Reallocate(block, 10, 16));
+    EXPECT_EQ(1000u, m_Allocator.GetPtrSize(block));
+    std::memset(block, 3, 1000);
+    char* grown = static_cast<char*>(m_Allocator.Reallocate(block, 3000, 16));
+    EXPECT_NE(block, grown);
+    EXPECT_EQ(3, grown[999]);
+    m_Allocator.Deallocate(grown);
+}
+
+TEST_F(JobAllocator, RequestsOfABlockOrMoreOverflowAtOnce)
+{
+    void* big = m_Allocator.Allocate(kBlockSize, 16);
+    ASSERT_NE(nullptr, big);
+    EXPECT_EQ(1, m_Allocator.GetOverflowCount());
+    EXPECT_EQ(0, m_Allocator.GetCurrentBlockIndex());
+    EXPECT_TRUE(m_Allocator.Contains(big));
+    std::memset(big, 1, kBlockSize);
+    m_Allocator.Deallocate(big);
+    EXPECT_EQ(0, m_Allocator.GetOverflowCount());
+}
+
+TEST_F(JobAllocator, BusyBlocksOverflowUntilOneEmpties)
+{
+    // Four blocks of two live allocations each, then every request overflows.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2 * kMaxBlocks; ++i)
+        blocks.push_back(m_Allocator.Allocate(kBlockSize / 2 - 100, 16));
+    EXPECT_EQ(kMaxBlocks, m_Allocator.GetBlockCount());
+    EXPECT_EQ(kMaxBlocks * kBlockSize, m_Allocator.GetReservedMemorySize());
+    void* overflow1 = m_Allocator.Allocate(1000, 16);
+    void* overflow2 = m_Allocator.Allocate(10, 16);
+    EXPECT_EQ(-1, m_Allocator.GetCurrentBlockIndex());
+    EXPECT_EQ(2, m_Allocator.GetOverflowCount());
+    EXPECT_TRUE(m_Allocator.Contains(overflow1));
+
+    // Emptying block 1 makes it current again.
+    m_Allocator.Deallocate(blocks[2]);
+    EXPECT_EQ(-1, m_Allocator.GetCurrentBlockIndex());
+    m_Allocator.Deallocate(blocks[3]);
+    EXPECT_EQ(1, m_Allocator.GetCurrentBlockIndex());
+    void* again = m_Allocator.Allocate(1000, 16);
+    EXPECT_EQ(2, m_Allocator.GetOverflowCount());
+    m_Allocator.Deallocate(again);
+    m_Allocator.Deallocate(overflow1);
+    m_Allocator.Deallocate(overflow2);
+    EXPECT_EQ(0, m_Allocator.GetOverflowCount());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (i != 2 && i != 3)
+            m_Allocator.Deallocate(blocks[i]);
+    EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
+}
+
+TEST_F(JobAllocator, EmptiedBlocksAreReusedBeforeNewOnesAreMade)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 10; ++i)
+            blocks.push_back(m_Allocator.Allocate(kBlockSize / 8, 16));
+        for (void* block : blocks)
+            m_Allocator.Deallocate(block);
+    }
+    EXPECT_LE(m_Allocator.GetBlockCount(), 3);
+    EXPECT_EQ(0, m_Allocator.GetOverflowCount());
+}
+
+TEST_F(JobAllocator, ThreadsShareItWithoutOverlap)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> corrupted{0};
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::vector<unsigned char*> live;
+            for (int i = 0; i < 2000; ++i)
+            {
+                const size_t size = 16 + (i * 37 + t * 11) % 3000;
+                unsigned char* block = static_cast<unsigned char*>(m_Allocator.Allocate(size, 16));
+                std::memset(block, t, size);
+                live.push_back(block);
+                if (live.size() > 8)
+                {
+                    unsigned char* old = live.front();
+                    const size_t oldSize = m_Allocator.GetPtrSize(old);
+                    for (size_t b = 0; b < oldSize; ++b)
+                        if (old[b] != t)
+                        {
+                            ++corrupted;
+                            break;
+                        }
+                    m_Allocator.Deallocate(old);
+                    live.erase(live.begin());
+                }
+            }
+            for (unsigned char* block : live)
+                m_Allocator.Deallocate(block);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, corrupted.load());
+    EXPECT_EQ(0, m_Allocator.GetOverflowCount());
+    EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
+}

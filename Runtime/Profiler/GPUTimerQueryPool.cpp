@@ -1,0 +1,64 @@
+#include "Runtime/Profiler/GPUTimerQueryPool.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+namespace
+{
+Mutex& PoolLock()
+{
+    static Mutex lock;
+    return lock;
+}
+
+dynamic_array<TimerQuery*>& Pool()
+{
+    static dynamic_array<TimerQuery*> pool(kMemProfiler);
+    return pool;
+}
+}
+
+TimerQuery* TakeGPUTimerQuery()
+{
+    {
+        Mutex::AutoLock lock(PoolLock());
+        dynamic_array<TimerQuery*>& pool = Pool();
+        if (!pool.empty())
+        {
+            TimerQuery* query = pool.back();
+            pool.pop_back();
+            return query;
+        }
+    }
+    GfxDevice* device = GetGfxDevicePointer();
+    return device != nullptr ? device->NewTimerQuery() : nullptr;
+}
+
+void ReturnGPUTimerQuery(TimerQuery* query)
+{
+    if (query == nullptr)
+        return;
+    Mutex::AutoLock lock(PoolLock());
+    Pool().push_back(query);
+}
+
+void DestroyGPUTimerQueries()
+{
+    Mutex::AutoLock lock(PoolLock());
+    dynamic_array<TimerQuery*>& pool = Pool();
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr)
+    {
+        for (TimerQuery* query : pool)
+            device->FreeTimerQuery(query);
+    }
+    dynamic_array<TimerQuery*> empty(kMemProfiler);
+    pool.swap(empty);
+}
+
+int GetPooledGPUTimerQueryCount()
+{
+    Mutex::AutoLock lock(PoolLock());
+    return static_cast<int>(Pool().size());
+}
