@@ -5,10 +5,15 @@
 #include "Runtime/Graphics/Polygon2D.h"
 #include "Runtime/Graphics/SpriteMeshGeometry.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+static const ProfilerInformation gTraceShapeMarker("SpriteMeshGenerator.TraceShape", kProfilerRender);
+static const ProfilerInformation gSimplifyMarker("SpriteMeshGenerator.Simplify", kProfilerRender);
+static const ProfilerInformation gDecomposeMarker("SpriteMeshGenerator.Decompose", kProfilerRender);
 
 // ---- geometry helpers ----
 
@@ -379,6 +384,7 @@ float AutomaticDetail(const SpriteMeshGenerator::Paths& paths, float total)
 void SpriteMeshGenerator::MakeShape(const ColorRGBA32* pixels, int width, int height, float detail, uint8_t alphaTolerance,
                                     bool holeDetection, int extrude, float outlineOffset, int simplifyMode)
 {
+    profiler_begin(&gTraceShapeMarker);
     m_ReferenceMask.Build(pixels, width, height, alphaTolerance, extrude);
     m_WorkingMask.Build(pixels, width, height, alphaTolerance, extrude);
 
@@ -408,6 +414,8 @@ void SpriteMeshGenerator::MakeShape(const ColorRGBA32* pixels, int width, int he
         path.m_BasePoints = path.m_Points;
     }
 
+    profiler_end();
+    profiler_begin(&gSimplifyMarker);
     if (detail < 0)
         detail = AutomaticDetail(m_Paths, total);
     for (Path& path : m_Paths)
@@ -419,6 +427,7 @@ void SpriteMeshGenerator::MakeShape(const ColorRGBA32* pixels, int width, int he
             p.y = SpriteRoundToPixel(p.y);
         }
     }
+    profiler_end();
 }
 
 // ---- results ----
@@ -449,7 +458,7 @@ SpriteMeshGenerator::Path SpriteMeshGenerator::GetPath(int index) const
 namespace
 {
 // Merges triangle corners into output vertices: a corner takes the first vertex within 1e-5 of it
-// on both axes. Vertices are bucketed in cells of 1/65536 (wider than the tolerance), so a match
+// on both axes. Vertices are bucketed in cells of 1/1024 (wider than the tolerance), so a match
 // lies in the corner's cell or a neighbouring one.
 class VertexMerger
 {
@@ -488,14 +497,20 @@ private:
     // The map stores index + 1 so that a fresh entry (0) reads as an empty chain.
     struct CellHash
     {
-        uint32_t operator()(uint64_t key) const { return uint32_t(key ^ (key >> 32) * 0x9E3779B1u); }
+        uint32_t operator()(uint64_t key) const
+        {
+            key ^= key >> 33;   // a 64-bit finaliser: cell coordinates end in many zero bits
+            key *= 0xFF51AFD7ED558CCDull;
+            key ^= key >> 33;
+            return uint32_t(key);
+        }
     };
     typedef DenseHashMap<uint64_t, int, CellHash> CellMap;
     static constexpr uint64_t kEmptyCell = 0x8000000080000000ull;   // cell (INT32_MIN, INT32_MIN), never made
 
     static int64_t Quantize(float v)
     {
-        const double q = std::floor(double(v) * 65536.0);
+        const double q = std::floor(double(v) * 1024.0);
         return q > 2147483000.0 ? 2147483000 : (q < -2147483000.0 ? -2147483000 : int64_t(q));
     }
     static uint64_t CellKey(int64_t cx, int64_t cy) { return uint64_t(uint32_t(int32_t(cx))) << 32 | uint32_t(int32_t(cy)); }
@@ -520,6 +535,7 @@ bool SpriteMeshGenerator::Decompose(dynamic_array<Vector2f>* vertices, dynamic_a
     ReleaseArray(*vertices);
     ReleaseArray(*indices);
 
+    ProfilerAutoSample sample(&gDecomposeMarker);
     TESStesselator* tess = tessNewTess(nullptr);
     if (tess == nullptr)
         return false;
