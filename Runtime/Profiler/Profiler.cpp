@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/GPUTimerQueryPool.h"
+#include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadSpecificValue.h"
@@ -110,7 +111,9 @@ void profiler_cleanup()
     Profiler* profiler = GetProfilerPointer();
     if (profiler == nullptr)
         return;
-    // The recorder gives its queries back to the pool first, so that the pool frees them all.
+    // The frames go first; then the recorder gives its queries back to the pool, so that the
+    // pool frees them all.
+    profiler_cleanup_frames();
     profiler_cleanup_thread();
     DestroyGPUTimerQueries();
     __atomic_store_n(&gProfiler, static_cast<Profiler*>(nullptr), __ATOMIC_RELEASE);
@@ -154,7 +157,12 @@ void profiler_begin_thread_frame(uint32_t mode)
     recorder->BeginFrame(mode, profiler->GetMaxSamplesPerFrame(), profiler->IsUnlimited());
 }
 
-void profiler_end_thread_frame(int)
+void profiler_end_thread_frame(int frameIndex)
+{
+    profiler_hand_in_thread_frame(frameIndex);
+}
+
+void profiler_discard_thread_frame()
 {
     Profiler* profiler = GetProfilerPointer();
     PerThreadProfiler* recorder = GetPerThreadProfiler();

@@ -77,8 +77,11 @@ void profiler_initialize_thread(const char* threadGroupName, const char* threadN
 void profiler_cleanup_thread();
 // Starts the calling thread's frame with the mode (profiler lock).
 void profiler_begin_thread_frame(uint32_t mode);
-// Ends the calling thread's frame of that index: checks it, then empties it (profiler lock).
+// Ends the calling thread's frame of that index: hands its samples to the profiler frame of that
+// index when the frame cycle exists, else checks and empties it.
 void profiler_end_thread_frame(int frameIndex);
+// Ends the calling thread's frame without handing it in: checks it, then empties it (profiler lock).
+void profiler_discard_thread_frame();
 // Switches the calling thread's sampling on (when a frame is open) or off (profiler lock).
 void profiler_set_thread_active(bool on);
 // The calling thread's recorder; null when it has none.

@@ -604,5 +604,5 @@ void profiler_hand_in_thread_frame(int frameIndex)
     if (cycle != nullptr)
         cycle->HandInThreadFrame(frameIndex);
     else
-        profiler_end_thread_frame(frameIndex);
+        profiler_discard_thread_frame();
 }
