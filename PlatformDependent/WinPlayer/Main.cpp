@@ -2,5 +2,8 @@
 
 int main(int argc, char** argv)
 {
-    return PlayerMain(argc, argv, stdout);
+    PlayerRuntimeInitialize();
+    const int exitCode = PlayerMain(argc, argv, stdout);
+    PlayerRuntimeCleanup();
+    return exitCode;
 }

@@ -1,6 +1,24 @@
 #include "PlatformDependent/WinPlayer/PlayerMain.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+void PlayerRuntimeInitialize()
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    InitializeMemory();
+    ExecuteInitializations();
+}
+
+void PlayerRuntimeCleanup()
+{
+    ExecuteCleanups();
+    GetMemoryManager().FrameMaintenance(true);
+    GetMemoryManager().FrameMaintenance(true);
+    CleanupMemory();
+}
 
 const char* GetPlayerVersionLine()
 {

@@ -53,3 +53,23 @@ TEST(PlayerMain, VersionLineNamesTheEngineVersion)
 {
     EXPECT_EQ(std::string("Tolva Player ") + TOLVA_ENGINE_VERSION, GetPlayerVersionLine());
 }
+
+namespace
+{
+    // The whole process as main runs it, in batch mode, with the player's output discarded.
+    int RunWholePlayerProcess()
+    {
+        PlayerRuntimeInitialize();
+        std::FILE* sink = std::fopen("/dev/null", "w");
+        const char* argv[] = {"TolvaPlayer", "-batchmode"};
+        const int code = PlayerMain(2, argv, sink);
+        std::fclose(sink);
+        PlayerRuntimeCleanup();
+        return code;
+    }
+}
+
+TEST(PlayerMainDeathTest, RuntimeStartUpAndCleanUpRunAroundThePlayerAndExitCleanly)
+{
+    EXPECT_EXIT(std::exit(RunWholePlayerProcess()), ::testing::ExitedWithCode(0), "");
+}

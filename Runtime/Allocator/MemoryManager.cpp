@@ -138,7 +138,14 @@ MemoryManager::MemoryManager()
 // Only managers made apart from the process's own (tests) are destroyed.
 MemoryManager::~MemoryManager()
 {
-    for (int i = m_NumAllocators - 1; i >= 0; --i)
+    if (m_TempAllocator != nullptr)
+        m_TempAllocator->~TLSAllocator();
+    m_Active = false;
+    if (m_BucketAllocator != nullptr)
+        m_BucketAllocator->~BucketAllocator();
+    const int count = m_NumAllocators;
+    m_NumAllocators = 0;
+    for (int i = count - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
         if (m_MainAllocators[i] != nullptr)
@@ -146,10 +153,6 @@ MemoryManager::~MemoryManager()
         if (m_ThreadAllocators[i] != nullptr)
             m_ThreadAllocators[i]->~DynamicHeapAllocator();
     }
-    if (m_TempAllocator != nullptr)
-        m_TempAllocator->~TLSAllocator();
-    if (m_BucketAllocator != nullptr)
-        m_BucketAllocator->~BucketAllocator();
     m_FallbackAllocator->~DynamicHeapAllocator();
 }
 
@@ -290,7 +293,15 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator = nullptr;
     }
     m_Active = false;
-    for (int i = m_NumAllocators - 1; i >= 0; --i)
+    // The bucket allocator goes first: its records live in heaps destroyed below.
+    if (m_BucketAllocator != nullptr)
+    {
+        m_BucketAllocator->~BucketAllocator();
+        m_BucketAllocator = nullptr;
+    }
+    const int count = m_NumAllocators;
+    m_NumAllocators = 0;
+    for (int i = count - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
         if (m_MainAllocators[i] != nullptr)
@@ -299,12 +310,6 @@ void MemoryManager::ThreadCleanup()
             m_ThreadAllocators[i]->~DynamicHeapAllocator();
         m_Allocators[i] = m_MainAllocators[i] = m_ThreadAllocators[i] = nullptr;
     }
-    if (m_BucketAllocator != nullptr)
-    {
-        m_BucketAllocator->~BucketAllocator();
-        m_BucketAllocator = nullptr;
-    }
-    m_NumAllocators = 0;
     for (LabelInfo& info : m_Labels)
         info.allocator = m_FallbackAllocator;
 }

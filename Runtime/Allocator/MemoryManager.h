@@ -24,7 +24,7 @@ public:
     enum
     {
         kMaxAllocators = 16,
-        kStaticAreaSize = 24 * 1024, // every allocator object the manager makes lives here
+        kStaticAreaSize = 8 * 1024, // every allocator object the manager makes lives here (about 4.7 KB)
     };
 
     MemoryManager();

@@ -62,7 +62,7 @@ TEST_F(StackAllocator, OverflowGoesElsewhereAndGrowsTheBlockAtMaintenance)
     ASSERT_NE(nullptr, overflow);
     EXPECT_TRUE(m_Overflow.Contains(overflow));
     EXPECT_TRUE(m_Stack.Contains(overflow));
-    EXPECT_EQ(100u * 1024, m_Stack.GetCurrentOverflowBytes());
+    EXPECT_EQ(m_Overflow.GetPtrSize(overflow), m_Stack.GetCurrentOverflowBytes());
     m_Stack.Deallocate(overflow);
     EXPECT_EQ(0u, m_Stack.GetCurrentOverflowBytes());
     EXPECT_FALSE(m_Overflow.Contains(overflow));

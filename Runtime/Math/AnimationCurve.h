@@ -59,14 +59,14 @@ public:
 
     AnimationCurveTpl();          // no keys, clamp before and after, rotation order 4
 
-    int GetKeyCount() const                   { return int(m_Curve.size()); }
-    Keyframe& GetKey(int i)                   { return m_Curve[i]; }     // no bounds check
+    int GetKeyCount() const                   { return int(m_Curve.size()); }    // number of keys
+    Keyframe& GetKey(int i)                   { return m_Curve[i]; }             // key i, no bounds check
     const Keyframe& GetKey(int i) const       { return m_Curve[i]; }
-    Keyframe* begin()                         { return m_Curve.begin(); }
-    Keyframe* end()                           { return m_Curve.end(); }
+    Keyframe* begin()                         { return m_Curve.begin(); }        // first key
+    Keyframe* end()                           { return m_Curve.end(); }          // past the last key
     const Keyframe* begin() const             { return m_Curve.begin(); }
     const Keyframe* end() const               { return m_Curve.end(); }
-    bool IsValid() const                      { return !m_Curve.empty(); }   // at least one key
+    bool IsValid() const                      { return !m_Curve.empty(); }       // at least one key
     // (first time, last time); (+infinity, -infinity) when empty
     std::pair<float, float> GetRange() const;
 

@@ -1,4 +1,5 @@
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/TestFixtures/CurveTestUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,6 @@ namespace
 const float kInf = std::numeric_limits<float>::infinity();
 
 typedef KeyframeTpl<float> Key;
-
-Key MakeKey(float time, float value, float inSlope, float outSlope)
-{
-    Key key(time, value);
-    key.inSlope = inSlope;
-    key.outSlope = outSlope;
-    return key;
-}
-
-AnimationCurve MakeCurve(std::initializer_list<Key> keys, int preMode = kInfinityClamp, int postMode = kInfinityClamp)
-{
-    AnimationCurve curve;
-    curve.Assign(keys.begin(), keys.end());
-    curve.SetPreInfinityInternal(preMode);
-    curve.SetPostInfinityInternal(postMode);
-    return curve;
-}
 
 // The segment's cubic Hermite written out in powers of s, independently of the curve's code.
 float ReferenceSegment(const Key& l, const Key& r, float t)

@@ -1,6 +1,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Math/TestFixtures/RecordingTransfer.h"
+#include "Runtime/Math/TestFixtures/CurveTestUtility.h"
 
 #include "Runtime/Logging/LogCapture.h"
 
@@ -16,21 +17,6 @@ const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 typedef KeyframeTpl<float> Key;
-
-AnimationCurve MakeCurve(std::initializer_list<Key> keys)
-{
-    AnimationCurve curve;
-    curve.Assign(keys.begin(), keys.end());
-    return curve;
-}
-
-std::vector<float> Times(const AnimationCurve& curve)
-{
-    std::vector<float> times;
-    for (const Key& key : curve)
-        times.push_back(key.time);
-    return times;
-}
 
 TEST(AnimationCurve, NewCurveIsEmptyClampedWithTheDefaultRotationOrder)
 {
@@ -53,7 +39,7 @@ TEST(AnimationCurve, AddKeyKeepsTimeOrderAndRefusesATimeInUse)
     EXPECT_EQ(1, curve.AddKey(Key(2, 20)));
     EXPECT_EQ(0, curve.AddKey(Key(0, 0)));
     EXPECT_EQ(-1, curve.AddKey(Key(2, 99)));
-    EXPECT_EQ((std::vector<float>{0, 1, 2, 3}), Times(curve));
+    EXPECT_EQ((std::vector<float>{0, 1, 2, 3}), KeyTimes(curve));
     EXPECT_EQ(20, curve.GetKey(2).value);
     EXPECT_EQ(std::make_pair(0.0f, 3.0f), curve.GetRange());
     EXPECT_EQ(0, curve.GetKey(2).inSlope);
@@ -66,21 +52,21 @@ TEST(AnimationCurve, RemoveKeysAndSort)
     for (float t : {3.0f, 0.0f, 2.0f, 1.0f})
         curve.AddKeyBackFast(Key(t, t));
     curve.Sort();
-    EXPECT_EQ((std::vector<float>{0, 1, 2, 3}), Times(curve));
+    EXPECT_EQ((std::vector<float>{0, 1, 2, 3}), KeyTimes(curve));
     curve.RemoveKeys(curve.begin() + 1, curve.begin() + 3);
-    EXPECT_EQ((std::vector<float>{0, 3}), Times(curve));
+    EXPECT_EQ((std::vector<float>{0, 3}), KeyTimes(curve));
 }
 
 TEST(AnimationCurve, AssignAndStripDropKeysWithInfiniteOrNaNTimeOrValue)
 {
     AnimationCurve curve = MakeCurve({Key(0, 1), Key(kNaN, 2), Key(2, kInf)});
-    EXPECT_EQ((std::vector<float>{0}), Times(curve));
+    EXPECT_EQ((std::vector<float>{0}), KeyTimes(curve));
 
     AnimationCurve kept = MakeCurve({Key(0, 1), Key(1, 2), Key(2, 3)});
     kept.GetKey(1).outSlope = kInf;     // slopes are not examined
     kept.GetKey(2).value = -kInf;
     kept.StripInvalidKeys();
-    EXPECT_EQ((std::vector<float>{0, 1}), Times(kept));
+    EXPECT_EQ((std::vector<float>{0, 1}), KeyTimes(kept));
 
     AnimationCurveVec3 vectors;
     const KeyframeTpl<Vector3f> keys[] = {

@@ -96,3 +96,12 @@ TEST_F(GPUTimePointTest, QueriesReturnToThePoolAndAreReused)
     EXPECT_EQ(2, m_Device.freed);
     EXPECT_EQ(0, GetPooledGPUTimerQueryCount());
 }
+
+TEST_F(GPUTimePointTest, CleanupFreesTheQueriesOfAnOpenFrame)
+{
+    BeginFrame(kProfilerGame | kProfilerGPU);
+    gpu_time_sample();
+    profiler_cleanup();
+    EXPECT_EQ(1, m_Device.freed);
+    EXPECT_EQ(0, GetPooledGPUTimerQueryCount());
+}

@@ -110,8 +110,9 @@ void profiler_cleanup()
     Profiler* profiler = GetProfilerPointer();
     if (profiler == nullptr)
         return;
-    DestroyGPUTimerQueries();
+    // The recorder gives its queries back to the pool first, so that the pool frees them all.
     profiler_cleanup_thread();
+    DestroyGPUTimerQueries();
     __atomic_store_n(&gProfiler, static_cast<Profiler*>(nullptr), __ATOMIC_RELEASE);
     TOLVA_DELETE(profiler, kMemProfiler);
 }

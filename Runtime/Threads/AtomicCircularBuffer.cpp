@@ -71,22 +71,23 @@ void* MultiWriterSingleReaderAtomicCircularBuffer::ReserveSpace(uint32_t size)
         ErrorString(message);
         return nullptr;
     }
-    const uint32_t mask = m_Capacity - 1;
+    // Positions count bytes since construction and wrap only at 2^32, so a writer delayed between
+    // reading the positions and its compare-and-swap cannot mistake a reserve position that came
+    // round the ring again for the one it checked (which would let it overwrite unread records).
+    const uint32_t recordBytes = static_cast<uint32_t>(rounded) + kRecordHeaderSize;
     uint32_t reserve = AtomicLoadAcquire(&m_ReservePosition);
     for (;;)
     {
         const uint32_t read = AtomicLoadAcquire(&m_ReadPosition);
-        const uint64_t end = reserve + rounded + kRecordHeaderSize;
-        const uint32_t maskedEnd = static_cast<uint32_t>(end) & mask;
-        const bool wraps = end != maskedEnd;
-        if ((reserve < read && end >= read) || (reserve >= read && wraps && maskedEnd >= read))
+        const uint32_t used = reserve - read;
+        if (uint64_t(used) + recordBytes > m_Capacity - kRecordHeaderSize)
             return nullptr;
-        if (__atomic_compare_exchange_n(&m_ReservePosition, &reserve, maskedEnd, false, __ATOMIC_ACQ_REL,
+        if (__atomic_compare_exchange_n(&m_ReservePosition, &reserve, reserve + recordBytes, false, __ATOMIC_ACQ_REL,
                                         __ATOMIC_ACQUIRE))
             break;
         AtomicPause();
     }
-    uint8_t* header = m_BufferStart + reserve;
+    uint8_t* header = m_BufferStart + (reserve & (m_Capacity - 1));
     std::memcpy(header, &size, sizeof(size));
     return header;
 }
@@ -135,15 +136,19 @@ void MultiWriterSingleReaderAtomicCircularBuffer::Commit(void* header, const voi
     uint32_t size;
     std::memcpy(&size, headerBytes, sizeof(size));
     const uint32_t position = static_cast<uint32_t>(headerBytes - m_BufferStart);
-    const uint32_t next =
-        static_cast<uint32_t>(position + RoundUpTo4(size) + kRecordHeaderSize) & (m_Capacity - 1);
+    const uint32_t recordBytes = static_cast<uint32_t>(RoundUpTo4(size)) + kRecordHeaderSize;
     // Records are published in reservation order: wait for the ones reserved before this one.
+    // The commit position trails this record's reservation by less than one lap, so it is this
+    // record's turn exactly when the commit position points at its header; only this writer
+    // moves it on from there.
     for (;;)
     {
-        uint32_t expected = position;
-        if (__atomic_compare_exchange_n(&m_CommitPosition, &expected, next, false, __ATOMIC_RELEASE,
-                                        __ATOMIC_RELAXED))
+        const uint32_t commit = AtomicLoadAcquire(&m_CommitPosition);
+        if ((commit & (m_Capacity - 1)) == position)
+        {
+            AtomicStoreRelease(&m_CommitPosition, commit + recordBytes);
             return;
+        }
         Thread::Sleep(1e-6);
     }
 }
@@ -157,9 +162,9 @@ bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32
         if (read == AtomicLoadAcquire(&m_CommitPosition))
             return false;
         uint32_t size;
-        std::memcpy(&size, m_BufferStart + read, sizeof(size));
+        std::memcpy(&size, m_BufferStart + (read & mask), sizeof(size));
         const uint64_t rounded = RoundUpTo4(size);
-        const uint32_t next = static_cast<uint32_t>(read + rounded + kRecordHeaderSize) & mask;
+        const uint32_t next = read + static_cast<uint32_t>(rounded) + kRecordHeaderSize;
         if (size > destinationCapacity)
         {
             char message[160];

@@ -37,6 +37,8 @@ private:
     uint8_t* m_BufferStart;
     uint8_t* m_BufferEnd;
     uint32_t m_Capacity;
+    // Byte counts since construction, wrapping at 2^32; a position's offset in the buffer is the
+    // count modulo the capacity.
     uint32_t m_ReadPosition;    // written by the reader only
     uint32_t m_CommitPosition;  // records before it are complete
     uint32_t m_ReservePosition; // space before it is handed to writers

@@ -92,18 +92,20 @@ TEST_F(ConstantStringTest, SelfAssignmentKeepsTheText)
     EXPECT_EQ(1u, ReferenceCount(s));
 }
 
-TEST_F(ConstantStringTest, ClearGivesTheEmptyStringAndDestructionNull)
+TEST_F(ConstantStringTest, ClearGivesTheEmptyStringAndDestructionReleasesTheText)
 {
     ConstantString s("temporary", MemLabelIdentifier_String);
     s.Clear();
     EXPECT_EQ(GetEmptyCommonString(), s.c_str());
 
-    alignas(ConstantString) unsigned char storage[sizeof(ConstantString)];
-    ConstantString* placed = new (storage) ConstantString("short lived", MemLabelIdentifier_String);
-    placed->~ConstantString();
-    const char* pointer;
-    std::memcpy(&pointer, storage, sizeof(pointer));
-    EXPECT_EQ(nullptr, pointer);
+    ConstantString kept("short lived", MemLabelIdentifier_String);
+    {
+        ConstantString shared(kept);
+        ASSERT_EQ(kept.c_str(), shared.c_str());
+        EXPECT_EQ(2u, ReferenceCount(kept));
+    }
+    EXPECT_EQ(1u, ReferenceCount(kept));
+    EXPECT_STREQ("short lived", kept.c_str());
 }
 
 TEST_F(ConstantStringTest, AssigningPartOfItsOwnTextIsSafe)

@@ -57,7 +57,7 @@ protected:
     bool ErrorLogged() const
     {
         for (const Line& line : s_Console)
-            if (line.type == LogType_Error && line.text.find("LZ4 decompression") != std::string::npos)
+            if (line.type == LogType_Error && line.text.find("LZ4 decompression") != TolvaStr::npos)
                 return true;
         return false;
     }

@@ -51,7 +51,7 @@ protected:
     bool ErrorLogged() const
     {
         for (const Line& line : s_Console)
-            if (line.type == LogType_Error && line.text.find("LZMA") != std::string::npos)
+            if (line.type == LogType_Error && line.text.find("LZMA") != TolvaStr::npos)
                 return true;
         return false;
     }

@@ -1,0 +1,923 @@
+#include "Runtime/Jobs/JobQueue.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/AtomicQueue.h"
+#include "Runtime/Threads/AtomicStack.h"
+#include "Runtime/Threads/LockFreeMemory.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+const uint32_t kQueueEntryBit = 0x80000000u;
+const uint32_t kCountMask = 0x7FFFFFFFu;
+const uint32_t kForEachBit = 0x80000000u;
+const int32_t kSemaphoreLowest = -2147483647;
+
+const ProfilerInformation kWaitingForJob("WaitingForJob", kProfilerOther);
+
+// The free records of every queue. They live as long as the process uses any queue: a queue's
+// shutdown gives its records back here, and the pools are freed only once no queue is alive.
+AtomicStack* gJobPool = nullptr;
+AtomicStack* gGroupPool = nullptr;
+Mutex& PoolLock()
+{
+    static Mutex lock;
+    return lock;
+}
+int gLiveQueues = 0;
+bool gPoolReleaseRequested = false;
+
+void AcquirePools()
+{
+    Mutex::AutoLock lock(PoolLock());
+    if (gJobPool == nullptr)
+    {
+        gJobPool = CreateAtomicStack();
+        gGroupPool = CreateAtomicStack();
+    }
+    gPoolReleaseRequested = false;
+    gLiveQueues++;
+}
+
+// With the pool lock held and no queue alive.
+void FreePools()
+{
+    for (AtomicNode* node = gGroupPool->PopAll(); node != nullptr;)
+    {
+        AtomicNode* next = node->Next();
+        TOLVA_FREE(kMemThread, static_cast<JobGroup*>(node->m_Data[0]));
+        FreeLockFreeMemory(node);
+        node = next;
+    }
+    for (AtomicNode* node = gJobPool->PopAll(); node != nullptr;)
+    {
+        AtomicNode* next = node->Next();
+        TOLVA_FREE(kMemThread, node);
+        node = next;
+    }
+    DestroyAtomicStack(gGroupPool);
+    DestroyAtomicStack(gJobPool);
+    gGroupPool = gJobPool = nullptr;
+    gPoolReleaseRequested = false;
+}
+
+void ReleasePoolUser()
+{
+    Mutex::AutoLock lock(PoolLock());
+    if (--gLiveQueues == 0 && gPoolReleaseRequested)
+        FreePools();
+}
+
+// Read as the whole snapshot: the pointer word's acquire load is what pairs with the finishing
+// thread's 16-byte swap for tools that track atomics per address.
+uint32_t LoadVersion(const JobGroup* group)
+{
+    return static_cast<uint32_t>(AtomicLoadTagged(&group->state).tag);
+}
+
+JobInfo* LoadJobs(const JobGroup* group)
+{
+    return static_cast<JobInfo*>(AtomicLoadAcquire(&group->state.pointer));
+}
+
+AtomicTaggedPointer Tagged(void* pointer, uint32_t version)
+{
+    AtomicTaggedPointer word;
+    word.pointer = pointer;
+    word.tag = version;
+    return word;
+}
+
+bool SwapState(JobGroup* group, AtomicTaggedPointer expected, void* pointer, uint32_t version)
+{
+    return AtomicCompareExchangeTagged(&group->state, &expected, Tagged(pointer, version));
+}
+
+JobGroup* GroupOf(AtomicNode* node)
+{
+    return static_cast<JobGroup*>(node->m_Data[0]);
+}
+
+JobInfo* NextJob(const JobInfo* job)
+{
+    return static_cast<JobInfo*>(job->Next());
+}
+
+uint32_t SubtractCount(JobGroup* group, uint32_t value)
+{
+    return __atomic_sub_fetch(&group->count, value, __ATOMIC_SEQ_CST);
+}
+
+void SetPriority(JobGroup* group, int priority)
+{
+    __atomic_store_n(&group->priority, priority, __ATOMIC_RELAXED);
+}
+
+JobInfo* AllocateJob()
+{
+    if (AtomicNode* node = gJobPool->Pop())
+        return static_cast<JobInfo*>(node);
+    void* memory = TOLVA_MALLOC_ALIGNED(kMemThread, sizeof(JobInfo), alignof(JobInfo));
+    return memory != nullptr ? new (memory) JobInfo() : nullptr;
+}
+
+AtomicNode* AllocateGroupNode()
+{
+    if (AtomicNode* node = gGroupPool->Pop())
+        return node;
+    void* nodeMemory = AllocateLockFreeMemory(sizeof(AtomicNode), alignof(AtomicNode));
+    void* groupMemory = TOLVA_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup));
+    if (nodeMemory == nullptr || groupMemory == nullptr)
+    {
+        FreeLockFreeMemory(nodeMemory);
+        TOLVA_FREE(kMemThread, groupMemory);
+        return nullptr;
+    }
+    JobGroup* group = new (groupMemory) JobGroup();
+    AtomicStoreTaggedUnshared(&group->state, nullptr, 0);
+    AtomicNode* node = new (nodeMemory) AtomicNode();
+    node->m_Data[0] = group;
+    return node;
+}
+
+// Waits until the finishing thread has published the even version, then pools the node.
+void RecycleFinishedGroup(JobGroup* group)
+{
+    while (LoadVersion(group) & 1)
+        AtomicPause();
+    gGroupPool->Push(group->node);
+}
+
+void ExecuteJobFunc(const JobInfo* job)
+{
+    if (job->index & kForEachBit)
+        job->function.forEach(job->userData, job->index & ~kForEachBit);
+    else
+        job->function.plain(job->userData);
+}
+
+unsigned CountChain(const JobInfo* first, const JobInfo** last)
+{
+    unsigned count = 1;
+    while (const JobInfo* next = NextJob(first))
+    {
+        first = next;
+        count++;
+    }
+    *last = first;
+    return count;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wake-up semaphore
+
+void JobSemaphore::Signal()
+{
+    AtomicFullBarrier();
+    for (;;)
+    {
+        int32_t count = AtomicLoadAcquire(&m_Count);
+        if (count >= m_Limit)
+            return;
+        if (__atomic_compare_exchange_n(&m_Count, &count, count + 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+        {
+            if (count < 0)
+                m_Semaphore.Signal();
+            return;
+        }
+    }
+}
+
+void JobSemaphore::WaitForSignal()
+{
+    for (;;)
+    {
+        int32_t count = AtomicLoadAcquire(&m_Count);
+        if (count == kSemaphoreLowest)
+            return;
+        if (__atomic_compare_exchange_n(&m_Count, &count, count - 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+        {
+            if (count - 1 < 0)
+                m_Semaphore.WaitForSignal();
+            break;
+        }
+    }
+    AtomicFullBarrier();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and shutdown
+
+JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const char* profilerThreadGroupName,
+                   const char* workerName)
+    : m_HighPriorityStack(nullptr)
+    , m_JobQueue(nullptr)
+    , m_MainThreadQueue(nullptr)
+    , m_AnyGroup(nullptr)
+    , m_AnyGroupID(kNullJobGroupID)
+    , m_ThreadCount(workerCount)
+    , m_Threads(nullptr)
+    , m_Semaphore(static_cast<int>(workerCount))
+    , m_ShutdownMode(kShutdownNone)
+    , m_ActiveCount(0)
+    , m_ProfilerRecords(nullptr)
+    , m_NextProfilerRecord(-1)
+    , m_ProfilerThreadGroupName(profilerThreadGroupName)
+    , m_WorkerThreadName(workerName)
+    , m_StoredFlag((flags & kJobQueueStoredFlag) != 0)
+{
+    AcquirePools();
+    m_HighPriorityStack = CreateAtomicStack();
+    m_JobQueue = CreateAtomicQueue();
+    m_MainThreadQueue = CreateAtomicQueue();
+    m_AnyGroup = CreateGroup(0, kNullJobGroupID);
+    if (m_AnyGroup != nullptr)
+        m_AnyGroupID = GetJobGroupID(m_AnyGroup);
+
+    if (workerCount == 0)
+        return;
+    if (flags & kJobQueueProfilerRecords)
+    {
+        m_ProfilerRecords = static_cast<WorkerProfilerInfo*>(
+            TOLVA_MALLOC_ALIGNED(kMemThread, sizeof(WorkerProfilerInfo) * workerCount, alignof(WorkerProfilerInfo)));
+        if (m_ProfilerRecords != nullptr)
+            std::memset(static_cast<void*>(m_ProfilerRecords), 0xFF, sizeof(WorkerProfilerInfo) * workerCount);
+        AtomicFullBarrier();
+    }
+    m_Threads = static_cast<Thread*>(TOLVA_MALLOC_ALIGNED(kMemThread, sizeof(Thread) * workerCount, alignof(Thread)));
+    if (m_Threads == nullptr)
+    {
+        m_ThreadCount = 0;
+        return;
+    }
+    for (unsigned j = 0; j < workerCount; ++j)
+        new (&m_Threads[j]) Thread();
+    for (unsigned j = 0; j < workerCount; ++j)
+    {
+        m_Threads[j].SetName(workerName);
+        m_Threads[j].Run(WorkLoop, this, 0, firstProcessor < 0 ? -1 : 1 << ((firstProcessor + j) % 32));
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(kShutdownImmediate);
+}
+
+void JobQueue::Shutdown(ShutdownMode mode)
+{
+    int32_t running = kShutdownNone;
+    if (!__atomic_compare_exchange_n(&m_ShutdownMode, &running, static_cast<int32_t>(mode), false, __ATOMIC_SEQ_CST,
+                                     __ATOMIC_SEQ_CST))
+        return;
+    for (unsigned j = 0; j < m_ThreadCount; ++j)
+        m_Semaphore.Signal();
+    for (unsigned j = 0; j < m_ThreadCount; ++j)
+        m_Threads[j].WaitForExit(true);
+    for (unsigned j = 0; j < m_ThreadCount; ++j)
+        m_Threads[j].~Thread();
+    TOLVA_FREE(kMemThread, m_Threads);
+    m_Threads = nullptr;
+    m_ThreadCount = 0;
+
+    // What the workers left is run here, so that no waiter hangs and every record returns to
+    // the pools.
+    while (ExecuteJobFromMainQueue() || ExecuteJobFromHighPriorityStack() || !m_JobQueue->IsEmpty())
+        Cleanup();
+
+    if (m_AnyGroup != nullptr)
+        gGroupPool->Push(m_AnyGroup->node);
+    m_AnyGroup = nullptr;
+    DestroyAtomicQueue(m_JobQueue);
+    DestroyAtomicQueue(m_MainThreadQueue);
+    DestroyAtomicStack(m_HighPriorityStack);
+    m_JobQueue = m_MainThreadQueue = nullptr;
+    m_HighPriorityStack = nullptr;
+    TOLVA_FREE(kMemThread, m_ProfilerRecords);
+    m_ProfilerRecords = nullptr;
+    ReleasePoolUser();
+}
+
+bool JobQueue::ReleasePoolsWhenUnused()
+{
+    Mutex::AutoLock lock(PoolLock());
+    if (gJobPool == nullptr)
+        return false;
+    gPoolReleaseRequested = true;
+    if (gLiveQueues != 0)
+        return false;
+    FreePools();
+    return true;
+}
+
+Thread* JobQueue::GetWorkerThread(unsigned index) const
+{
+    return index < m_ThreadCount && m_Threads != nullptr ? &m_Threads[index] : nullptr;
+}
+
+void JobQueue::GetPoolSizes(unsigned* jobs, unsigned* groups)
+{
+    Mutex::AutoLock lock(PoolLock());
+    *jobs = *groups = 0;
+    if (gJobPool == nullptr)
+        return;
+    // Taken and put back whole: only while no queue runs work.
+    AtomicNode* all = gJobPool->PopAll();
+    AtomicNode* last = nullptr;
+    for (AtomicNode* node = all; node != nullptr; node = node->Next(), ++*jobs)
+        last = node;
+    if (all != nullptr)
+        gJobPool->PushAll(all, last);
+    all = gGroupPool->PopAll();
+    last = nullptr;
+    for (AtomicNode* node = all; node != nullptr; node = node->Next(), ++*groups)
+        last = node;
+    if (all != nullptr)
+        gGroupPool->PushAll(all, last);
+}
+
+void JobQueue::SetThreadPriority(ThreadPriority priority)
+{
+    for (unsigned j = 0; j < m_ThreadCount; ++j)
+        m_Threads[j].SetPriority(priority);
+}
+
+void JobQueue::EndProfilerFrame(int frameIndex)
+{
+    if (m_ProfilerRecords == nullptr)
+        return;
+    for (unsigned j = 0; j < m_ThreadCount; ++j)
+        AtomicStoreRelease(&m_ProfilerRecords[j].frameIndex, static_cast<int32_t>(frameIndex));
+    AtomicFullBarrier();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creating groups
+
+JobGroup* JobQueue::CreateGroup(unsigned jobCount, JobGroupID dependency)
+{
+    AtomicNode* node = AllocateGroupNode();
+    if (node == nullptr)
+        return nullptr;
+    JobGroup* group = GroupOf(node);
+    node->m_Data[1] = node->m_Data[2] = nullptr;
+    node->SetNext(nullptr);
+    group->node = node;
+    group->completion = nullptr;
+    group->completionData = nullptr;
+    group->dependency = dependency;
+    SetPriority(group, kNormalJobPriority);
+    const uint32_t version = LoadVersion(group);
+
+    if (jobCount == 0)
+    {
+        group->count = 0;
+        group->lastJob = nullptr;
+        return group;
+    }
+
+    JobInfo* first = nullptr;
+    JobInfo* last = nullptr;
+    unsigned made = 0;
+    for (; made < jobCount; ++made)
+    {
+        JobInfo* job = AllocateJob();
+        if (job == nullptr)
+            break;
+        job->group = group;
+        job->index = 0;
+        job->SetNext(nullptr);
+        if (last != nullptr)
+            last->SetNext(job);
+        else
+            first = job;
+        last = job;
+    }
+    group->lastJob = last;
+    group->count = made;
+    AtomicStoreTaggedUnshared(&group->state, first, version);
+    return group;
+}
+
+JobInfo* JobQueue::GetFirstJob(JobGroup* group)
+{
+    return LoadJobs(group);
+}
+
+JobInfo* JobQueue::SetJob(JobInfo* job, JobFunc function, void* userData)
+{
+    job->function.plain = function;
+    job->userData = userData;
+    job->index = 0;
+    return NextJob(job);
+}
+
+JobGroup* JobQueue::CreateJobBatch(JobFunc function, void* userData, JobGroupID dependency, JobGroup* previous)
+{
+    JobGroup* group = CreateGroup(1, dependency);
+    if (group == nullptr)
+        return nullptr;
+    if (JobInfo* job = GetFirstJob(group))
+        SetJob(job, function, userData);
+    if (previous != nullptr)
+        previous->node->SetNext(group->node);
+    group->count |= kQueueEntryBit;
+    return group;
+}
+
+JobGroup* JobQueue::CreateForEachJobBatch(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
+                                          JobGroupID dependency, JobGroup* previous)
+{
+    JobGroup* group = CreateGroup(count, dependency);
+    if (group == nullptr)
+        return nullptr;
+    unsigned index = 0;
+    for (JobInfo* job = GetFirstJob(group); job != nullptr; job = NextJob(job))
+    {
+        job->function.forEach = function;
+        job->userData = userData;
+        job->index = index++ | kForEachBit;
+    }
+    group->completion = completion;
+    group->completionData = userData;
+    if (previous != nullptr)
+        previous->node->SetNext(group->node);
+    group->count |= kQueueEntryBit;
+    return group;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scheduling
+
+JobGroupID JobQueue::GetJobGroupID(JobGroup* group)
+{
+    JobGroupID id = {group, LoadVersion(group) + 2};
+    return id;
+}
+
+bool JobQueue::HasJobGroupCompleted(JobGroupID id)
+{
+    if (id.group == nullptr)
+        return true;
+    const uint32_t version = LoadVersion(id.group);
+    return version != id.version - 2 && version != id.version - 1;
+}
+
+bool JobQueue::HasRealDependency(const JobGroup* group) const
+{
+    return group->dependency.group != nullptr && group->dependency.group != m_AnyGroup;
+}
+
+void JobQueue::Wake(unsigned jobCount)
+{
+    const unsigned signals = jobCount < m_ThreadCount ? jobCount : m_ThreadCount;
+    for (unsigned i = 0; i < signals; ++i)
+        m_Semaphore.Signal();
+}
+
+JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
+{
+    JobInfo* first = LoadJobs(group);
+    if (first == nullptr)
+        return kNullJobGroupID;
+    const uint32_t version = LoadVersion(group);
+    const JobGroupID id = {group, version + 2};
+    SetPriority(group, priority);
+    const uint32_t jobCount = group->count & kCountMask;
+
+    if (priority == kMainThreadJobPriority)
+    {
+        __atomic_or_fetch(&group->count, kQueueEntryBit, __ATOMIC_SEQ_CST);
+        m_MainThreadQueue->Enqueue(group->node);
+        return id;
+    }
+    if (priority == kHighJobPriority)
+    {
+        AtomicStoreTaggedUnshared(&group->state, nullptr, version + 1);
+        if (HasRealDependency(group))
+            ScheduleDependencies(group, first, group->lastJob);
+        else
+            m_HighPriorityStack->PushAll(first, group->lastJob);
+    }
+    else
+    {
+        __atomic_or_fetch(&group->count, kQueueEntryBit, __ATOMIC_SEQ_CST);
+        m_JobQueue->Enqueue(group->node);
+    }
+    Wake(jobCount);
+    return id;
+}
+
+JobGroupID JobQueue::ScheduleJob(JobFunc function, void* userData, JobGroupID dependency, JobQueuePriority priority)
+{
+    JobGroup* group = CreateGroup(1, dependency);
+    if (group == nullptr)
+        return kNullJobGroupID;
+    if (JobInfo* job = GetFirstJob(group))
+        SetJob(job, function, userData);
+    return ScheduleGroup(group, priority);
+}
+
+JobGroupID JobQueue::ScheduleJobsForEach(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
+                                         JobGroupID dependency, JobQueuePriority priority)
+{
+    JobGroup* group = CreateGroup(count, dependency);
+    if (group == nullptr)
+        return kNullJobGroupID;
+    unsigned index = 0;
+    for (JobInfo* job = GetFirstJob(group); job != nullptr; job = NextJob(job))
+    {
+        job->function.forEach = function;
+        job->userData = userData;
+        job->index = index++ | kForEachBit;
+    }
+    group->completion = completion;
+    group->completionData = userData;
+    const JobGroupID id = ScheduleGroup(group, priority);
+    if (id.IsNull())
+        gGroupPool->Push(group->node);
+    return id;
+}
+
+void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last)
+{
+    EnqueueAll(first, last);
+}
+
+void JobQueue::EnqueueAll(JobGroup* first, JobGroup* last)
+{
+    // Every group of the chain goes to the workers' queue, so each gets the normal priority: a
+    // recycled record must not keep the main-thread priority of its former life.
+    unsigned jobCount = 0;
+    for (AtomicNode* node = first->node;; node = node->Next())
+    {
+        JobGroup* group = GroupOf(node);
+        SetPriority(group, kNormalJobPriority);
+        jobCount += group->count & kCountMask;
+        if (group == last || node->Next() == nullptr)
+            break;
+    }
+    m_JobQueue->EnqueueAll(first->node, last->node);
+    Wake(jobCount);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running
+
+int JobQueue::Exec(JobInfo* job, uint32_t finishedVersion, uint32_t decrement)
+{
+    JobGroup* group = job->group;
+    const JobFunc completion = group->completion;
+    void* const completionData = group->completionData;
+
+    if (HasRealDependency(group))
+        ResolveDependency(group);
+    ExecuteJobFunc(job);
+
+    const uint32_t count = SubtractCount(group, decrement);
+    int result = 0;
+    if ((count & kCountMask) == 0)
+    {
+        if (completion != nullptr)
+            completion(completionData);
+        AtomicTaggedPointer old = AtomicLoadTagged(&group->state);
+        while (!AtomicCompareExchangeTagged(&group->state, &old, Tagged(nullptr, finishedVersion)))
+        {
+        }
+        if (JobInfo* parked = static_cast<JobInfo*>(old.pointer))
+        {
+            const JobInfo* last = nullptr;
+            const unsigned parkedCount = CountChain(parked, &last);
+            m_HighPriorityStack->PushAll(parked, const_cast<JobInfo*>(last));
+            Wake(parkedCount);
+        }
+        if (count == 0)
+            gGroupPool->Push(group->node);
+        result = 1;
+    }
+    gJobPool->Push(job);
+    return result;
+}
+
+void JobQueue::ReleaseQueueEntry(JobGroup* group)
+{
+    const uint32_t old = SubtractCount(group, kQueueEntryBit) + kQueueEntryBit;
+    if (old == kQueueEntryBit)
+        RecycleFinishedGroup(group);
+}
+
+int JobQueue::Steal(JobGroup* group, JobInfo* first, uint32_t version, uint32_t decrement)
+{
+    if (SwapState(group, Tagged(first, version), nullptr, version + 1))
+    {
+        if (!HasRealDependency(group))
+        {
+            JobInfo* second = NextJob(first);
+            if (second != nullptr)
+                m_HighPriorityStack->PushAll(second, group->lastJob);
+            const int result = second != nullptr ? -1 : 1;
+            Exec(first, version + 2, decrement);
+            return result;
+        }
+        ScheduleDependencies(group, first, group->lastJob);
+    }
+    if (decrement & kQueueEntryBit)
+        ReleaseQueueEntry(group);
+    return 0;
+}
+
+namespace
+{
+// Links first … last in front of the jobs parked on a group running at version; false when the
+// group has moved on (finished), so the caller must push them itself.
+bool ParkJobs(JobGroup* group, JobInfo* first, JobInfo* last, uint32_t version)
+{
+    AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
+    while (static_cast<uint32_t>(snapshot.tag) == version)
+    {
+        last->SetNext(static_cast<AtomicNode*>(snapshot.pointer));
+        if (AtomicCompareExchangeTagged(&group->state, &snapshot, Tagged(first, version)))
+            return true;
+    }
+    last->SetNext(nullptr);
+    return false;
+}
+}
+
+void JobQueue::ScheduleDependencies(JobGroup* group, JobInfo* first, JobInfo* last)
+{
+    JobGroupID dependency = group->dependency;
+    for (;;)
+    {
+        JobGroup* other = dependency.group;
+        if (other == nullptr || other == m_AnyGroup)
+            break;
+        const uint32_t expected = dependency.version;
+        const AtomicTaggedPointer snapshot = AtomicLoadTagged(&other->state);
+        const uint32_t version = static_cast<uint32_t>(snapshot.tag);
+        if (version == expected - 2)
+        {
+            JobInfo* otherJobs = static_cast<JobInfo*>(snapshot.pointer);
+            if (otherJobs != nullptr && SwapState(other, snapshot, nullptr, version + 1))
+            {
+                // The dependency is ours to start: our jobs wait on it, and its jobs are placed
+                // after its own dependency in turn.
+                ParkJobs(other, first, last, version + 1);
+                first = otherJobs;
+                last = other->lastJob;
+                dependency = other->dependency;
+                continue;
+            }
+            if (ParkJobs(other, first, last, version + 1))
+                return;
+            break;
+        }
+        if (version == expected - 1 && ParkJobs(other, first, last, version))
+            return;
+        break;
+    }
+    m_HighPriorityStack->PushAll(first, last);
+}
+
+bool JobQueue::RunStackJob(JobGroup** finishedGroup)
+{
+    AtomicNode* node = m_HighPriorityStack->Pop();
+    if (node == nullptr)
+        return false;
+    JobInfo* job = static_cast<JobInfo*>(node);
+    JobGroup* group = job->group;
+    *finishedGroup = Exec(job, LoadVersion(group) + 1, 1) ? group : nullptr;
+    return true;
+}
+
+void JobQueue::ResolveDependency(JobGroup* group)
+{
+    JobGroup* other = group->dependency.group;
+    const uint32_t expected = group->dependency.version;
+    const AtomicTaggedPointer snapshot = AtomicLoadTagged(&other->state);
+    if (static_cast<uint32_t>(snapshot.tag) == expected - 2 && snapshot.pointer != nullptr)
+    {
+        if (Steal(other, static_cast<JobInfo*>(snapshot.pointer), expected - 2, 1) > 0)
+            return;
+    }
+    while (LoadVersion(other) == expected - 1)
+    {
+        JobGroup* finished = nullptr;
+        if (!RunStackJob(&finished))
+            AtomicPause();
+        else if (finished == other)
+            break;
+    }
+}
+
+bool JobQueue::ExecuteJobFromHighPriorityStack()
+{
+    JobGroup* finished = nullptr;
+    return RunStackJob(&finished);
+}
+
+bool JobQueue::ExecuteJobFromQueue()
+{
+    AtomicAdd(&m_ActiveCount, 1);
+    AtomicNode* node = m_JobQueue->Dequeue();
+    if (node == nullptr)
+    {
+        AtomicAdd(&m_ActiveCount, -1);
+        return false;
+    }
+    JobGroup* group = GroupOf(node);
+    group->node = node;
+    const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
+    const uint32_t version = static_cast<uint32_t>(snapshot.tag);
+    if (snapshot.pointer != nullptr && (version & 1) == 0)
+        Steal(group, static_cast<JobInfo*>(snapshot.pointer), version, kQueueEntryBit | 1);
+    else
+        ReleaseQueueEntry(group);
+    AtomicAdd(&m_ActiveCount, -1);
+    return true;
+}
+
+bool JobQueue::ExecuteJobFromMainQueue()
+{
+    AtomicNode* node = m_MainThreadQueue->Dequeue();
+    if (node == nullptr)
+        return false;
+    JobGroup* group = GroupOf(node);
+    group->node = node;
+    // Taken as running (odd version), so that groups depending on it park on it.
+    const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
+    const uint32_t version = static_cast<uint32_t>(snapshot.tag);
+    if (snapshot.pointer != nullptr && (version & 1) == 0 && SwapState(group, snapshot, nullptr, version + 1))
+        Exec(static_cast<JobInfo*>(snapshot.pointer), version + 2, kQueueEntryBit | 1);
+    else
+        ReleaseQueueEntry(group);
+    return true;
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    return ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue();
+}
+
+bool JobQueue::ExecuteOneJobOnMainThread()
+{
+    return ExecuteJobFromMainQueue();
+}
+
+void JobQueue::Cleanup()
+{
+    AtomicNode* node = m_JobQueue->Dequeue();
+    if (node == nullptr)
+        return;
+    JobGroup* group = GroupOf(node);
+    group->node = node;
+    const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
+    const uint32_t version = static_cast<uint32_t>(snapshot.tag);
+    if (snapshot.pointer != nullptr && (version & 1) == 0 && SwapState(group, snapshot, nullptr, version + 1))
+    {
+        // Jobs reach the stack only once their dependency has finished: a job that had to wait
+        // there could wait for a job further up its own thread's stack.
+        JobInfo* first = static_cast<JobInfo*>(snapshot.pointer);
+        if (HasRealDependency(group))
+            ScheduleDependencies(group, first, group->lastJob);
+        else
+            m_HighPriorityStack->PushAll(first, group->lastJob);
+    }
+    ReleaseQueueEntry(group);
+}
+
+void JobQueue::WaitForJobGroup(JobGroupID id, bool helpMainThreadQueue)
+{
+    JobGroup* group = id.group;
+    if (group == nullptr)
+        return;
+    const bool mainThread = Thread::CurrentThreadIsMainThread();
+    const uint32_t pending = id.version - 2;
+    const uint32_t running = id.version - 1;
+    bool sampling = false;
+    auto beginSample = [&sampling] {
+        if (!sampling)
+            profiler_begin(&kWaitingForJob);
+        sampling = true;
+    };
+
+    uint32_t version = LoadVersion(group);
+    if (__atomic_load_n(&group->priority, __ATOMIC_RELAXED) == kMainThreadJobPriority &&
+        (version == pending || version == running))
+    {
+        beginSample();
+        while (version == pending || version == running)
+        {
+            if (mainThread)
+            {
+                if (!ExecuteJobFromMainQueue())
+                    AtomicPause();
+            }
+            else
+            {
+                JobGroup* finished = nullptr;
+                if (!RunStackJob(&finished))
+                    AtomicPause();
+                else if (finished == group)
+                    break;
+            }
+            version = LoadVersion(group);
+        }
+    }
+    else
+    {
+        bool done = false;
+        if (version == pending)
+        {
+            beginSample();
+            const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
+            if (static_cast<uint32_t>(snapshot.tag) == pending && snapshot.pointer != nullptr)
+                done = Steal(group, static_cast<JobInfo*>(snapshot.pointer), pending, 1) > 0;
+        }
+        while (!done && LoadVersion(group) == running)
+        {
+            beginSample();
+            if (mainThread && helpMainThreadQueue)
+                ExecuteJobFromMainQueue();
+            JobGroup* finished = nullptr;
+            if (!RunStackJob(&finished))
+                AtomicPause();
+            else if (finished == group)
+                break;
+        }
+    }
+    if (sampling)
+        profiler_end();
+    if (m_ThreadCount == 0)
+        Cleanup();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workers
+
+void JobQueue::HandleProfilerFrames(WorkerProfilerInfo* record, bool& frameOpen)
+{
+    if (record == nullptr)
+        return;
+    const int32_t frameIndex = AtomicLoadAcquire(&record->frameIndex);
+    if (frameIndex == -1)
+        return;
+    if (frameOpen)
+    {
+        profiler_set_thread_active(false);
+        profiler_end_thread_frame(frameIndex);
+    }
+    profiler_begin_thread_frame(kProfilerGame);
+    profiler_set_thread_active(true);
+    frameOpen = true;
+    AtomicStoreRelease(&record->frameIndex, static_cast<int32_t>(-1));
+    AtomicFullBarrier();
+}
+
+void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
+{
+    while (AtomicLoadAcquire(&m_ShutdownMode) != kShutdownImmediate)
+    {
+        HandleProfilerFrames(record, frameOpen);
+        if (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue())
+            continue;
+        if (AtomicLoadAcquire(&m_ActiveCount) != 0)
+        {
+            AtomicPause();
+            continue;
+        }
+        if (AtomicLoadAcquire(&m_ShutdownMode) == kShutdownWhenIdle)
+            break;
+        m_Semaphore.WaitForSignal();
+    }
+}
+
+void* JobQueue::WorkLoop(void* userData)
+{
+    JobQueue* queue = static_cast<JobQueue*>(userData);
+    WorkerProfilerInfo* record = nullptr;
+    if (queue->m_ProfilerRecords != nullptr)
+    {
+        profiler_initialize_thread(queue->m_ProfilerThreadGroupName, queue->m_WorkerThreadName);
+        record = &queue->m_ProfilerRecords[AtomicAdd(&queue->m_NextProfilerRecord, 1)];
+    }
+    bool frameOpen = false;
+    queue->ProcessJobs(record, frameOpen);
+    if (record != nullptr)
+    {
+        if (frameOpen)
+        {
+            profiler_set_thread_active(false);
+            profiler_end_thread_frame(0);
+        }
+        profiler_cleanup_thread();
+    }
+    return nullptr;
+}

@@ -1,0 +1,70 @@
+#include "Runtime/Jobs/JobSystem.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Misc/SystemInfo.h"
+
+namespace
+{
+const unsigned kMaxJobWorkers = 128;
+
+JobQueue* gJobQueue = nullptr;
+}
+
+unsigned CalculateJobWorkerCount(int physicalCores)
+{
+    if (physicalCores <= 1)
+        return 0;
+    const unsigned workers = static_cast<unsigned>(physicalCores - 1);
+    return workers < kMaxJobWorkers ? workers : kMaxJobWorkers;
+}
+
+void CreateJobSystem()
+{
+    CreateJobQueue("Tolva Job System", "Worker Thread", CalculateJobWorkerCount(CountPhysicalCores()));
+}
+
+void CreateJobQueue(const char* profilerThreadGroupName, const char* workerName, unsigned workerCount)
+{
+    if (gJobQueue != nullptr)
+        return;
+    gJobQueue = TOLVA_NEW(JobQueue, kMemThread)(workerCount, -1, JobQueue::kJobQueueProfilerRecords | JobQueue::kJobQueueStoredFlag,
+                                                profilerThreadGroupName, workerName);
+}
+
+void DestroyJobSystem()
+{
+    if (gJobQueue != nullptr)
+    {
+        JobQueue* queue = gJobQueue;
+        queue->Shutdown(JobQueue::kShutdownImmediate);
+        gJobQueue = nullptr;
+        TOLVA_DELETE(queue, kMemThread);
+    }
+    JobQueue::ReleasePoolsWhenUnused();
+}
+
+JobQueue& GetJobQueue()
+{
+    return *gJobQueue;
+}
+
+bool HasJobQueue()
+{
+    return gJobQueue != nullptr;
+}
+
+unsigned GetJobWorkerThreadCount()
+{
+    return gJobQueue != nullptr ? gJobQueue->GetThreadCount() : 0;
+}
+
+bool ExecuteOneJobQueueJob()
+{
+    return gJobQueue != nullptr && gJobQueue->ExecuteOneJob();
+}
+
+bool ExecuteOneMainThreadJob()
+{
+    return gJobQueue != nullptr && gJobQueue->ExecuteOneJobOnMainThread();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// Helpers for job-system tests: a queue with a chosen worker count, and recorders of what ran.
+
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <sched.h>
+#include <vector>
+
+// Polls the condition (yielding) until it holds or the time-out passes; true when it held.
+template <typename Condition>
+bool WaitForCondition(Condition condition, double timeoutSeconds = 10.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        sched_yield();
+    }
+    return true;
+}
+
+// Counts how often each index ran and whether the completion came after all of them.
+struct ForEachRecord
+{
+    explicit ForEachRecord(unsigned count) : runs(count) {}
+
+    static void Run(void* userData, unsigned index) { static_cast<ForEachRecord*>(userData)->runs[index]++; }
+    static void Complete(void* userData)
+    {
+        ForEachRecord* record = static_cast<ForEachRecord*>(userData);
+        bool allRan = true;
+        for (const std::atomic<int>& run : record->runs)
+            allRan = allRan && run.load() == 1;
+        record->completedAfterAll = allRan;
+        record->completions++;
+    }
+    bool RanEachOnce() const
+    {
+        for (const std::atomic<int>& run : runs)
+            if (run.load() != 1)
+                return false;
+        return true;
+    }
+
+    std::vector<std::atomic<int>> runs;
+    std::atomic<int> completions{0};
+    std::atomic<bool> completedAfterAll{false};
+};
+
+// A queue of the parameter's worker count for the test's lifetime.
+class JobQueueTest : public ::testing::TestWithParam<unsigned>
+{
+protected:
+    void SetUp() override { m_Queue.reset(new JobQueue(GetParam(), -1, JobQueue::kJobQueueStoredFlag, "Test Jobs", "Worker Thread")); }
+    void TearDown() override { m_Queue.reset(); }
+    JobQueue& Queue() { return *m_Queue; }
+
+    std::unique_ptr<JobQueue> m_Queue;
+};
+
+// The main job queue with the parameter's worker count for the test's lifetime.
+class JobSystemTest : public ::testing::TestWithParam<unsigned>
+{
+protected:
+    void SetUp() override { CreateJobQueue("Tolva Job System", "Worker Thread", GetParam()); }
+    void TearDown() override { DestroyJobSystem(); }
+};

@@ -1,0 +1,599 @@
+#include "Runtime/Profiler/ProfilerFrames.h"
+
+#include "Runtime/Allocator/AllocationRoots.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Profiler/GPUTimerQueryPool.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerConnectionServices.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/TimeHelper.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+ProfilerFrameCycle* gFrameCycle = nullptr;
+
+uint64_t TicksToMicroseconds(uint64_t ticks)
+{
+    return TicksToNanoseconds(ticks) / 1000;
+}
+
+void SendDeviceCommand(GfxProfilerCommand kind, int value)
+{
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->SendProfilerCommand(kind, value);
+}
+
+const char* FramerateRating(double rate)
+{
+    if (rate < 10.0)
+        return "Very Low";
+    if (rate < 20.0)
+        return "Low";
+    if (rate < 25.0)
+        return "Okay";
+    if (rate < 40.0)
+        return "Good";
+    return "Very Good";
+}
+
+// The root's elapsed time becomes the measured active time; the time of the frame that no
+// top-level sample covers is added to the "Overhead" sample, the root's last child.
+void SetRootAndOverhead(ThreadFrameData& thread, uint64_t activeTimeNS)
+{
+    if (thread.samples.empty())
+        return;
+    ProfilerSample& root = thread.samples[0];
+    root.elapsedTimeUS = static_cast<uint32_t>(activeTimeNS / 1000);
+    uint64_t childSum = 0;
+    size_t index = 1;
+    size_t lastChild = 0;
+    for (uint32_t child = 0; child < root.childCount && index < thread.samples.size(); child++)
+    {
+        lastChild = index;
+        childSum += thread.samples[index].elapsedTimeUS;
+        // Skip the child's subtree: one sample, then each of its children's subtrees.
+        size_t pending = 1;
+        while (pending > 0 && index < thread.samples.size())
+        {
+            pending += thread.samples[index].childCount;
+            pending--;
+            index++;
+        }
+    }
+    if (lastChild == 0 || thread.samples[lastChild].information != &gProfilerOverhead)
+        return;
+    if (childSum != 0 && childSum <= root.elapsedTimeUS)
+        thread.samples[lastChild].elapsedTimeUS += static_cast<uint32_t>(root.elapsedTimeUS - childSum);
+}
+
+// Waits for every GPU time point of the thread, stores its microseconds (-1 without a time),
+// returns the queries to the pool and gives the total; the first point starts the count at 0.
+int32_t CollectGPUTimes(ThreadFrameData& thread)
+{
+    int64_t totalUS = 0;
+    for (size_t i = 0; i < thread.gpuSamples.size(); i++)
+    {
+        ProfilerGPUSample& sample = thread.gpuSamples[i];
+        int64_t elapsed = sample.timerQuery != nullptr ? sample.timerQuery->GetElapsed(true) : kTimerQueryNotReady;
+        if (sample.timerQuery != nullptr)
+            ReturnGPUTimerQuery(sample.timerQuery);
+        sample.timerQuery = nullptr;
+        if (i == 0 && elapsed >= 0)
+            elapsed = 0;
+        sample.elapsedTimeUS = elapsed >= 0 ? static_cast<int32_t>(elapsed / 1000) : -1;
+        if (elapsed >= 0)
+            totalUS += elapsed / 1000;
+    }
+    return static_cast<int32_t>(totalUS);
+}
+
+void HandleConnect(uint32_t peer)
+{
+    if (gFrameCycle != nullptr)
+        gFrameCycle->OnPeerConnected(peer);
+}
+
+bool ReadWord(const void* data, size_t size, uint32_t& word)
+{
+    if (data == nullptr || size < sizeof(word))
+        return false;
+    std::memcpy(&word, data, sizeof(word));
+    return true;
+}
+
+void HandleMode(const void* data, size_t size, uint32_t peer)
+{
+    uint32_t mode;
+    if (gFrameCycle != nullptr && ReadWord(data, size, mode))
+        gFrameCycle->OnModeMessage(mode, peer);
+}
+
+MemorySnapshotProvider* TrustedMemoryProvider(uint32_t peer)
+{
+    if (gFrameCycle == nullptr || !gFrameCycle->IsTrustedEditor(peer) || gFrameCycle->GetEditorPeer() != peer)
+        return nullptr;
+    return GetMemorySnapshotProvider();
+}
+
+template <typename T>
+void Reply(uint32_t messageID, const dynamic_array<T>& payload, uint32_t peer)
+{
+    if (PlayerConnection* connection = PlayerConnection::Get())
+        connection->SendMessage(messageID, payload.data(), payload.size() * sizeof(T), peer);
+}
+
+void HandleMemorySnapshot(const void*, size_t, uint32_t peer)
+{
+    if (MemorySnapshotProvider* provider = TrustedMemoryProvider(peer))
+    {
+        dynamic_array<uint8_t> bytes(kMemProfiler);
+        provider->TakeSnapshot(bytes);
+        Reply(kProfilerMessageMemorySnapshotReply, bytes, peer);
+    }
+}
+
+void HandleMemoryOverview(const void*, size_t, uint32_t peer)
+{
+    if (MemorySnapshotProvider* provider = TrustedMemoryProvider(peer))
+    {
+        dynamic_array<uint32_t> words(kMemProfiler);
+        provider->GetMemoryOverview(words);
+        Reply(kProfilerMessageMemoryOverviewReply, words, peer);
+    }
+}
+
+void HandleObjectReferences(const void*, size_t, uint32_t peer)
+{
+    if (MemorySnapshotProvider* provider = TrustedMemoryProvider(peer))
+    {
+        dynamic_array<uint32_t> words(kMemProfiler);
+        provider->GetObjectReferences(words);
+        Reply(kProfilerMessageObjectReferencesReply, words, peer);
+    }
+}
+
+void HandleMemorySetting(const void* data, size_t size, uint32_t peer)
+{
+    uint32_t word;
+    MemorySnapshotProvider* provider = TrustedMemoryProvider(peer);
+    if (provider != nullptr && ReadWord(data, size, word))
+        provider->SetSetting(word);
+}
+
+void HandleIgnored(const void*, size_t, uint32_t)
+{
+}
+
+const uint32_t kIgnoredMessages[] = {51, 53, 54, kProfilerMessageIgnored};
+}
+
+ProfilerFrameCycle::ProfilerFrameCycle()
+    : m_FrameEnabled(false)
+    , m_InFrame(false)
+    , m_Measuring(false)
+    , m_GPUQueriesActive(false)
+    , m_WorldPlaying(true)
+    , m_ResumeDepth(0)
+    , m_CollectedFrame(nullptr)
+    , m_PreviousFrame(nullptr)
+    , m_RecycleSlots{nullptr, nullptr}
+    , m_ActiveMode(kProfilerGame)
+    , m_RequestedMode(kProfilerGame)
+    , m_FrameStartTicks(0)
+    , m_ActiveTimeNS(0)
+    , m_ResumeStartTicks(0)
+    , m_FrameCounter(1)
+    , m_LoggedFrameCount(0)
+    , m_BinaryLog(false)
+    , m_TextLog(nullptr)
+    , m_DataLog(nullptr)
+    , m_EditorPeer(kNoProfilerPeer)
+{
+}
+
+ProfilerFrameCycle::~ProfilerFrameCycle()
+{
+    ProfilerFrameData* frames[] = {m_CollectedFrame, m_PreviousFrame, m_RecycleSlots[0], m_RecycleSlots[1]};
+    for (ProfilerFrameData* frame : frames)
+        TOLVA_DELETE(frame, kMemProfiler);
+    CloseLogFiles();
+}
+
+void ProfilerFrameCycle::SetEnabled(bool enabled)
+{
+    m_RequestedMode = enabled ? (m_RequestedMode | kProfilerEnabled) : (m_RequestedMode & ~static_cast<uint32_t>(kProfilerEnabled));
+}
+
+bool ProfilerFrameCycle::BeginFrame(uint32_t mask)
+{
+    m_ActiveMode = m_RequestedMode;
+    if ((m_ActiveMode & kProfilerEnabled) == 0)
+        return m_InFrame;
+    BeginProfilerFrame();
+    ResumeSampling(mask);
+    m_GPUQueriesActive = m_FrameEnabled && (m_RequestedMode & kProfilerGPU) != 0 && GetGraphicsCaps().hasTimerQuery &&
+                         GetGfxDevicePointer() != nullptr;
+    if (m_GPUQueriesActive)
+        GetGfxDevice().StartTimerQueries();
+    m_InFrame = true;
+    return m_InFrame;
+}
+
+void ProfilerFrameCycle::BeginProfilerFrame()
+{
+    Profiler* profiler = GetProfilerPointer();
+    PerThreadProfiler* main = profiler->GetMainRecorder();
+    SendDeviceCommand(kGfxProfilerSetActive, 0);
+    m_ActiveMode = m_RequestedMode;
+    m_FrameEnabled = (m_ActiveMode & kProfilerEnabled) != 0 && main != nullptr;
+    m_Measuring = false;
+    if (main != nullptr)
+        main->SetActive(false);
+    if (!m_FrameEnabled)
+        return;
+    SendDeviceCommand(kGfxProfilerBeginFrame, static_cast<int>(m_ActiveMode));
+    // GPU time points only where the device can measure them.
+    uint32_t recorderMode = m_ActiveMode;
+    if (!GetGraphicsCaps().hasTimerQuery || GetGfxDevicePointer() == nullptr)
+        recorderMode &= ~static_cast<uint32_t>(kProfilerGPU);
+    {
+        Mutex::AutoLock lock(profiler->GetProfilerLock());
+        main->BeginFrame(recorderMode, profiler->GetMaxSamplesPerFrame(), profiler->IsUnlimited());
+    }
+    m_FrameStartTicks = GetHighResolutionTicks();
+    m_ActiveTimeNS = 0;
+}
+
+void ProfilerFrameCycle::ResumeSampling(uint32_t mask)
+{
+    if ((mask & m_ActiveMode) == 0 || !m_FrameEnabled)
+        return;
+    if (++m_ResumeDepth != 1)
+        return;
+    m_Measuring = true;
+    GetProfilerPointer()->GetMainRecorder()->SetActive(true);
+    SendDeviceCommand(kGfxProfilerSetActive, 1);
+    m_ResumeStartTicks = GetHighResolutionTicks();
+}
+
+void ProfilerFrameCycle::PauseSampling(uint32_t mask)
+{
+    if ((mask & m_ActiveMode) == 0 || !m_FrameEnabled || m_ResumeDepth == 0)
+        return;
+    if (--m_ResumeDepth != 0)
+        return;
+    if (m_Measuring)
+        m_ActiveTimeNS += TicksToNanoseconds(GetHighResolutionTicks() - m_ResumeStartTicks);
+    m_Measuring = false;
+    GetProfilerPointer()->GetMainRecorder()->SetActive(false);
+    SendDeviceCommand(kGfxProfilerSetActive, 0);
+}
+
+void ProfilerFrameCycle::EndFrame(uint32_t mask)
+{
+    if (!m_InFrame)
+        return;
+    if (m_GPUQueriesActive)
+    {
+        gpu_time_sample();
+        GetGfxDevice().StopTimerQueries();
+        m_GPUQueriesActive = false;
+    }
+    PauseSampling(mask);
+    EndProfilerFrame();
+    m_InFrame = false;
+}
+
+void ProfilerFrameCycle::EndProfilerFrame()
+{
+    Profiler* profiler = GetProfilerPointer();
+    ProfilerFrameData* finished = nullptr;
+    {
+        Mutex::AutoLock lock(profiler->GetThreadLock());
+        finished = m_PreviousFrame;
+        m_PreviousFrame = nullptr;
+    }
+    if (finished != nullptr)
+        FinalizeAndSendFrame(finished);
+    if (!m_FrameEnabled)
+        return;
+
+    PerThreadProfiler* main = profiler->GetMainRecorder();
+    const uint64_t activeTimeNS = m_ActiveTimeNS;
+    if (main->HasValidFrame())
+    {
+        // Pending garbage-collection time becomes a sample before the overhead sample begins.
+        ResumeSampling(kProfilerGame);
+        main->BeginSample(&gProfilerOverhead, 0);
+        main->EndSample(GetHighResolutionTicks());
+        PauseSampling(kProfilerGame);
+    }
+    main->CheckFrame();
+    ProfilerFrameData* collected = main->HasValidFrame() ? CollectFrame(activeTimeNS) : nullptr;
+    if (collected == nullptr)
+    {
+        Mutex::AutoLock lock(profiler->GetThreadLock());
+        m_PreviousFrame = m_CollectedFrame;
+        m_CollectedFrame = nullptr;
+    }
+    main->ResetFrame();
+    m_FrameEnabled = false;
+    m_Measuring = false;
+}
+
+ProfilerFrameData* ProfilerFrameCycle::CollectFrame(uint64_t activeTimeNS)
+{
+    Profiler* profiler = GetProfilerPointer();
+    PerThreadProfiler* main = profiler->GetMainRecorder();
+    const int frameIndex = ++m_FrameCounter;
+    ProfilerFrameData* frame = nullptr;
+    {
+        Mutex::AutoLock lock(profiler->GetThreadLock());
+        for (ProfilerFrameData*& slot : m_RecycleSlots)
+            if (slot != nullptr && frame == nullptr)
+            {
+                frame = slot;
+                slot = nullptr;
+            }
+    }
+    if (frame != nullptr)
+        frame->Reset(frameIndex);
+    else
+    {
+        const bool pushed = push_allocation_root(profiler, nullptr, false);
+        frame = TOLVA_NEW(ProfilerFrameData, kMemProfiler)(profiler->GetThreadCount(), frameIndex);
+        if (pushed)
+            pop_allocation_root();
+        if (frame == nullptr)
+            return nullptr;
+    }
+    {
+        // The thread array follows the threads registered now; the frame enters the collected
+        // slot before any other thread is told its index.
+        Mutex::AutoLock lock(profiler->GetThreadLock());
+        frame->EnsureThreadCount(std::max(profiler->GetThreadCount(), main->GetThreadIndex() + 1));
+        ThreadFrameData& thread = frame->threads[main->GetThreadIndex()];
+        thread.CopyFrom(*main);
+        SetRootAndOverhead(thread, activeTimeNS);
+        m_PreviousFrame = m_CollectedFrame;
+        m_CollectedFrame = frame;
+    }
+    CollectProfilerStatistics(frame->statistics, 0);
+    if (IAudio* audio = GetIAudio())
+    {
+        audio->GetProfilerData(frame->audioRecords, frame->audioNames);
+        while (frame->audioNames.size() % 4 != 0)
+            frame->audioNames.push_back(0);
+    }
+    SendDeviceCommand(kGfxProfilerEndFrame, frameIndex);
+    frame->startTimeUS = TicksToMicroseconds(m_FrameStartTicks);
+    frame->durationUS = static_cast<uint32_t>(TicksToMicroseconds(GetHighResolutionTicks() - m_FrameStartTicks));
+    return frame;
+}
+
+void ProfilerFrameCycle::HandInThreadFrame(int frameIndex)
+{
+    Profiler* profiler = GetProfilerPointer();
+    PerThreadProfiler* recorder = GetPerThreadProfiler();
+    if (profiler == nullptr || recorder == nullptr)
+        return;
+    Mutex::AutoLock profilerLock(profiler->GetProfilerLock());
+    recorder->CheckFrame();
+    bool copied = false;
+    if (recorder->HasValidFrame())
+    {
+        Mutex::AutoLock threadLock(profiler->GetThreadLock());
+        ProfilerFrameData* inFlight[] = {m_CollectedFrame, m_PreviousFrame};
+        for (ProfilerFrameData* frame : inFlight)
+        {
+            if (frame == nullptr || frame->frameIndex != frameIndex || copied)
+                continue;
+            if (!frame->EnsureThreadCount(std::max(profiler->GetThreadCount(), recorder->GetThreadIndex() + 1)))
+                continue;
+            ThreadFrameData& thread = frame->threads[recorder->GetThreadIndex()];
+            thread.Clear();
+            thread.CopyFrom(*recorder);
+            copied = true;
+        }
+    }
+    // Queries copied into a frame belong to it now; the others go back to the pool.
+    if (!copied)
+        recorder->ReleaseGPUQueries();
+    recorder->ResetFrame();
+}
+
+void ProfilerFrameCycle::FinalizeAndSendFrame(ProfilerFrameData* frame)
+{
+    const uint32_t mask = m_WorldPlaying ? kProfilerGame : kProfilerEditor;
+    ResumeSampling(mask);
+    PerThreadProfiler* main = GetProfilerPointer()->GetMainRecorder();
+    const bool sampled = main != nullptr && main->IsActive();
+    if (sampled)
+        main->BeginSample(&gProfilerFinalizeAndSend, 0);
+    if (frame->threadCount > 0)
+        frame->gpuTimeUS = CollectGPUTimes(frame->threads[0]);
+    WriteFrameToLog(*frame);
+    PlayerConnection* connection = PlayerConnection::Get();
+    if (connection != nullptr && connection->GetPeerCount() > 0 && IsTrustedEditor(m_EditorPeer))
+    {
+        dynamic_array<uint32_t> words(kMemTempAlloc);
+        frame->Serialize(words);
+        connection->SendMessage(kProfilerMessageFrame, words.data(), words.size() * sizeof(uint32_t), m_EditorPeer);
+    }
+    RecycleFrame(frame);
+    if (sampled)
+        main->EndSample(GetHighResolutionTicks());
+    PauseSampling(mask);
+}
+
+void ProfilerFrameCycle::RecycleFrame(ProfilerFrameData* frame)
+{
+    {
+        Mutex::AutoLock lock(GetProfilerPointer()->GetThreadLock());
+        for (ProfilerFrameData*& slot : m_RecycleSlots)
+            if (slot == nullptr)
+            {
+                slot = frame;
+                return;
+            }
+    }
+    ErrorString("No slots free for storing ProfilerFrameData*");
+    TOLVA_DELETE(frame, kMemProfiler);
+}
+
+void ProfilerFrameCycle::WriteFrameToLog(const ProfilerFrameData& frame)
+{
+    if (m_LogPath.empty())
+        return;
+    if (m_TextLog != nullptr)
+    {
+        const uint32_t rootUS = frame.threadCount > 0 && !frame.threads[0].samples.empty() ? frame.threads[0].samples[0].elapsedTimeUS : 0;
+        const double rate = rootUS != 0 ? 1000000.0 / rootUS : 0.0;
+        m_LoggedFrameCount++;
+        std::fprintf(m_TextLog, " -- Frame %d Framerate: %.1f [%s Framerate]\n", m_LoggedFrameCount, rate, FramerateRating(rate));
+        std::fflush(m_TextLog);
+    }
+    if (m_BinaryLog && m_DataLog != nullptr)
+    {
+        dynamic_array<uint32_t> words(kMemTempAlloc);
+        frame.Serialize(words);
+        const uint32_t header[4] = {1, ProfilerFrameData::kFormatVersion,
+                                    static_cast<uint32_t>(words.size() * sizeof(uint32_t)),
+                                    static_cast<uint32_t>(frame.threadCount)};
+        std::fwrite(header, sizeof(header), 1, m_DataLog);
+        std::fwrite(words.data(), sizeof(uint32_t), words.size(), m_DataLog);
+        std::fflush(m_DataLog);
+    }
+}
+
+void ProfilerFrameCycle::CloseLogFiles()
+{
+    if (m_TextLog != nullptr)
+        std::fclose(m_TextLog);
+    if (m_DataLog != nullptr)
+        std::fclose(m_DataLog);
+    m_TextLog = nullptr;
+    m_DataLog = nullptr;
+}
+
+void ProfilerFrameCycle::SetLogFile(const TolvaStr& path)
+{
+    if (path == m_LogPath)
+        return;
+    m_LogPath = path;
+    CloseLogFiles();
+    if (path.empty())
+        return;
+    m_LoggedFrameCount = 0;
+    m_TextLog = std::fopen(path.c_str(), "wb");
+    if (m_TextLog != nullptr)
+        printf_console("Opening profile log at '%s'\n", path.c_str());
+    else
+        ErrorString(Format("Failed to open '%s'", path.c_str()).c_str());
+    const TolvaStr dataPath = path + ".data";
+    m_DataLog = std::fopen(dataPath.c_str(), "wb");
+    if (m_DataLog != nullptr)
+        printf_console("Opening profile log data at '%s.data'\n", path.c_str());
+    else
+        ErrorString(Format("Failed to open '%s.data'", path.c_str()).c_str());
+}
+
+bool ProfilerFrameCycle::IsTrustedEditor(uint32_t peer) const
+{
+    PlayerConnection* connection = PlayerConnection::Get();
+    return peer != kNoProfilerPeer && connection != nullptr && connection->IsAuthenticated(peer);
+}
+
+void ProfilerFrameCycle::OnPeerConnected(uint32_t peer)
+{
+    // Only an authenticated peer becomes the editor, and never in place of a connected editor.
+    if (IsTrustedEditor(peer) && !IsTrustedEditor(m_EditorPeer))
+        m_EditorPeer = peer;
+}
+
+void ProfilerFrameCycle::OnModeMessage(uint32_t mode, uint32_t peer)
+{
+    if (!IsTrustedEditor(peer))
+        return;
+    if ((mode & kProfilerEnabled) != 0)
+        m_EditorPeer = peer;
+    if (peer != m_EditorPeer)
+        return;
+    m_RequestedMode = mode;
+    SetEnabled((mode & kProfilerEnabled) != 0);
+}
+
+void ProfilerFrameCycle::RegisterConnectionHandlers(PlayerConnection& connection)
+{
+    connection.RegisterConnectionHandler(HandleConnect);
+    connection.RegisterMessageHandler(kProfilerMessageSetMode, HandleMode);
+    connection.RegisterMessageHandler(kProfilerMessageMemoryOverview, HandleMemoryOverview);
+    connection.RegisterMessageHandler(kProfilerMessageMemorySnapshot, HandleMemorySnapshot);
+    connection.RegisterMessageHandler(kProfilerMessageObjectReferences, HandleObjectReferences);
+    connection.RegisterMessageHandler(kProfilerMessageMemorySetting, HandleMemorySetting);
+    for (uint32_t message : kIgnoredMessages)
+        connection.RegisterMessageHandler(message, HandleIgnored);
+}
+
+void ProfilerFrameCycle::UnregisterConnectionHandlers(PlayerConnection& connection)
+{
+    connection.UnregisterConnectionHandler(HandleConnect);
+    const uint32_t handled[] = {kProfilerMessageSetMode, kProfilerMessageMemoryOverview, kProfilerMessageMemorySnapshot,
+                                kProfilerMessageObjectReferences, kProfilerMessageMemorySetting};
+    for (uint32_t message : handled)
+        connection.UnregisterMessageHandler(message);
+    for (uint32_t message : kIgnoredMessages)
+        connection.UnregisterMessageHandler(message);
+}
+
+ProfilerFrameCycle* GetProfilerFrameCycle()
+{
+    Profiler* profiler = GetProfilerPointer();
+    if (profiler == nullptr)
+        return nullptr;
+    if (gFrameCycle == nullptr)
+    {
+        const bool pushed = push_allocation_root(profiler, nullptr, false);
+        __atomic_store_n(&gFrameCycle, TOLVA_NEW(ProfilerFrameCycle, kMemProfiler)(), __ATOMIC_RELEASE);
+        if (pushed)
+            pop_allocation_root();
+    }
+    return gFrameCycle;
+}
+
+void profiler_cleanup_frames()
+{
+    ProfilerFrameCycle* cycle = __atomic_exchange_n(&gFrameCycle, static_cast<ProfilerFrameCycle*>(nullptr), __ATOMIC_ACQ_REL);
+    TOLVA_DELETE(cycle, kMemProfiler);
+}
+
+bool profiler_begin_frame(uint32_t mask)
+{
+    ProfilerFrameCycle* cycle = GetProfilerFrameCycle();
+    return cycle != nullptr && cycle->BeginFrame(mask);
+}
+
+void profiler_end_frame(uint32_t mask)
+{
+    if (ProfilerFrameCycle* cycle = GetProfilerFrameCycle())
+        cycle->EndFrame(mask);
+}
+
+void profiler_hand_in_thread_frame(int frameIndex)
+{
+    // Other threads never make the cycle; the main thread does at its first frame.
+    ProfilerFrameCycle* cycle = __atomic_load_n(&gFrameCycle, __ATOMIC_ACQUIRE);
+    if (cycle != nullptr)
+        cycle->HandInThreadFrame(frameIndex);
+    else
+        profiler_end_thread_frame(frameIndex);
+}
