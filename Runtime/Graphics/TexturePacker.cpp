@@ -315,9 +315,9 @@ bool PackTextureAtlas(Texture2D* atlas, int maximumSize, int textureCount, Textu
     else if (all16Bit)
     {
         const GraphicsCaps& caps = GetGraphicsCaps();
-        if (caps.supportsTextureFormat[kTexFormatARGB4444])
+        if (caps.SupportsTextureFormat(kTexFormatARGB4444))
             atlasFormat = kTexFormatARGB4444;
-        else if (caps.supportsTextureFormat[kTexFormatRGBA4444])
+        else if (caps.SupportsTextureFormat(kTexFormatRGBA4444))
             atlasFormat = kTexFormatRGBA4444;
     }
 
@@ -352,10 +352,7 @@ void ApplyAtlasTexture(Texture2D* atlas, bool markNoLongerReadable)
 bool PackTextureAtlasSimple(Texture2D* atlas, int maximumSize, int textureCount, Texture2D* const* textures,
                             Rectf* outRects, int padding, bool upload, bool markNoLongerReadable)
 {
-    // A maximum of 0 means no device has reported its capabilities yet: nothing to lower to.
-    const int deviceMaximum = GetGraphicsCaps().maxTextureSize;
-    if (deviceMaximum > 0)
-        maximumSize = std::min(maximumSize, deviceMaximum);
+    maximumSize = std::min(maximumSize, GetGraphicsCaps().maxTextureSize);
 
     std::vector<Texture2D*> distinct;
     std::vector<int> slot(textureCount, -1);

@@ -231,10 +231,6 @@ TEST_F(TexturePacker, MaximumIsAtLeast8AndAtMostTheDevicesAndNeverPassedByDoubli
     ASSERT_TRUE(Pack(atlas, { a.get(), b.get() }, rects, 100));
     EXPECT_EQ(64, atlas.GetDataWidth());
     EXPECT_EQ(100, atlas.GetDataHeight());
-
-    GetGraphicsCaps().maxTextureSize = 0;   // no device has reported yet
-    ASSERT_TRUE(Pack(atlas, { big.get() }, rects, 4096));
-    EXPECT_EQ(64, atlas.GetDataWidth());
 }
 
 TEST_F(TexturePacker, ShrinksTexturesWhenTheMaximumIsFullAndGivesUpAfter100Steps)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
@@ -197,6 +198,7 @@ ProfilerFrameCycle::ProfilerFrameCycle()
     , m_TextLog(nullptr)
     , m_DataLog(nullptr)
     , m_EditorPeer(kNoProfilerPeer)
+    , m_FrameCollected(nullptr)
 {
 }
 
@@ -375,6 +377,8 @@ ProfilerFrameData* ProfilerFrameCycle::CollectFrame(uint64_t activeTimeNS)
             frame->audioNames.push_back(0);
     }
     SendDeviceCommand(kGfxProfilerEndFrame, frameIndex);
+    if (m_FrameCollected != nullptr)
+        m_FrameCollected(frameIndex);
     frame->startTimeUS = TicksToMicroseconds(m_FrameStartTicks);
     frame->durationUS = static_cast<uint32_t>(TicksToMicroseconds(GetHighResolutionTicks() - m_FrameStartTicks));
     return frame;
@@ -553,6 +557,11 @@ void ProfilerFrameCycle::UnregisterConnectionHandlers(PlayerConnection& connecti
         connection.UnregisterMessageHandler(message);
     for (uint32_t message : kIgnoredMessages)
         connection.UnregisterMessageHandler(message);
+}
+
+size_t GetUsedHeapSize()
+{
+    return GetMemoryManager().GetTotalAllocatedMemory();
 }
 
 ProfilerFrameCycle* GetProfilerFrameCycle()

@@ -12,6 +12,7 @@
 
 #include "Runtime/Utilities/TolvaString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -38,6 +39,9 @@ const uint32_t kNoProfilerPeer = 0xFFFFFFFFu;
 class ProfilerFrameCycle
 {
 public:
+    // Told each collected frame's index, so that the job workers hand in their samples for it.
+    typedef void (*FrameCollectedCallback)(int frameIndex);
+
     ProfilerFrameCycle();
     ~ProfilerFrameCycle();
     ProfilerFrameCycle(const ProfilerFrameCycle&) = delete;
@@ -65,6 +69,7 @@ public:
     bool        IsEnabled() const                   { return (m_ActiveMode & 1) != 0; }
     void        SetWorldPlaying(bool playing)       { m_WorldPlaying = playing; }
     int         GetLastCollectedFrameIndex() const  { return m_FrameCounter; }
+    void        SetFrameCollectedCallback(FrameCollectedCallback callback) { m_FrameCollected = callback; }
 
     // --- profile log ---
     // Opens the text log at path and the binary log at path + ".data"; an empty path closes both.
@@ -114,7 +119,11 @@ private:
     FILE*               m_TextLog;
     FILE*               m_DataLog;
     uint32_t            m_EditorPeer;
+    FrameCollectedCallback m_FrameCollected;
 };
+
+// The memory manager's total allocated bytes (the script property usedHeapSize).
+size_t GetUsedHeapSize();
 
 // The frame cycle of the profiler; made on first use while the profiler exists, null otherwise.
 ProfilerFrameCycle* GetProfilerFrameCycle();

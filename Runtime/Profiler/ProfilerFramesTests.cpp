@@ -99,11 +99,21 @@ protected:
     PlayerConnection* m_Connection = nullptr;
 };
 
+std::vector<int> gCollectedIndices;
+
+void RecordCollected(int frameIndex)
+{
+    gCollectedIndices.push_back(frameIndex);
+}
+
 TEST_F(ProfilerFramesTest, FramesAreCollectedFromIndexTwoAndSentTwoFramesLater)
 {
+    gCollectedIndices.clear();
+    m_Cycle->SetFrameCollectedCallback(RecordCollected);
     m_Connection->AddPeer(7, true);
     RunFrame();
     EXPECT_EQ(m_Cycle->GetLastCollectedFrameIndex(), 2);
+    EXPECT_EQ(gCollectedIndices, std::vector<int>{2});
     RunFrame();
     EXPECT_TRUE(m_Transport.sent.empty());
     RunFrame();

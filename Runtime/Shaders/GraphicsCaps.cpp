@@ -1,5 +1,12 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+GraphicsCaps::GraphicsCaps()
+    : maxTextureSize(16384), hasTimerQuery(false), videoMemoryMB(0.0f)
+{
+    for (bool& supported : supportsTextureFormat)
+        supported = true;
+}
+
 GraphicsCaps& GetGraphicsCaps()
 {
     static GraphicsCaps caps;

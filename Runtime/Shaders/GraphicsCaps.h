@@ -1,15 +1,23 @@
 #pragma once
 
-// What the graphics device can do, filled by the device when it is created.
-
+// What the graphics device can do. The device fills the record when it starts; until then it
+// holds the defaults below (no timer queries, every texture format supported).
 struct GraphicsCaps
 {
-    static constexpr int kTextureFormatCount = 64;
+    enum { kTextureFormatSlots = 64 };   // indexed by TextureFormat value
 
-    bool hasTimerQuery = false;                         // GPU timer queries work
-    float videoMemoryMB = 0.0f;                         // graphics memory in megabytes
-    int maxTextureSize = 0;                             // largest texture side
-    bool supportsTextureFormat[kTextureFormatCount] = {}; // by TextureFormat
+    GraphicsCaps();
+
+    int   maxTextureSize;                            // largest texture side in pixels (16384)
+    bool  hasTimerQuery;                             // GPU timer queries can be issued (false)
+    float videoMemoryMB;                             // graphics memory in megabytes (0)
+    bool  supportsTextureFormat[kTextureFormatSlots]; // texture format n can be created (all true)
+
+    // whether format n is in range and supported
+    bool SupportsTextureFormat(int format) const
+    {
+        return format >= 0 && format < kTextureFormatSlots && supportsTextureFormat[format];
+    }
 };
 
 // The process-wide capabilities record.
