@@ -419,21 +419,16 @@ JobInfo* JobQueue::SetJob(JobInfo* job, JobFunc function, void* userData)
     return NextJob(job);
 }
 
-JobGroup* JobQueue::CreateJobBatch(JobFunc function, void* userData, JobGroupID dependency, JobGroup* previous)
+JobGroup* JobQueue::CreateJob(JobFunc function, void* userData, JobGroupID dependency)
 {
     JobGroup* group = CreateGroup(1, dependency);
-    if (group == nullptr)
-        return nullptr;
-    if (JobInfo* job = GetFirstJob(group))
-        SetJob(job, function, userData);
-    if (previous != nullptr)
-        previous->node->SetNext(group->node);
-    group->count |= kQueueEntryBit;
+    if (group != nullptr && GetFirstJob(group) != nullptr)
+        SetJob(GetFirstJob(group), function, userData);
     return group;
 }
 
-JobGroup* JobQueue::CreateForEachJobBatch(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
-                                          JobGroupID dependency, JobGroup* previous)
+JobGroup* JobQueue::CreateJobsForEach(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
+                                      JobGroupID dependency)
 {
     JobGroup* group = CreateGroup(count, dependency);
     if (group == nullptr)
@@ -447,10 +442,28 @@ JobGroup* JobQueue::CreateForEachJobBatch(JobForEachFunc function, void* userDat
     }
     group->completion = completion;
     group->completionData = userData;
+    return group;
+}
+
+JobGroup* JobQueue::LinkBatchedJob(JobGroup* group, JobGroup* previous)
+{
+    if (group == nullptr)
+        return nullptr;
     if (previous != nullptr)
         previous->node->SetNext(group->node);
     group->count |= kQueueEntryBit;
     return group;
+}
+
+JobGroup* JobQueue::CreateJobBatch(JobFunc function, void* userData, JobGroupID dependency, JobGroup* previous)
+{
+    return LinkBatchedJob(CreateJob(function, userData, dependency), previous);
+}
+
+JobGroup* JobQueue::CreateForEachJobBatch(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
+                                          JobGroupID dependency, JobGroup* previous)
+{
+    return LinkBatchedJob(CreateJobsForEach(function, userData, count, completion, dependency), previous);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -517,29 +530,16 @@ JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
 
 JobGroupID JobQueue::ScheduleJob(JobFunc function, void* userData, JobGroupID dependency, JobQueuePriority priority)
 {
-    JobGroup* group = CreateGroup(1, dependency);
-    if (group == nullptr)
-        return kNullJobGroupID;
-    if (JobInfo* job = GetFirstJob(group))
-        SetJob(job, function, userData);
-    return ScheduleGroup(group, priority);
+    JobGroup* group = CreateJob(function, userData, dependency);
+    return group != nullptr ? ScheduleGroup(group, priority) : kNullJobGroupID;
 }
 
 JobGroupID JobQueue::ScheduleJobsForEach(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
                                          JobGroupID dependency, JobQueuePriority priority)
 {
-    JobGroup* group = CreateGroup(count, dependency);
+    JobGroup* group = CreateJobsForEach(function, userData, count, completion, dependency);
     if (group == nullptr)
         return kNullJobGroupID;
-    unsigned index = 0;
-    for (JobInfo* job = GetFirstJob(group); job != nullptr; job = NextJob(job))
-    {
-        job->function.forEach = function;
-        job->userData = userData;
-        job->index = index++ | kForEachBit;
-    }
-    group->completion = completion;
-    group->completionData = userData;
     const JobGroupID id = ScheduleGroup(group, priority);
     if (id.IsNull())
         gGroupPool->Push(group->node);

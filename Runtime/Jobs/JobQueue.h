@@ -164,6 +164,13 @@ public:
     static void GetPoolSizes(unsigned* jobs, unsigned* groups);
 
 private:
+    // A one-job group; null when out of memory.
+    JobGroup* CreateJob(JobFunc function, void* userData, JobGroupID dependency);
+    // A group of count for-each jobs with the completion (its data is the user data).
+    JobGroup* CreateJobsForEach(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
+                                JobGroupID dependency);
+    // Chains the group's node after previous's and marks the queue entry; returns the group.
+    static JobGroup* LinkBatchedJob(JobGroup* group, JobGroup* previous);
     bool ExecuteJobFromHighPriorityStack();
     bool ExecuteJobFromQueue();
     bool ExecuteJobFromMainQueue();

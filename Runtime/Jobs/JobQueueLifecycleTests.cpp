@@ -127,13 +127,13 @@ TEST(JobSystem, WorkersTakePartInProfilerFrames)
 {
     profiler_initialize();
     CreateJobQueue("Tolva Job System", "Worker Thread", 3);
-    ASSERT_TRUE(WaitForCondition([] { return ReadWorkerRecorders().count == 3; }));
+    ASSERT_TRUE(WaitUntil([] { return ReadWorkerRecorders().count == 3; }));
     EXPECT_TRUE(ReadWorkerRecorders().namesMatch);
     EXPECT_EQ(0, ReadWorkerRecorders().withFrameOpen);
 
     GetJobQueue().EndProfilerFrame(2);
     GetJobQueue().Wake(3); // sleeping workers handle the frame when they next wake
-    EXPECT_TRUE(WaitForCondition([] { return ReadWorkerRecorders().withFrameOpen == 3; }));
+    EXPECT_TRUE(WaitUntil([] { return ReadWorkerRecorders().withFrameOpen == 3; }));
 
     DestroyJobSystem();
     EXPECT_EQ(1, GetProfilerPointer()->GetThreadCount());

@@ -254,7 +254,7 @@ TEST(JobSemaphore, SignalWakesASleepingWaiter)
         semaphore.WaitForSignal();
         woke = true;
     });
-    ASSERT_TRUE(WaitForCondition([&] { return semaphore.GetCount() == -1; }));
+    ASSERT_TRUE(WaitUntil([&] { return semaphore.GetCount() == -1; }));
     EXPECT_FALSE(woke.load());
     semaphore.Signal();
     waiter.join();

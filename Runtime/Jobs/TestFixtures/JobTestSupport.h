@@ -4,28 +4,13 @@
 
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Threads/TestFixtures/ThreadTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <sched.h>
 #include <vector>
-
-// Polls the condition (yielding) until it holds or the time-out passes; true when it held.
-template <typename Condition>
-bool WaitForCondition(Condition condition, double timeoutSeconds = 10.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        sched_yield();
-    }
-    return true;
-}
 
 // Counts how often each index ran and whether the completion came after all of them.
 struct ForEachRecord
