@@ -66,6 +66,13 @@ bool SameRect(const Rectf& a, const Rectf& b)
     return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.width - b.width) < 1e-6f && std::fabs(a.height - b.height) < 1e-6f;
 }
 
+// Packs the textures without upload; rects receives one rectangle per texture.
+bool Pack(Texture2D& atlas, std::vector<Texture2D*> textures, std::vector<Rectf>& rects, int maximum = 2048, int padding = 0)
+{
+    rects.assign(textures.size(), Rectf(-1, -1, -1, -1));
+    return PackTextureAtlasSimple(&atlas, maximum, int(textures.size()), textures.data(), rects.data(), padding, false, false);
+}
+
 class TexturePacker : public LogCapture
 {
 protected:
@@ -73,6 +80,9 @@ protected:
     {
         LogCapture::SetUp();
         m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 16384;
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatARGB4444] = true;
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatRGBA4444] = true;
     }
     void TearDown() override
     {
@@ -87,10 +97,9 @@ protected:
 TEST_F(TexturePacker, TwoSquaresSitSideBySideAndTheirPixelsAreCopied)
 {
     TexturePtr red = MakeTexture(64, 64, kTexFormatRGBA32, kRed), green = MakeTexture(64, 64, kTexFormatRGBA32, kGreen);
-    Texture2D* textures[2] = { red.get(), green.get() };
-    Rectf rects[2];
+    std::vector<Rectf> rects;
     Texture2D atlas;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2048, 2, textures, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { red.get(), green.get() }, rects));
     EXPECT_EQ(128, atlas.GetDataWidth());
     EXPECT_EQ(64, atlas.GetDataHeight());
     EXPECT_EQ(kTexFormatARGB32, atlas.GetTextureFormat());
@@ -109,10 +118,9 @@ TEST_F(TexturePacker, TwoSquaresSitSideBySideAndTheirPixelsAreCopied)
 TEST_F(TexturePacker, PaddingGrowsTheAtlasAndStaysOutsideTheRectangles)
 {
     TexturePtr a = MakeTexture(64, 64, kTexFormatRGBA32, kRed), b = MakeTexture(64, 64, kTexFormatRGBA32, kGreen);
-    Texture2D* textures[2] = { a.get(), b.get() };
-    Rectf rects[2];
+    std::vector<Rectf> rects;
     Texture2D atlas;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2048, 2, textures, rects, 2, false, false));
+    ASSERT_TRUE(Pack(atlas, { a.get(), b.get() }, rects, 2048, 2));
     EXPECT_EQ(128, atlas.GetDataWidth());
     EXPECT_EQ(256, atlas.GetDataHeight());
     const Rectf bottom(0, 0, 0.5f, 0.25f), top(0, 66.0f / 256, 0.5f, 0.25f);
@@ -124,27 +132,24 @@ TEST_F(TexturePacker, PaddingGrowsTheAtlasAndStaysOutsideTheRectangles)
 TEST_F(TexturePacker, RepeatsShareOneRectangleAndNullsGetNone)
 {
     TexturePtr a = MakeTexture(32, 32, kTexFormatRGBA32, kRed), b = MakeTexture(16, 16, kTexFormatRGBA32, kGreen);
-    Texture2D* textures[4] = { a.get(), nullptr, b.get(), a.get() };
-    Rectf rects[4];
+    std::vector<Rectf> rects;
     Texture2D atlas;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2048, 4, textures, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { a.get(), nullptr, b.get(), a.get() }, rects));
     EXPECT_TRUE(rects[0] == rects[3]);
     EXPECT_TRUE(Rectf(0, 0, 0, 0) == rects[1]);
     EXPECT_FALSE(rects[2] == rects[0]);
 
     Texture2D untouched;
-    Texture2D* nulls[2] = { nullptr, nullptr };
-    EXPECT_TRUE(PackTextureAtlasSimple(&untouched, 2048, 2, nulls, rects, 0, false, false));
+    EXPECT_TRUE(Pack(untouched, { nullptr, nullptr }, rects));
     EXPECT_EQ(nullptr, untouched.GetSharedData());
 }
 
 TEST_F(TexturePacker, OversizedTextureIsHalvedAndNeverBlockCopied)
 {
     TexturePtr wide = MakeTexture(256, 16, kTexFormatDXT1, kRed);
-    Texture2D* textures[1] = { wide.get() };
-    Rectf rects[1];
+    std::vector<Rectf> rects;
     Texture2D atlas;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 64, 1, textures, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { wide.get() }, rects, 64, 0));
     EXPECT_EQ(kTexFormatARGB32, atlas.GetTextureFormat());
     EXPECT_EQ(64, atlas.GetDataWidth());
     EXPECT_FLOAT_EQ(1.0f, rects[0].width);
@@ -156,10 +161,9 @@ TEST_F(TexturePacker, OversizedTextureIsHalvedAndNeverBlockCopied)
 TEST_F(TexturePacker, DXT1AndDXT5MixIntoADXT5AtlasWithOpaqueFormerDXT1Blocks)
 {
     TexturePtr dxt1 = MakeTexture(8, 8, kTexFormatDXT1, kRed), dxt5 = MakeTexture(8, 8, kTexFormatDXT5, kBlue);
-    Texture2D* textures[2] = { dxt1.get(), dxt5.get() };
-    Rectf rects[2];
+    std::vector<Rectf> rects;
     Texture2D atlas;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2048, 2, textures, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { dxt1.get(), dxt5.get() }, rects));
     ASSERT_EQ(kTexFormatDXT5, atlas.GetTextureFormat());
     std::vector<ColorRGBA32> pixels(size_t(atlas.GetDataWidth()) * atlas.GetDataHeight());
     ASSERT_TRUE(atlas.GetPixels32(0, pixels.data()));
@@ -201,10 +205,9 @@ TEST_F(TexturePacker, AtlasFormatFollowsTheSources)
         GetGraphicsCaps().supportsTextureFormat[kTexFormatARGB4444] = c.supports2;
         GetGraphicsCaps().supportsTextureFormat[kTexFormatRGBA4444] = c.supports13;
         TexturePtr a = MakeTexture(8, 8, c.first, kRed), b = MakeTexture(8, 8, c.second, kGreen);
-        Texture2D* textures[2] = { a.get(), b.get() };
-        Rectf rects[2];
+        std::vector<Rectf> rects;
         Texture2D atlas;
-        ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2048, 2, textures, rects, 0, false, false));
+        ASSERT_TRUE(Pack(atlas, { a.get(), b.get() }, rects));
         EXPECT_EQ(c.atlas, atlas.GetTextureFormat()) << c.first << " + " << c.second;
     }
 }
@@ -212,22 +215,20 @@ TEST_F(TexturePacker, AtlasFormatFollowsTheSources)
 TEST_F(TexturePacker, MaximumIsAtLeast8AndAtMostTheDevicesAndNeverPassedByDoubling)
 {
     TexturePtr big = MakeTexture(64, 64, kTexFormatRGBA32, kRed);
-    Texture2D* one[1] = { big.get() };
-    Rectf rects[2];
+    std::vector<Rectf> rects;
     Texture2D atlas;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2, 1, one, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { big.get() }, rects, 2));
     EXPECT_EQ(8, atlas.GetDataWidth());
     EXPECT_EQ(8, atlas.GetDataHeight());
 
     GetGraphicsCaps().maxTextureSize = 32;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 4096, 1, one, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { big.get() }, rects, 4096));
     EXPECT_EQ(32, atlas.GetDataWidth());
 
     // Two 40x40 need a 64x128 atlas; a maximum of 100 stops the height at 100.
     GetGraphicsCaps().maxTextureSize = 16384;
     TexturePtr a = MakeTexture(40, 40, kTexFormatRGBA32, kRed), b = MakeTexture(40, 40, kTexFormatRGBA32, kGreen);
-    Texture2D* two[2] = { a.get(), b.get() };
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 100, 2, two, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { a.get(), b.get() }, rects, 100));
     EXPECT_EQ(64, atlas.GetDataWidth());
     EXPECT_EQ(100, atlas.GetDataHeight());
 }
@@ -274,10 +275,9 @@ TEST_F(TexturePacker, BlockCopySkipsTexturesWithoutCpuDataAndSaysSo)
     Texture2D unreadable;
     unreadable.SetName("far away");
     unreadable.SetStoredFormat(kTexFormatDXT1, false);
-    Texture2D* textures[2] = { readable.get(), &unreadable };
-    Rectf rects[2];
+    std::vector<Rectf> rects;
     Texture2D atlas;
-    ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2048, 2, textures, rects, 0, false, false));
+    ASSERT_TRUE(Pack(atlas, { readable.get(), &unreadable }, rects));
     EXPECT_EQ(kTexFormatDXT1, atlas.GetTextureFormat());
     EXPECT_EQ("Could not read texture data for texture 'far away'. Make sure that Read/Write access is enabled in the texture importer advanced settings\n",
               LastError());
