@@ -244,3 +244,19 @@ size_t BucketAllocator::GetRequestedPtrSize(const void* pointer) const
 {
     return AllocationHeader::GetRequestedSize(pointer);
 }
+
+void* BucketAllocator::ReallocateOrMove(void* pointer, size_t size, size_t alignment, BaseAllocator& destination)
+{
+    if (size <= GetMaxBucketSize() && alignment <= 16)
+    {
+        if (void* block = Reallocate(pointer, size, alignment))
+            return block;
+    }
+    void* block = destination.Allocate(size, alignment);
+    if (block == nullptr)
+        return nullptr;
+    const size_t oldSize = GetPtrSize(pointer);
+    std::memcpy(block, pointer, oldSize < size ? oldSize : size);
+    Deallocate(pointer);
+    return block;
+}

@@ -29,6 +29,10 @@ public:
 
     void*  Allocate(size_t size, size_t alignment) override;    // null above the largest bucket or alignment 16
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override; // null when it cannot stay a bucket block
+    // Reallocates a bucket block in place while the size still fits a bucket, else moves its
+    // contents into a block of `destination` and frees the bucket block; null (the block kept)
+    // when the destination has no memory.
+    void*  ReallocateOrMove(void* pointer, size_t size, size_t alignment, BaseAllocator& destination);
     void   Deallocate(void* pointer) override;
     bool   TryDeallocate(void* pointer) override;
     bool   Contains(const void* pointer) const override;        // inside any large block

@@ -264,18 +264,7 @@ void* DynamicHeapAllocator::Reallocate(void* pointer, size_t size, size_t alignm
 
     if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))
     {
-        if (size <= m_BucketAllocator->GetMaxBucketSize() && alignment <= 16)
-        {
-            if (void* block = m_BucketAllocator->Reallocate(pointer, size, alignment))
-                return block;
-        }
-        void* block = Allocate(size, alignment);
-        if (block == nullptr)
-            return nullptr;
-        const size_t oldSize = m_BucketAllocator->GetPtrSize(pointer);
-        std::memcpy(block, pointer, oldSize < size ? oldSize : size);
-        m_BucketAllocator->Deallocate(pointer);
-        return block;
+        return m_BucketAllocator->ReallocateOrMove(pointer, size, alignment, *this);
     }
 
     ConditionalLock lock(m_Lock, m_UseLocking);
