@@ -83,7 +83,7 @@ std::vector<uint32_t> MakeGrid(uint32_t size)
 void BM_StripifyGrid(benchmark::State& state)
 {
     const std::vector<uint32_t> grid = MakeGrid(uint32_t(state.range(0)));
-    std::vector<uint32_t> strip;
+    dynamic_array<uint32_t> strip(kMemGeometry);
     for (auto _ : state)
     {
         Stripify(grid.data(), grid.size(), strip);

@@ -277,7 +277,7 @@ bool ClipFaces(const FaceBuffer& source, const Plane& plane, bool addCap, FaceBu
 }
 
 void GetClippedFrustumHullPoints(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxAABB& box,
-                                 std::vector<Vector3f>& points)
+                                 dynamic_array<Vector3f>& points)
 {
     FaceBuffer buffers[2];
     FaceBuffer* current = &buffers[0];

@@ -2,9 +2,9 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-#include <vector>
 
 class Matrix4x4f;
 
@@ -52,4 +52,4 @@ bool IntersectRayBoxExitPoint(const Vector3f& origin, const Vector3f& direction,
 // appends the vertices of the frustum clipped to the box, each followed by the point where the ray
 // from it against the light direction leaves the box (when it does); nothing when they do not meet
 void GetClippedFrustumHullPoints(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxAABB& box,
-                                 std::vector<Vector3f>& points);
+                                 dynamic_array<Vector3f>& points);

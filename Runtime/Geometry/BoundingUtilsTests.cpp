@@ -250,7 +250,8 @@ TEST(BoundingUtils, HullOfAFrustumInsideTheBoxIsItsCornersAndTheirShadows)
     Vector3f corners[8];
     BoxFrustum(Vector3f(-1, -1, -1), Vector3f(1, 1, 1), corners);
     const MinMaxAABB box(Vector3f(-10, -10, -10), Vector3f(10, 10, 10));
-    std::vector<Vector3f> points(1, Vector3f(5, 5, 5));     // appended after what is there
+    dynamic_array<Vector3f> points;
+    points.push_back(Vector3f(5, 5, 5));                    // appended after what is there
     GetClippedFrustumHullPoints(corners, Vector3f(0, -1, 0), box, points);
     ASSERT_EQ(1u + 48u, points.size());
     EXPECT_EQ(Vector3f(5, 5, 5), points[0]);
@@ -272,7 +273,7 @@ TEST(BoundingUtils, HullOfAFrustumOutsideTheBoxIsEmpty)
 {
     Vector3f corners[8];
     BoxFrustum(Vector3f(20, -1, -1), Vector3f(22, 1, 1), corners);
-    std::vector<Vector3f> points;
+    dynamic_array<Vector3f> points;
     GetClippedFrustumHullPoints(corners, Vector3f(0, -1, 0), MinMaxAABB(Vector3f(-10, -10, -10), Vector3f(10, 10, 10)), points);
     EXPECT_TRUE(points.empty());
 }
@@ -290,7 +291,7 @@ TEST(BoundingUtils, HullOfACutFrustumStaysInTheBoxAndCoversTheOverlap)
     GetFrustumPoints(clipToWorld, corners);
 
     const MinMaxAABB box(Vector3f(-8, -1, -12), Vector3f(8, 6, 4));
-    std::vector<Vector3f> points;
+    dynamic_array<Vector3f> points;
     GetClippedFrustumHullPoints(corners, Normalize(Vector3f(0.3f, -1, 0.2f)), box, points);
     ASSERT_GE(points.size(), 8u);
     MinMaxAABB around;
@@ -327,7 +328,7 @@ TEST(BoundingUtils, HullOfRandomFrustumsKeepsTheirCornersInsideTheBox)
         const Vector3f b(coordinate(random), coordinate(random), coordinate(random));
         const MinMaxAABB box(Min(a, b), Max(a, b));
 
-        std::vector<Vector3f> points;
+        dynamic_array<Vector3f> points;
         GetClippedFrustumHullPoints(corners, Normalize(Vector3f(unit(random), unit(random), unit(random))), box, points);
         const Vector3f tolerance(1e-3f, 1e-3f, 1e-3f);
         const MinMaxAABB grown(box.GetMin() - tolerance, box.GetMax() + tolerance);

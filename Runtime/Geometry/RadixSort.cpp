@@ -7,8 +7,8 @@ RadixSorter& RadixSorter::Sort(const int32_t* keys, uint32_t count)
 {
     if (count != m_Ranks.size())
     {
-        m_Ranks.resize(count);
-        m_Scratch.resize(count);
+        m_Ranks.resize_uninitialized(count);
+        m_Scratch.resize_uninitialized(count);
         std::iota(m_Ranks.begin(), m_Ranks.end(), 0u);
     }
     if (count == 0)

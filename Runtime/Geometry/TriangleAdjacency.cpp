@@ -57,11 +57,11 @@ bool TriangleAdjacency::Build(const uint32_t* indices, size_t count)
     const size_t triangleCount = count / 3;
     if (triangleCount > AdjacentTriangle::kTriangleBits)
         return false;
-    m_Triangles.resize(triangleCount);
+    m_Triangles.resize_uninitialized(triangleCount);
 
     // Three edge records per triangle: {smaller vertex, larger vertex, triangle}.
     const uint32_t edgeCount = uint32_t(triangleCount * 3);
-    std::vector<int32_t> smaller(edgeCount), larger(edgeCount), owner(edgeCount);
+    dynamic_array<int32_t> smaller(edgeCount, kMemTempAlloc), larger(edgeCount, kMemTempAlloc), owner(edgeCount, kMemTempAlloc);
     for (uint32_t t = 0; t < triangleCount; ++t)
     {
         AdjacentTriangle& triangle = m_Triangles[t];
@@ -81,7 +81,7 @@ bool TriangleAdjacency::Build(const uint32_t* indices, size_t count)
     }
 
     // Equal edges end up next to each other, ordered by triangle.
-    RadixSorter sorter;
+    RadixSorter sorter(kMemTempAlloc);
     const uint32_t* sorted = sorter.Sort(owner.data(), edgeCount).Sort(smaller.data(), edgeCount).Sort(larger.data(), edgeCount).GetRanks();
 
     uint32_t group[2];

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Runtime/Utilities/dynamic_array.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // One triangle of an indexed list with its neighbours across its edges, in the edge order
 // 0 = (V0, V1), 1 = (V0, V2), 2 = (V1, V2).
@@ -28,14 +29,17 @@ struct AdjacentTriangle
 class TriangleAdjacency
 {
 public:
+    // the triangles are allocated with label
+    explicit TriangleAdjacency(MemLabelId label = kMemGeometry) : m_Triangles(label) {}
+
     // links the triangles of indices (count / 3 of them); false when an edge is shared by more
     // than two triangles or there are too many triangles for 30-bit links
     bool Build(const uint32_t* indices, size_t count);
 
-    const std::vector<AdjacentTriangle>& GetTriangles() const { return m_Triangles; }
+    const dynamic_array<AdjacentTriangle>& GetTriangles() const { return m_Triangles; }
 
 private:
     bool Link(uint32_t first, uint32_t second, uint32_t a, uint32_t b);   // joins two triangles across {a, b}
 
-    std::vector<AdjacentTriangle> m_Triangles;
+    dynamic_array<AdjacentTriangle> m_Triangles;
 };

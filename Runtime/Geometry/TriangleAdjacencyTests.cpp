@@ -13,7 +13,7 @@ TEST(TriangleAdjacency, LinksCarryTheNeighbourAndItsEdgeNumber)
     const std::vector<uint32_t> indices{0, 1, 2, 2, 1, 3, 0, 4, 2};
     TriangleAdjacency adjacency;
     ASSERT_TRUE(adjacency.Build(indices.data(), indices.size()));
-    const std::vector<AdjacentTriangle>& t = adjacency.GetTriangles();
+    const dynamic_array<AdjacentTriangle>& t = adjacency.GetTriangles();
     ASSERT_EQ(3u, t.size());
     EXPECT_EQ(AdjacentTriangle::kNoNeighbour, t[0].links[0]);
     EXPECT_EQ(2u | (1u << 30), t[0].links[1]);

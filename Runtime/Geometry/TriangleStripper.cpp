@@ -4,39 +4,46 @@
 #include "Runtime/Geometry/TriangleAdjacency.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace
 {
 // 32-bit values appended into blocks, the first of 4,096 bytes and each next twice the previous,
-// so that growing never moves what is stored; Gather copies them into one buffer.
+// so that growing never moves what is stored; Gather copies them into one buffer. The blocks are
+// scratch of the stripping call.
 class BlockArray
 {
 public:
+    BlockArray()
+    {
+        for (dynamic_array<uint32_t>& block : m_Blocks)
+            dynamic_array<uint32_t>(kMemTempAlloc).swap(block);
+    }
     void Add(uint32_t value)
     {
-        if (m_Blocks.empty() || m_Blocks.back().size() == m_BlockCapacity)
+        if (m_BlockCount == 0 || m_Blocks[m_BlockCount - 1].size() == m_BlockCapacity)
         {
-            m_BlockCapacity = m_Blocks.empty() ? kFirstBlockValues : m_BlockCapacity * 2;
-            m_Blocks.emplace_back();
-            m_Blocks.back().reserve(m_BlockCapacity);
+            m_BlockCapacity = m_BlockCount == 0 ? kFirstBlockValues : m_BlockCapacity * 2;
+            m_Blocks[m_BlockCount++].reserve(m_BlockCapacity);
         }
-        m_Blocks.back().push_back(value);
+        m_Blocks[m_BlockCount - 1].push_back(value);
         ++m_Size;
     }
-    size_t Size() const { return m_Size; }
-    std::vector<uint32_t> Gather() const
+    // all values in order, in an array allocated with label
+    dynamic_array<uint32_t> Gather(MemLabelId label) const
     {
-        std::vector<uint32_t> all;
+        dynamic_array<uint32_t> all(label);
         all.reserve(m_Size);
-        for (const std::vector<uint32_t>& block : m_Blocks)
-            all.insert(all.end(), block.begin(), block.end());
+        for (size_t b = 0; b < m_BlockCount; ++b)
+            all.insert(all.end(), m_Blocks[b].begin(), m_Blocks[b].end());
         return all;
     }
 
 private:
     static constexpr size_t kFirstBlockValues = 4096 / sizeof(uint32_t);
-    std::vector<std::vector<uint32_t>> m_Blocks;
+    // Doubling blocks from 1,024 values: 22 of them hold more than an array's 32-bit size.
+    static constexpr size_t kMaxBlocks = 22;
+    dynamic_array<uint32_t> m_Blocks[kMaxBlocks];
+    size_t m_BlockCount = 0;
     size_t m_BlockCapacity = 0;
     size_t m_Size = 0;
 };
@@ -48,15 +55,15 @@ class TriangleStripper
 public:
     explicit TriangleStripper(const TriangleAdjacency& adjacency);
     void Run();                                         // every triangle into exactly one strip
-    void Join(std::vector<uint32_t>& strip) const;      // all strips as one
+    void Join(dynamic_array<uint32_t>& strip) const;    // all strips as one, in strip's label
 
 private:
     // One candidate strip: its vertices, the triangles it covers in strip order, its length in
     // vertices and the length of its forward walk.
     struct Candidate
     {
-        std::unique_ptr<uint32_t[]> vertices;
-        std::unique_ptr<uint32_t[]> triangles;
+        dynamic_array<uint32_t> vertices{kMemTempAlloc};
+        dynamic_array<uint32_t> triangles{kMemTempAlloc};
         uint32_t length;
         uint32_t forwardLength;
     };
@@ -65,8 +72,8 @@ private:
     void TryStrip(uint32_t triangle, uint32_t oldest, uint32_t middle, Candidate& candidate);
     uint32_t Walk(uint32_t triangle, uint32_t oldest, uint32_t middle, bool odd, uint32_t* vertices, uint32_t* triangles);
 
-    const std::vector<AdjacentTriangle>& m_Triangles;
-    std::vector<uint8_t> m_Done;
+    const dynamic_array<AdjacentTriangle>& m_Triangles;
+    dynamic_array<uint8_t> m_Done;
     Candidate m_Candidates[3];
     BlockArray m_StripLengths;
     BlockArray m_StripVertices;
@@ -74,24 +81,25 @@ private:
 };
 
 TriangleStripper::TriangleStripper(const TriangleAdjacency& adjacency)
-    : m_Triangles(adjacency.GetTriangles()), m_Done(m_Triangles.size(), 0)
+    : m_Triangles(adjacency.GetTriangles()), m_Done(kMemTempAlloc)
 {
+    m_Done.resize_initialized(m_Triangles.size(), 0);
     // A strip covers at most every triangle: two vertices more, and one for restoring its winding.
     const size_t count = m_Triangles.size();
     for (Candidate& candidate : m_Candidates)
     {
-        candidate.vertices.reset(new uint32_t[count + 3]);
-        candidate.triangles.reset(new uint32_t[count]);
+        candidate.vertices.resize_uninitialized(count + 3);
+        candidate.triangles.resize_uninitialized(count);
     }
 }
 
 void TriangleStripper::Run()
 {
     const uint32_t count = uint32_t(m_Triangles.size());
-    std::vector<int32_t> degrees(count);
+    dynamic_array<int32_t> degrees(count, kMemTempAlloc);
     for (uint32_t t = 0; t < count; ++t)
         degrees[t] = m_Triangles[t].GetDegree();
-    RadixSorter sorter;
+    RadixSorter sorter(kMemTempAlloc);
     const uint32_t* order = sorter.Sort(degrees.data(), count).GetRanks();
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -131,8 +139,8 @@ uint32_t TriangleStripper::Walk(uint32_t triangle, uint32_t oldest, uint32_t mid
 
 void TriangleStripper::TryStrip(uint32_t triangle, uint32_t oldest, uint32_t middle, Candidate& candidate)
 {
-    uint32_t* vertices = candidate.vertices.get();
-    uint32_t* triangles = candidate.triangles.get();
+    uint32_t* vertices = candidate.vertices.data();
+    uint32_t* triangles = candidate.triangles.data();
     const uint32_t forward = Walk(triangle, oldest, middle, false, vertices, triangles);
     std::reverse(vertices, vertices + forward);
     std::reverse(triangles, triangles + forward - 2);
@@ -163,7 +171,7 @@ void TriangleStripper::BuildBestStrip(uint32_t triangle)
         m_Done[best->triangles[i]] = 1;
 
     // A forward walk of odd length leaves the start triangle wound backwards: restore it.
-    uint32_t* vertices = best->vertices.get();
+    uint32_t* vertices = best->vertices.data();
     if (best->forwardLength & 1)
     {
         if (length == 3 || length == 4)
@@ -184,11 +192,11 @@ void TriangleStripper::BuildBestStrip(uint32_t triangle)
     ++m_StripCount;
 }
 
-void TriangleStripper::Join(std::vector<uint32_t>& strip) const
+void TriangleStripper::Join(dynamic_array<uint32_t>& strip) const
 {
-    const std::vector<uint32_t> lengths = m_StripLengths.Gather();
-    const std::vector<uint32_t> vertices = m_StripVertices.Gather();
-    std::vector<uint32_t> joined;
+    const dynamic_array<uint32_t> lengths = m_StripLengths.Gather(kMemTempAlloc);
+    const dynamic_array<uint32_t> vertices = m_StripVertices.Gather(kMemTempAlloc);
+    dynamic_array<uint32_t> joined(kMemTempAlloc);
     joined.reserve(vertices.size() + 3 * size_t(m_StripCount));
     const uint32_t* run = vertices.data();
     for (uint32_t s = 0; s < m_StripCount; ++s)
@@ -214,14 +222,14 @@ void TriangleStripper::Join(std::vector<uint32_t>& strip) const
         run += length;
     }
     // The caller's strip gets exactly the joined length as its capacity.
-    std::vector<uint32_t>(joined.begin(), joined.end()).swap(strip);
+    dynamic_array<uint32_t>(joined, strip.get_label()).swap(strip);
 }
 }
 
-bool Stripify(const uint32_t* indices, size_t count, std::vector<uint32_t>& strip)
+bool Stripify(const uint32_t* indices, size_t count, dynamic_array<uint32_t>& strip)
 {
     strip.clear();
-    TriangleAdjacency adjacency;
+    TriangleAdjacency adjacency(kMemTempAlloc);
     if (count < 3 || !adjacency.Build(indices, count))
         return false;
     TriangleStripper stripper(adjacency);

@@ -32,17 +32,17 @@ Out* WriteTriangles(const Index* strip, size_t count, Out* out)
 }
 
 template<class Index, class Out>
-void AppendTriangles(const Index* strip, size_t count, std::vector<Out>& triangles)
+void AppendTriangles(const Index* strip, size_t count, dynamic_array<Out>& triangles)
 {
     const size_t start = triangles.size();
-    triangles.resize(start + 3 * CountTriangles(strip, count));
+    triangles.resize_uninitialized(start + 3 * CountTriangles(strip, count));
     WriteTriangles(strip, count, triangles.data() + start);
 }
 }
 
-void Destripify(const uint16_t* strip, size_t count, std::vector<uint16_t>& triangles) { AppendTriangles(strip, count, triangles); }
-void Destripify(const uint16_t* strip, size_t count, std::vector<uint32_t>& triangles) { AppendTriangles(strip, count, triangles); }
-void Destripify(const uint32_t* strip, size_t count, std::vector<uint32_t>& triangles) { AppendTriangles(strip, count, triangles); }
+void Destripify(const uint16_t* strip, size_t count, dynamic_array<uint16_t>& triangles) { AppendTriangles(strip, count, triangles); }
+void Destripify(const uint16_t* strip, size_t count, dynamic_array<uint32_t>& triangles) { AppendTriangles(strip, count, triangles); }
+void Destripify(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& triangles) { AppendTriangles(strip, count, triangles); }
 
 size_t CountStripTriangles(const uint16_t* strip, size_t count) { return CountTriangles(strip, count); }
 size_t CountStripTriangles(const uint32_t* strip, size_t count) { return CountTriangles(strip, count); }

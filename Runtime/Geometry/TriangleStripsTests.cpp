@@ -10,6 +10,7 @@
 namespace
 {
 using Indices = std::vector<uint32_t>;
+using Strip = dynamic_array<uint32_t>;
 using Triangle = std::array<uint32_t, 3>;
 
 // The triangle rotated to start at its smallest index: the same triangle with the same winding.
@@ -31,18 +32,28 @@ std::vector<Triangle> SortedTriangles(const Indices& list)
     return triangles;
 }
 
-Indices StripOf(const Indices& list)
+template<class T>
+std::vector<T> Copy(const dynamic_array<T>& values)
 {
-    Indices strip{77};
+    return std::vector<T>(values.begin(), values.end());
+}
+
+// The strip of list, made in an array that held a value and keeps its label.
+Strip StripOf(const Indices& list)
+{
+    Strip strip(kMemVertexData);
+    strip.push_back(77);
     EXPECT_TRUE(Stripify(list.data(), list.size(), strip));
+    EXPECT_EQ(kMemVertexData.identifier, strip.get_label().identifier);
     return strip;
 }
 
-Indices Triangles(const Indices& strip)
+template<class Container>
+Indices Triangles(const Container& strip)
 {
-    Indices list;
+    Strip list;
     Destripify(strip.data(), strip.size(), list);
-    return list;
+    return Copy(list);
 }
 
 TEST(TriangleStrips, StripifyKnownLists)
@@ -62,8 +73,8 @@ TEST(TriangleStrips, StripifyKnownLists)
     };
     for (const Case& c : cases)
     {
-        const Indices strip = StripOf(c.list);
-        EXPECT_EQ(c.strip, strip) << c.what;
+        const Strip strip = StripOf(c.list);
+        EXPECT_EQ(c.strip, Copy(strip)) << c.what;
         EXPECT_EQ(strip.size(), strip.capacity()) << c.what;
     }
     EXPECT_EQ((Indices{2, 0, 1, 5, 3, 4}), Triangles(StripOf({0, 1, 2, 3, 4, 5})));
@@ -71,11 +82,13 @@ TEST(TriangleStrips, StripifyKnownLists)
 
 TEST(TriangleStrips, StripifyRefusesEmptyListsAndEdgesOfThreeTriangles)
 {
-    Indices strip{1, 2, 3};
+    const uint32_t held[] = {1, 2, 3};
+    Strip strip;
+    strip.assign(held, held + 3);
     EXPECT_FALSE(Stripify(nullptr, 0, strip));
     EXPECT_TRUE(strip.empty());
 
-    strip = {1, 2, 3};
+    strip.assign(held, held + 3);
     const Indices nonManifold{0, 1, 2, 1, 0, 3, 0, 1, 4};
     EXPECT_FALSE(Stripify(nonManifold.data(), nonManifold.size(), strip));
     EXPECT_TRUE(strip.empty());
@@ -109,7 +122,7 @@ TEST(TriangleStrips, StripsOfMeshesKeepEveryTriangleAndItsWinding)
     const Indices* lists[] = {&grid, &shuffledList, &octahedron};
     for (const Indices* list : lists)
     {
-        const Indices strip = StripOf(*list);
+        const Strip strip = StripOf(*list);
         EXPECT_EQ(list->size() / 3, CountStripTriangles(strip.data(), strip.size()));
         EXPECT_EQ(SortedTriangles(*list), SortedTriangles(Triangles(strip)));
     }
@@ -119,18 +132,20 @@ TEST(TriangleStrips, StripsOfMeshesKeepEveryTriangleAndItsWinding)
 
 TEST(TriangleStrips, DestripifySkipsDegenerateTriangles)
 {
-    EXPECT_EQ((Indices{0, 1, 2, 2, 1, 3}), Triangles({0, 1, 2, 3}));
-    EXPECT_EQ((Indices{1, 0, 2}), Triangles({0, 0, 1, 2}));
-    EXPECT_EQ(Indices{}, Triangles({0, 1}));
+    EXPECT_EQ((Indices{0, 1, 2, 2, 1, 3}), Triangles(Indices{0, 1, 2, 3}));
+    EXPECT_EQ((Indices{1, 0, 2}), Triangles(Indices{0, 0, 1, 2}));
+    EXPECT_EQ(Indices{}, Triangles(Indices{0, 1}));
 
     // The 16-bit forms give the same triangles, appended after what the output holds.
     const std::vector<uint16_t> strip16{4, 4, 5, 6, 7};
-    std::vector<uint16_t> out16{9};
+    dynamic_array<uint16_t> out16;
+    out16.push_back(9);
     Destripify(strip16.data(), strip16.size(), out16);
-    EXPECT_EQ((std::vector<uint16_t>{9, 5, 4, 6, 5, 6, 7}), out16);
-    Indices out32{9};
+    EXPECT_EQ((std::vector<uint16_t>{9, 5, 4, 6, 5, 6, 7}), Copy(out16));
+    Strip out32;
+    out32.push_back(9);
     Destripify(strip16.data(), strip16.size(), out32);
-    EXPECT_EQ((Indices{9, 5, 4, 6, 5, 6, 7}), out32);
+    EXPECT_EQ((Indices{9, 5, 4, 6, 5, 6, 7}), Copy(out32));
 }
 
 TEST(TriangleStrips, CountAndRangeFormsAgree)
