@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/SortedHashArray.h"
 
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
@@ -38,10 +40,13 @@ void SortedHashArray::push_back(const Hash128& hash)
     m_HashDirty = true;
 }
 
+const ProfilerInformation gSortMarker("SortedHashArray.sort", kProfilerOther);
+
 void SortedHashArray::sort()
 {
     if (m_Dirty && m_Items.size() > 1)
     {
+        ProfilerAutoSample sample(&gSortMarker);
         Hash128* first = m_Items.begin();
         Hash128* last = first + m_Items.size();
         std::sort(first, last, SortedHashLess);
