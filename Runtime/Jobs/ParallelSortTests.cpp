@@ -42,6 +42,13 @@ class ParallelSortTest : public JobSystemTest
 
 INSTANTIATE_TEST_SUITE_P(Workers, ParallelSortTest, ::testing::Values(0u, 1u, 7u));
 
+// Without workers nothing but the caller can run before the fence is synced.
+class ParallelSortWithoutWorkersTest : public JobSystemTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(NoWorkers, ParallelSortWithoutWorkersTest, ::testing::Values(0u));
+
 TEST(ParallelSort, MaxJobsGrowWithTheLogarithmOfTheSize)
 {
     const struct { size_t count; int jobs; } cases[] = {
@@ -83,10 +90,8 @@ TEST_P(ParallelSortTest, UsesTheGivenComparison)
         ASSERT_GE(records[i - 1].key, records[i].key) << i;
 }
 
-TEST_P(ParallelSortTest, SmallRangeIsSortedByTheCallerAlone)
+TEST_P(ParallelSortWithoutWorkersTest, SmallRangeIsSortedByTheCallerAlone)
 {
-    if (GetParam() != 0)
-        GTEST_SKIP() << "only without workers can nothing else have run before the sync";
     std::vector<int> values = MakeInput(63, kRandom, 3);
     std::vector<int> expected = values;
     std::sort(expected.begin(), expected.end());
