@@ -214,15 +214,8 @@ void ThreadedStreamBuffer::Sleep(uint32_t* waitingFlag, Semaphore* semaphore, co
         callback(false);
 }
 
-bool ThreadedStreamBuffer::WaitForWritableSpace(uint64_t& start, uint64_t& end)
+bool ThreadedStreamBuffer::PlaceItemInRing(SidePosition& side, uint64_t& start, uint64_t& end) const
 {
-    if (m_Mode == kModeGrowable)
-        return GrowForItem(start, end);
-    if (m_Mode == kModeReadOnly)
-    {
-        ErrorString("ThreadedStreamBuffer: cannot write to a read-only stream");
-        return false;
-    }
     if (end - start > m_BufferSize)
     {
         ErrorString(Format("ThreadedStreamBuffer: an item of %llu bytes does not fit the ring of %u bytes",
@@ -233,9 +226,23 @@ bool ThreadedStreamBuffer::WaitForWritableSpace(uint64_t& start, uint64_t& end)
     {
         end -= start;
         start = 0;
-        m_Writer.base += m_BufferSize;
-        m_Writer.position = 0;
+        side.base += m_BufferSize;
+        side.position = 0;
     }
+    return true;
+}
+
+bool ThreadedStreamBuffer::WaitForWritableSpace(uint64_t& start, uint64_t& end)
+{
+    if (m_Mode == kModeGrowable)
+        return GrowForItem(start, end);
+    if (m_Mode == kModeReadOnly)
+    {
+        ErrorString("ThreadedStreamBuffer: cannot write to a read-only stream");
+        return false;
+    }
+    if (!PlaceItemInRing(m_Writer, start, end))
+        return false;
     uint32_t spin = 0;
     for (;;)
     {
@@ -269,19 +276,8 @@ bool ThreadedStreamBuffer::WaitForReadableData(uint64_t& start, uint64_t& end)
                            available).c_str());
         return false;
     }
-    if (end - start > m_BufferSize)
-    {
-        ErrorString(Format("ThreadedStreamBuffer: an item of %llu bytes does not fit the ring of %u bytes",
-                           static_cast<unsigned long long>(end - start), m_BufferSize).c_str());
+    if (!PlaceItemInRing(m_Reader, start, end))
         return false;
-    }
-    if (end > m_BufferSize)
-    {
-        end -= start;
-        start = 0;
-        m_Reader.base += m_BufferSize;
-        m_Reader.position = 0;
-    }
     uint32_t spin = 0;
     for (;;)
     {

@@ -121,6 +121,9 @@ private:
     void        SetDefaults();
     void        WakeWriter();
     bool        GrowForItem(uint64_t start, uint64_t end);
+    // Refuses (logged) an item larger than the ring; an item that would cross the ring's end
+    // moves to the ring's start, which the side's stream position passes one ring further.
+    bool        PlaceItemInRing(SidePosition& side, uint64_t& start, uint64_t& end) const;
     // One side's sleep: announce, withdraw when the other side moved, wake the other side, wait.
     void        Sleep(uint32_t* waitingFlag, Semaphore* semaphore, const uint32_t* otherPublished,
                       uint32_t seenPublished, WaitCallback callback, double* waitTime, bool reader);
