@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 
+#include <cstring>
+
 #include <atomic>
 
 namespace
@@ -41,4 +43,15 @@ void BaseAllocator::RegisterDeallocationData(size_t size, size_t bookkeeping)
     --m_NumAllocations;
     m_TotalAllocatedBytes -= size;
     m_BookKeepingMemoryUsage -= bookkeeping;
+}
+
+void* MoveAllocation(BaseAllocator& source, void* pointer, size_t oldSize, BaseAllocator& destination, size_t size,
+                     size_t alignment)
+{
+    void* block = destination.Allocate(size, alignment);
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, pointer, oldSize < size ? oldSize : size);
+    source.Deallocate(pointer);
+    return block;
 }

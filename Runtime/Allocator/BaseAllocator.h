@@ -59,3 +59,9 @@ protected:
     size_t m_PeakAllocatedBytes;
     size_t m_BookKeepingMemoryUsage;
 };
+
+// Reallocation by moving: a block of size from destination receives the first
+// min(oldSize, size) bytes of pointer, which source then frees. Null (pointer kept) when
+// destination has no memory.
+void* MoveAllocation(BaseAllocator& source, void* pointer, size_t oldSize, BaseAllocator& destination, size_t size,
+                     size_t alignment);

@@ -252,11 +252,5 @@ void* BucketAllocator::ReallocateOrMove(void* pointer, size_t size, size_t align
         if (void* block = Reallocate(pointer, size, alignment))
             return block;
     }
-    void* block = destination.Allocate(size, alignment);
-    if (block == nullptr)
-        return nullptr;
-    const size_t oldSize = GetPtrSize(pointer);
-    std::memcpy(block, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return block;
+    return MoveAllocation(*this, pointer, GetPtrSize(pointer), destination, size, alignment);
 }

@@ -300,12 +300,7 @@ void* DynamicHeapAllocator::Reallocate(void* pointer, size_t size, size_t alignm
         oldSize = found->second.requestedSize;
     }
 
-    void* block = Allocate(size, alignment);
-    if (block == nullptr)
-        return nullptr;
-    std::memcpy(block, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return block;
+    return MoveAllocation(*this, pointer, oldSize, *this, size, alignment);
 }
 
 bool DynamicHeapAllocator::Contains(const void* pointer) const

@@ -141,8 +141,18 @@ MemoryManager::~MemoryManager()
     if (m_TempAllocator != nullptr)
         m_TempAllocator->~TLSAllocator();
     m_Active = false;
+    DestroyAllocators();
+    m_FallbackAllocator->~DynamicHeapAllocator();
+}
+
+// The bucket allocator goes first: its records live in the heaps destroyed after it.
+void MemoryManager::DestroyAllocators()
+{
     if (m_BucketAllocator != nullptr)
+    {
         m_BucketAllocator->~BucketAllocator();
+        m_BucketAllocator = nullptr;
+    }
     const int count = m_NumAllocators;
     m_NumAllocators = 0;
     for (int i = count - 1; i >= 0; --i)
@@ -152,8 +162,8 @@ MemoryManager::~MemoryManager()
             m_MainAllocators[i]->~DynamicHeapAllocator();
         if (m_ThreadAllocators[i] != nullptr)
             m_ThreadAllocators[i]->~DynamicHeapAllocator();
+        m_Allocators[i] = m_MainAllocators[i] = m_ThreadAllocators[i] = nullptr;
     }
-    m_FallbackAllocator->~DynamicHeapAllocator();
 }
 
 void* MemoryManager::AllocateStatic(size_t size)
@@ -293,23 +303,7 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator = nullptr;
     }
     m_Active = false;
-    // The bucket allocator goes first: its records live in heaps destroyed below.
-    if (m_BucketAllocator != nullptr)
-    {
-        m_BucketAllocator->~BucketAllocator();
-        m_BucketAllocator = nullptr;
-    }
-    const int count = m_NumAllocators;
-    m_NumAllocators = 0;
-    for (int i = count - 1; i >= 0; --i)
-    {
-        m_Allocators[i]->~BaseAllocator();
-        if (m_MainAllocators[i] != nullptr)
-            m_MainAllocators[i]->~DynamicHeapAllocator();
-        if (m_ThreadAllocators[i] != nullptr)
-            m_ThreadAllocators[i]->~DynamicHeapAllocator();
-        m_Allocators[i] = m_MainAllocators[i] = m_ThreadAllocators[i] = nullptr;
-    }
+    DestroyAllocators();
     for (LabelInfo& info : m_Labels)
         info.allocator = m_FallbackAllocator;
 }

@@ -88,6 +88,7 @@ private:
     };
 
     void* AllocateStatic(size_t size);
+    void  DestroyAllocators(); // every allocator but the fallback heap, bucket allocator first
     template <typename T, typename... Args>
     T* CreateStatic(Args&&... args);
     int  RegisterAllocator(BaseAllocator* allocator, DynamicHeapAllocator* mainHeap, DynamicHeapAllocator* threadHeap);

@@ -159,12 +159,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, size_t a
     const size_t oldSize = GetRequestedPtrSize(pointer);
     if (oldSize >= size && (reinterpret_cast<uintptr_t>(pointer) & (alignment - 1)) == 0)
         return pointer;
-    void* block = Allocate(size, alignment);
-    if (block == nullptr)
-        return nullptr;
-    std::memcpy(block, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return block;
+    return MoveAllocation(*this, pointer, oldSize, *this, size, alignment);
 }
 
 bool ThreadsafeLinearAllocator::Contains(const void* pointer) const

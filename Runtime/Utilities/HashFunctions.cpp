@@ -1,23 +1,11 @@
 #include "Runtime/Utilities/HashFunctions.h"
 
+#include "Runtime/Utilities/UnalignedLoad.h"
+
 #include <cstring>
 
 namespace
 {
-uint32_t Load32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-uint64_t Load64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
 inline uint32_t Rotl32(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
 
 const uint32_t kMurmur2M = 0x5BD1E995u;

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/SpookyHash.h"
 
+#include "Runtime/Utilities/UnalignedLoad.h"
+
 #include <cstring>
 
 namespace
@@ -10,20 +12,6 @@ const size_t kBlockSize = kNumVars * 8;     // 96 bytes per long-message block
 const size_t kBufSize = 2 * kBlockSize;     // inputs shorter than this take the short path
 
 inline uint64_t Rot64(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-uint64_t Load64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-uint32_t Load32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
 
 // One round over a 96-byte block of the long path.
 void Mix(const uint8_t* block, uint64_t* s)
