@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Jobs/JobQueue.h"
-#include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/Threads/SystemInfo.h"
 
 namespace
 {
