@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferInstructionFlags.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
+#include "Runtime/Utilities/TolvaString.h"
 
 // Where the bulk data of a field lives outside its object: "offset" and "size" in the file "path".
 struct StreamingInfo
