@@ -45,3 +45,18 @@ namespace TolvaTests
         public T value;
     }
 }
+
+namespace TolvaTests
+{
+    public class WithConstructor
+    {
+        public int value;
+        public WithConstructor() { value = 7; }
+        public WithConstructor(int start) { value = start; }
+    }
+
+    public class ThrowingConstructor
+    {
+        public ThrowingConstructor() { throw new System.InvalidOperationException("from the constructor"); }
+    }
+}

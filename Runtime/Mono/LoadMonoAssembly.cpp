@@ -2,7 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 MonoAssembly* LoadMonoAssembly(const TolvaStr& path)
 {
