@@ -1,6 +1,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 
 #include <gtest/gtest.h>

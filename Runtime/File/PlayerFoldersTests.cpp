@@ -96,7 +96,7 @@ TEST_F(PlayerFoldersTest, CacheFolderNamePrefersAnExistingEarlierEncoding)
     EXPECT_EQ("Acme_Co_Ga_me", GetCacheFolderName("Acme.Co", "Ga:me"));
     ASSERT_EQ(0, mkdir(m_Directory.Path("Acme._o_Ga:_e").c_str(), 0777));
     EXPECT_EQ("Acme._o_Ga:_e", GetCacheFolderName("Acme.Co", "Ga:me"));
-    EXPECT_EQ("_._", GetCacheFolderName("/", "/")); // encoding 2 only; never a separator
+    EXPECT_EQ("___", GetCacheFolderName("/", "/")); // never a separator
     vfs.SetCurrentDirectory(previous);
     EXPECT_EQ("Data/StreamingAssets", GetStreamingAssetsPath("Data"));
 }

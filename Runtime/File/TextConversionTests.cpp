@@ -28,7 +28,7 @@ TEST(TextConversion, WideToUTF8)
 
 TEST(TextConversion, BufferOneCharacterTooSmallGivesZeroAndAnEmptyString)
 {
-    char16_t buffer[4] = { u'q', u'q', u'q', u'q' };
+    char16_t buffer[8] = { u'q', u'q', u'q', u'q' };
     EXPECT_EQ(0u, ConvertUTF8ToWideBuffer("abcd", buffer, 4));
     EXPECT_EQ(0, buffer[0]);
     EXPECT_EQ(5u, ConvertUTF8ToWideBuffer("abcd", buffer, 5)); // four characters and the terminator

@@ -592,6 +592,14 @@ bool LocalFileSystem::CreateAsDir(FileSystemEntry& entry)
     return Record(entry, ::mkdir(path.c_str(), 0777) == 0);
 }
 
+bool LocalFileSystem::CreateAsPrivateDir(FileSystemEntry& entry)
+{
+    const TolvaStr path = ToAbsolutePath(entry.Path());
+    if (Injected(kLocalFileCreate, path.c_str()))
+        return Record(entry, false);
+    return Record(entry, ::mkdir(path.c_str(), 0700) == 0);
+}
+
 bool LocalFileSystem::RemoveWithRetries(FileSystemEntry& entry, const TolvaStr& path, bool directory)
 {
     for (int attempt = 1; ; ++attempt)

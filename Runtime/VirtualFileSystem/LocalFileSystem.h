@@ -46,6 +46,8 @@ public:
     bool        SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t values) override;
     bool        CreateAsFile(FileSystemEntry& entry) override;
     bool        CreateAsDir(FileSystemEntry& entry) override;    // true when already a directory
+    // One owner-only directory made in one step; false when anything exists there.
+    bool        CreateAsPrivateDir(FileSystemEntry& entry);
     // Removes a symbolic link itself, never what it points to; retries access failures.
     bool        Delete(FileSystemEntry& entry, bool recursive) override;
     // Into the user's trash ($XDG_DATA_HOME/Trash); deleted for good when that fails.

@@ -100,6 +100,7 @@ TEST(VirtualFileSystem, ResolvingWhileAnotherThreadMountsIsSafe)
 TEST(VirtualFileSystem, RelativePathsResolveAgainstTheCurrentDirectory)
 {
     VirtualFileSystem& vfs = GetOrCreateVirtualFileSystem();
+    vfs.GetMemoryFileSystem();
     const TolvaStr previous = vfs.SetCurrentDirectory("/base/dir");
     EXPECT_EQ("/base/dir/x/y", vfs.ToAbsolutePath("x/y"));
     EXPECT_EQ("/abs", vfs.ToAbsolutePath("/abs"));
