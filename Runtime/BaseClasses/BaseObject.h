@@ -159,7 +159,13 @@ public:
     static void RegisterInstanceIDNoLock(Object* object);
     static void InsertObjectInMap(Object* object);                    // no lock, no class ID
     static void DoneLoadingManagers();                                // counter to -10000 when above it
-    static Object* IDToPointer(int instanceID);                       // no lock; main thread
+    static Object* IDToPointer(int instanceID)                        // no lock; main thread
+    {
+        if (ms_IDToPointer == nullptr)
+            return nullptr;
+        InstanceIdToObjectPtrHashMap::iterator it = ms_IDToPointer->find(instanceID);
+        return it != ms_IDToPointer->end() ? it->second : nullptr;
+    }
     static Object* IDToPointerNoThreadCheck(int instanceID)           { return IDToPointer(instanceID); }
     static Object* IDToPointerThreadSafe(int instanceID);             // under the lock
     static int GetLoadedObjectCount();
