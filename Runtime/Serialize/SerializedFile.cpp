@@ -484,3 +484,17 @@ TypeTreeIterator FindTypeTreeChildByPath(TypeTreeIterator position, const char* 
     }
     return TypeTreeIterator();
 }
+
+void SerializedFile::ReportLayoutMismatch(int32_t classID, const TolvaStr& name, size_t readBytes, size_t expectedBytes)
+{
+    if (classID == kMonoBehaviourClassID)
+    {
+        const TolvaStr described = name.empty() ? TolvaStr("script unknown or not yet loaded") : Format("probably %s?", name.c_str());
+        ErrorString(Format("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\n"
+                           "Did you #ifdef TOLVA_EDITOR a section of your serialized properties in any of your scripts?",
+                           described.c_str(), int(readBytes), int(expectedBytes)).c_str());
+        return;
+    }
+    ErrorString(Format("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                       name.c_str(), int(readBytes), int(expectedBytes)).c_str());
+}

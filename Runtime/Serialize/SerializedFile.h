@@ -107,6 +107,15 @@ public:
     // Drops the owner's reference; the last one destroys the file.
     void Release();
 
+    // Reads the object's stored data into object (see SerializedFileReadObject.h).
+    template<class ObjectT>
+    void ReadObject(int64_t localIdentifierInFile, int readMode, bool persistent, const TypeTree** storedTree,
+                    bool* usedSafeRead, ObjectT& object, TolvaStr (*describeScript)(ObjectT&) = nullptr);
+
+    // Logs that an object read consumed readBytes of its expectedBytes; name is the class name,
+    // or for a script behaviour the script's qualified class name ("" when unknown).
+    static void ReportLayoutMismatch(int32_t classID, const TolvaStr& name, size_t readBytes, size_t expectedBytes);
+
 private:
     ~SerializedFile();
 
