@@ -1,6 +1,9 @@
-// The engine's allocators against the C library's malloc: the heap on a mixed 16 B - 64 KiB
-// workload, the thread's temporary stack on scratch allocations, and the bucket allocator on
-// small blocks from 8 threads.
+// The engine's allocators against the C library's malloc, mimalloc and jemalloc: the labelled
+// entry points (what engine code calls) and the heap on a mixed 16 B - 64 KiB workload and on
+// small 8 - 256 B blocks, the thread's temporary stack on scratch allocations, and the bucket
+// allocator on small blocks from one and from 8 threads.
+
+#include "AlternativeAllocators.h"
 
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
@@ -63,18 +66,70 @@ const MixedWorkload& Mixed()
     return workload;
 }
 
-void BM_HeapMixed(benchmark::State& state)
+const MixedWorkload& Small()
+{
+    static const MixedWorkload workload(8, 256);
+    return workload;
+}
+
+void InitializeEngineMemory()
+{
+    static const bool initialized = (InitializeMemory(), true);
+    (void)initialized;
+}
+
+void* LabelledAllocate(size_t size) { return malloc_internal(size, 16, kMemDefault, 0, __FILE__, __LINE__); }
+void LabelledRelease(void* block) { free_alloc_internal(block, kMemDefault); }
+
+// The workload through each allocator: the labelled path, the heap alone, and the alternatives.
+void RunLabelled(benchmark::State& state, const MixedWorkload& workload)
+{
+    InitializeEngineMemory();
+    RunMixed(state, workload, LabelledAllocate, LabelledRelease);
+}
+
+void RunHeap(benchmark::State& state, const MixedWorkload& workload)
 {
     DynamicHeapAllocator heap(4 * 1024 * 1024, 0, false, nullptr, "BENCH_HEAP", DynamicHeapAllocator::kBackingPools);
-    RunMixed(state, Mixed(), [&](size_t size) { return heap.Allocate(size, 16); }, [&](void* block) { if (block) heap.Deallocate(block); });
+    RunMixed(state, workload, [&](size_t size) { return heap.Allocate(size, 16); }, [&](void* block) { if (block) heap.Deallocate(block); });
 }
-BENCHMARK(BM_HeapMixed);
 
-void BM_MallocMixed(benchmark::State& state)
+void RunMalloc(benchmark::State& state, const MixedWorkload& workload)
 {
-    RunMixed(state, Mixed(), [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+    RunMixed(state, workload, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
+
+void RunAlternative(benchmark::State& state, const MixedWorkload& workload, const AlternativeAllocator* allocator)
+{
+    if (allocator == nullptr)
+    {
+        state.SkipWithError("library not loaded");
+        return;
+    }
+    RunMixed(state, workload, allocator->allocate, allocator->release);
+}
+
+void BM_LabelledMixed(benchmark::State& state) { RunLabelled(state, Mixed()); }
+void BM_HeapMixed(benchmark::State& state) { RunHeap(state, Mixed()); }
+void BM_MallocMixed(benchmark::State& state) { RunMalloc(state, Mixed()); }
+void BM_MimallocMixed(benchmark::State& state) { RunAlternative(state, Mixed(), GetMimalloc()); }
+void BM_JemallocMixed(benchmark::State& state) { RunAlternative(state, Mixed(), GetJemalloc()); }
+BENCHMARK(BM_LabelledMixed);
+BENCHMARK(BM_HeapMixed);
 BENCHMARK(BM_MallocMixed);
+BENCHMARK(BM_MimallocMixed);
+BENCHMARK(BM_JemallocMixed);
+
+void BM_LabelledSmall(benchmark::State& state) { RunLabelled(state, Small()); }
+void BM_HeapSmall(benchmark::State& state) { RunHeap(state, Small()); }
+void BM_MallocSmall(benchmark::State& state) { RunMalloc(state, Small()); }
+void BM_MimallocSmall(benchmark::State& state) { RunAlternative(state, Small(), GetMimalloc()); }
+void BM_JemallocSmall(benchmark::State& state) { RunAlternative(state, Small(), GetJemalloc()); }
+BENCHMARK(BM_LabelledSmall);
+BENCHMARK(BM_HeapSmall);
+BENCHMARK(BM_MallocSmall);
+BENCHMARK(BM_MimallocSmall);
+BENCHMARK(BM_JemallocSmall);
 
 // Scratch use: a burst of 8 blocks of 32 B - 4 KiB, freed in reverse order.
 template <typename Allocate, typename Free>
@@ -104,8 +159,7 @@ BENCHMARK(BM_TempStackScratch);
 
 void BM_TempAllocLabelScratch(benchmark::State& state)
 {
-    static const bool initialized = (InitializeMemory(), true);
-    (void)initialized;
+    InitializeEngineMemory();
     RunScratch(state, [](size_t size) { return malloc_internal(size, 16, kMemTempAlloc, 0, __FILE__, __LINE__); },
                [](void* block) { free_alloc_internal(block, kMemTempAlloc); });
 }
@@ -117,7 +171,7 @@ void BM_MallocScratch(benchmark::State& state)
 }
 BENCHMARK(BM_MallocScratch);
 
-// Small blocks of 16 - 128 B from every thread: each thread replaces blocks in its own window.
+// Small blocks of 8 - 128 B from every thread: each thread replaces blocks in its own window.
 template <typename Allocate, typename Free>
 void RunSmallThreaded(benchmark::State& state, Allocate allocate, Free release)
 {
@@ -126,7 +180,7 @@ void RunSmallThreaded(benchmark::State& state, Allocate allocate, Free release)
     std::mt19937 random(static_cast<unsigned>(state.thread_index()) + 1);
     std::vector<size_t> sizes(4096);
     for (size_t& size : sizes)
-        size = 16 + random() % 113;
+        size = 8 + random() % 121;
     size_t step = 0;
     for (auto _ : state)
     {
@@ -152,11 +206,23 @@ void BM_BucketSmallThreaded(benchmark::State& state)
     BucketAllocator& buckets = SharedBuckets();
     RunSmallThreaded(state, [&](size_t size) { return buckets.Allocate(size, 16); }, [&](void* block) { if (block) buckets.Deallocate(block); });
 }
-BENCHMARK(BM_BucketSmallThreaded)->Threads(8)->UseRealTime();
+BENCHMARK(BM_BucketSmallThreaded)->Threads(1)->Threads(8)->UseRealTime();
 
 void BM_MallocSmallThreaded(benchmark::State& state)
 {
     RunSmallThreaded(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
-BENCHMARK(BM_MallocSmallThreaded)->Threads(8)->UseRealTime();
+BENCHMARK(BM_MallocSmallThreaded)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_MimallocSmallThreaded(benchmark::State& state)
+{
+    const AlternativeAllocator* allocator = GetMimalloc();
+    if (allocator == nullptr)
+    {
+        state.SkipWithError("library not loaded");
+        return;
+    }
+    RunSmallThreaded(state, allocator->allocate, allocator->release);
+}
+BENCHMARK(BM_MimallocSmallThreaded)->Threads(1)->Threads(8)->UseRealTime();
 }

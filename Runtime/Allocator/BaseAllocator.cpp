@@ -13,11 +13,6 @@ std::atomic<int> gAllocatorIdentifier{16};
 BaseAllocator::BaseAllocator(const char* name)
     : m_Name(name)
     , m_AllocatorIdentifier(gAllocatorIdentifier.fetch_add(1) + 1)
-    , m_NumAllocations(0)
-    , m_TotalAllocatedBytes(0)
-    , m_TotalReservedBytes(0)
-    , m_PeakAllocatedBytes(0)
-    , m_BookKeepingMemoryUsage(0)
 {
 }
 
@@ -31,18 +26,23 @@ bool BaseAllocator::TryDeallocate(void* pointer)
 
 void BaseAllocator::RegisterAllocationData(size_t size, size_t bookkeeping)
 {
-    ++m_NumAllocations;
-    m_TotalAllocatedBytes += size;
-    m_BookKeepingMemoryUsage += bookkeeping;
-    if (m_TotalAllocatedBytes > m_PeakAllocatedBytes)
-        m_PeakAllocatedBytes = m_TotalAllocatedBytes;
+    m_NumAllocations.Add(1);
+    m_TotalAllocatedBytes.Add(size);
+    m_BookKeepingMemoryUsage.Add(bookkeeping);
+    m_PeakAllocatedBytes.Raise(m_TotalAllocatedBytes.Get());
 }
 
 void BaseAllocator::RegisterDeallocationData(size_t size, size_t bookkeeping)
 {
-    --m_NumAllocations;
-    m_TotalAllocatedBytes -= size;
-    m_BookKeepingMemoryUsage -= bookkeeping;
+    m_NumAllocations.Subtract(1);
+    m_TotalAllocatedBytes.Subtract(size);
+    m_BookKeepingMemoryUsage.Subtract(bookkeeping);
+}
+
+void BaseAllocator::ResizeAllocationData(size_t oldSize, size_t newSize)
+{
+    m_TotalAllocatedBytes.Add(newSize - oldSize);
+    m_PeakAllocatedBytes.Raise(m_TotalAllocatedBytes.Get());
 }
 
 void* MoveAllocation(BaseAllocator& source, void* pointer, size_t oldSize, BaseAllocator& destination, size_t size,

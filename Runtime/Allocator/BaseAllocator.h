@@ -2,10 +2,36 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 
+#include <atomic>
 #include <cstddef>
 
-// The interface every allocator implements. The counters are plain fields: an allocator used
-// from several threads keeps them under its own lock or changes them from one thread only.
+// A statistics counter with one writer at a time (the allocator's lock or its only thread) that
+// any thread may read while it changes, e.g. the profiler's memory statistics. Changes are a
+// plain load and store, no locked instruction.
+class AllocatorCounter
+{
+public:
+    AllocatorCounter() : m_Value(0) {}
+    AllocatorCounter(const AllocatorCounter&) = delete;
+    AllocatorCounter& operator=(const AllocatorCounter&) = delete;
+
+    size_t Get() const { return m_Value.load(std::memory_order_relaxed); }
+    void Set(size_t value) { m_Value.store(value, std::memory_order_relaxed); }
+    void Add(size_t delta) { Set(Get() + delta); }
+    void Subtract(size_t delta) { Set(Get() - delta); }
+    // Raises the counter to value when it is lower.
+    void Raise(size_t value)
+    {
+        if (value > Get())
+            Set(value);
+    }
+
+private:
+    std::atomic<size_t> m_Value;
+};
+
+// The interface every allocator implements. The counters are changed under the allocator's own
+// lock or from its one thread, and read from any thread.
 class BaseAllocator
 {
 public:
@@ -26,11 +52,11 @@ public:
     virtual bool  IsActive() const { return true; }
     virtual bool  CheckIntegrity() { return true; }
 
-    virtual size_t GetAllocatedMemorySize() const     { return m_TotalAllocatedBytes; }
-    virtual size_t GetReservedMemorySize() const      { return m_TotalReservedBytes; }
-    virtual size_t GetPeakAllocatedMemorySize() const { return m_PeakAllocatedBytes; }
-    virtual size_t GetBookKeepingMemorySize() const   { return m_BookKeepingMemoryUsage; }
-    virtual size_t GetNumberOfAllocations() const     { return m_NumAllocations; }
+    virtual size_t GetAllocatedMemorySize() const     { return m_TotalAllocatedBytes.Get(); }
+    virtual size_t GetReservedMemorySize() const      { return m_TotalReservedBytes.Get(); }
+    virtual size_t GetPeakAllocatedMemorySize() const { return m_PeakAllocatedBytes.Get(); }
+    virtual size_t GetBookKeepingMemorySize() const   { return m_BookKeepingMemoryUsage.Get(); }
+    virtual size_t GetNumberOfAllocations() const     { return m_NumAllocations.Get(); }
 
     virtual void ThreadInitialize(BaseAllocator* /*allocator*/) {} // a thread starts
     virtual void ThreadCleanup() {}                                // the calling thread ends
@@ -50,14 +76,16 @@ protected:
     void RegisterAllocationData(size_t size, size_t bookkeeping);
     // One block fewer.
     void RegisterDeallocationData(size_t size, size_t bookkeeping);
+    // A live block changes size from oldSize to newSize; raises the peak.
+    void ResizeAllocationData(size_t oldSize, size_t newSize);
 
     const char* m_Name;
     int m_AllocatorIdentifier;
-    size_t m_NumAllocations;
-    size_t m_TotalAllocatedBytes;
-    size_t m_TotalReservedBytes;
-    size_t m_PeakAllocatedBytes;
-    size_t m_BookKeepingMemoryUsage;
+    AllocatorCounter m_NumAllocations;
+    AllocatorCounter m_TotalAllocatedBytes;
+    AllocatorCounter m_TotalReservedBytes;
+    AllocatorCounter m_PeakAllocatedBytes;
+    AllocatorCounter m_BookKeepingMemoryUsage;
 };
 
 // Reallocation by moving: a block of size from destination receives the first

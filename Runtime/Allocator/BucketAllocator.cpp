@@ -85,7 +85,7 @@ bool BucketAllocator::AddLargeBlock()
     if (start == nullptr)
         return false;
     m_LargeBlocks[index] = {start, start + m_LargeBlockSize, reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(start), kSubBlockSize))};
-    m_TotalReservedBytes += m_LargeBlockSize;
+    m_TotalReservedBytes.Add(m_LargeBlockSize);
     m_CarvePosition.store(static_cast<uint64_t>(index));
     m_NumLargeBlocks.store(index + 1);
     return true;

@@ -43,9 +43,12 @@ private:
 };
 
 // The raw request rounded up to TLSF's second-level granularity, so the search is exact;
-// 0 when it would not fit in 32 bits.
+// 0 when it would not fit in 32 bits. Sizes and alignments past 32 bits are refused before the
+// header and rounding are added, so the sum cannot wrap.
 size_t RoundRawRequest(size_t size, size_t alignment)
 {
+    if (size > 0xFFFFFFFFu || alignment > 0xFFFFFFFFu)
+        return 0;
     size_t raw = AllocationHeader::GetRequiredSize(size, alignment);
     if (raw > 32)
     {
@@ -176,7 +179,7 @@ DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, siz
     pool->memory = static_cast<char*>(memory);
     pool->size = bytes;
     pool->liveBlocks = 0;
-    m_TotalReservedBytes += bytes;
+    m_TotalReservedBytes.Add(bytes);
 
     Mutex::AutoLock listLock(m_Lock);
     PushFront(list, pool);
@@ -212,7 +215,7 @@ void* DynamicHeapAllocator::AllocateLargeBlock(size_t size, size_t alignment)
         Mutex::AutoLock listLock(m_Lock);
         m_LargeBlocks.emplace(block, LargeBlock{raw, rawSize, size});
     }
-    m_TotalReservedBytes += size;
+    m_TotalReservedBytes.Add(size);
     RegisterAllocationData(size, rawSize - size);
     return block;
 }
@@ -247,7 +250,7 @@ bool DynamicHeapAllocator::TryDeallocate(void* pointer)
         m_LargeBlocks.erase(found);
     }
     RegisterDeallocationData(large.requestedSize, large.rawSize - large.requestedSize);
-    m_TotalReservedBytes -= large.requestedSize;
+    m_TotalReservedBytes.Subtract(large.requestedSize);
     SystemFree(large.raw, large.rawSize);
     return true;
 }
@@ -285,9 +288,7 @@ void* DynamicHeapAllocator::Reallocate(void* pointer, size_t size, size_t alignm
             if (newPadding != oldPadding)
                 std::memmove(raw + newPadding + AllocationHeader::kSize, raw + oldPadding + AllocationHeader::kSize, kept);
             void* block = AllocationHeader::Init(raw, size, alignment);
-            m_TotalAllocatedBytes += GetPooledSize(block) - oldSize;
-            if (m_TotalAllocatedBytes > m_PeakAllocatedBytes)
-                m_PeakAllocatedBytes = m_TotalAllocatedBytes;
+            ResizeAllocationData(oldSize, GetPooledSize(block));
             return block;
         }
     }
@@ -377,7 +378,7 @@ void DynamicHeapAllocator::ReleasePool(Pool* pool)
         Mutex::AutoLock listLock(m_Lock);
         Unlink(*pool->list, pool);
     }
-    m_TotalReservedBytes -= pool->size;
+    m_TotalReservedBytes.Subtract(pool->size);
     SystemFree(pool->memory, pool->size);
     SystemFree(pool, sizeof(Pool));
 }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -165,4 +168,60 @@ TEST(DynamicHeapAllocator, PoolFailureFallsBackToSmallerPoolsThenLargeBlocks)
     EXPECT_EQ(1u, heap.GetPoolCount());
     EXPECT_EQ(kPoolSize / 2, heap.GetReservedMemorySize());
     heap.Deallocate(block);
+}
+
+TEST(DynamicHeapAllocator, RequestsWhoseRoundingWrapsAreRefused)
+{
+    const size_t kMax = ~size_t(0);
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Case cases[] = {{kMax, 16}, {kMax - 8, 16}, {kMax - 30, 16}, {kMax - 4096, 4096}, {16, kMax - 8}, {size_t(1) << 32, 16}};
+    for (DynamicHeapAllocator::Backing backing : {DynamicHeapAllocator::kBackingPools, DynamicHeapAllocator::kBackingSystem})
+    {
+        DynamicHeapAllocator heap(kPoolSize, 0, true, nullptr, "WRAP", backing);
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(nullptr, heap.Allocate(c.size, c.alignment)) << c.size << "/" << c.alignment;
+            void* block = heap.Allocate(64, 16);
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(nullptr, heap.Reallocate(block, c.size, c.alignment)) << c.size << "/" << c.alignment;
+            EXPECT_TRUE(heap.TryDeallocate(block)); // a refused resize keeps the block
+        }
+        EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+        EXPECT_EQ(0u, heap.GetNumberOfAllocations());
+    }
+}
+
+TEST(DynamicHeapAllocator, StatisticsAreReadWhileAnotherThreadAllocates)
+{
+    DynamicHeapAllocator heap(kPoolSize, 0, true, nullptr, "READ", DynamicHeapAllocator::kBackingPools);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        std::vector<void*> blocks;
+        for (int round = 0; round < 200; ++round)
+        {
+            for (int i = 0; i < 32; ++i)
+                blocks.push_back(heap.Allocate(64 + 512 * static_cast<size_t>(i), 16));
+            for (void* block : blocks)
+                heap.Deallocate(block);
+            blocks.clear();
+        }
+        done = true;
+    });
+    // Each read sees a value the writer stored: never more live blocks or bytes than it held.
+    size_t mostBlocks = 0;
+    size_t mostBytes = 0;
+    while (!done)
+    {
+        mostBlocks = std::max(mostBlocks, heap.GetNumberOfAllocations());
+        mostBytes = std::max(mostBytes, heap.GetAllocatedMemorySize());
+    }
+    writer.join();
+    EXPECT_LE(mostBlocks, 32u);
+    EXPECT_LE(mostBytes, heap.GetPeakAllocatedMemorySize());
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, heap.GetNumberOfAllocations());
 }

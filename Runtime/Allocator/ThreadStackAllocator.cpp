@@ -27,7 +27,7 @@ ThreadStackAllocator::ThreadStackAllocator(size_t blockSize, const char* name, B
     , m_PeakOverflow(0)
     , m_Overflow(overflowAllocator)
 {
-    m_TotalReservedBytes = m_BlockSize;
+    m_TotalReservedBytes.Set(m_BlockSize);
 }
 
 ThreadStackAllocator::~ThreadStackAllocator()
@@ -139,9 +139,7 @@ void* ThreadStackAllocator::Reallocate(void* pointer, size_t size, size_t alignm
     if ((pointer == m_Top || size <= oldSize) && aligned && size < oldSize + available)
     {
         EntryWord(pointer) = (size << 1) | (EntryWord(pointer) & 1);
-        m_TotalAllocatedBytes += size - oldSize;
-        if (m_TotalAllocatedBytes > m_PeakAllocatedBytes)
-            m_PeakAllocatedBytes = m_TotalAllocatedBytes;
+        ResizeAllocationData(oldSize, size);
         return pointer;
     }
 
@@ -168,7 +166,7 @@ void ThreadStackAllocator::FrameMaintenance(bool /*cleanup*/)
     SystemFree(m_Block, m_BlockSize);
     m_Block = block;
     m_BlockSize = newSize;
-    m_TotalReservedBytes = newSize;
+    m_TotalReservedBytes.Set(newSize);
     m_CurrentOverflow = 0;
     m_PeakOverflow = 0;
 }
@@ -188,7 +186,7 @@ void ThreadStackAllocator::SetBlockSize(size_t size)
     }
     m_Block = block;
     m_BlockSize = size;
-    m_TotalReservedBytes = size;
+    m_TotalReservedBytes.Set(size);
 }
 
 void ThreadStackAllocator::WalkAllocations(WalkAllocationsCallback callback, void* userData) const

@@ -2,6 +2,7 @@
 
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrames.h"
 
 #include <cstring>
 #include <string>
@@ -21,6 +22,8 @@ struct WorkerRecorders
     int withFrameOpen = 0;
     bool namesMatch = true;
 };
+
+const ProfilerInformation kFrameWork("FrameWork", kProfilerOther);
 
 WorkerRecorders ReadWorkerRecorders()
 {
@@ -131,12 +134,25 @@ TEST(JobSystem, WorkersTakePartInProfilerFrames)
     EXPECT_TRUE(ReadWorkerRecorders().namesMatch);
     EXPECT_EQ(0, ReadWorkerRecorders().withFrameOpen);
 
-    GetJobQueue().EndProfilerFrame(2);
-    GetJobQueue().Wake(3); // sleeping workers handle the frame when they next wake
-    EXPECT_TRUE(WaitUntil([] { return ReadWorkerRecorders().withFrameOpen == 3; }));
+    // The main thread's frame end alone tells the workers: no test code forwards it.
+    ProfilerFrameCycle* cycle = GetProfilerFrameCycle();
+    ASSERT_NE(nullptr, cycle);
+    cycle->SetRequestedMode(kProfilerEnabled | kProfilerGame);
+    profiler_begin_frame(kProfilerGame);
+    profiler_begin(&kFrameWork);
+    profiler_end();
+    profiler_end_frame(kProfilerGame);
+    ASSERT_EQ(2, cycle->GetLastCollectedFrameIndex());
+    // Sleeping workers handle the frame when they next wake; one worker may take several
+    // wake-ups, so wake them until each has.
+    EXPECT_TRUE(WaitUntil([] {
+        GetJobQueue().Wake(3);
+        return ReadWorkerRecorders().withFrameOpen == 3;
+    }));
 
     DestroyJobSystem();
     EXPECT_EQ(1, GetProfilerPointer()->GetThreadCount());
+    profiler_cleanup_frames();
     profiler_cleanup();
 }
 

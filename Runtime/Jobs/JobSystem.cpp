@@ -3,12 +3,20 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/Profiler/ProfilerFrames.h"
 
 namespace
 {
 const unsigned kMaxJobWorkers = 128;
 
 JobQueue* gJobQueue = nullptr;
+
+// Each collected profiler frame tells the workers to hand in their own frame of that index.
+void OnProfilerFrameCollected(int frameIndex)
+{
+    if (gJobQueue != nullptr)
+        gJobQueue->EndProfilerFrame(frameIndex);
+}
 }
 
 unsigned CalculateJobWorkerCount(int physicalCores)
@@ -30,6 +38,9 @@ void CreateJobQueue(const char* profilerThreadGroupName, const char* workerName,
         return;
     gJobQueue = TOLVA_NEW(JobQueue, kMemThread)(workerCount, -1, JobQueue::kJobQueueProfilerRecords | JobQueue::kJobQueueStoredFlag,
                                                 profilerThreadGroupName, workerName);
+    // The profiler starts before the job system; without it the workers record nothing.
+    if (ProfilerFrameCycle* cycle = GetProfilerFrameCycle())
+        cycle->SetFrameCollectedCallback(OnProfilerFrameCollected);
 }
 
 void DestroyJobSystem()

@@ -11,7 +11,7 @@ unsigned CalculateJobWorkerCount(int physicalCores);
 // Thread" in the profiler group "Tolva Job System".
 void CreateJobSystem();
 // The main queue with workerCount workers and these names (kept, not copied); nothing when it
-// exists.
+// exists. With the profiler running, each frame it collects makes the workers hand in theirs.
 void CreateJobQueue(const char* profilerThreadGroupName, const char* workerName, unsigned workerCount);
 // Shuts down and destroys the main queue, then frees the record pools once no queue is alive.
 void DestroyJobSystem();
