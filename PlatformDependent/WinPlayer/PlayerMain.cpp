@@ -1,6 +1,7 @@
 #include "PlatformDependent/WinPlayer/PlayerMain.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -10,10 +11,12 @@ void PlayerRuntimeInitialize()
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     InitializeMemory();
     ExecuteInitializations();
+    InstallProfilerProviders();
 }
 
 void PlayerRuntimeCleanup()
 {
+    RemoveProfilerProviders();
     ExecuteCleanups();
     GetMemoryManager().FrameMaintenance(true);
     GetMemoryManager().FrameMaintenance(true);

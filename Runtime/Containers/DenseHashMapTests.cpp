@@ -1,10 +1,9 @@
 #include "Runtime/Containers/DenseHashMap.h"
 
-#include "Runtime/Math/Random/Rand.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace
 {
@@ -180,11 +179,12 @@ TEST(DenseHashMap, EraseWithoutADeletedKeyIsRefused)
 TEST_F(DenseHashMapTest, AgreesWithAReferenceMapUnderRandomWork)
 {
     std::map<int, int> reference;
-    Rand rand(2024);
+    std::mt19937 rand(2024);
+    std::uniform_int_distribution<int> keys(0, 600);
     for (int step = 0; step < 20000; ++step)
     {
-        const int key = RandomIntInRange(rand, 0, 600);
-        switch (rand.Get() % 3)
+        const int key = keys(rand);
+        switch (rand() % 3)
         {
             case 0:
                 map[key] = step;

@@ -1,8 +1,15 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/Shaders/GraphicsCaps.h"
+
 namespace
 {
 GfxDevice* gGfxDevice = nullptr;
+}
+
+bool GfxDevice::HasTimerQueries() const
+{
+    return GetGraphicsCaps().hasTimerQuery;
 }
 
 GfxDevice* GetGfxDevicePointer()
@@ -13,4 +20,5 @@ GfxDevice* GetGfxDevicePointer()
 void SetGfxDevice(GfxDevice* device)
 {
     __atomic_store_n(&gGfxDevice, device, __ATOMIC_RELEASE);
+    SetProfilerGPUDevice(device);
 }

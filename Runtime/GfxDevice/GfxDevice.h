@@ -1,56 +1,21 @@
 #pragma once
 
-// The few graphics-device services the profiler calls: GPU timer queries and the profiler
-// commands a threaded device replays on its render thread. The real devices implement this
-// interface; without one (no device set) the profiler takes no GPU time points.
+// The graphics device as the engine sees it so far: the services the profiler calls (GPU timer
+// queries and the profiler commands a threaded device replays on its render thread). The real
+// devices implement this interface; the current one is also the profiler's device.
 
-#include <cstdint>
+#include "Runtime/Profiler/ProfilerGPUDevice.h"
 
-// A GPU timer query: a point in the device's command stream.
-class TimerQuery
+class GfxDevice : public ProfilerGPUDevice
 {
 public:
-    virtual ~TimerQuery() {}
-
-    // Puts the query at the current point of the command stream.
-    virtual void Issue() = 0;
-    // Nanoseconds of GPU time since the previously issued query; waits for the result when wait
-    // is set. kTimerQueryNotReady or kTimerQueryDisjoint when no time is available.
-    virtual int64_t GetElapsed(bool wait) = 0;
-};
-
-const int64_t kTimerQueryNotReady = -1;  // the result has not arrived yet
-const int64_t kTimerQueryDisjoint = -2;  // the device cannot give a time for this query
-
-// What a profiler command tells the device's render thread.
-enum GfxProfilerCommand
-{
-    kGfxProfilerBeginFrame = 0,  // value: the active profiler mode
-    kGfxProfilerEndFrame = 1,    // value: the index of the collected frame
-    kGfxProfilerSetActive = 2,   // value: 1 sampling resumed, 0 paused
-};
-
-class GfxDevice
-{
-public:
-    virtual ~GfxDevice() {}
-
-    // A new timer query, owned by the caller until FreeTimerQuery; null when unsupported.
-    virtual TimerQuery* NewTimerQuery() = 0;
-    // Destroys a query made by NewTimerQuery.
-    virtual void FreeTimerQuery(TimerQuery* query) = 0;
-    // Opens the device's timer queries for one frame.
-    virtual void StartTimerQueries() = 0;
-    // Closes them at the end of the frame.
-    virtual void StopTimerQueries() = 0;
-    // A device rendering on the calling thread ignores it; a threaded one replays it on its
-    // render thread.
-    virtual void SendProfilerCommand(GfxProfilerCommand kind, int value) = 0;
+    // From the graphics caps the device filled when it started.
+    bool HasTimerQueries() const final;
 };
 
 // The current graphics device; null before one is created.
 GfxDevice* GetGfxDevicePointer();
 // The current graphics device; must exist.
 inline GfxDevice& GetGfxDevice() { return *GetGfxDevicePointer(); }
-// Makes device the current one (null: none).
+// Makes device the current one (null: none) and the profiler's device.
 void SetGfxDevice(GfxDevice* device);

@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Jobs/JobQueue.h"
-#include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Threads/SystemInfo.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogConsole.h"
-#include "Runtime/Misc/Stacktrace.h"
+#include "Runtime/Logging/Stacktrace.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RuntimeStatic.h"

@@ -2,7 +2,6 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTargetFile.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -33,6 +32,7 @@ namespace
     }
 
     std::atomic<std::FILE*> gLogStream{nullptr};
+    std::atomic<bool> gPlayerLogFileUsed{true};
 
     void RestoreDescriptor(int& saved, int target)
     {
@@ -128,6 +128,16 @@ bool ResetLogFile(const TolvaStr& path)
     return emptied;
 }
 
+void SetPlayerLogFileUsed(bool used)
+{
+    gPlayerLogFileUsed.store(used, std::memory_order_release);
+}
+
+bool IsPlayerLogFileUsed()
+{
+    return gPlayerLogFileUsed.load(std::memory_order_acquire);
+}
+
 std::FILE* GetLogFile()
 {
     if (std::FILE* stream = gLogStream.load())
@@ -136,8 +146,7 @@ std::FILE* GetLogFile()
     Mutex::AutoLock lock(state.mutex);
     if (std::FILE* stream = gLogStream.load())
         return stream;
-    PlayerSettings* settings = GetPlayerSettings();
-    if (settings != nullptr && !settings->GetUsePlayerLog())
+    if (!IsPlayerLogFileUsed())
         gLogStream.store(stdout);
     else
         OpenLogFileLocked(state);

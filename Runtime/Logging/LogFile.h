@@ -19,7 +19,12 @@ TolvaStr GetLogFilePathFromEnvironment();
 // the first write; refuses (and logs) links, directories and files not ours.
 bool ResetLogFile(const TolvaStr& path);
 
-// The log stream, opening the log file when the player settings ask for it.
+// Whether the log goes to the file (the player settings' "usePlayerLog"; true until start-up
+// installs the settings). Without it the log stream is standard output.
+void SetPlayerLogFileUsed(bool used);
+bool IsPlayerLogFileUsed();
+
+// The log stream, opening the log file unless the player settings turned it off.
 std::FILE* GetLogFile();
 // Redirects standard output and error onto the path; any failure leaves standard output as is.
 void OpenLogFile();

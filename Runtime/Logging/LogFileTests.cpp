@@ -2,7 +2,6 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Logging/TestFixtures/TempFiles.h"
-#include "Runtime/Misc/PlayerSettings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -138,9 +137,7 @@ TEST_F(LogFileTest, WithoutUsePlayerLogTheFileIsNeverCreated)
     EXPECT_EXIT(
         {
             SilenceStandardOutput();
-            PlayerSettings settings;
-            settings.SetUsePlayerLog(false);
-            SetPlayerSettings(&settings);
+            SetPlayerLogFileUsed(false);
             SetLogFilePath(path);
             printf_console("to stdout\n");
             std::exit(GetLogFile() == stdout && access(path.c_str(), F_OK) != 0 ? 0 : 1);

@@ -4,15 +4,10 @@
 // setup callback and clears it at cleanup; a missing module leaves it null and its statistics
 // stay zero.
 
+#include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-
-// One 64-byte profiler record of an audio DSP unit.
-struct AudioProfilerRecord
-{
-    uint32_t words[16];
-};
 
 class IAudio
 {

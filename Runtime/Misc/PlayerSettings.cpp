@@ -1,5 +1,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 
+#include "Runtime/Logging/LogFile.h"
+
 #include <atomic>
 
 namespace
@@ -15,4 +17,6 @@ PlayerSettings* GetPlayerSettings()
 void SetPlayerSettings(PlayerSettings* settings)
 {
     gPlayerSettings.store(settings, std::memory_order_release);
+    // The log reads its one setting as a value, so that it stands below the settings.
+    SetPlayerLogFileUsed(settings == nullptr || settings->GetUsePlayerLog());
 }

@@ -13,5 +13,6 @@ private:
 
 // The loaded player settings, or null before the global managers are loaded.
 PlayerSettings* GetPlayerSettings();
-// Installs the loaded player settings (null when they are unloaded).
+// Installs the loaded player settings (null when they are unloaded) and hands the log its
+// "usePlayerLog" value.
 void SetPlayerSettings(PlayerSettings* settings);

@@ -1,6 +1,6 @@
 #include "Runtime/Profiler/GPUTimerQueryPool.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Profiler/ProfilerGPUDevice.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -31,7 +31,7 @@ TimerQuery* TakeGPUTimerQuery()
             return query;
         }
     }
-    GfxDevice* device = GetGfxDevicePointer();
+    ProfilerGPUDevice* device = GetProfilerGPUDevice();
     return device != nullptr ? device->NewTimerQuery() : nullptr;
 }
 
@@ -47,7 +47,7 @@ void DestroyGPUTimerQueries()
 {
     Mutex::AutoLock lock(PoolLock());
     dynamic_array<TimerQuery*>& pool = Pool();
-    GfxDevice* device = GetGfxDevicePointer();
+    ProfilerGPUDevice* device = GetProfilerGPUDevice();
     if (device != nullptr)
     {
         for (TimerQuery* query : pool)

@@ -1,7 +1,7 @@
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Profiler/GPUTimerQueryPool.h"
+#include "Runtime/Profiler/ProfilerGPUDevice.h"
 
 #include <vector>
 
@@ -15,9 +15,10 @@ public:
     int issued = 0;
 };
 
-class FakeDevice : public GfxDevice
+class FakeDevice : public ProfilerGPUDevice
 {
 public:
+    bool HasTimerQueries() const override { return true; }
     TimerQuery* NewTimerQuery() override
     {
         live.push_back(new FakeTimerQuery());
@@ -42,13 +43,13 @@ class GPUTimePointTest : public ProfilerFixture
 protected:
     void SetUp() override
     {
-        SetGfxDevice(&m_Device);
+        SetProfilerGPUDevice(&m_Device);
         ProfilerFixture::SetUp();
     }
     void TearDown() override
     {
         ProfilerFixture::TearDown();
-        SetGfxDevice(nullptr);
+        SetProfilerGPUDevice(nullptr);
     }
     FakeDevice m_Device;
 };

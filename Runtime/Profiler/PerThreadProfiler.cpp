@@ -1,10 +1,10 @@
 #include "Runtime/Profiler/PerThreadProfiler.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/GPUTimerQueryPool.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerGPUDevice.h"
 #include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Threads/AtomicOps.h"
 

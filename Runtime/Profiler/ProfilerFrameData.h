@@ -4,7 +4,6 @@
 // frame's times and the audio system's records. Serialize writes the one form in which frames
 // are stored (the ".data" profile log) and sent to the editor (message 32).
 
-#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Profiler/PerThreadProfiler.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/TolvaString.h"

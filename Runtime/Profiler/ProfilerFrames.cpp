@@ -3,16 +3,12 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/ModuleInterfaces.h"
-#include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Profiler/GPUTimerQueryPool.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Profiler/ProfilerConnectionServices.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerGPUDevice.h"
 #include "Runtime/Profiler/TimeHelper.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -21,6 +17,8 @@
 namespace
 {
 ProfilerFrameCycle* gFrameCycle = nullptr;
+ProfilerFrameStatisticsProvider gStatisticsProvider = nullptr;
+ProfilerFrameSender gFrameSender = nullptr;
 
 uint64_t TicksToMicroseconds(uint64_t ticks)
 {
@@ -29,8 +27,15 @@ uint64_t TicksToMicroseconds(uint64_t ticks)
 
 void SendDeviceCommand(GfxProfilerCommand kind, int value)
 {
-    if (GfxDevice* device = GetGfxDevicePointer())
+    if (ProfilerGPUDevice* device = GetProfilerGPUDevice())
         device->SendProfilerCommand(kind, value);
+}
+
+// The device when it can take GPU time points, else null.
+ProfilerGPUDevice* MeasuringDevice()
+{
+    ProfilerGPUDevice* device = GetProfilerGPUDevice();
+    return device != nullptr && device->HasTimerQueries() ? device : nullptr;
 }
 
 const char* FramerateRating(double rate)
@@ -96,85 +101,6 @@ int32_t CollectGPUTimes(ThreadFrameData& thread)
     }
     return static_cast<int32_t>(totalUS);
 }
-
-void HandleConnect(uint32_t peer)
-{
-    if (gFrameCycle != nullptr)
-        gFrameCycle->OnPeerConnected(peer);
-}
-
-bool ReadWord(const void* data, size_t size, uint32_t& word)
-{
-    if (data == nullptr || size < sizeof(word))
-        return false;
-    std::memcpy(&word, data, sizeof(word));
-    return true;
-}
-
-void HandleMode(const void* data, size_t size, uint32_t peer)
-{
-    uint32_t mode;
-    if (gFrameCycle != nullptr && ReadWord(data, size, mode))
-        gFrameCycle->OnModeMessage(mode, peer);
-}
-
-MemorySnapshotProvider* TrustedMemoryProvider(uint32_t peer)
-{
-    if (gFrameCycle == nullptr || !gFrameCycle->IsTrustedEditor(peer) || gFrameCycle->GetEditorPeer() != peer)
-        return nullptr;
-    return GetMemorySnapshotProvider();
-}
-
-template <typename T>
-void Reply(uint32_t messageID, const dynamic_array<T>& payload, uint32_t peer)
-{
-    if (PlayerConnection* connection = PlayerConnection::Get())
-        connection->SendMessage(messageID, payload.data(), payload.size() * sizeof(T), peer);
-}
-
-void HandleMemorySnapshot(const void*, size_t, uint32_t peer)
-{
-    if (MemorySnapshotProvider* provider = TrustedMemoryProvider(peer))
-    {
-        dynamic_array<uint8_t> bytes(kMemProfiler);
-        provider->TakeSnapshot(bytes);
-        Reply(kProfilerMessageMemorySnapshotReply, bytes, peer);
-    }
-}
-
-void HandleMemoryOverview(const void*, size_t, uint32_t peer)
-{
-    if (MemorySnapshotProvider* provider = TrustedMemoryProvider(peer))
-    {
-        dynamic_array<uint32_t> words(kMemProfiler);
-        provider->GetMemoryOverview(words);
-        Reply(kProfilerMessageMemoryOverviewReply, words, peer);
-    }
-}
-
-void HandleObjectReferences(const void*, size_t, uint32_t peer)
-{
-    if (MemorySnapshotProvider* provider = TrustedMemoryProvider(peer))
-    {
-        dynamic_array<uint32_t> words(kMemProfiler);
-        provider->GetObjectReferences(words);
-        Reply(kProfilerMessageObjectReferencesReply, words, peer);
-    }
-}
-
-void HandleMemorySetting(const void* data, size_t size, uint32_t peer)
-{
-    uint32_t word;
-    MemorySnapshotProvider* provider = TrustedMemoryProvider(peer);
-    if (provider != nullptr && ReadWord(data, size, word))
-        provider->SetSetting(word);
-}
-
-void HandleIgnored(const void*, size_t, uint32_t)
-{
-}
-
-const uint32_t kIgnoredMessages[] = {51, 53, 54, kProfilerMessageIgnored};
 }
 
 ProfilerFrameCycle::ProfilerFrameCycle()
@@ -197,7 +123,6 @@ ProfilerFrameCycle::ProfilerFrameCycle()
     , m_BinaryLog(false)
     , m_TextLog(nullptr)
     , m_DataLog(nullptr)
-    , m_EditorPeer(kNoProfilerPeer)
     , m_FrameCollected(nullptr)
 {
 }
@@ -222,10 +147,10 @@ bool ProfilerFrameCycle::BeginFrame(uint32_t mask)
         return m_InFrame;
     BeginProfilerFrame();
     ResumeSampling(mask);
-    m_GPUQueriesActive = m_FrameEnabled && (m_RequestedMode & kProfilerGPU) != 0 && GetGraphicsCaps().hasTimerQuery &&
-                         GetGfxDevicePointer() != nullptr;
+    ProfilerGPUDevice* device = MeasuringDevice();
+    m_GPUQueriesActive = m_FrameEnabled && (m_RequestedMode & kProfilerGPU) != 0 && device != nullptr;
     if (m_GPUQueriesActive)
-        GetGfxDevice().StartTimerQueries();
+        device->StartTimerQueries();
     m_InFrame = true;
     return m_InFrame;
 }
@@ -245,7 +170,7 @@ void ProfilerFrameCycle::BeginProfilerFrame()
     SendDeviceCommand(kGfxProfilerBeginFrame, static_cast<int>(m_ActiveMode));
     // GPU time points only where the device can measure them.
     uint32_t recorderMode = m_ActiveMode;
-    if (!GetGraphicsCaps().hasTimerQuery || GetGfxDevicePointer() == nullptr)
+    if (MeasuringDevice() == nullptr)
         recorderMode &= ~static_cast<uint32_t>(kProfilerGPU);
     {
         Mutex::AutoLock lock(profiler->GetProfilerLock());
@@ -287,7 +212,8 @@ void ProfilerFrameCycle::EndFrame(uint32_t mask)
     if (m_GPUQueriesActive)
     {
         gpu_time_sample();
-        GetGfxDevice().StopTimerQueries();
+        if (ProfilerGPUDevice* device = GetProfilerGPUDevice())
+            device->StopTimerQueries();
         m_GPUQueriesActive = false;
     }
     PauseSampling(mask);
@@ -369,13 +295,8 @@ ProfilerFrameData* ProfilerFrameCycle::CollectFrame(uint64_t activeTimeNS)
         m_PreviousFrame = m_CollectedFrame;
         m_CollectedFrame = frame;
     }
-    CollectProfilerStatistics(frame->statistics, 0);
-    if (IAudio* audio = GetIAudio())
-    {
-        audio->GetProfilerData(frame->audioRecords, frame->audioNames);
-        while (frame->audioNames.size() % 4 != 0)
-            frame->audioNames.push_back(0);
-    }
+    if (ProfilerFrameStatisticsProvider statistics = __atomic_load_n(&gStatisticsProvider, __ATOMIC_ACQUIRE))
+        statistics(*frame);
     SendDeviceCommand(kGfxProfilerEndFrame, frameIndex);
     if (m_FrameCollected != nullptr)
         m_FrameCollected(frameIndex);
@@ -426,13 +347,8 @@ void ProfilerFrameCycle::FinalizeAndSendFrame(ProfilerFrameData* frame)
     if (frame->threadCount > 0)
         frame->gpuTimeUS = CollectGPUTimes(frame->threads[0]);
     WriteFrameToLog(*frame);
-    PlayerConnection* connection = PlayerConnection::Get();
-    if (connection != nullptr && connection->GetPeerCount() > 0 && IsTrustedEditor(m_EditorPeer))
-    {
-        dynamic_array<uint32_t> words(kMemTempAlloc);
-        frame->Serialize(words);
-        connection->SendMessage(kProfilerMessageFrame, words.data(), words.size() * sizeof(uint32_t), m_EditorPeer);
-    }
+    if (ProfilerFrameSender sender = __atomic_load_n(&gFrameSender, __ATOMIC_ACQUIRE))
+        sender(*frame);
     RecycleFrame(frame);
     if (sampled)
         main->EndSample(GetHighResolutionTicks());
@@ -511,54 +427,6 @@ void ProfilerFrameCycle::SetLogFile(const TolvaStr& path)
         ErrorString(Format("Failed to open '%s.data'", path.c_str()).c_str());
 }
 
-bool ProfilerFrameCycle::IsTrustedEditor(uint32_t peer) const
-{
-    PlayerConnection* connection = PlayerConnection::Get();
-    return peer != kNoProfilerPeer && connection != nullptr && connection->IsAuthenticated(peer);
-}
-
-void ProfilerFrameCycle::OnPeerConnected(uint32_t peer)
-{
-    // Only an authenticated peer becomes the editor, and never in place of a connected editor.
-    if (IsTrustedEditor(peer) && !IsTrustedEditor(m_EditorPeer))
-        m_EditorPeer = peer;
-}
-
-void ProfilerFrameCycle::OnModeMessage(uint32_t mode, uint32_t peer)
-{
-    if (!IsTrustedEditor(peer))
-        return;
-    if ((mode & kProfilerEnabled) != 0)
-        m_EditorPeer = peer;
-    if (peer != m_EditorPeer)
-        return;
-    m_RequestedMode = mode;
-    SetEnabled((mode & kProfilerEnabled) != 0);
-}
-
-void ProfilerFrameCycle::RegisterConnectionHandlers(PlayerConnection& connection)
-{
-    connection.RegisterConnectionHandler(HandleConnect);
-    connection.RegisterMessageHandler(kProfilerMessageSetMode, HandleMode);
-    connection.RegisterMessageHandler(kProfilerMessageMemoryOverview, HandleMemoryOverview);
-    connection.RegisterMessageHandler(kProfilerMessageMemorySnapshot, HandleMemorySnapshot);
-    connection.RegisterMessageHandler(kProfilerMessageObjectReferences, HandleObjectReferences);
-    connection.RegisterMessageHandler(kProfilerMessageMemorySetting, HandleMemorySetting);
-    for (uint32_t message : kIgnoredMessages)
-        connection.RegisterMessageHandler(message, HandleIgnored);
-}
-
-void ProfilerFrameCycle::UnregisterConnectionHandlers(PlayerConnection& connection)
-{
-    connection.UnregisterConnectionHandler(HandleConnect);
-    const uint32_t handled[] = {kProfilerMessageSetMode, kProfilerMessageMemoryOverview, kProfilerMessageMemorySnapshot,
-                                kProfilerMessageObjectReferences, kProfilerMessageMemorySetting};
-    for (uint32_t message : handled)
-        connection.UnregisterMessageHandler(message);
-    for (uint32_t message : kIgnoredMessages)
-        connection.UnregisterMessageHandler(message);
-}
-
 size_t GetUsedHeapSize()
 {
     return GetMemoryManager().GetTotalAllocatedMemory();
@@ -577,6 +445,17 @@ ProfilerFrameCycle* GetProfilerFrameCycle()
             pop_allocation_root();
     }
     return gFrameCycle;
+}
+
+ProfilerFrameCycle* GetExistingProfilerFrameCycle()
+{
+    return __atomic_load_n(&gFrameCycle, __ATOMIC_ACQUIRE);
+}
+
+void profiler_set_frame_providers(ProfilerFrameStatisticsProvider statistics, ProfilerFrameSender sender)
+{
+    __atomic_store_n(&gStatisticsProvider, statistics, __ATOMIC_RELEASE);
+    __atomic_store_n(&gFrameSender, sender, __ATOMIC_RELEASE);
 }
 
 void profiler_cleanup_frames()

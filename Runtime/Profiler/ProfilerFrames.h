@@ -4,7 +4,11 @@
 // sampling pauses within a frame, the collection of each frame into a ProfilerFrameData (frame N
 // is collected at the end of frame N and finalised at the end of frame N + 2, so that GPU times
 // and other threads' samples can arrive), the other threads' hand-in of their samples, the
-// profile log, and the hand-over of frames to the editor over the player connection.
+// profile log, and the hand-over of each finished frame to the frame sender.
+//
+// What a frame needs of the areas above the profiler's core (the statistics of the graphics
+// device, the rendering and the modules; the editor connection) comes through the providers of
+// profiler_set_frame_providers, which the profiler's statistics part installs.
 //
 // Locks: the profiler lock before the thread lock. Frames in flight change slots, grow their
 // thread arrays and are recycled under the thread lock, so a late thread never copies into a
@@ -16,25 +20,12 @@
 #include <cstdint>
 #include <cstdio>
 
-class PlayerConnection;
 class ProfilerFrameData;
 
-// Profiler messages on the player connection.
-enum ProfilerMessage : uint32_t
-{
-    kProfilerMessageFrame = 32,             // a serialized frame, to the editor
-    kProfilerMessageSetMode = 33,           // a mode word, from the editor
-    kProfilerMessageMemoryOverview = 40,
-    kProfilerMessageMemoryOverviewReply = 41,
-    kProfilerMessageMemorySnapshot = 42,
-    kProfilerMessageMemorySnapshotReply = 43,
-    kProfilerMessageObjectReferences = 50,
-    kProfilerMessageObjectReferencesReply = 52,
-    kProfilerMessageMemorySetting = 55,
-    kProfilerMessageIgnored = 202,
-};
-
-const uint32_t kNoProfilerPeer = 0xFFFFFFFFu;
+// Fills a collected frame's statistics and module records (main thread, at collection).
+typedef void (*ProfilerFrameStatisticsProvider)(ProfilerFrameData& frame);
+// Takes a finished frame (GPU times in) before it is recycled (main thread).
+typedef void (*ProfilerFrameSender)(const ProfilerFrameData& frame);
 
 class ProfilerFrameCycle
 {
@@ -80,16 +71,6 @@ public:
     // The frame's text line and, with binary logging, its ".data" record.
     void        WriteFrameToLog(const ProfilerFrameData& frame);
 
-    // --- editor connection ---
-    // Registers the connect handler and the profiler's message handlers.
-    void        RegisterConnectionHandlers(PlayerConnection& connection);
-    void        UnregisterConnectionHandlers(PlayerConnection& connection);
-    uint32_t    GetEditorPeer() const               { return m_EditorPeer; }
-    void        OnPeerConnected(uint32_t peer);
-    void        OnModeMessage(uint32_t mode, uint32_t peer);
-    // Whether peer may command the profiler and read its frames and memory.
-    bool        IsTrustedEditor(uint32_t peer) const;
-
 private:
     void        BeginProfilerFrame();
     void        EndProfilerFrame();
@@ -118,7 +99,6 @@ private:
     bool                m_BinaryLog;
     FILE*               m_TextLog;
     FILE*               m_DataLog;
-    uint32_t            m_EditorPeer;
     FrameCollectedCallback m_FrameCollected;
 };
 
@@ -127,6 +107,10 @@ size_t GetUsedHeapSize();
 
 // The frame cycle of the profiler; made on first use while the profiler exists, null otherwise.
 ProfilerFrameCycle* GetProfilerFrameCycle();
+// The frame cycle when it has been made; never makes it.
+ProfilerFrameCycle* GetExistingProfilerFrameCycle();
+// Installs the providers (null: none; statistics then stay zero and frames go nowhere).
+void profiler_set_frame_providers(ProfilerFrameStatisticsProvider statistics, ProfilerFrameSender sender);
 // Destroys the frame cycle (with its frames and log files); before profiler_cleanup.
 void profiler_cleanup_frames();
 

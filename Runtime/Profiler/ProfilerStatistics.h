@@ -2,11 +2,18 @@
 
 // What a collected frame records besides its samples: memory, rendering, physics, networking,
 // profiler and audio statistics, in the sections of the frame format. Zero-filled at creation;
-// CollectProfilerStatistics fills every section when a frame is collected, on the main thread.
+// the profiler's statistics part fills every section when a frame is collected, on the main
+// thread.
 
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+// One 64-byte profiler record of an audio DSP unit.
+struct AudioProfilerRecord
+{
+    uint32_t words[16];
+};
 
 struct ProfilerStatistics
 {
@@ -41,7 +48,3 @@ struct ProfilerStatistics
     uint32_t audio[kAudioWords];
     uint32_t spare[kSpareSections][kSpareWords];
 };
-
-// Fills every section from the memory manager, the graphics device and the modules that exist;
-// profilerNameBytes is the bytes in use in all threads' name arenas.
-void CollectProfilerStatistics(ProfilerStatistics& statistics, uint32_t profilerNameBytes);

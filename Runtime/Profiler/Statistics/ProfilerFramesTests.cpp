@@ -5,6 +5,8 @@
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Profiler/ProfilerConnectionServices.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/Statistics/ProfilerEditorConnection.h"
+#include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFrameReader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -66,11 +68,13 @@ protected:
         m_Cycle = GetProfilerFrameCycle();
         m_Cycle->SetRequestedMode(kProfilerEnabled | kProfilerGame);
         m_Connection = new PlayerConnection(&m_Transport);
-        m_Cycle->RegisterConnectionHandlers(*m_Connection);
+        RegisterProfilerConnectionHandlers(*m_Connection);
+        InstallProfilerProviders();
     }
     void TearDown() override
     {
-        m_Cycle->UnregisterConnectionHandlers(*m_Connection);
+        RemoveProfilerProviders();
+        UnregisterProfilerConnectionHandlers(*m_Connection);
         delete m_Connection;
         profiler_cleanup_frames();
         ProfilerFixture::TearDown();
@@ -190,7 +194,7 @@ TEST_F(ProfilerFramesTest, UnauthenticatedPeersNeitherCommandNorReadTheProfiler)
     const uint32_t enable = kProfilerEnabled | kProfilerGame;
 
     m_Connection->AddPeer(1, false);
-    EXPECT_EQ(m_Cycle->GetEditorPeer(), kNoProfilerPeer);
+    EXPECT_EQ(GetProfilerEditorPeer(), kNoProfilerPeer);
     m_Connection->ReceiveMessage(kProfilerMessageSetMode, &disable, 4, 1);
     EXPECT_EQ(m_Cycle->GetRequestedMode(), enable);
     m_Connection->ReceiveMessage(kProfilerMessageMemorySnapshot, nullptr, 0, 1);
@@ -199,12 +203,12 @@ TEST_F(ProfilerFramesTest, UnauthenticatedPeersNeitherCommandNorReadTheProfiler)
     EXPECT_EQ(memory.setting, 0u);
 
     m_Connection->AddPeer(2, true);
-    EXPECT_EQ(m_Cycle->GetEditorPeer(), 2u);
+    EXPECT_EQ(GetProfilerEditorPeer(), 2u);
     // A newer peer, authenticated or not, does not take over by connecting or by enabling.
     m_Connection->AddPeer(4, true);
     m_Connection->AddPeer(5, false);
     m_Connection->ReceiveMessage(kProfilerMessageSetMode, &enable, 4, 5);
-    EXPECT_EQ(m_Cycle->GetEditorPeer(), 2u);
+    EXPECT_EQ(GetProfilerEditorPeer(), 2u);
 
     m_Connection->ReceiveMessage(kProfilerMessageMemorySnapshot, nullptr, 0, 2);
     m_Connection->ReceiveMessage(kProfilerMessageMemoryOverview, nullptr, 0, 2);
@@ -234,7 +238,7 @@ TEST_F(ProfilerFramesTest, AnAuthenticatedEditorThatEnablesBecomesTheEditor)
     m_Connection->AddPeer(2, true);
     m_Connection->AddPeer(9, true);
     m_Connection->ReceiveMessage(kProfilerMessageSetMode, &enable, 4, 9);
-    EXPECT_EQ(m_Cycle->GetEditorPeer(), 9u);
+    EXPECT_EQ(GetProfilerEditorPeer(), 9u);
     EXPECT_EQ(m_Cycle->GetRequestedMode(), enable);
     m_Connection->RemovePeer(9);
     RunFrame();

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/Threads/SystemInfo.h"
 
 #include <cctype>
 #include <cstdio>

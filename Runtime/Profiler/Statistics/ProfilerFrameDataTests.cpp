@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFrameReader.h"
+#include "Runtime/Profiler/Statistics/ProfilerStatisticsCollection.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/TolvaGUID.h"
@@ -265,8 +265,8 @@ TEST_F(FileUtilitiesTest, CreateUniqueTemporaryDirectoryRetriesOnCollisionsAndFa
 TEST_F(FileUtilitiesTest, SpecialFolders)
 {
     const TolvaStr application = GetApplicationPath();
-    EXPECT_EQ(application.substr(application.rfind('/') + 1), "UtilitiesTests");
-    EXPECT_EQ(GetApplicationFolder() + "/UtilitiesTests", application);
+    EXPECT_EQ(application.substr(application.rfind('/') + 1), "VirtualFileSystemTests");
+    EXPECT_EQ(GetApplicationFolder() + "/VirtualFileSystemTests", application);
     EXPECT_EQ(GetApplicationContentsPath(), GetApplicationFolder() + "/Data");
 
     const char* saved = std::getenv("XDG_DATA_HOME");

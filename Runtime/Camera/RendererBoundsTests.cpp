@@ -1,4 +1,4 @@
-#include "Runtime/Geometry/RendererBounds.h"
+#include "Runtime/Camera/RendererBounds.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Math/MathTestUtility.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/Stacktrace.h"
+#include "Runtime/Logging/Stacktrace.h"
 
 #include <gtest/gtest.h>
 

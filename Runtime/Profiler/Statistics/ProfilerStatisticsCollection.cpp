@@ -1,0 +1,108 @@
+#include "Runtime/Profiler/Statistics/ProfilerStatisticsCollection.h"
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/ExternalAllocations.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/ProcessMemory.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <cstring>
+
+namespace
+{
+const int kDeviceCountersBeforeRenderTextures = 16;
+
+uint32_t Kilobytes(size_t bytes)
+{
+    return static_cast<uint32_t>(bytes / 1024);
+}
+
+void CollectMemory(ProfilerStatistics& statistics)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const size_t audio = manager.GetAllocatedMemory(kMemFMODExtraDSP) + manager.GetAllocatedMemory(kMemFMODSample) +
+                         manager.GetAllocatedMemory(kMemFMODStream) + manager.GetAllocatedMemory(kMemFMOD);
+    const BaseAllocator* profilerAllocator = manager.GetAllocator(kMemProfiler);
+    const size_t profilerUsed = profilerAllocator != nullptr ? profilerAllocator->GetAllocatedMemorySize() : 0;
+    const size_t profilerReserved = profilerAllocator != nullptr ? profilerAllocator->GetReservedMemorySize() : 0;
+    const size_t graphics = GetExternalAllocationTotal();
+    const size_t total = manager.GetTotalAllocatedMemory();
+    const size_t reserved = manager.GetTotalReservedMemory();
+    // The managed heap is not reported here until the scripting runtime provides it.
+    const size_t managedUsed = 0;
+    const size_t managedSize = 0;
+    const size_t engineUsed = total > audio + profilerUsed ? total - audio - profilerUsed : 0;
+    const size_t engineReserved = reserved > audio + profilerReserved ? reserved - audio - profilerReserved : 0;
+    const uint32_t words[ProfilerStatistics::kMemoryByteCounts] = {
+        Kilobytes(managedUsed + graphics + profilerUsed + engineUsed),
+        Kilobytes(engineUsed),
+        Kilobytes(managedUsed),
+        Kilobytes(graphics),
+        Kilobytes(audio),
+        Kilobytes(profilerUsed),
+        Kilobytes(managedSize + graphics + profilerReserved + engineReserved),
+        Kilobytes(engineReserved),
+        Kilobytes(managedSize),
+        Kilobytes(graphics),
+        Kilobytes(audio),
+        Kilobytes(profilerReserved),
+        Kilobytes(static_cast<size_t>(GetProcessPrivateMemoryMB()) * 1048576),
+        0,
+        0,
+    };
+    std::memcpy(statistics.memoryKB, words, sizeof(words));
+}
+
+void CollectRendering(ProfilerStatistics& statistics)
+{
+    const GfxDeviceStats& device = GetGfxDeviceStats();
+    uint32_t* out = statistics.rendering;
+    std::memcpy(out, device.counters, kDeviceCountersBeforeRenderTextures * sizeof(uint32_t));
+    out += kDeviceCountersBeforeRenderTextures;
+    *out++ = static_cast<uint32_t>(GetCreatedRenderTextureCount());
+    *out++ = static_cast<uint32_t>(GetCreatedRenderTextureBytes());
+    const int rest = GfxDeviceStats::kCounterCount - kDeviceCountersBeforeRenderTextures;
+    std::memcpy(out, device.counters + kDeviceCountersBeforeRenderTextures, rest * sizeof(uint32_t));
+    out += rest;
+    *out++ = static_cast<uint32_t>(GetVisibleSkinnedMeshRendererCount());
+    *out++ = static_cast<uint32_t>(GetGraphicsCaps().videoMemoryMB + 0.5f);
+    std::memcpy(out, device.extra, sizeof(device.extra));
+}
+}
+
+static_assert(GfxDeviceStats::kCounterCount + 2 + 2 + GfxDeviceStats::kExtraWordCount == ProfilerStatistics::kRenderingWords,
+              "the rendering section is the device counters, two render-texture words, two more words and the extra block");
+
+void CollectProfilerStatistics(ProfilerStatistics& statistics, uint32_t profilerNameBytes)
+{
+    statistics.Clear();
+    CollectMemory(statistics);
+    CollectRendering(statistics);
+    if (IPhysics* physics = GetIPhysics())
+        physics->GetProfilerStatistics(statistics.physics);
+    if (IPhysics2D* physics2D = GetIPhysics2D())
+        physics2D->GetProfilerStatistics(statistics.physics2D);
+    if (INetwork* network = GetINetwork())
+    {
+        network->GetProfilerStatistics(statistics.network);
+        network->GetOperationStatistics(statistics.networkOperations);
+    }
+    statistics.profiler[1] = profilerNameBytes;
+    if (IAudio* audio = GetIAudio())
+        audio->GetProfilerStatistics(statistics.audio);
+}
+
+void CollectProfilerFrameStatistics(ProfilerFrameData& frame)
+{
+    CollectProfilerStatistics(frame.statistics, 0);
+    if (IAudio* audio = GetIAudio())
+    {
+        audio->GetProfilerData(frame.audioRecords, frame.audioNames);
+        while (frame.audioNames.size() % 4 != 0)
+            frame.audioNames.push_back(0);
+    }
+}

@@ -1,0 +1,58 @@
+# The layer order of the areas, lowest first. An area may depend on (link, include) only the
+# areas listed before it; tolva_add_area refuses any other DEPENDS, and scripts/check-layers
+# checks the includes against the same list. A listed folder without a CMakeLists.txt is
+# skipped, so a new area only needs its folder. A nested folder listed here (for instance
+# Runtime/Serialize/Persistence) is an area of its own: its files are not part of the folder
+# around it.
+set(TOLVA_AREA_ORDER
+  External/LzmaSdk
+  External/libtess2
+  # The bottom link unit (TOLVA_BOTTOM_UNIT below).
+  Runtime/Allocator
+  Runtime/Threads
+  Runtime/Logging
+  Runtime/Utilities
+  Runtime/Containers
+  Runtime/Core
+  Runtime/Profiler
+  # File systems.
+  Runtime/VirtualFileSystem
+  Runtime/File
+  # Serialization core.
+  Runtime/Serialize
+  Runtime/Math
+  Runtime/Geometry
+  Runtime/Jobs
+  Runtime/EventQueue
+  External/Win32
+  PlatformDependent/Win
+  # Object model, persistence, asset bundles.
+  Runtime/BaseClasses
+  Runtime/Serialize/Persistence
+  Runtime/AssetBundles
+  # Scripting.
+  External/Mono
+  Runtime/Scripting
+  Runtime/Mono
+  # Rendering, networking, the profiler's statistics part and the player shell.
+  Runtime/Shaders
+  Runtime/GfxDevice
+  Runtime/Graphics
+  Runtime/Camera
+  Runtime/Network
+  Runtime/Misc
+  Runtime/Profiler/Statistics
+  PlatformDependent/WinPlayer)
+
+# These folders allocate, lock and log through each other, so they link as one library,
+# TolvaFoundation. Each keeps its own test executable, and each folder's name stays a DEPENDS
+# name (an alias of TolvaFoundation).
+set(TOLVA_BOTTOM_UNIT
+  Runtime/Allocator
+  Runtime/Threads
+  Runtime/Logging
+  Runtime/Utilities
+  Runtime/Containers
+  Runtime/Core
+  Runtime/Profiler)
+set(TOLVA_BOTTOM_UNIT_LIBRARY TolvaFoundation)
