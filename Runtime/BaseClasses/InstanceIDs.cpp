@@ -1,0 +1,375 @@
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/ObjectMemoryStatistics.h"
+#include "Runtime/BaseClasses/ObjectScriptingInterface.h"
+#include "Runtime/BaseClasses/PersistentObjectSource.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+InstanceIdToObjectPtrHashMap* Object::ms_IDToPointer = nullptr;
+
+namespace
+{
+enum
+{
+    kInitialBucketCount = 131072, // room for 65,536 objects before the map grows
+    kEmptyKey = -1,
+    kDeletedKey = -2,
+    kFirstRuntimeCounter = -10,     // the first run-time object gets -12
+    kManagersLoadedCounter = -10000, // after the global managers: -10002 and below
+};
+
+const ProfilerInformation gCreateObjectLockMarker("Object.CreateObject mutex lock", kProfilerLoading);
+
+Mutex gObjectCreationLock;
+int gLowestRuntimeInstanceID = kFirstRuntimeCounter; // guarded by gObjectCreationLock
+void (*gDestroyedCallback)(int instanceID) = nullptr;
+bool gDisableImmediateDestruction = false;
+
+int ObjectInstanceID(const Object* object) { return object->GetInstanceID(); }
+
+void TellRegistered(Object& object)
+{
+    if (ObjectMemoryStatistics* statistics = GetObjectMemoryStatistics())
+        statistics->RegisterObject(object);
+}
+
+class CreationLockScope
+{
+public:
+    CreationLockScope() { AcquireObjectCreationLock(); }
+    ~CreationLockScope() { ReleaseObjectCreationLock(); }
+    CreationLockScope(const CreationLockScope&) = delete;
+    CreationLockScope& operator=(const CreationLockScope&) = delete;
+};
+
+// Appends every live object of the map derived from any of the classes.
+template<class Output>
+void CollectObjectsOf(const int* classIDs, size_t classCount, Output output)
+{
+    InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal();
+    if (map == nullptr)
+        return;
+    for (InstanceIdToObjectPtrHashMap::iterator it = map->begin(); it != map->end(); ++it)
+    {
+        Object* object = it->second;
+        if (object == nullptr)
+            continue;
+        for (size_t i = 0; i < classCount; ++i)
+        {
+            if (Object::IsDerivedFromClassID(object->GetClassID(), classIDs[i]))
+            {
+                output(object);
+                break;
+            }
+        }
+    }
+}
+
+// The class IDs that follow first, up to the ending -1.
+void ReadClassList(int first, va_list args, dynamic_array<int>& classIDs)
+{
+    for (int classID = first; classID != -1; classID = va_arg(args, int))
+        classIDs.push_back(classID);
+}
+}
+
+void AcquireObjectCreationLock()
+{
+    if (gObjectCreationLock.TryLock())
+        return;
+    profiler_begin(&gCreateObjectLockMarker);
+    gObjectCreationLock.Lock();
+    profiler_end();
+}
+
+void ReleaseObjectCreationLock()
+{
+    gObjectCreationLock.Unlock();
+}
+
+void Object::StaticInitialize()
+{
+    if (ms_IDToPointer != nullptr)
+        return;
+    ms_IDToPointer = TOLVA_NEW(InstanceIdToObjectPtrHashMap, kMemBaseObject)(SetCurrentMemoryOwner(kMemSTL));
+    ms_IDToPointer->set_empty_key(kEmptyKey);
+    ms_IDToPointer->set_deleted_key(kDeletedKey);
+    ms_IDToPointer->resize(kInitialBucketCount);
+    profiler_set_object_instance_id_function(ObjectInstanceID);
+}
+
+void Object::StaticDestroy()
+{
+    profiler_set_object_instance_id_function(nullptr);
+    TOLVA_DELETE(ms_IDToPointer, kMemBaseObject);
+    ms_IDToPointer = nullptr;
+}
+
+void Object::AssignNextRuntimeInstanceID(Object* object)
+{
+    gLowestRuntimeInstanceID -= 2;
+    object->m_InstanceID = gLowestRuntimeInstanceID;
+    CalculateCachedClassID(object);
+    InsertObjectInMap(object);
+}
+
+Object* Object::AllocateAndAssignInstanceID(Object* object)
+{
+    CreationLockScope lock;
+    AssignNextRuntimeInstanceID(object);
+    return object;
+}
+
+Object* Object::AllocateAndAssignInstanceIDNoLock(Object* object)
+{
+    AssignNextRuntimeInstanceID(object);
+    return object;
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    CreationLockScope lock;
+    InsertObjectInMap(object);
+}
+
+void Object::RegisterInstanceIDNoLock(Object* object)
+{
+    CalculateCachedClassID(object);
+    InsertObjectInMap(object);
+}
+
+void Object::InsertObjectInMap(Object* object)
+{
+    const int instanceID = object->GetInstanceID();
+    if (ms_IDToPointer == nullptr || instanceID == 0 || instanceID == kEmptyKey || instanceID == kDeletedKey)
+    {
+        ErrorString(Format("An object cannot be registered under the instance ID %d", instanceID).c_str());
+        return;
+    }
+    std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted = ms_IDToPointer->insert(std::make_pair(instanceID, object));
+    if (!inserted.second)
+    {
+        // The first object keeps the ID; the new one stays out of the map.
+        if (inserted.first->second != object)
+            ErrorString(Format("The instance ID %d is already registered to another object", instanceID).c_str());
+        return;
+    }
+    TellRegistered(*object);
+}
+
+int TakeNextRuntimeInstanceID()
+{
+    CreationLockScope lock;
+    gLowestRuntimeInstanceID -= 2;
+    return gLowestRuntimeInstanceID;
+}
+
+void Object::DoneLoadingManagers()
+{
+    CreationLockScope lock;
+    if (gLowestRuntimeInstanceID > kManagersLoadedCounter)
+        gLowestRuntimeInstanceID = kManagersLoadedCounter;
+}
+
+Object* Object::IDToPointer(int instanceID)
+{
+    if (ms_IDToPointer == nullptr)
+        return nullptr;
+    InstanceIdToObjectPtrHashMap::iterator it = ms_IDToPointer->find(instanceID);
+    return it != ms_IDToPointer->end() ? it->second : nullptr;
+}
+
+Object* Object::IDToPointerThreadSafe(int instanceID)
+{
+    CreationLockScope lock;
+    return IDToPointer(instanceID);
+}
+
+int Object::GetLoadedObjectCount()
+{
+    return ms_IDToPointer != nullptr ? static_cast<int>(ms_IDToPointer->size()) : 0;
+}
+
+void Object::CheckInstanceIDsLoaded(int* instanceIDs, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (instanceIDs[i] != 0 && IDToPointer(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+    }
+}
+
+void Object::RegisterDestroyedCallback(void (*callback)(int instanceID))
+{
+    gDestroyedCallback = callback;
+}
+
+void Object::FindObjectsOfType(int classID, dynamic_array<Object*>& result, bool sorted)
+{
+    CollectObjectsOf(&classID, 1, [&result](Object* object) { result.push_back(object); });
+    if (sorted)
+        std::sort(result.begin(), result.end(), [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+}
+
+void Object::FindInstanceIDsOfType(int classID, dynamic_array<int>& result, bool sorted)
+{
+    CollectObjectsOf(&classID, 1, [&result](Object* object) { result.push_back(object->GetInstanceID()); });
+    if (sorted)
+        std::sort(result.begin(), result.end());
+}
+
+void Object::FindObjectsOfTypes(dynamic_array<Object*>& result, int classID, ...)
+{
+    dynamic_array<int> classIDs(kMemTempAlloc);
+    va_list args;
+    va_start(args, classID);
+    ReadClassList(classID, args, classIDs);
+    va_end(args);
+    CollectObjectsOf(classIDs.data(), classIDs.size(), [&result](Object* object) { result.push_back(object); });
+}
+
+void Object::FindInstanceIDsOfTypes(dynamic_array<int>& result, int classID, ...)
+{
+    dynamic_array<int> classIDs(kMemTempAlloc);
+    va_list args;
+    va_start(args, classID);
+    ReadClassList(classID, args, classIDs);
+    va_end(args);
+    CollectObjectsOf(classIDs.data(), classIDs.size(), [&result](Object* object) { result.push_back(object->GetInstanceID()); });
+}
+
+bool Object::FindAnyObjectOfType(int classID)
+{
+    InstanceIdToObjectPtrHashMap* map = ms_IDToPointer;
+    if (map == nullptr)
+        return false;
+    for (InstanceIdToObjectPtrHashMap::iterator it = map->begin(); it != map->end(); ++it)
+    {
+        if (it->second != nullptr && IsDerivedFromClassID(it->second->GetClassID(), classID))
+            return true;
+    }
+    return false;
+}
+
+Object* ReadObjectFromPersistentManager(int instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    PersistentObjectSource* source = GetPersistentObjectSource();
+    return source != nullptr ? source->ReadObject(instanceID) : nullptr;
+}
+
+Object* InstanceIDToObjectPartiallyLoadedThreadSafe(int instanceID, bool threaded)
+{
+    if (!threaded)
+    {
+        if (instanceID == 0)
+            return nullptr;
+        Object* object = Object::IDToPointer(instanceID);
+        return object != nullptr ? object : ReadObjectFromPersistentManager(instanceID);
+    }
+    if (Object* object = Object::IDToPointerThreadSafe(instanceID))
+        return object;
+    PersistentObjectSource* source = GetPersistentObjectSource();
+    return source != nullptr ? source->FindCompletedInActivationQueue(instanceID) : nullptr;
+}
+
+Object* InstanceIDToObjectThreaded(int instanceID, bool threaded)
+{
+    if (!threaded)
+        return InstanceIDToObjectPartiallyLoadedThreadSafe(instanceID, false);
+    PersistentObjectSource* source = GetPersistentObjectSource();
+    return source != nullptr ? source->PreallocateObjectThreaded(instanceID) : nullptr;
+}
+
+bool IsInstanceIDAvailable(int instanceID)
+{
+    if (Object::IDToPointer(instanceID) != nullptr)
+        return true;
+    PersistentObjectSource* source = GetPersistentObjectSource();
+    return source != nullptr && source->IsObjectAvailable(instanceID);
+}
+
+void PrepareObjectForDeletion(Object* object)
+{
+    if (ObjectMemoryStatistics* statistics = GetObjectMemoryStatistics())
+        statistics->UnregisterObject(*object);
+    if (object->HasEvents())
+    {
+        object->InvokeEvent(kWillDestroyEvent);
+        object->ReleaseEvents();
+    }
+    const int instanceID = object->GetInstanceID();
+    // Only the object's own entry leaves the map: an object that was refused a taken ID must not
+    // remove the object that holds it.
+    if (Object::ms_IDToPointer != nullptr && Object::IDToPointer(instanceID) == object)
+        Object::ms_IDToPointer->erase(instanceID);
+    if (gDestroyedCallback != nullptr)
+        gDestroyedCallback(instanceID);
+    object->MainThreadCleanup();
+    object->m_InstanceID = 0;
+    ObjectScriptingInterface* scripting = GetObjectScriptingInterface();
+    if (object->m_CachedScriptingObject != nullptr)
+    {
+        if (scripting != nullptr)
+            scripting->SetInstanceIDOnScriptingWrapper(object->m_CachedScriptingObject, 0);
+        object->SetCachedScriptingObject(nullptr);
+    }
+    else if (object->m_GCHandle != 0 && scripting != nullptr)
+    {
+        // Only a weak handle is held: free it, or it would outlive the object.
+        scripting->GCHandleFree(object->m_GCHandle);
+        object->m_GCHandle = 0;
+    }
+}
+
+void DeleteObjectMemory(Object* object)
+{
+    const MemLabelId label = CreateMemLabel(static_cast<MemLabelIdentifier>(object->GetMemoryLabelIdentifier()));
+    object->~Object();
+    free_alloc_internal(object, label);
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        if (PersistentObjectSource* source = GetPersistentObjectSource())
+            source->MakeObjectUnpersistent(object->GetInstanceID(), kUnpersistAndMarkDestroyed);
+    }
+    DeleteObjectLocked(object);
+}
+
+void DeleteObjectLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    CreationLockScope lock;
+    DeleteObjectNoLock(object);
+}
+
+void DeleteObjectNoLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    PrepareObjectForDeletion(object);
+    DeleteObjectMemory(object);
+}
+
+void DestroyObjectByInstanceID(int instanceID)
+{
+    if (PersistentObjectSource* source = GetPersistentObjectSource())
+        source->MakeObjectUnpersistent(instanceID, kUnpersistOnly);
+    DeleteObjectLocked(Object::IDToPointer(instanceID));
+}
+
+void SetDisableImmediateDestruction(bool disable) { gDisableImmediateDestruction = disable; }
+bool GetDisableImmediateDestruction()            { return gDisableImmediateDestruction; }

@@ -1,0 +1,298 @@
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace ObjectTests
+{
+namespace
+{
+class InstanceIDTest : public ObjectTest
+{
+protected:
+    void TearDown() override
+    {
+        Object::RegisterDestroyedCallback(nullptr);
+        ObjectTest::TearDown();
+    }
+};
+
+std::vector<int>* gDestroyedIDs = nullptr;
+void RecordDestroyed(int instanceID) { gDestroyedIDs->push_back(instanceID); }
+
+void RecordWillDestroy(void*, void* sender, int eventCode)
+{
+    Object* object = static_cast<Object*>(sender);
+    TrackedObject::steps().push_back("event " + std::to_string(eventCode) + " in map=" +
+                                     std::to_string(Object::IDToPointer(object->GetInstanceID()) == object));
+}
+
+// The run-time counter is process-wide, so this is the only test of the first IDs; every test
+// runs in a process of its own.
+TEST_F(InstanceIDTest, RuntimeIDsCountDownByTwoAndJumpOnceManagersAreLoaded)
+{
+    Texture2D* a = Produce<Texture2D>();
+    Texture2D* b = Produce<Texture2D>();
+    EXPECT_EQ(-12, a->GetInstanceID());
+    EXPECT_EQ(-14, b->GetInstanceID());
+    EXPECT_EQ(-16, TakeNextRuntimeInstanceID());
+    EXPECT_EQ(nullptr, Object::IDToPointer(-16)); // taken IDs enter nothing
+
+    Object::DoneLoadingManagers();
+    Texture2D* c = Produce<Texture2D>();
+    EXPECT_EQ(-10002, c->GetInstanceID());
+    for (int i = 0; i < 4; ++i)
+        TakeNextRuntimeInstanceID(); // down to -10010
+    Object::DoneLoadingManagers();   // already below: left alone
+    EXPECT_EQ(-10012, TakeNextRuntimeInstanceID());
+    for (Object* object : {static_cast<Object*>(a), static_cast<Object*>(b), static_cast<Object*>(c)})
+        DestroySingleObject(object);
+}
+
+TEST_F(InstanceIDTest, LookupsCountsAndLoadedChecks)
+{
+    Texture2D* texture = Produce<Texture2D>(2000);
+    const int runtimeID = Produce<RenderTexture>()->GetInstanceID();
+    EXPECT_EQ(texture, Object::IDToPointer(2000));
+    EXPECT_EQ(texture, Object::IDToPointerThreadSafe(2000));
+    EXPECT_EQ(nullptr, Object::IDToPointer(2002));
+    EXPECT_EQ(nullptr, Object::IDToPointer(0));
+    EXPECT_EQ(2, Object::GetLoadedObjectCount());
+
+    int ids[] = {0, 2000, 2002, runtimeID, -1};
+    Object::CheckInstanceIDsLoaded(ids, 5);
+    EXPECT_EQ(0, ids[0]);
+    EXPECT_EQ(0, ids[1]);
+    EXPECT_EQ(2002, ids[2]);
+    EXPECT_EQ(0, ids[3]);
+    EXPECT_EQ(-1, ids[4]);
+
+    DestroyObjectByInstanceID(runtimeID);
+    EXPECT_EQ(nullptr, Object::IDToPointer(runtimeID));
+    EXPECT_EQ(1, Object::GetLoadedObjectCount());
+    DestroySingleObject(texture);
+    EXPECT_EQ(0, Object::GetLoadedObjectCount());
+    DestroySingleObject(nullptr);
+}
+
+TEST_F(InstanceIDTest, TypeQueriesFollowDerivation)
+{
+    Texture2D* high = Produce<Texture2D>(3000);
+    RenderTexture* runtime = Produce<RenderTexture>();
+    Texture2D* low = Produce<Texture2D>(2);
+    EditorExtension* extension = Produce<EditorExtension>();
+
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    Object::FindObjectsOfType(27, textures, true);
+    ASSERT_EQ(3u, textures.size());
+    EXPECT_EQ(runtime, textures[0]);
+    EXPECT_EQ(low, textures[1]);
+    EXPECT_EQ(high, textures[2]);
+
+    dynamic_array<int> ids(kMemTempAlloc);
+    ids.push_back(5000); // earlier content takes part in the sort
+    Object::FindInstanceIDsOfType(28, ids, true);
+    EXPECT_EQ((std::vector<int>{2, 3000, 5000}), std::vector<int>(ids.begin(), ids.end()));
+
+    dynamic_array<Object*> either(kMemTempAlloc);
+    Object::FindObjectsOfTypes(either, 84, 28, 27, -1); // each object once
+    EXPECT_EQ(3u, either.size());
+    dynamic_array<int> everything(kMemTempAlloc);
+    Object::FindInstanceIDsOfTypes(everything, 18, -1);
+    EXPECT_EQ(4u, everything.size());
+
+    EXPECT_TRUE(Object::FindAnyObjectOfType(130));
+    EXPECT_FALSE(Object::FindAnyObjectOfType(2));
+    for (Object* object : {static_cast<Object*>(high), static_cast<Object*>(runtime), static_cast<Object*>(low),
+                           static_cast<Object*>(extension)})
+        DestroySingleObject(object);
+    EXPECT_FALSE(Object::FindAnyObjectOfType(130));
+}
+
+TEST_F(InstanceIDTest, DestructionRunsItsStepsInOrder)
+{
+    std::vector<int> destroyed;
+    gDestroyedIDs = &destroyed;
+    Object::RegisterDestroyedCallback(RecordDestroyed);
+    TrackedObject::steps().clear();
+
+    TrackedObject* object = Produce<TrackedObject>();
+    const int instanceID = object->GetInstanceID();
+    MonoObject* wrapper = FakeScripting::Wrapper(7);
+    object->SetCachedScriptingObject(wrapper);
+    object->AddEvent(RecordWillDestroy, nullptr);
+    statistics.calls.clear();
+
+    DestroySingleObject(object);
+    EXPECT_EQ((std::vector<std::string>{"event 2 in map=1", "MainThreadCleanup in map=0", "destructor"}), TrackedObject::steps());
+    EXPECT_EQ(std::vector<int>{instanceID}, destroyed);
+    EXPECT_EQ(std::vector<std::string>{"unregister " + std::to_string(instanceID) + " in map=1"}, statistics.calls);
+    EXPECT_EQ(0, scripting.instanceIDs[wrapper]);
+    EXPECT_EQ(nullptr, scripting.cachedPointers[wrapper]);
+    EXPECT_TRUE(scripting.handles.empty());
+    EXPECT_TRUE(persistent.unpersisted.empty()); // not persistent
+    gDestroyedIDs = nullptr;
+}
+
+TEST_F(InstanceIDTest, PersistentObjectsLeaveTheirFilesBeforeDestruction)
+{
+    Texture2D* texture = Produce<Texture2D>(40);
+    persistent.files[40] = texture;
+    PersistentManager::SetPersistent(*texture, true);
+    DestroySingleObject(texture);
+    ASSERT_EQ(1u, persistent.unpersisted.size());
+    EXPECT_EQ(40, persistent.unpersisted[0].first);
+    EXPECT_EQ(kUnpersistAndMarkDestroyed, persistent.unpersisted[0].second);
+    EXPECT_EQ(nullptr, Object::IDToPointer(40));
+    persistent.unpersisted.clear();
+    persistent.files.clear();
+
+    Texture2D* other = Produce<Texture2D>(42);
+    DestroyObjectByInstanceID(42);
+    ASSERT_EQ(1u, persistent.unpersisted.size());
+    EXPECT_EQ(42, persistent.unpersisted[0].first);
+    EXPECT_EQ(kUnpersistOnly, persistent.unpersisted[0].second);
+    EXPECT_EQ(nullptr, Object::IDToPointer(42));
+    static_cast<void>(other);
+
+    DestroyObjectByInstanceID(44); // nothing in memory: only the mapping is forgotten
+    EXPECT_EQ(2u, persistent.unpersisted.size());
+}
+
+TEST_F(InstanceIDTest, ATakenIDKeepsItsFirstObject)
+{
+    Texture2D* first = Produce<Texture2D>(50);
+    Texture2D* second = Produce<Texture2D>(50);
+    EXPECT_EQ(first, Object::IDToPointer(50));
+    EXPECT_EQ(std::vector<std::string>{"The instance ID 50 is already registered to another object"}, Errors());
+    EXPECT_EQ(1u, std::count(statistics.calls.begin(), statistics.calls.end(), "register 50"));
+    DestroySingleObject(second); // the refused object does not take the first one out
+    EXPECT_EQ(first, Object::IDToPointer(50));
+    DestroySingleObject(first);
+    EXPECT_EQ(nullptr, Object::IDToPointer(50));
+}
+
+TEST_F(InstanceIDTest, ReservedKeysAndZeroAreRefused)
+{
+    for (int id : {-1, -2})
+    {
+        Object* produced = Object::Produce(28, id, kMemBaseObject, kObjectCreateDefault);
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+        DestroySingleObject(produced);
+    }
+    EXPECT_EQ(2u, Errors().size());
+}
+
+TEST(InstanceIdToObjectPtrHashMap, DeletedSlotsAreReusedAndTheTableShrinks)
+{
+    InstanceIdToObjectPtrHashMap map(kMemSTL);
+    map.set_empty_key(-1);
+    map.set_deleted_key(-2);
+    map.resize(131072);
+    Object* const marker = reinterpret_cast<Object*>(uintptr_t(16));
+    EXPECT_EQ(131072u, map.bucket_count());
+    map.insert(std::make_pair(10, marker));
+    map.erase(10);
+    // Too few live entries for 131,072 buckets: the next insert shrinks to the floor of 32.
+    map.insert(std::make_pair(12, marker));
+    EXPECT_EQ(32u, map.bucket_count());
+    EXPECT_EQ(0u, map.deleted_count());
+
+    map.erase(12);
+    EXPECT_EQ(1u, map.deleted_count());
+    map.insert(std::make_pair(12, marker)); // same probe path: the deleted slot is reused
+    EXPECT_EQ(0u, map.deleted_count());
+    EXPECT_EQ(1u, map.size());
+
+    for (int id = 100; id < 100 + 2 * 1000; id += 2)
+        map.insert(std::make_pair(id, marker));
+    const uint32_t grown = map.bucket_count();
+    EXPECT_GT(grown, 2u * 1001u); // at most half the buckets are used
+    for (int id = 100; id < 100 + 2 * 990; id += 2)
+        map.erase(id);
+    map.insert(std::make_pair(7, marker));
+    EXPECT_LT(map.bucket_count(), grown);
+    EXPECT_GE(map.bucket_count(), 32u);
+    for (int id = 100 + 2 * 990; id < 100 + 2 * 1000; id += 2)
+        EXPECT_NE(map.end(), map.find(id)) << id;
+    EXPECT_EQ(12u, map.size());
+}
+
+// Loading threads produce and register objects under the object-creation lock while the main
+// thread assigns run-time IDs and looks objects up under the same lock.
+TEST_F(InstanceIDTest, LoadingThreadsAndTheMainThreadShareTheMapUnderTheLock)
+{
+    SetObjectMemoryStatistics(nullptr); // the recording fake is not thread-safe
+    const int kThreads = 3;
+    const int kPerThread = 200;
+    std::atomic<int> registered{0};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        loaders.emplace_back([t, &registered] {
+            for (int i = 0; i < kPerThread; ++i)
+            {
+                const int instanceID = 2 + 2 * (t * kPerThread + i);
+                Object* object = Object::Produce(28, instanceID, kMemBaseObject, kObjectCreateFromLoadingThread);
+                Object::RegisterInstanceID(object);
+                registered.fetch_add(1);
+                EXPECT_EQ(object, Object::IDToPointerThreadSafe(instanceID));
+            }
+        });
+    }
+    std::vector<Object*> runtimeObjects;
+    for (int i = 0; i < kPerThread; ++i)
+    {
+        runtimeObjects.push_back(Object::Produce(84, 0, kMemBaseObject, kObjectCreateDefault));
+        Object::IDToPointerThreadSafe(2 + 2 * i);
+    }
+    for (std::thread& loader : loaders)
+        loader.join();
+
+    EXPECT_EQ(kThreads * kPerThread, registered.load());
+    EXPECT_EQ(kThreads * kPerThread + kPerThread, Object::GetLoadedObjectCount());
+    for (int id = 2; id < 2 + 2 * kThreads * kPerThread; id += 2)
+    {
+        Object* object = Object::IDToPointer(id);
+        ASSERT_NE(nullptr, object) << id;
+        EXPECT_EQ(id, object->GetInstanceID());
+        DestroySingleObject(object);
+    }
+    for (Object* object : runtimeObjects)
+        DestroySingleObject(object);
+    EXPECT_EQ(0, Object::GetLoadedObjectCount());
+}
+
+TEST_F(InstanceIDTest, ThreadedLookupsFallBackToThePersistentManager)
+{
+    Texture2D* inMemory = Produce<Texture2D>(60);
+    Texture2D* completed = static_cast<Texture2D*>(Texture2D::PRODUCE(kMemBaseObject, kObjectCreateFromLoadingThread));
+    persistent.files[62] = completed;
+
+    EXPECT_EQ(inMemory, InstanceIDToObjectPartiallyLoadedThreadSafe(60, true));
+    EXPECT_EQ(completed, InstanceIDToObjectPartiallyLoadedThreadSafe(62, true));
+    EXPECT_EQ(nullptr, InstanceIDToObjectPartiallyLoadedThreadSafe(64, true));
+    EXPECT_TRUE(persistent.reads.empty());
+    EXPECT_EQ(completed, InstanceIDToObjectPartiallyLoadedThreadSafe(62, false)); // a dereference
+    EXPECT_EQ(std::vector<int>{62}, persistent.reads);
+    EXPECT_EQ(completed, InstanceIDToObjectThreaded(62, true));
+    EXPECT_EQ(inMemory, InstanceIDToObjectThreaded(60, false));
+
+    EXPECT_TRUE(IsInstanceIDAvailable(60));
+    EXPECT_TRUE(IsInstanceIDAvailable(62));
+    EXPECT_FALSE(IsInstanceIDAvailable(64));
+    DestroySingleObject(inMemory);
+    DeleteObjectMemory(completed);
+}
+
+TEST_F(InstanceIDTest, ImmediateDestructionFlag)
+{
+    EXPECT_FALSE(GetDisableImmediateDestruction());
+    SetDisableImmediateDestruction(true);
+    EXPECT_TRUE(GetDisableImmediateDestruction());
+    SetDisableImmediateDestruction(false);
+    EXPECT_FALSE(GetDisableImmediateDestruction());
+}
+}
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <map>
+#include <vector>
+
+// The per-class message table, built once at start-up from what every class registered, and read
+// without locks afterwards: one forwarder per class ID with its handlers, and one bit per (class,
+// message) pair that says in one test whether the class handles the message.
+
+// A handler: (receiving object, message ID, payload).
+typedef void (*MessagePtr)(void* receiver, int messageID, MessageData& data);
+// A catch-all handler's test: whether it handles this message for this object.
+typedef bool (*CanHandleMessagePtr)(void* receiver, int messageID, MessageData& data);
+
+class MessageForwarder
+{
+public:
+    MessageForwarder() : m_Handlers(kMemNewDelete), m_ParameterTypes(kMemNewDelete) {}
+
+    // Extends both arrays as needed; parameter type 0 accepts any message.
+    void RegisterMessageCallback(int messageID, MessagePtr handler, int parameterType);
+    void RegisterAllMessagesCallback(MessagePtr handler, CanHandleMessagePtr test);
+    // Takes the base's handlers for messages this class does not handle, and its catch-all when
+    // this class has none.
+    void AddBaseMessages(const MessageForwarder& base);
+
+    // The specific handler, else the catch-all; the caller has tested the supported bit.
+    void HandleMessage(void* receiver, int messageID, MessageData& data) const;
+    // A specific handler exists; else the catch-all's test for messages to scripts; else false.
+    bool CanHandleMessage(void* receiver, const MessageIdentifier& message) const;
+
+    MessagePtr GetHandler(int messageID) const;     // null when none
+    int GetParameterType(int messageID) const;      // 0 when none
+    bool HasGeneralHandler() const                  { return m_GeneralHandler != nullptr; }
+
+private:
+    dynamic_array<MessagePtr> m_Handlers;
+    dynamic_array<int> m_ParameterTypes;
+    MessagePtr m_GeneralHandler = nullptr;
+    CanHandleMessagePtr m_CanHandleTest = nullptr;
+};
+
+typedef std::vector<MessageForwarder, stl_allocator<MessageForwarder, MemLabelIdentifier_NewDelete, 16>> MessageForwarders;
+
+class MessageHandler
+{
+public:
+    MessageHandler();
+
+    // Numbers the registered identifiers outside kMessageOutsideTable by name order and writes the
+    // IDs back into them.
+    void InitializeMessageIdentifiers();
+    // Copies the forwarders (one per class ID) and builds the supported bits; a handler whose
+    // parameter type differs from its message's is logged and left unsupported.
+    void Initialize(const MessageForwarders& forwarders);
+
+    // One bit test; false outside the table.
+    bool HasMessageCallback(int classID, int messageID) const
+    {
+        if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
+            static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+            return false;
+        const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount);
+        return (m_SupportedBits[bit >> 5] >> (bit & 31)) & 1u;
+    }
+    void HandleMessage(void* receiver, int classID, int messageID, MessageData& data) const;
+    bool WillHandleMessage(void* receiver, int classID, int messageID) const;
+
+    const char* MessageIDToName(int messageID) const;          // "" outside the table
+    int MessageIDToParameter(int messageID) const;             // 0 outside the table
+    MessageIdentifier MessageIDToMessageIdentifier(int messageID) const;
+    int MessageNameToID(const char* name) const;               // -1 when unknown
+    int GetMessageCount() const                                { return m_MessageCount; }
+    int GetClassCount() const                                  { return m_ClassCount; }
+
+private:
+    typedef std::vector<MessageIdentifier, stl_allocator<MessageIdentifier, MemLabelIdentifier_NewDelete, 16>> Identifiers;
+    typedef std::map<const char*, int, MessageIdentifier::NameLess,
+                     stl_allocator<std::pair<const char* const, int>, MemLabelIdentifier_NewDelete, 16>> NameToID;
+
+    dynamic_array<uint32_t> m_SupportedBits;
+    MessageForwarders m_Forwarders;
+    int m_ClassCount;
+    int m_MessageCount;
+    Identifiers m_MessageIdentifiers;
+    NameToID m_MessageNameToID;
+};

@@ -1,0 +1,104 @@
+#include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+
+namespace ObjectTests
+{
+namespace
+{
+std::vector<std::string>* gLog = nullptr;
+ModuleManager* gManager = nullptr;
+
+void PhysicsCleanup() { gLog->push_back("physics cleanup"); }
+void PhysicsSetup()   { gLog->push_back("physics setup"); }
+void PhysicsStartupEntry(void*) { gLog->push_back("physics start-up entry"); }
+void RegisterPhysics()
+{
+    gLog->push_back("register Physics");
+    gManager->AddSetupCallback(PhysicsSetup);
+    gManager->AddCleanupAllModulesCallback(PhysicsCleanup);
+    InitCleanupRegistration(PhysicsStartupEntry, nullptr, 0);
+}
+void RegisterUI()
+{
+    gLog->push_back("register UI");
+    gManager->AddInitCallback([](ModuleManager& manager) { gLog->push_back(&manager == gManager ? "init with manager" : "init"); });
+    gManager->AddRegisterClassesCallback([](ClassRegistrationContext&) { gLog->push_back("UI classes"); });
+    gManager->AddRegisterICallsCallback([] { gLog->push_back("UI bindings"); });
+}
+
+class ModuleManagerTest : public ObjectTest
+{
+protected:
+    std::vector<std::string> log;
+    ModuleManager manager;
+
+    void SetUp() override
+    {
+        ObjectTest::SetUp();
+        gLog = &log;
+        gManager = &manager;
+    }
+    void TearDown() override
+    {
+        gLog = nullptr;
+        gManager = nullptr;
+        ObjectTest::TearDown();
+    }
+};
+
+TEST_F(ModuleManagerTest, ModulesLoadOnceInModuleOrder)
+{
+    // Provided out of order: Physics (13th) after UI (3rd) in the fixed list.
+    EXPECT_TRUE(manager.ProvideModule("Physics", RegisterPhysics));
+    EXPECT_TRUE(manager.ProvideModule("UI", RegisterUI));
+    EXPECT_FALSE(manager.IsLoaded());
+    ClassRegistrationContext context;
+    manager.InvokeRegisterClasses(context);
+    manager.InvokeRegisterICalls();
+    manager.InvokeSetup();
+    manager.InvokeCleanupAllModules();
+    EXPECT_TRUE(manager.IsLoaded());
+    EXPECT_EQ((std::vector<std::string>{"register UI", "register Physics", "physics start-up entry", "init with manager",
+                                        "UI classes", "UI bindings", "physics setup", "physics cleanup"}),
+              log);
+    EXPECT_FALSE(manager.ProvideModule("Audio", RegisterUI)); // too late
+}
+
+TEST_F(ModuleManagerTest, AnInvokeOfAnEmptyListOnlyLoads)
+{
+    manager.ProvideModule("Physics", RegisterPhysics);
+    manager.InvokeRegisterICalls();
+    EXPECT_EQ((std::vector<std::string>{"register Physics", "physics start-up entry"}), log);
+}
+
+TEST_F(ModuleManagerTest, TheModuleListIsFixed)
+{
+    EXPECT_STREQ("ClusterRenderer", ModuleManager::GetModuleName(0));
+    EXPECT_STREQ("Physics", ModuleManager::GetModuleName(12));
+    EXPECT_STREQ("JSONSerialize", ModuleManager::GetModuleName(23));
+    EXPECT_STREQ("", ModuleManager::GetModuleName(24));
+    EXPECT_FALSE(manager.ProvideModule("Networking", RegisterUI));
+    EXPECT_EQ(std::vector<std::string>{"There is no module named Networking"}, Errors());
+}
+
+int gSetupCalls[65];
+template<int N> void CountedSetup() { gSetupCalls[N] = static_cast<int>(gLog->size()); gLog->push_back(std::to_string(N)); }
+template<int... N> void AddCounted(std::integer_sequence<int, N...>) { (gManager->AddSetupCallback(CountedSetup<N>), ...); }
+
+TEST_F(ModuleManagerTest, TheSixtyFifthCallbackIsRefused)
+{
+    AddCounted(std::make_integer_sequence<int, 65>());
+    EXPECT_EQ(std::vector<std::string>{"Callback registration failed. Increase kMaxCallback."}, Errors());
+    manager.InvokeSetup();
+    ASSERT_EQ(64u, log.size());
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(std::to_string(i), log[static_cast<size_t>(i)]);
+}
+
+TEST_F(ModuleManagerTest, TheProcessManagerRegisteredTheClassesOfTheTests)
+{
+    EXPECT_TRUE(ModuleManager::Get().IsLoaded()); // RegisterBuiltinClasses loaded it
+    EXPECT_EQ(&ModuleManager::Get(), &ModuleManager::Get());
+}
+}
+}
