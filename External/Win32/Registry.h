@@ -1,6 +1,6 @@
 #pragma once
 
-#include "External/Win32/Win32Types.h"
+#include "External/Win32/Win32Errors.h"
 
 // The registry: a tree of keys with typed byte values under the roots HKEY_CURRENT_USER,
 // HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT. Key and value names compare without regard to ASCII
