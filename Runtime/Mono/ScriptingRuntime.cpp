@@ -1,0 +1,180 @@
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include "Runtime/Allocator/AllocationRoots.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/DebuggerAttachPrompt.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
+const char kRootDomainName[] = "Tolva Root Domain";
+const char kRuntimeVersion[] = "v2.0.50727";
+const char kEmbeddingHostName[] = "Tolva";
+const char kSearchPathSeparator = ':';
+
+ScriptDebuggingProvider gDebuggingProvider = nullptr;
+std::vector<TolvaStr>* gPlatformAssemblyFolders = nullptr;
+void* gMonoDomainRoot = nullptr;
+struct sigaction gPreviousAbortAction;
+
+void OnAbortSignal(int signal)
+{
+    static const char kMessage[] = "Received abort signal from the operating system\n";
+    ssize_t written = write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+    (void)written;
+    // The previous behaviour finishes the abort.
+    sigaction(signal, &gPreviousAbortAction, nullptr);
+}
+
+void InstallAbortHandler()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = OnAbortSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGABRT, &action, &gPreviousAbortAction);
+}
+
+ScriptDebuggingSettings DefaultDebuggingSettings(bool debuggingFlag)
+{
+    return ScriptDebuggingSettings{debuggingFlag, 0};
+}
+
+void ApplyRuntimeOptions(bool debuggingFlag)
+{
+    const char* monoArguments = std::getenv("MONO_ARGUMENTS");
+    const bool useEnvironment = monoArguments != nullptr && monoArguments[0] != '\0';
+    ScriptDebuggingSettings debugging = {false, 0};
+    if (!useEnvironment)
+        debugging = (gDebuggingProvider != nullptr ? gDebuggingProvider : DefaultDebuggingSettings)(debuggingFlag);
+
+    TolvaStr options = BuildMonoRuntimeOptions(monoArguments, debugging);
+    if (!options.empty())
+    {
+        if (!useEnvironment)
+            printf_console("Script debugger listening on 127.0.0.1:%u (development run)\n",
+                           GetScriptDebuggerPort(debugging.localGuid));
+        printf_console("Using monoOptions %s\n", options.c_str());
+        char* argv[] = {&options[0], nullptr};
+        mono_jit_parse_options(1, argv);
+    }
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+}
+
+void ConfigureSearchFolders(const std::vector<TolvaStr>& searchFolders, const TolvaStr& configFolder)
+{
+    for (size_t i = 0; i < searchFolders.size(); ++i)
+        printf_console("Mono path[%d] = '%s'\n", static_cast<int>(i), searchFolders[i].c_str());
+    printf_console("Mono config path = '%s'\n", configFolder.c_str());
+
+    const TolvaStr firstFolder = searchFolders.empty() ? TolvaStr() : searchFolders[0];
+    mono_set_dirs(firstFolder.c_str(), configFolder.c_str());
+
+    TolvaStr joined;
+    for (const TolvaStr& folder : searchFolders)
+    {
+        if (!joined.empty())
+            joined += kSearchPathSeparator;
+        joined += folder;
+    }
+    mono_set_assemblies_path(joined.c_str());
+
+    for (const TolvaStr& folder : searchFolders)
+        gPlatformAssemblyFolders->push_back(MakeAbsolutePath(folder));
+}
+}
+
+void SetScriptDebuggingProvider(ScriptDebuggingProvider provider)
+{
+    gDebuggingProvider = provider;
+}
+
+unsigned GetScriptDebuggerPort(uint32_t localGuid)
+{
+    return 56000u + localGuid % 1000u;
+}
+
+TolvaStr BuildMonoRuntimeOptions(const char* monoArguments, const ScriptDebuggingSettings& debugging)
+{
+    if (monoArguments != nullptr && monoArguments[0] != '\0')
+        return monoArguments;
+    if (!debugging.allowed)
+        return TolvaStr();
+    // Loopback only: the agent runs any code a connected debugger sends.
+    return Format("--debugger-agent=transport=dt_socket,embedding=1,server=y,suspend=n,address=127.0.0.1:%u",
+                  GetScriptDebuggerPort(debugging.localGuid));
+}
+
+bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, const TolvaStr& configFolder, int argc,
+                                const char* const* argv, bool debuggingFlag)
+{
+    gMonoDomainRoot = TOLVA_MALLOC(kMemMono, 4);
+    assign_allocation_root(gMonoDomainRoot, 4, kMemMono, "Mono", "MonoDomain");
+    const bool rootPushed = push_allocation_root(gMonoDomainRoot, nullptr, false);
+
+    gPlatformAssemblyFolders = TOLVA_NEW(std::vector<TolvaStr>, kMemMono)();
+    ShowDebuggerAttachPrompt();
+    ConfigureSearchFolders(searchFolders, configFolder);
+    mono_config_parse(nullptr);
+
+    InstallAbortHandler();
+    mono_set_signal_chaining(1);
+    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    ApplyRuntimeOptions(debuggingFlag);
+
+    static const char* const kNoArguments[] = {"", nullptr};
+    if (argc <= 0 || argv == nullptr)
+        mono_set_commandline_arguments(1, const_cast<const char**>(kNoArguments), nullptr);
+    else
+        mono_set_commandline_arguments(argc, const_cast<const char**>(argv), nullptr);
+
+    MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
+    if (domain == nullptr)
+    {
+        if (rootPushed)
+            pop_allocation_root();
+        return false;
+    }
+
+    mono_thread_set_main(mono_thread_current());
+    scripting_layout_initialize();
+    mono_tolva_set_embeddinghostname(kEmbeddingHostName);
+    mono_runtime_unhandled_exception_policy_set(0);
+    RegisterAllInternalCalls();
+
+    if (rootPushed)
+        pop_allocation_root();
+    return true;
+}
+
+void CleanupScriptingRuntime()
+{
+    SetLogPreprocessHook(nullptr);
+    mono_threads_set_shutting_down();
+    mono_runtime_set_shutting_down();
+    mono_thread_pool_cleanup();
+    mono_thread_suspend_all_other_threads();
+    mono_jit_cleanup(mono_get_root_domain());
+
+    TOLVA_DELETE(gPlatformAssemblyFolders, kMemMono);
+    gPlatformAssemblyFolders = nullptr;
+    TOLVA_FREE(kMemMono, gMonoDomainRoot);
+    gMonoDomainRoot = nullptr;
+}
+
+const std::vector<TolvaStr>& GetPlatformAssemblyFolders()
+{
+    static const std::vector<TolvaStr> kNone;
+    return gPlatformAssemblyFolders != nullptr ? *gPlatformAssemblyFolders : kNone;
+}
