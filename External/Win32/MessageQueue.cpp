@@ -1,5 +1,6 @@
 #include "External/Win32/MessageQueue.h"
 
+#include "External/Win32/Touch.h"
 #include "External/Win32/Win32Errors.h"
 #include "External/Win32/Win32Text.h"
 #include "External/Win32/Window.h"
@@ -438,6 +439,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_ERASEBKGND:
             return 1;
+        case WM_TOUCH:
+            CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
+            return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0)
             {
@@ -449,7 +453,6 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         default:
-            (void)lParam;
             return 0;
     }
 }

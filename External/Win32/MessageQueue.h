@@ -41,7 +41,8 @@ LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
                             ULONG_PTR* result);
 // The default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND minimises, maximises,
-// restores or closes, WM_PAINT validates, WM_NCCREATE accepts, WM_ERASEBKGND reports erased.
+// restores or closes, WM_PAINT validates, WM_NCCREATE accepts, WM_ERASEBKGND reports erased,
+// WM_TOUCH closes its touch input handle.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,5 +1,6 @@
 #include "External/Win32/Modules.h"
 
+#include "External/Win32/Touch.h"
 #include "External/Win32/Win32Errors.h"
 #include "External/Win32/Win32Text.h"
 #include "External/Win32/Window.h"
@@ -24,6 +25,12 @@ FARPROC ResolveUser32(const char* name)
 {
     if (std::strcmp(name, "SetProcessDPIAware") == 0)
         return reinterpret_cast<FARPROC>(&SetProcessDPIAware);
+    if (std::strcmp(name, "RegisterTouchWindow") == 0)
+        return reinterpret_cast<FARPROC>(&RegisterTouchWindow);
+    if (std::strcmp(name, "GetTouchInputInfo") == 0)
+        return reinterpret_cast<FARPROC>(&GetTouchInputInfo);
+    if (std::strcmp(name, "CloseTouchInputHandle") == 0)
+        return reinterpret_cast<FARPROC>(&CloseTouchInputHandle);
     return nullptr;
 }
 

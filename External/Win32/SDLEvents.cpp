@@ -1,6 +1,7 @@
 #include "External/Win32/SDLEvents.h"
 
 #include "External/Win32/MessageQueue.h"
+#include "External/Win32/Touch.h"
 #include "External/Win32/Win32Text.h"
 #include "External/Win32/Window.h"
 #include "External/Win32/WindowBackend.h"
@@ -214,6 +215,12 @@ HWND WindowOfEvent(const SDL_Event& event)
         case SDL_MOUSEMOTION: return WindowOfId(event.motion.windowID);
         case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return WindowOfId(event.button.windowID);
         case SDL_MOUSEWHEEL: return WindowOfId(event.wheel.windowID);
+        case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+        {
+            HWND window = WindowOfId(event.tfinger.windowID);
+            SDL_Window* focus = window == nullptr ? SDL_GetKeyboardFocus() : nullptr;
+            return focus != nullptr ? static_cast<HWND>(SDL_GetWindowData(focus, "hwnd")) : window;
+        }
         case SDL_WINDOWEVENT: return WindowOfId(event.window.windowID);
         default: return nullptr;
     }
@@ -391,6 +398,35 @@ std::vector<TranslatedMessage> SDLEventTranslator::Translate(const SDL_Event& ev
             if (event.wheel.x != 0)
                 out.push_back({ window, WM_MOUSEHWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags(m_Modifiers)), sign * event.wheel.x * WHEEL_DELTA),
                                MAKELPARAM(screen.x, screen.y), extra });
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        {
+            // The first finger down while none is down is the primary one, until it lifts.
+            DWORD flags = event.type == SDL_FINGERDOWN ? TOUCHEVENTF_DOWN : (event.type == SDL_FINGERUP ? TOUCHEVENTF_UP : TOUCHEVENTF_MOVE);
+            if (event.type == SDL_FINGERDOWN && m_FingersDown++ == 0)
+                m_PrimaryFinger = event.tfinger.fingerId;
+            if (event.tfinger.fingerId == m_PrimaryFinger)
+                flags |= TOUCHEVENTF_PRIMARY;
+            if (event.type == SDL_FINGERUP)
+            {
+                m_FingersDown = m_FingersDown > 0 ? m_FingersDown - 1 : 0;
+                if (event.tfinger.fingerId == m_PrimaryFinger)
+                    m_PrimaryFinger = -1;
+            }
+            RECT client = {};
+            GetClientRect(window, &client);
+            POINT origin = { 0, 0 };
+            ClientToScreen(window, &origin);
+            TOUCHINPUT input = {};
+            input.x = static_cast<LONG>((origin.x + event.tfinger.x * client.right) * 100.0f);
+            input.y = static_cast<LONG>((origin.y + event.tfinger.y * client.bottom) * 100.0f);
+            input.dwID = static_cast<DWORD>(event.tfinger.fingerId);
+            input.dwFlags = flags;
+            input.dwTime = event.tfinger.timestamp;
+            out.push_back({ window, WM_TOUCH, 1, reinterpret_cast<LPARAM>(MakeTouchInputHandle({ input })), 0 });
             break;
         }
         case SDL_WINDOWEVENT:

@@ -37,6 +37,8 @@ private:
     uint32_t    m_Buttons = 0;          // SDL_BUTTON masks held
     POINT       m_LastPosition = {};    // last client position of the mouse
     uint16_t    m_Modifiers = 0;        // SDL_Keymod after the last key event
+    int64_t     m_PrimaryFinger = -1;   // the SDL finger of the primary touch, -1 for none
+    int         m_FingersDown = 0;
 };
 
 // Starts the pump on the calling thread, which must have initialised SDL video, and installs the

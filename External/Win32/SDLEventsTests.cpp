@@ -1,6 +1,7 @@
 #include "External/Win32/SDLEvents.h"
 
 #include "External/Win32/TestFixtures/RecordingWindow.h"
+#include "External/Win32/Touch.h"
 
 #include <SDL2/SDL.h>
 
@@ -226,5 +227,50 @@ TEST_F(SDLEventsTest, TheDummyDriverPumpDeliversSDLEventsAndCrossThreadPosts)
     DestroyWindow(window);
     StopSDLMessagePump();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SDLEventsTest, FingersBecomeTouchRecordsWithOnePrimary)
+{
+    HWND window = Make(WS_POPUP);
+    SDL_Event finger = {};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 5;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    std::vector<DWORD> flags;
+    std::vector<TOUCHINPUT> records;
+    auto take = [&](const SDL_Event& event) {
+        const std::vector<TranslatedMessage> out = m_Translator.Translate(event, window);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].message, static_cast<UINT>(WM_TOUCH));
+        EXPECT_EQ(LOWORD(out[0].wParam), 1);
+        TOUCHINPUT input = {};
+        HTOUCHINPUT handle = reinterpret_cast<HTOUCHINPUT>(out[0].lParam);
+        ASSERT_TRUE(GetTouchInputInfo(handle, 1, &input, sizeof(input)));
+        EXPECT_TRUE(CloseTouchInputHandle(handle));
+        EXPECT_FALSE(CloseTouchInputHandle(handle));
+        records.push_back(input);
+    };
+    take(finger);
+    finger.tfinger.fingerId = 6;
+    take(finger);
+    finger.type = SDL_FINGERUP;
+    finger.tfinger.fingerId = 5;
+    take(finger);
+    finger.type = SDL_FINGERMOTION;
+    finger.tfinger.fingerId = 6;
+    take(finger);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].dwFlags, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(records[1].dwFlags, static_cast<DWORD>(TOUCHEVENTF_DOWN));
+    EXPECT_EQ(records[2].dwFlags, TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(records[3].dwFlags, static_cast<DWORD>(TOUCHEVENTF_MOVE));
+    EXPECT_EQ(records[0].dwID, 5u);
+    // A 400 x 300 popup at 10,20: the point at half the width and a quarter of the height.
+    EXPECT_EQ(records[0].x, (10 + 200) * 100);
+    EXPECT_EQ(records[0].y, (20 + 75) * 100);
 }
 } // namespace

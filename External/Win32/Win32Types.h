@@ -9,6 +9,7 @@ typedef int32_t         BOOL;
 typedef uint8_t         BYTE;
 typedef uint16_t        WORD;
 typedef uint32_t        DWORD;
+typedef uint32_t        ULONG;
 typedef int32_t         LONG;
 typedef uint32_t        UINT;
 typedef uint16_t        ATOM;

@@ -1,6 +1,9 @@
 #include "PlatformDependent/Win/SingleAppInstance.h"
 
+#include "External/Win32/Desktop.h"
 #include "External/Win32/MessageQueue.h"
+#include "External/Win32/Win32Errors.h"
+#include "External/Win32/Win32Text.h"
 #include "External/Win32/Window.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -62,16 +65,18 @@ std::string SafeRuntimeFolder()
     return folder;
 }
 
-// The desktop the caller runs on: the display and the login session.
+// The name of the calling thread's desktop: its length is asked first, then it is read; any
+// other outcome names none.
 std::string DesktopName()
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0')
-        display = std::getenv("WAYLAND_DISPLAY");
-    if (display == nullptr || display[0] == '\0')
+    HANDLE desktop = GetThreadDesktop(GetCurrentThreadId());
+    DWORD needed = 0;
+    if (GetUserObjectInformationW(desktop, UOI_NAME, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         return std::string();
-    const char* session = std::getenv("XDG_SESSION_ID");
-    return std::string(display) + (session != nullptr && session[0] != '\0' ? std::string("-") + session : std::string());
+    std::vector<WCHAR> name(needed / sizeof(WCHAR) + 1, u'\0');
+    if (!GetUserObjectInformationW(desktop, UOI_NAME, name.data(), needed, &needed))
+        return std::string();
+    return WideToUtf8String(name.data());
 }
 
 std::string SafeFileName(const TolvaStr& name)
