@@ -1,5 +1,6 @@
 #include "External/Win32/SDLEvents.h"
 
+#include "External/Win32/InputMethod.h"
 #include "External/Win32/MessageQueue.h"
 #include "External/Win32/Touch.h"
 #include "External/Win32/Win32Text.h"
@@ -212,6 +213,7 @@ HWND WindowOfEvent(const SDL_Event& event)
     {
         case SDL_KEYDOWN: case SDL_KEYUP: return WindowOfId(event.key.windowID);
         case SDL_TEXTINPUT: return WindowOfId(event.text.windowID);
+        case SDL_TEXTEDITING: return WindowOfId(event.edit.windowID);
         case SDL_MOUSEMOTION: return WindowOfId(event.motion.windowID);
         case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return WindowOfId(event.button.windowID);
         case SDL_MOUSEWHEEL: return WindowOfId(event.wheel.windowID);
@@ -339,9 +341,30 @@ std::vector<TranslatedMessage> SDLEventTranslator::Translate(const SDL_Event& ev
         }
         case SDL_TEXTINPUT:
         {
+            // Text that ends a composition is the input method's result, not typed characters.
             const std::u16string units = Utf8ToWideString(event.text.text);
+            if (CommitInputMethodResult(window, units))
+            {
+                out.push_back({ window, WM_IME_COMPOSITION, static_cast<WPARAM>(units.empty() ? 0 : units[0]), static_cast<LPARAM>(GCS_RESULTSTR), 0 });
+                out.push_back({ window, WM_IME_ENDCOMPOSITION, 0, 0, 0 });
+                break;
+            }
             for (char16_t unit : units)
                 out.push_back({ window, WM_CHAR, static_cast<WPARAM>(unit), 1, 0 });
+            break;
+        }
+        case SDL_TEXTEDITING:
+        {
+            const std::u16string composition = Utf8ToWideString(event.edit.text);
+            const bool wasComposing = SetInputMethodComposition(window, composition);
+            if (!composition.empty())
+            {
+                if (!wasComposing)
+                    out.push_back({ window, WM_IME_STARTCOMPOSITION, 0, 0, 0 });
+                out.push_back({ window, WM_IME_COMPOSITION, static_cast<WPARAM>(composition[0]), static_cast<LPARAM>(GCS_COMPSTR), 0 });
+            }
+            else if (wasComposing)
+                out.push_back({ window, WM_IME_ENDCOMPOSITION, 0, 0, 0 });
             break;
         }
         case SDL_MOUSEMOTION:

@@ -1,6 +1,7 @@
 #include "External/Win32/SDLEvents.h"
 
 #include "External/Win32/TestFixtures/RecordingWindow.h"
+#include "External/Win32/InputMethod.h"
 #include "External/Win32/Touch.h"
 
 #include <SDL2/SDL.h>
@@ -272,5 +273,55 @@ TEST_F(SDLEventsTest, FingersBecomeTouchRecordsWithOnePrimary)
     // A 400 x 300 popup at 10,20: the point at half the width and a quarter of the height.
     EXPECT_EQ(records[0].x, (10 + 200) * 100);
     EXPECT_EQ(records[0].y, (20 + 75) * 100);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SDLEventsTest, EditingTextIsACompositionAndItsEndTheResult)
+{
+    HWND window = Make();
+    SDL_Event edit = {};
+    edit.type = SDL_TEXTEDITING;
+    std::strcpy(edit.edit.text, "\xE3\x81\x8B");
+    std::vector<UINT> messages;
+    auto take = [&](const SDL_Event& event) {
+        for (const TranslatedMessage& message : m_Translator.Translate(event, window))
+            messages.push_back(message.message);
+    };
+    take(edit);
+    HIMC context = ImmGetContext(window);
+    ASSERT_NE(context, nullptr);
+    char16_t text[8] = {};
+    EXPECT_EQ(ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0), 2);
+    EXPECT_EQ(ImmGetCompositionStringW(context, GCS_COMPSTR, text, sizeof(text)), 2);
+    EXPECT_EQ(text[0], u'\u304B');
+    std::strcpy(edit.edit.text, "\xE3\x81\x8B\xE3\x81\x84");
+    take(edit);
+
+    SDL_Event input = {};
+    input.type = SDL_TEXTINPUT;
+    std::strcpy(input.text.text, "\xE8\xA1\x8C\xE3\x81\x84");
+    take(input);
+    EXPECT_EQ(ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0), 0);
+    EXPECT_EQ(ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0), 4);
+    EXPECT_EQ(messages, (std::vector<UINT>{ WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                            WM_IME_ENDCOMPOSITION }));
+
+    // Without a composition, typed text is characters again; a cancelled composition just ends.
+    messages.clear();
+    take(input);
+    EXPECT_EQ(messages, (std::vector<UINT>{ WM_CHAR, WM_CHAR }));
+    messages.clear();
+    take(edit);
+    edit.edit.text[0] = '\0';
+    take(edit);
+    EXPECT_EQ(messages, (std::vector<UINT>{ WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION }));
+    ImmReleaseContext(window, context);
+
+    ASSERT_TRUE(ImmAssociateContextEx(window, nullptr, 0));
+    EXPECT_EQ(ImmGetContext(window), nullptr);
+    ASSERT_TRUE(ImmAssociateContextEx(window, nullptr, IACE_DEFAULT));
+    EXPECT_EQ(ImmGetContext(window), context);
 }
 } // namespace
