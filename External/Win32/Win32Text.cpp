@@ -1,6 +1,7 @@
 #include "External/Win32/Win32Text.h"
 
 #include "External/Win32/Win32Errors.h"
+#include "Runtime/File/TextConversion.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 
 #include <cstring>
@@ -10,48 +11,11 @@ namespace
 {
 const DWORD kErrorNoUnicodeTranslation = 1113;
 
-void AppendUtf8(std::string& out, uint32_t codePoint)
-{
-    if (codePoint < 0x80)
-        out.push_back(static_cast<char>(codePoint));
-    else if (codePoint < 0x800)
-    {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-    else if (codePoint < 0x10000)
-    {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-    else
-    {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
 std::string WideToUtf8(const WCHAR* text, size_t count)
 {
-    std::string out;
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const uint32_t unit = text[i];
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-        {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        }
-        else if (unit >= 0xD800 && unit < 0xE000)
-            AppendUtf8(out, 0xFFFD);
-        else
-            AppendUtf8(out, unit);
-    }
-    return out;
+    TolvaStr converted;
+    ConvertWideToMultiByte(text, count, converted, kCodePageUTF8);
+    return std::string(converted.c_str(), converted.size());
 }
 } // namespace
 

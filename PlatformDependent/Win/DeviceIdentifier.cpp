@@ -4,10 +4,8 @@
 #include "External/Win32/Registry.h"
 #include "External/Win32/Win32Errors.h"
 #include "External/Win32/Win32Text.h"
+#include "Runtime/File/GenerateHash.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Utilities/StringConversion.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -119,17 +117,6 @@ TolvaStr WMIConnection::GetSortedPropertyValues(const char* className, const cha
     return joined;
 }
 
-TolvaStr ComputeSHA1Hex(const void* data, size_t size)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(data, size, digest, &length, EVP_sha1(), nullptr) != 1)
-        return TolvaStr();
-    char hex[2 * EVP_MAX_MD_SIZE + 1] = {};
-    BytesToHexString(digest, length, hex);
-    return TolvaStr(hex, 2 * length);
-}
-
 TolvaStr GetDeviceUniqueIdentifier()
 {
     std::lock_guard<std::mutex> lock(gIdentifierMutex);
@@ -159,7 +146,7 @@ TolvaStr GetDeviceUniqueIdentifier()
     }
     if (gIdentifier == nullptr)
         gIdentifier = new TolvaStr();
-    *gIdentifier = ComputeSHA1Hex(text.data(), text.size());
+    *gIdentifier = GenerateHash(text.data(), text.size());
     return *gIdentifier;
 }
 

@@ -32,5 +32,3 @@ private:
 TolvaStr GetDeviceUniqueIdentifier();
 // Forgets the cached identifier (tests).
 void     ResetDeviceUniqueIdentifier();
-// The lower-case hexadecimal SHA-1 digest of the bytes.
-TolvaStr ComputeSHA1Hex(const void* data, size_t size);

@@ -1,6 +1,7 @@
 #include "PlatformDependent/Win/DeviceIdentifier.h"
 
 #include "External/Win32/Registry.h"
+#include "Runtime/File/GenerateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
         std::system(("rm -rf '" + m_Folder + "'").c_str());
     }
 
-    static std::string Sha1(const std::string& text) { return ComputeSHA1Hex(text.data(), text.size()).c_str(); }
+    static std::string Sha1(const std::string& text) { return GenerateHash(text.data(), text.size()).c_str(); }
 
     std::string m_Folder;
 };
@@ -99,9 +100,4 @@ TEST_F(DeviceIdentifierTest, AGuidThatCannotBeStoredIsNotTheSharedZeroGuid)
     EXPECT_NE(std::string(GetDeviceUniqueIdentifier().c_str()), first);
 }
 
-TEST(Sha1Test, KnownDigests)
-{
-    EXPECT_EQ(std::string(ComputeSHA1Hex("abc", 3).c_str()), "a9993e364706816aba3e25717850c26c9cd0d89d");
-    EXPECT_EQ(std::string(ComputeSHA1Hex("", 0).c_str()), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
-}
 } // namespace
