@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingProfilerServices.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -150,6 +151,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 
     mono_thread_set_main(mono_thread_current());
     scripting_layout_initialize();
+    InstallMonoProfilerHooks();
     mono_tolva_set_embeddinghostname(kEmbeddingHostName);
     mono_runtime_unhandled_exception_policy_set(0);
     InstallObjectScriptingInterface();
