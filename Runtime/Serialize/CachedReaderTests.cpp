@@ -1,0 +1,159 @@
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TestFixtures/CountingSource.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CachedReaderTest : public LogCapture
+{
+protected:
+    int CorruptionReports() const
+    {
+        int reports = 0;
+        for (const Callback& c : s_Callbacks)
+            if (c.type == LogType_Error && c.message.find("' is corrupted! Remove it and launch tolva again!\n[Position out of bounds!]") != std::string::npos)
+                ++reports;
+        return reports;
+    }
+};
+
+TEST_F(CachedReaderTest, ValueEndingAtTheBlockEndIsReadWithoutChangingBlocks)
+{
+    CountingSource source(CountingBytes(64), 16);
+    CachedReader reader;
+    reader.InitRead(source, 12, 40);
+    uint32_t value = 0;
+    reader.Read(value);
+    EXPECT_EQ(0x0F0E0D0Cu, value);
+    EXPECT_EQ(1u, source.locks.size());
+    EXPECT_EQ(16u, reader.GetPosition());
+    EXPECT_EQ(16u, reader.End());
+    EXPECT_EQ(0, source.locked);
+    EXPECT_EQ(0, CorruptionReports());
+}
+
+TEST_F(CachedReaderTest, ReadAcrossABlockBoundaryTakesBothParts)
+{
+    CountingSource source(CountingBytes(64), 16);
+    CachedReader reader;
+    reader.InitRead(source, 0, 64);
+    reader.SetPosition(12);
+    uint8_t bytes[12];
+    reader.Read(bytes, sizeof(bytes));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(12 + i, bytes[i]);
+    EXPECT_EQ(24u, reader.GetPosition());   // 8 bytes into block 1
+    EXPECT_EQ(1, source.locked);
+    EXPECT_TRUE(source.ranges.empty());
+    reader.End();
+    EXPECT_EQ(0, source.locked);
+}
+
+TEST_F(CachedReaderTest, LargeReadGoesStraightToTheDestinationForWholeBlocks)
+{
+    // 3.5 blocks starting 100 bytes before a block boundary.
+    const size_t blockSize = 256;
+    CountingSource source(CountingBytes(8 * blockSize), blockSize);
+    CachedReader reader;
+    reader.InitRead(source, 0, source.bytes.size());
+    const size_t start = blockSize - 100;
+    const size_t count = 3 * blockSize + blockSize / 2;
+    reader.SetPosition(start);
+    std::vector<uint8_t> out(count);
+    reader.Read(out.data(), count);
+    ASSERT_EQ(1u, source.ranges.size());
+    EXPECT_EQ(blockSize, source.ranges[0].first);
+    EXPECT_EQ(3 * blockSize, source.ranges[0].second);
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(uint8_t(start + i), out[i]) << i;
+    EXPECT_EQ(start + count, reader.GetPosition());
+    uint8_t next = 0;
+    reader.Read(next);      // the cursor ran past its block; the next read relocks correctly
+    EXPECT_EQ(uint8_t(start + count), next);
+    reader.End();
+    EXPECT_EQ(0, source.locked);
+}
+
+TEST_F(CachedReaderTest, ReadingPastTheRangeReportsOnceAndYieldsZerosFromThenOn)
+{
+    CountingSource source(CountingBytes(64), 16);
+    CachedReader reader;
+    reader.InitRead(source, 0, 6);
+    uint32_t first = 0, second = 0xFFFFFFFF, third = 0xFFFFFFFF;
+    reader.Read(first);
+    reader.Read(second);    // bytes 4..7 pass the range end at 6
+    reader.Read(third);
+    EXPECT_EQ(0x03020100u, first);
+    EXPECT_EQ(0u, second);
+    EXPECT_EQ(0u, third);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(1, CorruptionReports());
+    EXPECT_NE(std::string::npos, s_Callbacks[0].message.find("The file 'counting' is corrupted!"));
+    reader.End();
+    EXPECT_EQ(1, CorruptionReports());
+}
+
+TEST_F(CachedReaderTest, EveryBlockEndIsClampedToTheRange)
+{
+    // The range ends inside block 2; after moving there a fast read must not take the bytes of
+    // the neighbouring object that follow.
+    CountingSource source(CountingBytes(64), 16);
+    CachedReader reader;
+    reader.InitRead(source, 0, 36);
+    reader.SetPosition(32);
+    uint32_t inside = 0, outside = 0xFFFFFFFF;
+    reader.Read(inside);
+    EXPECT_EQ(0x23222120u, inside);
+    EXPECT_EQ(0, CorruptionReports());
+    reader.Read(outside);
+    EXPECT_EQ(0u, outside);
+    EXPECT_GE(CorruptionReports(), 1);
+}
+
+TEST_F(CachedReaderTest, AlignUsesTheAbsolutePosition)
+{
+    const struct { size_t start, skip, aligned; } cases[] = {{0, 0, 0}, {0, 1, 4}, {0, 4, 4}, {2, 0, 4}, {4, 3, 8}, {14, 1, 16}};
+    for (const auto& c : cases)
+    {
+        CountingSource source(CountingBytes(64), 16);
+        CachedReader reader;
+        reader.InitRead(source, c.start, 40);
+        reader.Skip(c.skip);
+        reader.Align();
+        EXPECT_EQ(c.aligned, reader.GetPosition()) << c.start << "+" << c.skip;
+        reader.End();
+    }
+}
+
+TEST_F(CachedReaderTest, ByteArraySourceAnswersItsMemoryAndCountsLocks)
+{
+    dynamic_array<uint8_t> bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes.push_back(uint8_t(i));
+    ByteArrayCacheReader source(bytes);
+    EXPECT_EQ(bytes.data(), source.GetAddressOfMemory());
+    EXPECT_EQ("MemoryStream", source.GetPathName());
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    source.LockBlock(1, &start, &end);
+    EXPECT_EQ(bytes.data() + 256, start);
+    EXPECT_EQ(44, end - start);
+    EXPECT_EQ(1, source.GetLockCount());
+    source.UnlockBlock(1);
+    source.LockBlock(2, &start, &end);
+    EXPECT_EQ(nullptr, start);
+    source.UnlockBlock(2);
+    EXPECT_EQ(0, source.GetLockCount());
+}
+
+TEST_F(CachedReaderTest, SourcesWithoutOneBufferRefuseTheirAddress)
+{
+    CountingSource source(CountingBytes(4), 4);
+    EXPECT_EQ(nullptr, source.GetAddressOfMemory());
+    ASSERT_EQ(1u, s_Callbacks.size());
+    EXPECT_EQ("GetAddressOfMemory called on CacheReaderBase which does not support it", s_Callbacks[0].message);
+}
+}

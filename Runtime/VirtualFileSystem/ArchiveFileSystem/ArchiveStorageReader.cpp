@@ -1,0 +1,819 @@
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Enough for every fixed header field and two texts of the longest allowed length.
+const uint64_t kHeaderPrefixBytes = 4096;
+const size_t kMaxSignatureLength = 15;
+// A legacy web archive keeps an 8-byte field behind its 5 LZMA property bytes.
+const uint64_t kLegacyLengthFieldPosition = 5;
+const uint64_t kLegacyLengthFieldSize = 8;
+const uint64_t kLegacyHashBytes = 16;
+}
+
+struct ArchiveStorageReader::CacheEntry
+{
+    int blockIndex = -1;
+    uint32_t windowStart = 0;          // stream position inside the block of data[0]
+    dynamic_array<uint8_t> data{kMemFile}; // the window; its size is the window length
+    int refCount = 0;
+    bool busy = false;                 // being filled, or a streamed window owned by one reader
+    uint32_t useStamp = 0;
+    void* streamState = nullptr;
+    int streamType = 0;                // compression type that owns streamState
+    dynamic_array<uint8_t> compressed{kMemFile};
+    uint32_t compressedConsumed = 0;
+    uint32_t compressedRead = 0;
+};
+
+ArchiveStorageReader::ArchiveStorageReader()
+    : m_RefCount(1)
+    , m_DirectoryRead(false)
+    , m_DirectoryGatheringFailed(false)
+    , m_BlockUncompressedOffsets(kMemFile)
+    , m_BlockCompressedOffsets(kMemFile)
+    , m_GatheredDirectory(kMemFile)
+    , m_Accessor(nullptr)
+    , m_FileSize(0)
+    , m_DataOffset(0)
+    , m_UseCount(0)
+    , m_SkipLegacyLengthField(false)
+    , m_UseStampCounter(0)
+    , m_BlockDecodeCount(0)
+    , m_Decompressors()
+{
+}
+
+ArchiveStorageReader::~ArchiveStorageReader()
+{
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        if (m_Accessor != nullptr)
+        {
+            m_Accessor->Close();
+            TOLVA_DELETE(m_Accessor, kMemFile);
+            m_Accessor = nullptr;
+        }
+        m_UseCount = 0;
+    }
+    FreeCache();
+    for (Decompressor*& decompressor : m_Decompressors)
+    {
+        if (decompressor != nullptr)
+            TOLVA_DELETE(decompressor, kMemFile);
+    }
+}
+
+void ArchiveStorageReader::Retain()
+{
+    m_RefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ArchiveStorageReader::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        TOLVA_DELETE(this, kMemFile);
+}
+
+int ArchiveStorageReader::Initialize(const char* path)
+{
+    return Initialize(FileSystemEntry(path));
+}
+
+int ArchiveStorageReader::Initialize(const FileSystemEntry& entry)
+{
+    m_Entry = entry;
+    if (!MakeStorageUsed())
+    {
+        ErrorString(Format("Unable to open archive file: %s", m_Entry.Path()).c_str());
+        return kArchiveInitializeInvalid;
+    }
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        m_FileSize = m_Accessor->Size();
+    }
+    const int result = ReadHeader();
+    if (result == kArchiveInitializeInvalid)
+        ErrorString(Format("Unable to read header from archive file: %s", m_Entry.Path()).c_str());
+    if (result != kArchiveInitializeOk)
+    {
+        m_BlockUncompressedOffsets.clear();
+        m_BlockCompressedOffsets.clear();
+        m_Nodes.clear();
+        m_DirectoryRead.store(false, std::memory_order_release);
+        MakeStorageUnused();
+    }
+    return result;
+}
+
+bool ArchiveStorageReader::ReadFileBytes(uint64_t position, uint64_t count, dynamic_array<uint8_t>& bytes)
+{
+    bytes.resize_uninitialized(static_cast<size_t>(count));
+    uint64_t actual = 0;
+    Mutex::AutoLock lock(m_FileMutex);
+    return m_Accessor != nullptr && m_Accessor->Read(position, count, bytes.data(), &actual) && actual == count;
+}
+
+int ArchiveStorageReader::ReadHeader()
+{
+    dynamic_array<uint8_t> prefix(kMemTempAlloc);
+    if (!ReadFileBytes(0, std::min(m_FileSize, kHeaderPrefixBytes), prefix))
+        return kArchiveInitializeIncomplete;
+    ArchiveByteReader reader(prefix.data(), prefix.size());
+    TolvaStr signature;
+    if (!reader.ReadString(signature, kMaxSignatureLength))
+        return reader.Result();
+    if (!IsArchiveSignature(signature))
+        return kArchiveInitializeInvalid;
+    m_Header.signature = signature;
+
+    if (signature == kArchiveSignatureArchive)
+        return ReadArchiveLayout(reader);
+    if (signature == kArchiveSignatureRaw)
+        return ReadLegacyLayout(reader, false);
+    if (signature == kArchiveSignatureWeb)
+    {
+        ArchiveByteReader peek = reader;
+        uint32_t version = 0;
+        if (!peek.ReadU32(version))
+            return peek.Result();
+        if (version != kArchiveVersion)
+            return ReadLegacyLayout(reader, true);
+        m_Header.signature = kArchiveSignature;
+    }
+    return ReadCurrentLayout(reader);
+}
+
+int ArchiveStorageReader::ReadCurrentLayout(ArchiveByteReader& reader)
+{
+    const ArchiveParseResult parsed = ParseArchiveHeaderFields(reader, m_Header);
+    if (parsed != kArchiveParseOk)
+        return parsed;
+    if (m_Header.version > kArchiveVersion || m_Header.compressedBlocksInfoSize > m_Header.uncompressedBlocksInfoSize ||
+        m_Header.flags >= kHeaderFirstUndefinedFlag || m_Header.uncompressedBlocksInfoSize > kArchiveMaxBlocksInfoSize)
+        return kArchiveInitializeInvalid;
+
+    uint64_t blocksInfoPosition = 0;
+    if (!GetArchiveBlocksInfoPosition(m_Header, blocksInfoPosition))
+        return m_Header.size == 0 ? kArchiveInitializeIncomplete : kArchiveInitializeInvalid;
+    const int result = ReadBlocksInfoArea(blocksInfoPosition);
+    if (result != kArchiveInitializeOk)
+        return result;
+
+    m_DataOffset = GetArchiveHeaderLength(m_Header);
+    if ((m_Header.flags & kHeaderBlocksInfoAtEnd) == 0)
+        m_DataOffset += m_Header.compressedBlocksInfoSize;
+    return FinishTables();
+}
+
+int ArchiveStorageReader::ReadBlocksInfoArea(uint64_t position)
+{
+    const uint32_t storedSize = m_Header.compressedBlocksInfoSize;
+    const uint32_t decodedSize = m_Header.uncompressedBlocksInfoSize;
+    const int type = m_Header.flags & kHeaderCompressionMask;
+    if (position > m_FileSize)
+        return kArchiveInitializeIncomplete;
+
+    dynamic_array<uint8_t> area(kMemTempAlloc);
+    if (type == kCompressionNone)
+    {
+        if (decodedSize > m_FileSize - position || !ReadFileBytes(position, decodedSize, area))
+            return kArchiveInitializeIncomplete;
+    }
+    else
+    {
+        const Decompressor* decompressor = GetDecompressor(type);
+        if (decompressor == nullptr)
+            return kArchiveInitializeInvalid;
+        dynamic_array<uint8_t> stored(kMemTempAlloc);
+        if (storedSize > m_FileSize - position || !ReadFileBytes(position, storedSize, stored))
+            return kArchiveInitializeIncomplete;
+        area.resize_uninitialized(decodedSize);
+        uint32_t consumed = storedSize;
+        uint32_t produced = decodedSize;
+        if (!decompressor->Decompress(stored.data(), &consumed, area.data(), &produced) || produced != decodedSize)
+            return kArchiveInitializeIncomplete;
+    }
+
+    ArchiveByteReader reader(area.data(), area.size());
+    if (ParseArchiveBlocksInfo(reader, m_BlocksInfo) != kArchiveParseOk)
+        return kArchiveInitializeIncomplete;
+    if (m_Header.flags & kHeaderDirectoryWithBlocks)
+    {
+        const ArchiveParseResult parsed = ParseArchiveDirectory(reader, m_Nodes);
+        if (parsed == kArchiveParseInvalid)
+            return kArchiveInitializeInvalid;
+        if (parsed != kArchiveParseOk)
+            return kArchiveInitializeIncomplete;
+        m_DirectoryRead.store(true, std::memory_order_release);
+    }
+    return kArchiveInitializeOk;
+}
+
+int ArchiveStorageReader::ReadLegacyLayout(ArchiveByteReader& reader, bool web)
+{
+    uint32_t version = 0, headerLength = 0, requiredPairs = 0, pairCount = 0;
+    TolvaStr versionText, revisionText;
+    reader.ReadU32(version);
+    reader.ReadString(versionText, kArchiveMaxHeaderStringLength);
+    reader.ReadString(revisionText, kArchiveMaxHeaderStringLength);
+    if (version >= 4)
+        reader.Skip(kLegacyHashBytes + 4);
+    reader.Skip(4);
+    reader.ReadU32(headerLength);
+    reader.ReadU32(requiredPairs);
+    reader.ReadU32(pairCount);
+    if (reader.Failed())
+        return reader.Result();
+    if (requiredPairs > pairCount)
+        return kArchiveInitializeIncomplete;
+    if (pairCount == 0)
+        return kArchiveInitializeInvalid;
+    m_Header.version = version;
+    m_Header.engineVersion = versionText;
+    m_Header.engineRevision = revisionText;
+
+    // Only the last size pair counts; it may lie beyond the prefix read so far.
+    const uint64_t lastPair = reader.Position() + uint64_t(pairCount - 1) * 8;
+    dynamic_array<uint8_t> pair(kMemTempAlloc);
+    if (lastPair > m_FileSize || m_FileSize - lastPair < 8 || !ReadFileBytes(lastPair, 8, pair))
+        return kArchiveInitializeIncomplete;
+    ArchiveByteReader pairReader(pair.data(), pair.size());
+    StorageBlock block;
+    pairReader.ReadU32(block.compressedSize);
+    pairReader.ReadU32(block.uncompressedSize);
+    block.flags = static_cast<uint16_t>((web ? kCompressionLzma : kCompressionNone) | kBlockStreamed);
+    if (web && block.compressedSize > kLegacyLengthFieldSize)
+    {
+        block.compressedSize -= kLegacyLengthFieldSize;
+        m_SkipLegacyLengthField = true;
+    }
+    m_BlocksInfo.storageBlocks.clear();
+    m_BlocksInfo.storageBlocks.push_back(block);
+    m_DataOffset = headerLength;
+
+    if (!web)
+    {
+        // Uncompressed: the directory lies at the start of the data, straight in the file.
+        if (m_DataOffset > m_FileSize)
+            return kArchiveInitializeIncomplete;
+        const uint64_t available = std::min<uint64_t>({m_FileSize - m_DataOffset, block.uncompressedSize, kArchiveMaxBlocksInfoSize});
+        dynamic_array<uint8_t> directory(kMemTempAlloc);
+        if (!ReadFileBytes(m_DataOffset, available, directory))
+            return kArchiveInitializeIncomplete;
+        ArchiveByteReader directoryReader(directory.data(), directory.size());
+        const ArchiveParseResult parsed = ParseLegacyArchiveDirectory(directoryReader, m_Nodes);
+        if (parsed != kArchiveParseOk)
+            return parsed;
+        m_DirectoryRead.store(true, std::memory_order_release);
+    }
+    return FinishTables();
+}
+
+int ArchiveStorageReader::ReadArchiveLayout(ArchiveByteReader& reader)
+{
+    uint64_t headerPosition = 0;
+    if (!reader.ReadU64(headerPosition))
+        return reader.Result();
+    if (headerPosition >= m_FileSize)
+        return kArchiveInitializeIncomplete;
+    dynamic_array<uint8_t> header(kMemTempAlloc);
+    if (!ReadFileBytes(headerPosition, std::min(m_FileSize - headerPosition, kHeaderPrefixBytes), header))
+        return kArchiveInitializeIncomplete;
+    ArchiveByteReader headerReader(header.data(), header.size());
+    uint32_t version = 0, distance = 0;
+    if (!headerReader.ReadU32(version))
+        return headerReader.Result();
+    if (version != kArchiveLegacyArchiveVersion)
+        return kArchiveInitializeInvalid;
+    headerReader.ReadString(m_Header.engineVersion, kArchiveMaxHeaderStringLength);
+    headerReader.ReadString(m_Header.engineRevision, kArchiveMaxHeaderStringLength);
+    headerReader.Skip(kLegacyHashBytes + 8);
+    headerReader.ReadU32(distance);
+    if (headerReader.Failed())
+        return headerReader.Result();
+    m_Header.version = version;
+    m_Header.flags = kHeaderDirectoryWithBlocks;
+
+    const uint64_t tablesPosition = headerPosition + distance;
+    if (tablesPosition >= m_FileSize)
+        return kArchiveInitializeIncomplete;
+    dynamic_array<uint8_t> tables(kMemTempAlloc);
+    if (!ReadFileBytes(tablesPosition, std::min<uint64_t>(m_FileSize - tablesPosition, kArchiveMaxBlocksInfoSize), tables))
+        return kArchiveInitializeIncomplete;
+    ArchiveByteReader tableReader(tables.data(), tables.size());
+    uint32_t dataOffset = 0, blockCount = 0;
+    if (!tableReader.ReadU32(dataOffset))
+        return tableReader.Result();
+    const ArchiveParseResult parsed = ParseArchiveDirectory(tableReader, m_Nodes);
+    if (parsed != kArchiveParseOk)
+        return parsed;
+    if (!tableReader.ReadU32(blockCount))
+        return tableReader.Result();
+    // B + 1 running stream positions (8 bytes) and B + 1 compressed entries (16 bytes).
+    if (blockCount >= tableReader.Remaining() / 24)
+        return kArchiveInitializeIncomplete;
+    dynamic_array<uint64_t> streamPositions(blockCount + 1, kMemTempAlloc);
+    for (uint64_t& position : streamPositions)
+        tableReader.ReadU64(position);
+    if (streamPositions[0] != 0)
+        return kArchiveInitializeInvalid;
+    m_BlocksInfo.storageBlocks.resize_uninitialized(blockCount);
+    uint64_t previousFilePosition = 0;
+    for (uint32_t i = 0; i <= blockCount; ++i)
+    {
+        uint64_t filePosition = 0;
+        uint32_t type = 0, word = 0;
+        tableReader.ReadU64(filePosition);
+        tableReader.ReadU32(type);
+        tableReader.ReadU32(word);
+        if (i < blockCount)
+        {
+            StorageBlock& block = m_BlocksInfo.storageBlocks[i];
+            const uint64_t uncompressed = streamPositions[i + 1] - streamPositions[i];
+            if (streamPositions[i + 1] < streamPositions[i] || uncompressed > 0xFFFFFFFFu)
+                return kArchiveInitializeInvalid;
+            block.uncompressedSize = static_cast<uint32_t>(uncompressed);
+            block.flags = static_cast<uint16_t>((type & kBlockCompressionMask) | ((word & 1) ? kBlockStreamed : 0));
+        }
+        if (i > 0)
+        {
+            const uint64_t stored = filePosition - previousFilePosition;
+            if (filePosition < previousFilePosition || stored > 0xFFFFFFFFu)
+                return kArchiveInitializeInvalid;
+            m_BlocksInfo.storageBlocks[i - 1].compressedSize = static_cast<uint32_t>(stored);
+        }
+        previousFilePosition = filePosition;
+    }
+    if (tableReader.Failed())
+        return tableReader.Result();
+    m_DataOffset = dataOffset;
+    m_DirectoryRead.store(true, std::memory_order_release);
+    return FinishTables();
+}
+
+int ArchiveStorageReader::FinishTables()
+{
+    const dynamic_array<StorageBlock>& blocks = m_BlocksInfo.storageBlocks;
+    m_BlockUncompressedOffsets.resize_uninitialized(blocks.size() + 1);
+    m_BlockCompressedOffsets.resize_uninitialized(blocks.size() + 1);
+    m_BlockUncompressedOffsets[0] = 0;
+    m_BlockCompressedOffsets[0] = 0;
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const StorageBlock& block = blocks[i];
+        const bool decodedWhole = (block.flags & kBlockStreamed) == 0 && (block.flags & kBlockCompressionMask) != 0 &&
+                                  block.compressedSize != block.uncompressedSize;
+        if (decodedWhole && block.uncompressedSize > kArchiveMaxWholeBlockSize)
+        {
+            ErrorString(Format("Archive file %s: block %zu holds %u bytes, more than %u that can be decoded at once",
+                               m_Entry.Path(), i, block.uncompressedSize, kArchiveMaxWholeBlockSize).c_str());
+            return kArchiveInitializeInvalid;
+        }
+        m_BlockUncompressedOffsets[i + 1] = m_BlockUncompressedOffsets[i] + block.uncompressedSize;
+        m_BlockCompressedOffsets[i + 1] = m_BlockCompressedOffsets[i] + block.compressedSize;
+    }
+
+    // Every stored byte must lie in the file before anything is read from it.
+    const uint64_t storedEnd = m_BlockCompressedOffsets[blocks.size()] + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
+    if (m_DataOffset > m_FileSize || storedEnd > m_FileSize - m_DataOffset)
+        return kArchiveInitializeIncomplete;
+    if (!AreArchiveNodesInside(m_Nodes, GetUncompressedSize()))
+    {
+        ErrorString(Format("Archive file %s has a node outside its data or with a path that leaves the archive",
+                           m_Entry.Path()).c_str());
+        return kArchiveInitializeInvalid;
+    }
+    return kArchiveInitializeOk;
+}
+
+bool ArchiveStorageReader::HasStreamedCompressedBlocks() const
+{
+    for (const StorageBlock& block : m_BlocksInfo.storageBlocks)
+    {
+        if ((block.flags & kBlockCompressionMask) != 0 && (block.flags & kBlockStreamed) != 0)
+            return true;
+    }
+    return false;
+}
+
+uint64_t ArchiveStorageReader::GetUncompressedSize() const
+{
+    return m_BlockUncompressedOffsets.empty() ? 0 : m_BlockUncompressedOffsets.back();
+}
+
+bool ArchiveStorageReader::IsStorageOpen() const
+{
+    Mutex::AutoLock lock(m_FileMutex);
+    return m_Accessor != nullptr;
+}
+
+bool ArchiveStorageReader::MakeStorageUsed()
+{
+    Mutex::AutoLock lock(m_FileMutex);
+    if (m_UseCount == 0)
+    {
+        FileAccessor* accessor = TOLVA_NEW(FileAccessor, kMemFile)();
+        if (!accessor->Open(m_Entry, kReadPermission))
+        {
+            TOLVA_DELETE(accessor, kMemFile);
+            return false;
+        }
+        m_Accessor = accessor;
+    }
+    ++m_UseCount;
+    return true;
+}
+
+void ArchiveStorageReader::MakeStorageUnused()
+{
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        if (m_UseCount == 0 || --m_UseCount > 0)
+            return;
+        m_Accessor->Close();
+        TOLVA_DELETE(m_Accessor, kMemFile);
+        m_Accessor = nullptr;
+    }
+    FreeCache();
+}
+
+void ArchiveStorageReader::FreeCache()
+{
+    std::lock_guard<std::mutex> lock(m_CacheMutex);
+    for (CacheEntry* entry : m_CacheEntries)
+    {
+        if (entry->streamState != nullptr)
+            GetDecompressor(entry->streamType)->EndStreaming(entry->streamState);
+        TOLVA_DELETE(entry, kMemFile);
+    }
+    m_CacheEntries.clear();
+}
+
+const Decompressor* ArchiveStorageReader::GetDecompressor(int type)
+{
+    if (type <= kCompressionNone || type > kCompressionLz4HC)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_DecompressorMutex);
+    if (m_Decompressors[type] == nullptr)
+        m_Decompressors[type] = CreateDecompressor(static_cast<CompressionType>(type), kMemFile);
+    return m_Decompressors[type];
+}
+
+bool ArchiveStorageReader::Read(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    *bytesRead = 0;
+    if (m_BlockUncompressedOffsets.empty() || position >= GetUncompressedSize())
+        return false;
+
+    const uint32_t blockCount = static_cast<uint32_t>(m_BlocksInfo.storageBlocks.size());
+    const uint64_t* starts = m_BlockUncompressedOffsets.data();
+    uint32_t block = static_cast<uint32_t>(std::upper_bound(starts, starts + blockCount, position) - starts - 1);
+    uint64_t offset = position - starts[block];
+    uint8_t* destination = static_cast<uint8_t*>(buffer);
+    uint64_t done = 0;
+    while (done < size && block < blockCount)
+    {
+        const uint64_t left = m_BlocksInfo.storageBlocks[block].uncompressedSize - offset;
+        const uint64_t wanted = std::min(size - done, left);
+        uint64_t copied = 0;
+        if (!ReadFromBlock(block, offset, wanted, destination + done, &copied))
+            return false;
+        done += copied;
+        if (copied < wanted)
+            break;
+        ++block;
+        offset = 0;
+    }
+    if (!IsDirectoryRead() && done > 0)
+        GatherDirectory(position, destination, done);
+    *bytesRead = done;
+    return true;
+}
+
+bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64_t count, uint8_t* destination, uint64_t* copied)
+{
+    *copied = 0;
+    const StorageBlock& info = m_BlocksInfo.storageBlocks[block];
+    const int type = info.flags & kBlockCompressionMask;
+    const bool streamed = (info.flags & kBlockStreamed) != 0;
+    if (type == kCompressionNone || (!streamed && info.compressedSize == info.uncompressedSize))
+        return ReadStored(m_BlockCompressedOffsets[block] + offset, count, destination, copied);
+
+    CacheEntry* entry = nullptr;
+    int result = AcquireCacheEntry(block, offset, &entry);
+    if (entry == nullptr)
+        return result >= 0;
+
+    uint64_t done = 0;
+    while (done < count)
+    {
+        const uint64_t at = offset + done;
+        const uint64_t windowEnd = uint64_t(entry->windowStart) + entry->data.size();
+        if (at >= entry->windowStart && at < windowEnd)
+        {
+            const uint64_t piece = std::min(count - done, windowEnd - at);
+            std::memcpy(destination + done, entry->data.data() + (at - entry->windowStart), static_cast<size_t>(piece));
+            done += piece;
+        }
+        else
+        {
+            result = streamed ? LoadNextChunk(*entry, block) : 1;
+            if (result != 0)
+                break;
+        }
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_CacheMutex);
+        entry->useStamp = ++m_UseStampCounter;
+        --entry->refCount;
+        if (streamed)
+            entry->busy = false;
+    }
+    *copied = done;
+    return result >= 0;
+}
+
+ArchiveStorageReader::CacheEntry* ArchiveStorageReader::FindCacheEntry(std::unique_lock<std::mutex>& lock, uint32_t block,
+                                                                       uint64_t offset, bool streamed)
+{
+    for (CacheEntry* entry : m_CacheEntries)
+    {
+        if (entry->blockIndex != static_cast<int>(block))
+            continue;
+        if (!streamed)
+        {
+            ++entry->refCount;
+            m_CacheFilled.wait(lock, [entry] { return !entry->busy; });
+            if (entry->blockIndex != static_cast<int>(block))
+            {
+                // Its filling failed; the caller tries with an entry of its own.
+                --entry->refCount;
+                return nullptr;
+            }
+            entry->useStamp = ++m_UseStampCounter;
+            return entry;
+        }
+        const uint64_t windowEnd = uint64_t(entry->windowStart) + entry->data.size();
+        if (!entry->busy && offset >= entry->windowStart && offset <= windowEnd)
+        {
+            entry->busy = true;
+            ++entry->refCount;
+            entry->useStamp = ++m_UseStampCounter;
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+int ArchiveStorageReader::AcquireCacheEntry(uint32_t block, uint64_t offset, CacheEntry** acquired)
+{
+    *acquired = nullptr;
+    const bool streamed = (m_BlocksInfo.storageBlocks[block].flags & kBlockStreamed) != 0;
+    CacheEntry* entry = nullptr;
+    {
+        // Looking for a holder and claiming a new entry under one lock: two readers of a block
+        // never both decode it.
+        std::unique_lock<std::mutex> lock(m_CacheMutex);
+        if ((*acquired = FindCacheEntry(lock, block, offset, streamed)) != nullptr)
+            return 0;
+        for (CacheEntry* candidate : m_CacheEntries)
+        {
+            if (!candidate->busy && candidate->refCount == 0 && (entry == nullptr || candidate->useStamp < entry->useStamp))
+                entry = candidate;
+        }
+        if (entry == nullptr)
+        {
+            entry = TOLVA_NEW(CacheEntry, kMemFile)();
+            m_CacheEntries.push_back(entry);
+        }
+        AssignCacheEntry(*entry, block);
+        entry->busy = true;
+        entry->refCount = 1;
+    }
+
+    const int result = streamed ? LoadNextChunk(*entry, block) : LoadWholeBlock(*entry, block);
+
+    std::lock_guard<std::mutex> lock(m_CacheMutex);
+    if (result < 0 || (result == 1 && !streamed))
+    {
+        entry->blockIndex = -1;
+        entry->data.clear();
+        --entry->refCount;
+        entry->busy = false;
+        m_CacheFilled.notify_all();
+        return result;
+    }
+    if (!streamed)
+    {
+        entry->busy = false;
+        m_CacheFilled.notify_all();
+    }
+    *acquired = entry;
+    return result;
+}
+
+void ArchiveStorageReader::AssignCacheEntry(CacheEntry& entry, uint32_t block)
+{
+    const StorageBlock& info = m_BlocksInfo.storageBlocks[block];
+    const int type = info.flags & kBlockCompressionMask;
+    const bool streamed = (info.flags & kBlockStreamed) != 0;
+    if (entry.streamState != nullptr && (!streamed || type != entry.streamType))
+    {
+        GetDecompressor(entry.streamType)->EndStreaming(entry.streamState);
+        entry.streamState = nullptr;
+    }
+    entry.blockIndex = static_cast<int>(block);
+    entry.windowStart = 0;
+    entry.data.clear();
+    if (streamed)
+    {
+        const Decompressor* decompressor = GetDecompressor(type);
+        if (decompressor != nullptr && decompressor->BeginStreaming(&entry.streamState))
+            entry.streamType = type;
+        m_BlockDecodeCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    entry.compressed.clear();
+    entry.compressedConsumed = 0;
+    entry.compressedRead = 0;
+    entry.useStamp = ++m_UseStampCounter;
+}
+
+int ArchiveStorageReader::LoadWholeBlock(CacheEntry& entry, uint32_t block)
+{
+    const StorageBlock& info = m_BlocksInfo.storageBlocks[block];
+    const Decompressor* decompressor = GetDecompressor(info.flags & kBlockCompressionMask);
+    if (decompressor == nullptr)
+        return -1;
+    entry.data.resize_uninitialized(info.uncompressedSize);
+    entry.compressed.resize_uninitialized(info.compressedSize);
+    uint64_t actual = 0;
+    if (!ReadStored(m_BlockCompressedOffsets[block], info.compressedSize, entry.compressed.data(), &actual))
+        return -2;
+    if (actual < info.compressedSize)
+        return 1;
+    uint32_t consumed = info.compressedSize;
+    uint32_t produced = info.uncompressedSize;
+    const bool decoded = decompressor->Decompress(entry.compressed.data(), &consumed, entry.data.data(), &produced);
+    dynamic_array<uint8_t>(kMemFile).swap(entry.compressed);
+    if (!decoded || produced != info.uncompressedSize)
+        return -1;
+    m_BlockDecodeCount.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+int ArchiveStorageReader::LoadNextChunk(CacheEntry& entry, uint32_t block)
+{
+    const StorageBlock& info = m_BlocksInfo.storageBlocks[block];
+    const int type = info.flags & kBlockCompressionMask;
+    const Decompressor* decompressor = GetDecompressor(type);
+    if (type != kCompressionNone && (decompressor == nullptr || entry.streamState == nullptr))
+        return -1;
+
+    entry.windowStart += static_cast<uint32_t>(entry.data.size());
+    const uint32_t window = std::min(info.uncompressedSize - entry.windowStart, kArchiveStreamChunkSize);
+    entry.data.resize_uninitialized(window);
+    uint32_t produced = 0;
+    int result = 0;
+    while (produced < window)
+    {
+        if (entry.compressedConsumed == entry.compressed.size())
+        {
+            const uint32_t toRead = std::min(info.compressedSize - entry.compressedRead, kArchiveStreamChunkSize);
+            entry.compressed.resize_uninitialized(toRead);
+            entry.compressedConsumed = 0;
+            uint64_t actual = 0;
+            if (toRead > 0 &&
+                !ReadStored(m_BlockCompressedOffsets[block] + entry.compressedRead, toRead, entry.compressed.data(), &actual))
+            {
+                entry.compressed.clear();
+                result = -2;
+                break;
+            }
+            entry.compressed.resize_uninitialized(static_cast<size_t>(actual));
+            entry.compressedRead += static_cast<uint32_t>(actual);
+        }
+        const bool final = entry.compressedRead == info.compressedSize && entry.windowStart + window == info.uncompressedSize;
+        const uint32_t inputLeft = static_cast<uint32_t>(entry.compressed.size()) - entry.compressedConsumed;
+        if (inputLeft == 0 && !(decompressor != nullptr && final))
+        {
+            result = 1;
+            break;
+        }
+        uint32_t consumed = inputLeft;
+        uint32_t output = window - produced;
+        if (decompressor != nullptr)
+        {
+            const uint8_t* input = inputLeft > 0 ? entry.compressed.data() + entry.compressedConsumed : nullptr;
+            if (!decompressor->DecompressStream(entry.streamState, input, &consumed, entry.data.data() + produced, &output, final))
+            {
+                result = -1;
+                break;
+            }
+            if (consumed == 0 && output == 0)
+            {
+                result = 1;
+                break;
+            }
+        }
+        else
+        {
+            consumed = output = std::min(inputLeft, output);
+            std::memcpy(entry.data.data() + produced, entry.compressed.data() + entry.compressedConsumed, output);
+        }
+        entry.compressedConsumed += consumed;
+        produced += output;
+    }
+    entry.data.resize_uninitialized(produced);
+    return result;
+}
+
+bool ArchiveStorageReader::ReadStored(uint64_t position, uint64_t count, void* destination, uint64_t* bytesRead)
+{
+    *bytesRead = 0;
+    uint8_t* bytes = static_cast<uint8_t*>(destination);
+    Mutex::AutoLock lock(m_FileMutex);
+    if (m_Accessor == nullptr)
+        return false;
+    if (m_SkipLegacyLengthField && position < kLegacyLengthFieldPosition && count > 0)
+    {
+        const uint64_t head = std::min(kLegacyLengthFieldPosition - position, count);
+        uint64_t actual = 0;
+        if (!m_Accessor->Read(m_DataOffset + position, head, bytes, &actual))
+            return false;
+        *bytesRead = actual;
+        if (actual < head)
+            return true;
+        position += head;
+        count -= head;
+        bytes += head;
+    }
+    if (count == 0)
+        return true;
+    const uint64_t filePosition = m_DataOffset + position + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
+    uint64_t actual = 0;
+    if (!m_Accessor->Read(filePosition, count, bytes, &actual))
+        return false;
+    *bytesRead += actual;
+    return true;
+}
+
+bool ArchiveStorageReader::TakeGatheredDirectory(const uint8_t* bytes, size_t count)
+{
+    ArchiveByteReader reader(bytes, count);
+    ArchiveNodeList nodes;
+    const ArchiveParseResult parsed = ParseLegacyArchiveDirectory(reader, nodes);
+    if (parsed == kArchiveParseIncomplete)
+        return false;
+    if (parsed != kArchiveParseOk || !AreArchiveNodesInside(nodes, GetUncompressedSize()))
+    {
+        ErrorString(Format("Archive file %s has a damaged directory or a path that leaves the archive", m_Entry.Path()).c_str());
+        m_DirectoryGatheringFailed = true;
+        return false;
+    }
+    m_Nodes.swap(nodes);
+    m_DirectoryRead.store(true, std::memory_order_release);
+    return true;
+}
+
+void ArchiveStorageReader::GatherDirectory(uint64_t position, const uint8_t* bytes, uint64_t count)
+{
+    if (m_DirectoryGatheringFailed || (m_Header.signature != kArchiveSignatureWeb && m_Header.signature != kArchiveSignatureRaw))
+        return;
+    if (m_GatheredDirectory.empty() && position == 0 && TakeGatheredDirectory(bytes, static_cast<size_t>(count)))
+        return;
+    if (m_DirectoryGatheringFailed || position < m_GatheredDirectory.size())
+        return;
+    if (position + count > kArchiveMaxBlocksInfoSize)
+    {
+        ErrorString(Format("Archive file %s: no directory in the first %u bytes of its data", m_Entry.Path(),
+                           kArchiveMaxBlocksInfoSize).c_str());
+        m_DirectoryGatheringFailed = true;
+        dynamic_array<uint8_t>(kMemFile).swap(m_GatheredDirectory);
+        return;
+    }
+    m_GatheredDirectory.resize_initialized(static_cast<size_t>(position + count), 0);
+    std::memcpy(m_GatheredDirectory.data() + position, bytes, static_cast<size_t>(count));
+    if (TakeGatheredDirectory(m_GatheredDirectory.data(), m_GatheredDirectory.size()))
+        dynamic_array<uint8_t>(kMemFile).swap(m_GatheredDirectory);
+}
+
+bool IsArchiveFile(FileAccessor& accessor)
+{
+    char text[kMaxSignatureLength + 1] = {};
+    uint64_t actual = 0;
+    if (!accessor.Read(0, sizeof(text), text, &actual))
+        return false;
+    ArchiveByteReader reader(text, static_cast<size_t>(actual));
+    TolvaStr signature;
+    return reader.ReadString(signature, kMaxSignatureLength) && IsArchiveSignature(signature);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// Reads one archive file of any of the four layouts: the header, blocks info and directory on
+// Initialize, then positional reads from the uncompressed data stream. Compressed blocks are
+// decoded on demand into a small cache shared by every reading thread; streamed blocks are
+// decoded forward in 128 KiB windows, so an archive of any size is read with bounded memory.
+//
+// Reads may run on several threads at once. Until the directory is known (a legacy LZMA archive
+// keeps it inside its stream), read from one thread at a time. MakeStorageUnused must not run
+// while reads are in progress. Reference counted: it starts with one reference.
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/Compression/Compression.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+class FileAccessor;
+
+// Results of Initialize.
+enum ArchiveInitializeResult
+{
+    kArchiveInitializeOk = 0,
+    kArchiveInitializeInvalid = -1,    // not an archive, or a damaged one
+    kArchiveInitializeIncomplete = 1,  // cut short, or a table could not be decoded
+};
+
+class ArchiveStorageReader
+{
+public:
+    typedef ArchiveStorageNode Node;
+
+    ArchiveStorageReader();
+    ArchiveStorageReader(const ArchiveStorageReader&) = delete;
+    ArchiveStorageReader& operator=(const ArchiveStorageReader&) = delete;
+
+    void Retain();                                   // one more reference
+    void Release();                                  // one less; the last destroys the reader
+
+    // Opens and reads the tables (ArchiveInitializeResult); the file stays open with one user
+    // on success, and is closed on failure.
+    int  Initialize(const char* path);
+    int  Initialize(const FileSystemEntry& entry);
+
+    // Copies stream bytes from position; fewer at the stream's end. False when not initialised,
+    // at or beyond the end, or when a block cannot be read or decoded.
+    bool Read(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead);
+
+    bool MakeStorageUsed();                          // one more user; opens the file for the first
+    void MakeStorageUnused();                        // one less; the last closes it and empties the cache
+
+    bool     HasStreamedCompressedBlocks() const;    // some block is one compressed stream
+    uint64_t GetUncompressedSize() const;            // length of the data stream; 0 before Initialize
+
+    const ArchiveStorageHeader& GetHeader() const    { return m_Header; }
+    const BlocksInfo&           GetBlocksInfo() const { return m_BlocksInfo; }
+    const ArchiveNodeList&      GetNodes() const      { return m_Nodes; }
+    bool                        IsDirectoryRead() const { return m_DirectoryRead.load(std::memory_order_acquire); }
+    const TolvaStr&             GetMountPrefix() const { return m_MountPrefix; }
+    void                        SetMountPrefix(const TolvaStr& prefix) { m_MountPrefix = prefix; }
+    const char*                 GetPath() const       { return m_Entry.Path(); }
+    uint64_t                    GetDataOffset() const { return m_DataOffset; }
+    // Whole blocks decoded plus streamed blocks (re)started since construction.
+    int                         GetBlockDecodeCount() const { return m_BlockDecodeCount.load(std::memory_order_relaxed); }
+    bool                        IsStorageOpen() const;
+
+private:
+    struct CacheEntry;
+    template<class T> friend void DeleteWithLabel(T* object, MemLabelId label);
+
+    virtual ~ArchiveStorageReader();                 // only through Release
+
+    int  ReadHeader();
+    int  ReadCurrentLayout(ArchiveByteReader& reader);
+    int  ReadLegacyLayout(ArchiveByteReader& reader, bool web);
+    int  ReadArchiveLayout(ArchiveByteReader& reader);
+    int  ReadBlocksInfoArea(uint64_t position);
+    int  FinishTables();
+    bool ReadFileBytes(uint64_t position, uint64_t count, dynamic_array<uint8_t>& bytes);
+
+    bool ReadFromBlock(uint32_t block, uint64_t offset, uint64_t count, uint8_t* destination, uint64_t* copied);
+    CacheEntry* FindCacheEntry(std::unique_lock<std::mutex>& lock, uint32_t block, uint64_t offset, bool streamed);
+    int  AcquireCacheEntry(uint32_t block, uint64_t offset, CacheEntry** acquired);
+    void AssignCacheEntry(CacheEntry& entry, uint32_t block);
+    int  LoadWholeBlock(CacheEntry& entry, uint32_t block);
+    int  LoadNextChunk(CacheEntry& entry, uint32_t block);
+    void FreeCache();
+    bool ReadStored(uint64_t position, uint64_t count, void* destination, uint64_t* bytesRead);
+    const Decompressor* GetDecompressor(int type);
+
+    void GatherDirectory(uint64_t position, const uint8_t* bytes, uint64_t count);
+    bool TakeGatheredDirectory(const uint8_t* bytes, size_t count);
+
+    std::atomic<int> m_RefCount;
+    ArchiveStorageHeader m_Header;
+    BlocksInfo m_BlocksInfo;
+    ArchiveNodeList m_Nodes;
+    TolvaStr m_MountPrefix;
+    std::atomic<bool> m_DirectoryRead;
+    bool m_DirectoryGatheringFailed;
+    dynamic_array<uint64_t> m_BlockUncompressedOffsets;
+    dynamic_array<uint64_t> m_BlockCompressedOffsets;   // relative to m_DataOffset
+    dynamic_array<uint8_t> m_GatheredDirectory;
+
+    FileSystemEntry m_Entry;
+    FileAccessor* m_Accessor;
+    uint64_t m_FileSize;
+    uint64_t m_DataOffset;
+    int m_UseCount;
+    mutable Mutex m_FileMutex;                          // use count and every accessor call
+    bool m_SkipLegacyLengthField;
+
+    std::mutex m_CacheMutex;                            // entry list, entry choice, stamps, busy, references
+    std::condition_variable m_CacheFilled;              // a whole block finished filling
+    std::vector<CacheEntry*> m_CacheEntries;
+    uint32_t m_UseStampCounter;
+    std::atomic<int> m_BlockDecodeCount;
+
+    std::mutex m_DecompressorMutex;
+    Decompressor* m_Decompressors[kCompressionLz4HC + 1];
+};
+
+// Reads a zero-ended string at the accessor's position 0 and tells whether it is one of the
+// four signatures; the rest of the header is not checked.
+bool IsArchiveFile(FileAccessor& accessor);

@@ -1,0 +1,326 @@
+#include "Runtime/Utilities/Compression/Lz4Compression.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/TestFixtures/ArchiveTestHelpers.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class ArchiveStorageReaderTest : public ::testing::Test
+{
+protected:
+    TolvaStr WriteArchive(const ArchiveFixtureFiles& files, const ArchiveLayout& layout, const char* name = "a.tolva3d")
+    {
+        const TolvaStr path = m_Folder.Path(name);
+        EXPECT_TRUE(WriteTestArchive(m_Folder, path, files, layout));
+        return path;
+    }
+    TolvaStr WriteBytes(const std::vector<uint8_t>& bytes, const char* name = "bytes.tolva3d")
+    {
+        const TolvaStr path = m_Folder.Path(name);
+        EXPECT_TRUE(WriteFixtureFile(path.c_str(), bytes));
+        return path;
+    }
+
+    TempDirectory m_Folder;
+};
+
+ArchiveLayout BlockLayout(int compression, uint32_t blockSize)
+{
+    ArchiveLayout layout;
+    layout.compression = compression;
+    layout.blockSize = blockSize;
+    return layout;
+}
+
+ArchiveLayout StreamLayout(int compression)
+{
+    ArchiveLayout layout;
+    layout.streamed = true;
+    layout.compression = compression;
+    return layout;
+}
+}
+
+TEST_F(ArchiveStorageReaderTest, ReadsEndAtTheStreamEnd)
+{
+    const TolvaStr path = WriteArchive({{"a", "0123456789"}}, BlockLayout(kCompressionLz4, 4));
+    ReaderHolder reader;
+    uint64_t actual = 7;
+    char byte = 0;
+    EXPECT_FALSE(reader->Read(0, 1, &byte, &actual)) << "not initialised";
+    EXPECT_EQ(0u, actual);
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    ASSERT_TRUE(reader->Read(9, 5, &byte, &actual));
+    EXPECT_EQ(1u, actual);
+    EXPECT_EQ('9', byte);
+    EXPECT_FALSE(reader->Read(10, 1, &byte, &actual));
+    char all[16] = {};
+    ASSERT_TRUE(reader->Read(2, sizeof(all), all, &actual));
+    EXPECT_EQ(std::string("23456789"), std::string(all, static_cast<size_t>(actual)));
+}
+
+TEST_F(ArchiveStorageReaderTest, ReadsSpanBlocksOfDifferentTypes)
+{
+    const std::string text = MakeArchiveContents(20000, 7);
+    const std::string noise = MakeArchiveContents(3000, 8, false);
+    const TolvaStr sources[] = {m_Folder.Path("t"), m_Folder.Path("n")};
+    TempDirectory::WriteFile(sources[0], TolvaStr(text.data(), text.size()));
+    TempDirectory::WriteFile(sources[1], TolvaStr(noise.data(), noise.size()));
+    const TolvaStr path = m_Folder.Path("mixed.tolva3d");
+    ArchiveStorageCreator creator;
+    creator.SetCompressorFactory(CreateFixtureCompressor);
+    ASSERT_TRUE(creator.Initialize(path, true, false));
+    ASSERT_TRUE(creator.BeginBlock(kCompressionLz4, 5, 6000));
+    ASSERT_TRUE(creator.AddFile(sources[0], "t1", 0));
+    ASSERT_TRUE(creator.BeginBlock(kCompressionNone, 0, 1000));
+    ASSERT_TRUE(creator.AddFile(sources[1], "n", 0));
+    ASSERT_TRUE(creator.BeginBlock(kCompressionLzma, 5, 5000));
+    ASSERT_TRUE(creator.AddFile(sources[0], "t2", 0));
+    ASSERT_TRUE(creator.BeginStreamedBlock(kCompressionLzma, 5));
+    ASSERT_TRUE(creator.AddFile(sources[1], "n2", 0));
+    ASSERT_TRUE(creator.AddFile(sources[0], "t3", 0));
+    ASSERT_TRUE(creator.Finalize());
+
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    const std::string expected = text + noise + text + noise + text;
+    ASSERT_EQ(expected.size(), reader->GetUncompressedSize());
+    // Odd-sized reads at odd positions cross every kind of block boundary.
+    for (uint64_t start : {0ull, 5999ull, 19990ull, 22999ull, 23001ull, 42999ull, 45000ull})
+    {
+        std::string bytes(7777, '\0');
+        uint64_t actual = 0;
+        ASSERT_TRUE(reader->Read(start, bytes.size(), &bytes[0], &actual));
+        bytes.resize(static_cast<size_t>(actual));
+        EXPECT_EQ(expected.substr(static_cast<size_t>(start), 7777), bytes) << start;
+    }
+}
+
+TEST_F(ArchiveStorageReaderTest, ThreadsSharingAWholeBlockDecodeItOnce)
+{
+    const std::string text = MakeArchiveContents(1 << 16, 9);
+    const TolvaStr path = WriteArchive({{"a", text}}, BlockLayout(kCompressionLz4, 1 << 16));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    const int threadCount = 8;
+    std::atomic<int> ready(0), mismatches(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < threadCount)
+                std::this_thread::yield();
+            std::string bytes(1000, '\0');
+            uint64_t actual = 0;
+            const uint64_t start = uint64_t(t) * 5000;
+            if (!reader->Read(start, bytes.size(), &bytes[0], &actual) || bytes != text.substr(start, 1000))
+                mismatches.fetch_add(1);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, mismatches.load());
+    EXPECT_EQ(1, reader->GetBlockDecodeCount());
+}
+
+TEST_F(ArchiveStorageReaderTest, ConcurrentReadersSeeTheirOwnBytes)
+{
+    const ArchiveFixtureFiles files = {{"a", MakeArchiveContents(200000, 10)}, {"b", MakeArchiveContents(150000, 11)}};
+    const TolvaStr blocks = WriteArchive(files, BlockLayout(kCompressionLz4, 8192), "blocks.tolva3d");
+    const TolvaStr stream = WriteArchive(files, StreamLayout(kCompressionLzma), "stream.tolva3d");
+    const std::string all = files[0].second + files[1].second;
+    for (const TolvaStr& path : {blocks, stream})
+    {
+        ReaderHolder reader;
+        ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+        std::atomic<int> mismatches(0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+        {
+            threads.emplace_back([&, t] {
+                uint32_t seed = 77u + t;
+                for (int i = 0; i < 40; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    const uint64_t start = seed % all.size();
+                    std::string bytes(3000, '\0');
+                    uint64_t actual = 0;
+                    if (!reader->Read(start, bytes.size(), &bytes[0], &actual))
+                        mismatches.fetch_add(1);
+                    bytes.resize(static_cast<size_t>(actual));
+                    if (bytes != all.substr(static_cast<size_t>(start), 3000))
+                        mismatches.fetch_add(1);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(0, mismatches.load()) << path.c_str();
+    }
+}
+
+TEST_F(ArchiveStorageReaderTest, StreamedBlocksDecodeForwardOnceAndRestartBackwards)
+{
+    const std::string text = MakeArchiveContents(400000, 12);
+    const TolvaStr path = WriteArchive({{"a", text}}, StreamLayout(kCompressionLzma));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    ASSERT_TRUE(reader->HasStreamedCompressedBlocks());
+    std::string read;
+    for (uint64_t position = 0; position < text.size(); position += 1000)
+    {
+        std::string piece(1000, '\0');
+        uint64_t actual = 0;
+        ASSERT_TRUE(reader->Read(position, piece.size(), &piece[0], &actual));
+        read.append(piece, 0, static_cast<size_t>(actual));
+    }
+    EXPECT_TRUE(text == read);
+    EXPECT_EQ(1, reader->GetBlockDecodeCount());
+    char byte = 0;
+    uint64_t actual = 0;
+    ASSERT_TRUE(reader->Read(10, 1, &byte, &actual));
+    EXPECT_EQ(text[10], byte);
+    EXPECT_EQ(2, reader->GetBlockDecodeCount());
+}
+
+TEST_F(ArchiveStorageReaderTest, RawLegacyArchiveHasItsDirectoryAtOnce)
+{
+    const ArchiveFixtureFiles files = {{"mainData", "main data bytes"}, {"readme.txt", "hello"}};
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(WriteBytes(MakeLegacyArchive(files, false, 4)).c_str()));
+    ASSERT_TRUE(reader->IsDirectoryRead());
+    ASSERT_EQ(2u, reader->GetNodes().size());
+    EXPECT_EQ(kNodeSerializedFile, reader->GetNodes()[0].flags);
+    EXPECT_EQ(0u, reader->GetNodes()[1].flags);
+    EXPECT_EQ("main data bytes", ReadNode(*reader, reader->GetNodes()[0]));
+    EXPECT_EQ("hello", ReadNode(*reader, reader->GetNodes()[1]));
+}
+
+TEST_F(ArchiveStorageReaderTest, WebLegacyArchiveFindsItsDirectoryInTheStream)
+{
+    const ArchiveFixtureFiles files = {{"CAB-main", MakeArchiveContents(300000, 13)}, {"level0.assets", "scene"}};
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(WriteBytes(MakeLegacyArchive(files, true, 2)).c_str()));
+    EXPECT_EQ(kArchiveSignatureWeb, reader->GetHeader().signature);
+    EXPECT_FALSE(reader->IsDirectoryRead());
+    EXPECT_TRUE(reader->GetNodes().empty());
+    char head[3] = {};
+    uint64_t actual = 0;
+    ASSERT_TRUE(reader->Read(0, sizeof(head), head, &actual)) << "too few bytes for the directory";
+    EXPECT_FALSE(reader->IsDirectoryRead());
+    std::string rest(100, '\0');
+    ASSERT_TRUE(reader->Read(3, rest.size(), &rest[0], &actual));
+    ASSERT_TRUE(reader->IsDirectoryRead());
+    ASSERT_EQ(2u, reader->GetNodes().size());
+    EXPECT_TRUE(files[0].second == ReadNode(*reader, reader->GetNodes()[0]));
+    EXPECT_EQ("scene", ReadNode(*reader, reader->GetNodes()[1]));
+}
+
+TEST_F(ArchiveStorageReaderTest, ArchiveLayoutReadsWithItsBlockTables)
+{
+    const ArchiveFixtureFiles files = {{"CAB-a", MakeArchiveContents(70000, 14)}, {"CAB-b", "short"}};
+    for (int type : {int(kCompressionNone), int(kCompressionLzma)})
+    {
+        ReaderHolder reader;
+        ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(WriteBytes(MakeArchiveLayoutArchive(files, type)).c_str())) << type;
+        EXPECT_TRUE(reader->IsDirectoryRead());
+        ASSERT_EQ(2u, reader->GetBlocksInfo().storageBlocks.size());
+        ASSERT_EQ(2u, reader->GetNodes().size());
+        EXPECT_TRUE(files[0].second == ReadNode(*reader, reader->GetNodes()[0]));
+        EXPECT_EQ("short", ReadNode(*reader, reader->GetNodes()[1]));
+    }
+}
+
+TEST_F(ArchiveStorageReaderTest, WebSignatureOfVersionSixIsTheCurrentLayout)
+{
+    ArchiveLayout layout = BlockLayout(kCompressionLz4, 512);
+    layout.webSignature = true;
+    const TolvaStr path = WriteArchive({{"a", MakeArchiveContents(2000, 15)}}, layout);
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    EXPECT_EQ(kArchiveSignature, reader->GetHeader().signature);
+    EXPECT_EQ(46u + 10u - 8u + reader->GetHeader().compressedBlocksInfoSize, reader->GetDataOffset());
+}
+
+TEST_F(ArchiveStorageReaderTest, LZ4BlocksInfoReadsLikeAPlainOne)
+{
+    const ArchiveFixtureFiles files = {{"a", MakeArchiveContents(5000, 16)}, {"b", "bee"}};
+    const std::vector<uint8_t> plain = ReadFixtureFile(WriteArchive(files, BlockLayout(kCompressionLz4, 1000)).c_str());
+    // Re-pack: the same archive with its blocks-info area LZ4-compressed.
+    ArchiveStorageHeader header;
+    const size_t headerLength = static_cast<size_t>(GetArchiveHeaderLength(header));
+    const uint32_t infoSize = (uint32_t(plain[38]) << 24) | (uint32_t(plain[39]) << 16) | (uint32_t(plain[40]) << 8) | plain[41];
+    Lz4Compressor lz4;
+    std::vector<uint8_t> packed(lz4.GetMaxCompressedSize(infoSize));
+    uint32_t packedSize = static_cast<uint32_t>(packed.size());
+    ASSERT_TRUE(lz4.Compress(plain.data() + headerLength, infoSize, packed.data(), &packedSize));
+    packed.resize(packedSize);
+    std::vector<uint8_t> data(plain.begin() + headerLength + infoSize, plain.end());
+
+    for (uint32_t type : {uint32_t(kCompressionLz4), 9u})
+    {
+        header.compressedBlocksInfoSize = packedSize;
+        header.uncompressedBlocksInfoSize = infoSize;
+        header.flags = kHeaderDirectoryWithBlocks | type;
+        header.size = headerLength + packedSize + data.size();
+        dynamic_array<uint8_t> out;
+        SerializeArchiveHeader(header, out);
+        std::vector<uint8_t> bytes(out.begin(), out.end());
+        bytes.insert(bytes.end(), packed.begin(), packed.end());
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        ReaderHolder reader;
+        const int result = reader->Initialize(WriteBytes(bytes).c_str());
+        if (type == kCompressionLz4)
+        {
+            ASSERT_EQ(kArchiveInitializeOk, result);
+            EXPECT_EQ("bee", ReadNode(*reader, *FindNode(*reader, "b")));
+            EXPECT_TRUE(files[0].second == ReadNode(*reader, *FindNode(*reader, "a")));
+        }
+        else
+        {
+            EXPECT_EQ(kArchiveInitializeInvalid, result) << "no decoder for type 9";
+        }
+    }
+}
+
+TEST_F(ArchiveStorageReaderTest, UseCountKeepsTheFileOpen)
+{
+    const TolvaStr path = WriteArchive({{"a", "abc"}}, BlockLayout(kCompressionNone, 16));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    EXPECT_TRUE(reader->IsStorageOpen());
+    reader->MakeStorageUnused();
+    EXPECT_FALSE(reader->IsStorageOpen());
+    char bytes[3];
+    uint64_t actual = 0;
+    EXPECT_FALSE(reader->Read(0, 3, bytes, &actual)) << "closed storage";
+    ASSERT_TRUE(reader->MakeStorageUsed());
+    ASSERT_TRUE(reader->MakeStorageUsed());
+    reader->MakeStorageUnused();
+    EXPECT_TRUE(reader->IsStorageOpen());
+    EXPECT_TRUE(reader->Read(0, 3, bytes, &actual));
+    reader->MakeStorageUnused();
+    EXPECT_FALSE(reader->IsStorageOpen());
+}
+
+TEST_F(ArchiveStorageReaderTest, RecognisesTheFourSignatures)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {std::string("TolvaFS\0", 8), true},   {std::string("TolvaWeb\0", 9), true},
+        {std::string("TolvaRaw\0", 9), true},  {std::string("TolvaArchive\0", 13), true},
+        {std::string("TolvaFS", 7), false},    {std::string("TolvaFSX\0", 9), false},
+        {std::string("tolvafs\0", 8), false},  {std::string(""), false},
+    };
+    for (const auto& c : cases)
+    {
+        const TolvaStr path = WriteBytes(std::vector<uint8_t>(c.first.begin(), c.first.end()));
+        FileAccessor accessor;
+        ASSERT_TRUE(accessor.Open(FileSystemEntry(path.c_str()), kReadPermission));
+        EXPECT_EQ(c.second, IsArchiveFile(accessor)) << c.first.c_str();
+    }
+}
