@@ -13,7 +13,6 @@
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
-#include "Runtime/VirtualFileSystem/LocalFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <dlfcn.h>
@@ -108,18 +107,18 @@ mono_bool PlatformAssemblyCallback(const char* path)
 MonoManager::MonoManager(const TolvaStr& dataFolder)
     : m_Assemblies(AppendPathComponent(dataFolder, "Managed"))
     , m_NativeLibraryFolder(ChooseNativeLibraryFolder(dataFolder))
-    , m_FallbackHandler(nullptr)
 {
     gMonoManager = this;
     SetScriptingAssemblyResolver(ResolveAssemblyForManager);
-    m_FallbackHandler = mono_dl_fallback_register(FallbackLoad, FallbackSymbol, FallbackClose, nullptr);
+    // Registered once for the process and never unregistered: the runtime's unregistering leaves
+    // its list pointing at the freed handler. Without a manager the fallback loads nothing.
+    static MonoDlFallbackHandler* const fallback = mono_dl_fallback_register(FallbackLoad, FallbackSymbol, FallbackClose, nullptr);
+    (void)fallback;
     CleanupClassIDMaps();
 }
 
 MonoManager::~MonoManager()
 {
-    if (m_FallbackHandler != nullptr)
-        mono_dl_fallback_unregister(m_FallbackHandler);
     SetScriptingAssemblyResolver(nullptr);
     if (gMonoManager == this)
         gMonoManager = nullptr;
@@ -212,7 +211,7 @@ void MonoManager::RebuildCommonMonoClasses()
     const ScriptingMethodMono setProjectFolder = GetCoreScriptingClasses().setProjectFolder;
     if (scripting_method_is_empty(setProjectFolder))
         return;
-    TolvaStr folder = GetVirtualFileSystem().GetLocalFileSystem().GetCurrentDirectory();
+    TolvaStr folder = GetOrCreateVirtualFileSystem().GetCurrentDirectory();
     if (!folder.empty())
         folder += '/';
     void* arguments[] = {scripting_string_new(folder.c_str())};

@@ -29,8 +29,8 @@ public:
         kEngineAssemblyFailed = 2      // a system assembly did not load
     };
 
-    // dataFolder holds "Managed" (the assemblies) and "Mono" (the native libraries). Registers the
-    // runtime's native-library fallback and becomes the process's scripting manager.
+    // dataFolder holds "Managed" (the assemblies) and "Mono" (the native libraries). Becomes the
+    // process's scripting manager; the runtime's native-library fallback serves it.
     explicit MonoManager(const TolvaStr& dataFolder);
     ~MonoManager() override;
 
@@ -68,7 +68,6 @@ private:
     MonoScriptAssemblies     m_Assemblies;
     std::vector<MonoVTable*> m_ClassIDToVTable;
     TolvaStr                 m_NativeLibraryFolder;
-    MonoDlFallbackHandler*   m_FallbackHandler;
 };
 
 // The process's scripting manager; null while none exists.

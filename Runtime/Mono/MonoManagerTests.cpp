@@ -94,3 +94,20 @@ TEST_F(MonoManagerTest, PlatformAssembliesAreThoseInTheRuntimesSearchFolders)
     EXPECT_TRUE(MonoManager::IsPlatformAssembly(AppendPathComponent(managed, "mscorlib.dll").c_str()));
     EXPECT_FALSE(MonoManager::IsPlatformAssembly("/tmp/elsewhere/Game.dll"));
 }
+
+TEST_F(MonoManagerTest, NativePlugInsDeclaredByTheirWindowsNameLoadFromTheNativeLibraryFolder)
+{
+    MonoManager manager(GetMonoTestDataFolder());
+    MonoImage* image = GetMonoTestImage("TolvaTests.dll");
+    ASSERT_NE(nullptr, image);
+    MonoClass* probe = mono_class_from_name(image, "TolvaTests", "NativeProbe");
+    ASSERT_NE(nullptr, probe);
+    MonoMethod* multiply = mono_class_get_method_from_name(probe, "Multiply", 2);
+    int left = 6;
+    int right = 7;
+    void* arguments[] = {&left, &right};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(multiply, nullptr, arguments, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(42, *static_cast<int*>(mono_object_unbox(result)));
+}
