@@ -563,8 +563,11 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::FindCacheEntry(std::uniq
             entry->useStamp = ++m_UseStampCounter;
             return entry;
         }
+        // A busy window belongs to another reader, who may be moving it right now.
+        if (entry->busy)
+            continue;
         const uint64_t windowEnd = uint64_t(entry->windowStart) + entry->data.size();
-        if (!entry->busy && offset >= entry->windowStart && offset <= windowEnd)
+        if (offset >= entry->windowStart && offset <= windowEnd)
         {
             entry->busy = true;
             ++entry->refCount;
