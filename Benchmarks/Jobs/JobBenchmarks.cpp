@@ -1,5 +1,6 @@
-// Costs of the job system: scheduling and completing an empty job, a parallel-for against the
-// same loop on one thread, and the job-parallel sort against std::sort on a million integers.
+// Costs of the job system against oneTBB in the same program: scheduling and completing an empty
+// job, 10,000 tiny jobs through one for-each and one by one, a parallel-for against the same loop
+// on one thread, and the job-parallel sort against std::sort and tbb::parallel_sort.
 
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -8,8 +9,13 @@
 #include "Runtime/Jobs/ParallelSort.h"
 
 #include <benchmark/benchmark.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -17,7 +23,7 @@
 namespace
 {
 const int kLoopItems = 1 << 20;
-const int kSortItems = 1000000;
+const int kTinyJobs = 10000;
 
 // The main job queue with this machine's worker count, made once for the whole program.
 JobQueue& MainQueue()
@@ -40,6 +46,95 @@ void BM_ScheduleAndWaitOneEmptyJob(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScheduleAndWaitOneEmptyJob);
+
+// oneTBB with as many threads as the main queue has (its workers and the caller).
+tbb::task_arena& Arena()
+{
+    static tbb::task_arena arena(static_cast<int>(MainQueue().GetThreadCount()) + 1);
+    return arena;
+}
+
+void BM_TbbTaskGroupOneEmptyTask(benchmark::State& state)
+{
+    Arena().execute([&] {
+        tbb::task_group group;
+        for (auto _ : state)
+        {
+            group.run([] {});
+            group.wait();
+        }
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TbbTaskGroupOneEmptyTask);
+
+// The scheduling thread waits at once and runs the job itself when no worker took it first.
+void BM_ScheduleAndRunOneEmptyJobOnTheCaller(benchmark::State& state)
+{
+    static JobQueue queue(0, -1, JobQueue::kJobQueueStoredFlag, "Benchmark Jobs", "Worker Thread");
+    for (auto _ : state)
+        queue.WaitForJobGroup(queue.ScheduleJob(EmptyJob, nullptr, kNullJobGroupID, JobQueue::kNormalJobPriority), false);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScheduleAndRunOneEmptyJobOnTheCaller);
+
+std::atomic<int> gTinySink{0};
+void TinyJob(void*, unsigned index)
+{
+    if (index == 0xFFFFFFFFu)
+        gTinySink.fetch_add(1, std::memory_order_relaxed);
+}
+void TinyPlainJob(void*) { benchmark::ClobberMemory(); }
+
+void BM_ForEachTinyJobs(benchmark::State& state)
+{
+    JobQueue& queue = MainQueue();
+    for (auto _ : state)
+        queue.WaitForJobGroup(queue.ScheduleJobsForEach(TinyJob, nullptr, kTinyJobs, nullptr, kNullJobGroupID,
+                                                        JobQueue::kNormalJobPriority), false);
+    state.SetItemsProcessed(state.iterations() * kTinyJobs);
+}
+BENCHMARK(BM_ForEachTinyJobs)->UseRealTime();
+
+void BM_TbbParallelForTinyTasks(benchmark::State& state)
+{
+    Arena().execute([&] {
+        for (auto _ : state)
+            tbb::parallel_for(0, kTinyJobs, [](int index) { TinyJob(nullptr, static_cast<unsigned>(index)); }, tbb::simple_partitioner());
+    });
+    state.SetItemsProcessed(state.iterations() * kTinyJobs);
+}
+BENCHMARK(BM_TbbParallelForTinyTasks)->UseRealTime();
+
+void BM_TinyJobsOneByOne(benchmark::State& state)
+{
+    JobQueue& queue = MainQueue();
+    std::vector<JobGroupID> ids(kTinyJobs);
+    for (auto _ : state)
+    {
+        for (JobGroupID& id : ids)
+            id = queue.ScheduleJob(TinyPlainJob, nullptr, kNullJobGroupID, JobQueue::kNormalJobPriority);
+        for (const JobGroupID& id : ids)
+            queue.WaitForJobGroup(id, false);
+    }
+    state.SetItemsProcessed(state.iterations() * kTinyJobs);
+}
+BENCHMARK(BM_TinyJobsOneByOne)->UseRealTime();
+
+void BM_TbbTaskGroupTinyTasksOneByOne(benchmark::State& state)
+{
+    Arena().execute([&] {
+        tbb::task_group group;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kTinyJobs; ++i)
+                group.run([] { benchmark::ClobberMemory(); });
+            group.wait();
+        }
+    });
+    state.SetItemsProcessed(state.iterations() * kTinyJobs);
+}
+BENCHMARK(BM_TbbTaskGroupTinyTasksOneByOne)->UseRealTime();
 
 // Many single-job groups in flight at once, then one wait for them all: the amortised cost.
 void BM_ScheduleAndCompleteEmptyJobsAmortised(benchmark::State& state)
@@ -113,48 +208,56 @@ void BM_ParallelForOver8Workers(benchmark::State& state)
 }
 BENCHMARK(BM_ParallelForOver8Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const std::vector<int>& SortInput()
+const std::vector<int>& SortInput(size_t count)
 {
-    static std::vector<int> input = [] {
+    static std::vector<int> small, large;
+    std::vector<int>& input = count <= 1000000 ? small : large;
+    if (input.size() != count)
+    {
         std::mt19937 random(12345);
-        std::vector<int> made(kSortItems);
-        for (int& value : made)
+        input.resize(count);
+        for (int& value : input)
             value = static_cast<int>(random());
-        return made;
-    }();
+    }
     return input;
 }
 
-void BM_StdSort1M(benchmark::State& state)
+template <typename Sort>
+void RunSort(benchmark::State& state, Sort sort)
 {
+    const size_t count = static_cast<size_t>(state.range(0));
     std::vector<int> values;
     for (auto _ : state)
     {
         state.PauseTiming();
-        values = SortInput();
+        values = SortInput(count);
         state.ResumeTiming();
-        std::sort(values.begin(), values.end());
+        sort(values);
         benchmark::DoNotOptimize(values.data());
     }
-    state.SetItemsProcessed(state.iterations() * kSortItems);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
-BENCHMARK(BM_StdSort1M)->Unit(benchmark::kMillisecond);
 
-void BM_SortMultiThreaded1M(benchmark::State& state)
+void BM_StdSort(benchmark::State& state)
+{
+    RunSort(state, [](std::vector<int>& values) { std::sort(values.begin(), values.end()); });
+}
+BENCHMARK(BM_StdSort)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+void BM_SortMultiThreaded(benchmark::State& state)
 {
     MainQueue();
-    std::vector<int> values;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        values = SortInput();
-        state.ResumeTiming();
+    RunSort(state, [](std::vector<int>& values) {
         JobFence fence = kNullJobGroupID;
         SortMultiThreaded(fence, values.data(), values.data() + values.size());
         SyncJobFence(fence);
-        benchmark::DoNotOptimize(values.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kSortItems);
+    });
 }
-BENCHMARK(BM_SortMultiThreaded1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortMultiThreaded)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TbbParallelSort(benchmark::State& state)
+{
+    Arena().execute([&] { RunSort(state, [](std::vector<int>& values) { tbb::parallel_sort(values.begin(), values.end()); }); });
+}
+BENCHMARK(BM_TbbParallelSort)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -7,23 +7,99 @@
 #include <cstring>
 #include <new>
 
+// The shared list heads on a line of their own, apart from what each allocation only reads.
 struct BucketAllocator::Bucket
 {
     AtomicStack freeList;
-    std::atomic<int> usedCount;
-    std::atomic<int> growCount;
-    std::atomic<int> peakUsedCount;
+    alignas(64) std::atomic<int> growCount;
     std::atomic<uint32_t> canGrow;
+    std::atomic<int64_t> orphanUsed; // blocks in use counted by threads that have ended or had no cache
+    std::atomic<int64_t> orphanPeak;
     size_t bucketSize;
     size_t stride;
     Mutex growLock;
 };
 
+// One thread's free elements and counts for one allocator. Only the owning thread changes it;
+// statistics read the counts (under the registry lock) while it does.
+struct BucketAllocator::ThreadCache
+{
+    std::atomic<int> allocatorId; // 0 when unused
+    BucketAllocator* allocator;
+    AtomicNode* heads[kMaxCachedBuckets];
+    int counts[kMaxCachedBuckets];
+    std::atomic<int64_t> used[kMaxCachedBuckets]; // allocations minus frees made by this thread
+    std::atomic<int64_t> peak[kMaxCachedBuckets];
+};
+
 namespace
 {
 const char* const kFile = "Runtime/Allocator/BucketAllocator";
+const int kCachesPerThread = 4;   // allocators a thread caches for at once
+const int kCacheCapacity = 64;    // free elements a thread keeps per bucket
+const int kCacheRefill = 16;      // elements taken from the shared list at once
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+// Links a free element. A thread popping the shared list from a stale snapshot may still read the
+// link of an element that has since left it, so the link is always stored atomically.
+void Link(AtomicNode* element, AtomicNode* next)
+{
+    __atomic_store_n(&element->m_Next, next, __ATOMIC_RELAXED);
+}
+
+void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+// Every thread's caches, and the allocators alive, under one lock: a thread's caches go back to
+// an allocator only while it is alive, and statistics read every thread's counts.
+struct ThreadCaches;
+Mutex& RegistryLock()
+{
+    static Mutex lock;
+    return lock;
+}
+ThreadCaches* gFirstThreadCaches = nullptr;
+
+struct ThreadCaches
+{
+    BucketAllocator::ThreadCache entries[kCachesPerThread];
+    ThreadCaches* next = nullptr;
+    ThreadCaches* prev = nullptr;
+    bool registered = false;
+
+    ThreadCaches()
+    {
+        for (BucketAllocator::ThreadCache& cache : entries)
+            cache.allocatorId.store(0, std::memory_order_relaxed);
+    }
+    // The thread ends: each cache goes back to its allocator, and the list forgets the thread.
+    ~ThreadCaches()
+    {
+        if (!registered)
+            return;
+        Mutex::AutoLock lock(RegistryLock());
+        for (BucketAllocator::ThreadCache& cache : entries)
+            if (cache.allocatorId.load(std::memory_order_relaxed) != 0)
+                cache.allocator->ThreadCleanup();
+        (prev != nullptr ? prev->next : gFirstThreadCaches) = next;
+        if (next != nullptr)
+            next->prev = prev;
+    }
+};
+
+thread_local ThreadCaches tThreadCaches;
+
+template <typename Visit>
+void ForEachCacheOf(int allocatorId, Visit visit)
+{
+    for (ThreadCaches* thread = gFirstThreadCaches; thread != nullptr; thread = thread->next)
+        for (BucketAllocator::ThreadCache& cache : thread->entries)
+            if (cache.allocatorId.load(std::memory_order_relaxed) == allocatorId)
+                visit(cache);
+}
 }
 
 BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucketCount, size_t largeBlockSize, int maxLargeBlocks,
@@ -42,14 +118,14 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
 {
     for (int i = 0; i < bucketCount; ++i)
     {
-        void* memory = m_Manager.Allocate(sizeof(Bucket), 16, kMemDefault, kAllocateOptionNone, kFile, 33);
+        void* memory = m_Manager.Allocate(sizeof(Bucket), alignof(Bucket), kMemDefault, kAllocateOptionNone, kFile, 33);
         if (memory == nullptr)
             continue;
         Bucket* bucket = new (memory) Bucket();
-        bucket->usedCount = 0;
         bucket->growCount = 0;
-        bucket->peakUsedCount = 0;
         bucket->canGrow = 1;
+        bucket->orphanUsed = 0;
+        bucket->orphanPeak = 0;
         bucket->bucketSize = granularity * static_cast<size_t>(i + 1);
         bucket->stride = bucket->bucketSize + AllocationHeader::kSize;
         m_Buckets.push_back(bucket);
@@ -66,6 +142,11 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
 
 BucketAllocator::~BucketAllocator()
 {
+    {
+        // Caches of threads still running forget this allocator; their elements die with it.
+        Mutex::AutoLock lock(RegistryLock());
+        ForEachCacheOf(m_AllocatorIdentifier, [](ThreadCache& cache) { cache.allocatorId.store(0, std::memory_order_relaxed); });
+    }
     for (Bucket* bucket : m_Buckets)
     {
         bucket->~Bucket();
@@ -126,11 +207,8 @@ bool BucketAllocator::GrowBucket(Bucket& bucket)
     return true;
 }
 
-void* BucketAllocator::Allocate(size_t size, size_t alignment)
+AtomicNode* BucketAllocator::PopShared(Bucket& bucket)
 {
-    if (size > m_MaxBucketSize || alignment > 16)
-        return nullptr;
-    Bucket& bucket = *m_Buckets[GetBucketIndex(size)];
     AtomicNode* element;
     while ((element = bucket.freeList.Pop()) == nullptr)
     {
@@ -141,11 +219,93 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
         if (bucket.growCount.load() == growCount && !GrowBucket(bucket))
             return nullptr;
     }
-    const int used = bucket.usedCount.fetch_add(1) + 1;
-    int peak = bucket.peakUsedCount.load();
-    while (used > peak && !bucket.peakUsedCount.compare_exchange_weak(peak, used))
+    return element;
+}
+
+namespace
+{
+// The calling thread's cache for the allocator, made on first use; null when the thread already
+// caches for as many allocators as it can.
+BucketAllocator::ThreadCache* FindThreadCache(BucketAllocator* allocator, int allocatorId)
+{
+    ThreadCaches& thread = tThreadCaches;
+    for (BucketAllocator::ThreadCache& cache : thread.entries)
+        if (cache.allocatorId.load(std::memory_order_relaxed) == allocatorId)
+            return &cache;
+    Mutex::AutoLock lock(RegistryLock());
+    if (!thread.registered)
     {
+        thread.next = gFirstThreadCaches;
+        if (gFirstThreadCaches != nullptr)
+            gFirstThreadCaches->prev = &thread;
+        gFirstThreadCaches = &thread;
+        thread.registered = true;
     }
+    for (BucketAllocator::ThreadCache& cache : thread.entries)
+    {
+        if (cache.allocatorId.load(std::memory_order_relaxed) != 0)
+            continue;
+        cache.allocator = allocator;
+        for (int i = 0; i < BucketAllocator::kMaxCachedBuckets; ++i)
+        {
+            cache.heads[i] = nullptr;
+            cache.counts[i] = 0;
+            cache.used[i].store(0, std::memory_order_relaxed);
+            cache.peak[i].store(0, std::memory_order_relaxed);
+        }
+        cache.allocatorId.store(allocatorId, std::memory_order_relaxed);
+        return &cache;
+    }
+    return nullptr;
+}
+}
+
+void* BucketAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (size > m_MaxBucketSize || alignment > 16)
+        return nullptr;
+    const int index = GetBucketIndex(size);
+    Bucket& bucket = *m_Buckets[index];
+    ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
+    if (cache == nullptr)
+    {
+        AtomicNode* element = PopShared(bucket);
+        if (element == nullptr)
+            return nullptr;
+        const int64_t used = bucket.orphanUsed.fetch_add(1) + 1;
+        int64_t peak = bucket.orphanPeak.load();
+        while (used > peak && !bucket.orphanPeak.compare_exchange_weak(peak, used))
+        {
+        }
+        return AllocationHeader::Init(element, size, 16);
+    }
+
+    AtomicNode* element = cache->heads[index];
+    if (element == nullptr)
+    {
+        // Refill: one element for this request, up to kCacheRefill - 1 more for the next ones.
+        element = PopShared(bucket);
+        if (element == nullptr)
+            return nullptr;
+        for (int i = 1; i < kCacheRefill; ++i)
+        {
+            AtomicNode* more = bucket.freeList.Pop();
+            if (more == nullptr)
+                break;
+            Link(more, cache->heads[index]);
+            cache->heads[index] = more;
+            cache->counts[index]++;
+        }
+    }
+    else
+    {
+        cache->heads[index] = element->m_Next;
+        cache->counts[index]--;
+    }
+    const int64_t used = cache->used[index].load(std::memory_order_relaxed) + 1;
+    cache->used[index].store(used, std::memory_order_relaxed);
+    if (used > cache->peak[index].load(std::memory_order_relaxed))
+        cache->peak[index].store(used, std::memory_order_relaxed);
     return AllocationHeader::Init(element, size, 16);
 }
 
@@ -159,8 +319,71 @@ BucketAllocator::Bucket& BucketAllocator::BucketOf(const void* pointer) const
 void BucketAllocator::Deallocate(void* pointer)
 {
     Bucket& bucket = BucketOf(pointer);
-    bucket.freeList.Push(static_cast<AtomicNode*>(AllocationHeader::GetRawStart(pointer)));
-    bucket.usedCount.fetch_sub(1);
+    const int index = GetBucketIndex(bucket.bucketSize);
+    AtomicNode* element = static_cast<AtomicNode*>(AllocationHeader::GetRawStart(pointer));
+    ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
+    if (cache == nullptr)
+    {
+        bucket.freeList.Push(element);
+        bucket.orphanUsed.fetch_sub(1);
+        return;
+    }
+    AddRelaxed(cache->used[index], -1);
+    Link(element, cache->heads[index]);
+    cache->heads[index] = element;
+    if (++cache->counts[index] < kCacheCapacity)
+        return;
+    // Full: the older half goes back to the shared list in one step.
+    AtomicNode* last = element;
+    for (int i = 1; i < kCacheCapacity / 2; ++i)
+        last = last->m_Next;
+    AtomicNode* first = last->m_Next;
+    AtomicNode* end = first;
+    while (end->m_Next != nullptr)
+        end = end->m_Next;
+    Link(last, nullptr);
+    cache->counts[index] = kCacheCapacity / 2;
+    bucket.freeList.PushAll(first, end);
+}
+
+void BucketAllocator::ThreadCleanup()
+{
+    ThreadCaches& thread = tThreadCaches;
+    for (ThreadCache& cache : thread.entries)
+    {
+        if (cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier)
+            continue;
+        Mutex::AutoLock lock(RegistryLock());
+        for (int index = 0; index < kMaxCachedBuckets && index < static_cast<int>(m_Buckets.size()); ++index)
+        {
+            Bucket& bucket = *m_Buckets[index];
+            if (AtomicNode* first = cache.heads[index])
+            {
+                AtomicNode* last = first;
+                while (last->m_Next != nullptr)
+                    last = last->m_Next;
+                bucket.freeList.PushAll(first, last);
+            }
+            bucket.orphanUsed.fetch_add(cache.used[index].load(std::memory_order_relaxed));
+            bucket.orphanPeak.fetch_add(cache.peak[index].load(std::memory_order_relaxed));
+        }
+        cache.allocatorId.store(0, std::memory_order_relaxed);
+    }
+}
+
+size_t BucketAllocator::CountUsed(int index, bool peak) const
+{
+    const Bucket& bucket = *m_Buckets[index];
+    int64_t total = peak ? bucket.orphanPeak.load() : bucket.orphanUsed.load();
+    if (index >= kMaxCachedBuckets)
+        return total;
+    Mutex::AutoLock lock(RegistryLock());
+    ForEachCacheOf(m_AllocatorIdentifier, [&](ThreadCache& cache) {
+        total += (peak ? cache.peak[index] : cache.used[index]).load(std::memory_order_relaxed);
+    });
+    // A block freed by another thread than the one that made it can be counted off before it is
+    // counted on while the two threads run.
+    return total > 0 ? static_cast<size_t>(total) : 0;
 }
 
 bool BucketAllocator::TryDeallocate(void* pointer)
@@ -209,24 +432,24 @@ void* BucketAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
 size_t BucketAllocator::GetAllocatedMemorySize() const
 {
     size_t total = 0;
-    for (const Bucket* bucket : m_Buckets)
-        total += static_cast<size_t>(bucket->usedCount.load()) * bucket->bucketSize;
+    for (size_t i = 0; i < m_Buckets.size(); ++i)
+        total += CountUsed(static_cast<int>(i), false) * m_Buckets[i]->bucketSize;
     return total;
 }
 
 size_t BucketAllocator::GetPeakAllocatedMemorySize() const
 {
     size_t total = 0;
-    for (const Bucket* bucket : m_Buckets)
-        total += static_cast<size_t>(bucket->peakUsedCount.load()) * bucket->bucketSize;
+    for (size_t i = 0; i < m_Buckets.size(); ++i)
+        total += CountUsed(static_cast<int>(i), true) * m_Buckets[i]->bucketSize;
     return total;
 }
 
 size_t BucketAllocator::GetNumberOfAllocations() const
 {
     size_t total = 0;
-    for (const Bucket* bucket : m_Buckets)
-        total += static_cast<size_t>(bucket->usedCount.load());
+    for (size_t i = 0; i < m_Buckets.size(); ++i)
+        total += CountUsed(static_cast<int>(i), false);
     return total;
 }
 

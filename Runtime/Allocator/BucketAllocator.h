@@ -13,6 +13,9 @@ class MemoryManager;
 // Requests of up to granularity × bucket count bytes (128) from per-size lock-free free lists,
 // carved in 16 KB sub-blocks out of large blocks taken from the system. Each sub-block starts with
 // its bucket's size; elements follow 16 bytes in, each with the heap's allocation header.
+// Each thread keeps a small cache of free elements per bucket in front of the shared lists, so
+// that threads allocating and freeing at once do not contend on them; the statistics are kept
+// per thread and summed when read (the peak is the sum of each thread's own peak).
 class BucketAllocator : public BaseAllocator
 {
 public:
@@ -20,6 +23,7 @@ public:
     {
         kSubBlockSize = 16 * 1024,
         kSubBlockHeader = 16,
+        kMaxCachedBuckets = 16, // buckets past this count bypass the thread caches
     };
 
     // manager serves the bucket records (label "Default").
@@ -44,13 +48,18 @@ public:
     size_t GetNumberOfAllocations() const override;
     ProfilerAllocationHeader* GetProfilerHeader(const void* pointer) const override;
     size_t GetRequestedPtrSize(const void* pointer) const override;
+    // Gives the calling thread's cached elements back to the shared lists.
+    void   ThreadCleanup() override;
 
     size_t GetMaxBucketSize() const { return m_MaxBucketSize; }
     // The bucket a request of this size goes to.
     int GetBucketIndex(size_t size) const { return size == 0 ? 0 : static_cast<int>((size - 1) >> m_GranularityShift); }
 
-private:
+    // Records of the implementation: a size class's shared list, and one thread's cache.
     struct Bucket;
+    struct ThreadCache;
+
+private:
     struct LargeBlock
     {
         char* start;
@@ -61,6 +70,9 @@ private:
     bool GrowBucket(Bucket& bucket);
     bool AddLargeBlock();
     Bucket& BucketOf(const void* pointer) const;
+    AtomicNode* PopShared(Bucket& bucket);
+    // Blocks in use of the bucket with that index, summed over the threads.
+    size_t CountUsed(int index, bool peak) const;
 
     size_t m_Granularity;
     int m_GranularityShift;

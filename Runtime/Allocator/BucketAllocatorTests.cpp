@@ -135,3 +135,42 @@ TEST(BucketAllocator, EightThreadsShareTheFreeListsWithoutOverlap)
     EXPECT_EQ(0, corrupted.load());
     EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
 }
+
+TEST_F(Buckets, BlocksFreedOnAnotherThreadKeepTheCountsRight)
+{
+    std::vector<void*> blocks;
+    std::thread maker([&] {
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(m_Allocator.Allocate(48, 16));
+    });
+    maker.join();
+    EXPECT_EQ(100u, m_Allocator.GetNumberOfAllocations());
+    EXPECT_EQ(100u * 48u, m_Allocator.GetAllocatedMemorySize());
+    for (void* block : blocks)
+        m_Allocator.Deallocate(block);
+    EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
+    EXPECT_GE(m_Allocator.GetPeakAllocatedMemorySize(), 100u * 48u);
+}
+
+TEST_F(Buckets, ElementsCachedByAnEndedThreadReturnToTheSharedLists)
+{
+    // Every element of the large block is in use; another thread frees them all and ends.
+    std::vector<void*> blocks;
+    while (void* block = m_Allocator.Allocate(128, 16))
+        blocks.push_back(block);
+    std::thread freer([&] {
+        for (void* block : blocks)
+            m_Allocator.Deallocate(block);
+    });
+    freer.join();
+    EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        blocks[i] = m_Allocator.Allocate(128, 16);
+        ASSERT_NE(nullptr, blocks[i]) << i << " of " << blocks.size();
+    }
+    EXPECT_EQ(nullptr, m_Allocator.Allocate(128, 16));
+    for (void* block : blocks)
+        m_Allocator.Deallocate(block);
+}

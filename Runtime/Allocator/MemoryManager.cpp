@@ -12,6 +12,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadMemoryHooks.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,51 @@ void RaiseMaximum(std::atomic<size_t>& maximum, size_t value)
 
 thread_local bool tReportingOutOfMemory = false;
 
+// A counter of a shard only its owning thread changes: a plain load and store.
+void AddOwned(std::atomic<size_t>& counter, size_t delta)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+// Statistics shards are owned by one thread at a time, for every manager; a thread that ends
+// gives its shard to the next thread that starts (the counts stay where they are).
+const int kSharedShard = 32;
+std::atomic<uint32_t> gClaimedShards{0};
+
+struct LabelShardClaim
+{
+    int index = -1;
+    ~LabelShardClaim()
+    {
+        if (index >= 0 && index < kSharedShard)
+            gClaimedShards.fetch_and(~(1u << index));
+        index = kSharedShard; // what the thread still frees while it ends counts in the shared shard
+    }
+};
+thread_local LabelShardClaim tLabelShard;
+
+int CurrentLabelShard()
+{
+    LabelShardClaim& claim = tLabelShard;
+    if (__builtin_expect(claim.index >= 0, 1))
+        return claim.index;
+    uint32_t claimed = gClaimedShards.load();
+    for (;;)
+    {
+        if (claimed == ~0u)
+        {
+            claim.index = kSharedShard;
+            return claim.index;
+        }
+        const int free = __builtin_ctz(~claimed);
+        if (gClaimedShards.compare_exchange_weak(claimed, claimed | (1u << free)))
+        {
+            claim.index = free;
+            return free;
+        }
+    }
+}
+
 alignas(MemoryManager) char gManagerStorage[sizeof(MemoryManager)];
 MemoryManager* gMemoryManager = nullptr;
 }
@@ -124,12 +170,16 @@ MemoryManager::MemoryManager()
     , m_StaticAreaUsed(0)
 {
     m_FallbackAllocator = CreateStatic<DynamicHeapAllocator>(0x100000, 0, true, nullptr, "ALLOC_FALLBACK");
-    for (LabelInfo& info : m_Labels)
+    for (BaseAllocator*& allocator : m_LabelAllocators)
+        allocator = m_FallbackAllocator;
+    for (LabelShard& shard : m_LabelShards)
     {
-        info.allocator = m_FallbackAllocator;
-        info.allocatedBytes = 0;
-        info.largestAllocation = 0;
-        info.numAllocations = 0;
+        for (LabelCounters& counters : shard.labels)
+        {
+            counters.allocatedBytes.store(0, std::memory_order_relaxed);
+            counters.numAllocations.store(0, std::memory_order_relaxed);
+            counters.largestAllocation.store(0, std::memory_order_relaxed);
+        }
     }
     for (int slot = 0; slot < kMemLabelCustomSlotCount; ++slot)
         m_CustomAllocators[slot] = static_cast<uintptr_t>(slot + 1);
@@ -225,15 +275,15 @@ void MemoryManager::InitializeDefaultAllocators()
     m_BucketAllocator = CreateStatic<BucketAllocator>("ALLOC_BUCKET", 16, 8, 0x1000000, 1, *this);
 #endif
     BaseAllocator* defaultAllocator = CreateDualThreadAllocator("ALLOC_DEFAULT", 0x400000, 0x100000, 1024);
-    for (LabelInfo& info : m_Labels)
-        info.allocator = defaultAllocator;
+    for (BaseAllocator*& allocator : m_LabelAllocators)
+        allocator = defaultAllocator;
 
     m_TempAllocator = CreateStatic<TLSAllocator>("ALLOC_TEMP_THREAD", *this);
-    m_Labels[MemLabelIdentifier_TempAlloc].allocator = m_TempAllocator;
+    m_LabelAllocators[MemLabelIdentifier_TempAlloc] = m_TempAllocator;
 
     BaseAllocator* jobAllocator = CreateStatic<ThreadsafeLinearAllocator>(0x100000, 64, "ALLOC_TEMP_JOB", *this);
     RegisterAllocator(jobAllocator, nullptr, nullptr);
-    m_Labels[MemLabelIdentifier_TempJobAlloc].allocator = jobAllocator;
+    m_LabelAllocators[MemLabelIdentifier_TempJobAlloc] = jobAllocator;
 
     const int gfxIndex = m_NumAllocators;
     BaseAllocator* gfx = CreateDualThreadAllocator("ALLOC_GFX", 0x400000, 0x100000, 0);
@@ -243,14 +293,14 @@ void MemoryManager::InitializeDefaultAllocators()
 
     for (MemLabelIdentifier id : {MemLabelIdentifier_DynamicGeometry, MemLabelIdentifier_VertexData, MemLabelIdentifier_ImmediateGeometry,
                                   MemLabelIdentifier_Geometry, MemLabelIdentifier_BatchedGeometry, MemLabelIdentifier_Texture})
-        m_Labels[id].allocator = gfx;
-    m_Labels[MemLabelIdentifier_TypeTree].allocator = typeTree;
-    m_Labels[MemLabelIdentifier_Thread].allocator = m_ThreadAllocators[0];
-    m_Labels[MemLabelIdentifier_GfxThread].allocator = m_ThreadAllocators[gfxIndex];
+        m_LabelAllocators[id] = gfx;
+    m_LabelAllocators[MemLabelIdentifier_TypeTree] = typeTree;
+    m_LabelAllocators[MemLabelIdentifier_Thread] = m_ThreadAllocators[0];
+    m_LabelAllocators[MemLabelIdentifier_GfxThread] = m_ThreadAllocators[gfxIndex];
     for (MemLabelIdentifier id : {MemLabelIdentifier_TextureCache, MemLabelIdentifier_Serialization, MemLabelIdentifier_File})
-        m_Labels[id].allocator = cacheObjects;
+        m_LabelAllocators[id] = cacheObjects;
     for (MemLabelIdentifier id : {MemLabelIdentifier_Profiler, MemLabelIdentifier_MemoryProfiler, MemLabelIdentifier_MemoryProfilerString})
-        m_Labels[id].allocator = profiler;
+        m_LabelAllocators[id] = profiler;
 
     m_Initialized = true;
     m_Active = true;
@@ -304,8 +354,8 @@ void MemoryManager::ThreadCleanup()
     }
     m_Active = false;
     DestroyAllocators();
-    for (LabelInfo& info : m_Labels)
-        info.allocator = m_FallbackAllocator;
+    for (BaseAllocator*& allocator : m_LabelAllocators)
+        allocator = m_FallbackAllocator;
 }
 
 void MemoryManager::FrameMaintenance(bool cleanup)
@@ -366,7 +416,8 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
 
     if (label.identifier == MemLabelIdentifier_TempAlloc)
     {
-        if (void* block = m_TempAllocator->Allocate(size, alignment))
+        ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
+        if (void* block = stack != nullptr ? stack->Allocate(size, alignment) : nullptr)
             return block;
         label = kMemTempJobAlloc;
     }
@@ -388,11 +439,22 @@ void MemoryManager::RegisterAllocation(void* block, size_t size, MemLabelId labe
         return;
     if (label.identifier < kMemLabelBuiltinCount)
     {
-        LabelInfo& info = m_Labels[label.identifier];
+        bool shared = false;
+        LabelCounters& counters = CurrentLabelCounters(label.identifier, &shared);
         const size_t requested = allocator->GetRequestedPtrSize(block);
-        info.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
-        info.numAllocations.fetch_add(1, std::memory_order_relaxed);
-        RaiseMaximum(info.largestAllocation, requested);
+        if (shared)
+        {
+            counters.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
+            counters.numAllocations.fetch_add(1, std::memory_order_relaxed);
+            RaiseMaximum(counters.largestAllocation, requested);
+        }
+        else
+        {
+            AddOwned(counters.allocatedBytes, requested);
+            AddOwned(counters.numAllocations, 1);
+            if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
+                counters.largestAllocation.store(requested, std::memory_order_relaxed);
+        }
     }
     profiler->RegisterAllocation(block, label, file, line, size, allocator);
     if (m_LogAllocations && size >= m_LogThreshold)
@@ -411,9 +473,18 @@ void MemoryManager::UnregisterAllocation(void* block, MemLabelId label, BaseAllo
     profiler->UnregisterAllocation(block, size, label, allocator);
     if (label.identifier < kMemLabelBuiltinCount)
     {
-        LabelInfo& info = m_Labels[label.identifier];
-        info.allocatedBytes.fetch_sub(size, std::memory_order_relaxed);
-        info.numAllocations.fetch_sub(1, std::memory_order_relaxed);
+        bool shared = false;
+        LabelCounters& counters = CurrentLabelCounters(label.identifier, &shared);
+        if (shared)
+        {
+            counters.allocatedBytes.fetch_sub(size, std::memory_order_relaxed);
+            counters.numAllocations.fetch_sub(1, std::memory_order_relaxed);
+        }
+        else
+        {
+            AddOwned(counters.allocatedBytes, 0 - size);
+            AddOwned(counters.numAllocations, ~size_t(0));
+        }
     }
     if (m_LogAllocations && size >= m_LogThreshold)
     {
@@ -461,7 +532,8 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
         return;
     if (label.identifier == MemLabelIdentifier_TempAlloc)
     {
-        if (m_TempAllocator->TryDeallocate(pointer))
+        ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
+        if (stack != nullptr && stack->TryDeallocate(pointer))
             return;
         label = kMemTempJobAlloc;
     }
@@ -567,7 +639,7 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, Me
 BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
 {
     if (label.identifier < kMemLabelBuiltinCount)
-        return m_Labels[label.identifier].allocator;
+        return m_LabelAllocators[label.identifier];
     const int slot = label.identifier - kMemLabelBuiltinCount;
     if (slot >= kMemLabelCustomSlotCount)
         return nullptr;
@@ -604,19 +676,40 @@ size_t MemoryManager::GetAllocatedMemory(MemLabelId label) const
     if (label.identifier == MemLabelIdentifier_TempAlloc)
         return m_TempAllocator != nullptr ? m_TempAllocator->GetAllocatedMemorySize() : 0;
     if (label.identifier < kMemLabelBuiltinCount)
-        return m_Labels[label.identifier].allocatedBytes.load(std::memory_order_relaxed);
+        return SumLabel(label.identifier, &LabelCounters::allocatedBytes);
     BaseAllocator* allocator = GetAllocator(label);
     return allocator != nullptr ? allocator->GetAllocatedMemorySize() : 0;
 }
 
 size_t MemoryManager::GetNumberOfAllocations(MemLabelId label) const
 {
-    return label.identifier < kMemLabelBuiltinCount ? m_Labels[label.identifier].numAllocations.load(std::memory_order_relaxed) : 0;
+    return label.identifier < kMemLabelBuiltinCount ? SumLabel(label.identifier, &LabelCounters::numAllocations) : 0;
 }
 
 size_t MemoryManager::GetLargestAllocation(MemLabelId label) const
 {
-    return label.identifier < kMemLabelBuiltinCount ? m_Labels[label.identifier].largestAllocation.load(std::memory_order_relaxed) : 0;
+    if (label.identifier >= kMemLabelBuiltinCount)
+        return 0;
+    size_t largest = 0;
+    for (const LabelShard& shard : m_LabelShards)
+        largest = std::max(largest, shard.labels[label.identifier].largestAllocation.load(std::memory_order_relaxed));
+    return largest;
+}
+
+size_t MemoryManager::SumLabel(int identifier, std::atomic<size_t> LabelCounters::*field) const
+{
+    size_t total = 0;
+    for (const LabelShard& shard : m_LabelShards)
+        total += (shard.labels[identifier].*field).load(std::memory_order_relaxed);
+    return total;
+}
+
+MemoryManager::LabelCounters& MemoryManager::CurrentLabelCounters(int identifier, bool* shared)
+{
+    static_assert(kLabelShards == kSharedShard, "the shared shard follows the owned ones");
+    const int shard = CurrentLabelShard();
+    *shared = shard == kLabelShards;
+    return m_LabelShards[shard].labels[identifier];
 }
 
 namespace

@@ -79,13 +79,27 @@ public:
     void SetLogAllocations(bool log, size_t threshold = 0) { m_LogAllocations = log; m_LogThreshold = threshold; }
 
 private:
-    struct LabelInfo
+    enum
     {
-        BaseAllocator* allocator;
-        std::atomic<size_t> allocatedBytes;
-        std::atomic<size_t> largestAllocation;
-        std::atomic<size_t> numAllocations;
+        kLabelShards = 32, // threads that own a statistics shard; later ones share one more (32 bits of claims)
     };
+    // One label's statistics as seen by one shard; the label's figures are the sums over the
+    // shards (the largest block: their maximum). Bytes freed through another shard than the one
+    // that counted them make a shard's own figure wrap, never the sum.
+    struct LabelCounters
+    {
+        std::atomic<size_t> allocatedBytes;
+        std::atomic<size_t> numAllocations;
+        std::atomic<size_t> largestAllocation;
+    };
+    struct alignas(64) LabelShard
+    {
+        LabelCounters labels[kMemLabelBuiltinCount];
+    };
+
+    // The statistics shard of the calling thread: its own while it runs, else the shared one.
+    LabelCounters& CurrentLabelCounters(int identifier, bool* shared);
+    size_t SumLabel(int identifier, std::atomic<size_t> LabelCounters::*field) const;
 
     void* AllocateStatic(size_t size);
     void  DestroyAllocators(); // every allocator but the fallback heap, bucket allocator first
@@ -116,7 +130,8 @@ private:
     uintptr_t m_CustomAllocators[kMemLabelCustomSlotCount]; // an allocator, or while free the next free slot (<= 512)
     int m_FirstFreeCustomSlot;
     size_t m_LogThreshold;
-    LabelInfo m_Labels[kMemLabelBuiltinCount];
+    BaseAllocator* m_LabelAllocators[kMemLabelBuiltinCount];
+    LabelShard m_LabelShards[kLabelShards + 1];
     size_t m_StaticAreaUsed;
     alignas(16) char m_StaticArea[kStaticAreaSize];
 };

@@ -163,6 +163,40 @@ TEST(MemoryManager, LabelStatisticsCountRequestedSizes)
     EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
 }
 
+TEST(MemoryManager, LabelStatisticsSumBlocksMadeAndFreedOnDifferentThreads)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+    const size_t count = manager.GetNumberOfAllocations(kMemAI);
+    // Eight threads each make blocks that the next one frees, all at once; then this thread
+    // frees what the last one made.
+    const int kThreads = 8;
+    const int kBlocks = 200;
+    std::vector<std::vector<void*>> made(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<int> ready{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kBlocks; ++i)
+                made[t].push_back(malloc_internal(100 + t, 16, kMemAI, 0, __FILE__, __LINE__));
+            ++ready;
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            if (t > 0)
+                for (void* block : made[t - 1])
+                    free_alloc_internal(block, kMemAI);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(bytes + kBlocks * (100u + kThreads - 1), manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count + kBlocks, manager.GetNumberOfAllocations(kMemAI));
+    EXPECT_GE(manager.GetLargestAllocation(kMemAI), 100u + kThreads - 1);
+    for (void* block : made[kThreads - 1])
+        free_alloc_internal(block, kMemAI);
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
+}
+
 TEST(MemoryManager, OverviewListsTheSixRegisteredAllocatorsInOrder)
 {
     TolvaStr overview;

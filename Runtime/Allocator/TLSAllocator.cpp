@@ -26,9 +26,11 @@ TLSAllocator::~TLSAllocator()
     gTLSAllocatorInstances.fetch_sub(1);
 }
 
-ThreadStackAllocator* TLSAllocator::GetThreadAllocator() const
+ThreadStackAllocator* TLSAllocator::LookUpThreadAllocator() const
 {
-    return static_cast<ThreadStackAllocator*>(m_Slot.GetValue());
+    ThreadStackAllocator* stack = static_cast<ThreadStackAllocator*>(m_Slot.GetValue());
+    tCachedStack = {m_AllocatorIdentifier, stack};
+    return stack;
 }
 
 void* TLSAllocator::Allocate(size_t size, size_t alignment)
@@ -119,6 +121,7 @@ void TLSAllocator::ThreadInitialize(BaseAllocator* stackAllocator)
 {
     ThreadStackAllocator* stack = static_cast<ThreadStackAllocator*>(stackAllocator);
     m_Slot.SetValue(stack);
+    tCachedStack = {m_AllocatorIdentifier, stack};
     if (stack == nullptr)
         return;
     Mutex::AutoLock lock(m_TableLock);
@@ -138,6 +141,7 @@ void TLSAllocator::ThreadCleanup()
     if (stack == nullptr)
         return;
     m_Slot.SetValue(nullptr);
+    tCachedStack = {m_AllocatorIdentifier, nullptr};
     {
         Mutex::AutoLock lock(m_TableLock);
         for (ThreadStackAllocator*& entry : m_Threads)

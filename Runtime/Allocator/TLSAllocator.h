@@ -36,10 +36,26 @@ public:
     void   ThreadCleanup() override;                                           // destroys the caller's stack
     void   FrameMaintenance(bool cleanup) override;
 
-    // The calling thread's stack allocator, or null.
-    ThreadStackAllocator* GetThreadAllocator() const;
+    // The calling thread's stack allocator, or null. Inline: every temporary block asks it.
+    ThreadStackAllocator* GetThreadAllocator() const
+    {
+        const ThreadStackCache& cached = tCachedStack;
+        if (__builtin_expect(cached.allocatorId == m_AllocatorIdentifier, 1))
+            return cached.stack;
+        return LookUpThreadAllocator();
+    }
 
 private:
+    // The calling thread's stack of the instance last asked, in front of the slot's lookup.
+    struct ThreadStackCache
+    {
+        int allocatorId;
+        ThreadStackAllocator* stack;
+    };
+    inline static thread_local ThreadStackCache tCachedStack = {0, nullptr};
+
+    ThreadStackAllocator* LookUpThreadAllocator() const;
+
     MemoryManager& m_Owner;
     mutable Mutex m_TableLock;
     ThreadStackAllocator* m_Threads[kMaxThreads];

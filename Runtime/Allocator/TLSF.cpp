@@ -187,14 +187,17 @@ void InsertBlock(Control* control, BlockHeader* block)
 
 bool CanSplit(const BlockHeader* block, size_t size) { return BlockSize(block) >= sizeof(BlockHeader) + size; }
 
-// Cuts the block to size; the remainder becomes a free block (not yet in a list).
+// Cuts the block to size; the remainder becomes a free block (not yet in a list) whose
+// previous-free bit the caller sets. When the block was free, the block after the remainder
+// already knows that its predecessor is free (a caller cutting a used block tells it), so the two
+// headers far from the block, usually not in cache, are only written, never read.
 BlockHeader* Split(BlockHeader* block, size_t size)
 {
     BlockHeader* remaining = OffsetToBlock(ToPointer(block), static_cast<ptrdiff_t>(size - kBlockOverhead));
     const size_t remainSize = BlockSize(block) - (size + kBlockOverhead);
-    SetBlockSize(remaining, remainSize);
+    remaining->size = remainSize | kFreeBit;
     SetBlockSize(block, size);
-    MarkAsFree(remaining);
+    OffsetToBlock(ToPointer(remaining), static_cast<ptrdiff_t>(remainSize - kBlockOverhead))->prevPhysBlock = remaining;
     return remaining;
 }
 
@@ -241,8 +244,10 @@ void TrimUsed(Control* control, BlockHeader* block, size_t size)
 {
     if (!CanSplit(block, size))
         return;
+    // The block is in use: the one after the remainder learns that its predecessor is now free.
     BlockHeader* remaining = Split(block, size);
     SetPrevUsed(remaining);
+    SetPrevFree(NextBlock(remaining));
     remaining = MergeNext(control, remaining);
     InsertBlock(control, remaining);
 }

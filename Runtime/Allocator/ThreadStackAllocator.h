@@ -11,7 +11,7 @@
 //
 // Entry (64-bit): U - 16 holds the previous top, U - 8 (size << 1) | freed. The entry header is
 // 16 bytes rounded up to the alignment.
-class ThreadStackAllocator : public BaseAllocator
+class ThreadStackAllocator final : public BaseAllocator
 {
 public:
     ThreadStackAllocator(size_t blockSize, const char* name, BaseAllocator* overflowAllocator);

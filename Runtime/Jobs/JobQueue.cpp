@@ -18,6 +18,9 @@ const uint32_t kQueueEntryBit = 0x80000000u;
 const uint32_t kCountMask = 0x7FFFFFFFu;
 const uint32_t kForEachBit = 0x80000000u;
 const int32_t kSemaphoreLowest = -2147483647;
+// Rounds an idle worker keeps looking for work before it sleeps on the semaphore: a job scheduled
+// meanwhile starts without a wake-up through the system.
+const int kIdleRounds = 4000;
 
 const ProfilerInformation kWaitingForJob("WaitingForJob", kProfilerOther);
 
@@ -881,13 +884,23 @@ void JobQueue::HandleProfilerFrames(WorkerProfilerInfo* record, bool& frameOpen)
     AtomicFullBarrier();
 }
 
+bool JobQueue::MayHaveWork() const
+{
+    return !m_HighPriorityStack->IsEmpty() || !m_JobQueue->IsEmpty();
+}
+
 void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
 {
+    int idleRounds = 0;
     while (AtomicLoadAcquire(&m_ShutdownMode) != kShutdownImmediate)
     {
         HandleProfilerFrames(record, frameOpen);
-        if (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue())
+        if (MayHaveWork() && (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue()))
+        {
+            idleRounds = 0;
             continue;
+        }
+        // A worker taking a group may still put its other jobs on the stack.
         if (AtomicLoadAcquire(&m_ActiveCount) != 0)
         {
             AtomicPause();
@@ -895,7 +908,13 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
         }
         if (AtomicLoadAcquire(&m_ShutdownMode) == kShutdownWhenIdle)
             break;
+        if (++idleRounds < kIdleRounds)
+        {
+            AtomicPause();
+            continue;
+        }
         m_Semaphore.WaitForSignal();
+        idleRounds = 0;
     }
 }
 

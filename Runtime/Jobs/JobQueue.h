@@ -189,6 +189,11 @@ private:
     static void HandleProfilerFrames(WorkerProfilerInfo* record, bool& frameOpen);
     static void* WorkLoop(void* queue);
 
+    // Whether the stack or the workers' queue holds anything, read without a locked instruction.
+    bool MayHaveWork() const;
+
+    // What every schedule and worker only reads sits apart from the two counters that change:
+    // the wake-up semaphore and the count of workers taking a group from the queue.
     AtomicStack* m_HighPriorityStack;
     AtomicQueue* m_JobQueue;
     AtomicQueue* m_MainThreadQueue;
@@ -196,9 +201,9 @@ private:
     JobGroupID m_AnyGroupID;
     unsigned m_ThreadCount;
     Thread* m_Threads;
-    JobSemaphore m_Semaphore;
-    int32_t m_ShutdownMode;
-    int32_t m_ActiveCount;
+    alignas(64) JobSemaphore m_Semaphore;
+    alignas(64) int32_t m_ActiveCount;
+    alignas(64) int32_t m_ShutdownMode;
     WorkerProfilerInfo* m_ProfilerRecords;
     int32_t m_NextProfilerRecord;
     const char* m_ProfilerThreadGroupName;

@@ -1,8 +1,8 @@
 #pragma once
 
 // An in-place sort that spreads its work over the job system: the calling thread sorts, and
-// while it partitions it hands the smaller side of some partitions to at most four jobs. Not
-// stable. The out fence completes when every part of the range is sorted; sync it before
+// while it and the jobs partition they hand the smaller side of large partitions to further
+// jobs, up to a number that grows with the logarithm of the size. Not stable. The out fence completes when every part of the range is sorted; sync it before
 // reading the range, and touch the range meanwhile from nowhere else.
 
 #include "Runtime/Jobs/JobFence.h"
@@ -12,13 +12,16 @@
 #include <new>
 #include <utility>
 
-// Jobs one sort may start for n elements: clamp(floor(log2 n) - 5, 0, 4).
+// Jobs one sort may start for n elements: clamp(floor(log2 n) - 5, 0, 32).
 int CalculateParallelSortMaxJobs(size_t count);
 
 namespace parallel_sort_detail
 {
 const ptrdiff_t kInsertionSortLimit = 32;
-const int kMaxSortJobs = 4;
+const int kMaxSortJobs = 32;
+// A side becomes a job only when it holds at least this share of the range (1 / this): small
+// sides would use up the jobs that the large ones need to spread the work.
+const ptrdiff_t kJobShareDivisor = 64;
 
 struct ContextBase;
 
@@ -36,6 +39,7 @@ struct ContextBase
     Slot slots[kMaxSortJobs];
     int counter;    // -1 at the start, raised atomically by every sub-range that asks for a job
     int maxJobs;
+    ptrdiff_t minJobCount; // the smallest side that may become a job
     void (*destroy)(ContextBase* context);
 };
 
@@ -112,13 +116,23 @@ T* Partition(T* first, T* end, Compare& compare)
     return i;
 }
 
+// Each element moves left past the larger ones in one shift, not a swap per step.
 template <class T, class Compare>
 void InsertionSort(T* first, T* end, Compare& compare)
 {
-    using std::swap;
     for (T* i = first + 1; i < end; ++i)
-        for (T* j = i; j > first && compare(*j, *(j - 1)); --j)
-            swap(*j, *(j - 1));
+    {
+        if (!compare(*i, *(i - 1)))
+            continue;
+        T value = std::move(*i);
+        T* j = i;
+        do
+        {
+            *j = std::move(*(j - 1));
+            --j;
+        } while (j > first && compare(value, *(j - 1)));
+        *j = std::move(value);
+    }
 }
 
 template <class T, class Compare>
@@ -136,7 +150,7 @@ template <class T, class Compare>
 void SortOrSpawn(Context<T, Compare>* context, T* first, T* end)
 {
     const ptrdiff_t count = end - first;
-    if (count >= kInsertionSortLimit)
+    if (count >= kInsertionSortLimit && count >= context->minJobCount)
     {
         const int k = TakeSlot(context);
         if (k >= 0)
@@ -208,6 +222,7 @@ void SortMultiThreaded(JobFence& fence, T* first, T* end, Compare compare)
         slot = Slot{context, nullptr, nullptr, 0, kNullJobGroupID};
     context->counter = -1;
     context->maxJobs = CalculateParallelSortMaxJobs(static_cast<size_t>(count));
+    context->minJobCount = count / kJobShareDivisor;
     context->destroy = DestroyContext<T, Compare>;
 
     RangeSort(context, first, end, count);

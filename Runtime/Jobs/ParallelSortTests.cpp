@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(NoWorkers, ParallelSortWithoutWorkersTest, ::testing::V
 TEST(ParallelSort, MaxJobsGrowWithTheLogarithmOfTheSize)
 {
     const struct { size_t count; int jobs; } cases[] = {
-        {0, 0}, {1, 0}, {63, 0}, {64, 1}, {127, 1}, {128, 2}, {256, 3}, {511, 3}, {512, 4}, {100000, 4},
+        {0, 0}, {1, 0}, {63, 0}, {64, 1}, {127, 1}, {128, 2}, {256, 3}, {511, 3}, {512, 4}, {100000, 11}, {1 << 30, 25}, {size_t(1) << 40, 32},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.jobs, CalculateParallelSortMaxJobs(c.count)) << c.count;

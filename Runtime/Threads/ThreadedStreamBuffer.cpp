@@ -14,10 +14,11 @@ namespace
 const size_t kBufferAlignment = 64;
 const size_t kGrowAlignment = 16;
 
-// Swaps *flag from 1 to 0; true when this call cleared it.
+// Swaps *flag from 1 to 0; true when this call cleared it. The first look is sequentially
+// consistent: it pairs with the publishing store before it.
 bool ClearWaitingFlag(uint32_t* flag)
 {
-    return AtomicLoadAcquire(flag) == 1 && AtomicCompareExchange(flag, 1, 0);
+    return __atomic_load_n(flag, __ATOMIC_SEQ_CST) == 1 && AtomicCompareExchange(flag, 1, 0);
 }
 
 // The item of one chunk of count bytes: aligned start, end rounded up to max(alignment, 4).
@@ -140,24 +141,23 @@ void ThreadedStreamBuffer::Destroy()
 
 bool ThreadedStreamBuffer::HasDataToRead() const
 {
-    AtomicFullBarrier();
     const uint32_t readAbsolute = m_Reader.base + m_Reader.position;
     return static_cast<int32_t>(AtomicLoadAcquire(&m_PublishedWritePosition) - readAbsolute) > 0;
 }
 
+// Each side publishes its position before it looks at the other side's waiting flag, and a side
+// going to sleep raises its flag before it looks at the other's position: one sequentially
+// consistent store (it also releases the bytes written before it) orders the two, so that no
+// side sleeps unseen.
 void ThreadedStreamBuffer::PublishWritePosition()
 {
-    AtomicFullBarrier();
-    AtomicStoreRelease(&m_PublishedWritePosition, m_Writer.base + m_Writer.position);
-    AtomicFullBarrier();
+    __atomic_store_n(&m_PublishedWritePosition, m_Writer.base + m_Writer.position, __ATOMIC_SEQ_CST);
     WakeReader();
 }
 
 void ThreadedStreamBuffer::PublishReadPosition()
 {
-    AtomicFullBarrier();
-    AtomicStoreRelease(&m_PublishedReadPosition, m_Reader.base + m_Reader.position);
-    AtomicFullBarrier();
+    __atomic_store_n(&m_PublishedReadPosition, m_Reader.base + m_Reader.position, __ATOMIC_SEQ_CST);
     WakeWriter();
 }
 

@@ -1,40 +1,67 @@
 #pragma once
 
-// One file system behind the virtual file system (the local disk here; memory files and
-// archives later): the questions an entry asks and the file operations an accessor makes.
+// A file system behind the virtual file system: an IFile that also answers questions about
+// paths. The local file system, the memory file system, archives and redirects implement it.
+// Operations a handler does not override answer as a file system that cannot do them: the
+// entry's last error becomes kFileErrorNotSupported and the answer is false (or the zero
+// DateTime); MoveToTrash then deletes for good.
 
+#include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/IFile.h"
 
-#include <cstdint>
-
-class FileSystemHandler
+class FileSystemHandler : public IFile
 {
 public:
-    virtual ~FileSystemHandler() {}
+    virtual bool        AcceptsPath(const char* path) const = 0;          // whether this handler serves the path
+    // The path when IsAbsolutePath holds, else the virtual file system's current directory
+    // joined with it by "/".
+    virtual TolvaStr    ToAbsolutePath(const char* path) const;
+    virtual bool        IsAbsolutePath(const char* path) const = 0;       // whether the path is absolute here
+    virtual void        Attach(FileSystemEntry& entry);                   // binds the entry to this handler
+    virtual void        Detach(FileSystemEntry& entry);                   // releases an entry bound here; nothing
+    virtual const char* GetName() const = 0;                              // "Local", "Memory", ...
+    virtual bool        Parent(FileSystemEntry& entry, TolvaStr& parent);  // the parent's path; false when none
+    // Points into the entry's path behind the last "/", else behind the last "\", else at its start.
+    virtual const char* LastPathComponent(FileSystemEntry& entry);
+    virtual bool        IsDir(FileSystemEntry& entry);
+    virtual bool        IsHidden(FileSystemEntry& entry);
+    virtual bool        IsSymLink(FileSystemEntry& entry);
+    virtual DateTime    LastModified(FileSystemEntry& entry);             // zero when unknown
+    virtual bool        IsLocked(FileSystemEntry& entry);                 // someone else holds the file
+    virtual bool        QueryAttribute(FileSystemEntry& entry, uint32_t attribute); // unused; false
+    // New flags = (old and not mask) or values (FileFlags).
+    virtual bool        SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t values);
+    virtual bool        CreateAsFile(FileSystemEntry& entry);             // an empty file; fails when something exists
+    virtual bool        CreateAsDir(FileSystemEntry& entry);              // one directory
+    virtual bool        Delete(FileSystemEntry& entry, bool recursive);   // a file, or a directory (contents when recursive)
+    virtual bool        MoveToTrash(FileSystemEntry& entry);              // to the user's trash where there is one
+    virtual bool        Canonicalize(FileSystemEntry& entry, FileSystemEntry& canonical); // "." and ".." resolved
+    // Takes (kFileLockExclusive) or releases (kFileLockNone) an exclusive lock on the file; the
+    // open handle stays in the entry.
+    virtual bool        Lock(FileSystemEntry& entry, int lockType);
+    virtual bool        CopyTo(FileSystemEntry& entry, FileSystemEntry& target); // within this handler; fails when target exists
+    virtual bool        Move(FileSystemEntry& entry, FileSystemEntry& target);   // within this handler; replaces the target
+    virtual Hash128     GetHash(FileSystemEntry& entry);                  // a content hash when known, else zero
+    virtual bool        IsAccessible(FileSystemEntry& entry, bool forWriting);   // unused; false for writing, else Exists
+    // Appends the directory's entries that the EnumerateFlags filter keeps (with recursive,
+    // each directory's contents after its record); false when the directory cannot be listed.
+    virtual bool        Enumerate(FileSystemEntry& entry, dynamic_array<FileEntryInfo>& entries, bool recursive,
+                                  uint32_t* reserved, uint32_t flags);
+    virtual bool        Touch(FileSystemEntry& entry);                    // modification time = now
+    virtual bool        Exists(FileSystemEntry& entry);
 
-    virtual bool     IsAbsolutePath(const char* path) const = 0;        // whether the path needs no current directory
-    virtual TolvaStr ToAbsolutePath(const char* path) const = 0;        // the path joined to the current directory
-    virtual bool     Exists(const char* path) const = 0;                // anything at the path
-    virtual bool     IsDir(const char* path) const = 0;                 // an existing directory
-    virtual bool     IsLocked(const char* path) const = 0;              // someone else holds the file
-    virtual uint64_t Size(const char* path) const = 0;                  // bytes of a file; 0 when missing
-    virtual bool     CreateAsFile(const char* path) = 0;                // an empty file unless one exists
-    virtual bool     CreateAsDir(const char* path) = 0;                 // one level; true when it is a directory already
-    virtual bool     CreateAsPrivateDir(const char* path) = 0;          // one level, owner only; false when anything exists
-    virtual bool     Delete(const char* path, bool recursive) = 0;      // a file, or a directory (with contents when recursive)
-    virtual bool     SetAttributeFlags(const char* path, uint32_t mask, uint32_t value) = 0; // attribute bits under mask
-    virtual bool     Move(const char* from, const char* to, int options) = 0; // renames; see FileMoveOptions
-    // Appends the entries of a directory (not "." and "..") that the filter keeps, recursing
-    // into subdirectories when asked; false when the directory cannot be read.
-    virtual bool     Enumerate(const char* path, dynamic_array<FileSystemEntry>& entries, bool recursive,
-                               FileSystemEnumerateFilter filter) = 0;
-
-    // File operations of an accessor; the handle is the file system's own open-file value.
-    virtual bool     Open(const char* path, FilePermission permission, int behavior, intptr_t* handle) = 0;
-    virtual bool     Read(intptr_t handle, uint64_t position, uint64_t count, void* buffer, uint64_t* actual) = 0;
-    virtual bool     Write(intptr_t handle, uint64_t position, uint64_t count, const void* buffer, uint64_t* actual) = 0;
-    virtual uint64_t FileSize(intptr_t handle) = 0;                     // bytes of the open file
-    virtual bool     Close(intptr_t handle) = 0;                        // false when closing reports an error
+protected:
+    // Leaves kFileErrorNotSupported in the entry and answers false.
+    static bool         Unsupported(FileSystemEntry& entry);
 };
+
+// The text behind the last "/" of path, else behind its last "\", else path itself.
+const char* LastPathComponentOf(const char* path);
+// Whether the EnumerateFlags filter drops an entry of this name (the last path component).
+bool IsSkippedByEnumerateFlags(const char* name, bool isDirectory, bool isHidden, uint32_t flags);
+// Fills info with the path prefix + name and the rest; false (info untouched) when that path
+// would not fit an entry.
+bool MakeFileEntryInfo(FileEntryInfo& info, const char* prefix, const char* name, const DateTime& modified,
+                       bool isDirectory, bool isSymLink, bool isHidden);

@@ -1,37 +1,91 @@
 #pragma once
 
-// Values the file-system operations take.
+// Values the file-system operations take and give.
+
+#include "Runtime/Utilities/DateTime.h"
 
 #include <cstddef>
+#include <cstdint>
 
-// How a file is opened.
-enum FilePermission
+// Longest path an entry holds, terminator included: 1,039 characters.
+const size_t kMaxPathLength = 1040;
+
+// The reason of the last failure, kept in an entry.
+enum FileSystemError
 {
-    kReadPermission = 0,      // existing file, reading only
-    kWritePermission = 1,     // created or emptied, writing only
-    kReadWritePermission = 2, // created when missing, kept otherwise
-    kAppendPermission = 3,    // created when missing, writes go to the end
+    kFileErrorNone = 0,
+    kFileErrorNotFound = 2,        // file or path not found
+    kFileErrorAccessDenied = 9,    // access denied, sharing or lock violation
+    kFileErrorNotSameDevice = 10,  // source and target lie on different file systems
+    kFileErrorUnknown = 14,        // any other failure (also: a path that is too long or holds NUL)
+    kFileErrorNotSupported = 15,   // the file system cannot do this
 };
 
-// Attribute bits of an entry. This platform has no such bits: setting them succeeds on an
-// existing path and changes nothing.
-enum FileAttributeFlags
+// How a file is opened. Other values open nothing.
+enum FilePermission
 {
-    kFileFlagTemporary = 1,
+    kReadPermission = 0,      // existing file; others may read, write and delete meanwhile
+    kWritePermission = 1,     // created or emptied, exclusive
+    kReadWritePermission = 2, // opened or created, exclusive, read and write
+    kAppendPermission = 3,    // opened or created, exclusive, positioned at the end
+};
+
+// Passed to Open after the permission; no file system tells them apart.
+enum FileOpenBehavior
+{
+    kNormalBehavior = 0,
+    kLockBehavior = 1,        // the open a Lock makes
+};
+
+// Where a Seek counts from; any value other than 2 and 3 counts as the beginning.
+enum FileOrigin
+{
+    kFileOriginBegin = 1,
+    kFileOriginCurrent = 2,
+    kFileOriginEnd = 3,       // target = size + offset on every file system
+};
+
+// Bits of SetFlags.
+enum FileFlags
+{
+    kFileFlagTemporary = 1,   // never set on directories
     kFileFlagDontIndex = 2,
     kFileFlagHidden = 4,
 };
 
-// Options of FileSystemEntry::Move.
-enum FileMoveOptions
+// Types of Lock.
+enum FileLockType
 {
-    kMoveNoOptions = 0,
-    kMoveReplaceExisting = 2, // an existing target is kept as "<target>.bak" until the move succeeds
+    kFileLockExclusive = 2,   // any value but kFileLockNone takes the lock
+    kFileLockNone = 8,        // releases it
 };
 
-// Longest path an entry holds, terminator included.
-const size_t kMaxPathLength = 1040;
+// Filter bits of Enumerate; 0 keeps everything.
+enum EnumerateFlags
+{
+    kEnumerateAll = 0,
+    kSkipHiddenFiles = 2,
+    kSkipHiddenDirectories = 4,
+    kSkipFiles = 8,           // files that are not hidden
+    kSkipDirectories = 0x10,  // directories that are not hidden
+    kSkipBlacklist = 0x20,    // names beginning with ".", "cvs" in any case, names ending in "~"
+    kSkipTmp = 0x40,          // files (not directories) whose name ends in ".tmp", any case
+};
 
-class FileSystemEntry;
-// Decides whether an enumerated entry is kept.
-typedef bool (*FileSystemEnumerateFilter)(const FileSystemEntry& entry);
+// Flags of FileSystemEntry::CopyTo and Move.
+enum FileCopyFlags
+{
+    kCopyNoFlags = 0,
+    kCopyReplaceExisting = 1, // deletes the target (recursively) first
+    kMoveKeepBackup = 2,      // keeps an existing target as "<target>.bak" until the move succeeds
+};
+
+// One result of Enumerate.
+struct FileEntryInfo
+{
+    char path[kMaxPathLength]; // the listed directory's path, "/" and the name; never cut
+    DateTime modified;         // last modification time
+    bool isDirectory;
+    bool isSymLink;
+    bool isHidden;
+};

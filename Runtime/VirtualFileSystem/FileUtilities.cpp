@@ -14,56 +14,62 @@ namespace
 {
 LocalFileSystem& Local()
 {
-    return GetVirtualFileSystem().GetLocalFileSystem();
+    return GetOrCreateVirtualFileSystem().GetLocalFileSystem();
 }
 }
 
 bool FileExists(const TolvaStr& path)
 {
-    const FileSystemEntry entry(MakeAbsolutePath(path).c_str());
+    FileSystemEntry entry(MakeAbsolutePath(path));
     return entry.Exists() && !entry.IsDir();
 }
 
 bool DirectoryExists(const TolvaStr& path)
 {
-    return FileSystemEntry(MakeAbsolutePath(path).c_str()).IsDir();
+    FileSystemEntry entry(MakeAbsolutePath(path));
+    return entry.IsDir();
 }
 
 bool PathExists(const TolvaStr& path)
 {
-    return FileSystemEntry(path.c_str()).Exists();
+    FileSystemEntry entry(path);
+    return entry.Exists();
 }
 
 bool IsFileLocked(const TolvaStr& path)
 {
-    return FileSystemEntry(path.c_str()).IsLocked();
+    FileSystemEntry entry(path);
+    return entry.IsLocked();
 }
 
 TolvaStr MakeAbsolutePath(const TolvaStr& path)
 {
-    return GetVirtualFileSystem().ToAbsolutePath(path);
+    if (path.find('\0') != TolvaStr::npos)
+        return TolvaStr();
+    return GetOrCreateVirtualFileSystem().ToAbsolutePath(path.c_str());
 }
 
 bool SetFileAttributeFlags(const TolvaStr& path, uint32_t mask, uint32_t value)
 {
-    return FileSystemEntry(path.c_str()).SetAttributeFlags(mask, value);
+    FileSystemEntry entry(path);
+    return entry.SetFlags(mask, value);
 }
 
 bool CreateDirectoryAtPath(const TolvaStr& path)
 {
     const TolvaStr absolute = MakeAbsolutePath(path);
-    const FileSystemEntry entry(absolute.c_str());
+    FileSystemEntry entry(absolute);
     if (entry.Exists())
         return entry.IsDir();
     if (entry.CreateAsDir())
         return true;
-    printf_console("CreateDirectory '%s' failed: %s\n", absolute.c_str(), VirtualFileSystem::GetLastErrorText());
+    printf_console("CreateDirectory '%s' failed: %s\n", absolute.c_str(), GetOrCreateVirtualFileSystem().GetLastErrorText().c_str());
     return false;
 }
 
 bool CreateDirectoryIfMissing(const char* path)
 {
-    const FileSystemEntry entry(path);
+    FileSystemEntry entry(path);
     if (entry.Exists())
         return entry.IsDir();
     return entry.CreateAsDir();
@@ -71,7 +77,7 @@ bool CreateDirectoryIfMissing(const char* path)
 
 bool CreateFileIfMissing(const char* path)
 {
-    const FileSystemEntry entry(path);
+    FileSystemEntry entry(path);
     if (entry.Exists())
         return !entry.IsDir();
     return entry.CreateAsFile();
@@ -79,7 +85,7 @@ bool CreateFileIfMissing(const char* path)
 
 bool DeleteFileIfExists(const char* path, bool recursive)
 {
-    const FileSystemEntry entry(path);
+    FileSystemEntry entry(path);
     if (!entry.Exists())
         return false;
     return entry.Delete(recursive);
@@ -113,13 +119,14 @@ bool MoveFileOrDirectory(const TolvaStr& from, const TolvaStr& to)
         return false;
     if (StrICmp(from.c_str(), to.c_str()) != 0 && DirectoryExists(to))
         return false;
-    const FileSystemEntry source(from.c_str());
-    return source.Move(FileSystemEntry(to.c_str()), kMoveReplaceExisting);
+    FileSystemEntry source(from);
+    FileSystemEntry target(to);
+    return source.Move(target, kMoveKeepBackup);
 }
 
 bool ReadFileToString(TolvaStr& out, const TolvaStr& path)
 {
-    const FileSystemEntry entry(path.c_str());
+    FileSystemEntry entry(path);
     const uint64_t size = entry.Size();
     FileAccessor accessor;
     if (!accessor.Open(entry, kReadPermission))
@@ -148,7 +155,7 @@ bool ReadFileToString(TolvaStr& out, const TolvaStr& path)
 bool ReadFromFile(const TolvaStr& path, void* buffer, uint64_t position, uint64_t count)
 {
     FileAccessor accessor;
-    if (!accessor.Open(FileSystemEntry(path.c_str()), kReadPermission))
+    if (!accessor.Open(FileSystemEntry(path), kReadPermission))
         return false;
     uint64_t read = 0;
     const bool succeeded = accessor.Read(position, count, buffer, &read) && read == count;
@@ -156,23 +163,26 @@ bool ReadFromFile(const TolvaStr& path, void* buffer, uint64_t position, uint64_
     return succeeded;
 }
 
-bool ListDirectory(const TolvaStr& path, FileSystemEnumerateFilter filter, std::set<TolvaStr>& paths)
+bool ListDirectory(const TolvaStr& path, uint32_t flags, std::set<TolvaStr>& paths)
 {
-    dynamic_array<FileSystemEntry> entries(kMemFile);
-    GetVirtualFileSystem().Enumerate(FileSystemEntry(path.c_str()), entries, false, filter);
-    for (const FileSystemEntry& entry : entries)
-        paths.insert(entry.Path());
+    if (path.find('\0') != TolvaStr::npos)
+        return false;
+    dynamic_array<FileEntryInfo> entries(kMemFile);
+    if (!GetOrCreateVirtualFileSystem().Enumerate(path.c_str(), entries, false, flags))
+        return false;
+    for (size_t i = 0; i < entries.size(); ++i)
+        paths.insert(TolvaStr(entries[i].path));
     return true;
 }
 
 void SetCurrentDirectoryPath(const TolvaStr& path)
 {
-    Local().SetCurrentDirectory(path);
+    GetOrCreateVirtualFileSystem().SetCurrentDirectory(path);
 }
 
 void ResetCurrentDirectoryPath()
 {
-    Local().SetCurrentDirectory(TolvaStr());
+    GetOrCreateVirtualFileSystem().SetCurrentDirectory(TolvaStr());
 }
 
 TolvaStr CreateUniqueTemporaryDirectory(const TolvaStr& base, int attempts)
@@ -182,10 +192,12 @@ TolvaStr CreateUniqueTemporaryDirectory(const TolvaStr& base, int attempts)
         TolvaGUID guid;
         guid.Init();
         const TolvaStr name = base + GUIDToString(guid);
-        const FileSystemEntry entry(name.c_str());
+        FileSystemEntry entry(name);
         // Made in one step, so a directory that appears between a check and the creation is
-        // never taken for ours: "exists" is decided by the creation itself.
-        if (entry.CreateAsPrivateDir())
+        // never taken for ours: "exists" is decided by the creation itself. Other file systems
+        // have no owner to restrict to.
+        const bool local = entry.GetFileSystem() == &Local();
+        if (local ? Local().CreateAsPrivateDir(entry) : !entry.Exists() && entry.CreateAsDir())
             return name;
         const bool exists = entry.Exists();
         DebugStringToFile(Format(exists ? "Temporary cache directory '%s' exists" : "Failed to create temporary cache directory '%s'",
@@ -196,5 +208,5 @@ TolvaStr CreateUniqueTemporaryDirectory(const TolvaStr& base, int attempts)
 
 TolvaStr GetApplicationPath()         { return Local().GetApplicationPath(); }
 TolvaStr GetApplicationFolder()       { return Local().GetApplicationFolder(); }
-TolvaStr GetApplicationContentsPath() { return Local().GetApplicationContentsPath(); }
-TolvaStr GetUserAppDataFolder()       { return Local().GetUserAppDataFolder(); }
+TolvaStr GetApplicationContentsPath() { return Local().GetLocalDataFolder(); }
+TolvaStr GetUserAppDataFolder()       { return Local().GetUserDataFolder(); }

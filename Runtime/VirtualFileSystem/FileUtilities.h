@@ -16,7 +16,7 @@ bool PathExists(const TolvaStr& path);         // a file or directory at the pat
 bool IsFileLocked(const TolvaStr& path);       // someone else holds the file
 // The path unchanged when its file system calls it absolute, else the local absolute form.
 TolvaStr MakeAbsolutePath(const TolvaStr& path);
-// Sets the attribute bits under mask (FileAttributeFlags); false without a file system or on failure.
+// New flags = (old and not mask) or value (FileFlags); false without a file system or on failure.
 bool SetFileAttributeFlags(const TolvaStr& path, uint32_t mask, uint32_t value);
 
 // One level, on the absolute form: an existing path succeeds only as a directory; a failed
@@ -41,10 +41,10 @@ bool MoveFileOrDirectory(const TolvaStr& from, const TolvaStr& to);
 bool ReadFileToString(TolvaStr& out, const TolvaStr& path);
 // count bytes at position into buffer; true when all were read.
 bool ReadFromFile(const TolvaStr& path, void* buffer, uint64_t position, uint64_t count);
-// Inserts the path of each entry of the directory (not recursive) that the filter keeps (null
-// keeps all); always true.
-bool ListDirectory(const TolvaStr& path, FileSystemEnumerateFilter filter, std::set<TolvaStr>& paths);
-// Sets the local file system's current directory (at most 1,040 characters).
+// Inserts the path of each entry of the directory (not recursive) that the EnumerateFlags keep;
+// false when the directory cannot be listed.
+bool ListDirectory(const TolvaStr& path, uint32_t flags, std::set<TolvaStr>& paths);
+// Sets the virtual file system's current directory (at most 1,039 characters).
 void SetCurrentDirectoryPath(const TolvaStr& path);
 // Sets the current directory to an empty path (the run-time clean-up at shutdown).
 void ResetCurrentDirectoryPath();

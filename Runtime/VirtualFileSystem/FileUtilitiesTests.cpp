@@ -219,18 +219,15 @@ TEST_F(FileUtilitiesTest, ListDirectoryIsFlatAndFiltered)
     TempDirectory::WriteFile(m_Temp.Path("sub/c.txt"), "");
 
     std::set<TolvaStr> all;
-    EXPECT_TRUE(ListDirectory(m_Temp.Root(), nullptr, all));
+    EXPECT_TRUE(ListDirectory(m_Temp.Root(), kEnumerateAll, all));
     EXPECT_EQ(all, (std::set<TolvaStr>{m_Temp.Path("a.txt"), m_Temp.Path("b.bin"), m_Temp.Path("sub")}));
 
-    std::set<TolvaStr> text;
-    EXPECT_TRUE(ListDirectory(m_Temp.Root(), [](const FileSystemEntry& entry) {
-        const size_t length = std::strlen(entry.Path());
-        return length > 4 && std::strcmp(entry.Path() + length - 4, ".txt") == 0;
-    }, text));
-    EXPECT_EQ(text, (std::set<TolvaStr>{m_Temp.Path("a.txt")}));
+    std::set<TolvaStr> files;
+    EXPECT_TRUE(ListDirectory(m_Temp.Root(), kSkipDirectories, files));
+    EXPECT_EQ(files, (std::set<TolvaStr>{m_Temp.Path("a.txt"), m_Temp.Path("b.bin")}));
 
     std::set<TolvaStr> none;
-    EXPECT_TRUE(ListDirectory(m_Temp.Path("missing"), nullptr, none));
+    EXPECT_FALSE(ListDirectory(m_Temp.Path("missing"), kEnumerateAll, none));
     EXPECT_TRUE(none.empty());
 }
 

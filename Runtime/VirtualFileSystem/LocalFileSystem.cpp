@@ -1,341 +1,940 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystem.h"
 
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Runtime/VirtualFileSystem/LocalFileFaults.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
-const size_t kMaxCurrentDirectoryLength = 1040;
+const int kRemoveAttempts = 5;
+const double kRemoveRetryPause = 0.01;
+const size_t kLargestTransfer = 0x7ffff000; // what one Linux read or write moves at most
+const char kFlagsAttribute[] = "user.tolva.flags";
 
-// Records errno's text for the thread and returns false.
-bool Fail()
+thread_local int tLastOSError = 0;
+
+std::atomic<LocalFileFaultHook> gFaultHook{nullptr};
+std::atomic<void*> gFaultUserData{nullptr};
+
+int Descriptor(const FileSystemEntry& entry)
 {
-    VirtualFileSystem::SetLastErrorText(std::strerror(errno));
+    const intptr_t data = entry.GetFileData();
+    return data == 0 || data == -1 ? -1 : static_cast<int>(data - 1);
+}
+
+// Fails the coming call with the hook's errno; false when the call may run.
+bool Injected(LocalFileOperation operation, const char* path)
+{
+    const int fault = LocalFileFault(operation, path);
+    if (fault > 0)
+    {
+        errno = fault;
+        return true;
+    }
     return false;
 }
 
-bool StatPath(const char* path, struct stat* info)
+DateTime ModificationTime(const struct stat& info)
 {
-    return ::stat(path, info) == 0;
+    const uint64_t kSecondsFrom1601To1970 = 11644473600ull;
+    const uint64_t ticks = (static_cast<uint64_t>(info.st_mtim.tv_sec) + kSecondsFrom1601To1970) * 10000000ull
+        + static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100;
+    return DateTime::FromFileTime(ticks);
 }
 
-bool DeleteTree(const TolvaStr& path)
+uint32_t ReadFlags(const char* path)
 {
-    DIR* directory = ::opendir(path.c_str());
-    if (directory == nullptr)
-        return Fail();
-    bool deleted = true;
-    while (const dirent* item = ::readdir(directory))
-    {
-        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
-            continue;
-        const TolvaStr child = AppendPathComponent(path, item->d_name);
-        struct stat info;
-        if (::lstat(child.c_str(), &info) != 0)
-            deleted = Fail();
-        else if (S_ISDIR(info.st_mode))
-            deleted = DeleteTree(child) && deleted;
-        else if (::unlink(child.c_str()) != 0)
-            deleted = Fail();
-    }
-    ::closedir(directory);
-    if (::rmdir(path.c_str()) != 0)
-        return Fail();
-    return deleted;
+    uint32_t flags = 0;
+    if (::lgetxattr(path, kFlagsAttribute, &flags, sizeof(flags)) != sizeof(flags))
+        return 0;
+    return flags;
 }
 
-// Repeats transfer(chunk) until count bytes are done, the file ends (a transfer of 0) or an error
-// other than an interruption occurs; *actual counts the bytes done.
+bool HasHiddenName(const char* path)
+{
+    return LastPathComponentOf(path)[0] == '.';
+}
+
+// Moves count bytes with transfer(offset, chunk), looping over short transfers; stops at the
+// end of the file (a transfer of 0). False on an error.
 template <typename Transfer>
-bool TransferAll(uint64_t count, uint64_t* actual, Transfer transfer)
+bool TransferAll(uint64_t count, uint64_t* done, Transfer transfer)
 {
-    while (*actual < count)
+    *done = 0;
+    while (*done < count)
     {
-        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - *actual, SSIZE_MAX));
-        const ssize_t done = transfer(chunk);
-        if (done < 0)
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count - *done, kLargestTransfer));
+        const ssize_t moved = transfer(*done, chunk);
+        if (moved < 0)
         {
             if (errno == EINTR)
                 continue;
-            return Fail();
+            return false;
         }
-        if (done == 0)
+        if (moved == 0)
             break;
-        *actual += static_cast<uint64_t>(done);
+        *done += static_cast<uint64_t>(moved);
     }
     return true;
 }
 
-int OpenFlags(FilePermission permission)
+// The count a transfer may move: all of it, or half under an injected short transfer.
+bool AllowedCount(LocalFileOperation operation, const char* path, uint64_t& count)
 {
-    switch (permission)
+    const int fault = LocalFileFault(operation, path);
+    if (fault > 0)
     {
-        case kWritePermission:     return O_WRONLY | O_CREAT; // emptied once the lock is held
-        case kReadWritePermission: return O_RDWR | O_CREAT;
-        case kAppendPermission:    return O_WRONLY | O_CREAT | O_APPEND;
-        default:                   return O_RDONLY;
+        errno = fault;
+        return false;
+    }
+    if (fault == kLocalFileShortTransfer)
+        count /= 2;
+    return true;
+}
+
+TolvaStr EnvironmentFolder(const char* variable, const char* homeRelative)
+{
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/')
+        return TolvaStr(value);
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+        return TolvaStr();
+    return AppendPathComponent(TolvaStr(home), TolvaStr(homeRelative));
+}
+
+// mkdir -p; true when the path is a directory afterwards.
+bool MakeDirectories(const TolvaStr& path)
+{
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1))
+    {
+        const TolvaStr step = path.substr(0, slash);
+        if (!step.empty())
+            ::mkdir(step.c_str(), 0777);
+        if (slash == TolvaStr::npos)
+            break;
+    }
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// "." and ".." resolved without touching the disk; nothing climbs above the root.
+TolvaStr LexicalCanonical(const TolvaStr& path)
+{
+    std::vector<TolvaStr> parts;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == TolvaStr::npos)
+            end = path.size();
+        const TolvaStr part = path.substr(start, end - start);
+        if (part == "..")
+        {
+            if (!parts.empty())
+                parts.pop_back();
+        }
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    TolvaStr result;
+    for (const TolvaStr& part : parts)
+        result += "/" + part;
+    return result.empty() ? TolvaStr("/") : result;
+}
+
+// The name a freedesktop trash uses in a .trashinfo Path line: bytes outside the unreserved
+// set and "/" percent-encoded.
+TolvaStr EncodeTrashPath(const TolvaStr& path)
+{
+    TolvaStr encoded;
+    for (const char c : path)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
+            || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            encoded += c;
+        else
+        {
+            char hex[4];
+            std::snprintf(hex, sizeof(hex), "%%%02X", byte);
+            encoded += hex;
+        }
+    }
+    return encoded;
+}
+}
+
+void SetLocalFileFaultHook(LocalFileFaultHook hook, void* userData)
+{
+    gFaultUserData.store(userData);
+    gFaultHook.store(hook);
+}
+
+int LocalFileFault(LocalFileOperation operation, const char* path)
+{
+    const LocalFileFaultHook hook = gFaultHook.load();
+    return hook != nullptr ? hook(operation, path, gFaultUserData.load()) : 0;
+}
+
+FileSystemError MapOSErrorToFileSystemError(int error)
+{
+    switch (error)
+    {
+    case 0:
+        return kFileErrorNone;
+    case ENOENT:
+    case ENOTDIR:
+        return kFileErrorNotFound;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+        return kFileErrorAccessDenied;
+    case EXDEV:
+        return kFileErrorNotSameDevice;
+    case ENOTSUP:
+    case ENOSYS:
+        return kFileErrorNotSupported;
+    default:
+        return kFileErrorUnknown;
     }
 }
+
+LocalFileSystem::LocalFileSystem()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length > 0)
+        m_ApplicationPath.assign(buffer, static_cast<size_t>(length));
+}
+
+bool LocalFileSystem::Record(FileSystemEntry& entry, bool succeeded)
+{
+    tLastOSError = succeeded ? 0 : errno;
+    entry.SetLastError(MapOSErrorToFileSystemError(tLastOSError));
+    return succeeded;
 }
 
 bool LocalFileSystem::IsAbsolutePath(const char* path) const
 {
-    return path[0] == '/';
+    return path[0] != '\0' && path[1] != '\0' && (path[1] == ':' || path[0] == '/' || path[0] == '\\');
 }
 
-TolvaStr LocalFileSystem::ToAbsolutePath(const char* path) const
+TolvaStr LocalFileSystem::ResolveExisting(const char* path) const
 {
-    if (IsAbsolutePath(path))
-        return path;
-    return AppendPathComponent(GetCurrentDirectory(), path);
-}
-
-bool LocalFileSystem::Exists(const char* path) const
-{
+    const TolvaStr absolute = ToAbsolutePath(path);
     struct stat info;
-    return StatPath(path, &info);
+    if (::lstat(absolute.c_str(), &info) == 0 || errno != ENOENT)
+        return absolute;
+
+    TolvaStr root;
+    {
+        Mutex::AutoLock lock(m_Lock);
+        root = m_CaseFoldingRoot;
+    }
+    if (root.empty() || !StartsWithPath(absolute, root))
+        return absolute;
+
+    // Walk below the root, replacing each missing component by the one name that matches it
+    // when ASCII case is ignored.
+    TolvaStr resolved = root;
+    size_t start = root.size();
+    while (start < absolute.size())
+    {
+        while (start < absolute.size() && absolute[start] == '/')
+            ++start;
+        size_t end = absolute.find('/', start);
+        if (end == TolvaStr::npos)
+            end = absolute.size();
+        if (end == start)
+            break;
+        const TolvaStr part = absolute.substr(start, end - start);
+        TolvaStr candidate = AppendPathComponent(resolved, part);
+        if (::lstat(candidate.c_str(), &info) != 0)
+        {
+            DIR* directory = ::opendir(resolved.c_str());
+            if (directory == nullptr)
+                return absolute;
+            bool found = false;
+            while (const dirent* item = ::readdir(directory))
+            {
+                if (strcasecmp(item->d_name, part.c_str()) == 0)
+                {
+                    candidate = AppendPathComponent(resolved, TolvaStr(item->d_name));
+                    found = true;
+                    break;
+                }
+            }
+            ::closedir(directory);
+            if (!found)
+                return absolute;
+        }
+        resolved = candidate;
+        start = end;
+    }
+    return resolved;
 }
 
-bool LocalFileSystem::IsDir(const char* path) const
+void LocalFileSystem::SetCaseFoldingRoot(const TolvaStr& folder)
 {
+    Mutex::AutoLock lock(m_Lock);
+    m_CaseFoldingRoot = folder.empty() ? TolvaStr() : LexicalCanonical(ToAbsolutePath(folder.c_str()));
+}
+
+bool LocalFileSystem::OpenDescriptor(FileSystemEntry& entry, const TolvaStr& path, int flags, bool exclusive)
+{
+    if (Injected(kLocalFileOpen, path.c_str()))
+        return Record(entry, false);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Record(entry, false);
     struct stat info;
-    return StatPath(path, &info) && S_ISDIR(info.st_mode);
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        ::close(fd);
+        errno = EACCES; // a directory is not a file to read or write
+        return Record(entry, false);
+    }
+    if (Injected(kLocalFileLock, path.c_str()) || ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return Record(entry, false);
+    }
+    entry.SetFileData(static_cast<intptr_t>(fd) + 1);
+    return Record(entry, true);
 }
 
-bool LocalFileSystem::IsLocked(const char* path) const
+bool LocalFileSystem::Open(FileSystemEntry& entry, FilePermission permission, FileOpenBehavior)
 {
-    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    if (Descriptor(entry) < 0)
+    {
+        switch (permission)
+        {
+        case kReadPermission:
+            if (!OpenDescriptor(entry, ResolveExisting(entry.Path()), O_RDONLY, false))
+                return false;
+            break;
+        case kWritePermission:
+            if (!OpenDescriptor(entry, ToAbsolutePath(entry.Path()), O_WRONLY | O_CREAT, true))
+                return false;
+            // Emptied only once the lock is held, so a locked file is never truncated.
+            if (::ftruncate(Descriptor(entry), 0) != 0)
+            {
+                Record(entry, false);
+                Close(entry);
+                return false;
+            }
+            break;
+        case kReadWritePermission:
+            if (!OpenDescriptor(entry, ToAbsolutePath(entry.Path()), O_RDWR | O_CREAT, true))
+                return false;
+            break;
+        case kAppendPermission:
+            if (!OpenDescriptor(entry, ToAbsolutePath(entry.Path()), O_WRONLY | O_CREAT, true))
+                return false;
+            if (::lseek(Descriptor(entry), 0, SEEK_END) < 0)
+            {
+                const int error = errno;
+                Close(entry);
+                entry.SetFileData(-1);
+                errno = error;
+                return Record(entry, false);
+            }
+            break;
+        default:
+            return true;
+        }
+    }
+    entry.Bind(this, this);
+    return true;
+}
+
+bool LocalFileSystem::Read(FileSystemEntry& entry, uint64_t count, void* buffer, uint64_t* actual)
+{
+    const int fd = Descriptor(entry);
+    uint64_t done = 0;
+    if (actual != nullptr)
+        *actual = 0;
+    if (fd < 0)
         return false;
-    const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(descriptor);
+    uint64_t allowed = count;
+    if (!AllowedCount(kLocalFileRead, entry.Path(), allowed))
+        return Record(entry, false);
+    char* bytes = static_cast<char*>(buffer);
+    const bool ok = TransferAll(allowed, &done, [&](uint64_t offset, size_t chunk) { return ::read(fd, bytes + offset, chunk); });
+    Record(entry, ok);
+    if (actual != nullptr)
+        *actual = done;
+    return ok && done > 0;
+}
+
+bool LocalFileSystem::Read(FileSystemEntry& entry, uint64_t position, uint64_t count, void* buffer, uint64_t* actual)
+{
+    if (actual != nullptr)
+        *actual = 0;
+    if (Descriptor(entry) < 0)
+        return false;
+    if (position > static_cast<uint64_t>(INT64_MAX) || ::lseek(Descriptor(entry), static_cast<off_t>(position), SEEK_SET) < 0)
+        return Record(entry, false);
+    return Read(entry, count, buffer, actual);
+}
+
+bool LocalFileSystem::Write(FileSystemEntry& entry, uint64_t count, const void* buffer, uint64_t* actual)
+{
+    const int fd = Descriptor(entry);
+    uint64_t done = 0;
+    if (actual != nullptr)
+        *actual = 0;
+    if (fd < 0)
+        return false;
+    uint64_t allowed = count;
+    if (!AllowedCount(kLocalFileWrite, entry.Path(), allowed))
+        return Record(entry, false);
+    const char* bytes = static_cast<const char*>(buffer);
+    const bool ok = TransferAll(allowed, &done, [&](uint64_t offset, size_t chunk) { return ::write(fd, bytes + offset, chunk); });
+    Record(entry, ok);
+    if (actual != nullptr)
+        *actual = done;
+    return ok && done == count;
+}
+
+bool LocalFileSystem::Write(FileSystemEntry& entry, uint64_t position, uint64_t count, const void* buffer, uint64_t* actual)
+{
+    if (actual != nullptr)
+        *actual = 0;
+    if (Descriptor(entry) < 0)
+        return false;
+    if (position > static_cast<uint64_t>(INT64_MAX) || ::lseek(Descriptor(entry), static_cast<off_t>(position), SEEK_SET) < 0)
+        return Record(entry, false);
+    return Write(entry, count, buffer, actual);
+}
+
+bool LocalFileSystem::Close(FileSystemEntry& entry)
+{
+    const int fd = Descriptor(entry);
+    if (fd < 0)
+        return true;
+    entry.SetFileData(0);
+    return Record(entry, ::close(fd) == 0);
+}
+
+bool LocalFileSystem::Seek(FileSystemEntry& entry, int64_t offset, FileOrigin origin)
+{
+    const int fd = Descriptor(entry);
+    if (fd < 0)
+        return false;
+    const int whence = origin == kFileOriginCurrent ? SEEK_CUR : origin == kFileOriginEnd ? SEEK_END : SEEK_SET;
+    return Record(entry, ::lseek(fd, static_cast<off_t>(offset), whence) >= 0);
+}
+
+uint64_t LocalFileSystem::Position(FileSystemEntry& entry)
+{
+    const int fd = Descriptor(entry);
+    if (fd < 0)
+        return 0;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    Record(entry, position >= 0);
+    return position >= 0 ? static_cast<uint64_t>(position) : 0;
+}
+
+bool LocalFileSystem::SetLength(FileSystemEntry& entry, uint64_t length)
+{
+    const int fd = Descriptor(entry);
+    if (fd < 0)
+        return false;
+    if (length > static_cast<uint64_t>(INT64_MAX))
+    {
+        errno = EFBIG;
+        return Record(entry, false);
+    }
+    return Record(entry, ::ftruncate(fd, static_cast<off_t>(length)) == 0);
+}
+
+uint64_t LocalFileSystem::Size(FileSystemEntry& entry)
+{
+    struct stat info;
+    if (!Record(entry, ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0))
+        return 0;
+    return S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+}
+
+bool LocalFileSystem::Parent(FileSystemEntry& entry, TolvaStr& parent)
+{
+    TolvaStr path = ToForwardSlashes(entry.Path());
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    if (slash == TolvaStr::npos)
+        return false;
+    parent = path.substr(0, slash);
+    return true;
+}
+
+bool LocalFileSystem::IsDir(FileSystemEntry& entry)
+{
+    struct stat info;
+    return ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool LocalFileSystem::IsHidden(FileSystemEntry& entry)
+{
+    const TolvaStr path = ResolveExisting(entry.Path());
+    struct stat info;
+    if (!Record(entry, ::lstat(path.c_str(), &info) == 0))
+        return false;
+    return HasHiddenName(path.c_str()) || (ReadFlags(path.c_str()) & kFileFlagHidden) != 0;
+}
+
+bool LocalFileSystem::IsSymLink(FileSystemEntry& entry)
+{
+    struct stat info;
+    if (!Record(entry, ::lstat(ResolveExisting(entry.Path()).c_str(), &info) == 0))
+        return false;
+    return S_ISLNK(info.st_mode);
+}
+
+DateTime LocalFileSystem::LastModified(FileSystemEntry& entry)
+{
+    struct stat info;
+    if (!Record(entry, ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0))
+        return DateTime();
+    return ModificationTime(info);
+}
+
+bool LocalFileSystem::IsLocked(FileSystemEntry& entry)
+{
+    const TolvaStr path = ResolveExisting(entry.Path());
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    if (S_ISDIR(info.st_mode))
+    {
+        dynamic_array<FileEntryInfo> children(kMemTempAlloc);
+        uint32_t reserved = 0;
+        FileSystemEntry directory(path.c_str(), this);
+        Enumerate(directory, children, false, &reserved, kEnumerateAll);
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            FileSystemEntry child(children[i].path, this);
+            if (IsLocked(child))
+                return true;
+        }
+        return false;
+    }
+    if (Injected(kLocalFileLock, path.c_str()))
+        return true;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
     return locked;
 }
 
-uint64_t LocalFileSystem::Size(const char* path) const
+bool LocalFileSystem::SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t values)
 {
+    const TolvaStr path = ResolveExisting(entry.Path());
     struct stat info;
-    if (!StatPath(path, &info) || !S_ISREG(info.st_mode))
-        return 0;
-    return static_cast<uint64_t>(info.st_size);
+    if (!Record(entry, ::lstat(path.c_str(), &info) == 0))
+        return false;
+    uint32_t flags = (ReadFlags(path.c_str()) & ~mask) | (values & mask);
+    flags &= kFileFlagTemporary | kFileFlagDontIndex | kFileFlagHidden;
+    if (S_ISDIR(info.st_mode))
+        flags &= ~static_cast<uint32_t>(kFileFlagTemporary);
+    // Without extended attributes the flags have no meaning here; the request still succeeds.
+    ::lsetxattr(path.c_str(), kFlagsAttribute, &flags, sizeof(flags), 0);
+    return Record(entry, true);
 }
 
-bool LocalFileSystem::CreateAsFile(const char* path)
+bool LocalFileSystem::CreateAsFile(FileSystemEntry& entry)
 {
-    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return Fail();
-    ::close(descriptor);
-    return true;
+    const TolvaStr path = ToAbsolutePath(entry.Path());
+    if (Injected(kLocalFileCreate, path.c_str()))
+        return Record(entry, false);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Record(entry, false);
+    ::close(fd);
+    return Record(entry, true);
 }
 
-bool LocalFileSystem::CreateAsDir(const char* path)
+bool LocalFileSystem::CreateAsDir(FileSystemEntry& entry)
 {
-    if (::mkdir(path, 0755) == 0)
-        return true;
-    if (errno == EEXIST && IsDir(path))
-        return true;
-    return Fail();
-}
-
-bool LocalFileSystem::CreateAsPrivateDir(const char* path)
-{
-    return ::mkdir(path, 0700) == 0 || Fail();
-}
-
-bool LocalFileSystem::Delete(const char* path, bool recursive)
-{
+    const TolvaStr path = ToAbsolutePath(entry.Path());
     struct stat info;
-    if (::lstat(path, &info) != 0)
-        return Fail();
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return Record(entry, true);
+    if (Injected(kLocalFileCreate, path.c_str()))
+        return Record(entry, false);
+    return Record(entry, ::mkdir(path.c_str(), 0777) == 0);
+}
+
+bool LocalFileSystem::CreateAsPrivateDir(FileSystemEntry& entry)
+{
+    const TolvaStr path = ToAbsolutePath(entry.Path());
+    if (Injected(kLocalFileCreate, path.c_str()))
+        return Record(entry, false);
+    return Record(entry, ::mkdir(path.c_str(), 0700) == 0);
+}
+
+bool LocalFileSystem::RemoveWithRetries(FileSystemEntry& entry, const TolvaStr& path, bool directory)
+{
+    for (int attempt = 1; ; ++attempt)
+    {
+        const bool removed = !Injected(kLocalFileDelete, path.c_str())
+            && (directory ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0;
+        if (Record(entry, removed))
+            return true;
+        if (entry.GetLastError() != kFileErrorAccessDenied || attempt == kRemoveAttempts)
+            return false;
+        Thread::Sleep(kRemoveRetryPause);
+    }
+}
+
+bool LocalFileSystem::Delete(FileSystemEntry& entry, bool recursive)
+{
+    const TolvaStr path = ResolveExisting(entry.Path());
+    struct stat info;
+    if (!Record(entry, ::lstat(path.c_str(), &info) == 0))
+        return false;
+    // lstat: a symbolic link is removed as itself, never followed out of the tree.
     if (!S_ISDIR(info.st_mode))
-        return ::unlink(path) == 0 || Fail();
+        return RemoveWithRetries(entry, path, false);
     if (recursive)
-        return DeleteTree(path);
-    return ::rmdir(path) == 0 || Fail();
+    {
+        DIR* directory = ::opendir(path.c_str());
+        if (directory == nullptr)
+            return Record(entry, false);
+        std::vector<TolvaStr> children;
+        while (const dirent* item = ::readdir(directory))
+        {
+            if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+                children.push_back(AppendPathComponent(path, TolvaStr(item->d_name)));
+        }
+        ::closedir(directory);
+        for (const TolvaStr& childPath : children)
+        {
+            FileSystemEntry child(childPath.c_str(), this);
+            if (!Delete(child, true))
+            {
+                entry.SetLastError(child.GetLastError());
+                return false;
+            }
+        }
+    }
+    return RemoveWithRetries(entry, path, true);
 }
 
-bool LocalFileSystem::SetAttributeFlags(const char* path, uint32_t, uint32_t)
+bool LocalFileSystem::MoveToTrash(FileSystemEntry& entry)
 {
-    return Exists(path) || Fail();
+    const TolvaStr path = LexicalCanonical(ToAbsolutePath(entry.Path()));
+    struct stat info;
+    if (!Record(entry, ::lstat(path.c_str(), &info) == 0))
+        return false;
+
+    const TolvaStr trash = AppendPathComponent(EnvironmentFolder("XDG_DATA_HOME", ".local/share"), "Trash");
+    const TolvaStr files = AppendPathComponent(trash, "files");
+    const TolvaStr infos = AppendPathComponent(trash, "info");
+    if (trash.size() > 5 && MakeDirectories(files) && MakeDirectories(infos))
+    {
+        const TolvaStr name(LastPathComponentOf(path.c_str()));
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const TolvaStr trashName = attempt == 0 ? name : name + "." + TolvaStr(std::to_string(attempt).c_str());
+            const TolvaStr infoPath = AppendPathComponent(infos, trashName + ".trashinfo");
+            const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0)
+            {
+                if (errno == EEXIST)
+                    continue;
+                break;
+            }
+            char date[32];
+            const time_t now = ::time(nullptr);
+            struct tm local;
+            ::localtime_r(&now, &local);
+            std::strftime(date, sizeof(date), "%Y-%m-%dT%H:%M:%S", &local);
+            const TolvaStr text = "[Trash Info]\nPath=" + EncodeTrashPath(path) + "\nDeletionDate=" + date + "\n";
+            const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            ::close(fd);
+            if (written && ::rename(path.c_str(), AppendPathComponent(files, trashName).c_str()) == 0)
+                break;
+            ::unlink(infoPath.c_str());
+            break;
+        }
+    }
+
+    // A trash on another file system (or none): the entry is deleted for good.
+    if (::lstat(path.c_str(), &info) == 0)
+    {
+        FileSystemEntry target(path.c_str(), this);
+        Delete(target, true);
+    }
+    return ::lstat(path.c_str(), &info) != 0;
 }
 
-bool LocalFileSystem::Move(const char* from, const char* to, int options)
+bool LocalFileSystem::Canonicalize(FileSystemEntry& entry, FileSystemEntry& canonical)
 {
-    if (!Exists(from))
-        return Fail();
-    if (!Exists(to))
-        return ::rename(from, to) == 0 || Fail();
-    if ((options & kMoveReplaceExisting) == 0)
-    {
-        errno = EEXIST;
-        return Fail();
-    }
-    const TolvaStr backup = TolvaStr(to) + ".bak";
-    if (Exists(backup.c_str()) && !Delete(backup.c_str(), true))
+    const TolvaStr path = LexicalCanonical(ToForwardSlashes(ToAbsolutePath(entry.Path()).c_str()));
+    return canonical.Set(path.c_str());
+}
+
+bool LocalFileSystem::Lock(FileSystemEntry& entry, int lockType)
+{
+    const bool closed = Close(entry);
+    if (lockType == kFileLockNone)
+        return closed;
+    // Reopened without truncation: locking a file must never empty it.
+    if (!OpenDescriptor(entry, ToAbsolutePath(entry.Path()), O_RDWR | O_CREAT, true))
         return false;
-    if (::rename(to, backup.c_str()) != 0)
-        return Fail();
-    if (::rename(from, to) != 0)
-    {
-        Fail();
-        ::rename(backup.c_str(), to);
-        return false;
-    }
-    Delete(backup.c_str(), true);
+    entry.Bind(this, this);
     return true;
 }
 
-bool LocalFileSystem::Enumerate(const char* path, dynamic_array<FileSystemEntry>& entries, bool recursive,
-                                FileSystemEnumerateFilter filter)
+bool LocalFileSystem::CopyTo(FileSystemEntry& entry, FileSystemEntry& target)
 {
-    DIR* directory = ::opendir(path);
+    const TolvaStr sourcePath = ResolveExisting(entry.Path());
+    const TolvaStr targetPath = ToAbsolutePath(target.Path());
+    const int source = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return Record(entry, false);
+    struct stat info = {};
+    if (::fstat(source, &info) != 0 || S_ISDIR(info.st_mode))
+    {
+        if (S_ISDIR(info.st_mode))
+            errno = EISDIR;
+        const int error = errno;
+        ::close(source);
+        errno = error;
+        return Record(entry, false);
+    }
+    if (Injected(kLocalFileCreate, targetPath.c_str()))
+    {
+        ::close(source);
+        return Record(entry, false);
+    }
+    const int copy = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (copy < 0)
+    {
+        const int error = errno;
+        ::close(source);
+        errno = error;
+        return Record(entry, false);
+    }
+    char buffer[65536];
+    bool copied = true;
+    for (;;)
+    {
+        const ssize_t got = ::read(source, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            copied = got == 0;
+            break;
+        }
+        uint64_t written = 0;
+        if (!TransferAll(static_cast<uint64_t>(got), &written,
+                         [&](uint64_t offset, size_t chunk) { return ::write(copy, buffer + offset, chunk); })
+            || written != static_cast<uint64_t>(got))
+        {
+            copied = false;
+            break;
+        }
+    }
+    const int error = errno;
+    ::close(source);
+    copied = ::close(copy) == 0 && copied;
+    if (!copied)
+    {
+        ::unlink(targetPath.c_str());
+        errno = error != 0 ? error : EIO;
+    }
+    return Record(entry, copied);
+}
+
+bool LocalFileSystem::Move(FileSystemEntry& entry, FileSystemEntry& target)
+{
+    const TolvaStr sourcePath = ResolveExisting(entry.Path());
+    const TolvaStr targetPath = ToAbsolutePath(target.Path());
+    for (int attempt = 1; ; ++attempt)
+    {
+        const bool moved = !Injected(kLocalFileMove, sourcePath.c_str())
+            && ::rename(sourcePath.c_str(), targetPath.c_str()) == 0;
+        Record(entry, moved);
+        target.SetLastError(entry.GetLastError());
+        if (moved)
+            return true;
+        if (entry.GetLastError() != kFileErrorAccessDenied || attempt == kRemoveAttempts)
+            return false;
+        Thread::Sleep(kRemoveRetryPause);
+        Thread::Sleep(kRemoveRetryPause);
+    }
+}
+
+bool LocalFileSystem::Enumerate(FileSystemEntry& entry, dynamic_array<FileEntryInfo>& entries, bool recursive,
+                                uint32_t* reserved, uint32_t flags)
+{
+    const char* folder = entry.Path();
+    const size_t folderLength = std::strlen(folder);
+    const TolvaStr prefix = folderLength > 0 && folder[folderLength - 1] == '/' ? TolvaStr(folder) : TolvaStr(folder) + "/";
+    const TolvaStr absolute = ResolveExisting(folder);
+
+    DIR* directory = ::opendir(absolute.c_str());
     if (directory == nullptr)
-        return Fail();
-    const TolvaStr base = path;
+        return Record(entry, false);
+    std::vector<TolvaStr> names;
     while (const dirent* item = ::readdir(directory))
     {
-        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
-            continue;
-        const FileSystemEntry entry(AppendPathComponent(base, item->d_name).c_str());
-        if (entry.GetHandler() == nullptr)
-            continue;
-        if (filter == nullptr || filter(entry))
-            entries.push_back(entry);
-        if (recursive && entry.IsDir())
-            Enumerate(entry.Path(), entries, true, filter);
+        if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+            names.push_back(TolvaStr(item->d_name));
     }
     ::closedir(directory);
-    return true;
-}
+    std::sort(names.begin(), names.end());
 
-bool LocalFileSystem::Open(const char* path, FilePermission permission, int, intptr_t* handle)
-{
-    const int descriptor = ::open(path, OpenFlags(permission) | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return Fail();
-    struct stat info;
-    const bool statted = ::fstat(descriptor, &info) == 0;
-    if (!statted || S_ISDIR(info.st_mode))
+    for (const TolvaStr& name : names)
     {
-        if (statted)
-            errno = EISDIR;
-        Fail();
-        ::close(descriptor);
-        return false;
+        const TolvaStr childPath = AppendPathComponent(absolute, name);
+        struct stat linkInfo;
+        if (::lstat(childPath.c_str(), &linkInfo) != 0)
+            continue; // removed while listing
+        struct stat info = linkInfo;
+        const bool isSymLink = S_ISLNK(linkInfo.st_mode);
+        if (isSymLink && ::stat(childPath.c_str(), &info) != 0)
+            info = linkInfo; // a dangling link is listed as a file
+        const bool isDirectory = S_ISDIR(info.st_mode);
+        const bool isHidden = name[0] == '.' || (ReadFlags(childPath.c_str()) & kFileFlagHidden) != 0;
+
+        FileEntryInfo record;
+        // A path that would not fit an entry is left out rather than cut.
+        if (!MakeFileEntryInfo(record, prefix.c_str(), name.c_str(), ModificationTime(info), isDirectory, isSymLink, isHidden))
+            continue;
+        if (IsSkippedByEnumerateFlags(name.c_str(), isDirectory, isHidden, flags))
+            continue;
+        entries.push_back(record);
+        // Never through a link: a listing stays inside its tree.
+        if (recursive && isDirectory && !isSymLink)
+        {
+            FileSystemEntry child(record.path, this);
+            if (!Enumerate(child, entries, true, reserved, flags))
+                return false;
+        }
     }
-    const int lock = permission == kReadPermission ? LOCK_SH : LOCK_EX;
-    if (::flock(descriptor, lock | LOCK_NB) != 0 || (permission == kWritePermission && ::ftruncate(descriptor, 0) != 0))
-    {
-        Fail();
-        ::close(descriptor);
-        return false;
-    }
-    *handle = descriptor;
-    return true;
+    return Record(entry, true);
 }
 
-bool LocalFileSystem::Read(intptr_t handle, uint64_t position, uint64_t count, void* buffer, uint64_t* actual)
+bool LocalFileSystem::Touch(FileSystemEntry& entry)
 {
-    uint8_t* out = static_cast<uint8_t*>(buffer);
-    return TransferAll(count, actual, [&](size_t chunk) {
-        return ::pread(static_cast<int>(handle), out + *actual, chunk, static_cast<off_t>(position + *actual));
-    });
+    return Record(entry, ::utimensat(AT_FDCWD, ResolveExisting(entry.Path()).c_str(), nullptr, 0) == 0);
 }
 
-bool LocalFileSystem::Write(intptr_t handle, uint64_t position, uint64_t count, const void* buffer, uint64_t* actual)
-{
-    const uint8_t* in = static_cast<const uint8_t*>(buffer);
-    return TransferAll(count, actual, [&](size_t chunk) {
-        return ::pwrite(static_cast<int>(handle), in + *actual, chunk, static_cast<off_t>(position + *actual));
-    });
-}
-
-uint64_t LocalFileSystem::FileSize(intptr_t handle)
+bool LocalFileSystem::Exists(FileSystemEntry& entry)
 {
     struct stat info;
-    if (::fstat(static_cast<int>(handle), &info) != 0)
-        return 0;
-    return static_cast<uint64_t>(info.st_size);
-}
-
-bool LocalFileSystem::Close(intptr_t handle)
-{
-    return ::close(static_cast<int>(handle)) == 0 || Fail();
-}
-
-TolvaStr LocalFileSystem::SetCurrentDirectory(const TolvaStr& path)
-{
-    TolvaStr previous = m_CurrentDirectory;
-    m_CurrentDirectory = path.substr(0, kMaxCurrentDirectoryLength);
-    if (!m_CurrentDirectory.empty() && ::chdir(m_CurrentDirectory.c_str()) != 0)
-        Fail();
-    return previous;
-}
-
-TolvaStr LocalFileSystem::GetCurrentDirectory() const
-{
-    char buffer[PATH_MAX];
-    if (::getcwd(buffer, sizeof(buffer)) == nullptr)
-        return m_CurrentDirectory;
-    return buffer;
+    return ::lstat(ResolveExisting(entry.Path()).c_str(), &info) == 0;
 }
 
 TolvaStr LocalFileSystem::GetApplicationPath() const
 {
-    char buffer[PATH_MAX];
-    if (::realpath("/proc/self/exe", buffer) == nullptr)
-    {
-        Fail();
-        return TolvaStr();
-    }
-    return buffer;
+    return m_ApplicationPath;
 }
 
 TolvaStr LocalFileSystem::GetApplicationFolder() const
 {
-    return DeleteLastPathNameComponent(GetApplicationPath());
+    return DeleteLastPathNameComponent(m_ApplicationPath);
 }
 
-TolvaStr LocalFileSystem::GetApplicationContentsPath() const
+TolvaStr LocalFileSystem::GetLocalDataFolder() const
 {
     return AppendPathComponent(GetApplicationFolder(), "Data");
 }
 
-TolvaStr LocalFileSystem::GetUserAppDataFolder() const
+TolvaStr LocalFileSystem::GetManagedFolder() const
 {
-    TolvaStr base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/')
+    return AppendPathComponent(GetLocalDataFolder(), "Managed");
+}
+
+TolvaStr LocalFileSystem::GetUserDataFolder()
+{
+    Mutex::AutoLock lock(m_Lock);
+    if (m_UserDataFolder.empty())
     {
-        base = dataHome;
+        const TolvaStr base = EnvironmentFolder("XDG_DATA_HOME", ".local/share");
+        if (!base.empty())
+        {
+            m_UserDataFolder = AppendPathComponent(base, "Tolva");
+            MakeDirectories(m_UserDataFolder);
+        }
     }
-    else
-    {
-        const char* home = std::getenv("HOME");
-        base = AppendPathComponent(home != nullptr ? home : "", ".local/share");
-    }
-    const TolvaStr folder = AppendPathComponent(base, "Tolva");
-    // Create each missing level; an existing one is fine.
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1))
-    {
-        const TolvaStr level = folder.substr(0, slash);
-        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
-            Fail();
-        if (slash == TolvaStr::npos)
-            break;
-    }
+    return m_UserDataFolder;
+}
+
+TolvaStr LocalFileSystem::GetCachesFolder()
+{
+    const TolvaStr userData = GetUserDataFolder();
+    if (userData.empty())
+        return TolvaStr();
+    const TolvaStr caches = AppendPathComponent(userData, "Caches");
+    MakeDirectories(caches);
+    return caches;
+}
+
+TolvaStr LocalFileSystem::GetPersistentDataBaseFolder() const
+{
+    return EnvironmentFolder("XDG_CONFIG_HOME", ".config");
+}
+
+TolvaStr LocalFileSystem::GetTemporaryFolder() const
+{
+    const char* value = std::getenv("TMPDIR");
+    TolvaStr folder(value != nullptr && value[0] == '/' ? value : "/tmp");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     return folder;
+}
+
+TolvaStr LocalFileSystem::LastErrorMessage() const
+{
+    char buffer[256];
+    return TolvaStr(::strerror_r(tLastOSError, buffer, sizeof(buffer)));
+}
+
+int LocalFileSystem::LastOSError() const
+{
+    return tLastOSError;
+}
+
+void LocalFileSystem::SetLastOSError(int error)
+{
+    tLastOSError = error;
+}
+
+TolvaStr LocalFileSystem::ToForwardSlashes(const char* path)
+{
+    TolvaStr copy(path);
+    std::replace(copy.begin(), copy.end(), '\\', '/');
+    return copy;
 }
