@@ -2,11 +2,14 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+const char kPlayerDataArchiveName[] = "data.tolva3d";
 
 namespace
 {
@@ -39,6 +42,11 @@ bool MountPlayerDataArchive(const char* mountPoint, const char* archivePath)
     g_PlayerDataChain = chain;
     vfs.SetDefaultHandler(chain);
     return true;
+}
+
+bool MountPlayerDataArchiveOfDataFolder(const TolvaStr& dataFolder)
+{
+    return MountPlayerDataArchive(dataFolder.c_str(), AppendPathComponent(dataFolder, kPlayerDataArchiveName).c_str());
 }
 
 void UnmountPlayerDataArchive()

@@ -75,7 +75,7 @@ TEST_F(PlayerDataArchiveTest, WithoutAnArchiveTheFolderServesAlone)
 TEST_F(PlayerDataArchiveTest, TheArchiveIsAskedBeforeTheFolder)
 {
     const TolvaStr data = MakeDataFolder(true);
-    ASSERT_TRUE(MountPlayerDataArchive(data.c_str(), (data + "/data.tolva3d").c_str()));
+    ASSERT_TRUE(MountPlayerDataArchiveOfDataFolder(data));
     ASSERT_NE(nullptr, GetPlayerDataArchive());
     EXPECT_STREQ("Chain", GetOrCreateVirtualFileSystem().GetDefaultHandler()->GetName());
     EXPECT_EQ("from the archive", ReadPath(data + "/globalgamemanagers"));
