@@ -6,7 +6,8 @@
 // A file read as a block source through asynchronous reads into two alternating block buffers:
 // locking block i also queues block i + 1 into the other buffer, so parsing one block overlaps
 // reading the next; a buffer is never reused while its read is pending. Direct range reads go
-// straight into the caller's memory. Serialized files use 7168-byte blocks.
+// straight into the caller's memory. Serialized files use 7168-byte blocks and the asynchronous
+// read manager (GetAsyncFileReadService).
 class FileCacherRead : public CacheReaderBase
 {
 public:

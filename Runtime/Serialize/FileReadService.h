@@ -8,7 +8,8 @@
 
 // The asynchronous file reads a file block cache needs: commands it owns and keeps alive until
 // they are no longer pending, queued to a reader thread, checked and waited for. The file
-// system's asynchronous read manager serves it in the player; tests release reads by hand.
+// system's asynchronous read manager serves it in the player (AsyncReadManagerReads.h); tests
+// release reads by hand.
 class FileReadService
 {
 public:

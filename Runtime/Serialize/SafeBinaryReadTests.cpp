@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 
 namespace
 {
@@ -244,5 +245,42 @@ TEST_F(SafeBinaryReadTest, RootNameMismatchIsReportedAndReadingGoesOn)
     ReadStored(read, kNoTransferInstructionFlags);
     EXPECT_TRUE(Logged("name != m_OldBaseType.Name ()"));
     EXPECT_EQ(12, read.count);
+}
+}
+
+namespace
+{
+TEST_F(SafeBinaryReadTest, DamagedDataAndTreesNeverReadOutsideTheObject)
+{
+    // Random damage to the stored bytes and to the stored tree's records: every read stays
+    // inside the object's bytes (the sanitizers see any overrun) and terminates.
+    OldLayout old = MakeOld();
+    NewLayout unused;
+    StoreAndRead<0>(old, unused);
+    const dynamic_array<uint8_t> pristine = m_Bytes;
+    const TypeTree pristineTree = m_Tree;
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round)
+    {
+        m_Bytes = pristine;
+        m_Tree = pristineTree;
+        for (int damage = int(random() % 4) + 1; damage > 0; --damage)
+            m_Bytes[random() % m_Bytes.size()] = uint8_t(random());
+        if (round % 2 == 1)
+        {
+            TypeTreeNode& node = m_Tree.GetNode(random() % m_Tree.NodeCount());
+            switch (random() % 4)
+            {
+            case 0: node.m_ByteSize = int32_t(random()); break;
+            case 1: node.m_MetaFlag ^= uint32_t(random()); break;
+            case 2: node.m_IsArray ^= 1; break;
+            default: node.m_Level = uint8_t(node.m_Level + 1); break;
+            }
+        }
+        NewLayout safe;
+        ReadStored(safe, kNoTransferInstructionFlags);
+        OldLayout streamed;
+        ReadStreamed<0>(m_Bytes, streamed);
+    }
 }
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Runtime/Serialize/FileReadService.h"
+
+// The file system's asynchronous read manager as the read service of file block caches.
+class AsyncReadManagerReads : public FileReadService
+{
+public:
+    std::unique_ptr<Command> CreateCommand() override;
+    void     Request(Command& command) override;
+    bool     IsPending(const Command& command) const override;
+    bool     Wait(Command& command) override;
+    void     CloseFile(const TolvaStr& path) override;
+    uint64_t GetFileLength(const TolvaStr& path) override;
+};
+
+// The process's read service over the asynchronous read manager.
+FileReadService& GetAsyncFileReadService();
