@@ -10,6 +10,11 @@
 #include <type_traits>
 
 struct MonoObject;
+template<int kSwap> class StreamedBinaryRead;
+template<int kSwap> class StreamedBinaryWrite;
+class SafeBinaryRead;
+class ProxyTransfer;
+class RemapPPtrTransfer;
 
 // A registered event: callback(user data, the sending object, event code).
 typedef void (*EventCallback)(void* userData, void* sender, int eventCode);
@@ -114,6 +119,15 @@ public:
     virtual int64_t GetRuntimeMemorySize() const; // bytes charged to the object's root, 0 without one
     virtual void SetCachedScriptingObject(MonoObject* wrapper); // null detaches the wrapper
     virtual bool GetNeedsPerObjectTypeTree() const { return false; }
+    // One redirect per transfer kind; a stored class overrides them all with
+    // TOLVA_DECLARE_OBJECT_SERIALIZE, so that its own Transfer runs. Object stores nothing.
+    virtual void VirtualRedirectTransfer(StreamedBinaryWrite<1>&) {}
+    virtual void VirtualRedirectTransfer(SafeBinaryRead&) {}
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead<1>&) {}
+    virtual void VirtualRedirectTransfer(ProxyTransfer&) {}
+    virtual void VirtualRedirectTransfer(RemapPPtrTransfer&) {}
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead<0>&) {}
+    virtual void VirtualRedirectTransfer(StreamedBinaryWrite<0>&) {}
 
     // Stored state: Object has none.
     template<class TransferFunction>
@@ -159,7 +173,13 @@ public:
     static void RegisterInstanceIDNoLock(Object* object);
     static void InsertObjectInMap(Object* object);                    // no lock, no class ID
     static void DoneLoadingManagers();                                // counter to -10000 when above it
-    static Object* IDToPointer(int instanceID);                       // no lock; main thread
+    static Object* IDToPointer(int instanceID)                        // no lock; main thread
+    {
+        if (ms_IDToPointer == nullptr)
+            return nullptr;
+        InstanceIdToObjectPtrHashMap::iterator it = ms_IDToPointer->find(instanceID);
+        return it != ms_IDToPointer->end() ? it->second : nullptr;
+    }
     static Object* IDToPointerNoThreadCheck(int instanceID)           { return IDToPointer(instanceID); }
     static Object* IDToPointerThreadSafe(int instanceID);             // under the lock
     static int GetLoadedObjectCount();
@@ -207,6 +227,18 @@ private:
     static int ms_MaxClassID;
     static uint32_t* ms_IsDerivedFromBitMap;
 };
+
+// Inside the class body of a class with stored fields: its redirect slots, defined in its .cpp with
+// TOLVA_IMPLEMENT_OBJECT_SERIALIZE (ObjectSerialize.h).
+#define TOLVA_DECLARE_OBJECT_SERIALIZE()                                    \
+public:                                                                     \
+    void VirtualRedirectTransfer(StreamedBinaryWrite<1>& transfer) override; \
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;         \
+    void VirtualRedirectTransfer(StreamedBinaryRead<1>& transfer) override;  \
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;          \
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;      \
+    void VirtualRedirectTransfer(StreamedBinaryRead<0>& transfer) override;  \
+    void VirtualRedirectTransfer(StreamedBinaryWrite<0>& transfer) override;
 
 // Stores the four functions at the class ID; logs when the entry already holds any.
 void RegisterInitializeClassCallback(int classID, ClassCallbackFunction registerClass, ClassCallbackFunction initializeClass,

@@ -166,3 +166,33 @@ TEST_F(ClassRegistryTest, ProduceRegistersByCreationMode)
 }
 }
 }
+
+namespace ObjectTests
+{
+namespace
+{
+std::vector<int>* gCleanups = nullptr;
+
+TEST_F(ClassRegistryTest, CleanupRunsEveryCleanupInTableOrderThenStartsAFreshTable)
+{
+    std::vector<int> cleanups;
+    gCleanups = &cleanups;
+    RegisterInitializeClassCallback(260, nullptr, nullptr, nullptr, [] { gCleanups->push_back(260); });
+    RegisterInitializeClassCallback(240, nullptr, nullptr, nullptr, [] { gCleanups->push_back(240); });
+    Object::CleanupAllClasses();
+    EXPECT_EQ((std::vector<int>{240, 260}), cleanups);
+
+    Object::CleanupAllClasses(); // the table is gone: nothing runs twice
+    EXPECT_EQ(2u, cleanups.size());
+    RegisterInitializeClassCallback(260, nullptr, nullptr, nullptr, nullptr); // a fresh table: no duplicate
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_STREQ("Texture2D", Object::ClassIDToString(28)); // the registry itself stays
+    gCleanups = nullptr;
+
+    // Later tests of the same process find the classes' callbacks again.
+    Texture2D::RegisterClassCallbacks();
+    RenderTexture::RegisterClassCallbacks();
+    TrackedObject::RegisterClassCallbacks();
+}
+}
+}

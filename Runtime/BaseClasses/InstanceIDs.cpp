@@ -177,14 +177,6 @@ void Object::DoneLoadingManagers()
         gLowestRuntimeInstanceID = kManagersLoadedCounter;
 }
 
-Object* Object::IDToPointer(int instanceID)
-{
-    if (ms_IDToPointer == nullptr)
-        return nullptr;
-    InstanceIdToObjectPtrHashMap::iterator it = ms_IDToPointer->find(instanceID);
-    return it != ms_IDToPointer->end() ? it->second : nullptr;
-}
-
 Object* Object::IDToPointerThreadSafe(int instanceID)
 {
     CreationLockScope lock;

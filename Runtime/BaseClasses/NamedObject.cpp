@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include <cstring>
 
 void NamedObject::SetName(const char* name)
@@ -10,3 +12,5 @@ void NamedObject::SetName(const char* name)
         return;
     m_Name.Assign(name, GetMemoryLabel().identifier);
 }
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(NamedObject)

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Runtime/BaseClasses/ConstantStringTransfer.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
-#include "Runtime/Utilities/ConstantString.h"
 
 // The base of every asset class: an object with a stored name.
 class NamedObject : public EditorExtension
 {
     TOLVA_DECLARE_OBJECT_CLASS(NamedObject, EditorExtension, 130, kObjectClassAbstract)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
 
     NamedObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 

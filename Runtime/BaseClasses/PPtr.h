@@ -31,6 +31,12 @@ public:
     T& operator*() const                    { return *Resolve(); }
 
     static const char* GetTypeString()      { return T::GetPPtrTypeString(); }
+    static bool MightContainPPtr()          { return true; }
+
+    // Transfers visit a reference as its instance ID; the transfer kind maps it to and from the
+    // stored form.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(m_InstanceID); }
 
 private:
     T* Resolve() const

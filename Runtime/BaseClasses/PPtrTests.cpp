@@ -50,6 +50,29 @@ TEST_F(PPtrTest, ATypedReferenceRefusesObjectsOfAnotherClass)
     DestroySingleObject(render);
 }
 
+// A reader that stores the IDs it is given and hands out the queued ones.
+struct ReferenceTransfer
+{
+    std::vector<int> seen;
+    int replacement = 0;
+    void TransferPPtr(int32_t& instanceID)
+    {
+        seen.push_back(instanceID);
+        instanceID = replacement;
+    }
+};
+
+TEST_F(PPtrTest, TransfersVisitTheInstanceID)
+{
+    PPtr<Texture2D> reference(88);
+    ReferenceTransfer transfer;
+    transfer.replacement = 90;
+    reference.Transfer(transfer);
+    EXPECT_EQ(std::vector<int>{88}, transfer.seen);
+    EXPECT_EQ(90, reference.GetInstanceID());
+    EXPECT_TRUE(PPtr<Texture2D>::MightContainPPtr());
+}
+
 TEST_F(PPtrTest, ComparesByInstanceID)
 {
     PPtr<Object> a(4), b(4), c(6);

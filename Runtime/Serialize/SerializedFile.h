@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/SerializedReference.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/TolvaString.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+
+// One object of a serialized file: where its bytes lie (from the start of the file) and what it is.
+struct SerializedObjectEntry
+{
+    int64_t  localIdentifierInFile = 0;
+    uint32_t byteStart = 0;
+    uint32_t byteSize = 0;
+    int32_t  typeID = 0;
+    int16_t  classID = 0;
+    int16_t  scriptTypeIndex = -1;
+    uint8_t  flags = 0;
+};
+
+// One class a file uses: its hashes (kept, not used) and its stored type tree, if any.
+struct SerializedTypeEntry
+{
+    uint32_t scriptHash[4] = {0, 0, 0, 0};
+    uint32_t typeHash[4] = {0, 0, 0, 0};
+    std::unique_ptr<TypeTree> typeTree;
+    // -1 not compared yet, 0 the stored tree streams like the running class, 1 it differs.
+    int32_t  layoutMatch = -1;
+};
+
+// Another file a file's objects refer to.
+struct ExternalFileReference
+{
+    uint32_t guid[4] = {0, 0, 0, 0};
+    int32_t  type = 0;
+    TolvaStr path;
+};
+
+// Build targets whose files this player reads.
+bool IsCompatibleBuildTarget(int32_t target);
+
+// A serialized file opened for reading: its type table, object table, script references and
+// external references, read from the header and metadata and checked against the file's bytes.
+// Object data is read on demand through the file's block reader (see SerializedFileReadObject.h).
+// Created with new; the one owner calls Release.
+class SerializedFile
+{
+public:
+    enum : uint32_t
+    {
+        kBuiltinResourcesFileOption = 0x1000000,
+        kInitialBigEndianOption = 0x200,
+        kOpenedOption = 0x100,
+    };
+    enum { kOpened = 0, kNewerVersion = 1, kUnreadable = -1 };
+    enum : uint32_t { kHighestFormatVersion = 15 };
+
+    SerializedFile();
+    SerializedFile(const SerializedFile&) = delete;
+    SerializedFile& operator=(const SerializedFile&) = delete;
+
+    // Opens path through a block reader (blockSize a multiple of 4). length -1 means the source's
+    // own length. Answers kOpened, kNewerVersion or kUnreadable.
+    int OpenForReading(const TolvaStr& path, size_t blockSize, uint32_t options, uint32_t readOffset, int64_t length);
+    // The same over a reader the file takes ownership of (memory blocks, archives).
+    int OpenForReading(std::unique_ptr<CacheReaderBase> reader, uint32_t options, uint32_t readOffset, int64_t length);
+
+    bool    HasObject(int64_t localIdentifierInFile) const;
+    int16_t GetObjectClassID(int64_t localIdentifierInFile) const;      // 0 for an identifier not held
+    bool    GetObjectCreationInfo(int64_t localIdentifierInFile, int32_t& classID,
+                                  LocalSerializedObjectIdentifier& script, int32_t& memoryLabel) const;
+    // Appends, in table order, every identifier whose class isProducible accepts.
+    template<class Predicate>
+    void    CollectProducibleObjectIDs(dynamic_array<int64_t>& ids, Predicate isProducible) const
+    {
+        for (const SerializedObjectEntry& entry : m_Objects)
+            if (isProducible(int32_t(entry.classID)))
+                ids.push_back(entry.localIdentifierInFile);
+    }
+    int64_t GetHighestLocalIdentifier() const;
+    const SerializedObjectEntry* FindObject(int64_t localIdentifierInFile) const;
+
+    void    AddExternalReference(const ExternalFileReference& reference)  { m_Externals.push_back(reference); }
+    size_t  GetExternalReferenceCount() const                             { return m_Externals.size(); }
+    const ExternalFileReference& GetExternalReference(size_t i) const     { return m_Externals[i]; }
+
+    const std::map<int32_t, SerializedTypeEntry>& GetTypes() const        { return m_Types; }
+    std::map<int32_t, SerializedTypeEntry>& GetTypes()                    { return m_Types; }
+    const dynamic_array<SerializedObjectEntry>& GetObjects() const        { return m_Objects; }
+    const dynamic_array<LocalSerializedObjectIdentifier>& GetScriptReferences() const { return m_ScriptReferences; }
+    int32_t  GetTargetPlatform() const      { return m_TargetPlatform; }
+    bool     IsBigEndian() const            { return m_BigEndian; }
+    bool     HasTypeTrees() const           { return m_EnableTypeTree; }
+    uint32_t GetOptions() const             { return m_Options; }
+    uint32_t GetReadOffset() const          { return m_ReadOffset; }
+    int32_t  GetObjectMemoryLabel() const   { return m_ObjectMemoryLabel; }
+    CacheReaderBase* GetReader()            { return m_Reader.get(); }
+
+    bool     m_IsExternalStream = false;
+
+    // Drops the owner's reference; the last one destroys the file.
+    void Release();
+
+    // Reads the object's stored data into object (see SerializedFileReadObject.h).
+    template<class ObjectT>
+    void ReadObject(int64_t localIdentifierInFile, int readMode, bool persistent, const TypeTree** storedTree,
+                    bool* usedSafeRead, ObjectT& object, TolvaStr (*describeScript)(ObjectT&) = nullptr);
+
+    // Logs that an object read consumed readBytes of its expectedBytes; name is the class name,
+    // or for a script behaviour the script's qualified class name ("" when unknown).
+    static void ReportLayoutMismatch(int32_t classID, const TolvaStr& name, size_t readBytes, size_t expectedBytes);
+
+private:
+    ~SerializedFile();
+
+    int  ReadHeader();
+    bool ReadMetadata(const uint8_t* begin, const uint8_t* end, uint32_t version, uint32_t dataOffset, uint64_t objectBound);
+    bool ExtractScriptReferences();
+    void ReplaceObsoleteClassIDs();
+
+    std::map<int32_t, SerializedTypeEntry>          m_Types;
+    dynamic_array<SerializedObjectEntry>            m_Objects;
+    dynamic_array<LocalSerializedObjectIdentifier>  m_ScriptReferences;
+    std::deque<ExternalFileReference>               m_Externals;   // records never move once added
+    std::unique_ptr<CacheReaderBase>                m_Reader;
+    uint32_t m_ReadOffset = 0;
+    uint64_t m_SourceLength = 0;
+    uint32_t m_Options = 0;
+    bool     m_BigEndian = false;
+    bool     m_EnableTypeTree = false;
+    int32_t  m_TargetPlatform = -2;
+    int32_t  m_ObjectMemoryLabel = 49;
+    std::atomic<int32_t> m_RefCount;
+};
+
+// The field a dotted path of field names names below position, or the empty position.
+TypeTreeIterator FindTypeTreeChildByPath(TypeTreeIterator position, const char* path);

@@ -1,0 +1,209 @@
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedFileReadObject.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace W = SerializedFileWriter;
+
+// The least object a serialized file reads into.
+class FileObject
+{
+public:
+    int32_t m_A = 0;
+    float   m_B = 0;
+    int     m_Resets = 0;
+    bool    m_Persistent = false;
+    int     m_HideFlags = 0;
+
+    static const char* GetTypeString()          { return "FileObject"; }
+    static const char* ClassIDToString(int)     { return "MeshRenderer"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_A, "m_A");
+        transfer.Transfer(m_B, "m_B");
+    }
+    template<class TransferFunction>
+    void VirtualRedirectTransfer(TransferFunction& transfer) { transfer.Transfer(*this, "Base"); }
+    void Reset()                                { ++m_Resets; }
+    void SetIsPersistent(bool persistent)       { m_Persistent = persistent; }
+    MemLabelId GetMemoryLabel() const           { return kMemBaseObject; }
+    int  GetHideFlags() const                   { return m_HideFlags; }
+    void SetHideFlagsObjectOnly(int flags)      { m_HideFlags = flags & 63; }
+};
+
+struct BytesHolder
+{
+    dynamic_array<uint8_t> bytes;
+};
+class OwnedBytesReader : private BytesHolder, public ByteArrayCacheReader
+{
+public:
+    explicit OwnedBytesReader(const std::vector<uint8_t>& data) : BytesHolder(), ByteArrayCacheReader(BytesHolder::bytes)
+    {
+        for (uint8_t b : data)
+            BytesHolder::bytes.push_back(b);
+    }
+};
+
+// The running class's tree as the writer's nodes.
+std::vector<W::TreeNode> RunningTree()
+{
+    FileObject object;
+    TypeTree tree;
+    BuildTypeTreeForObject(object, tree, kNoTransferInstructionFlags, 0);
+    std::vector<W::TreeNode> nodes;
+    for (size_t i = 0; i < tree.NodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.GetNode(i);
+        W::TreeNode out;
+        out.type = tree.GetString(node.m_Type);
+        out.name = tree.GetString(node.m_Name);
+        out.byteSize = node.m_ByteSize;
+        out.index = node.m_Index;
+        out.isArray = node.m_IsArray;
+        out.version = node.m_Version;
+        out.metaFlag = node.m_MetaFlag;
+        out.level = node.m_Level;
+        nodes.push_back(out);
+    }
+    return nodes;
+}
+
+std::vector<uint8_t> Fields(int32_t a, float b, bool bigEndian, size_t extra = 0)
+{
+    std::vector<uint8_t> data(8 + extra, 0);
+    uint32_t words[2];
+    std::memcpy(&words[0], &a, 4);
+    std::memcpy(&words[1], &b, 4);
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < 4; ++i)
+            data[w * 4 + i] = uint8_t(bigEndian ? words[w] >> (24 - 8 * i) : words[w] >> (8 * i));
+    return data;
+}
+
+W::File TwoObjectFile(bool bigEndian, const std::vector<W::TreeNode>& tree)
+{
+    W::File file;
+    file.bigEndian = bigEndian;
+    W::Type type;
+    type.typeID = 23;
+    type.tree = tree;
+    file.types.push_back(type);
+    for (int i = 0; i < 2; ++i)
+    {
+        W::Object object;
+        object.localIdentifierInFile = i + 1;
+        object.typeID = 23;
+        object.classID = 23;
+        object.data = Fields(10 + i, 1.5f + float(i), bigEndian);
+        file.objects.push_back(object);
+    }
+    return file;
+}
+
+class SerializedFileReadObject : public LogCapture
+{
+protected:
+    SerializedFile* Open(const std::vector<uint8_t>& bytes, uint32_t options = 0, uint32_t readOffset = 0)
+    {
+        SerializedFile* file = new SerializedFile();
+        EXPECT_EQ(SerializedFile::kOpened, file->OpenForReading(std::unique_ptr<CacheReaderBase>(new OwnedBytesReader(bytes)), options, readOffset, -1));
+        return file;
+    }
+};
+
+TEST_F(SerializedFileReadObject, MatchingLayoutsStreamAndDifferentOnesReadThroughTheStoredTree)
+{
+    for (bool bigEndian : {false, true})
+    {
+        std::vector<W::TreeNode> changed = RunningTree();
+        changed[0].byteSize += 4;
+        for (const std::vector<W::TreeNode>& tree : {RunningTree(), changed})
+        {
+            const bool same = tree[0].byteSize == RunningTree()[0].byteSize;
+            // Inside a container at an offset that keeps the data's absolute alignment.
+            std::vector<uint8_t> bytes(8, 0xEE);
+            const std::vector<uint8_t> file = W::Write(TwoObjectFile(bigEndian, tree));
+            bytes.insert(bytes.end(), file.begin(), file.end());
+            SerializedFile* opened = Open(bytes, 0, 8);
+            for (int i = 0; i < 2; ++i)
+            {
+                FileObject object;
+                const TypeTree* stored = nullptr;
+                bool usedSafeRead = true;
+                opened->ReadObject(i + 1, 0, true, &stored, &usedSafeRead, object);
+                EXPECT_EQ(!same, usedSafeRead);
+                EXPECT_EQ(same ? 0 : 1, object.m_Resets);
+                EXPECT_EQ(10 + i, object.m_A);
+                EXPECT_EQ(1.5f + float(i), object.m_B);
+                EXPECT_TRUE(object.m_Persistent);
+                EXPECT_EQ(opened->GetTypes().at(23).typeTree.get(), stored);
+                EXPECT_EQ(same ? 0 : 1, opened->GetTypes().at(23).layoutMatch);
+                EXPECT_EQ(0, object.m_HideFlags);
+            }
+            EXPECT_TRUE(s_Console.empty());
+            opened->Release();
+        }
+    }
+}
+
+TEST_F(SerializedFileReadObject, AStreamThatReadsFewerBytesThanStoredIsReported)
+{
+    W::File file = TwoObjectFile(false, {});
+    file.storeTypeTrees = false;
+    file.objects[0].data = Fields(7, 2.0f, false, 4);
+    SerializedFile* opened = Open(W::Write(file));
+    FileObject object;
+    const TypeTree* stored = reinterpret_cast<const TypeTree*>(&file);
+    bool usedSafeRead = true;
+    opened->ReadObject(1, 0, false, &stored, &usedSafeRead, object);
+    EXPECT_FALSE(usedSafeRead);
+    EXPECT_EQ(nullptr, stored);
+    EXPECT_EQ(7, object.m_A);
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_NE(TolvaStr::npos, s_Console[0].text.find("Mismatched serialization in the builtin class 'MeshRenderer'. (Read 8 bytes but expected 12 bytes)"));
+
+    SerializedFile::ReportLayoutMismatch(114, "", 4, 8);
+    SerializedFile::ReportLayoutMismatch(114, "Game.Player", 12, 8);
+    ASSERT_EQ(3u, s_Console.size());
+    EXPECT_NE(TolvaStr::npos, s_Console[1].text.find("A script behaviour (script unknown or not yet loaded) has a different serialization layout when loading. (Read 4 bytes but expected 8 bytes)"));
+    EXPECT_NE(TolvaStr::npos, s_Console[2].text.find("(probably Game.Player?)"));
+    opened->Release();
+}
+
+TEST_F(SerializedFileReadObject, BuiltinResourcesObjectsGetEveryHideFlag)
+{
+    W::File file = TwoObjectFile(false, {});
+    file.storeTypeTrees = false;
+    file.engineVersion = "4.0.0";
+    SerializedFile* opened = Open(W::Write(file), SerializedFile::kBuiltinResourcesFileOption);
+    FileObject object;
+    object.m_HideFlags = 4;
+    const TypeTree* stored = nullptr;
+    bool usedSafeRead = true;
+    opened->ReadObject(2, 1, true, &stored, &usedSafeRead, object);
+    EXPECT_EQ(63, object.m_HideFlags);
+    EXPECT_EQ(11, object.m_A);
+    opened->Release();
+}
+
+TEST_F(SerializedFileReadObject, AnAbsentIdentifierLeavesTheObjectAlone)
+{
+    SerializedFile* opened = Open(W::Write(TwoObjectFile(false, RunningTree())));
+    FileObject object;
+    object.m_A = 99;
+    const TypeTree* stored = reinterpret_cast<const TypeTree*>(opened);
+    bool usedSafeRead = true;
+    opened->ReadObject(3, 0, true, &stored, &usedSafeRead, object);
+    EXPECT_FALSE(usedSafeRead);
+    EXPECT_EQ(reinterpret_cast<const TypeTree*>(opened), stored);
+    EXPECT_EQ(99, object.m_A);
+    EXPECT_FALSE(object.m_Persistent);
+    opened->Release();
+}
+}
