@@ -4,7 +4,7 @@
 # Makes the static library Tolva<Name> from every .c/.cpp file below the calling folder except
 # tests (*Tests.cpp), TestFixtures/ folders, the files of nested areas and the EXCLUDE files (paths
 # relative to the folder) and, when tests are enabled, the executable <Name>Tests from the tests,
-# registered with CTest. DEPENDS names other areas (without the Tolva prefix); each must be an
+# registered with CTest under the label <Name>. DEPENDS names other areas (without the Tolva prefix); each must be an
 # area listed before this one in cmake/TolvaAreaOrder.cmake. LIBS are libraries the area itself
 # links; TEST_LIBS are extra libraries only its tests link.
 #
@@ -126,7 +126,7 @@ function(tolva_add_area name)
     target_link_libraries(${test_target} PRIVATE ${target} ${AREA_TEST_LIBS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${test_target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${TOLVA_TEST_ENVIRONMENT}" TIMEOUT 300)
+      PROPERTIES ENVIRONMENT "${TOLVA_TEST_ENVIRONMENT}" TIMEOUT 300 LABELS ${name})
   endif()
 endfunction()
 

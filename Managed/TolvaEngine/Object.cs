@@ -34,3 +34,8 @@ namespace TolvaEngine
 
     public class Collision2D {}
 }
+
+namespace TolvaEngine.Audio
+{
+    public class AudioMixer : TolvaEngine.Object {}
+}

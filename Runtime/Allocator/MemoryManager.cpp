@@ -59,6 +59,9 @@ const size_t kMaxAllocationSize = 0xFFFFFFFFu;
 const size_t kReportCapacity = 30720;
 const size_t kReportPieceSize = 10240;
 const uintptr_t kCustomSlotFreeLimit = kMemLabelCustomSlotCount; // slot values up to this are free-list links
+// Temporary requests up to these go straight to the caller's stack: far inside the size check.
+const size_t kStackFastPathSize = 1 << 20;
+const size_t kStackFastPathAlignment = 4096;
 
 size_t RoundAlignment(size_t alignment)
 {
@@ -398,6 +401,19 @@ void* MemoryManager::AllocateFailed(size_t size, size_t alignment, MemLabelId la
 
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
+    // Scratch blocks of the calling thread's stack are the most frequent request: kept short.
+    if (label.identifier == MemLabelIdentifier_TempAlloc && m_Active && size - 1 < kStackFastPathSize &&
+        alignment <= kStackFastPathAlignment)
+    {
+        ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
+        if (void* block = stack != nullptr ? stack->Allocate(size, RoundAlignment(alignment)) : nullptr)
+            return block;
+    }
+    return AllocateFromLabel(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
     if (size == 0)
         size = 1;
     alignment = RoundAlignment(alignment);
@@ -503,6 +519,18 @@ bool MemoryManager::ReleaseFallbackTemp(void* pointer)
 }
 
 void MemoryManager::Deallocate(void* pointer, MemLabelId label)
+{
+    // The counterpart of the scratch fast path; fallback blocks made before start-up take the long way.
+    if (label.identifier == MemLabelIdentifier_TempAlloc && m_Active && m_FallbackTempCount.load(std::memory_order_relaxed) <= 0)
+    {
+        ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
+        if (stack != nullptr && stack->TryDeallocate(pointer))
+            return;
+    }
+    DeallocateFromLabel(pointer, label);
+}
+
+void MemoryManager::DeallocateFromLabel(void* pointer, MemLabelId label)
 {
     if (pointer == nullptr)
         return;

@@ -109,6 +109,8 @@ private:
     BaseAllocator* CreateDualThreadAllocator(const char* name, size_t mainPoolSize, size_t threadPoolSize, size_t splitLimit);
     void RegisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* function, const char* file, int line);
     void UnregisterAllocation(void* block, MemLabelId label, BaseAllocator* allocator, const char* function);
+    void* AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void  DeallocateFromLabel(void* pointer, MemLabelId label);
     void* AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const;
     bool CheckSize(size_t size, size_t alignment, int line) const;
     // Frees a temporary-label block that the fallback heap made before start-up; false otherwise.

@@ -5,6 +5,7 @@
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <chrono>
 #include <cstring>
@@ -42,7 +43,8 @@ EventQueue::EventQueue(uint32_t ringCapacity, double fullRingWaitSeconds)
       m_RemoveHandler(*this),
       m_OwnerThread(Thread::GetCurrentThreadID()),
       m_PrintHandler(*this),
-      m_FullRingWaitSeconds(fullRingWaitSeconds)
+      m_FullRingWaitSeconds(fullRingWaitSeconds),
+      m_DispatchDepth(0)
 {
     AddHandler(&m_AddHandler);
     AddHandler(&m_RemoveHandler);
@@ -204,16 +206,32 @@ void EventQueue::PostEvent(EventTypeId type, const void* payload, uint32_t count
 
 void EventQueue::DispatchEvents()
 {
+    // A handler's post into a full ring drains the ring from inside the handler: that drain
+    // reads into an area of its own, so the running handler's payload stays as it is.
+    unsigned char* area = m_DispatchArea;
+    dynamic_array<unsigned char> nestedArea(kMemTempAlloc);
+    if (m_DispatchDepth > 0)
+    {
+        nestedArea.resize_uninitialized(kDispatchAreaSize);
+        area = nestedArea.data();
+    }
+    ++m_DispatchDepth;
+    DispatchInto(area);
+    --m_DispatchDepth;
+}
+
+void EventQueue::DispatchInto(unsigned char* area)
+{
     for (;;)
     {
-        if (!m_Ring.Read(m_DispatchArea, kDispatchAreaSize))
+        if (!m_Ring.Read(area, kDispatchAreaSize))
             return;
         EventTypeId type;
-        std::memcpy(&type, m_DispatchArea, kTypeSize);
+        std::memcpy(&type, area, kTypeSize);
         auto found = m_Handlers.find(type);
         if (found == m_Handlers.end())
             continue;
-        const void* payload = m_DispatchArea + kTypeSize;
+        const void* payload = area + kTypeSize;
         // next is read after the call: a handler that removes itself ends the walk.
         for (EventHandler* handler = found->second.head; handler != nullptr; handler = handler->next)
             handler->HandleEvent(&type, payload);

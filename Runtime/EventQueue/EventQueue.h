@@ -46,7 +46,9 @@ public:
     void PostEvent(EventTypeId type, const void* payload, uint32_t count) override;
     // Makes the handler its type's final handler (the one replaced is not told).
     void SetFinalHandler(EventHandler* handler) override;
-    // Drains the ring and calls the handlers (owner thread only), also for events they post.
+    // Drains the ring and calls the handlers (owner thread only), also for events they post. A
+    // payload stays unchanged until its handler returns, also when the handler's own post drains
+    // a full ring.
     void DispatchEvents();
 
     ThreadId GetOwnerThread() const { return m_OwnerThread; } // the thread that built the queue
@@ -93,6 +95,8 @@ private:
 
     static void Unlink(HandlerEntry& entry, EventHandler* handler);
     void* ReserveRecord(uint32_t size);
+    // Reads every record into area (one record at a time) and calls its handlers.
+    void DispatchInto(unsigned char* area);
 
     alignas(8) unsigned char m_DispatchArea[kDispatchAreaSize];
     MultiWriterSingleReaderAtomicCircularBuffer m_Ring;
@@ -102,6 +106,7 @@ private:
     ThreadId m_OwnerThread;
     PrintHandler m_PrintHandler;
     double m_FullRingWaitSeconds;
+    int m_DispatchDepth;  // drains running on the owner thread, nested by handlers' posts
 };
 
 // Allocates the global queue's block under the label (16-byte aligned), builds the queue with

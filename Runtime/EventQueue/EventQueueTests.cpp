@@ -276,6 +276,48 @@ TEST_F(EventQueueTest, TheOwnerDrainsAFullRingInsideItsPost)
         EXPECT_EQ(m_Calls.entries[i], TolvaStr("A:") + std::to_string(i).c_str());
 }
 
+TEST_F(EventQueueTest, APayloadStaysUnchangedWhileItsHandlerPostsIntoAFullRing)
+{
+    // The handler's posts fill the ring, so the owner drains it inside them, calling this same
+    // handler for the events it posted; its own payload must not change meanwhile.
+    struct Poster : EventHandler
+    {
+        EventQueue* queue = nullptr;
+        std::vector<uint32_t> nested;
+        bool unchanged = false;
+        void HandleEvent(const EventTypeId*, const void* payload) override
+        {
+            uint32_t before[2];
+            std::memcpy(before, payload, sizeof(before));
+            if (before[0] != 1000)
+            {
+                nested.push_back(before[0]);
+                return;
+            }
+            for (uint32_t i = 0; i < 40; ++i)
+            {
+                const uint32_t words[2] = {i, ~i};
+                queue->PostEvent(kTypeA, words, sizeof(words));
+            }
+            uint32_t after[2];
+            std::memcpy(after, payload, sizeof(after));
+            unchanged = after[0] == before[0] && after[1] == before[1];
+        }
+        EventTypeId GetEventType() override { return kTypeA; }
+        EventHandler* GetFinalHandler() override { return nullptr; }
+    } poster;
+    EventQueue queue(256);
+    poster.queue = &queue;
+    queue.AddHandler(&poster);
+    const uint32_t first[2] = {1000, 2000};
+    queue.PostEvent(kTypeA, first, sizeof(first));
+    queue.DispatchEvents();
+    EXPECT_TRUE(poster.unchanged);
+    ASSERT_EQ(poster.nested.size(), 40u);
+    for (uint32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(poster.nested[i], i);
+}
+
 TEST_F(EventQueueTest, AnotherThreadDropsItsPostAfterABoundedWaitOnAFullRing)
 {
     EventQueue queue(256, 0.05);

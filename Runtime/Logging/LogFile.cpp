@@ -3,6 +3,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTargetFile.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <fcntl.h>
@@ -53,7 +54,8 @@ namespace
 
     void OpenLogFileLocked(LogFileState& state)
     {
-        if (state.path.empty() || state.savedStdout >= 0)
+        // A path holding a NUL would open a shorter path than the one chosen.
+        if (state.path.empty() || state.savedStdout >= 0 || HasEmbeddedNul(state.path))
         {
             gLogStream.store(stdout);
             return;
@@ -90,17 +92,20 @@ TolvaStr GetLogFilePathFromEnvironment()
     return value != nullptr ? TolvaStr(value) : TolvaStr();
 }
 
+TolvaStr ResolveLogFilePath(const TolvaStr& path)
+{
+    if (path.empty())
+        return path;
+    TolvaStr fromEnvironment = GetLogFilePathFromEnvironment();
+    return fromEnvironment.empty() ? path : fromEnvironment;
+}
+
 TolvaStr SetLogFilePath(const TolvaStr& path)
 {
+    TolvaStr resolved = ResolveLogFilePath(path);
     LogFileState& state = State();
     Mutex::AutoLock lock(state.mutex);
-    state.path = path;
-    if (!state.path.empty())
-    {
-        TolvaStr fromEnvironment = GetLogFilePathFromEnvironment();
-        if (!fromEnvironment.empty())
-            state.path = fromEnvironment;
-    }
+    state.path = resolved;
     return state.path;
 }
 
@@ -113,6 +118,11 @@ TolvaStr GetLogFilePath()
 
 bool ResetLogFile(const TolvaStr& path)
 {
+    if (HasEmbeddedNul(path))
+    {
+        WarningString("The log file path holds a NUL character and is refused.");
+        return false;
+    }
     int fd = OpenLogTarget(path.c_str(), 0);
     if (fd < 0 && errno == ENOENT)
         return true;

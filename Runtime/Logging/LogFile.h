@@ -8,15 +8,17 @@
 // onto a path the player's start-up chooses or "TOLVA_LOG_FILE" names. An empty path means
 // standard output. The file is opened by the first console write.
 
-// Stores the path; a non-empty path gives way to a set, non-empty "TOLVA_LOG_FILE". Returns
-// the stored path.
+// The path the log would store for path: a non-empty path gives way to a set, non-empty
+// "TOLVA_LOG_FILE".
+TolvaStr ResolveLogFilePath(const TolvaStr& path);
+// Stores ResolveLogFilePath(path). Returns the stored path.
 TolvaStr SetLogFilePath(const TolvaStr& path);
 // The stored path ("" for none).
 TolvaStr GetLogFilePath();
 // "TOLVA_LOG_FILE", or "" when it is unset or empty.
 TolvaStr GetLogFilePathFromEnvironment();
 // Starts a new log at path: empties a previous log of ours; leaves a missing one to be made by
-// the first write; refuses (and logs) links, directories and files not ours.
+// the first write; refuses (and logs) links, directories, files not ours and paths holding a NUL.
 bool ResetLogFile(const TolvaStr& path);
 
 // Whether the log goes to the file (the player settings' "usePlayerLog"; true until start-up

@@ -172,6 +172,28 @@ TEST_F(LogFileTest, ResetEmptiesOnlyAPlainFileOfThisUser)
     EXPECT_NE(TolvaStr::npos, s_Console[0].text.find(link));
 }
 
+TEST_F(LogFileTest, APathHoldingANulIsNeverOpened)
+{
+    // The system would see only "<folder>/tolva_<pid>_short" of it.
+    const TolvaStr shorter = m_Files.Path("short");
+    TempFiles::Write(shorter, "precious\n");
+    const TolvaStr path = shorter + TolvaStr("\0.txt", 5);
+    EXPECT_FALSE(ResetLogFile(path));
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ(LogType_Warning, s_Console[0].type);
+    SetConsoleWriteHook(nullptr);
+    EXPECT_EXIT(
+        {
+            SilenceStandardOutput();
+            CloseLogFile();
+            SetLogFilePath(path);
+            printf_console("to stdout\n");
+            std::exit(GetLogFile() == stdout ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ("precious\n", TempFiles::Read(shorter));
+}
+
 TEST_F(LogFileTest, ConsoleFileIsOpenedThenEditedAndOnlyWhenPlainAndNotExecutable)
 {
     LaunchRecorder launcher;

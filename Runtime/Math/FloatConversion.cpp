@@ -171,5 +171,10 @@ uint16_t FloatToHalfConverter::Convert(float f)
     const HalfTables& tables = GetHalfTables();
     const uint32_t bits = FloatBits(f);
     const uint32_t b = (bits >> 23) & 0xFF;
-    return uint16_t(((bits >> 16) & 0x8000) | tables.base[b] | ((bits & 0x007FFFFF) >> tables.shift[b]));
+    const uint32_t mantissa = bits & 0x007FFFFF;
+    uint16_t half = uint16_t(((bits >> 16) & 0x8000) | tables.base[b] | (mantissa >> tables.shift[b]));
+    // A NaN whose payload lies only in the bits the half drops keeps one payload bit: it stays a NaN.
+    if (b == 0xFF && mantissa != 0 && (half & 0x03FF) == 0)
+        half |= 1;
+    return half;
 }

@@ -86,11 +86,26 @@ TEST(FloatToHalf, TruncatesAndHandlesRangeEnds)
         {65504.0f, 0x7BFF}, {65519.0f, 0x7BFF}, {65520.0f, 0x7BFF}, {65536.0f, 0x7C00}, {1e10f, 0x7C00},
         {kInf, 0x7C00}, {-kInf, 0xFC00}, {std::ldexp(1.0f, -24), 0x0001}, {std::ldexp(1.0f, -25), 0x0000},
         {std::ldexp(1.0f, -14), 0x0400}, {std::ldexp(1.0f, -15), 0x0200}, {-0.0f, 0x8000}, {0.0f, 0x0000},
-        {FromBits(0x7F800001), 0x7C00},   // a NaN whose top 10 mantissa bits are zero becomes infinity
         {FromBits(0x7FC00000), 0x7E00},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.half, FloatToHalfConverter::Convert(c.value)) << c.value;
+}
+
+TEST(FloatToHalf, ANaNStaysANaN)
+{
+    // Payloads only in the low 13 mantissa bits keep one payload bit; higher ones are kept as they are.
+    const struct { uint32_t bits; uint16_t half; } cases[] = {
+        {0x7F800001, 0x7C01}, {0x7F801494, 0x7C01}, {0x7F801FFF, 0x7C01}, {0xFF800001, 0xFC01},
+        {0x7F802000, 0x7C01}, {0x7FC00000, 0x7E00}, {0xFFFFFFFF, 0xFFFF}, {0x7F800000, 0x7C00},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.half, FloatToHalfConverter::Convert(FromBits(c.bits))) << std::hex << c.bits;
+        float back;
+        HalfToFloat(FloatToHalfConverter::Convert(FromBits(c.bits)), back);
+        EXPECT_EQ(IsNaN(FromBits(c.bits)), IsNaN(back)) << std::hex << c.bits;
+    }
 }
 
 TEST(FloatToHalf, EveryFiniteHalfSurvivesARoundTrip)

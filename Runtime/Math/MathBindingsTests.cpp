@@ -1,13 +1,13 @@
 #include "Runtime/Math/MathBindings.h"
 
 #include "Runtime/Math/MathTestUtility.h"
+#include "Runtime/Threads/TestFixtures/CaptureLogInChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -16,32 +16,18 @@ namespace
 // child logged and writes the child's rotation to out.
 std::string LogOfLookRotation(const Vector3f& forward, const Vector3f& up, Quaternionf& out)
 {
-    int logPipe[2], resultPipe[2];
-    if (pipe(logPipe) != 0 || pipe(resultPipe) != 0)
+    int resultPipe[2];
+    if (pipe(resultPipe) != 0)
         return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(logPipe[1], STDOUT_FILENO);
-        close(logPipe[0]);
+    std::string log = CaptureLogInChild([&] {
         const Quaternionf q = LookRotationWithFallback(forward, up);
-        const ssize_t written = write(resultPipe[1], &q, sizeof(q));
-        _exit(written == ssize_t(sizeof(q)) ? 0 : 1);
-    }
-    close(logPipe[1]);
+        if (write(resultPipe[1], &q, sizeof(q)) != ssize_t(sizeof(q)))
+            _exit(1);
+    });
     close(resultPipe[1]);
-    std::string log;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(logPipe[0], buffer, sizeof(buffer))) > 0)
-        log.append(buffer, size_t(n));
     if (read(resultPipe[0], &out, sizeof(out)) != ssize_t(sizeof(out)))
         log += "no result";
-    close(logPipe[0]);
     close(resultPipe[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return log;
 }
 
@@ -75,6 +61,8 @@ TEST(MathBindings, LookRotationFallsBackToFromToRotation)
 TEST(MathBindings, LookRotationOfZeroForwardLogsAndGivesIdentity)
 {
     Quaternionf q;
+    // Output of the runner still in its buffer is not the child's to write.
+    std::fputs("[runner output not yet flushed] ", stdout);
     const std::string log = LogOfLookRotation(Vector3f(0, 1e-6f, 0), Vector3f(0, 1, 0), q);
     EXPECT_EQ(0u, log.find("Look rotation viewing vector is zero")) << log;
     EXPECT_EQ(Quaternionf::identity(), q);

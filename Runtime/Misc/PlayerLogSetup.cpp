@@ -27,8 +27,10 @@ TolvaStr SetupPlayerLog(const TolvaStr& dataFolder)
             SetCleanedLogFile(stream);
     }
 
-    TolvaStr path = SetLogFilePath(ChosenLogPath(dataFolder));
+    // The path is checked before the log may use it: the warning of a refusal must not open the
+    // refused file.
+    TolvaStr path = ResolveLogFilePath(ChosenLogPath(dataFolder));
     if (!path.empty() && !ResetLogFile(path))
-        path = SetLogFilePath(TolvaStr());
-    return path;
+        path.clear();
+    return SetLogFilePath(path);
 }

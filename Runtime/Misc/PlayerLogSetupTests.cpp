@@ -5,6 +5,7 @@
 #include "Runtime/Logging/TestFixtures/TempFiles.h"
 #include "Runtime/Utilities/CommandLine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,30 @@ TEST_F(PlayerLogSetupTest, EmptiesThePreviousLogButLeavesAFileThatIsNotOurs)
     TempFiles::Write(InFolder("other.txt"), "not a log\n");
     ASSERT_EQ(0, symlink(InFolder("other.txt").c_str(), InFolder("link.txt").c_str()));
     EXPECT_EQ("", Setup({"player", "-logfile", InFolder("link.txt").c_str()})) << "a refused path logs to standard output";
+    EXPECT_EQ("not a log\n", TempFiles::Read(InFolder("other.txt")));
+}
+
+TEST_F(PlayerLogSetupTest, ARefusedLogPathIsNeverWritten)
+{
+    // A hard link to another file is refused; neither the refusal's warning nor any later line
+    // may reach the file behind it. Run in a child whose log starts unopened.
+    TempFiles::Write(InFolder("other.txt"), "not a log\n");
+    ASSERT_EQ(0, link(InFolder("other.txt").c_str(), InFolder("link.txt").c_str()));
+    const TolvaStr linked = InFolder("link.txt");
+    m_Arguments = {"player", "-logfile", linked.c_str()};
+    EXPECT_EXIT(
+        {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            close(null);
+            SetConsoleWriteHook(nullptr);
+            CloseLogFile();
+            SetupArgv(static_cast<int>(m_Arguments.size()), m_Arguments.data());
+            const bool refused = SetupPlayerLog(m_Folder).empty() && GetLogFilePath().empty();
+            printf_console("a later line\n");
+            std::exit(refused && GetLogFile() == stdout ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ("not a log\n", TempFiles::Read(InFolder("other.txt")));
 }
 

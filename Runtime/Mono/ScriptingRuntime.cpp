@@ -7,6 +7,8 @@
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingProfilerServices.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -149,8 +151,10 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 
     mono_thread_set_main(mono_thread_current());
     scripting_layout_initialize();
+    InstallMonoProfilerHooks();
     mono_tolva_set_embeddinghostname(kEmbeddingHostName);
     mono_runtime_unhandled_exception_policy_set(0);
+    InstallObjectScriptingInterface();
     RegisterAllInternalCalls();
 
     if (rootPushed)
@@ -161,6 +165,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 void CleanupScriptingRuntime()
 {
     SetLogPreprocessHook(nullptr);
+    RemoveObjectScriptingInterface();
     mono_threads_set_shutting_down();
     mono_runtime_set_shutting_down();
     mono_thread_pool_cleanup();

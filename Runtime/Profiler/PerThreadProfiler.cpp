@@ -164,7 +164,7 @@ const ProfilerInformation* PerThreadProfiler::GetDynamicInformation(const char* 
     const size_t length = std::strlen(name);
     char* copy = static_cast<char*>(TOLVA_MALLOC(kMemProfiler, length + 1));
     if (copy == nullptr)
-        return profiler_get_dynamic_information(name, group);
+        return GetUnknownDynamicInformation();
     std::memcpy(copy, name, length + 1);
     return &m_DynamicMarkers.emplace(copy, ProfilerInformation(copy, group, flags, warning)).first->second;
 }

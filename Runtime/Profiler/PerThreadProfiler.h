@@ -64,12 +64,15 @@ public:
     void EndSample(uint64_t ticks);
     // Begins a sample of the group-1 dynamic marker of that name.
     int BeginNamedSample(const char* name, int instanceID);
-    // The marker of that name on this thread, made with these values on first use.
+    // The marker of that name on this thread, made with these values on first use; the unknown
+    // marker when the name cannot be copied.
     const ProfilerInformation* GetDynamicInformation(const char* name, ProfilerGroup group, uint8_t flags, bool warning);
     // The open sample depth places below the innermost one; null when the stack is not that deep.
     const ProfilerSample* GetSampleFromTop(int depth) const;
     // Turns the pending garbage-collection time into a "GC.Collect" sample here.
     void FlushGCSample();
+    // Drops the pending garbage-collection time (a collection outside measured time).
+    void ClearPendingGCTime() { m_PendingGCTimeNS = 0; }
     // Forgets the managed-method markers (their names stay in the arena).
     void ClearManagedMarkers();
 

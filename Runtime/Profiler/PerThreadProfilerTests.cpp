@@ -1,8 +1,12 @@
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 
+#include "Runtime/Allocator/SystemAllocation.h"
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace
@@ -271,4 +275,44 @@ TEST_F(PerThreadProfilerTest, ThreadsAreNumberedInRegistrationOrder)
     EXPECT_EQ(0, m_Recorder->GetThreadIndex());
     EXPECT_STREQ("Main Thread", m_Recorder->GetThreadName());
     EXPECT_EQ(m_Recorder, profiler->GetMainRecorder());
+}
+
+TEST_F(PerThreadProfilerTest, ANameThatCannotBeCopiedGetsTheUnknownMarker)
+{
+    const std::string huge(80u << 20, 'n');
+    SetSystemAllocationFailHook([](size_t size) { return size > (64u << 20); });
+    const ProfilerInformation* direct = m_Recorder->GetDynamicInformation(huge.c_str(), kProfilerScripts, 0, false);
+    const ProfilerInformation* viaThread = profiler_get_dynamic_information(huge.c_str(), kProfilerScripts);
+    SetSystemAllocationFailHook(nullptr);
+
+    ASSERT_NE(nullptr, direct);
+    EXPECT_STREQ("<Unknown dynamic sample>", direct->name);
+    EXPECT_EQ(kProfilerOther, direct->group);
+    EXPECT_EQ(direct, viaThread);
+    // Nothing was stored for the name: once memory is back it gets its own marker.
+    const ProfilerInformation* stored = m_Recorder->GetDynamicInformation(huge.c_str(), kProfilerScripts, 0, false);
+    EXPECT_NE(direct, stored);
+    EXPECT_EQ(huge, stored->name);
+}
+
+TEST_F(PerThreadProfilerTest, TheThreadCountIsReadableWhileOtherThreadsRegister)
+{
+    std::atomic<bool> done{false};
+    std::thread registering([&done] {
+        for (int i = 0; i < 200; i++)
+        {
+            profiler_initialize_thread("Test", "Worker");
+            profiler_cleanup_thread();
+        }
+        done.store(true);
+    });
+    bool inRange = true;
+    while (!done.load())
+    {
+        const int count = GetProfilerPointer()->GetThreadCount();
+        inRange = inRange && (count == 1 || count == 2);
+    }
+    registering.join();
+    EXPECT_TRUE(inRange);
+    EXPECT_EQ(1, GetProfilerPointer()->GetThreadCount());
 }

@@ -50,7 +50,7 @@ void Profiler::AddThread(PerThreadProfiler* recorder)
 {
     Mutex::AutoLock lock(m_ProfilerLock);
     m_Threads.push_back(recorder->GetListNode());
-    m_ThreadCount++;
+    m_ThreadCount.fetch_add(1, std::memory_order_acq_rel);
     RenumberThreads();
 }
 
@@ -59,7 +59,7 @@ void Profiler::RemoveThread(PerThreadProfiler* recorder)
     Mutex::AutoLock lock(m_ProfilerLock);
     if (!recorder->GetListNode().RemoveFromList())
         return;
-    m_ThreadCount--;
+    m_ThreadCount.fetch_sub(1, std::memory_order_acq_rel);
     if (m_MainRecorder == recorder)
         m_MainRecorder = nullptr;
     RenumberThreads();
@@ -223,6 +223,11 @@ const ProfilerInformation* profiler_get_dynamic_information(const char* name, Pr
     PerThreadProfiler* recorder = GetPerThreadProfiler();
     if (recorder != nullptr)
         return recorder->GetDynamicInformation(name, group, kProfilerInformationNative, false);
+    return GetUnknownDynamicInformation();
+}
+
+const ProfilerInformation* GetUnknownDynamicInformation()
+{
     static const ProfilerInformation fallback("<Unknown dynamic sample>", kProfilerOther);
     return &fallback;
 }

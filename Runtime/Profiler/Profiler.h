@@ -11,6 +11,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ThreadId.h"
 
+#include <atomic>
+
 class Object;
 
 class Profiler
@@ -27,7 +29,8 @@ public:
     void AddThread(PerThreadProfiler* recorder);
     // Unlinks it and renumbers (profiler lock).
     void RemoveThread(PerThreadProfiler* recorder);
-    int GetThreadCount() const { return m_ThreadCount; }
+    // Readable from any thread; changes under the profiler lock.
+    int GetThreadCount() const { return m_ThreadCount.load(std::memory_order_acquire); }
     // Calls function on every registered recorder under the profiler lock.
     template <typename Function>
     void ForEachThread(Function function)
@@ -57,7 +60,7 @@ private:
     ThreadId m_MainThreadID;
     List<PerThreadProfiler::ListNode> m_Threads;
     Mutex m_ProfilerLock;
-    int m_ThreadCount;
+    std::atomic<int> m_ThreadCount;
     PerThreadProfiler* m_MainRecorder;
     Mutex m_ThreadLock;
 };
@@ -98,6 +101,9 @@ void profiler_end();
 // The calling thread's dynamic marker of that name, made on first use; without a recorder the
 // process-wide "<Unknown dynamic sample>".
 const ProfilerInformation* profiler_get_dynamic_information(const char* name, ProfilerGroup group);
+// The process-wide "<Unknown dynamic sample>" marker (group 11): for a thread without a recorder
+// and for a name that cannot be stored.
+const ProfilerInformation* GetUnknownDynamicInformation();
 // Takes a GPU time point for the innermost open sample while GPU profiling is on.
 void gpu_time_sample();
 // Sets the GPU section that later GPU time points record.

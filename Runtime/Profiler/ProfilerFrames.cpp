@@ -182,7 +182,12 @@ void ProfilerFrameCycle::BeginProfilerFrame()
 
 void ProfilerFrameCycle::ResumeSampling(uint32_t mask)
 {
-    if ((mask & m_ActiveMode) == 0 || !m_FrameEnabled)
+    if ((mask & m_ActiveMode) == 0)
+        return;
+    // A collection that ran while sampling was paused is no part of the measured time.
+    if (PerThreadProfiler* main = GetProfilerPointer()->GetMainRecorder())
+        main->ClearPendingGCTime();
+    if (!m_FrameEnabled)
         return;
     if (++m_ResumeDepth != 1)
         return;
@@ -239,7 +244,7 @@ void ProfilerFrameCycle::EndProfilerFrame()
     const uint64_t activeTimeNS = m_ActiveTimeNS;
     if (main->HasValidFrame())
     {
-        // Pending garbage-collection time becomes a sample before the overhead sample begins.
+        // The overhead sample is measured like the rest of the frame.
         ResumeSampling(kProfilerGame);
         main->BeginSample(&gProfilerOverhead, 0);
         main->EndSample(GetHighResolutionTicks());

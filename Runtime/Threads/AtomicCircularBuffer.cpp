@@ -11,6 +11,9 @@
 namespace
 {
 const uint32_t kRecordHeaderSize = 4;
+// Set in a header once its record is complete. Free space is kept zeroed, so a header the reader
+// finds without it belongs to a record still being written.
+const uint32_t kCompleteFlag = 0x80000000u;
 const uint32_t kMinimumCapacity = 8;
 const uint32_t kMaximumCapacity = 0x80000000u;
 
@@ -40,7 +43,6 @@ MultiWriterSingleReaderAtomicCircularBuffer::MultiWriterSingleReaderAtomicCircul
     , m_BufferEnd(nullptr)
     , m_Capacity(ValidCapacity(capacity))
     , m_ReadPosition(0)
-    , m_CommitPosition(0)
     , m_ReservePosition(0)
 {
     m_BufferStart = static_cast<uint8_t*>(AllocateLockFreeMemory(m_Capacity, 16));
@@ -48,6 +50,10 @@ MultiWriterSingleReaderAtomicCircularBuffer::MultiWriterSingleReaderAtomicCircul
     {
         ErrorString("Could not allocate the circular buffer.");
         m_Capacity = 0;
+    }
+    else
+    {
+        std::memset(m_BufferStart, 0, m_Capacity);
     }
     m_BufferEnd = m_BufferStart + m_Capacity;
 }
@@ -88,7 +94,8 @@ void* MultiWriterSingleReaderAtomicCircularBuffer::ReserveSpace(uint32_t size)
         AtomicPause();
     }
     uint8_t* header = m_BufferStart + (reserve & (m_Capacity - 1));
-    std::memcpy(header, &size, sizeof(size));
+    // The reader may look at this header already; it sees no complete flag until the commit.
+    __atomic_store_n(reinterpret_cast<uint32_t*>(header), size, __ATOMIC_RELAXED);
     return header;
 }
 
@@ -98,7 +105,7 @@ bool MultiWriterSingleReaderAtomicCircularBuffer::WriteData(void* header, const 
     uint8_t* const headerBytes = static_cast<uint8_t*>(header);
     uint32_t size = 0;
     if (headerBytes >= m_BufferStart && headerBytes + kRecordHeaderSize <= m_BufferEnd)
-        std::memcpy(&size, headerBytes, sizeof(size));
+        size = __atomic_load_n(reinterpret_cast<const uint32_t*>(headerBytes), __ATOMIC_RELAXED) & ~kCompleteFlag;
     if (headerBytes < m_BufferStart || headerBytes + kRecordHeaderSize > m_BufferEnd ||
         uint64_t(offset) + count > RoundUpTo4(size))
     {
@@ -133,24 +140,20 @@ void MultiWriterSingleReaderAtomicCircularBuffer::Commit(void* header, const voi
     if (source && count > 0)
         WriteData(header, source, offset, count);
 
-    uint32_t size;
-    std::memcpy(&size, headerBytes, sizeof(size));
-    const uint32_t position = static_cast<uint32_t>(headerBytes - m_BufferStart);
-    const uint32_t recordBytes = static_cast<uint32_t>(RoundUpTo4(size)) + kRecordHeaderSize;
-    // Records are published in reservation order: wait for the ones reserved before this one.
-    // The commit position trails this record's reservation by less than one lap, so it is this
-    // record's turn exactly when the commit position points at its header; only this writer
-    // moves it on from there.
-    for (;;)
-    {
-        const uint32_t commit = AtomicLoadAcquire(&m_CommitPosition);
-        if ((commit & (m_Capacity - 1)) == position)
-        {
-            AtomicStoreRelease(&m_CommitPosition, commit + recordBytes);
-            return;
-        }
-        Thread::Sleep(1e-6);
-    }
+    // Publishes the data with the flag; the reader takes the record when it reaches it.
+    uint32_t* word = reinterpret_cast<uint32_t*>(headerBytes);
+    __atomic_store_n(word, __atomic_load_n(word, __ATOMIC_RELAXED) | kCompleteFlag, __ATOMIC_RELEASE);
+}
+
+void MultiWriterSingleReaderAtomicCircularBuffer::FreeRecord(uint32_t read, uint32_t recordBytes)
+{
+    // Zeroed before the space is handed back, so that no later header finds a stale flag.
+    const uint32_t start = read & (m_Capacity - 1);
+    const uint32_t untilEnd = m_Capacity - start;
+    const uint32_t first = recordBytes < untilEnd ? recordBytes : untilEnd;
+    std::memset(m_BufferStart + start, 0, first);
+    std::memset(m_BufferStart, 0, recordBytes - first);
+    AtomicStoreRelease(&m_ReadPosition, read + recordBytes);
 }
 
 bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32_t destinationCapacity)
@@ -159,12 +162,14 @@ bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32
     for (;;)
     {
         const uint32_t read = m_ReadPosition;
-        if (read == AtomicLoadAcquire(&m_CommitPosition))
+        if (read == AtomicLoadAcquire(&m_ReservePosition))
             return false;
-        uint32_t size;
-        std::memcpy(&size, m_BufferStart + (read & mask), sizeof(size));
+        const uint32_t header = __atomic_load_n(reinterpret_cast<const uint32_t*>(m_BufferStart + (read & mask)), __ATOMIC_ACQUIRE);
+        if ((header & kCompleteFlag) == 0)
+            return false;
+        const uint32_t size = header & ~kCompleteFlag;
         const uint64_t rounded = RoundUpTo4(size);
-        const uint32_t next = read + static_cast<uint32_t>(rounded) + kRecordHeaderSize;
+        const uint32_t recordBytes = static_cast<uint32_t>(rounded) + kRecordHeaderSize;
         if (size > destinationCapacity)
         {
             char message[160];
@@ -172,7 +177,7 @@ bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32
                           "Circular buffer record of %u bytes does not fit the reader's %u bytes; dropped.", size,
                           destinationCapacity);
             ErrorString(message);
-            AtomicStoreRelease(&m_ReadPosition, next);
+            FreeRecord(read, recordBytes);
             continue;
         }
         const size_t count = rounded < destinationCapacity ? static_cast<size_t>(rounded) : destinationCapacity;
@@ -182,7 +187,7 @@ bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32
         uint8_t* destinationBytes = static_cast<uint8_t*>(destination);
         std::memcpy(destinationBytes, m_BufferStart + dataPosition, first);
         std::memcpy(destinationBytes + first, m_BufferStart, count - first);
-        AtomicStoreRelease(&m_ReadPosition, next);
+        FreeRecord(read, recordBytes);
         return true;
     }
 }

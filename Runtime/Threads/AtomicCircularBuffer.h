@@ -3,7 +3,9 @@
 // A byte ring into which many threads write variable-sized records and one thread reads them.
 // A record is a 4-byte size header and its data rounded up to 4 bytes; the data may wrap to the
 // buffer start. Writers reserve space, fill it, and commit; records become readable in the order
-// their space was reserved. At most capacity − 4 bytes are in use, so one record holds at most
+// their space was reserved. A commit never waits: a record committed while an earlier one is
+// still being written waits in the ring, not in its writer, so a descheduled writer holds up
+// only the reader. At most capacity − 4 bytes are in use, so one record holds at most
 // capacity − 8 bytes. The ring never allocates after construction.
 
 #include <cstdint>
@@ -23,23 +25,25 @@ public:
     // Copies count bytes into the record's data at offset, wrapping to the buffer start; false
     // (logged, nothing copied) when they do not lie inside the record.
     bool WriteData(void* header, const void* source, uint32_t offset, uint32_t count);
-    // Copies the remaining data (when source is given and count is positive), waits for the
-    // records reserved before this one, then makes the record readable.
+    // Copies the remaining data (when source is given and count is positive), then marks the
+    // record complete; it is read once the records reserved before it are complete too.
     void Commit(void* header, const void* source, uint32_t offset, uint32_t count);
-    // Copies the oldest committed record's data (up to destinationCapacity bytes, with up to
-    // three bytes of padding) and frees its space; false when none is waiting. A record larger
-    // than destinationCapacity is dropped with an error and the next one is read.
+    // Copies the oldest record's data (up to destinationCapacity bytes, with up to three bytes of
+    // padding) and frees its space; false when none is waiting or the oldest is not complete yet.
+    // A record larger than destinationCapacity is dropped with an error and the next one is read.
     bool Read(void* destination, uint32_t destinationCapacity);
 
     uint32_t GetCapacity() const { return m_Capacity; } // bytes; 0 when the ring could not be allocated
 
 private:
+    // Zeroes the record at read and hands its space back to the writers.
+    void FreeRecord(uint32_t read, uint32_t recordBytes);
+
     uint8_t* m_BufferStart;
     uint8_t* m_BufferEnd;
     uint32_t m_Capacity;
     // Byte counts since construction, wrapping at 2^32; a position's offset in the buffer is the
     // count modulo the capacity.
     uint32_t m_ReadPosition;    // written by the reader only
-    uint32_t m_CommitPosition;  // records before it are complete
     uint32_t m_ReservePosition; // space before it is handed to writers
 };

@@ -172,15 +172,37 @@ TEST(AtomicCircularBuffer, RecordsBecomeReadableInReservationOrder)
             return nullptr;
         },
         &writer));
+    // B's writer is not held up by A's, which has not committed (a descheduled writer); B's
+    // record waits in the ring until A's is complete.
+    ASSERT_TRUE(WaitUntil([&] { return writer.committed.load(); }));
     uint32_t value = 0;
-    EXPECT_FALSE(ring.Read(&value, sizeof(value))); // B waits for A
-    EXPECT_FALSE(writer.committed);
+    EXPECT_FALSE(ring.Read(&value, sizeof(value)));
     ring.Commit(headerA, &a, 0, sizeof(a));
     ASSERT_TRUE(ring.Read(&value, sizeof(value)));
     EXPECT_EQ(a, value);
-    ASSERT_TRUE(WaitUntil([&] { return ring.Read(&value, sizeof(value)); }));
+    ASSERT_TRUE(ring.Read(&value, sizeof(value)));
     EXPECT_EQ(b, value);
+    EXPECT_FALSE(ring.Read(&value, sizeof(value)));
     thread.WaitForExit();
+}
+
+TEST(AtomicCircularBuffer, FreedSpaceHoldsNoStaleCompleteRecords)
+{
+    // Records of other sizes land where earlier ones lay; a reserved record not yet committed
+    // is never read from what an earlier lap left there.
+    Ring ring(64);
+    for (uint32_t lap = 0; lap < 40; ++lap)
+    {
+        const uint32_t size = 4 + (lap * 7) % 24;
+        std::vector<uint8_t> bytes(size, uint8_t(0x80 | lap));
+        void* header = ring.ReserveSpace(size);
+        ASSERT_NE(nullptr, header) << lap;
+        std::vector<uint8_t> out(64);
+        EXPECT_FALSE(ring.Read(out.data(), 64)) << "an uncommitted record was read at lap " << lap;
+        ring.Commit(header, bytes.data(), 0, size);
+        ASSERT_TRUE(ring.Read(out.data(), 64)) << lap;
+        EXPECT_EQ(0, std::memcmp(out.data(), bytes.data(), size)) << lap;
+    }
 }
 
 TEST(AtomicCircularBuffer, CapacityThatIsNotAPowerOfTwoIsRoundedUp)

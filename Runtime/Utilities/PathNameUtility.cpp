@@ -268,8 +268,18 @@ TolvaStr FlattenRelativePathAndRemoveMountpoint(const TolvaStr& path, bool dropA
     return result;
 }
 
+bool HasEmbeddedNul(const TolvaStr& path)
+{
+    return path.find('\0') != TolvaStr::npos;
+}
+
 bool ConfinePathToRoot(const TolvaStr& root, const TolvaStr& outsidePath, TolvaStr& out)
 {
+    if (HasEmbeddedNul(root) || HasEmbeddedNul(outsidePath))
+    {
+        out.clear();
+        return false;
+    }
     const TolvaStr inside = FlattenRelativePathAndRemoveMountpoint(outsidePath, true);
     out = AppendPathComponent(root, inside);
     if (inside.empty() || !StartsWithPath(out, root))

@@ -49,7 +49,10 @@ TolvaStr RemoveMountpoint(const TolvaStr& path);
 // (and a leading "/") is dropped, so the result never leaves its base; otherwise leading ".."
 // pieces stay.
 TolvaStr FlattenRelativePathAndRemoveMountpoint(const TolvaStr& path, bool dropAbove);
+// Whether path holds a NUL character: the operating system would read a shorter path than the
+// one checked, so the file layer refuses such paths.
+bool HasEmbeddedNul(const TolvaStr& path);
 // Confines an outside path (an archive entry name, a cache name) to root: the path flattened with
-// dropAbove and joined to root. False, with out emptied, when nothing is left of it or the result
-// does not lie under root.
+// dropAbove and joined to root. False, with out emptied, when either holds a NUL, nothing is left
+// of the path or the result does not lie under root.
 bool ConfinePathToRoot(const TolvaStr& root, const TolvaStr& outsidePath, TolvaStr& out);

@@ -162,3 +162,29 @@ TEST(PathNameUtilityTest, ConfinePathToRootKeepsOutsideNamesUnderTheRoot)
         EXPECT_TRUE(out.empty());
     }
 }
+
+TEST(PathNameUtilityTest, ConfinePathToRootRefusesEmbeddedNul)
+{
+    // The operating system reads a path only up to its first NUL: "/cache/..\0" is "/cache/..".
+    const struct
+    {
+        TolvaStr root;
+        TolvaStr outside;
+    } refused[] = {
+        {"/cache", TolvaStr("..\0", 3)},
+        {"/cache", TolvaStr("a/..\0", 5)},
+        {"/cache", TolvaStr("..\0/etc/passwd", 14)},
+        {"/cache", TolvaStr("b\0/../../etc", 12)},
+        {"/cache", TolvaStr("\0", 1)},
+        {TolvaStr("/cache\0/..", 10), "a"},
+    };
+    for (const auto& c : refused)
+    {
+        TolvaStr out = "unchanged";
+        EXPECT_FALSE(ConfinePathToRoot(c.root, c.outside, out)) << c.outside.size();
+        EXPECT_TRUE(out.empty());
+    }
+    EXPECT_TRUE(HasEmbeddedNul(TolvaStr("a\0", 2)));
+    EXPECT_FALSE(HasEmbeddedNul("a/b"));
+    EXPECT_FALSE(HasEmbeddedNul(""));
+}

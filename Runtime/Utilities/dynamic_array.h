@@ -115,7 +115,9 @@ public:
     // Removes [first, last); returns first.
     iterator erase(iterator first, iterator last)
     {
-        std::memmove(first, last, static_cast<size_t>(end() - last) * sizeof(T));
+        // An array without storage has null iterators, which memmove must never see.
+        if (last != end())
+            std::memmove(first, last, static_cast<size_t>(end() - last) * sizeof(T));
         m_Size -= static_cast<uint32_t>(last - first);
         return first;
     }

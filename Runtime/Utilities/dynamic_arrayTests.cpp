@@ -79,6 +79,21 @@ TEST(dynamic_array, InsertEraseAndAssign)
     EXPECT_EQ((std::vector<int>{3, 9, 0, 0}), Contents(array));
 }
 
+TEST(dynamic_array, ErasingNothingTouchesNoStorage)
+{
+    // An array that never had storage has null iterators: erasing an empty range moves nothing.
+    dynamic_array<int> never;
+    EXPECT_EQ(never.end(), never.erase(never.begin(), never.end()));
+    EXPECT_TRUE(never.empty());
+
+    dynamic_array<int> array;
+    array.push_back(4);
+    EXPECT_EQ(array.end(), array.erase(array.end(), array.end()));
+    EXPECT_EQ(array.begin(), array.erase(array.begin()));
+    EXPECT_TRUE(array.empty());
+    EXPECT_EQ(array.end(), array.erase(array.begin(), array.end()));
+}
+
 TEST(dynamic_array, ExternalMemoryIsViewedNotOwned)
 {
     int external[4] = {4, 5, 6, 7};

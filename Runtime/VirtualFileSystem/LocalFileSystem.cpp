@@ -186,6 +186,8 @@ TolvaStr EncodeTrashPath(const TolvaStr& path)
 
 void SetLocalFileFaultHook(LocalFileFaultHook hook, void* userData)
 {
+    // Never a new hook with the old user data: the hook goes first, comes back last.
+    gFaultHook.store(nullptr);
     gFaultUserData.store(userData);
     gFaultHook.store(hook);
 }

@@ -1,5 +1,5 @@
 // MakeMonoDataFolder <data folder> <additions library> <runtime library> <runtime library name>
-//                    <class library folder> <config folder> [--copy] [assembly...]
+//                    <class library folder> <config folder> [--copy] [--native <library>]... [assembly...]
 // Makes the "Mono" and "Managed" folders of a player data folder (see MonoDataFolder.h).
 
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     if (argc < 7)
     {
         std::fprintf(stderr, "usage: %s <data folder> <additions library> <runtime library> <runtime library name> "
-                             "<class library folder> <config folder> [--copy] [assembly...]\n", argv[0]);
+                             "<class library folder> <config folder> [--copy] [--native <library>]... [assembly...]\n", argv[0]);
         return 2;
     }
     MonoDataFolderSources sources;
@@ -25,6 +25,8 @@ int main(int argc, char** argv)
     {
         if (std::strcmp(argv[i], "--copy") == 0)
             sources.linkSystemFiles = false;
+        else if (std::strcmp(argv[i], "--native") == 0 && i + 1 < argc)
+            sources.nativeLibraries.push_back(argv[++i]);
         else
             sources.assemblies.push_back(argv[i]);
     }

@@ -69,6 +69,12 @@ bool MakeMonoDataFolder(const std::string& dataFolder, const MonoDataFolderSourc
         if (!Place(source, managed / file, sources.linkSystemFiles, error))
             return false;
     }
+    for (const std::string& library : sources.nativeLibraries)
+    {
+        const fs::path source(library);
+        if (!Place(source, mono / source.filename(), false, error))
+            return false;
+    }
     for (const std::string& assembly : sources.assemblies)
     {
         const fs::path source(assembly);

@@ -8,13 +8,15 @@
 #include "Runtime/Profiler/TimeHelper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 class ProfilerFixture : public LogCapture
 {
 public:
-    inline static uint64_t s_Now = 0;
-    static uint64_t ScriptedTicks() { return s_Now; }
+    // Read by every registered thread's samples, advanced by the test's thread.
+    inline static std::atomic<uint64_t> s_Now{0};
+    static uint64_t ScriptedTicks() { return s_Now.load(); }
 
 protected:
     void SetUp() override

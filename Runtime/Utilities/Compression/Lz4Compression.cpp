@@ -45,8 +45,9 @@ bool Lz4Decompressor::Decompress(const void* source, uint32_t* sourceSize, void*
         *destinationSize = 0;
         return false;
     }
+    // The one-byte empty block decodes to no bytes.
     *destinationSize = static_cast<uint32_t>(decoded);
-    return decoded > 0;
+    return true;
 }
 
 bool Lz4Decompressor::DecompressStream(void* state, const void* source, uint32_t* sourceSize, void* destination,

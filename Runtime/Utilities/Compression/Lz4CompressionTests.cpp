@@ -136,6 +136,26 @@ TEST_F(Lz4CompressionTest, RoundTripsThroughBothLz4Types)
     EXPECT_LT(m_Compressed.size(), m_Data.size() / 2);
 }
 
+TEST_F(Lz4CompressionTest, NoBytesRoundTripThroughTheOneByteEmptyBlock)
+{
+    CompressorPtr compressor(CreateCompressor(kCompressionLz4, kMemFile));
+    std::vector<uint8_t> empty(compressor->GetMaxCompressedSize(0));
+    uint32_t size = static_cast<uint32_t>(empty.size());
+    ASSERT_TRUE(compressor->Compress(m_Data.data(), 0, empty.data(), &size));
+    empty.resize(size);
+    EXPECT_EQ(empty, std::vector<uint8_t>{0x00});
+
+    // Into no room and into some room alike: 0 bytes, no error.
+    for (uint32_t capacity : {0u, 16u})
+    {
+        s_Console.clear();
+        uint32_t produced = 99;
+        EXPECT_TRUE(Decode(kCompressionLz4, empty, capacity, &produced)) << capacity;
+        EXPECT_EQ(produced, 0u);
+        EXPECT_FALSE(ErrorLogged());
+    }
+}
+
 TEST_F(Lz4CompressionTest, HighCompressionDataDecodesAsTypeThree)
 {
     std::vector<uint8_t> compressed(LZ4_compressBound(static_cast<int>(m_Data.size())));

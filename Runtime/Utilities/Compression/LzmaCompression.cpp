@@ -32,6 +32,22 @@ void ResetStreamState(LzmaStreamState& state)
     state.headerRead = false;
 }
 
+// The largest dictionary an archive's encoder makes (the encoder's limit on the 32-bit platform
+// the archives come from); a larger one in a header is damage, and would be allocated whole.
+const uint32_t kMaxLzmaDictionarySize = 128u << 20;
+
+bool CheckDictionarySize(const Byte* header)
+{
+    CLzmaProps properties;
+    if (LzmaProps_Decode(&properties, header, LZMA_PROPS_SIZE) != SZ_OK)
+        return true;  // the decoder reports bad properties itself
+    if (properties.dicSize <= kMaxLzmaDictionarySize)
+        return true;
+    ErrorString(Format("LZMA stream refused: a dictionary of %u bytes is larger than the %u bytes an archive may use",
+                       properties.dicSize, kMaxLzmaDictionarySize).c_str());
+    return false;
+}
+
 void LogLzmaError(const char* operation, SRes result, uint32_t sourceSize)
 {
     ErrorString(Format("LZMA %s failed (error %d): %u bytes of damaged, truncated or unsupported data",
@@ -111,6 +127,8 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint32_
             ErrorString(Format("LZMA stream failed: a first chunk of %u bytes cannot hold the 5-byte header", *sourceSize).c_str());
             return false;
         }
+        if (!CheckDictionarySize(input))
+            return false;
         const SRes result = LzmaDec_Allocate(&stream->decoder, input, LZMA_PROPS_SIZE, &g_LzmaAllocator);
         if (result != SZ_OK)
         {
@@ -127,8 +145,10 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint32_
     {
         SizeT inputCount = *sourceSize - consumed;
         SizeT outputCount = *destinationSize - produced;
+        // The destination may end before the stream does, also in the last chunk; a last chunk
+        // that runs out of input first is caught below.
         const SRes result = LzmaDec_DecodeToBuf(&stream->decoder, output + produced, &outputCount, input + consumed,
-                                                &inputCount, last ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
+                                                &inputCount, LZMA_FINISH_ANY, &status);
         if (result != SZ_OK)
         {
             LogLzmaError("stream", result, *sourceSize);

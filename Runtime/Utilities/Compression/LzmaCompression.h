@@ -17,7 +17,8 @@ public:
     bool BeginStreaming(void** state) const override;
     // Frees the decoder tables and the state.
     void EndStreaming(void* state) const override;
-    // Reads the header from the first chunk (at least 5 bytes), then decodes until the requested
+    // Reads the header from the first chunk (at least 5 bytes; a dictionary above 128 MiB is
+    // refused before anything is allocated), then decodes until the requested
     // output is produced, the stream's end mark is met or the input runs out. A last chunk that
     // runs out before its output is complete is truncated data: false.
     bool DecompressStream(void* state, const void* source, uint32_t* sourceSize, void* destination,

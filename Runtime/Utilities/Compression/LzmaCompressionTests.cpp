@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/Compression/Compression.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/SystemAllocation.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
 
@@ -220,6 +221,67 @@ TEST_F(LzmaCompressionTest, StreamRefusesTruncatedAndDamagedData)
     badProperties[0] = 0xFF;
     EXPECT_FALSE(Stream(badProperties, 64, 64, &produced));
     EXPECT_TRUE(ErrorLogged());
+}
+
+TEST_F(LzmaCompressionTest, ALastChunkMayFillADestinationSmallerThanTheRestOfTheStream)
+{
+    // The whole block is the last chunk each time; the output is asked for in smaller pieces.
+    for (const std::vector<uint8_t>* block : {&m_Block, &m_MarkedBlock})
+    {
+        ASSERT_TRUE(m_Decompressor->BeginStreaming(&m_State));
+        uint8_t* out = Destination(m_Data.size());
+        size_t read = 0;
+        size_t produced = 0;
+        for (int call = 0; produced < m_Data.size() && call < 1000; ++call)
+        {
+            uint32_t sourceSize = static_cast<uint32_t>(block->size() - read);
+            uint32_t destinationSize = static_cast<uint32_t>(std::min<size_t>(1000, m_Data.size() - produced));
+            ASSERT_TRUE(m_Decompressor->DecompressStream(m_State, block->data() + read, &sourceSize, out + produced,
+                                                         &destinationSize, true))
+                << "after " << produced << " bytes";
+            read += sourceSize;
+            produced += destinationSize;
+        }
+        ASSERT_EQ(produced, m_Data.size());
+        EXPECT_EQ(0, std::memcmp(out, m_Data.data(), m_Data.size()));
+        EXPECT_FALSE(ErrorLogged());
+    }
+}
+
+size_t gLargestRequest = 0;
+
+TEST_F(LzmaCompressionTest, AHeaderAskingForAnOversizedDictionaryIsRefusedBeforeAllocating)
+{
+    // Properties 02, dictionary 0x5D0D0BB8 bytes, then stream bytes.
+    const std::vector<uint8_t> block = {0x02, 0xb8, 0x0b, 0x0d, 0x5d, 0x00, 0x00, 0x80, 0xd6};
+    std::vector<uint8_t> largestAllowed = m_Block;
+    const uint32_t limit = 128u << 20;
+    std::memcpy(largestAllowed.data() + 1, &limit, 4);
+
+    ASSERT_TRUE(m_Decompressor->BeginStreaming(&m_State));
+    gLargestRequest = 0;
+    SetSystemAllocationFailHook([](size_t size) {
+        gLargestRequest = std::max(gLargestRequest, size);
+        return false;
+    });
+    uint32_t sourceSize = static_cast<uint32_t>(block.size());
+    uint32_t destinationSize = 64;
+    const bool refused = !m_Decompressor->DecompressStream(m_State, block.data(), &sourceSize, Destination(64),
+                                                           &destinationSize, true);
+    const size_t largestForRefused = gLargestRequest;
+    size_t produced = 0;
+    const bool allowed = Stream(largestAllowed, 64, 64, &produced);
+    SetSystemAllocationFailHook(nullptr);
+
+    EXPECT_TRUE(refused);
+    EXPECT_LT(largestForRefused, size_t(64) << 20);
+    EXPECT_TRUE(ErrorLogged());
+    bool named = false;
+    for (const Line& line : s_Console)
+        named = named || line.text.find("dictionary of 1561136056 bytes") != TolvaStr::npos;
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(allowed) << "a 128 MiB dictionary is within the limit";
+    EXPECT_EQ(produced, m_Data.size());
 }
 
 TEST_F(LzmaCompressionTest, AStateIsReusedAfterBeginStreamingAgain)

@@ -508,6 +508,16 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
     if (type == kCompressionNone || (!streamed && info.compressedSize == info.uncompressedSize))
         return ReadStored(m_BlockCompressedOffsets[block] + offset, count, destination, copied);
 
+    // A whole block wanted at once is decoded straight into the caller's buffer, unless some
+    // reader has it decoded already.
+    if (!streamed && offset == 0 && count == info.uncompressedSize && !IsBlockCached(block))
+    {
+        dynamic_array<uint8_t> compressed(kMemTempAlloc);
+        const int decoded = DecodeBlock(block, destination, compressed);
+        *copied = decoded == 0 ? count : 0;
+        return decoded >= 0;
+    }
+
     CacheEntry* entry = nullptr;
     int result = AcquireCacheEntry(block, offset, &entry);
     if (entry == nullptr)
@@ -563,8 +573,11 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::FindCacheEntry(std::uniq
             entry->useStamp = ++m_UseStampCounter;
             return entry;
         }
+        // A busy window belongs to another reader, who may be moving it right now.
+        if (entry->busy)
+            continue;
         const uint64_t windowEnd = uint64_t(entry->windowStart) + entry->data.size();
-        if (!entry->busy && offset >= entry->windowStart && offset <= windowEnd)
+        if (offset >= entry->windowStart && offset <= windowEnd)
         {
             entry->busy = true;
             ++entry->refCount;
@@ -650,25 +663,41 @@ void ArchiveStorageReader::AssignCacheEntry(CacheEntry& entry, uint32_t block)
 
 int ArchiveStorageReader::LoadWholeBlock(CacheEntry& entry, uint32_t block)
 {
+    entry.data.resize_uninitialized(m_BlocksInfo.storageBlocks[block].uncompressedSize);
+    const int result = DecodeBlock(block, entry.data.data(), entry.compressed);
+    dynamic_array<uint8_t>(kMemFile).swap(entry.compressed);
+    return result;
+}
+
+int ArchiveStorageReader::DecodeBlock(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& compressed)
+{
     const StorageBlock& info = m_BlocksInfo.storageBlocks[block];
     const Decompressor* decompressor = GetDecompressor(info.flags & kBlockCompressionMask);
     if (decompressor == nullptr)
         return -1;
-    entry.data.resize_uninitialized(info.uncompressedSize);
-    entry.compressed.resize_uninitialized(info.compressedSize);
+    compressed.resize_uninitialized(info.compressedSize);
     uint64_t actual = 0;
-    if (!ReadStored(m_BlockCompressedOffsets[block], info.compressedSize, entry.compressed.data(), &actual))
+    if (!ReadStored(m_BlockCompressedOffsets[block], info.compressedSize, compressed.data(), &actual))
         return -2;
     if (actual < info.compressedSize)
         return 1;
     uint32_t consumed = info.compressedSize;
     uint32_t produced = info.uncompressedSize;
-    const bool decoded = decompressor->Decompress(entry.compressed.data(), &consumed, entry.data.data(), &produced);
-    dynamic_array<uint8_t>(kMemFile).swap(entry.compressed);
-    if (!decoded || produced != info.uncompressedSize)
+    if (!decompressor->Decompress(compressed.data(), &consumed, destination, &produced) || produced != info.uncompressedSize)
         return -1;
     m_BlockDecodeCount.fetch_add(1, std::memory_order_relaxed);
     return 0;
+}
+
+bool ArchiveStorageReader::IsBlockCached(uint32_t block)
+{
+    std::lock_guard<std::mutex> lock(m_CacheMutex);
+    for (const CacheEntry* entry : m_CacheEntries)
+    {
+        if (entry->blockIndex == static_cast<int>(block))
+            return true;
+    }
+    return false;
 }
 
 int ArchiveStorageReader::LoadNextChunk(CacheEntry& entry, uint32_t block)

@@ -3,7 +3,8 @@
 // Reads one archive file of any of the four layouts: the header, blocks info and directory on
 // Initialize, then positional reads from the uncompressed data stream. Compressed blocks are
 // decoded on demand into a small cache shared by every reading thread; streamed blocks are
-// decoded forward in 128 KiB windows, so an archive of any size is read with bounded memory.
+// decoded forward in 128 KiB windows, so an archive of any size is read with bounded memory. A
+// read that wants a whole block that nobody has decoded gets it decoded straight into its buffer.
 //
 // Reads may run on several threads at once. Until the directory is known (a legacy LZMA archive
 // keeps it inside its stream), read from one thread at a time. MakeStorageUnused must not run
@@ -88,6 +89,8 @@ private:
     int  AcquireCacheEntry(uint32_t block, uint64_t offset, CacheEntry** acquired);
     void AssignCacheEntry(CacheEntry& entry, uint32_t block);
     int  LoadWholeBlock(CacheEntry& entry, uint32_t block);
+    int  DecodeBlock(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& compressed);
+    bool IsBlockCached(uint32_t block);
     int  LoadNextChunk(CacheEntry& entry, uint32_t block);
     void FreeCache();
     bool ReadStored(uint64_t position, uint64_t count, void* destination, uint64_t* bytesRead);

@@ -324,3 +324,27 @@ TEST_F(ArchiveStorageReaderTest, RecognisesTheFourSignatures)
         EXPECT_EQ(c.second, IsArchiveFile(accessor)) << c.first.c_str();
     }
 }
+
+TEST_F(ArchiveStorageReaderTest, WholeBlocksAreDecodedStraightIntoTheBufferUnlessCached)
+{
+    const std::string text = MakeArchiveContents(8192, 17);
+    const TolvaStr path = WriteArchive({{"a", text}}, BlockLayout(kCompressionLz4, 4096));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    std::string block(4096, '\0');
+    uint64_t actual = 0;
+    for (int pass = 1; pass <= 2; ++pass)
+    {
+        ASSERT_TRUE(reader->Read(0, block.size(), &block[0], &actual));
+        EXPECT_EQ(text.substr(0, 4096), block);
+        EXPECT_EQ(pass, reader->GetBlockDecodeCount()) << "nothing kept for a whole read";
+    }
+    char piece[100];
+    ASSERT_TRUE(reader->Read(10, sizeof(piece), piece, &actual));
+    EXPECT_EQ(text.substr(10, 100), std::string(piece, sizeof(piece)));
+    EXPECT_EQ(3, reader->GetBlockDecodeCount());
+    block.assign(4096, '\0');
+    ASSERT_TRUE(reader->Read(0, block.size(), &block[0], &actual));
+    EXPECT_EQ(text.substr(0, 4096), block);
+    EXPECT_EQ(3, reader->GetBlockDecodeCount()) << "the decoded copy is shared";
+}

@@ -1,0 +1,162 @@
+// Reading every file of an LZ4 archive through the archive file system, against reading the
+// same bytes as loose files from disk, and against the raw LZ4 library decoding the same blocks
+// from memory (the floor any archive reader sits on). The data set is 256 MiB by default;
+// TOLVA_ARCHIVE_BENCH_MIB sets another size. Files and archive live in a temporary folder.
+
+#include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+
+#include <ftw.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const uint64_t kFileSize = 4 << 20;
+const uint32_t kBlockSize = 128 << 10;
+const uint64_t kReadPiece = 1 << 20;
+
+struct DataSet
+{
+    std::string folder;
+    std::vector<std::string> names;
+    std::string archive;
+    uint64_t totalBytes = 0;
+    // The stored LZ4 blocks, for the raw-library case.
+    std::vector<std::vector<char>> blocks;
+    std::vector<uint32_t> blockSizes;
+
+    DataSet()
+    {
+        const char* mib = getenv("TOLVA_ARCHIVE_BENCH_MIB");
+        const uint64_t total = uint64_t(mib != nullptr ? atoi(mib) : 256) << 20;
+        char pattern[] = "/tmp/tolva-archive-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        archive = folder + "/data.tolva3d";
+        ArchiveStorageCreator creator;
+        creator.Initialize(archive.c_str(), true, false);
+        creator.BeginBlock(kCompressionLz4, 5, kBlockSize);
+        for (uint64_t at = 0; at < total; at += kFileSize)
+        {
+            const std::string name = "file" + std::to_string(names.size());
+            const std::vector<uint8_t> bytes = MakeCompressibleBytes(kFileSize, uint32_t(names.size()) + 1);
+            std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            creator.AddFile((folder + "/" + name).c_str(), name.c_str(), 0);
+            names.push_back(name);
+            totalBytes += bytes.size();
+        }
+        if (!creator.Finalize())
+            std::fprintf(stderr, "the benchmark archive could not be written\n");
+
+        ArchiveStorageReader* reader = TOLVA_NEW(ArchiveStorageReader, kMemFile)();
+        reader->Initialize(archive.c_str());
+        uint64_t position = reader->GetDataOffset();
+        std::ifstream in(archive, std::ios::binary);
+        for (const StorageBlock& block : reader->GetBlocksInfo().storageBlocks)
+        {
+            std::vector<char> stored(block.compressedSize);
+            in.seekg(static_cast<std::streamoff>(position));
+            in.read(stored.data(), stored.size());
+            position += block.compressedSize;
+            blocks.push_back(stored);
+            blockSizes.push_back(block.uncompressedSize);
+        }
+        reader->Release();
+    }
+    ~DataSet()
+    {
+        nftw(folder.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    }
+};
+
+DataSet& GetDataSet()
+{
+    static DataSet dataSet;
+    return dataSet;
+}
+
+// Reads the file whole in 1 MiB pieces; the bytes read.
+uint64_t ReadWhole(const FileSystemEntry& entry, std::vector<char>& buffer)
+{
+    FileAccessor file;
+    if (!file.Open(entry, kReadPermission))
+        return 0;
+    uint64_t position = 0, actual = 0;
+    while (file.Read(position, kReadPiece, buffer.data(), &actual) && actual > 0)
+        position += actual;
+    file.Close();
+    return position;
+}
+
+void BM_ArchiveFileSystemReadAll(benchmark::State& state)
+{
+    DataSet& data = GetDataSet();
+    ArchiveFileSystem archive("bench:/");
+    archive.Mount(data.archive.c_str());
+    std::vector<char> buffer(kReadPiece);
+    for (auto _ : state)
+    {
+        uint64_t bytes = 0;
+        for (const std::string& name : data.names)
+            bytes += ReadWhole(FileSystemEntry(("bench:/" + name).c_str(), &archive), buffer);
+        if (bytes != data.totalBytes)
+            state.SkipWithError("short archive read");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
+}
+BENCHMARK(BM_ArchiveFileSystemReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LooseFilesReadAll(benchmark::State& state)
+{
+    DataSet& data = GetDataSet();
+    std::vector<char> buffer(kReadPiece);
+    for (auto _ : state)
+    {
+        uint64_t bytes = 0;
+        for (const std::string& name : data.names)
+            bytes += ReadWhole(FileSystemEntry((data.folder + "/" + name).c_str()), buffer);
+        if (bytes != data.totalBytes)
+            state.SkipWithError("short file read");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
+}
+BENCHMARK(BM_LooseFilesReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLz4DecodeAll(benchmark::State& state)
+{
+    DataSet& data = GetDataSet();
+    std::vector<char> output(kBlockSize);
+    for (auto _ : state)
+    {
+        uint64_t bytes = 0;
+        for (size_t i = 0; i < data.blocks.size(); ++i)
+        {
+            const std::vector<char>& block = data.blocks[i];
+            if (block.size() == data.blockSizes[i])
+                std::copy(block.begin(), block.end(), output.begin());
+            else
+                LZ4_decompress_safe(block.data(), output.data(), int(block.size()), int(output.size()));
+            bytes += data.blockSizes[i];
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
+}
+BENCHMARK(BM_RawLz4DecodeAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+}

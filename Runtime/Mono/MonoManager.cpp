@@ -1,0 +1,278 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Profiler/TimeHelper.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InvokeManagedMethod.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const int kMonoBehaviourClassID = 114;
+const int kMonoScriptClassID = 115;
+
+const ProfilerInformation kLoadAssembliesMarker("LoadAssemblies", kProfilerLoading);
+const ProfilerInformation kGarbageCollectMarker("mono_gc_collect", kProfilerLoading);
+const ProfilerInformation kRebuildMarker("RebuildMonoClasses", kProfilerLoading);
+
+MonoManager* gMonoManager = nullptr;
+
+TolvaStr ChooseNativeLibraryFolder(const TolvaStr& dataFolder)
+{
+    const TolvaStr mono = AppendPathComponent(dataFolder, "Mono");
+    for (const char* architecture : {"x86_64", "x86"})
+    {
+        const TolvaStr folder = AppendPathComponent(mono, architecture);
+        if (DirectoryExists(folder))
+            return folder;
+    }
+    return mono;
+}
+
+// A library name the fallback may load: a plain file name, so that a managed declaration never
+// reaches a library outside the native-library folder.
+bool IsPlainLibraryName(const char* name)
+{
+    const TolvaStr text(name);
+    return !text.empty() && text != "." && text != ".." && text.find('/') == TolvaStr::npos &&
+           text.find('\\') == TolvaStr::npos;
+}
+
+// The file names a managed library name may have here: as given, then for "foo.dll" (or "foo")
+// "libfoo.so" and "foo.so".
+std::vector<TolvaStr> CandidateLibraryFileNames(const char* name)
+{
+    TolvaStr base(name);
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".dll") == 0)
+        base.resize(base.size() - 4);
+    return {TolvaStr(name), "lib" + base + ".so", base + ".so"};
+}
+
+void* FallbackLoad(const char* name, int, char** error, void*)
+{
+    if (name == nullptr || !IsPlainLibraryName(name) || gMonoManager == nullptr)
+        return nullptr;
+    TolvaStr lastTried;
+    for (const TolvaStr& file : CandidateLibraryFileNames(name))
+    {
+        lastTried = AppendPathComponent(gMonoManager->GetNativeLibraryFolder(), file);
+        if (void* handle = dlopen(lastTried.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return handle;
+    }
+    if (error != nullptr)
+        printf_console("Fallback handler could not load library %s\n", lastTried.c_str());
+    return nullptr;
+}
+
+void* FallbackSymbol(void* handle, const char* name, char** error, void*)
+{
+    void* symbol = dlsym(handle, name);
+    if (symbol == nullptr && error != nullptr)
+        printf_console("Fallback handler could not load symbol %s\n", name);
+    return symbol;
+}
+
+void* FallbackClose(void* handle, void*)
+{
+    dlclose(handle);
+    return nullptr;
+}
+
+MonoImage* ResolveAssemblyForManager(const char* assemblyName)
+{
+    return gMonoManager != nullptr ? gMonoManager->GetAssemblies().GetImageForAssemblyName(assemblyName)
+                                   : FindLoadedAssemblyImage(assemblyName);
+}
+
+mono_bool PlatformAssemblyCallback(const char* path)
+{
+    return MonoManager::IsPlatformAssembly(path) ? 1 : 0;
+}
+}
+
+MonoManager::MonoManager(const TolvaStr& dataFolder)
+    : m_Assemblies(AppendPathComponent(dataFolder, "Managed"))
+    , m_NativeLibraryFolder(ChooseNativeLibraryFolder(dataFolder))
+{
+    gMonoManager = this;
+    SetScriptingAssemblyResolver(ResolveAssemblyForManager);
+    // Registered once for the process and never unregistered: the runtime's unregistering leaves
+    // its list pointing at the freed handler. Without a manager the fallback loads nothing.
+    static MonoDlFallbackHandler* const fallback = mono_dl_fallback_register(FallbackLoad, FallbackSymbol, FallbackClose, nullptr);
+    (void)fallback;
+    CleanupClassIDMaps();
+}
+
+MonoManager::~MonoManager()
+{
+    SetScriptingAssemblyResolver(nullptr);
+    if (gMonoManager == this)
+        gMonoManager = nullptr;
+}
+
+MonoManager::AssemblyLoadFailure MonoManager::ReloadAssembly()
+{
+    DomainReloadingData data;
+    const AssemblyLoadFailure begin = BeginReloadAssembly(data);
+    if (begin == kEngineAssemblyFailed)
+        return begin;
+    return EndReloadAssembly(data, m_Assemblies.GetAvailableDllAssemblyMask());
+}
+
+MonoManager::AssemblyLoadFailure MonoManager::BeginReloadAssembly(DomainReloadingData& data)
+{
+    printf_console("Begin MonoManager ReloadAssembly\n");
+    data.startTicks = GetHighResolutionTicks();
+    if (m_Assemblies.HasAnyImage())
+        ErrorString("Reload Assembly may not be called multiple times in the player");
+
+    Object::FindInstanceIDsOfType(kMonoBehaviourClassID, data.behaviours);
+
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(0, objects);
+    for (Object* object : objects)
+    {
+        if (object->GetCachedScriptingObject() != nullptr)
+            object->SetCachedScriptingObject(nullptr);
+    }
+
+    GetCommonClasses().Clear();
+    profiler_scripting_assemblies_reloaded();
+
+    m_Assemblies.UnloadScriptAssemblies();
+    m_Assemblies.UnloadSystemAssemblies();
+
+    mono_security_set_core_clr_platform_callback(PlatformAssemblyCallback);
+    mono_security_set_mode(0);
+    mono_verifier_set_mode(0);
+    mono_tolva_socket_security_enabled_set(0);
+
+    bool failed;
+    {
+        ProfilerAutoSample sample(&kLoadAssembliesMarker);
+        failed = m_Assemblies.LoadAssemblies(MonoScriptAssemblies::GetSystemAssemblyMask(true));
+    }
+    {
+        ProfilerAutoSample sample(&kGarbageCollectMarker);
+        CollectManagedGarbage(mono_gc_max_generation());
+    }
+    if (failed)
+    {
+        m_Assemblies.UnloadSystemAssemblies();
+        CleanupClassIDMaps();
+        return kEngineAssemblyFailed;
+    }
+    return kAssemblyLoadSucceeded;
+}
+
+MonoManager::AssemblyLoadFailure MonoManager::EndReloadAssembly(const DomainReloadingData& data,
+                                                                const std::vector<bool>& mask)
+{
+    bool failed;
+    {
+        ProfilerAutoSample sample(&kLoadAssembliesMarker);
+        failed = m_Assemblies.LoadAssemblies(mask);
+    }
+    {
+        ProfilerAutoSample sample(&kRebuildMarker);
+        RebuildCommonMonoClasses();
+        RebuildClassIDToScriptingClass();
+    }
+    if (Object::FindAnyObjectOfType(kMonoBehaviourClassID))
+        ErrorString("Object::FindAnyObjectOfType<MonoBehaviour> ()");
+    if (Object::FindAnyObjectOfType(kMonoScriptClassID))
+        ErrorString("Object::FindAnyObjectOfType<MonoScript> ()");
+
+    GlobalCallbacks::Get().assembliesReloaded.Invoke();
+
+    const uint64_t elapsed = TicksToNanoseconds(GetHighResolutionTicks() - data.startTicks);
+    printf_console("- Completed reload, in %6.3f seconds\n", static_cast<double>(elapsed) * 1e-9);
+    return failed ? kScriptAssembliesFailed : kAssemblyLoadSucceeded;
+}
+
+void MonoManager::RebuildCommonMonoClasses()
+{
+    GetCommonClasses().Fill();
+
+    const ScriptingMethodMono setProjectFolder = GetCoreScriptingClasses().setProjectFolder;
+    if (scripting_method_is_empty(setProjectFolder))
+        return;
+    TolvaStr folder = GetOrCreateVirtualFileSystem().GetCurrentDirectory();
+    if (!folder.empty())
+        folder += '/';
+    void* arguments[] = {scripting_string_new(folder.c_str())};
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedMethodProfiled(setProjectFolder, nullptr, arguments, &exception, nullptr);
+    if (exception != nullptr)
+        ErrorString("StackTraceUtility.SetProjectFolder threw an exception");
+}
+
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    ScriptingManager::RebuildClassIDToScriptingClass();
+    m_ClassIDToVTable.assign(static_cast<size_t>(GetClassIDTableSize()), nullptr);
+    MonoDomain* domain = mono_domain_get();
+    for (int classID = 0; classID < GetClassIDTableSize(); ++classID)
+    {
+        if (ScriptingClassPtr klass = ClassIDToScriptingClass(classID))
+            m_ClassIDToVTable[classID] = mono_class_vtable(domain, klass);
+    }
+}
+
+void MonoManager::CleanupClassIDMaps()
+{
+    ClearClassIDTables();
+    m_ClassIDToVTable.clear();
+    CommonScriptingClasses& common = GetCommonClasses();
+    std::memset(static_cast<void*>(&common), 0, sizeof(common));
+}
+
+ScriptingObjectPtr MonoManager::CreateObjectForClassID(int classID) const
+{
+    if (classID < 0 || static_cast<size_t>(classID) >= m_ClassIDToVTable.size() || m_ClassIDToVTable[classID] == nullptr)
+        return nullptr;
+    return mono_object_new_alloc_specific(m_ClassIDToVTable[classID]);
+}
+
+bool MonoManager::IsPlatformAssembly(const char* path)
+{
+    TolvaStr folder = path != nullptr ? path : "";
+    for (char& c : folder)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    folder = DeleteLastPathNameComponent(folder);
+    if (!folder.empty())
+        folder = MakeAbsolutePath(folder);
+    const std::vector<TolvaStr>& platformFolders = GetPlatformAssemblyFolders();
+    const bool found = std::find(platformFolders.begin(), platformFolders.end(), folder) != platformFolders.end();
+    printf_console(found ? "Platform assembly: %s (this message is harmless)\n"
+                         : "Non platform assembly: %s (this message is harmless)\n",
+                   path != nullptr ? path : "");
+    return found;
+}
+
+MonoManager* GetMonoManagerPtr()
+{
+    return gMonoManager;
+}
+
+MonoManager& GetMonoManager()
+{
+    return *gMonoManager;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The scripting manager of the player: the engine's and the game's managed assemblies from the
+// data folder's "Managed", their load cycle, the class tables and common classes rebuilt after
+// every load, the per-domain class vtables for fast creation by class ID, and the runtime's
+// native-library fallback. Main thread only.
+
+#include "Runtime/Mono/MonoScriptAssemblies.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <vector>
+
+// One load cycle: the MonoBehaviour instance IDs alive when it began, and when it began.
+struct DomainReloadingData
+{
+    dynamic_array<int> behaviours;
+    uint64_t           startTicks = 0;
+};
+
+class MonoManager : public ScriptingManager
+{
+public:
+    enum AssemblyLoadFailure
+    {
+        kAssemblyLoadSucceeded = 0,
+        kScriptAssembliesFailed = 1,   // at least one script assembly did not load
+        kEngineAssemblyFailed = 2      // a system assembly did not load
+    };
+
+    // dataFolder holds "Managed" (the assemblies) and "Mono" (the native libraries). Becomes the
+    // process's scripting manager; the runtime's native-library fallback serves it.
+    explicit MonoManager(const TolvaStr& dataFolder);
+    ~MonoManager() override;
+
+    MonoScriptAssemblies&       GetAssemblies()                 { return m_Assemblies; }
+    const MonoScriptAssemblies& GetAssemblies() const           { return m_Assemblies; }
+    MonoImage*                  GetEngineImage() const          { return m_Assemblies.GetEngineImage(); }
+
+    // One complete load cycle: begin, then end with the script assemblies found in "Managed".
+    AssemblyLoadFailure ReloadAssembly();
+    // Drops the previous cycle's tables and images and loads the engine's assembly.
+    AssemblyLoadFailure BeginReloadAssembly(DomainReloadingData& data);
+    // Loads the masked assemblies, rebuilds the tables and tells the reload callbacks.
+    AssemblyLoadFailure EndReloadAssembly(const DomainReloadingData& data, const std::vector<bool>& mask);
+
+    // Fills the common scripting classes and hands the project folder to the managed stack traces.
+    void                RebuildCommonMonoClasses();
+    // The base's tables, then the vtable of every mapped class in the current domain.
+    void                RebuildClassIDToScriptingClass() override;
+    // Empties the tables, the vtables and the common scripting classes.
+    void                CleanupClassIDMaps();
+
+    // A new managed object of the class mapped to the class ID, from its vtable, no constructor
+    // run; null when the class ID maps to none.
+    ScriptingObjectPtr  CreateObjectForClassID(int classID) const;
+
+    // The folder the runtime's native libraries are looked up in: "Mono/x86_64", else "Mono/x86",
+    // else "Mono" of the data folder.
+    const TolvaStr&     GetNativeLibraryFolder() const          { return m_NativeLibraryFolder; }
+
+    // Whether the assembly at path lies in one of the runtime's search folders (the platform's
+    // own assemblies); prints which it is.
+    static bool         IsPlatformAssembly(const char* path);
+
+private:
+    MonoScriptAssemblies     m_Assemblies;
+    std::vector<MonoVTable*> m_ClassIDToVTable;
+    TolvaStr                 m_NativeLibraryFolder;
+};
+
+// The process's scripting manager; null while none exists.
+MonoManager* GetMonoManagerPtr();
+MonoManager& GetMonoManager();

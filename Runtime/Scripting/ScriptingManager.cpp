@@ -1,0 +1,117 @@
+#include "Runtime/Scripting/ScriptingManager.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const char kEngineAssembly[] = "TolvaEngine.dll";
+const char* const kEngineNamespaces[] = {"TolvaEngine", "TolvaEngine.Audio", "TolvaEngine.Experimental.Director"};
+
+// The engine assembly's class of that name in the first namespace that has one.
+ScriptingClassPtr FindEngineClass(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return nullptr;
+    for (const char* nameSpace : kEngineNamespaces)
+    {
+        if (ScriptingClassPtr klass = scripting_class_from_fullname(kEngineAssembly, nameSpace, name))
+            return klass;
+    }
+    return nullptr;
+}
+
+// The managed class of the nearest engine ancestor that has one deriving from the managed Object.
+ScriptingClassPtr FindAncestorClass(int classID, ScriptingClassPtr engineObject)
+{
+    if (classID == 0 || engineObject == nullptr)
+        return nullptr;
+    int ancestor = classID;
+    do
+    {
+        ancestor = Object::GetSuperClassID(ancestor);
+        ScriptingClassPtr klass = FindEngineClass(Object::ClassIDToString(ancestor));
+        if (klass != nullptr && scripting_class_is_subclass_of(klass, engineObject))
+            return klass;
+    } while (ancestor != 0);
+    return nullptr;
+}
+}
+
+ScriptingManager::ScriptingManager()
+{
+    std::memset(static_cast<void*>(&m_CommonClasses), 0, sizeof(m_CommonClasses));
+}
+
+ScriptingManager::~ScriptingManager()
+{
+}
+
+int ScriptingManager::ClassIDForScriptingClass(ScriptingClassPtr klass) const
+{
+    const auto found = std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), klass,
+                                        [](const std::pair<ScriptingClassPtr, int>& entry, ScriptingClassPtr key) {
+                                            return std::less<ScriptingClassPtr>()(entry.first, key);
+                                        });
+    return found != m_ClassToClassID.end() && found->first == klass ? found->second : -1;
+}
+
+void ScriptingManager::AddOutOfHierarchyClassIDToScriptingClass(int classID, ScriptingClassPtr klass)
+{
+    if (klass != nullptr)
+        m_ClassToClassID.emplace_back(klass, classID);
+}
+
+ScriptingObjectPtr ScriptingManager::CreateInstance(ScriptingClassPtr klass) const
+{
+    return klass != nullptr ? scripting_object_new(klass) : nullptr;
+}
+
+void ScriptingManager::ClearClassIDTables()
+{
+    m_ClassIDToClass.clear();
+    m_ClassToClassID.clear();
+}
+
+void ScriptingManager::RebuildClassIDToScriptingClass()
+{
+    dynamic_array<int> classIDs;
+    Object::FindAllDerivedClasses(0, classIDs, false);
+    int largest = 0;
+    for (int classID : classIDs)
+        largest = std::max(largest, classID);
+    m_ClassIDToClass.assign(classIDs.empty() ? 0 : static_cast<size_t>(largest) + 1, nullptr);
+    m_ClassToClassID.clear();
+
+    ScriptingClassPtr engineObject = scripting_class_from_fullname(kEngineAssembly, "TolvaEngine", "Object");
+    for (int classID : classIDs)
+    {
+        ScriptingClassPtr exact = FindEngineClass(Object::ClassIDToString(classID));
+        m_ClassIDToClass[classID] = exact != nullptr ? exact : FindAncestorClass(classID, engineObject);
+        if (exact != nullptr && engineObject != nullptr && scripting_class_is_subclass_of(exact, engineObject))
+        {
+            m_ClassToClassID.emplace_back(exact, classID);
+            scripting_class_set_class_id(exact, classID, Object::IsClassIDSealed(classID));
+        }
+    }
+
+    AddOutOfHierarchyClassIDToScriptingClass(kScriptingPseudoClassCollision, FindEngineClass("Collision"));
+    AddOutOfHierarchyClassIDToScriptingClass(kScriptingPseudoClassCollision2D, FindEngineClass("Collision2D"));
+    AddOutOfHierarchyClassIDToScriptingClass(kScriptingPseudoClassBoolean, m_CommonClasses.boolean);
+    AddOutOfHierarchyClassIDToScriptingClass(kScriptingPseudoClassInt32, m_CommonClasses.int32);
+    AddOutOfHierarchyClassIDToScriptingClass(kScriptingPseudoClassFloat, m_CommonClasses.floatSingle);
+
+    std::stable_sort(m_ClassToClassID.begin(), m_ClassToClassID.end(),
+                     [](const std::pair<ScriptingClassPtr, int>& a, const std::pair<ScriptingClassPtr, int>& b) {
+                         return std::less<ScriptingClassPtr>()(a.first, b.first);
+                     });
+    m_ClassToClassID.erase(std::unique(m_ClassToClassID.begin(), m_ClassToClassID.end(),
+                                       [](const std::pair<ScriptingClassPtr, int>& a, const std::pair<ScriptingClassPtr, int>& b) {
+                                           return a.first == b.first;
+                                       }),
+                           m_ClassToClassID.end());
+}

@@ -1,0 +1,77 @@
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+
+#include <cstdint>
+
+namespace
+{
+// Offsets of the wrapper's native fields from the object's start; 0 while the engine's assembly
+// is not loaded (a managed object's header is never a field).
+struct WrapperFieldOffsets
+{
+    uint32_t cachedPtr;
+    uint32_t instanceID;
+};
+WrapperFieldOffsets gOffsets = {0, 0};
+
+uint32_t FieldOffset(ScriptingClassPtr klass, const char* name)
+{
+    ScriptingFieldPtr field = klass != nullptr ? scripting_class_get_field_from_name(klass, name) : nullptr;
+    return field != nullptr ? scripting_field_get_offset(field) : 0;
+}
+
+void FillWrapperFieldOffsets()
+{
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
+    gOffsets.cachedPtr = FieldOffset(engineObject, "m_CachedPtr");
+    gOffsets.instanceID = FieldOffset(engineObject, "m_InstanceID");
+}
+
+void ClearWrapperFieldOffsets()
+{
+    gOffsets = WrapperFieldOffsets{0, 0};
+}
+
+struct Registration
+{
+    Registration() { CommonScriptingClasses::RegisterCallbacks(FillWrapperFieldOffsets, ClearWrapperFieldOffsets); }
+} gRegistration;
+
+class MonoObjectScriptingInterface : public ObjectScriptingInterface
+{
+public:
+    uint32_t GCHandleNew(MonoObject* object) override       { return scripting_gchandle_new(object); }
+    uint32_t GCHandleWeakNew(MonoObject* object) override   { return scripting_gchandle_weak_new(object); }
+    MonoObject* GCHandleGetTarget(uint32_t handle) override { return scripting_gchandle_get_target(handle); }
+    void GCHandleFree(uint32_t handle) override             { scripting_gchandle_free(handle); }
+
+    void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, Object* object) override
+    {
+        if (wrapper != nullptr && gOffsets.cachedPtr != 0)
+            *reinterpret_cast<Object**>(reinterpret_cast<char*>(wrapper) + gOffsets.cachedPtr) = object;
+    }
+
+    void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID) override
+    {
+        if (wrapper != nullptr && gOffsets.instanceID != 0)
+            *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(wrapper) + gOffsets.instanceID) = instanceID;
+    }
+};
+
+MonoObjectScriptingInterface gInterface;
+}
+
+void InstallObjectScriptingInterface()
+{
+    SetObjectScriptingInterface(&gInterface);
+}
+
+void RemoveObjectScriptingInterface()
+{
+    if (GetObjectScriptingInterface() == &gInterface)
+        SetObjectScriptingInterface(nullptr);
+}
