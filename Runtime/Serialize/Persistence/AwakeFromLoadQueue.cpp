@@ -1,0 +1,167 @@
+#include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace
+{
+enum : int32_t
+{
+    kGameObjectClassID = 1,
+    kComponentClassID = 2,
+    kGameManagerClassID = 9,
+    kRigidbody2DClassID = 50,
+    kCollider2DClassID = 53,
+    kRigidbodyClassID = 54,
+    kAnimatorClassID = 95,
+    kMonoBehaviourClassID = 114,
+    kTerrainDataClassID = 156,
+    kCanvasClassID = 223,
+    kRectTransformClassID = 224,
+};
+
+const ProfilerInformation gAwakeFromLoadMarker("Loading.AwakeFromLoad", kProfilerLoading);
+
+AwakeFromLoadQueue::ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
+
+// The item's object found again: the map first (no lock), else the persistent manager; null skips.
+Object* ResolveItem(const AwakeFromLoadQueue::Item& item)
+{
+    if (item.instanceID == 0)
+        return nullptr;
+    Object* object = Object::IDToPointer(item.instanceID);
+    return object != nullptr ? object : ReadObjectFromPersistentManager(item.instanceID);
+}
+}
+
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelId label)
+{
+    for (dynamic_array<Item>& group : m_Groups)
+    {
+        dynamic_array<Item> labelled(label);
+        group.swap(labelled);
+    }
+}
+
+void AwakeFromLoadQueue::Clear()
+{
+    for (dynamic_array<Item>& group : m_Groups)
+    {
+        dynamic_array<Item> empty(group.get_label());
+        group.swap(empty);
+    }
+}
+
+void AwakeFromLoadQueue::Reserve(size_t count)
+{
+    for (int i = 1; i < kGroupCount; ++i)
+        m_Groups[i].reserve(count);
+}
+
+int AwakeFromLoadQueue::DetermineQueueIndex(int32_t classID)
+{
+    if (classID == kMonoBehaviourClassID)
+        return 9;
+    if (classID == kTerrainDataClassID)
+        return 1;
+    if (classID == kAnimatorClassID)
+        return 8;
+    if (classID == kRigidbodyClassID || classID == kRigidbody2DClassID)
+        return 5;
+    if (Object::IsDerivedFromClassID(classID, kCollider2DClassID))
+        return 6;
+    if (classID == kCanvasClassID)
+        return 3;
+    if (classID == kRectTransformClassID)
+        return 4;
+    if (classID == kGameObjectClassID || Object::IsDerivedFromClassID(classID, kComponentClassID))
+        return 7;
+    if (Object::IsDerivedFromClassID(classID, kGameManagerClassID))
+        return 0;
+    return 2;
+}
+
+void AwakeFromLoadQueue::Add(Object& object)
+{
+    const Item item = {&object, object.GetInstanceID(), object.GetClassID()};
+    m_Groups[DetermineQueueIndex(item.classID)].push_back(item);
+}
+
+void AwakeFromLoadQueue::RegisterInstanceIDs()
+{
+    AcquireObjectCreationLock();
+    for (const dynamic_array<Item>& group : m_Groups)
+        for (const Item& item : group)
+            Object::RegisterInstanceIDNoLock(item.object);
+    ReleaseObjectCreationLock();
+}
+
+void AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
+{
+    gScriptExecutionOrder = function;
+}
+
+int AwakeFromLoadQueue::GetScriptExecutionOrder(int32_t instanceID)
+{
+    Item item = {nullptr, instanceID, 0};
+    Object* object = ResolveItem(item);
+    if (object == nullptr || !object->IsDerivedFrom(kMonoBehaviourClassID) || gScriptExecutionOrder == nullptr)
+        return 0;
+    return gScriptExecutionOrder(*object);
+}
+
+// Each item's order is looked up once (it may load objects and run scripting code), then the
+// items are sorted by (order ascending, instance ID descending), so the comparison itself is pure.
+void AwakeFromLoadQueue::SortByExecutionOrder(dynamic_array<Item>& group)
+{
+    std::vector<std::pair<int, Item>> keyed;
+    keyed.reserve(group.size());
+    for (const Item& item : group)
+        keyed.emplace_back(GetScriptExecutionOrder(item.instanceID), item);
+    std::sort(keyed.begin(), keyed.end(), [](const std::pair<int, Item>& a, const std::pair<int, Item>& b)
+    {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second.instanceID > b.second.instanceID;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        group[i] = keyed[i].second;
+}
+
+void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency)
+{
+    for (int index = 0; index < kGroupCount; ++index)
+    {
+        dynamic_array<Item>& group = m_Groups[index];
+        if (index == kScriptBehaviourGroup)
+            SortByExecutionOrder(group);
+        if (checkConsistency)
+            for (size_t i = 0; i < group.size(); ++i)
+                if (Object* object = ResolveItem(group[i]))
+                    object->CheckConsistency();
+        for (size_t i = 0; i < group.size(); ++i)
+            if (Object* object = ResolveItem(group[i]))
+                object->AwakeFromLoad(mode);
+    }
+}
+
+void AwakeFromLoadQueue::AwakeFromLoadAfterPersistentLoad()
+{
+    for (dynamic_array<Item>& group : m_Groups)
+    {
+        std::sort(group.begin(), group.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        for (size_t i = 0; i < group.size(); ++i)
+        {
+            const Item& item = group[i];
+            ProfilerAutoSample sample(&gAwakeFromLoadMarker, item.instanceID);
+            if (Object* object = ResolveItem(item))
+                object->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+        }
+    }
+}

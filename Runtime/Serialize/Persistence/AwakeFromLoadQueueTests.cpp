@@ -1,0 +1,252 @@
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/PersistentObjectSource.h"
+#include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the queue did, in order: "awake <id> <mode>" and "check <id>".
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+#define AWAKE_TEST_CLASS(Name, BaseName, ID)                                                        \
+    class Name : public BaseName                                                                  \
+    {                                                                                             \
+        TOLVA_DECLARE_OBJECT_CLASS(Name, BaseName, ID, kObjectClassNoFlags)                       \
+        Name(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}                \
+        void AwakeFromLoad(AwakeFromLoadMode mode) override                                       \
+        {                                                                                         \
+            Calls().push_back("awake " + std::to_string(GetInstanceID()) + " " + std::to_string(int(mode))); \
+        }                                                                                         \
+        void CheckConsistency() override { Calls().push_back("check " + std::to_string(GetInstanceID())); } \
+                                                                                                  \
+    protected:                                                                                    \
+        ~Name() override {}                                                                       \
+    };
+
+AWAKE_TEST_CLASS(GameObject, EditorExtension, 1)
+AWAKE_TEST_CLASS(Component, EditorExtension, 2)
+AWAKE_TEST_CLASS(GameManager, EditorExtension, 9)
+AWAKE_TEST_CLASS(TagManager, GameManager, 78)
+AWAKE_TEST_CLASS(Transform, Component, 4)
+AWAKE_TEST_CLASS(RectTransform, Transform, 224)
+AWAKE_TEST_CLASS(Collider2D, Component, 53)
+AWAKE_TEST_CLASS(BoxCollider2D, Collider2D, 61)
+AWAKE_TEST_CLASS(Rigidbody, Component, 54)
+AWAKE_TEST_CLASS(Rigidbody2D, Component, 50)
+AWAKE_TEST_CLASS(Animator, Component, 95)
+AWAKE_TEST_CLASS(Canvas, Component, 223)
+AWAKE_TEST_CLASS(MonoBehaviour, Component, 114)
+AWAKE_TEST_CLASS(TerrainData, NamedObject, 156)
+AWAKE_TEST_CLASS(Texture2D, NamedObject, 28)
+
+class AwakeEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitializeMemory();
+        ExecuteInitializations();
+        for (ClassCallbackFunction registration :
+             {GameObject::RegisterClassCallbacks, Component::RegisterClassCallbacks, GameManager::RegisterClassCallbacks,
+              TagManager::RegisterClassCallbacks, Transform::RegisterClassCallbacks, RectTransform::RegisterClassCallbacks,
+              Collider2D::RegisterClassCallbacks, BoxCollider2D::RegisterClassCallbacks, Rigidbody::RegisterClassCallbacks,
+              Rigidbody2D::RegisterClassCallbacks, Animator::RegisterClassCallbacks, Canvas::RegisterClassCallbacks,
+              MonoBehaviour::RegisterClassCallbacks, TerrainData::RegisterClassCallbacks, Texture2D::RegisterClassCallbacks})
+            AddCoreClassRegistration(registration);
+        RegisterBuiltinClasses();
+        Object::InitializeAllClasses();
+    }
+};
+testing::Environment* const gAwakeEnvironment = testing::AddGlobalTestEnvironment(new AwakeEnvironment);
+
+// Files offer the objects of this map.
+class FakeFiles : public PersistentObjectSource
+{
+public:
+    std::map<int, Object*> files;
+    Object* ReadObject(int instanceID) override { return files.count(instanceID) != 0 ? files[instanceID] : nullptr; }
+    void MakeObjectUnpersistent(int, UnpersistMode) override {}
+    Object* FindCompletedInActivationQueue(int) override { return nullptr; }
+    Object* PreallocateObjectThreaded(int) override { return nullptr; }
+    bool IsObjectAvailable(int instanceID) override { return files.count(instanceID) != 0; }
+};
+
+std::map<int, int> gExecutionOrders;
+int g_OrderLookups = 0;
+
+int ExecutionOrderOf(Object& behaviour)
+{
+    ++g_OrderLookups;
+    return gExecutionOrders[behaviour.GetInstanceID()];
+}
+
+class AwakeFromLoadQueueTest : public testing::Test
+{
+protected:
+    FakeFiles files;
+    std::vector<Object*> made;
+
+    void SetUp() override
+    {
+        Calls().clear();
+        gExecutionOrders.clear();
+        g_OrderLookups = 0;
+        SetPersistentObjectSource(&files);
+        AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ExecutionOrderOf);
+    }
+    void TearDown() override
+    {
+        for (Object* object : made)
+            DestroySingleObject(object);
+        AwakeFromLoadQueue::SetScriptExecutionOrderFunction(nullptr);
+        SetPersistentObjectSource(nullptr);
+    }
+    template<class T>
+    T* Make(int instanceID = 0, ObjectCreationMode mode = kObjectCreateDefault)
+    {
+        T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), instanceID, kMemBaseObject, mode));
+        made.push_back(object);
+        return object;
+    }
+    void Destroy(Object* object)
+    {
+        made.erase(std::find(made.begin(), made.end(), object));
+        DestroySingleObject(object);
+    }
+    static std::string Awake(Object* object, int mode)
+    {
+        return "awake " + std::to_string(object->GetInstanceID()) + " " + std::to_string(mode);
+    }
+};
+
+TEST_F(AwakeFromLoadQueueTest, ClassesGoToTheirGroupsInTestOrder)
+{
+    const std::pair<int, int> cases[] = {
+        {114, 9}, {156, 1}, {95, 8}, {54, 5}, {50, 5}, {53, 6}, {61, 6}, {223, 3}, {224, 4},
+        {1, 7}, {2, 7}, {4, 7}, {9, 0}, {78, 0}, {28, 2}, {18, 2},
+    };
+    for (const std::pair<int, int>& c : cases)
+        EXPECT_EQ(c.second, AwakeFromLoadQueue::DetermineQueueIndex(c.first)) << c.first;
+}
+
+TEST_F(AwakeFromLoadQueueTest, OneGameObjectsPartsAwakeInGroupOrder)
+{
+    GameObject* go = Make<GameObject>();
+    Canvas* canvas = Make<Canvas>();
+    RectTransform* rect = Make<RectTransform>();
+    Rigidbody* body = Make<Rigidbody>();
+    BoxCollider2D* collider = Make<BoxCollider2D>();
+    MonoBehaviour* behaviour = Make<MonoBehaviour>();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(4);
+    for (Object* object : std::vector<Object*>{behaviour, collider, body, rect, canvas, go})
+        queue.Add(*object);
+    EXPECT_EQ(1u, queue.GetGroup(9).size());
+    EXPECT_EQ(go, queue.GetGroup(7)[0].object);
+    EXPECT_EQ(go->GetInstanceID(), queue.GetGroup(7)[0].instanceID);
+    EXPECT_EQ(1, queue.GetGroup(7)[0].classID);
+    queue.AwakeFromLoad(AwakeFromLoadMode(8), false);
+    const std::vector<std::string> expected = {Awake(canvas, 8), Awake(rect, 8), Awake(body, 8), Awake(collider, 8), Awake(go, 8), Awake(behaviour, 8)};
+    EXPECT_EQ(expected, Calls());
+}
+
+TEST_F(AwakeFromLoadQueueTest, BehavioursFollowExecutionOrderThenDescendingInstanceID)
+{
+    MonoBehaviour* a = Make<MonoBehaviour>(4);
+    MonoBehaviour* b = Make<MonoBehaviour>(8);
+    MonoBehaviour* c = Make<MonoBehaviour>(6);
+    gExecutionOrders = {{4, 10}, {8, -5}, {6, 10}};
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(*a);
+        queue.Add(*b);
+        queue.Add(*c);
+        queue.AwakeFromLoad(AwakeFromLoadMode(4), false);
+        const std::vector<std::string> expected = {Awake(b, 4), Awake(c, 4), Awake(a, 4)};
+        EXPECT_EQ(expected, Calls());
+        // Each behaviour's order is looked up once, not once per comparison.
+        EXPECT_EQ(3, g_OrderLookups);
+    }
+    Calls().clear();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*c);
+    queue.Add(*b);
+    queue.Add(*a);
+    queue.AwakeFromLoadAfterPersistentLoad();
+    const std::vector<std::string> expected = {Awake(a, 3), Awake(c, 3), Awake(b, 3)};
+    EXPECT_EQ(expected, Calls());
+}
+
+TEST_F(AwakeFromLoadQueueTest, ConsistencyChecksPrecedeEachGroupsAwakeCalls)
+{
+    TagManager* manager = Make<TagManager>();
+    Texture2D* texture = Make<Texture2D>();
+    Transform* transform = Make<Transform>();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*transform);
+    queue.Add(*texture);
+    queue.Add(*manager);
+    queue.AwakeFromLoad(AwakeFromLoadMode(0), true);
+    const std::string m = std::to_string(manager->GetInstanceID()), t = std::to_string(texture->GetInstanceID()),
+                      x = std::to_string(transform->GetInstanceID());
+    const std::vector<std::string> expected = {"check " + m, "awake " + m + " 0", "check " + t, "awake " + t + " 0",
+                                               "check " + x, "awake " + x + " 0"};
+    EXPECT_EQ(expected, Calls());
+}
+
+TEST_F(AwakeFromLoadQueueTest, DestroyedItemsAreSkippedOrReadAgainFromTheirFile)
+{
+    Texture2D* gone = Make<Texture2D>();
+    Texture2D* reloaded = Make<Texture2D>(20);
+    Texture2D* kept = Make<Texture2D>();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*gone);
+    queue.Add(*reloaded);
+    queue.Add(*kept);
+    queue.Add(*kept);       // queued twice, awoken twice
+    Destroy(gone);
+    // The file offers a fresh object for the persistent ID once its old one is out of the map.
+    Texture2D* fromFile = Make<Texture2D>(0);
+    const int reloadedID = reloaded->GetInstanceID();
+    Destroy(reloaded);
+    files.files[reloadedID] = fromFile;
+    queue.AwakeFromLoadAfterPersistentLoad();
+    // Sorted by the queued IDs: the run-time ID of kept (negative) before the persistent 20.
+    const std::vector<std::string> expected = {Awake(kept, 3), Awake(kept, 3), "awake " + std::to_string(fromFile->GetInstanceID()) + " 3"};
+    EXPECT_EQ(expected, Calls());
+}
+
+TEST_F(AwakeFromLoadQueueTest, RegisterInstanceIDsEntersLoadedObjectsInTheMap)
+{
+    Texture2D* texture = Make<Texture2D>(40, kObjectCreateFromLoadingThread);
+    GameObject* go = Make<GameObject>(42, kObjectCreateFromLoadingThread);
+    EXPECT_EQ(nullptr, Object::IDToPointer(40));
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.RegisterInstanceIDs();            // empty: nothing to do
+    queue.Add(*texture);
+    queue.Add(*go);
+    queue.RegisterInstanceIDs();
+    EXPECT_EQ(texture, Object::IDToPointer(40));
+    EXPECT_EQ(go, Object::IDToPointer(42));
+    queue.Clear();
+    for (int i = 0; i < AwakeFromLoadQueue::kGroupCount; ++i)
+        EXPECT_TRUE(queue.GetGroup(i).empty());
+    queue.AwakeFromLoad(AwakeFromLoadMode(0), true);
+    EXPECT_TRUE(Calls().empty());
+}
+}
