@@ -167,17 +167,48 @@ TEST_P(JobQueueTest, MainThreadGroupsRunOnlyOnTheMainThread)
     EXPECT_TRUE(JobQueue::HasJobGroupCompleted(waited));
 }
 
+// A finished group's record goes back to the pool just after its waiters are released (a worker
+// may still be on its way there), so a test that needs that very record takes records from the
+// pool until it comes back; the others run their one counted job (runGroup schedules and waits
+// for a group as makeGroup made it) and return to the pool.
+template<class MakeGroup, class RunGroup>
+JobGroup* TakeRecordBack(JobGroup* wanted, MakeGroup makeGroup, RunGroup runGroup, int& othersRun)
+{
+    JobGroup* taken = nullptr;
+    std::vector<JobGroup*> others;
+    EXPECT_TRUE(WaitUntil([&] {
+        JobGroup* group = makeGroup();
+        if (group == wanted)
+            taken = group;
+        else
+            others.push_back(group);
+        return taken != nullptr;
+    })) << "the pool hands back the record just freed";
+    for (JobGroup* other : others)
+        runGroup(other);
+    othersRun = int(others.size());
+    return taken;
+}
+
 TEST_P(JobQueueTest, RecycledMainThreadRecordIsWaitedAsAWorkerGroup)
 {
     std::atomic<int> runs{0};
     const JobGroupID mainGroup = Queue().ScheduleJob(CountJob, &runs, kNullJobGroupID, JobQueue::kMainThreadJobPriority);
     Queue().WaitForJobGroup(mainGroup, false);
-    JobGroup* batch = Queue().CreateJobBatch(CountJob, &runs, kNullJobGroupID, nullptr);
-    ASSERT_EQ(mainGroup.group, batch) << "the pool hands back the record just freed";
+    int othersRun = 0;
+    JobGroup* batch = TakeRecordBack(
+        mainGroup.group, [&] { return Queue().CreateJobBatch(CountJob, &runs, kNullJobGroupID, nullptr); },
+        [&](JobGroup* group) {
+            const JobGroupID id = JobQueue::GetJobGroupID(group);
+            Queue().ScheduleGroups(group, group);
+            Queue().WaitForJobGroup(id, false);
+        },
+        othersRun);
+    ASSERT_EQ(mainGroup.group, batch);
     const JobGroupID id = JobQueue::GetJobGroupID(batch);
     Queue().ScheduleGroups(batch, batch);
     Queue().WaitForJobGroup(id, false);
-    EXPECT_EQ(2, runs.load());
+    EXPECT_EQ(2 + othersRun, runs.load());
 }
 
 TEST_P(JobQueueTest, OldIDOfAReusedRecordReadsAsCompleted)
@@ -185,8 +216,21 @@ TEST_P(JobQueueTest, OldIDOfAReusedRecordReadsAsCompleted)
     std::atomic<int> runs{0};
     const JobGroupID old = Queue().ScheduleJob(CountJob, &runs, kNullJobGroupID, JobQueue::kHighJobPriority);
     Queue().WaitForJobGroup(old, false);
-    JobGroup* reused = Queue().CreateGroup(1, kNullJobGroupID);
+    std::atomic<int> otherRuns{0};
+    int othersRun = 0;
+    JobGroup* reused = TakeRecordBack(
+        old.group,
+        [&] {
+            JobGroup* group = Queue().CreateGroup(1, kNullJobGroupID);
+            JobQueue::SetJob(JobQueue::GetFirstJob(group), CountJob, &otherRuns);
+            return group;
+        },
+        [&](JobGroup* group) {
+            Queue().WaitForJobGroup(Queue().ScheduleGroup(group, JobQueue::kNormalJobPriority), false);
+        },
+        othersRun);
     ASSERT_EQ(old.group, reused);
+    EXPECT_EQ(othersRun, otherRuns.load());
     JobQueue::SetJob(JobQueue::GetFirstJob(reused), CountJob, &runs);
     const JobGroupID fresh = JobQueue::GetJobGroupID(reused);
     EXPECT_TRUE(JobQueue::HasJobGroupCompleted(old));
