@@ -19,37 +19,6 @@ int OpenBytes(const dynamic_array<uint8_t>& bytes)
     return result;
 }
 
-W::File MutationSeed(uint32_t version, bool bigEndian)
-{
-    W::File file;
-    file.version = version;
-    file.bigEndian = bigEndian;
-    W::Type type;
-    type.typeID = 114;
-    type.tree.resize(3);
-    type.tree[0] = {"MonoBehaviour", "Base", -1, -1, 0, 1, 0, 0};
-    type.tree[1] = {"int", "m_A", 4, 0, 0, 1, 0x4000, 1};
-    type.tree[2] = {"PPtr<MonoScript>", "m_Script", 8, 1, 0, 1, 0, 1};
-    file.types.push_back(type);
-    for (int i = 0; i < 2; ++i)
-    {
-        W::Object object;
-        object.localIdentifierInFile = i + 1;
-        object.typeID = 114;
-        object.classID = 114;
-        object.scriptTypeIndex = 0;
-        object.data.assign(12, uint8_t(i));
-        file.objects.push_back(object);
-    }
-    file.scriptReferences.push_back({1, 12000});
-    W::External external;
-    external.leadingText = "x";
-    external.path = "library/tolva default resources";
-    file.externals.push_back(external);
-    file.userInformation = "seed";
-    return file;
-}
-
 class SerializedFileMutation : public LogCapture {};
 
 // Every truncation and every byte replaced by a few hostile values, for every format version and
@@ -60,7 +29,7 @@ TEST_F(SerializedFileMutation, DamagedFilesNeverCrashOrOverRead)
     for (uint32_t version = 2; version <= 15; ++version)
         for (bool bigEndian : {false, true})
         {
-            const std::vector<uint8_t> seed = W::Write(MutationSeed(version, bigEndian));
+            const std::vector<uint8_t> seed = W::Write(W::SampleFile(version, bigEndian));
             dynamic_array<uint8_t> bytes;
             for (uint8_t b : seed)
                 bytes.push_back(b);

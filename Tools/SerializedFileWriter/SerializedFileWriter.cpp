@@ -315,4 +315,35 @@ std::vector<uint8_t> Write(const File& file, Layout* layoutOut)
         *layoutOut = layout;
     return bytes;
 }
+
+File SampleFile(uint32_t version, bool bigEndian)
+{
+    File file;
+    file.version = version;
+    file.bigEndian = bigEndian;
+    Type type;
+    type.typeID = 114;
+    type.tree.resize(3);
+    type.tree[0] = {"MonoBehaviour", "Base", -1, -1, 0, 1, 0, 0};
+    type.tree[1] = {"int", "m_A", 4, 0, 0, 1, 0x4000, 1};
+    type.tree[2] = {"PPtr<MonoScript>", "m_Script", 8, 1, 0, 1, 0, 1};
+    file.types.push_back(type);
+    for (int i = 0; i < 2; ++i)
+    {
+        Object object;
+        object.localIdentifierInFile = i + 1;
+        object.typeID = 114;
+        object.classID = 114;
+        object.scriptTypeIndex = 0;
+        object.data.assign(12, uint8_t(i));
+        file.objects.push_back(object);
+    }
+    file.scriptReferences.push_back({1, 12000});
+    External external;
+    external.leadingText = "x";
+    external.path = "library/tolva default resources";
+    file.externals.push_back(external);
+    file.userInformation = "seed";
+    return file;
+}
 }

@@ -85,4 +85,9 @@ struct Layout
 // The file's bytes. Object data is placed so that each object starts on a multiple of 8 from the
 // file start. A type tree is written in the stored form its version uses.
 std::vector<uint8_t> Write(const File& file, Layout* layout = nullptr);
+
+// A small file of the given version and byte order: one script type (MonoBehaviour with "m_A" and
+// "m_Script"), two objects, a script reference, an external and user information; the seed that
+// damage tests and the fuzz target start from.
+File SampleFile(uint32_t version, bool bigEndian);
 }

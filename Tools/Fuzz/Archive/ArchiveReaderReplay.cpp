@@ -2,16 +2,13 @@
 // (--write-corpus) writes the seed corpus of every layout, intact and damaged.
 
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/TestFixtures/ArchiveTestData.h"
-
-#include <dirent.h>
+#include "Tools/Fuzz/FuzzReplay.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace
 {
@@ -113,31 +110,6 @@ int WriteCorpus(const std::string& folder)
     std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
     return 0;
 }
-
-int Replay(const std::string& folder)
-{
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr)
-    {
-        std::fprintf(stderr, "no corpus folder %s\n", folder.c_str());
-        return 1;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(directory))
-    {
-        if (entry->d_name[0] != '.')
-            names.push_back(entry->d_name);
-    }
-    closedir(directory);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-    {
-        const std::vector<uint8_t> bytes = ReadFixtureFile(folder + "/" + name);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    }
-    std::printf("replayed %zu inputs from %s\n", names.size(), folder.c_str());
-    return names.empty() ? 1 : 0;
-}
 }
 
 int main(int argc, char** argv)
@@ -149,5 +121,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <corpus folder> | --write-corpus <folder>\n", argv[0]);
         return 2;
     }
-    return Replay(argv[1]);
+    return ReplayCorpusFolder(argv[1]);
 }

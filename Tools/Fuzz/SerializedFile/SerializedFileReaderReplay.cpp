@@ -3,9 +3,8 @@
 // fuzz target, replays every file of a corpus folder, or (--write-corpus) writes the seeds as a
 // starting corpus for libFuzzer.
 
+#include "Tools/Fuzz/FuzzReplay.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,42 +12,9 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 namespace
 {
 namespace W = SerializedFileWriter;
-
-W::File SeedFile(uint32_t version, bool bigEndian)
-{
-    W::File file;
-    file.version = version;
-    file.bigEndian = bigEndian;
-    W::Type type;
-    type.typeID = 114;
-    type.tree.resize(3);
-    type.tree[0] = {"MonoBehaviour", "Base", -1, -1, 0, 1, 0, 0};
-    type.tree[1] = {"int", "m_A", 4, 0, 0, 1, 0x4000, 1};
-    type.tree[2] = {"PPtr<MonoScript>", "m_Script", 8, 1, 0, 1, 0, 1};
-    file.types.push_back(type);
-    for (int i = 0; i < 2; ++i)
-    {
-        W::Object object;
-        object.localIdentifierInFile = i + 1;
-        object.typeID = 114;
-        object.classID = 114;
-        object.scriptTypeIndex = 0;
-        object.data.assign(12, uint8_t(i));
-        file.objects.push_back(object);
-    }
-    file.scriptReferences.push_back({1, 12000});
-    W::External external;
-    external.leadingText = "x";
-    external.path = "library/tolva default resources";
-    file.externals.push_back(external);
-    file.userInformation = "seed";
-    return file;
-}
 
 // Writes a 32-bit value at offset in the file's byte order, when it fits.
 void Poke(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value, bool bigEndian)
@@ -67,7 +33,7 @@ std::vector<std::vector<uint8_t>> Seeds()
         for (const bool bigEndian : {false, true})
         {
             W::Layout layout;
-            const std::vector<uint8_t> whole = W::Write(SeedFile(version, bigEndian), &layout);
+            const std::vector<uint8_t> whole = W::Write(W::SampleFile(version, bigEndian), &layout);
             seeds.push_back(whole);
             for (size_t cut = 0; cut < whole.size(); cut += 7)
                 seeds.emplace_back(whole.begin(), whole.begin() + cut);
@@ -122,43 +88,6 @@ int WriteCorpus(const std::string& folder)
     std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
     return 0;
 }
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    std::fclose(file);
-    return bytes;
-}
-
-int ReplayFolder(const std::string& folder)
-{
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr)
-    {
-        std::fprintf(stderr, "no corpus folder %s\n", folder.c_str());
-        return 1;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(directory))
-        if (entry->d_name[0] != '.')
-            names.push_back(entry->d_name);
-    closedir(directory);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-    {
-        const std::vector<uint8_t> bytes = ReadWholeFile(folder + "/" + name);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    }
-    std::printf("replayed %zu inputs from %s\n", names.size(), folder.c_str());
-    return names.empty() ? 1 : 0;
-}
 }
 
 int main(int argc, char** argv)
@@ -172,5 +101,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s --seeds | <corpus folder> | --write-corpus <folder>\n", argv[0]);
         return 2;
     }
-    return ReplayFolder(argv[1]);
+    return ReplayCorpusFolder(argv[1]);
 }

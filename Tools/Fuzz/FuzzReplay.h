@@ -1,0 +1,52 @@
+#pragma once
+
+// Replays every file of a corpus folder, in name order, through the fuzz target linked into the
+// program (LLVMFuzzerTestOneInput), without libFuzzer. Answers 0, or 1 for a missing or empty
+// folder.
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+inline std::vector<uint8_t> ReadCorpusFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    uint8_t buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    std::fclose(file);
+    return bytes;
+}
+
+inline int ReplayCorpusFolder(const std::string& folder)
+{
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+    {
+        std::fprintf(stderr, "no corpus folder %s\n", folder.c_str());
+        return 1;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(directory))
+        if (entry->d_name[0] != '.')
+            names.push_back(entry->d_name);
+    closedir(directory);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const std::vector<uint8_t> bytes = ReadCorpusFile(folder + "/" + name);
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    }
+    std::printf("replayed %zu inputs from %s\n", names.size(), folder.c_str());
+    return names.empty() ? 1 : 0;
+}
