@@ -29,6 +29,8 @@ set(TOLVA_AREA_ORDER
   # Object model, persistence, asset bundles.
   Runtime/BaseClasses
   Runtime/Serialize/Persistence
+  Runtime/SceneManager
+  Runtime/JSONSerialize
   Runtime/AssetBundles
   # Scripting.
   External/Mono
