@@ -137,7 +137,6 @@ JSONRead::JSONRead(const char* text, TransferInstructionFlags flags, MemLabelId 
     , m_ParseErrorCode(0)
     , m_ParseErrorOffset(0)
     , m_Levels(kMemTempAlloc)
-    , m_Version(1)
     , m_DidReadLastProperty(false)
     , m_NameConversions(nullptr)
 {
@@ -151,7 +150,6 @@ JSONRead::JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label,
     , m_ParseErrorCode(0)
     , m_ParseErrorOffset(0)
     , m_Levels(kMemTempAlloc)
-    , m_Version(1)
     , m_DidReadLastProperty(false)
     , m_NameConversions(nullptr)
 {

@@ -47,8 +47,6 @@ public:
     bool NeedsInstanceIDRemapping() const   { return (m_Flags & kNeedsInstanceIDRemapping) != 0; }
     bool DidReadLastProperty() const        { return m_DidReadLastProperty; }
     bool DidReadLastPPtrProperty() const    { return m_DidReadLastProperty; }
-    // Records the version the code writes; nothing is checked against it.
-    void SetVersion(int version)            { m_Version = version; }
     // Whether the current object's "serializedVersion" (1 when it has none) equals version.
     bool IsOldVersion(int version) const    { return GetDataVersion() == version; }
     // Old names tried before those of the global table; null removes them.
@@ -114,7 +112,6 @@ private:
     int m_ParseErrorCode;
     size_t m_ParseErrorOffset;
     mutable dynamic_array<Level> m_Levels;
-    int m_Version;
     bool m_DidReadLastProperty;
     const AllowNameConversions* m_NameConversions;
 };
