@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/Persistence/LoadingPausePoints.h"
@@ -33,11 +34,12 @@ struct RemapPathLess
     }
 };
 
-void LockWithMarker(Mutex& mutex, const ProfilerInformation& marker)
+void LockWithMarker(Mutex& mutex, const ProfilerInformation& marker, const char* pausePoint)
 {
     if (mutex.TryLock())
         return;
-    ReachLoadingPausePoint("MainLock.Contended");
+    if (pausePoint != nullptr)
+        ReachLoadingPausePoint(pausePoint);
     ProfilerAutoSample sample(&marker);
     mutex.Lock();
 }
@@ -77,13 +79,17 @@ PersistentManager::~PersistentManager()
         m_Remapper = nullptr;
         SafeBinaryRead::CleanupConverterTable();
     }
+    // Objects read but never integrated belong to no one else: they are not in the instance-ID map.
+    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
+        DeleteObjectLocked(it->second.object);
+    m_ActivationQueue.clear();
     if (gPersistentManager == this)
         gPersistentManager = nullptr;
 }
 
 void PersistentManager::LockMain(bool stalledMarker)
 {
-    LockWithMarker(m_MainLock, stalledMarker ? gActivationQueueStalledMarker : gLockPersistentManagerMarker);
+    LockWithMarker(m_MainLock, stalledMarker ? gActivationQueueStalledMarker : gLockPersistentManagerMarker, "MainLock.Contended");
     if (m_MainLockDepth++ == 0)
         m_MainLockOwner.store(Thread::GetCurrentThreadID(), std::memory_order_relaxed);
 }
@@ -97,7 +103,7 @@ void PersistentManager::UnlockMain()
 
 void PersistentManager::LockActivationQueue(bool stalledMarker)
 {
-    LockWithMarker(m_ActivationQueueLock, stalledMarker ? gActivationQueueStalledMarker : gLockPersistentManagerMarker);
+    LockWithMarker(m_ActivationQueueLock, stalledMarker ? gActivationQueueStalledMarker : gLockPersistentManagerMarker, nullptr);
 }
 
 void PersistentManager::Lock()   { LockMain(); }
@@ -213,6 +219,10 @@ void PersistentManager::DoneLoadingManagers()
 
 int32_t PersistentManager::LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier)
 {
+    // Only the thread reading under the main lock has a file to resolve against; any other
+    // thread's transfers (copies in memory) see none.
+    if (!IsLockedByCurrentThread())
+        return 0;
     int instanceID = 0;
     LocalToInstanceIDInFile(m_ActiveReadFileIndex, identifier, instanceID);
     return instanceID;
@@ -235,7 +245,7 @@ LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalSerializedOb
 {
     ProfilerAutoSample sample(&gIDRemappingMarker, instanceID);
     SerializedObjectIdentifier identifier;
-    if (instanceID == 0 || !m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+    if (instanceID == 0 || !IsWritingFile() || !m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
         return LocalSerializedObjectIdentifier();
     return GlobalToLocalIdentifier(identifier);
 }
@@ -243,9 +253,9 @@ LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalSerializedOb
 LocalSerializedObjectIdentifier PersistentManager::GlobalToLocalIdentifier(const SerializedObjectIdentifier& identifier)
 {
     LocalSerializedObjectIdentifier local;
-    const int written = m_ActiveWriteFileIndex;
-    if (written < 0 || size_t(written) >= m_Streams.size() || m_Streams[written].file == nullptr)
+    if (!IsWritingFile())
         return local;
+    const int written = m_ActiveWriteFileIndex;
     int localIndex = 0;
     if (!m_GlobalToLocal[written].Find(identifier.serializedFileIndex, localIndex))
     {
@@ -258,6 +268,12 @@ LocalSerializedObjectIdentifier PersistentManager::GlobalToLocalIdentifier(const
     local.localSerializedFileIndex = localIndex;
     local.localIdentifierInFile = identifier.localIdentifierInFile;
     return local;
+}
+
+bool PersistentManager::IsWritingFile() const
+{
+    const int written = m_ActiveWriteFileIndex;
+    return written >= 0 && size_t(written) < m_Streams.size() && m_Streams[written].file != nullptr;
 }
 
 void PersistentManager::BuildFileNameSpace(StreamSlot& slot, int streamIndex)

@@ -166,6 +166,7 @@ private:
     void     ReadResourceImages(StreamSlot& slot, const TolvaStr& location);
     // A file opened at location, or null with the failure code in result.
     SerializedFile* OpenFile(const TolvaStr& location, uint32_t options, uint32_t readOffset, int64_t endOffset, int32_t& result);
+    bool     IsWritingFile() const;                                        // never, as nothing writes files
     bool     IsInsideRead() const;                                         // this thread reads or runs AwakeFromLoadThreaded
     void     ReportRecursiveRead();
     Object*  ProduceObject(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,

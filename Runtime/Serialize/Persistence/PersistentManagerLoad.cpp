@@ -248,11 +248,6 @@ Object* PersistentManager::ReadObject(int instanceID)
         return object;
     ProfilerAutoSample sample(&gReadObjectMarker, instanceID);
     MainLockScope lock(*this);
-    if (IsInsideRead())
-    {
-        ReportRecursiveRead();
-        return nullptr;
-    }
     Object* object = ReadObjectIntoActivationQueue(instanceID);
     if (object != nullptr)
         IntegrateAllActivationEntries();
