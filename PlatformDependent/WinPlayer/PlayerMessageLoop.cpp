@@ -28,11 +28,11 @@ bool IsOpenGLRenderer()
 }
 
 // Runs the quit sequence; true (and gQuitRequested set) on success, false with the player
-// running again when a script cancelled it.
-bool TryPlayerCleanup()
+// running again when a script cancelled it (never when forced).
+bool TryPlayerCleanup(bool forced)
 {
     gPlayerRunning = false;
-    if (!PlayerCleanup(false))
+    if (!PlayerCleanup(forced))
     {
         gPlayerRunning = true;
         return false;
@@ -130,7 +130,7 @@ bool RequestPlayerQuit(bool postQuitMessage)
 {
     if (gCleanedUp || gQuitRequested)
         return true;
-    if (!TryPlayerCleanup())
+    if (!TryPlayerCleanup(false))
         return false;
     if (postQuitMessage)
         PostQuitMessage(0);
@@ -141,8 +141,10 @@ void PlayerFinalCleanup()
 {
     if (gCleanedUp)
         return;
+    // The loop has ended: a script can no longer keep the player alive, and the scripting
+    // runtime must be shut down before its library is released.
     if (!gQuitRequested)
-        TryPlayerCleanup();
+        TryPlayerCleanup(true);
     DestroyGfxDevice();
     gCleanedUp = true;
     gPlayerRunning = false;
@@ -174,7 +176,7 @@ void PlayerMainLoop()
         {
             if (gCleanedUp || gQuitRequested)
                 continue;
-            if (TryPlayerCleanup())
+            if (TryPlayerCleanup(false))
             {
                 PostQuitMessage(0);
                 continue;

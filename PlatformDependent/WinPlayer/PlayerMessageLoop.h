@@ -15,8 +15,8 @@ void    PlayerMainLoop();
 // Runs the quit sequence unless it ran: false when a script cancelled it (the player runs on).
 // Posts WM_QUIT after a successful quit when asked.
 bool    RequestPlayerQuit(bool postQuitMessage);
-// Once: the quit sequence when it has not run (forced through a cancel), then the graphics
-// device is deleted and gCleanedUp set.
+// Once: the quit sequence when it has not run (forced: no script can cancel it now), then the
+// graphics device is deleted and gCleanedUp set.
 void    PlayerFinalCleanup();
 // The single-instance guard whose identity message the procedure answers first; null for none.
 void    SetPlayerSingleInstanceGuard(SingleAppInstance* guard);
