@@ -134,10 +134,9 @@ void StopMainWindowDisplay()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The first scene plays; a headset with a start-up scene of its own shows that first.
+// A headset with a start-up scene of its own shows that first.
 void StartFirstScene()
 {
-    SetIsWorldPlaying(true);
     IVRDevice* headset = GetIVRDevice();
     if (headset != nullptr && headset->ShowsOwnStartupScene())
         headset->ShowStartupScene();

@@ -3,6 +3,8 @@
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GlobalGameManagerLoading.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -28,6 +30,8 @@
 namespace
 {
 const char kGlobalGameManagersName[] = "globalgamemanagers";
+const char kGlobalGameManagersAssetsName[] = "globalgamemanagers.assets";
+const uint32_t kAllGlobalManagerSlots = (1u << ManagerContext::kGlobalManagerCount) - 1u;
 const int kGameManagerClassID = 9;
 const int kDontSaveHideFlag = 4;    // the hide-flag bit the clean-up passes test
 
@@ -73,6 +77,19 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
         return false;
     }
 
+    // The managers are read through the persistent manager; until it exists none can be read
+    // and the player runs on the settings' defaults.
+    if (GetGlobalManagerFiles() != nullptr)
+    {
+        const TolvaStr error = LoadGlobalSettingsManagers(kGlobalGameManagersName);
+        if (!error.empty())
+        {
+            winutils::AppendErrorText("%s", error.c_str());
+            printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+            return false;
+        }
+    }
+
     GlobalCallbacks::Get().engineInitializedNoGraphics.Invoke();
     return true;
 }
@@ -85,6 +102,7 @@ bool InitializeEngineNoGraphics()
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
     CreateAsyncReadManager();
+    GetManagerContext().InitializeClassIDs();
     ModuleManager::Get().InvokeSetup();
     Object::CallInitializeClass();
     return true;
@@ -97,6 +115,17 @@ bool PlayerInitEngineGraphics(int unused)
         winutils::AppendErrorText("InitializeEngineGraphics failed");
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
+    }
+    if (GetGlobalManagerFiles() != nullptr)
+    {
+        // The cause goes to the error text too, so that the fatal dialog shows it.
+        const TolvaStr error = LoadGlobalGameManagers(kGlobalGameManagersName, kGlobalGameManagersAssetsName, kAllGlobalManagerSlots);
+        if (!error.empty())
+        {
+            winutils::AppendErrorText("%s", error.c_str());
+            printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -174,6 +203,15 @@ void CleanupAllObjects()
         textRendering->Cleanup();
     DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object) && !object.TestHideFlagAny(kDontSaveHideFlag); });
     DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object); });
+    for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
+    {
+        if (Object* manager = GetManagerFromContext(slot))
+        {
+            SetManagerPtrInContext(slot, nullptr);
+            DestroySingleObject(manager);
+        }
+    }
+    SetManagerPtrInContext(0, nullptr);
     DeleteObjectsWhere([](const Object&) { return true; });
 }
 

@@ -7,11 +7,14 @@
 #include "Runtime/Utilities/TolvaString.h"
 
 // Before any window exists: the data folder becomes the current folder, the engine's services
-// start, every class and module registers, the player data archive of mountFolder is mounted and
-// "globalgamemanagers" must exist. False (printed) when the managers are missing or fail to load.
+// start, every class and module registers, the player data archive of mountFolder is mounted,
+// "globalgamemanagers" must exist and its settings managers load (once the persistent manager
+// reads files). False (printed, a load error also in the error text) when they are missing or
+// fail to load.
 bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& mountFolder);
-// After the window exists: the graphics device and the job system. False (with the cause in the
-// error text) when the graphics cannot start.
+// After the window exists: the graphics device and the job system, then the rest of the global
+// game managers with "globalgamemanagers.assets". False (with the cause in the error text) when
+// either fails.
 bool PlayerInitEngineGraphics(int unused);
 
 // The services, classes and modules; always true.
@@ -36,7 +39,8 @@ bool PlayerCleanup(bool forced);
 // The objects, the classes and modules, the job system, the log's extra printers, the profiler.
 void CleanupEngine();
 // Deletes every object: the ones that are not game managers first (those without the hide flag
-// "don't save" before the others), then the rest.
+// "don't save" before the others), then the managers of the context slots from the last down to
+// slot 1, then the rest (the player settings of slot 0 among them).
 void CleanupAllObjects();
 
 // "WindowsPlayer", the platform the editor connection announces.

@@ -74,7 +74,6 @@ void PumpFrameFromHook()
 
 TEST_F(PlayerLoopTest, AFrameCallsTheHooksAtTheirPlacesInOrder)
 {
-    SetIsWorldPlaying(true);
     RecordingExtraHook extra;
     PlayerLoop(true, true, &extra);
     const std::vector<int> expected = {18, 17, 40, 34, 35, 36, 19, 14, 30, 3, 7, 44, 0, 32, 23, 1, 26, 10, 27, 37, 20,
@@ -82,12 +81,10 @@ TEST_F(PlayerLoopTest, AFrameCallsTheHooksAtTheirPlacesInOrder)
     EXPECT_EQ(expected, gCalls);
 }
 
-TEST_F(PlayerLoopTest, TheWorldNotPlayingSkipsItsHooksAndRenderingWithoutBatchModeDrawsDisplayZero)
+TEST_F(PlayerLoopTest, WithoutADeviceNothingIsRendered)
 {
     PlayerLoop(false, true, nullptr);
-    for (int skipped : {3, 7, 26, 10, 27, 37})
-        EXPECT_EQ(gCalls.end(), std::find(gCalls.begin(), gCalls.end(), skipped)) << skipped;
-    // Without a device nothing is rendered: the per-display hooks stay silent.
+    // The per-display hooks stay silent.
     EXPECT_EQ(gCalls.end(), std::find(gCalls.begin(), gCalls.end(), 4300));
     EXPECT_EQ(42, gCalls.back());
     EXPECT_EQ(gCalls.end(), std::find(gCalls.begin(), gCalls.end(), 9)) << "the spare animation hook is never called";

@@ -17,7 +17,6 @@ HWND gMainWindow = nullptr;
 namespace
 {
 bool gShouldQuit = false;
-bool gWorldPlaying = false;
 
 void TellHeadsetPaused(bool paused)
 {
@@ -28,8 +27,6 @@ void TellHeadsetPaused(bool paused)
 
 bool GetShouldQuit() { return gShouldQuit; }
 void SetShouldQuit(bool quit) { gShouldQuit = quit; }
-bool IsWorldPlaying() { return gWorldPlaying; }
-void SetIsWorldPlaying(bool playing) { gWorldPlaying = playing; }
 
 PlayerPause GetPlayerPause()
 {
@@ -107,5 +104,4 @@ void ResetPlayerState()
     gPlayerPause = kPlayerRunning;
     gMainWindow = nullptr;
     gShouldQuit = false;
-    gWorldPlaying = false;
 }

@@ -21,10 +21,6 @@ extern HWND gMainWindow;        // the main window, or the batch-mode window; nu
 bool GetShouldQuit();
 void SetShouldQuit(bool quit);
 
-// Whether the scenes play: set once the first scene has started, cleared by the final cleanup.
-bool IsWorldPlaying();
-void SetIsWorldPlaying(bool playing);
-
 // gPlayerPause, passed through the headset's pause mapping when it is not running.
 PlayerPause GetPlayerPause();
 // Moves to the pause state and returns the state in force. A request of the current state, or
