@@ -10,6 +10,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +142,28 @@ TEST(InitializeEngineGraphics, RunsOncePerProcessOnTheChosenDevice)
     DestroyJobSystem();
     DestroyGfxDevice();
     EXPECT_FALSE(IsGfxDevice());
+}
+
+namespace
+{
+// The remapping of the built-in resource files, in a child with the persistent manager.
+int MapTheBuiltinResourceFiles()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    InitPathNamePersistentManager("/game/Data");
+    RegisterBuiltinResourceFiles("/game/Data");
+    PersistentManager& manager = GetPersistentManager();
+    if (manager.RemapToAbsolutePath("Library/Tolva Default Resources") != "/game/Data/Resources/tolva default resources")
+        return 1;
+    if (manager.RemapToAbsolutePath("resources/tolva_builtin_extra") != "Resources/tolva_builtin_extra")
+        return 2;
+    CleanupPersistentManager();
+    return GetPersistentManagerPtr() == nullptr ? 0 : 3;
+}
+}
+
+TEST(RegisterBuiltinResourceFiles, TheDefaultResourcesLiveInTheDataFolderWhateverTheCase)
+{
+    EXPECT_EXIT(_exit(MapTheBuiltinResourceFiles()), ::testing::ExitedWithCode(0), "");
 }
