@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringCompare.h"
@@ -292,6 +293,7 @@ void RegisterBuiltinClasses()
     GameManager::RegisterClassCallbacks();
     LevelGameManager::RegisterClassCallbacks();
     GlobalGameManager::RegisterClassCallbacks();
+    TagManager::RegisterClassCallbacks();
     if (gCoreClassRegistrations != nullptr)
     {
         for (ClassCallbackFunction registration : *gCoreClassRegistrations)
