@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -294,6 +295,7 @@ void RegisterBuiltinClasses()
     LevelGameManager::RegisterClassCallbacks();
     GlobalGameManager::RegisterClassCallbacks();
     TagManager::RegisterClassCallbacks();
+    DelayedCallManager::RegisterClassCallbacks();
     if (gCoreClassRegistrations != nullptr)
     {
         for (ClassCallbackFunction registration : *gCoreClassRegistrations)
