@@ -71,14 +71,6 @@ private:
 };
 }
 
-template<class TransferFunction>
-void SortingLayerEntry::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(name, "name");
-    transfer.Transfer(uniqueID, "uniqueID");
-    transfer.Align();
-}
-
 TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
     , m_Tables(TOLVA_NEW_AS_ROOT(Tables, kMemResource, "Managers", "LayerTagManager"))

@@ -15,7 +15,12 @@ struct SortingLayerEntry
     static const char* GetTypeString()      { return "SortingLayerEntry"; }
     static bool MightContainPPtr()          { return false; }
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(uniqueID, "uniqueID");
+        transfer.Align();
+    }
 };
 
 // The three naming tables of a game: tags (a number per name), the 32 layers (a name per layer
