@@ -116,3 +116,19 @@ namespace TolvaTests
         }
     }
 }
+
+namespace TolvaTests
+{
+    // Managed code that logs through a native call, as engine bindings do.
+    public static class LogProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void NativeLog(string text);
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        public static void Log(string text)
+        {
+            NativeLog(text);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 // managed class back to class ID, and the common scripting classes. Rebuilt on the main thread
 // after every load of the assemblies; read by bindings, wrappers and script components.
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Threads/Mutex.h"
@@ -50,11 +51,13 @@ private:
     std::set<int> m_RuntimeScripts;
 };
 
-class ScriptingManager
+// The backend-neutral base of the scripting manager, a global game manager in the manager
+// context's scripting slot.
+class ScriptingManager : public GlobalGameManager
 {
 public:
-    ScriptingManager();
-    virtual ~ScriptingManager();
+    // Stores itself in the manager context's scripting slot.
+    ScriptingManager(MemLabelId label, ObjectCreationMode mode);
 
     // The managed class of a class ID below the table's size (null where none maps).
     ScriptingClassPtr ClassIDToScriptingClass(int classID) const   { return m_ClassIDToClass[classID]; }
@@ -98,6 +101,8 @@ public:
     const CommonScriptingClasses& GetCommonClasses() const         { return m_CommonClasses; }
 
 protected:
+    ~ScriptingManager() override;                    // leaves the scripting slot when it holds this
+
     // Empties both tables.
     void              ClearClassIDTables();
 
@@ -110,7 +115,7 @@ private:
     mutable Mutex                                   m_ScriptCachesMutex;
 };
 
-// The process's scripting manager (the last one made that still exists); null while none exists.
+// The scripting manager of the manager context; null while none exists.
 ScriptingManager* GetScriptingManagerPtr();
 // The managed class of a registered class ID, through the scripting manager.
 ScriptingClassPtr ClassIDToScriptingClass(int classID);
