@@ -144,17 +144,20 @@ MonoScriptCache* ScriptingManager::GetMonoScriptCache(const char* classKey) cons
     return GetMonoScriptCache(HashScriptClassKey(classKey));
 }
 
-void ScriptingManager::NotifyScriptCacheRelease(MonoScriptCache* cache)
+int ScriptingManager::ReleaseScriptCacheReference(MonoScriptCache* cache)
 {
-    {
-        Mutex::AutoLock lock(m_ScriptCachesMutex);
-        const auto found = m_ScriptCaches.find(cache->hash);
-        // A cache made while no manager existed was never registered.
-        if (found == m_ScriptCaches.end() || found->second != cache || cache->GetReferenceCount() > 1)
-            return;
-        m_ScriptCaches.erase(found);
-    }
-    cache->Release();
+    // The drop and the registry's decision happen together, so that no other thread sees the
+    // cache between them.
+    Mutex::AutoLock lock(m_ScriptCachesMutex);
+    int remaining = cache->DropReference();
+    if (remaining != 1)
+        return remaining;
+    const auto found = m_ScriptCaches.find(cache->hash);
+    // A cache made while no manager existed was never registered.
+    if (found == m_ScriptCaches.end() || found->second != cache)
+        return remaining;
+    m_ScriptCaches.erase(found);
+    return cache->DropReference();
 }
 
 void ScriptingManager::GetAllMonoScriptCaches(dynamic_array<MonoScriptCache*>& caches) const

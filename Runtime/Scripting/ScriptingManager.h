@@ -83,9 +83,10 @@ public:
     void              RegisterScriptCache(MonoScriptCache* cache);
     MonoScriptCache*  GetMonoScriptCache(uint32_t key) const;          // null when none
     MonoScriptCache*  GetMonoScriptCache(const char* classKey) const;  // by the key's hash
-    // Called by a cache that lost a reference: when it is the registered one and only the
-    // registry's reference is left, it leaves the registry and is released once more (freed).
-    void              NotifyScriptCacheRelease(MonoScriptCache* cache);
+    // Drops one reference of the cache under the registry's lock; when the registered cache is
+    // left with only the registry's reference, it leaves the registry and loses that one too.
+    // Returns the references left (0: the caller frees the cache).
+    int               ReleaseScriptCacheReference(MonoScriptCache* cache);
     // Appends every registered cache in key order.
     void              GetAllMonoScriptCaches(dynamic_array<MonoScriptCache*>& caches) const;
     Mutex&            GetScriptCacheMutex() const                      { return m_ScriptCachesMutex; }
