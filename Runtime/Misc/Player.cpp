@@ -20,6 +20,7 @@
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -31,6 +32,9 @@ namespace
 {
 const char kGlobalGameManagersName[] = "globalgamemanagers";
 const char kGlobalGameManagersAssetsName[] = "globalgamemanagers.assets";
+const char kDefaultResourcesPath[] = "library/tolva default resources";
+const char kBuiltinExtraResourcesPath[] = "Resources/tolva_builtin_extra";
+const char kBuiltinExtraResourcesKey[] = "resources/tolva_builtin_extra";   // its lower-case form
 const uint32_t kAllGlobalManagerSlots = (1u << ManagerContext::kGlobalManagerCount) - 1u;
 const int kGameManagerClassID = 9;
 const int kDontSaveHideFlag = 4;    // the hide-flag bit the clean-up passes test
@@ -63,6 +67,8 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
 {
     ShowDebuggerAttachPrompt();
     GetOrCreateVirtualFileSystem().SetCurrentDirectory(dataFolder);
+    InitPathNamePersistentManager(dataFolder);
+    RegisterBuiltinResourceFiles(dataFolder);
 
     if (!InitializeEngineNoGraphics())
     {
@@ -92,6 +98,13 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
 
     GlobalCallbacks::Get().engineInitializedNoGraphics.Invoke();
     return true;
+}
+
+void RegisterBuiltinResourceFiles(const TolvaStr& dataFolder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.SetPathRemap(kDefaultResourcesPath, AppendPathComponent(dataFolder, "Resources/tolva default resources"));
+    manager.SetPathRemap(kBuiltinExtraResourcesKey, kBuiltinExtraResourcesPath);
 }
 
 bool InitializeEngineNoGraphics()
@@ -179,7 +192,7 @@ bool PlayerCleanup(bool forced)
     CleanupEngine();
     if (IsMonoLibraryLoaded())
         CleanupScriptingRuntime();
-    DestroyAsyncReadManager();
+    CleanupPersistentManager();
     return true;
 }
 
