@@ -133,12 +133,13 @@ inline int CurrentLabelShard()
 }
 
 alignas(MemoryManager) char gManagerStorage[sizeof(MemoryManager)];
-MemoryManager* gMemoryManager = nullptr;
 }
 
-MemoryManager& GetMemoryManager()
+MemoryManager* gMemoryManager = nullptr;
+
+MemoryManager& BuildMemoryManager()
 {
-    if (__builtin_expect(gMemoryManager == nullptr, 0))
+    if (gMemoryManager == nullptr)
         gMemoryManager = new (gManagerStorage) MemoryManager();
     return *gMemoryManager;
 }

@@ -153,8 +153,15 @@ private:
     alignas(16) char m_StaticArea[kStaticAreaSize];
 };
 
-// The process's memory manager, built in its static area on first use.
-MemoryManager& GetMemoryManager();
+// The process's memory manager once built (before main, by whatever allocates first).
+extern MemoryManager* gMemoryManager;
+// Builds the process's memory manager in its static area; the manager when it exists.
+MemoryManager& BuildMemoryManager();
+// The process's memory manager, built on first use.
+inline MemoryManager& GetMemoryManager()
+{
+    return __builtin_expect(gMemoryManager != nullptr, 1) ? *gMemoryManager : BuildMemoryManager();
+}
 // Start-up, right after the main thread id is recorded: the main thread's ThreadInitialize, and
 // the thread hooks that every engine thread runs.
 void InitializeMemory();
