@@ -126,6 +126,10 @@ __attribute__((noinline)) int ClaimLabelShard()
     return index;
 }
 
+// Allocation roots the calling thread has pushed and not popped: while there are none, its
+// current root is null and the short paths need not ask the profiler for it.
+thread_local int tPushedAllocationRoots = 0;
+
 inline int CurrentLabelShard()
 {
     const int plusOne = tLabelShardPlusOne;
@@ -472,6 +476,38 @@ void* MemoryManager::AllocateFromLabel(size_t size, size_t alignment, MemLabelId
     return block;
 }
 
+inline void MemoryManager::CountAllocation(int identifier, size_t requested)
+{
+    static_assert(kLabelShards == kSharedShard, "the shared shard follows the owned ones");
+    const int shard = CurrentLabelShard();
+    LabelCounters& counters = m_LabelShards[shard].labels[identifier];
+    if (__builtin_expect(shard == kLabelShards, 0))
+    {
+        counters.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
+        counters.numAllocations.fetch_add(1, std::memory_order_relaxed);
+        RaiseMaximum(counters.largestAllocation, requested);
+        return;
+    }
+    AddOwned(counters.allocatedBytes, requested);
+    AddOwned(counters.numAllocations, 1);
+    if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
+        counters.largestAllocation.store(requested, std::memory_order_relaxed);
+}
+
+inline void MemoryManager::CountDeallocation(int identifier, size_t requested)
+{
+    const int shard = CurrentLabelShard();
+    LabelCounters& counters = m_LabelShards[shard].labels[identifier];
+    if (__builtin_expect(shard == kLabelShards, 0))
+    {
+        counters.allocatedBytes.fetch_sub(requested, std::memory_order_relaxed);
+        counters.numAllocations.fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
+    AddOwned(counters.allocatedBytes, 0 - requested);
+    AddOwned(counters.numAllocations, ~size_t(0));
+}
+
 void MemoryManager::RegisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
                                        const char* function, const char* file, int line)
 {
@@ -505,7 +541,8 @@ void MemoryManager::RegisterHeaderBlock(void* block, size_t size, MemLabelId lab
     if (profiler == nullptr)
         return;
     CountAllocation(label.identifier, AllocationHeader::GetRequestedSize(block));
-    if (label.identifier != MemLabelIdentifier_MemoryProfiler && (label.rootReference != nullptr || profiler->GetCurrentRootReference() != nullptr))
+    if (label.identifier != MemLabelIdentifier_MemoryProfiler &&
+        (label.rootReference != nullptr || (tPushedAllocationRoots != 0 && profiler->GetCurrentRootReference() != nullptr)))
         profiler->RegisterAllocation(block, label, file, line, size, allocator);
     if (m_LogAllocations)
         LogRegistration("Allocate", block, size, file, line);
@@ -522,6 +559,11 @@ void MemoryManager::UnregisterHeaderBlock(void* block, MemLabelId label, BaseAll
     CountDeallocation(label.identifier, size);
     if (m_LogAllocations)
         LogUnregistration("Deallocate", block, size);
+}
+
+void MemoryManager::NoteAllocationRootsPushed(int change)
+{
+    tPushedAllocationRoots += change;
 }
 
 void MemoryManager::LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const
@@ -785,38 +827,6 @@ size_t MemoryManager::SumLabel(int identifier, std::atomic<size_t> LabelCounters
     for (const LabelShard& shard : m_LabelShards)
         total += (shard.labels[identifier].*field).load(std::memory_order_relaxed);
     return total;
-}
-
-void MemoryManager::CountAllocation(int identifier, size_t requested)
-{
-    static_assert(kLabelShards == kSharedShard, "the shared shard follows the owned ones");
-    const int shard = CurrentLabelShard();
-    LabelCounters& counters = m_LabelShards[shard].labels[identifier];
-    if (__builtin_expect(shard == kLabelShards, 0))
-    {
-        counters.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
-        counters.numAllocations.fetch_add(1, std::memory_order_relaxed);
-        RaiseMaximum(counters.largestAllocation, requested);
-        return;
-    }
-    AddOwned(counters.allocatedBytes, requested);
-    AddOwned(counters.numAllocations, 1);
-    if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
-        counters.largestAllocation.store(requested, std::memory_order_relaxed);
-}
-
-void MemoryManager::CountDeallocation(int identifier, size_t requested)
-{
-    const int shard = CurrentLabelShard();
-    LabelCounters& counters = m_LabelShards[shard].labels[identifier];
-    if (__builtin_expect(shard == kLabelShards, 0))
-    {
-        counters.allocatedBytes.fetch_sub(requested, std::memory_order_relaxed);
-        counters.numAllocations.fetch_sub(1, std::memory_order_relaxed);
-        return;
-    }
-    AddOwned(counters.allocatedBytes, 0 - requested);
-    AddOwned(counters.numAllocations, ~size_t(0));
 }
 
 // Heap-like allocators (the dual-thread heaps and the heaps under them) keep the allocation

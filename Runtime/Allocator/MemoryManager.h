@@ -73,6 +73,9 @@ public:
     // Prints and logs the out-of-memory report with the overview.
     void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file) const;
 
+    // The calling thread pushed (1) or popped (-1) an allocation root.
+    static void NoteAllocationRootsPushed(int change);
+
     bool IsInitialized() const { return m_Initialized; }
     bool IsActive() const { return m_Active; }
     // When on, each registration and unregistration of at least threshold bytes prints a line.
