@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -288,6 +289,9 @@ void RegisterBuiltinClasses()
 {
     EditorExtension::RegisterClassCallbacks();
     NamedObject::RegisterClassCallbacks();
+    GameManager::RegisterClassCallbacks();
+    LevelGameManager::RegisterClassCallbacks();
+    GlobalGameManager::RegisterClassCallbacks();
     if (gCoreClassRegistrations != nullptr)
     {
         for (ClassCallbackFunction registration : *gCoreClassRegistrations)
