@@ -113,6 +113,9 @@ void CreateMainWindow()
                       ? WS_OVERLAPPEDWINDOW
                       : (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
     DWORD exStyle = 0;
+    // The parent would be another program's window, which this window layer cannot reach.
+    if (HasARGV("parentHWND"))
+        ErrorString("-parentHWND is not supported here: the window is made without a parent");
     if (HasARGV("durivivid"))
     {
         style &= ~WS_VISIBLE;

@@ -3,10 +3,12 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringCompare.h"
@@ -292,6 +294,8 @@ void RegisterBuiltinClasses()
     GameManager::RegisterClassCallbacks();
     LevelGameManager::RegisterClassCallbacks();
     GlobalGameManager::RegisterClassCallbacks();
+    TagManager::RegisterClassCallbacks();
+    DelayedCallManager::RegisterClassCallbacks();
     if (gCoreClassRegistrations != nullptr)
     {
         for (ClassCallbackFunction registration : *gCoreClassRegistrations)

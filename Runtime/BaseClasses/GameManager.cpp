@@ -12,12 +12,5 @@ void GameManager::MainThreadCleanup()
     }
 }
 
-// The branches store nothing: the writers and the reference remapper visit nothing.
-#define TOLVA_IMPLEMENT_GAME_MANAGER_BRANCH(ClassName)                      \
-    TOLVA_IMPLEMENT_MANAGER_READ_SERIALIZE(ClassName)                       \
-    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<1>&) {}     \
-    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<0>&) {}     \
-    void ClassName::VirtualRedirectTransfer(RemapPPtrTransfer&) {}
-
-TOLVA_IMPLEMENT_GAME_MANAGER_BRANCH(LevelGameManager)
-TOLVA_IMPLEMENT_GAME_MANAGER_BRANCH(GlobalGameManager)
+TOLVA_IMPLEMENT_EMPTY_MANAGER_SERIALIZE(LevelGameManager)
+TOLVA_IMPLEMENT_EMPTY_MANAGER_SERIALIZE(GlobalGameManager)

@@ -67,13 +67,11 @@ protected:
         ObjectAllocationRootScope root(*this);                                                                     \
         transfer.Transfer(*this, "Base");                                                                          \
     }                                                                                                              \
-    void ClassName::VirtualRedirectTransfer(StreamedBinaryRead<1>& transfer)                                       \
-    {                                                                                                              \
-        ObjectAllocationRootScope root(*this);                                                                     \
-        transfer.Transfer(*this, "Base");                                                                          \
-    }                                                                                                              \
-    void ClassName::VirtualRedirectTransfer(StreamedBinaryRead<0>& transfer)                                       \
-    {                                                                                                              \
-        ObjectAllocationRootScope root(*this);                                                                     \
-        transfer.Transfer(*this, "Base");                                                                          \
-    }
+    TOLVA_IMPLEMENT_OBJECT_STREAMED_READ_SERIALIZE(ClassName)
+
+// For a manager that stores nothing: the writers and the reference remapper visit nothing.
+#define TOLVA_IMPLEMENT_EMPTY_MANAGER_SERIALIZE(ClassName)                  \
+    TOLVA_IMPLEMENT_MANAGER_READ_SERIALIZE(ClassName)                       \
+    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<1>&) {}     \
+    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<0>&) {}     \
+    void ClassName::VirtualRedirectTransfer(RemapPPtrTransfer&) {}

@@ -162,6 +162,8 @@ TEST_F(GlobalGameManagerLoadingTest, TheSecondStageLoadsTheMaskedSlotsThenThePre
     EXPECT_EQ(time, GetManagerFromContext(ManagerContext::kTimeManager));
     EXPECT_EQ(made[0], GetManagerFromContext(ManagerContext::kPlayerSettings)); // found in memory again
     EXPECT_EQ(std::vector<int>{time->GetInstanceID()}, persistent.reads);
+    EXPECT_FALSE(IsManagerContextAvailable(ManagerContext::kTagManager));       // not in the file: no error
+    EXPECT_TRUE(files.LookedUp(kManagersPath, 3));                               // the tag manager's class is registered
     EXPECT_FALSE(files.LookedUp(kManagersPath, 4));                              // the audio manager's is not
     EXPECT_FALSE(files.LookedUp(kManagersPath, 24));                             // level slots are not global
     EXPECT_EQ((std::vector<int>{2002, 2004, 2006}), files.loadedThreaded);

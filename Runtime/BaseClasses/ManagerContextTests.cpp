@@ -13,6 +13,7 @@ TEST_F(ManagerContextTest, ClassIDsAreThoseOfTheRegisteredSlotClasses)
     const ManagerContext& context = GetManagerContext();
     EXPECT_EQ(129, context.m_ManagerClassIDs[ManagerContext::kPlayerSettings]);
     EXPECT_EQ(13, context.m_ManagerClassIDs[ManagerContext::kInputManager]);
+    EXPECT_EQ(78, context.m_ManagerClassIDs[ManagerContext::kTagManager]);
     EXPECT_EQ(5, context.m_ManagerClassIDs[ManagerContext::kTimeManager]);
     EXPECT_EQ(141, context.m_ManagerClassIDs[ManagerContext::kBuildSettings]);
     EXPECT_EQ(300, context.m_ManagerClassIDs[ManagerContext::kRuntimeInitializeOnLoadManager]);

@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalGameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -31,6 +33,9 @@ namespace
 {
 const char kGlobalGameManagersName[] = "globalgamemanagers";
 const char kGlobalGameManagersAssetsName[] = "globalgamemanagers.assets";
+const char kDefaultResourcesPath[] = "library/tolva default resources";
+const char kBuiltinExtraResourcesPath[] = "Resources/tolva_builtin_extra";
+const char kBuiltinExtraResourcesKey[] = "resources/tolva_builtin_extra";   // its lower-case form
 const uint32_t kAllGlobalManagerSlots = (1u << ManagerContext::kGlobalManagerCount) - 1u;
 const int kGameManagerClassID = 9;
 const int kDontSaveHideFlag = 4;    // the hide-flag bit the clean-up passes test
@@ -63,6 +68,8 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
 {
     ShowDebuggerAttachPrompt();
     GetOrCreateVirtualFileSystem().SetCurrentDirectory(dataFolder);
+    InitPathNamePersistentManager(dataFolder);
+    RegisterBuiltinResourceFiles(dataFolder);
 
     if (!InitializeEngineNoGraphics())
     {
@@ -94,10 +101,18 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
     return true;
 }
 
+void RegisterBuiltinResourceFiles(const TolvaStr& dataFolder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.SetPathRemap(kDefaultResourcesPath, AppendPathComponent(dataFolder, "Resources/tolva default resources"));
+    manager.SetPathRemap(kBuiltinExtraResourcesKey, kBuiltinExtraResourcesPath);
+}
+
 bool InitializeEngineNoGraphics()
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     profiler_initialize();
+    InitializeBatchDelete();
 
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
@@ -179,7 +194,7 @@ bool PlayerCleanup(bool forced)
     CleanupEngine();
     if (IsMonoLibraryLoaded())
         CleanupScriptingRuntime();
-    DestroyAsyncReadManager();
+    CleanupPersistentManager();
     return true;
 }
 
@@ -191,6 +206,7 @@ void CleanupEngine()
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();
     gGraphicsInitialized = false;
+    CleanupBatchDelete();
     DestroyJobSystem();
     CleanupLogPrinters();
     profiler_cleanup_frames();

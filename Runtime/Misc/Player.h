@@ -6,7 +6,8 @@
 
 #include "Runtime/Utilities/TolvaString.h"
 
-// Before any window exists: the data folder becomes the current folder, the engine's services
+// Before any window exists: the data folder becomes the current folder, the persistent manager
+// is made (with the built-in resource files mapped), the engine's services
 // start, every class and module registers, the player data archive of mountFolder is mounted,
 // "globalgamemanagers" must exist and its settings managers load (once the persistent manager
 // reads files). False (printed, a load error also in the error text) when they are missing or
@@ -17,6 +18,10 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
 // either fails.
 bool PlayerInitEngineGraphics(int unused);
 
+// Maps the built-in resource files for the persistent manager: "library/tolva default resources"
+// to "Resources/tolva default resources" of the data folder, "resources/tolva_builtin_extra" to
+// "Resources/tolva_builtin_extra".
+void RegisterBuiltinResourceFiles(const TolvaStr& dataFolder);
 // The services, classes and modules; always true.
 bool InitializeEngineNoGraphics();
 // Once per process (a later call returns true at once): the version line, the graphics device of
@@ -33,7 +38,7 @@ void SetGfxDeviceRendererChoice(int renderer);
 // true at once.
 bool PlayerQuit(bool forced);
 // PlayerQuit, then everything in order: the quit callbacks, the engine, the scripting runtime,
-// the asynchronous reads. False, with nothing cleaned up and the player running again, when a
+// the persistent manager and the asynchronous reads. False, with nothing cleaned up and the player running again, when a
 // script cancelled the quit.
 bool PlayerCleanup(bool forced);
 // The objects, the classes and modules, the job system, the log's extra printers, the profiler.

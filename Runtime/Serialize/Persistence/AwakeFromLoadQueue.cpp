@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Persistence/PersistenceMarkers.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
@@ -25,8 +26,6 @@ enum : int32_t
     kCanvasClassID = 223,
     kRectTransformClassID = 224,
 };
-
-const ProfilerInformation gAwakeFromLoadMarker("Loading.AwakeFromLoad", kProfilerLoading);
 
 AwakeFromLoadQueue::ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
 

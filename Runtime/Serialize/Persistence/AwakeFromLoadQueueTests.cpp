@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/PersistentObjectSource.h"
 #include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Persistence/TestFixtures/PersistenceTestSupport.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ public:
               Rigidbody2D::RegisterClassCallbacks, Animator::RegisterClassCallbacks, Canvas::RegisterClassCallbacks,
               MonoBehaviour::RegisterClassCallbacks, TerrainData::RegisterClassCallbacks, Texture2D::RegisterClassCallbacks})
             AddCoreClassRegistration(registration);
+        PersistenceTests::AddPersistenceTestClasses();
         RegisterBuiltinClasses();
         Object::InitializeAllClasses();
     }
