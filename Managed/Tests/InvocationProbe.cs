@@ -27,6 +27,7 @@ namespace TolvaTests
         public static int TakeTarget(ProbeTarget target) { return target == null ? -1 : 1; }
         public static int TakeInterface(IProbe probe) { return 2; }
         public static int TakeTwo(int a, int b) { return a * 10 + b; }
+        public static int InstanceIDOf(TolvaEngine.Object wrapper) { return wrapper == null ? 0 : wrapper.GetInstanceID(); }
 
         public static void Throw()
         {
