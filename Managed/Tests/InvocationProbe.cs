@@ -27,7 +27,6 @@ namespace TolvaTests
         public static int TakeTarget(ProbeTarget target) { return target == null ? -1 : 1; }
         public static int TakeInterface(IProbe probe) { return 2; }
         public static int TakeTwo(int a, int b) { return a * 10 + b; }
-        public static int InstanceIDOf(TolvaEngine.Object wrapper) { return wrapper == null ? 0 : wrapper.GetInstanceID(); }
 
         public static void Throw()
         {
@@ -131,5 +130,13 @@ namespace TolvaTests
         {
             NativeLog(text);
         }
+    }
+}
+
+namespace TolvaTests
+{
+    public static class WrapperProbe
+    {
+        public static int InstanceIDOf(TolvaEngine.Object wrapper) { return wrapper == null ? 0 : wrapper.GetInstanceID(); }
     }
 }

@@ -105,7 +105,7 @@ TEST_F(ScriptingWrappersTest, ArraysOfPointersHoldTheGivenObjectsInOrder)
 TEST_F(ScriptingWrappersTest, AStaticMethodReceivesTheWrapperOfTheEngineObject)
 {
     TextAsset* asset = NewTextAsset();
-    MonoObject* result = InvokeStaticWithObject(TestMethod("InvocationProbe", "InstanceIDOf"), asset);
+    MonoObject* result = InvokeStaticWithObject(TestMethod("WrapperProbe", "InstanceIDOf"), asset);
     ASSERT_NE(nullptr, result);
     EXPECT_EQ(asset->GetInstanceID(), *static_cast<int32_t*>(mono_object_unbox(result)));
     EXPECT_NE(nullptr, asset->GetCachedScriptingObject());
