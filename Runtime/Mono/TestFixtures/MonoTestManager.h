@@ -9,7 +9,25 @@
 #include "Runtime/Mono/TestFixtures/MonoTestClasses.h"
 #include "Runtime/Mono/TestFixtures/MonoTestRuntime.h"
 
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+
+struct MonoManagerDestroyer
+{
+    void operator()(MonoManager* manager) const { DestroySingleObject(manager); }
+};
+typedef std::unique_ptr<MonoManager, MonoManagerDestroyer> MonoManagerHandle;
+
+// A new manager as the global game managers' loading produces it (no assemblies loaded yet),
+// destroyed with its handle. The runtime must run and the classes be registered.
+inline MonoManagerHandle MakeMonoManager()
+{
+    return MonoManagerHandle(static_cast<MonoManager*>(
+        Object::Produce(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault)));
+}
 
 class MonoManagerSuite : public LogCapture
 {
@@ -18,14 +36,16 @@ protected:
     {
         ASSERT_TRUE(StartMonoTestRuntime());
         RegisterMonoTestEngineClasses();
-        s_Manager = new MonoManager(GetMonoTestDataFolder());
+        s_Manager = MakeMonoManager().release();
+        ASSERT_NE(nullptr, s_Manager);
         s_Manager->GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll", "", "TolvaTests.dll"};
-        ASSERT_EQ(MonoManager::kAssemblyLoadSucceeded, s_Manager->ReloadAssembly());
+        s_Manager->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+        ASSERT_NE(nullptr, s_Manager->GetAssemblies().GetAssembly(2));
     }
 
     static void TearDownTestSuite()
     {
-        delete s_Manager;
+        MonoManagerHandle destroyed(s_Manager);
         s_Manager = nullptr;
     }
 
