@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
