@@ -1,5 +1,6 @@
 #include "External/Win32/Modules.h"
 
+#include "External/Win32/Shell.h"
 #include "External/Win32/Touch.h"
 #include "External/Win32/Win32Errors.h"
 #include "External/Win32/Win32Text.h"
@@ -34,10 +35,18 @@ FARPROC ResolveUser32(const char* name)
     return nullptr;
 }
 
+FARPROC ResolveShell32(const char* name)
+{
+    if (std::strcmp(name, "DllGetVersion") == 0)
+        return reinterpret_cast<FARPROC>(&DllGetVersion);
+    return nullptr;
+}
+
 struct ModuleTable
 {
     std::mutex                  mutex;
-    std::vector<Win32Module*>   modules = { new Win32Module{ "user32.dll", &ResolveUser32, 0 } };
+    std::vector<Win32Module*>   modules = { new Win32Module{ "user32.dll", &ResolveUser32, 0 },
+                                            new Win32Module{ "shell32.dll", &ResolveShell32, 0 } };
 };
 
 ModuleTable& Table()

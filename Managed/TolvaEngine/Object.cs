@@ -30,6 +30,33 @@ namespace TolvaEngine
 
     public sealed class Transform : Component {}
 
+    public class TextAsset : Object {}
+
+    public sealed class MonoScript : TextAsset {}
+
+    public class Texture : Object {}
+
+    public sealed class Texture2D : Texture {}
+
+    public sealed class RenderTexture : Texture {}
+
+    public abstract class StateMachineBehaviour : ScriptableObject {}
+
+    // Marks a state-machine behaviour whose one instance all animators share.
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class SharedBetweenAnimatorsAttribute : Attribute {}
+
+    // Marks a method that peers may call remotely.
+    [AttributeUsage(AttributeTargets.Method, AllowMultiple = true)]
+    public sealed class RPC : Attribute {}
+
+    public sealed class BitStream {}
+
+    public struct NetworkMessageInfo
+    {
+        internal double m_TimeStamp;
+    }
+
     public class Collision {}
 
     public class Collision2D {}

@@ -26,6 +26,62 @@ namespace TolvaEngine
             return FormatTrace(new StackTrace(1, true));
         }
 
+        // The log's text of an exception: "<type>: <message>" (inner exceptions follow on lines of
+        // their own) and the frames of the exception and of its inner exceptions.
+        static void ExtractStringFromExceptionInternal(object exceptionObject, out string message, out string stackTrace)
+        {
+            var exception = exceptionObject as Exception;
+            if (exception == null)
+                throw new ArgumentException("ExtractStringFromExceptionInternal called with an object that is not an exception");
+
+            var messageText = new StringBuilder();
+            var traceText = new StringBuilder();
+            for (Exception current = exception; current != null; current = current.InnerException)
+            {
+                if (current != exception)
+                    messageText.Append(" ---> ");
+                messageText.Append(current.GetType().Name);
+                if (!string.IsNullOrEmpty(current.Message))
+                {
+                    messageText.Append(": ");
+                    messageText.Append(current.Message);
+                }
+            }
+            // Innermost exception's frames first: that is where the fault happened.
+            var chain = new System.Collections.Generic.List<Exception>();
+            for (Exception current = exception; current != null; current = current.InnerException)
+                chain.Insert(0, current);
+            foreach (Exception current in chain)
+            {
+                if (current != chain[0])
+                    traceText.Append("Rethrow as " + current.GetType().Name + ": " + current.Message + "\n");
+                traceText.Append(FormatTrace(new StackTrace(current, true)));
+            }
+            message = messageText.ToString();
+            stackTrace = traceText.ToString();
+        }
+
+        // The trace without the frames of the engine's own logging and trace code when asked to
+        // strip them.
+        static string PostprocessStacktrace(string oldString, bool stripEngineInternalInformation)
+        {
+            if (oldString == null)
+                return string.Empty;
+            if (!stripEngineInternalInformation)
+                return oldString;
+            var result = new StringBuilder(oldString.Length);
+            foreach (string line in oldString.Split('\n'))
+            {
+                if (line.Length == 0)
+                    continue;
+                if (line.StartsWith("TolvaEngine.StackTraceUtility:") || line.StartsWith("TolvaEngine.Debug:Log"))
+                    continue;
+                result.Append(line);
+                result.Append('\n');
+            }
+            return result.ToString();
+        }
+
         static string FormatTrace(StackTrace trace)
         {
             var text = new StringBuilder();

@@ -1,9 +1,7 @@
+#include "External/Win32/Window.h"
 #include "PlatformDependent/WinPlayer/PlayerMain.h"
 
 int main(int argc, char** argv)
 {
-    PlayerRuntimeInitialize();
-    const int exitCode = PlayerMain(argc, argv, stdout);
-    PlayerRuntimeCleanup();
-    return exitCode;
+    return PlayerWinMain(argc, argv, SW_SHOWNORMAL);
 }

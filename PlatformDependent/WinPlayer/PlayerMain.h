@@ -1,18 +1,20 @@
 #pragma once
 
-#include <cstdio>
+// The player's entry: the whole life of the process from the command line to the exit code.
+// Returns 0 after a normal shutdown or when "-single-instance" found another instance running,
+// 1 when the player settings force a single instance and another one runs. Fatal start-up
+// errors end the process with exit code 1 and the collected error text.
+int PlayerWinMain(int argc, const char* const* argv, int showCommand);
 
-// Runs the player with the process arguments and returns the process exit code.
-// Messages go to `out`. Only batch mode (-batchmode) runs to completion so far.
-int PlayerMain(int argc, const char* const* argv, std::FILE* out);
+// Reads the switches of the stored command line; false only when "-single-instance" finds
+// another running instance.
+bool ParsePlayerCommandLine();
 
-// The run-time start-up that comes before PlayerMain: records the main thread, sets up the
-// memory manager's allocators and thread hooks, and runs the init/cleanup registry.
-void PlayerRuntimeInitialize();
+// The run-time start-up before anything else: records the main thread, sets up the memory
+// manager, the global event queue and the virtual file system, and runs the init/cleanup
+// registry. At most once; PlayerCleanupRuntime undoes it in reverse.
+void PlayerInitializeRuntime();
+void PlayerCleanupRuntime();
 
-// The run-time clean-up at the end of the process: the registry's cleanups in reverse, the
-// memory manager's final maintenance and its clean-up, last.
-void PlayerRuntimeCleanup();
-
-// The line the player prints first: "Tolva Player <engine version>".
+// The line the player logs first: "Tolva Player <engine version>".
 const char* GetPlayerVersionLine();

@@ -1,75 +1,178 @@
 #include "PlatformDependent/WinPlayer/PlayerMain.h"
 
+#include "External/Win32/Window.h"
+#include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
+#include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "Runtime/Utilities/CommandLine.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
-    struct RunResult
+// A folder with the layouts the data-folder search looks at.
+class DataFolderSearchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        int exitCode;
-        std::string output;
-    };
-
-    RunResult RunPlayer(std::initializer_list<const char*> args)
-    {
-        std::vector<const char*> argv{"TolvaPlayer"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        char* buffer = nullptr;
-        size_t size = 0;
-        std::FILE* out = open_memstream(&buffer, &size);
-        int code = PlayerMain(static_cast<int>(argv.size()), argv.data(), out);
-        std::fclose(out);
-        RunResult result{code, std::string(buffer, size)};
-        std::free(buffer);
-        return result;
+        m_Root = ::testing::TempDir() + "datafolders_" + std::to_string(getpid());
+        mkdir(m_Root.c_str(), 0700);
     }
+    void TearDown() override
+    {
+        SetupArgv(0, nullptr);
+        std::system(("rm -rf '" + m_Root + "'").c_str());
+    }
+    std::string Folder(const char* name, const char* file)
+    {
+        const std::string folder = m_Root + "/" + name;
+        mkdir(folder.c_str(), 0700);
+        if (file != nullptr)
+            std::ofstream(folder + "/" + file) << "x";
+        return folder;
+    }
+    std::string Find(std::vector<const char*> arguments)
+    {
+        m_Arguments = arguments;
+        m_Arguments.insert(m_Arguments.begin(), "player");
+        SetupArgv(static_cast<int>(m_Arguments.size()), m_Arguments.data());
+        return FindDataFolder((m_Root + "/Game.x86_64").c_str()).c_str();
+    }
+    std::string m_Root;
+    std::vector<const char*> m_Arguments;
+};
 }
 
-TEST(PlayerMain, BatchModeSwitchIsMatchedWithoutCaseAndExitsZero)
+TEST_F(DataFolderSearchTest, FoldersWithoutPlayerDataAreSkipped)
 {
-    for (const char* spelling : {"-batchmode", "-BatchMode", "-BATCHMODE"})
-    {
-        RunResult result = RunPlayer({"-logfile", "x.txt", spelling});
-        EXPECT_EQ(0, result.exitCode) << spelling;
-        EXPECT_EQ(std::string(GetPlayerVersionLine()) + "\n", result.output) << spelling;
-    }
+    EXPECT_EQ("", Find({}));
+    Folder("Game_Data", nullptr);
+    EXPECT_EQ("", Find({})) << "an existing folder without the managers or the archive is not a data folder";
+    const std::string data = Folder("Data", "data.tolva3d");
+    EXPECT_EQ(data, Find({}));
+    const std::string source = Folder("DataSource", "globalgamemanagers");
+    EXPECT_EQ(source, Find({}));
+    const std::string beside = Folder("Game_Data", "globalgamemanagers");
+    EXPECT_EQ(beside, Find({}));
 }
 
-TEST(PlayerMain, WithoutBatchModeReportsWindowedPlayerMissing)
+TEST_F(DataFolderSearchTest, TheChosenFolderCountsOnlyWhenItHoldsPlayerData)
 {
-    for (auto args : {std::initializer_list<const char*>{}, {"batchmode"}, {"-logfile", "batchmode"}})
+    const std::string beside = Folder("Game_Data", "globalgamemanagers");
+    const std::string empty = Folder("Empty", nullptr);
+    const std::string chosen = Folder("Chosen", "data.tolva3d");
+    EXPECT_EQ(beside, Find({"-datafolder", empty.c_str()}));
+    EXPECT_EQ(chosen, Find({"-DataFolder", chosen.c_str()}));
+    EXPECT_EQ(beside, Find({"-datafolder"}));
+}
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The whole player in a child process; its exit code.
+int RunPlayer(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "TolvaPlayer");
+    return PlayerWinMain(static_cast<int>(arguments.size()), arguments.data(), SW_SHOWNORMAL);
+}
+
+// Interrupts the process once the player runs, as a terminal's Ctrl+C does.
+void InterruptWhenRunning(const std::string& logPath)
+{
+    // As the player does first, so that this thread does not take the signal either.
+    BlockCloseRequestSignals();
+    std::thread([logPath] {
+        for (int i = 0; i < 6000 && ReadFile(logPath).find("Initialize engine version") == std::string::npos; ++i)
+            usleep(10000);
+        kill(getpid(), SIGINT);
+    }).detach();
+}
+
+class PlayerProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        RunResult result = RunPlayer(args);
-        EXPECT_EQ(1, result.exitCode);
-        EXPECT_NE(std::string::npos, result.output.find("-batchmode"));
+        m_Log = ::testing::TempDir() + "player_" + std::to_string(getpid()) + ".txt";
+        m_Empty = ::testing::TempDir() + "player_empty_" + std::to_string(getpid());
+        mkdir(m_Empty.c_str(), 0700);
     }
+    void TearDown() override
+    {
+        unlink(m_Log.c_str());
+        rmdir(m_Empty.c_str());
+    }
+    std::string m_Log;
+    std::string m_Empty;
+};
+}
+
+TEST_F(PlayerProcessTest, BatchModeStartsRunsAndShutsDownInOrderOnAnInterrupt)
+{
+    EXPECT_EXIT(
+        {
+            InterruptWhenRunning(m_Log);
+            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
+                                 m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find(GetPlayerVersionLine()));
+    EXPECT_NE(std::string::npos, log.find("Mono config path"));
+    EXPECT_NE(std::string::npos, log.find("Initialize engine version: " TOLVA_ENGINE_VERSION));
+}
+
+TEST_F(PlayerProcessTest, WithoutADataFolderThePlayerEndsFatally)
+{
+    EXPECT_EXIT(std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", m_Empty.c_str(), "-logfile",
+                                     m_Log.c_str()})),
+                ::testing::ExitedWithCode(1), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find("_Data'\r\nfolder next to the executable")) << log;
+}
+
+TEST_F(PlayerProcessTest, WithoutBatchModeAndWithoutADisplayThePlayerEndsFatally)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            std::exit(RunPlayer({"-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(std::string::npos, ReadFile(m_Log).find("-batchmode")) << ReadFile(m_Log);
+}
+
+TEST_F(PlayerProcessTest, AWindowOnADummyDisplayRunsTheLoopUntilClosed)
+{
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            InterruptWhenRunning(m_Log);
+            std::exit(RunPlayer({"-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PlayerMain, VersionLineNamesTheEngineVersion)
 {
     EXPECT_EQ(std::string("Tolva Player ") + TOLVA_ENGINE_VERSION, GetPlayerVersionLine());
-}
-
-namespace
-{
-    // The whole process as main runs it, in batch mode, with the player's output discarded.
-    int RunWholePlayerProcess()
-    {
-        PlayerRuntimeInitialize();
-        std::FILE* sink = std::fopen("/dev/null", "w");
-        const char* argv[] = {"TolvaPlayer", "-batchmode"};
-        const int code = PlayerMain(2, argv, sink);
-        std::fclose(sink);
-        PlayerRuntimeCleanup();
-        return code;
-    }
-}
-
-TEST(PlayerMainDeathTest, RuntimeStartUpAndCleanUpRunAroundThePlayerAndExitCleanly)
-{
-    EXPECT_EXIT(std::exit(RunWholePlayerProcess()), ::testing::ExitedWithCode(0), "");
 }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+const ProfilerInformation gAwakeFromLoadMarker("Loading.AwakeFromLoad", kProfilerLoading);
+
 namespace
 {
 enum : int32_t
@@ -25,8 +27,6 @@ enum : int32_t
     kCanvasClassID = 223,
     kRectTransformClassID = 224,
 };
-
-const ProfilerInformation gAwakeFromLoadMarker("Loading.AwakeFromLoad", kProfilerLoading);
 
 AwakeFromLoadQueue::ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
 

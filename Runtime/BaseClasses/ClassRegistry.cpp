@@ -4,11 +4,14 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -297,6 +300,11 @@ void RegisterBuiltinClasses()
     Tolva::Behaviour::RegisterClassCallbacks();
     Transform::RegisterClassCallbacks();
     RectTransform::RegisterClassCallbacks();
+    GameManager::RegisterClassCallbacks();
+    LevelGameManager::RegisterClassCallbacks();
+    GlobalGameManager::RegisterClassCallbacks();
+    TagManager::RegisterClassCallbacks();
+    DelayedCallManager::RegisterClassCallbacks();
     if (gCoreClassRegistrations != nullptr)
     {
         for (ClassCallbackFunction registration : *gCoreClassRegistrations)

@@ -26,12 +26,8 @@ private:
     bool m_Pushed;
 };
 
-#define TOLVA_IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                                             \
-    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<1>& transfer) { transfer.Transfer(*this, "Base"); }           \
-    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<0>& transfer) { transfer.Transfer(*this, "Base"); }           \
-    void ClassName::VirtualRedirectTransfer(SafeBinaryRead& transfer)         { transfer.Transfer(*this, "Base"); }           \
-    void ClassName::VirtualRedirectTransfer(ProxyTransfer& transfer)          { transfer.Transfer(*this, "Base"); }           \
-    void ClassName::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)      { transfer.Transfer(*this, "Base"); }           \
+// The two streamed readers, which charge what they allocate to the object while they read.
+#define TOLVA_IMPLEMENT_OBJECT_STREAMED_READ_SERIALIZE(ClassName)                                                              \
     void ClassName::VirtualRedirectTransfer(StreamedBinaryRead<1>& transfer)                                                  \
     {                                                                                                                         \
         ObjectAllocationRootScope root(*this);                                                                                \
@@ -42,3 +38,11 @@ private:
         ObjectAllocationRootScope root(*this);                                                                                \
         transfer.Transfer(*this, "Base");                                                                                     \
     }
+
+#define TOLVA_IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                                             \
+    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<1>& transfer) { transfer.Transfer(*this, "Base"); }           \
+    void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite<0>& transfer) { transfer.Transfer(*this, "Base"); }           \
+    void ClassName::VirtualRedirectTransfer(SafeBinaryRead& transfer)         { transfer.Transfer(*this, "Base"); }           \
+    void ClassName::VirtualRedirectTransfer(ProxyTransfer& transfer)          { transfer.Transfer(*this, "Base"); }           \
+    void ClassName::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)      { transfer.Transfer(*this, "Base"); }           \
+    TOLVA_IMPLEMENT_OBJECT_STREAMED_READ_SERIALIZE(ClassName)

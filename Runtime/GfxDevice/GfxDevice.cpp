@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
@@ -21,4 +22,9 @@ void SetGfxDevice(GfxDevice* device)
 {
     __atomic_store_n(&gGfxDevice, device, __ATOMIC_RELEASE);
     SetProfilerGPUDevice(device);
+}
+
+void GfxDevice::ResetFrameStats()
+{
+    ResetGfxDeviceStats();
 }

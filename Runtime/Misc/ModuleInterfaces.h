@@ -1,13 +1,18 @@
 #pragma once
 
-// The module interfaces the core asks for profiler statistics. A module fills its pointer in its
-// setup callback and clears it at cleanup; a missing module leaves it null and its statistics
-// stay zero.
+// The registry of the optional modules' interfaces. The core never links a module: each module's
+// setup callback stores the object that implements its interface with the setter, and its cleanup
+// callback stores null. Every user calls the getter and handles null (the module is stripped or
+// not set up yet). Main thread only, during module set-up and clean-up; no locking.
 
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+struct Ray;
 
 class IAudio
 {
@@ -19,6 +24,13 @@ public:
     // Fills the DSP records and the name table (zero-padded to a multiple of 4, beginning with
     // "" and "UNKNOWN").
     virtual void GetProfilerData(dynamic_array<AudioProfilerRecord>& records, dynamic_array<uint8_t>& names) = 0;
+
+    // The player's per-frame and life-cycle calls; a module without work there keeps the default.
+    virtual void SetPause(bool /*paused*/) {}      // the pause state of the player
+    virtual void StopAllSources() {}                // the player quits
+    virtual void FixedUpdate() {}                   // each fixed step
+    virtual void Update() {}                        // once a frame, after the late scripts
+    virtual void LateUpdate() {}                    // once a frame, after the skinned meshes
 };
 
 class IPhysics
@@ -47,11 +59,124 @@ public:
     virtual void GetOperationStatistics(uint32_t words[kOperationWords]) = 0;  // fills 20 words
 };
 
-IAudio* GetIAudio();
-void SetIAudio(IAudio* audio);
-IPhysics* GetIPhysics();
-void SetIPhysics(IPhysics* physics);
-IPhysics2D* GetIPhysics2D();
-void SetIPhysics2D(IPhysics2D* physics);
-INetwork* GetINetwork();
-void SetINetwork(INetwork* network);
+// The host application around the player (set by nobody in the player itself).
+class IApplication
+{
+public:
+    virtual ~IApplication() {}
+    virtual bool IsAudioPaused() = 0;               // audio stays paused while the player runs
+};
+
+// The head-mounted display.
+class IVRDevice
+{
+public:
+    virtual ~IVRDevice() {}
+    virtual bool IsActive() = 0;                    // a headset is in use
+    virtual bool TakesPartInPausing() = 0;          // its focus decides the player's pause
+    virtual bool HasFocus() = 0;                    // the user wears and looks at the headset
+    virtual void WaitForFocus() = 0;                // the idle wait while the headset has no focus
+    virtual bool ShouldQuit() = 0;                  // the headset's runtime asks the player to quit
+    virtual bool PacesFrames() = 0;                 // the headset times the frames itself
+    virtual bool KeepsRunningInBackground() = 0;    // run-in-background is always on
+    virtual bool ShowsOwnStartupScene() = 0;        // shows a start-up scene of its own
+    virtual void ShowStartupScene() = 0;
+    virtual void SetPaused(bool paused) = 0;        // the player paused or resumed
+};
+
+// The frame-hold queries of cluster rendering: true when the frame may go ahead.
+class IClusterRenderer
+{
+public:
+    virtual ~IClusterRenderer() {}
+    virtual bool IsMasterOfCluster() = 0;
+    virtual bool IsFrameReleased() = 0;
+};
+
+class IIMGUI
+{
+public:
+    virtual ~IIMGUI() {}
+    virtual void Repaint(int displayIndex) = 0;     // the GUI of one display, outside the player loop
+};
+
+class ITextRendering
+{
+public:
+    virtual ~ITextRendering() {}
+    virtual void Cleanup() = 0;                     // frees the fonts' caches at shutdown
+};
+
+// One ray of a batch: its index, start and end point and one more word of the caller's.
+struct BatchedRaycast
+{
+    int      index;
+    Vector3f start;
+    Vector3f end;
+    uint32_t userData;
+};
+
+// The physics module's ray casts; the core keeps the box pre-tests that every implementation shares.
+class IRaycast
+{
+public:
+    virtual ~IRaycast() {}
+    // Whether the box around the segment from the origin along the direction for the distance
+    // touches any of the boxes (inclusive), tested in order up to the first hit.
+    static bool IntersectAny(const Ray& ray, float distance, const AABB* boxes, int count);
+    // The same for the box around a batched ray's start and end.
+    static bool IntersectAny(const BatchedRaycast& ray, const AABB* boxes, int count);
+    // The box around every start and end point; the inverted infinite box for an empty batch.
+    static MinMaxAABB ComputeBatchAABB(const dynamic_array<BatchedRaycast>& batch);
+};
+
+// Interfaces whose operations the player does not call; their modules define them.
+class IAnimation;
+class IAnimationStateNetworkProvider;
+class IEnlighten;
+class ITerrainManager;
+class ITerrainPhysics;
+class IUmbra;
+class IParticleSystem;
+
+IAnimation*  GetIAnimation();
+void         SetIAnimation(IAnimation* animation);
+IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
+void         SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
+IApplication* GetIApplication();
+void         SetIApplication(IApplication* application);
+IEnlighten*  GetIEnlighten();
+void         SetIEnlighten(IEnlighten* enlighten);
+IIMGUI*      GetIIMGUI();
+void         SetIIMGUI(IIMGUI* imgui);
+IPhysics2D*  GetIPhysics2D();
+void         SetIPhysics2D(IPhysics2D* physics);
+IPhysics*    GetIPhysics();
+void         SetIPhysics(IPhysics* physics);
+ITextRendering* GetITextRendering();
+void         SetITextRendering(ITextRendering* textRendering);
+IRaycast*    GetRaycastInterface();
+void         SetRaycastInterface(IRaycast* raycast);
+ITerrainManager* GetITerrainManager();
+void         SetITerrainManager(ITerrainManager* manager);
+ITerrainPhysics* GetITerrainPhysics();
+void         SetITerrainPhysics(ITerrainPhysics* physics);
+IAudio*      GetIAudio();
+void         SetIAudio(IAudio* audio);
+IUmbra*      GetIUmbra();
+void         SetIUmbra(IUmbra* umbra);
+IClusterRenderer* GetIClusterRenderer();
+void         SetIClusterRenderer(IClusterRenderer* renderer);
+INetwork*    GetINetwork();
+void         SetINetwork(INetwork* network);
+IParticleSystem* GetIParticleSystem();
+void         SetIParticleSystem(IParticleSystem* particles);
+IVRDevice*   GetIVRDevice();
+void         SetIVRDevice(IVRDevice* device);
+
+// The pause state to use for a requested one while a headset takes part in pausing: 0 while it
+// has focus; without focus the last non-zero request, after the headset's idle wait. Unchanged
+// without such a headset.
+PlayerPause  GetVRPlayerPauseState(PlayerPause requested);
+// Sets the quit request when an active headset asks the player to quit.
+void         VRMainLoopProcess();

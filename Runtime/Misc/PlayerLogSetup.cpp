@@ -10,8 +10,9 @@ namespace
     {
         if (HasARGV("nolog"))
             return TolvaStr();
-        if (HasARGV("logfile"))
-            return GetFirstValueForARGV("logfile");
+        const TolvaStr chosen = GetFirstValueForARGV("logfile");
+        if (!chosen.empty())
+            return chosen;
         if (dataFolder.empty())
             return "output_log.txt";
         return dataFolder.back() == '/' ? dataFolder + "output_log.txt" : dataFolder + "/output_log.txt";

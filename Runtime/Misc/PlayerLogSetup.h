@@ -4,7 +4,7 @@
 
 // The player's start-up choice of its logs, after the command line is stored: "-cleanedLogFile"
 // opens the cleaned log at its first value; the log path is none for "-nolog", the first value
-// of "-logfile", else "output_log.txt" in the data folder ("TOLVA_LOG_FILE" replacing a
+// of "-logfile" when it has one, else "output_log.txt" in the data folder ("TOLVA_LOG_FILE" replacing a
 // non-empty choice). A previous log at the path is emptied; the file itself is made by the
 // first message. Returns the log path, "" for standard output.
 TolvaStr SetupPlayerLog(const TolvaStr& dataFolder);

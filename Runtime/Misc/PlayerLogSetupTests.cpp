@@ -50,7 +50,8 @@ TEST_F(PlayerLogSetupTest, ChoosesThePathFromTheSwitches)
     EXPECT_EQ("", Setup({"player", "-nolog"}));
     EXPECT_EQ(chosen, Setup({"player", "-logFile", chosen.c_str()}));
     EXPECT_EQ("", Setup({"player", "-logfile", chosen.c_str(), "-NOLOG"}));
-    EXPECT_EQ("", Setup({"player", "-logfile"}));
+    EXPECT_EQ(InFolder("output_log.txt"), Setup({"player", "-logfile"})) << "a switch without a value keeps the default";
+    EXPECT_EQ(InFolder("output_log.txt"), Setup({"player", "-logfile", "-batchmode"}));
     EXPECT_EQ(GetLogFilePath(), Setup({"player", "-logfile", chosen.c_str()}));
 }
 

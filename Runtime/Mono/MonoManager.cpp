@@ -248,6 +248,12 @@ ScriptingObjectPtr MonoManager::CreateObjectForClassID(int classID) const
     return mono_object_new_alloc_specific(m_ClassIDToVTable[classID]);
 }
 
+ScriptingClassPtr MonoManager::GetMonoClassWithAssemblyName(const char* name, const char* nameSpace,
+                                                            const char* assemblyName) const
+{
+    return m_Assemblies.GetMonoClassWithAssemblyName(name, nameSpace, assemblyName);
+}
+
 bool MonoManager::IsPlatformAssembly(const char* path)
 {
     TolvaStr folder = path != nullptr ? path : "";

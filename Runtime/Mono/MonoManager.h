@@ -54,7 +54,10 @@ public:
 
     // A new managed object of the class mapped to the class ID, from its vtable, no constructor
     // run; null when the class ID maps to none.
-    ScriptingObjectPtr  CreateObjectForClassID(int classID) const;
+    ScriptingObjectPtr  CreateObjectForClassID(int classID) const override;
+    // The class from the image of our assembly of that file name, else of one the runtime loaded.
+    ScriptingClassPtr   GetMonoClassWithAssemblyName(const char* name, const char* nameSpace,
+                                                     const char* assemblyName) const override;
 
     // The folder the runtime's native libraries are looked up in: "Mono/x86_64", else "Mono/x86",
     // else "Mono" of the data folder.

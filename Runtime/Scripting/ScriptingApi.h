@@ -147,7 +147,8 @@ ScriptingClassPtr   scripting_method_get_class(ScriptingMethodMono method);
 int                 scripting_method_get_argument_count(ScriptingMethodMono method);
 ScriptingTypePtr    scripting_method_get_returntype(ScriptingMethodMono method);
 ScriptingTypePtr    scripting_method_get_nth_argumenttype(ScriptingMethodMono method, int n);
-// Calls the method on object (null for static methods) with the runtime's argument array.
+// Calls the method on object (null for static methods) with the runtime's argument array; an
+// instance method runs as the object's override of it.
 ScriptingObjectPtr  scripting_method_invoke(ScriptingMethodMono method, ScriptingObjectPtr object, void** arguments,
                                             ScriptingExceptionPtr* exception);
 

@@ -1,6 +1,10 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -9,6 +13,8 @@
 
 namespace
 {
+ScriptingManager* gScriptingManager = nullptr;
+
 const char kEngineAssembly[] = "TolvaEngine.dll";
 const char* const kEngineNamespaces[] = {"TolvaEngine", "TolvaEngine.Audio", "TolvaEngine.Experimental.Director"};
 
@@ -42,13 +48,120 @@ ScriptingClassPtr FindAncestorClass(int classID, ScriptingClassPtr engineObject)
 }
 }
 
+template<class Match>
+MonoScript* MonoScriptManager::FindFirst(Match match)
+{
+    for (auto it = m_RuntimeScripts.begin(); it != m_RuntimeScripts.end();)
+    {
+        Object* object = *it != 0 ? Object::IDToPointer(*it) : nullptr;
+        if (object == nullptr && *it != 0)
+            object = ReadObjectFromPersistentManager(*it);
+        if (object == nullptr)
+        {
+            it = m_RuntimeScripts.erase(it);
+            continue;
+        }
+        if (object->IsDerivedFrom(MonoScript::GetClassIDStatic()))
+        {
+            MonoScript* script = static_cast<MonoScript*>(object);
+            if (match(*script))
+                return script;
+        }
+        ++it;
+    }
+    return nullptr;
+}
+
+void MonoScriptManager::RegisterRuntimeScript(MonoScript* script)
+{
+    m_RuntimeScripts.insert(script != nullptr ? script->GetInstanceID() : 0);
+}
+
+MonoScript* MonoScriptManager::FindRuntimeScript(ScriptingClassPtr klass)
+{
+    return FindFirst([klass](MonoScript& script) { return script.GetClass() == klass; });
+}
+
+MonoScript* MonoScriptManager::FindRuntimeScriptByName(const char* name)
+{
+    const TolvaStr wanted(name != nullptr ? name : "");
+    return FindFirst([&wanted](MonoScript& script) { return script.GetScriptClassName() == wanted; });
+}
+
 ScriptingManager::ScriptingManager()
 {
     std::memset(static_cast<void*>(&m_CommonClasses), 0, sizeof(m_CommonClasses));
+    gScriptingManager = this;
 }
 
 ScriptingManager::~ScriptingManager()
 {
+    if (gScriptingManager == this)
+        gScriptingManager = nullptr;
+}
+
+ScriptingManager* GetScriptingManagerPtr()
+{
+    return gScriptingManager;
+}
+
+ScriptingClassPtr ClassIDToScriptingClass(int classID)
+{
+    return gScriptingManager->ClassIDToScriptingClass(classID);
+}
+
+ScriptingObjectPtr ScriptingManager::CreateObjectForClassID(int classID) const
+{
+    if (classID < 0 || classID >= GetClassIDTableSize())
+        return nullptr;
+    return CreateInstance(ClassIDToScriptingClass(classID));
+}
+
+ScriptingClassPtr ScriptingManager::GetMonoClassWithAssemblyName(const char* name, const char* nameSpace,
+                                                                 const char* assemblyName) const
+{
+    return scripting_class_from_fullname(assemblyName, nameSpace, name);
+}
+
+void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    Mutex::AutoLock lock(m_ScriptCachesMutex);
+    MonoScriptCache*& entry = m_ScriptCaches[cache->hash];
+    if (entry == nullptr)
+        entry = cache;
+}
+
+MonoScriptCache* ScriptingManager::GetMonoScriptCache(uint32_t key) const
+{
+    Mutex::AutoLock lock(m_ScriptCachesMutex);
+    const auto found = m_ScriptCaches.find(key);
+    return found != m_ScriptCaches.end() ? found->second : nullptr;
+}
+
+MonoScriptCache* ScriptingManager::GetMonoScriptCache(const char* classKey) const
+{
+    return GetMonoScriptCache(HashScriptClassKey(classKey));
+}
+
+void ScriptingManager::NotifyScriptCacheRelease(MonoScriptCache* cache)
+{
+    {
+        Mutex::AutoLock lock(m_ScriptCachesMutex);
+        const auto found = m_ScriptCaches.find(cache->hash);
+        // A cache made while no manager existed was never registered.
+        if (found == m_ScriptCaches.end() || found->second != cache || cache->GetReferenceCount() > 1)
+            return;
+        m_ScriptCaches.erase(found);
+    }
+    cache->Release();
+}
+
+void ScriptingManager::GetAllMonoScriptCaches(dynamic_array<MonoScriptCache*>& caches) const
+{
+    Mutex::AutoLock lock(m_ScriptCachesMutex);
+    caches.reserve(caches.size() + m_ScriptCaches.size());
+    for (const auto& entry : m_ScriptCaches)
+        caches.push_back(entry.second);
 }
 
 int ScriptingManager::ClassIDForScriptingClass(ScriptingClassPtr klass) const

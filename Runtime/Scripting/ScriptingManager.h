@@ -6,9 +6,17 @@
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
+
+class MonoScript;
+struct MonoScriptCache;
 
 // Class IDs of managed classes that stand for message argument types and have no engine class.
 enum
@@ -19,6 +27,27 @@ enum
     kScriptingPseudoClassAnyObject = 100003,
     kScriptingPseudoClassCollision = 100004,
     kScriptingPseudoClassCollision2D = 100007
+};
+
+// The set of runtime scripts: the instance IDs of the MonoScript assets the game knows, searched
+// by class and by class name; IDs whose objects are gone are dropped during searches.
+class MonoScriptManager
+{
+public:
+    void        RegisterRuntimeScript(MonoScript* script);             // 0 for null
+    // The first script whose class is klass; null when none.
+    MonoScript* FindRuntimeScript(ScriptingClassPtr klass);
+    // The first script whose class name equals name exactly; null when none.
+    MonoScript* FindRuntimeScriptByName(const char* name);
+
+    std::set<int>&       GetRuntimeScripts()                            { return m_RuntimeScripts; }
+    const std::set<int>& GetRuntimeScripts() const                      { return m_RuntimeScripts; }
+
+private:
+    template<class Match>
+    MonoScript* FindFirst(Match match);
+
+    std::set<int> m_RuntimeScripts;
 };
 
 class ScriptingManager
@@ -37,6 +66,29 @@ public:
     void              AddOutOfHierarchyClassIDToScriptingClass(int classID, ScriptingClassPtr klass);
     // A new managed object of the class without a constructor run; null for a null class.
     ScriptingObjectPtr CreateInstance(ScriptingClassPtr klass) const;
+    // A new managed object of the class mapped to the class ID, no constructor run; null when the
+    // class ID maps to none.
+    virtual ScriptingObjectPtr CreateObjectForClassID(int classID) const;
+    // The class of that name and namespace in the assembly of that file name; null when none.
+    virtual ScriptingClassPtr GetMonoClassWithAssemblyName(const char* name, const char* nameSpace,
+                                                           const char* assemblyName) const;
+
+    // Script caches by the hash of their class key. Caches are built and registered on loading
+    // threads too, so the registry has a lock; a thread that looks a cache up and retains it holds
+    // GetScriptCacheMutex() across both (the lock is re-entrant).
+    // Stores the cache under its hash unless a cache is stored there.
+    void              RegisterScriptCache(MonoScriptCache* cache);
+    MonoScriptCache*  GetMonoScriptCache(uint32_t key) const;          // null when none
+    MonoScriptCache*  GetMonoScriptCache(const char* classKey) const;  // by the key's hash
+    // Called by a cache that lost a reference: when it is the registered one and only the
+    // registry's reference is left, it leaves the registry and is released once more (freed).
+    void              NotifyScriptCacheRelease(MonoScriptCache* cache);
+    // Appends every registered cache in key order.
+    void              GetAllMonoScriptCaches(dynamic_array<MonoScriptCache*>& caches) const;
+    Mutex&            GetScriptCacheMutex() const                      { return m_ScriptCachesMutex; }
+
+    MonoScriptManager&       GetMonoScriptManager()                    { return m_RuntimeScripts; }
+    const MonoScriptManager& GetMonoScriptManager() const              { return m_RuntimeScripts; }
 
     // Rebuilds both tables from the class registry and the engine's assembly.
     virtual void      RebuildClassIDToScriptingClass();
@@ -50,7 +102,15 @@ protected:
     void              ClearClassIDTables();
 
 private:
+    MonoScriptManager                               m_RuntimeScripts;
     CommonScriptingClasses                          m_CommonClasses;
     std::vector<ScriptingClassPtr>                  m_ClassIDToClass;
     std::vector<std::pair<ScriptingClassPtr, int>>  m_ClassToClassID;   // sorted by class pointer
+    std::map<uint32_t, MonoScriptCache*>            m_ScriptCaches;     // under m_ScriptCachesMutex
+    mutable Mutex                                   m_ScriptCachesMutex;
 };
+
+// The process's scripting manager (the last one made that still exists); null while none exists.
+ScriptingManager* GetScriptingManagerPtr();
+// The managed class of a registered class ID, through the scripting manager.
+ScriptingClassPtr ClassIDToScriptingClass(int classID);

@@ -51,18 +51,49 @@ public:
 
     void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, Object* object) override
     {
-        if (wrapper != nullptr && gOffsets.cachedPtr != 0)
-            *reinterpret_cast<Object**>(reinterpret_cast<char*>(wrapper) + gOffsets.cachedPtr) = object;
+        Scripting::SetCachedPtrOnScriptingWrapper(wrapper, object);
     }
 
     void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID) override
     {
-        if (wrapper != nullptr && gOffsets.instanceID != 0)
-            *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(wrapper) + gOffsets.instanceID) = instanceID;
+        Scripting::SetInstanceIDOnScriptingWrapper(wrapper, instanceID);
     }
 };
 
 MonoObjectScriptingInterface gInterface;
+
+template<class T>
+T* WrapperField(MonoObject* wrapper, uint32_t offset)
+{
+    return wrapper != nullptr && offset != 0 ? reinterpret_cast<T*>(reinterpret_cast<char*>(wrapper) + offset) : nullptr;
+}
+}
+
+namespace Scripting
+{
+void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, Object* object)
+{
+    if (Object** field = WrapperField<Object*>(wrapper, gOffsets.cachedPtr))
+        *field = object;
+}
+
+void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID)
+{
+    if (int32_t* field = WrapperField<int32_t>(wrapper, gOffsets.instanceID))
+        *field = instanceID;
+}
+
+Object* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper)
+{
+    Object** field = WrapperField<Object*>(wrapper, gOffsets.cachedPtr);
+    return field != nullptr ? *field : nullptr;
+}
+
+int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper)
+{
+    int32_t* field = WrapperField<int32_t>(wrapper, gOffsets.instanceID);
+    return field != nullptr ? *field : 0;
+}
 }
 
 void InstallObjectScriptingInterface()

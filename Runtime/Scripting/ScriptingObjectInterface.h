@@ -11,3 +11,13 @@
 void InstallObjectScriptingInterface();
 // Removes it; called at the runtime's shutdown.
 void RemoveObjectScriptingInterface();
+
+// The two native fields of a managed wrapper; writing does nothing and reading answers 0 or null
+// for a null wrapper or while the engine's assembly is not loaded.
+namespace Scripting
+{
+void    SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, Object* object);
+void    SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID);
+Object* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper);
+int     GetInstanceIDFromScriptingWrapper(MonoObject* wrapper);
+}

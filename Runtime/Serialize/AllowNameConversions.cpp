@@ -7,8 +7,14 @@ void AllowNameConversions::Add(const char* typeName, const char* oldName, const 
 
 bool AllowNameConversions::IsAllowed(const char* typeName, const char* newName, const char* storedName) const
 {
+    const std::set<TolvaStr>* oldNames = GetOldNames(typeName, newName);
+    return oldNames != nullptr && oldNames->count(storedName) != 0;
+}
+
+const std::set<TolvaStr>* AllowNameConversions::GetOldNames(const char* typeName, const char* newName) const
+{
     const auto it = m_OldNames.find(std::make_pair(TolvaStr(typeName), TolvaStr(newName)));
-    return it != m_OldNames.end() && it->second.count(storedName) != 0;
+    return it != m_OldNames.end() ? &it->second : nullptr;
 }
 
 AllowNameConversions& GetAllowNameConversions()

@@ -14,6 +14,8 @@ public:
     void    Add(const char* typeName, const char* oldName, const char* newName);   // a second add of one old name keeps one entry
     // Whether storedName is listed as an old name of (typeName, newName).
     bool    IsAllowed(const char* typeName, const char* newName, const char* storedName) const;
+    // The old names of (typeName, newName) in their order (by strcmp); null when none are listed.
+    const std::set<TolvaStr>* GetOldNames(const char* typeName, const char* newName) const;
 
 private:
     std::map<std::pair<TolvaStr, TolvaStr>, std::set<TolvaStr>> m_OldNames;

@@ -376,8 +376,16 @@ ScriptingTypePtr scripting_method_get_nth_argumenttype(ScriptingMethodMono metho
 ScriptingObjectPtr scripting_method_invoke(ScriptingMethodMono method, ScriptingObjectPtr object, void** arguments,
                                            ScriptingExceptionPtr* exception)
 {
+    // The runtime calls exactly the method it is given: an instance call on an object resolves
+    // the object's override first.
+    MonoMethod* target = method.monoMethod;
+    if (object != nullptr && mono_signature_is_instance(mono_method_signature(target)))
+    {
+        if (MonoMethod* override = mono_object_get_virtual_method(object, target))
+            target = override;
+    }
     MonoObject* thrown = nullptr;
-    MonoObject* result = mono_runtime_invoke(method.monoMethod, object, arguments, &thrown);
+    MonoObject* result = mono_runtime_invoke(target, object, arguments, &thrown);
     if (exception != nullptr)
         *exception = reinterpret_cast<ScriptingExceptionPtr>(thrown);
     return result;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "External/Win32/Win32Types.h"
+
+// The terminal's interrupt and the system's termination request (SIGINT, SIGTERM, SIGHUP) close
+// the player as closing its window does: the quit runs in order, and a script may cancel it.
+
+// Blocks the signals in the calling thread, before it starts any other, so that every thread
+// inherits the mask and only the watcher takes them.
+void BlockCloseRequestSignals();
+// Starts the thread that waits for the signals and posts WM_CLOSE to the window for each.
+void StartCloseRequestWatcher(HWND window);
+// Stops and joins it; nothing when it does not run.
+void StopCloseRequestWatcher();

@@ -1,0 +1,67 @@
+#include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+namespace
+{
+TolvaStr* gDataFolder = nullptr;
+
+void FreeDataFolder(void*)
+{
+    TOLVA_DELETE(gDataFolder, kMemString);
+    gDataFolder = nullptr;
+}
+
+InitCleanupRegistration gDataFolderRegistration(nullptr, FreeDataFolder);
+}
+
+bool IsPlayerDataFolder(const TolvaStr& path)
+{
+    return FileExists(AppendPathComponent(path, "globalgamemanagers")) ||
+           FileExists(AppendPathComponent(path, kPlayerDataArchiveName));
+}
+
+TolvaStr FindDataFolder(const TolvaStr& executablePath)
+{
+    const TolvaStr chosen = GetFirstValueForARGV("datafolder");
+    if (!chosen.empty() && IsPlayerDataFolder(chosen))
+        return chosen;
+
+    const TolvaStr besideExecutable = StripPathNameExtension(executablePath) + "_Data";
+    if (IsPlayerDataFolder(besideExecutable))
+        return besideExecutable;
+
+    const TolvaStr executableFolder = DeleteLastPathNameComponent(executablePath);
+    for (const char* name : {"DataSource", "Data"})
+    {
+        const TolvaStr candidate = AppendPathComponent(executableFolder, name);
+        if (IsPlayerDataFolder(candidate))
+            return candidate;
+    }
+    return TolvaStr();
+}
+
+TolvaStr GetDataFolder()
+{
+    if (gDataFolder == nullptr)
+        gDataFolder = TOLVA_NEW(TolvaStr, kMemString)(FindDataFolder(GetOrCreateVirtualFileSystem().GetApplicationPath()));
+    return *gDataFolder;
+}
+
+TolvaStr GetMonoFolder()
+{
+    const TolvaStr monoFolder = AppendPathComponent(GetDataFolder(), "Mono");
+    for (const char* name : {"x86_64", "x86"})
+    {
+        const TolvaStr candidate = AppendPathComponent(monoFolder, name);
+        if (DirectoryExists(candidate))
+            return candidate;
+    }
+    return monoFolder;
+}

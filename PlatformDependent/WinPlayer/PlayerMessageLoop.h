@@ -1,0 +1,22 @@
+#pragma once
+
+#include "External/Win32/WindowMessages.h"
+
+class SingleAppInstance;
+
+// The running player's window side: the main window's procedure, the message loop that runs one
+// player-loop frame per pass, and the quit paths. Main thread only.
+
+// The procedure of the class "TolvaWndClass".
+LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs until WM_QUIT: one frame per pass while the window is active (or the player runs in the
+// background, or is pausing), else waits for the next message.
+void    PlayerMainLoop();
+// Runs the quit sequence unless it ran: false when a script cancelled it (the player runs on).
+// Posts WM_QUIT after a successful quit when asked.
+bool    RequestPlayerQuit(bool postQuitMessage);
+// Once: the quit sequence when it has not run (forced: no script can cancel it now), then the
+// graphics device is deleted and gCleanedUp set.
+void    PlayerFinalCleanup();
+// The single-instance guard whose identity message the procedure answers first; null for none.
+void    SetPlayerSingleInstanceGuard(SingleAppInstance* guard);

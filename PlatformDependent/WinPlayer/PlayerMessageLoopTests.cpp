@@ -1,0 +1,120 @@
+#include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
+
+#include "External/Win32/MessageQueue.h"
+#include "External/Win32/Window.h"
+#include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerState.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+const WCHAR kClassName[] = u"TolvaWndClass";
+
+std::vector<bool> gPauseChanges;
+int gFrames = 0;
+int gQuitCallbacks = 0;
+
+void RecordPause(bool paused) { gPauseChanges.push_back(paused); }
+void RecordQuit() { ++gQuitCallbacks; }
+
+// Empties the calling thread's queue (earlier tests leave quit messages behind).
+void DrainMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
+}
+
+class PlayerWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DrainMessages();
+        ResetPlayerState();
+        gPauseChanges.clear();
+        gFrames = 0;
+        gQuitCallbacks = 0;
+        GlobalCallbacks::Get().pauseChanged.Register(RecordPause);
+        GlobalCallbacks::Get().playerQuit.Register(RecordQuit);
+        ASSERT_NE(0, winutils::RegisterWindowClass(kClassName, &PlayerMainWndProc, CS_OWNDC));
+        m_Window = CreateWindowExW(0, kClassName, u"", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr,
+                                   winutils::GetInstanceHandle(), nullptr);
+        ASSERT_NE(nullptr, m_Window);
+        gMainWindow = m_Window;
+        gPlayerRunning = true;
+    }
+    void TearDown() override
+    {
+        if (IsWindow(m_Window))
+            DestroyWindow(m_Window);
+        UnregisterWindowClass(kClassName);
+        DrainMessages();
+        gPlayerLoopCallbacks = PlayerLookCallbacks();
+        GlobalCallbacks::Get().pauseChanged.Unregister(RecordPause);
+        GlobalCallbacks::Get().playerQuit.Unregister(RecordQuit);
+        ResetPlayerState();
+    }
+    HWND m_Window = nullptr;
+};
+
+HWND gLoopWindow = nullptr;
+
+// The first frame after the deactivation reactivates the window; the next one ends the loop.
+void FrameThatReactivatesThenQuits()
+{
+    ++gFrames;
+    if (gFrames == 1)
+        PostMessageW(gLoopWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+    else
+        PostQuitMessage(0);
+}
+}
+
+TEST_F(PlayerWindowTest, DeactivationRunsOneMoreFrameThenWaitsUntilReactivated)
+{
+    gLoopWindow = m_Window;
+    gPlayerLoopCallbacks.WindUpdate = &FrameThatReactivatesThenQuits;
+    PostMessageW(m_Window, WM_ACTIVATE, WA_INACTIVE, 0);
+    PlayerMainLoop();
+    EXPECT_EQ(2, gFrames);
+    // Paused after the last frame before the pause, resumed by the activation.
+    EXPECT_EQ(std::vector<bool>({true, false}), gPauseChanges);
+    EXPECT_TRUE(gWindowActive);
+    EXPECT_EQ(kPlayerRunning, gPlayerPause);
+}
+
+TEST_F(PlayerWindowTest, DeactivationWhileQuittingDoesNotPause)
+{
+    gQuitRequested = true;
+    SendMessageW(m_Window, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(kPlayerRunning, gPlayerPause);
+    EXPECT_FALSE(gWindowActive);
+}
+
+TEST_F(PlayerWindowTest, ACloseAfterTheQuitDestroysTheWindowWithoutQuittingAgain)
+{
+    gQuitRequested = true;
+    EXPECT_EQ(0, SendMessageW(m_Window, WM_CLOSE, 0, 0));
+    EXPECT_FALSE(IsWindow(m_Window));
+    EXPECT_EQ(nullptr, gMainWindow);
+    EXPECT_EQ(0, gQuitCallbacks);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message) << "the destruction posts the quit message";
+}
+
+TEST_F(PlayerWindowTest, TheProcedureAnswersTheSimpleMessagesItself)
+{
+    EXPECT_EQ(1, SendMessageW(m_Window, WM_ERASEBKGND, 0, 0));
+    EXPECT_EQ(0, SendMessageW(m_Window, WM_WINDOWPOSCHANGING, 0, 0));
+    EXPECT_EQ(0, SendMessageW(m_Window, WM_SYSCOMMAND, SC_KEYMENU, 0));
+    EXPECT_EQ(0, SendMessageW(m_Window, WM_PAINT, 0, 0));
+    EXPECT_TRUE(IsWindow(m_Window));
+}

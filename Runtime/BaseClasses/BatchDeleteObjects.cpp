@@ -1,0 +1,165 @@
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+// A record in the stream: a 4-byte slot count (0 stops the thread), then that many object
+// pointers as one item. A null slot is skipped.
+
+namespace
+{
+const uint32_t kStreamSize = 0x80000;
+
+const ProfilerInformation gBatchDeleteMarker("BatchDeleteObjects", kProfilerOther);
+
+// Main thread only: the thread reaches the stream through its user data.
+Thread* gDeletionThread = nullptr;
+ThreadedStreamBuffer* gDeletionStream = nullptr;
+// A record is reserved in the stream and not yet published. Another record written meanwhile
+// would publish this one half prepared, so a batch opened then deletes on the main thread.
+bool gRecordOpen = false;
+
+void* BatchDeleteThreadLoop(void* userData)
+{
+    ThreadedStreamBuffer& stream = *static_cast<ThreadedStreamBuffer*>(userData);
+    for (;;)
+    {
+        const uint32_t count = stream.ReadValueType<uint32_t>();
+        if (count == 0)
+            return nullptr;
+        Object* const* slots = static_cast<Object* const*>(stream.GetReadDataPointer(count * sizeof(Object*), alignof(Object*)));
+        if (slots == nullptr)
+            return nullptr;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (slots[i] != nullptr)
+                DeleteObjectMemory(slots[i]);
+        }
+        stream.PublishReadPosition();
+    }
+}
+}
+
+void InitializeBatchDelete()
+{
+    if (gDeletionThread != nullptr)
+        return;
+    ThreadedStreamBuffer* stream = TOLVA_NEW(ThreadedStreamBuffer, kMemGarbageCollector)(ThreadedStreamBuffer::kModeThreaded, kStreamSize);
+    Thread* thread = TOLVA_NEW(Thread, kMemGarbageCollector)();
+    thread->SetName("BatchDeleteObjects");
+    thread->SetPriority(kBelowNormalPriority);
+    if (stream->GetBuffer() == nullptr || !thread->Run(BatchDeleteThreadLoop, stream))
+    {
+        // Logged by the stream or the thread; objects are then deleted on the main thread.
+        TOLVA_DELETE(thread, kMemGarbageCollector);
+        TOLVA_DELETE(stream, kMemGarbageCollector);
+        return;
+    }
+    gDeletionThread = thread;
+    gDeletionStream = stream;
+}
+
+void CleanupBatchDelete()
+{
+    if (gDeletionThread == nullptr)
+        return;
+    gDeletionStream->WriteValueType<uint32_t>(0);
+    gDeletionStream->PublishWritePosition();
+    gDeletionThread->WaitForExit(false);
+    TOLVA_DELETE(gDeletionStream, kMemGarbageCollector);
+    TOLVA_DELETE(gDeletionThread, kMemGarbageCollector);
+    gDeletionStream = nullptr;
+    gDeletionThread = nullptr;
+    gRecordOpen = false;
+}
+
+bool IsBatchDeleteRunning()
+{
+    return gDeletionThread != nullptr;
+}
+
+void CreateBatchDelete(BatchDelete& batch, uint32_t count)
+{
+    // A record of 0 slots would be the stop record.
+    batch.capacity = count == 0 ? 1 : (count < BatchDelete::kMaxObjectsPerBatch ? count : uint32_t(BatchDelete::kMaxObjectsPerBatch));
+    batch.size = 0;
+    batch.objects = nullptr;
+    batch.deleteOnMainThread = gDeletionStream == nullptr || gRecordOpen;
+#if !defined(NDEBUG)
+    if (gRecordOpen)
+        AssertString("A batch deletion was started while another batch was being filled or committed; it deletes on the main thread");
+#endif
+    if (!batch.deleteOnMainThread)
+    {
+        gDeletionStream->WriteValueType<uint32_t>(batch.capacity);
+        batch.objects = static_cast<Object**>(gDeletionStream->GetWriteDataPointer(batch.capacity * sizeof(Object*), alignof(Object*)));
+        gRecordOpen = batch.objects != nullptr;
+    }
+    if (batch.objects == nullptr)
+    {
+        batch.deleteOnMainThread = true;
+        batch.objects = static_cast<Object**>(TOLVA_MALLOC(kMemTempAlloc, batch.capacity * sizeof(Object*)));
+    }
+}
+
+void AddToBatchDelete(BatchDelete& batch, Object* object)
+{
+    if (batch.size == batch.capacity)
+    {
+        CommitBatchDelete(batch);
+        CreateBatchDelete(batch, BatchDelete::kMaxObjectsPerBatch);
+    }
+    batch.objects[batch.size++] = object;
+}
+
+void CommitBatchDelete(BatchDelete& batch)
+{
+    AcquireObjectCreationLock();
+    for (uint32_t i = 0; i < batch.size; ++i)
+    {
+        if (batch.objects[i] != nullptr)
+            PrepareObjectForDeletion(batch.objects[i]);
+    }
+    for (uint32_t i = batch.size; i < batch.capacity; ++i)
+        batch.objects[i] = nullptr;
+    ReleaseObjectCreationLock();
+
+    if (batch.deleteOnMainThread)
+    {
+        for (uint32_t i = 0; i < batch.size; ++i)
+        {
+            if (batch.objects[i] != nullptr)
+                DeleteObjectMemory(batch.objects[i]);
+        }
+        TOLVA_FREE(kMemTempAlloc, batch.objects);
+    }
+    else
+    {
+        gRecordOpen = false;
+        gDeletionStream->PublishWritePosition();
+    }
+    batch.objects = nullptr;
+    batch.size = 0;
+    batch.capacity = 0;
+}
+
+void BatchDeleteObjects(const int* instanceIDs, uint32_t count)
+{
+    if (count == 0)
+        return;
+    ProfilerAutoSample sample(&gBatchDeleteMarker);
+    for (uint32_t done = 0; done < count;)
+    {
+        BatchDelete batch;
+        CreateBatchDelete(batch, count - done);
+        for (uint32_t i = 0; i < batch.capacity; ++i)
+            batch.objects[i] = Object::IDToPointer(instanceIDs[done + i]);
+        batch.size = batch.capacity;
+        done += batch.capacity;
+        CommitBatchDelete(batch);
+    }
+}

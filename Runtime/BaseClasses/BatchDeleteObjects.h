@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+// Batch deletion: the main thread takes many objects out of the world at once (out of the
+// instance-ID map, MainThreadCleanup, managed wrapper detached, under one hold of the
+// object-creation lock per batch) and the thread "BatchDeleteObjects" then runs their destructors
+// and frees their memory. Batches travel to the thread through a single-writer stream; the main
+// thread is the only writer.
+
+class Object;
+
+// The main thread's handle on the batch record being filled; its slots live in the stream.
+struct BatchDelete
+{
+    enum { kMaxObjectsPerBatch = 256 };
+
+    uint32_t capacity;      // the record's slot count
+    uint32_t size;          // slots filled so far
+    Object** objects;       // the record's slots (pointer-sized)
+    bool deleteOnMainThread; // a batch opened while another is being committed frees its objects itself
+};
+
+// Starts the thread at engine start-up; stops it at engine clean-up, after it has deleted every
+// batch committed before.
+void InitializeBatchDelete();
+void CleanupBatchDelete();
+bool IsBatchDeleteRunning();
+
+// Opens a record of min(count, 256) slots (count at least 1), waiting for stream space when the
+// thread lags. Nothing reaches the thread before the commit.
+void CreateBatchDelete(BatchDelete& batch, uint32_t count);
+// Adds one object; a full batch is committed and a new one of 256 slots opened first.
+void AddToBatchDelete(BatchDelete& batch, Object* object);
+// Prepares every added object for deletion in slot order under the object-creation lock, empties
+// the unused slots and hands the record to the thread.
+void CommitBatchDelete(BatchDelete& batch);
+
+// Destroys the objects of the instance IDs (IDs without an object are skipped), in batches of at
+// most 256.
+void BatchDeleteObjects(const int* instanceIDs, uint32_t count);

@@ -1,0 +1,309 @@
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameClock.h"
+#include "Runtime/BaseClasses/TestFixtures/ManagerTestSupport.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ObjectTests
+{
+namespace
+{
+// What the calls did, in order: "<tag>" for a function, "cleanup <tag>" for a clean-up. The user
+// data of every call is its tag (a string literal).
+std::vector<std::string> gCalls;
+DelayedCallManager* gManager = nullptr;
+
+const char* Tag(void* userData) { return static_cast<const char*>(userData); }
+void* Data(const char* tag)     { return const_cast<char*>(tag); }
+
+void Record(Object*, void* userData)    { gCalls.push_back(Tag(userData)); }
+void RecordOther(Object*, void* userData) { gCalls.push_back(std::string("other ") + Tag(userData)); }
+void Cleanup(void* userData)            { gCalls.push_back(std::string("cleanup ") + Tag(userData)); }
+
+class DelayedCallTest : public ManagerTest
+{
+protected:
+    DelayedCallManager* manager = nullptr;
+    Texture2D* owner = nullptr;
+
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        gCalls.clear();
+        GetGameClock() = GameClock();
+        manager = Produce<DelayedCallManager>();
+        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, manager);
+        gManager = manager;
+        owner = Produce<Texture2D>();
+    }
+    void TearDown() override
+    {
+        DestroySingleObject(owner);
+        if (manager != nullptr)
+            DestroySingleObject(manager);
+        gManager = nullptr;
+        ManagerTest::TearDown();
+    }
+
+    void Call(const char* tag, float delay, int mode, float rate = 0.0f, DelayedCallCleanup* cleanup = Cleanup)
+    {
+        manager->CallDelayed(Record, PPtr<Object>(owner), delay, Data(tag), rate, cleanup, mode);
+    }
+    // A frame at this time: its frame clock and count.
+    static void Frame(double time, int count) { GetGameClock().BeginFrame(time, count); }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> calls;
+        calls.swap(gCalls);
+        return calls;
+    }
+};
+
+typedef std::vector<std::string> Calls;
+
+TEST_F(DelayedCallTest, CallsDueAtTheSameTimeRunInSchedulingOrder)
+{
+    Frame(1.0, 1);
+    Call("a", 0.5f, kDelayedCallPerFrame);
+    Call("b", 0.25f, kDelayedCallPerFrame);
+    Call("c", 0.5f, kDelayedCallPerFrame);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_TRUE(Take().empty());
+    Frame(1.5, 2);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"b", "cleanup b", "a", "cleanup a", "c", "cleanup c"}), Take());
+    EXPECT_EQ(0, manager->GetPendingCallCount());
+}
+
+TEST_F(DelayedCallTest, OnlyPassesOfTheModeRunACall)
+{
+    Call("end", 0.0f, kDelayedCallEndOfFrame);
+    for (int mask : {kDelayedCallFixedStep, kDelayedCallPerFrame, kDelayedCallFrameStart, kDelayedCallAfterLoad, kDelayedCallOnClear})
+        manager->Update(mask);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(1, manager->GetPendingCallCount());
+    manager->Update(kDelayedCallEndOfFrame | kDelayedCallFrameStart);
+    EXPECT_EQ((Calls{"end", "cleanup end"}), Take());
+}
+
+void ScheduleFromCallback(Object* object, void*)
+{
+    gCalls.push_back("outer");
+    gManager->CallDelayed(Record, PPtr<Object>(object), 0.0f, Data("inner"), 0.0f, nullptr, kDelayedCallPerFrame);
+}
+
+TEST_F(DelayedCallTest, ACallScheduledDuringAPassWaitsForTheNextPass)
+{
+    manager->CallDelayed(ScheduleFromCallback, PPtr<Object>(owner), 0.0f, nullptr, 0.0f, nullptr, kDelayedCallPerFrame);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(Calls{"outer"}, Take());
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(Calls{"inner"}, Take());
+}
+
+TEST_F(DelayedCallTest, NotThisFrameWaitsForTheNextFrame)
+{
+    Frame(2.0, 7);
+    Call("later", 0.0f, kDelayedCallPerFrame | kDelayedCallNotThisFrame);
+    manager->Update(kDelayedCallPerFrame);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_TRUE(Take().empty());
+    Frame(2.0, 8);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"later", "cleanup later"}), Take());
+}
+
+TEST_F(DelayedCallTest, BothClocksCountFromTheEarlierAndRunInTheFirstDuePass)
+{
+    GetGameClock().BeginFixedStep(5.0);
+    GetGameClock().EndFixedStep();
+    Frame(10.0, 3);
+    Call("either", 1.0f, kDelayedCallFixedStep | kDelayedCallPerFrame); // due at 6
+    Call("frame", 1.0f, kDelayedCallPerFrame);                          // due at 11
+    Call("fixed", 1.0f, kDelayedCallFixedStep);                         // due at 6
+    Call("now", 1.0f, kDelayedCallEndOfFrame);                          // the current time: due at 11
+    GetGameClock().BeginFixedStep(5.5);
+    manager->Update(kDelayedCallFixedStep);
+    EXPECT_TRUE(Take().empty());
+    GetGameClock().BeginFixedStep(6.0);
+    manager->Update(kDelayedCallFixedStep);
+    EXPECT_EQ((Calls{"either", "cleanup either", "fixed", "cleanup fixed"}), Take());
+    GetGameClock().EndFixedStep();
+    Frame(11.0, 4);
+    manager->Update(kDelayedCallPerFrame | kDelayedCallEndOfFrame);
+    EXPECT_EQ((Calls{"frame", "cleanup frame", "now", "cleanup now"}), Take());
+}
+
+TEST_F(DelayedCallTest, ARepeatingCallKeepsItsCadenceAndCleansUpOnlyWhenDropped)
+{
+    Frame(10.0, 1);
+    Call("tick", 1.0f, kDelayedCallPerFrame, 0.5f);
+    const struct
+    {
+        double time;
+        bool runs;
+    } kPasses[] = {{10.9, false}, {11.2, true}, {11.4, false}, {11.6, true}, {12.0, true}, {12.1, false}, {13.4, true}};
+    for (const auto& pass : kPasses)
+    {
+        Frame(pass.time, 2);
+        manager->Update(kDelayedCallPerFrame);
+        EXPECT_EQ(pass.runs ? Calls{"tick"} : Calls{}, Take()) << pass.time;
+    }
+    // 13.4 ran the 12.5 repetition once; the next one (13.0) is due already.
+    EXPECT_TRUE(manager->IsCallPending(PPtr<Object>(owner), Record, nullptr, nullptr));
+    manager->CancelCallDelayed(PPtr<Object>(owner), Record, nullptr, nullptr);
+    EXPECT_EQ(Calls{"cleanup tick"}, Take());
+    EXPECT_EQ(0, manager->GetPendingCallCount());
+}
+
+TEST_F(DelayedCallTest, ACallWhoseObjectIsGoneOnlyCleansUp)
+{
+    Texture2D* doomed = Produce<Texture2D>();
+    manager->CallDelayed(Record, PPtr<Object>(doomed), 0.0f, Data("gone"), 0.0f, Cleanup, kDelayedCallPerFrame);
+    manager->CallDelayed(Record, PPtr<Object>(), 0.0f, Data("null"), 0.0f, Cleanup, kDelayedCallPerFrame);
+    DestroySingleObject(doomed);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"cleanup gone", "cleanup null"}), Take());
+    EXPECT_EQ(0, manager->GetPendingCallCount());
+}
+
+void CancelTheNext(Object* object, void* userData)
+{
+    gCalls.push_back(Tag(userData));
+    gManager->CancelCallDelayed(PPtr<Object>(object), RecordOther, nullptr, nullptr);
+}
+
+TEST_F(DelayedCallTest, ACallbackMayCancelTheCallThePassWouldRunNext)
+{
+    manager->CallDelayed(CancelTheNext, PPtr<Object>(owner), 0.0f, Data("first"), 0.0f, nullptr, kDelayedCallPerFrame);
+    manager->CallDelayed(RecordOther, PPtr<Object>(owner), 0.0f, Data("second"), 0.0f, Cleanup, kDelayedCallPerFrame);
+    Call("third", 0.0f, kDelayedCallPerFrame);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"first", "cleanup second", "third", "cleanup third"}), Take());
+}
+
+bool TagIs(void* userData, void* filterData) { return std::string(Tag(userData)) == Tag(filterData); }
+
+TEST_F(DelayedCallTest, CancellingMatchesObjectFunctionAndFilter)
+{
+    Texture2D* other = Produce<Texture2D>();
+    Call("a", 5.0f, kDelayedCallPerFrame);
+    Call("b", 5.0f, kDelayedCallPerFrame);
+    manager->CallDelayed(Record, PPtr<Object>(other), 5.0f, Data("a"), 0.0f, Cleanup, kDelayedCallPerFrame);
+    manager->CallDelayed(RecordOther, PPtr<Object>(owner), 5.0f, Data("a"), 0.0f, Cleanup, kDelayedCallPerFrame);
+
+    EXPECT_TRUE(manager->IsCallPending(PPtr<Object>(owner), Record, TagIs, Data("b")));
+    EXPECT_FALSE(manager->IsCallPending(PPtr<Object>(owner), Record, TagIs, Data("c")));
+    manager->CancelCallDelayed(PPtr<Object>(owner), Record, TagIs, Data("a"));
+    EXPECT_EQ(Calls{"cleanup a"}, Take());
+    EXPECT_EQ(3, manager->GetPendingCallCount());
+    manager->CancelCallDelayedEither(PPtr<Object>(owner), Record, RecordOther);
+    EXPECT_EQ((Calls{"cleanup b", "cleanup a"}), Take());
+    EXPECT_TRUE(manager->IsCallPending(PPtr<Object>(other), Record, nullptr, nullptr));
+    manager->CancelCallDelayed(PPtr<Object>(owner), Record, nullptr, nullptr); // nothing left: nothing happens
+    EXPECT_TRUE(Take().empty());
+    DestroySingleObject(other);
+}
+
+void CancelAndScheduleOnClear(Object* object, void*)
+{
+    gCalls.push_back("clearing");
+    gManager->CancelCallDelayed(PPtr<Object>(object), RecordOther, nullptr, nullptr);
+    gManager->CallDelayed(Record, PPtr<Object>(object), 0.0f, Data("scheduled while clearing"), 0.0f, Cleanup, kDelayedCallOnClear);
+}
+
+TEST_F(DelayedCallTest, ClearingRunsOnClearCallsAndEveryCleanUpOnceUntilNothingIsLeft)
+{
+    Texture2D* doomed = Produce<Texture2D>();
+    Call("on clear", 1.0f, kDelayedCallOnClear | kDelayedCallPerFrame);
+    Call("plain", 2.0f, kDelayedCallPerFrame);
+    manager->CallDelayed(Record, PPtr<Object>(doomed), 3.0f, Data("object gone"), 0.0f, Cleanup, kDelayedCallOnClear);
+    manager->CallDelayed(CancelAndScheduleOnClear, PPtr<Object>(owner), 4.0f, nullptr, 0.0f, nullptr, kDelayedCallOnClear);
+    manager->CallDelayed(RecordOther, PPtr<Object>(owner), 5.0f, Data("cancelled while clearing"), 0.0f, Cleanup, kDelayedCallPerFrame);
+    DestroySingleObject(doomed);
+
+    manager->ClearAllCalls();
+    EXPECT_EQ((Calls{"on clear", "cleanup on clear", "cleanup plain", "cleanup object gone", "clearing",
+                     "cleanup cancelled while clearing", "scheduled while clearing", "cleanup scheduled while clearing"}),
+              Take());
+    EXPECT_EQ(0, manager->GetPendingCallCount());
+    manager->Update(~0);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(DelayedCallTest, NegativeDelaysAreDueAtOnceAndNegativeRatesRepeatOncePerPass)
+{
+    Frame(4.0, 1);
+    Call("early", -3.0f, kDelayedCallPerFrame);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"early", "cleanup early"}), Take());
+
+    Call("always", 0.0f, kDelayedCallPerFrame, -1.0f);
+    Call("per frame", 0.0f, kDelayedCallPerFrame | kDelayedCallNotThisFrame, -1.0f);
+    Frame(4.0, 2);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"always", "per frame"}), Take());
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(Calls{"always"}, Take());
+    Frame(4.1, 3);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"always", "per frame"}), Take());
+}
+
+TEST_F(DelayedCallTest, DelaysThatAreNotFiniteAreZeroAndARateThatIsNotANumberDoesNotRepeat)
+{
+    Frame(1.0, 1);
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    Call("nan", kNaN, kDelayedCallPerFrame);
+    Call("infinite", kInfinity, kDelayedCallPerFrame);
+    Call("minus infinite", -kInfinity, kDelayedCallPerFrame);
+    Call("nan rate", 0.0f, kDelayedCallPerFrame, kNaN);
+    int warnings = 0;
+    for (const Callback& callback : s_Callbacks)
+        warnings += callback.type == LogType_Warning;
+    EXPECT_EQ(3, warnings);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"nan", "cleanup nan", "infinite", "cleanup infinite", "minus infinite", "cleanup minus infinite", "nan rate",
+                     "cleanup nan rate"}),
+              Take());
+    EXPECT_EQ(0, manager->GetPendingCallCount());
+}
+
+TEST_F(DelayedCallTest, DestroyingAnObjectAfterADelay)
+{
+    Texture2D* doomed = Produce<Texture2D>();
+    const int doomedID = doomed->GetInstanceID();
+    DestroyObjectDelayed(doomed, 1.0f);
+    DestroyObjectDelayed(nullptr, 0.0f);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(doomed, Object::IDToPointer(doomedID));
+    EXPECT_EQ(1, manager->GetPendingCallCount()); // the null object's call is gone
+    Frame(1.0, 1);
+    manager->Update(kDelayedCallEndOfFrame);
+    EXPECT_EQ(doomed, Object::IDToPointer(doomedID));
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+
+    Texture2D* onClear = Produce<Texture2D>();
+    const int onClearID = onClear->GetInstanceID();
+    DestroyObjectDelayed(onClear, 100.0f);
+    manager->ClearAllCalls();
+    EXPECT_EQ(nullptr, Object::IDToPointer(onClearID));
+}
+
+TEST_F(DelayedCallTest, DestroyingTheManagerClearsItsCallsAndItsSlot)
+{
+    Call("on clear", 1.0f, kDelayedCallOnClear);
+    Call("plain", 1.0f, kDelayedCallPerFrame);
+    EXPECT_EQ(manager, GetDelayedCallManager());
+    DestroySingleObject(manager);
+    manager = nullptr;
+    EXPECT_EQ((Calls{"on clear", "cleanup on clear", "cleanup plain"}), Take());
+    EXPECT_EQ(nullptr, GetDelayedCallManager());
+    DestroyObjectDelayed(owner, 0.0f); // no manager: refused and logged
+    EXPECT_EQ(1u, Errors().size());
+}
+}
+}

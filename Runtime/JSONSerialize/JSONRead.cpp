@@ -1,0 +1,398 @@
+#include "Runtime/JSONSerialize/JSONRead.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringCompare.h"
+#include "Runtime/Utilities/StringConversion.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Passes the parser's events on to the document and stops the parse (code 16) at a nesting
+// depth beyond the limit, before the recursive parser and the tree's destruction could exhaust
+// the stack.
+class DepthLimitedHandler
+{
+public:
+    explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document), m_Depth(0) {}
+
+    bool Null()                                         { return m_Document.Null(); }
+    bool Bool(bool b)                                   { return m_Document.Bool(b); }
+    bool Int(int i)                                     { return m_Document.Int(i); }
+    bool Uint(unsigned u)                               { return m_Document.Uint(u); }
+    bool Int64(int64_t i)                               { return m_Document.Int64(i); }
+    bool Uint64(uint64_t u)                             { return m_Document.Uint64(u); }
+    bool Double(double d)                               { return m_Document.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_Document.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy)    { return m_Document.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy)       { return m_Document.Key(s, n, copy); }
+    bool StartObject()                                  { return Enter() && m_Document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count)           { --m_Depth; return m_Document.EndObject(count); }
+    bool StartArray()                                   { return Enter() && m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count)            { --m_Depth; return m_Document.EndArray(count); }
+
+private:
+    bool Enter() { return ++m_Depth <= JSONRead::kMaxNestingDepth; }
+
+    JSONDocument& m_Document;
+    int m_Depth;
+};
+
+// Runs the parser over one stream into the document (through Populate, which keeps the root).
+template<unsigned kParseFlags, class Stream>
+class ParseGenerator
+{
+public:
+    ParseGenerator(Stream& stream, JSONAllocator& allocator) : m_Stream(stream), m_Allocator(allocator) {}
+
+    bool operator()(JSONDocument& document)
+    {
+        rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> reader(&m_Allocator);
+        DepthLimitedHandler handler(document);
+        m_Result = reader.template Parse<kParseFlags>(m_Stream, handler);
+        return !m_Result.IsError();
+    }
+    const rapidjson::ParseResult& GetResult() const { return m_Result; }
+
+private:
+    Stream& m_Stream;
+    JSONAllocator& m_Allocator;
+    rapidjson::ParseResult m_Result;
+};
+
+template<unsigned kParseFlags, class Stream>
+rapidjson::ParseResult ParseInto(JSONDocument& document, Stream& stream, JSONAllocator& allocator)
+{
+    ParseGenerator<kParseFlags, Stream> generator(stream, allocator);
+    document.Populate(generator);
+    return generator.GetResult();
+}
+
+// Truncates toward zero into the 64-bit range, saturating outside it.
+int64_t SaturateToSInt64(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<int64_t>::max();
+    if (value < -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(value);
+}
+
+uint64_t SaturateToUInt64(double value)
+{
+    if (value >= 18446744073709551616.0)
+        return std::numeric_limits<uint64_t>::max();
+    if (value >= 0)
+        return uint64_t(value);
+    return uint64_t(SaturateToSInt64(value));   // negative values as their two's complement
+}
+
+// The leading decimal integer of text (white space, sign, digits, as StringToInt reads them),
+// saturated to 64 bits: signed when isSigned, else negative values as their two's complement.
+// Narrower fields keep its low bits, which is what StringToInt gives without its overflow.
+uint64_t DecimalPrefixToInteger64(const char* text, bool isSigned)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    uint64_t magnitude = 0;
+    bool saturated = false;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        const uint64_t digit = uint64_t(*text - '0');
+        if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10)
+            saturated = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    if (saturated)
+        magnitude = std::numeric_limits<uint64_t>::max();
+    if (isSigned)
+    {
+        const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+        if (magnitude > limit)
+            magnitude = limit;
+    }
+    return negative ? 0 - magnitude : magnitude;
+}
+
+// The low 32 bits of a number that does not fit a 32-bit field.
+uint32_t LowBitsOfNumber(const JSONNode& node)
+{
+    return uint32_t(uint64_t(SaturateToSInt64(node.GetDouble())));
+}
+}
+
+JSONRead::JSONRead(const char* text, TransferInstructionFlags flags, MemLabelId label)
+    : m_Document(nullptr)
+    , m_ParseErrorCode(0)
+    , m_ParseErrorOffset(0)
+    , m_Levels(kMemTempAlloc)
+    , m_DidReadLastProperty(false)
+    , m_NameConversions(nullptr)
+{
+    m_Flags = flags;
+    m_MemLabel = label;
+    Parse(nullptr, text);
+}
+
+JSONRead::JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label, bool inPlace)
+    : m_Document(nullptr)
+    , m_ParseErrorCode(0)
+    , m_ParseErrorOffset(0)
+    , m_Levels(kMemTempAlloc)
+    , m_DidReadLastProperty(false)
+    , m_NameConversions(nullptr)
+{
+    m_Flags = flags;
+    m_MemLabel = label;
+    Parse(inPlace ? text : nullptr, text);
+}
+
+JSONRead::~JSONRead()
+{
+    TOLVA_DELETE(m_Document, kMemTempAlloc);
+}
+
+void JSONRead::Parse(char* text, const char* constText)
+{
+    m_Document = TOLVA_NEW(JSONDocument, kMemTempAlloc)(&m_Allocator, 1024, &m_Allocator);
+    rapidjson::ParseResult result;
+    if (text != nullptr)
+    {
+        rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(text);
+        result = ParseInto<rapidjson::kParseInsituFlag>(*m_Document, stream, m_Allocator);
+    }
+    else
+    {
+        rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(constText);
+        result = ParseInto<rapidjson::kParseNoFlags>(*m_Document, stream, m_Allocator);
+    }
+    m_ParseErrorCode = int(result.Code());
+    m_ParseErrorOffset = result.Offset();
+    m_Levels.reserve(64);
+    PushLevel(m_Document, nullptr, 0);
+}
+
+int JSONRead::GetParseErrorCode() const
+{
+    return m_ParseErrorCode;
+}
+
+size_t JSONRead::GetParseErrorOffset() const
+{
+    return m_ParseErrorOffset;
+}
+
+rapidjson::Type JSONRead::GetRootType() const
+{
+    return m_Document->GetType();
+}
+
+void JSONRead::PushLevel(const JSONNode* node, const char* typeName, uint32_t metaFlags)
+{
+    Level level;
+    level.node = node;
+    level.typeName = typeName;
+    level.metaFlags = metaFlags;
+    level.dataVersion = -1;
+    level.nextElement = 0;
+    m_Levels.push_back(level);
+}
+
+const JSONNode* JSONRead::Find(const char* name)
+{
+    Level& level = m_Levels.back();
+    const JSONNode& node = *level.node;
+    if (node.IsArray())
+    {
+        if (level.nextElement >= node.Size())
+            return nullptr;
+        return &node[level.nextElement++];
+    }
+    if (!node.IsObject())
+        return nullptr;
+    JSONNode::ConstMemberIterator member = node.FindMember(name);
+    if (member != node.MemberEnd())
+        return &member->value;
+    if (level.typeName == nullptr)
+        return nullptr;
+    const AllowNameConversions* tables[2] = {m_NameConversions, &GetAllowNameConversions()};
+    for (const AllowNameConversions* table : tables)
+    {
+        const std::set<TolvaStr>* oldNames = table != nullptr ? table->GetOldNames(level.typeName, name) : nullptr;
+        if (oldNames == nullptr)
+            continue;
+        for (const TolvaStr& oldName : *oldNames)
+        {
+            member = node.FindMember(oldName.c_str());
+            if (member != node.MemberEnd())
+                return &member->value;
+        }
+    }
+    return nullptr;
+}
+
+bool JSONRead::BeginValue(const char* name, const char* typeName, TransferMetaFlags metaFlags)
+{
+    const JSONNode* found = Find(name);
+    if (found == nullptr)
+        return false;
+    PushLevel(found, typeName, m_Levels.back().metaFlags | uint32_t(metaFlags));
+    return true;
+}
+
+void JSONRead::EndValue()
+{
+    PopLevel();
+    m_DidReadLastProperty = true;
+}
+
+int JSONRead::GetDataVersion() const
+{
+    Level& level = m_Levels.back();
+    if (level.dataVersion == -1)
+    {
+        level.dataVersion = 1;
+        if (level.node->IsObject())
+        {
+            JSONNode::ConstMemberIterator member = level.node->FindMember("serializedVersion");
+            if (member != level.node->MemberEnd())
+            {
+                const JSONNode& version = member->value;
+                level.dataVersion = version.IsString() ? int32_t(uint32_t(DecimalPrefixToInteger64(version.GetString(), true)))
+                                    : version.IsInt() ? version.GetInt() : 1;
+            }
+        }
+    }
+    return level.dataVersion;
+}
+
+int JSONRead::BeginContainer() const
+{
+    const JSONNode& node = *m_Levels.back().node;
+    if (node.IsNull())
+        return kContainerNull;
+    if (node.IsArray())
+        return int(node.Size());
+    DebugStringToFile("Unexpected node type.", 0, "runtime\\jsonserialize\\JSONRead", 273, kLogModeError);
+    return kContainerRefused;
+}
+
+void JSONRead::BeginElement(size_t index, const char* typeName)
+{
+    const Level& container = m_Levels.back();
+    PushLevel(&(*container.node)[rapidjson::SizeType(index)], typeName, container.metaFlags);
+}
+
+bool JSONRead::ReadBool() const
+{
+    const JSONNode& node = *m_Levels.back().node;
+    if (node.IsBool())
+        return node.GetBool();
+    if (node.IsNumber())
+        return node.GetDouble() != 0.0;
+    if (node.IsString())
+        return StrICmp(node.GetString(), "true") == 0;
+    return false;
+}
+
+int32_t JSONRead::ReadSInt32() const
+{
+    const JSONNode& node = *m_Levels.back().node;
+    if (node.IsInt())
+        return node.GetInt();
+    if (node.IsNumber())
+        return int32_t(LowBitsOfNumber(node));
+    if (node.IsString())
+        return int32_t(uint32_t(DecimalPrefixToInteger64(node.GetString(), true)));
+    return 0;
+}
+
+uint32_t JSONRead::ReadUInt32() const
+{
+    const JSONNode& node = *m_Levels.back().node;
+    if (node.IsUint())
+        return node.GetUint();
+    if (node.IsNumber())
+        return LowBitsOfNumber(node);
+    if (node.IsString())
+        return uint32_t(DecimalPrefixToInteger64(node.GetString(), true));
+    return 0;
+}
+
+uint64_t JSONRead::ReadInteger64(bool isSigned) const
+{
+    const Level& level = m_Levels.back();
+    const JSONNode& node = *level.node;
+    if (node.IsString() && (level.metaFlags & kHexInt64Flag) != 0)
+    {
+        // Sixteen hex digits, two per byte in memory order; missing digits read as 0.
+        char digits[16];
+        const size_t length = node.GetStringLength();
+        for (size_t i = 0; i < sizeof(digits); ++i)
+            digits[i] = i < length ? node.GetString()[i] : '0';
+        uint64_t value = 0;
+        HexStringToBytes(digits, sizeof(value), &value);
+        return value;
+    }
+    if (node.IsInt64())
+        return uint64_t(node.GetInt64());
+    if (node.IsUint64())
+        return node.GetUint64();
+    if (node.IsNumber())
+        return isSigned ? uint64_t(SaturateToSInt64(node.GetDouble())) : SaturateToUInt64(node.GetDouble());
+    if (node.IsString())
+        return DecimalPrefixToInteger64(node.GetString(), isSigned);
+    return 0;
+}
+
+float JSONRead::ReadFloat() const
+{
+    const JSONNode& node = *m_Levels.back().node;
+    if (node.IsNumber())
+        return float(node.GetDouble());
+    if (node.IsString())
+        return SimpleStringToFloat(node.GetString());
+    return 0.0f;
+}
+
+double JSONRead::ReadDouble() const
+{
+    const JSONNode& node = *m_Levels.back().node;
+    if (node.IsNumber())
+        return node.GetDouble();
+    if (node.IsString())
+        return double(SimpleStringToFloat(node.GetString()));
+    return 0.0;
+}
+
+void JSONRead::ReadString(TolvaStr& data) const
+{
+    const JSONNode& node = *m_Levels.back().node;
+    if (node.IsString())
+        data = node.GetString();    // up to the first NUL
+    else if (node.IsInt())
+        data = IntToString(node.GetInt());
+    else if (node.IsUint())
+        data = UnsignedIntToString(node.GetUint());
+    else if (node.IsInt64())
+        data = Int64ToString(node.GetInt64());
+    else if (node.IsUint64())
+        data = UnsignedInt64ToString(node.GetUint64());
+    else if (node.IsNumber())
+        data = DoubleToString(node.GetDouble());
+    else if (node.IsBool())
+        data = node.GetBool() ? "true" : "false";
+    else
+        data.clear();
+}

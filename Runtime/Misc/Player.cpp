@@ -1,0 +1,237 @@
+#include "Runtime/Misc/Player.h"
+
+#include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GlobalGameManagerLoading.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogConsole.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Mono/DebuggerAttachPrompt.h"
+#include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+namespace
+{
+const char kGlobalGameManagersName[] = "globalgamemanagers";
+const char kGlobalGameManagersAssetsName[] = "globalgamemanagers.assets";
+const char kDefaultResourcesPath[] = "library/tolva default resources";
+const char kBuiltinExtraResourcesPath[] = "Resources/tolva_builtin_extra";
+const char kBuiltinExtraResourcesKey[] = "resources/tolva_builtin_extra";   // its lower-case form
+const uint32_t kAllGlobalManagerSlots = (1u << ManagerContext::kGlobalManagerCount) - 1u;
+const int kGameManagerClassID = 9;
+const int kDontSaveHideFlag = 4;    // the hide-flag bit the clean-up passes test
+
+bool gGraphicsInitialized = false;
+bool gGraphicsInitializeDone = false;
+GfxDeviceRenderer gRendererChoice = kGfxRendererNull;
+
+// Deletes, on a fresh list of live objects, every one the filter keeps.
+template <typename Filter>
+void DeleteObjectsWhere(Filter keep)
+{
+    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Object::GetClassIDStatic(), instanceIDs);
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object != nullptr && keep(*object))
+            DestroySingleObject(object);
+    }
+}
+
+bool IsGameManager(const Object& object)
+{
+    return Object::IsDerivedFromClassID(object.GetClassID(), kGameManagerClassID);
+}
+}
+
+bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& mountFolder)
+{
+    ShowDebuggerAttachPrompt();
+    GetOrCreateVirtualFileSystem().SetCurrentDirectory(dataFolder);
+    InitPathNamePersistentManager(dataFolder);
+    RegisterBuiltinResourceFiles(dataFolder);
+
+    if (!InitializeEngineNoGraphics())
+    {
+        printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    MountPlayerDataArchiveOfDataFolder(mountFolder);
+    if (!FileExists(AppendPathComponent(dataFolder, kGlobalGameManagersName)))
+    {
+        printf_console("No GlobalGameManagers file was found, quitting player!\n");
+        return false;
+    }
+
+    // The managers are read through the persistent manager; until it exists none can be read
+    // and the player runs on the settings' defaults.
+    if (GetGlobalManagerFiles() != nullptr)
+    {
+        const TolvaStr error = LoadGlobalSettingsManagers(kGlobalGameManagersName);
+        if (!error.empty())
+        {
+            winutils::AppendErrorText("%s", error.c_str());
+            printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+            return false;
+        }
+    }
+
+    GlobalCallbacks::Get().engineInitializedNoGraphics.Invoke();
+    return true;
+}
+
+void RegisterBuiltinResourceFiles(const TolvaStr& dataFolder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.SetPathRemap(kDefaultResourcesPath, AppendPathComponent(dataFolder, "Resources/tolva default resources"));
+    manager.SetPathRemap(kBuiltinExtraResourcesKey, kBuiltinExtraResourcesPath);
+}
+
+bool InitializeEngineNoGraphics()
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    profiler_initialize();
+    InitializeBatchDelete();
+
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    CreateAsyncReadManager();
+    GetManagerContext().InitializeClassIDs();
+    ModuleManager::Get().InvokeSetup();
+    Object::CallInitializeClass();
+    return true;
+}
+
+bool PlayerInitEngineGraphics(int unused)
+{
+    if (!InitializeEngineGraphics(unused))
+    {
+        winutils::AppendErrorText("InitializeEngineGraphics failed");
+        printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    if (GetGlobalManagerFiles() != nullptr)
+    {
+        // The cause goes to the error text too, so that the fatal dialog shows it.
+        const TolvaStr error = LoadGlobalGameManagers(kGlobalGameManagersName, kGlobalGameManagersAssetsName, kAllGlobalManagerSlots);
+        if (!error.empty())
+        {
+            winutils::AppendErrorText("%s", error.c_str());
+            printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetGfxDeviceRendererChoice(int renderer)
+{
+    gRendererChoice = static_cast<GfxDeviceRenderer>(renderer);
+}
+
+bool InitializeEngineGraphics(int)
+{
+    if (gGraphicsInitializeDone)
+        return true;
+    printf_console("Initialize engine version: %s\n", TOLVA_ENGINE_VERSION);
+    if (!CreateGfxDevice(gRendererChoice))
+        return false;
+    CreateJobSystem();
+    Object::CallPostInitializeClass();
+    gGraphicsInitialized = true;
+    gGraphicsInitializeDone = true;
+    GlobalCallbacks::Get().engineInitialized.Invoke();
+    return true;
+}
+
+bool IsGraphicsInitialized()
+{
+    return gGraphicsInitialized;
+}
+
+bool PlayerQuit(bool forced)
+{
+    if (GetPlayerSettings() == nullptr)
+        return true;
+    SetShouldQuit(true);
+    if (!forced && !GetShouldQuit())
+        return false;
+    if (IAudio* audio = GetIAudio())
+        audio->StopAllSources();
+    return true;
+}
+
+bool PlayerCleanup(bool forced)
+{
+    gPlayerPause = kPlayerPaused;
+    if (!PlayerQuit(forced))
+    {
+        gPlayerPause = kPlayerRunning;
+        return false;
+    }
+    GlobalCallbacks::Get().playerQuit.Invoke();
+    CleanupEngine();
+    if (IsMonoLibraryLoaded())
+        CleanupScriptingRuntime();
+    CleanupPersistentManager();
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->FinishRendering();
+    CleanupAllObjects();
+    Object::CleanupAllClasses();
+    ModuleManager::Get().InvokeCleanupAllModules();
+    gGraphicsInitialized = false;
+    CleanupBatchDelete();
+    DestroyJobSystem();
+    CleanupLogPrinters();
+    profiler_cleanup_frames();
+    profiler_cleanup();
+}
+
+void CleanupAllObjects()
+{
+    if (ITextRendering* textRendering = GetITextRendering())
+        textRendering->Cleanup();
+    DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object) && !object.TestHideFlagAny(kDontSaveHideFlag); });
+    DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object); });
+    for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
+    {
+        if (Object* manager = GetManagerFromContext(slot))
+        {
+            SetManagerPtrInContext(slot, nullptr);
+            DestroySingleObject(manager);
+        }
+    }
+    SetManagerPtrInContext(0, nullptr);
+    DeleteObjectsWhere([](const Object&) { return true; });
+}
+
+const char* GetPlayerPlatformName()
+{
+    return "WindowsPlayer";
+}

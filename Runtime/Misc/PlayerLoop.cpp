@@ -1,0 +1,353 @@
+#include "Runtime/Misc/PlayerLoop.h"
+
+#include "External/Win32/Window.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/EventQueue/EventQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/MessageLoop.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/VirtualFileSystem/RealtimeClock.h"
+
+PlayerLookCallbacks gPlayerLoopCallbacks = {};
+
+namespace
+{
+const uint32_t kPlayerLoopProfilerMode = 2;
+const float kMaximumFrameRate = 1000.0f;
+const int kDisplayCount = 1;
+
+const ProfilerInformation gPlayerEndOfFrameMarker("PlayerEndOfFrame", kProfilerScripts);
+const ProfilerInformation gProcessRemoteInputMarker("ProcessRemoteInput", kProfilerOther);
+const ProfilerInformation gDevicePresentMarker("Device.Present", kProfilerRender);
+const ProfilerInformation gWaitForTargetFPSMarker("WaitForTargetFPS", kProfilerVSync);
+const ProfilerInformation gPresentAndSyncMarker("Graphics.PresentAndSync", kProfilerRender);
+const ProfilerInformation gCleanupCachedDataMarker("Cleanup Unused Cached Data", kProfilerPlayerLoop);
+const ProfilerInformation gGlobalEventQueueMarker("GlobalEventQueue", kProfilerPlayerLoop);
+const ProfilerInformation gBehaviourUpdateMarker("BehaviourUpdate", kProfilerPlayerLoop);
+
+bool gInsideFrame = false;
+bool gFrameRenderedNotPresented = false;
+bool gPresentAtEndOfFrame = true;
+int gTargetFrameRate = -1;
+double gFrameReferenceTime = -1.0;
+
+inline void Call(PlayerLookCallbacks::Hook hook)
+{
+    if (hook != nullptr)
+        hook();
+}
+
+inline void Call(PlayerLookCallbacks::DisplayHook hook, int displayIndex)
+{
+    if (hook != nullptr)
+        hook(displayIndex);
+}
+
+// One pass of the delayed calls of the modes in the mask; nothing before the manager is loaded.
+void RunDelayedCalls(int modeMask)
+{
+    if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
+        delayedCalls->Update(modeMask);
+}
+
+bool IsDeviceValid()
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    return device != nullptr && device->IsValidState();
+}
+
+// Sleeps, then spins, until 1/target - 0.0001 s have passed since the reference time, and
+// advances the reference by that frame time (to now when a frame ran late).
+void SyncToTargetFrameRate(float target)
+{
+    const double frameTime = 1.0 / target - 0.0001;
+    double now = ElapsedRealtimeSeconds();
+    if (gFrameReferenceTime < 0.0)
+        gFrameReferenceTime = now;
+    const double due = gFrameReferenceTime + frameTime;
+    if (due - now > 0.002)
+        Thread::Sleep(due - now - 0.001);
+    while ((now = ElapsedRealtimeSeconds()) < due)
+    {
+    }
+    gFrameReferenceTime = now - due > frameTime ? now : due;
+}
+
+// Whether cluster rendering lets this frame go ahead (always without a cluster).
+bool IsFrameReleasedByCluster()
+{
+    IClusterRenderer* cluster = GetIClusterRenderer();
+    return cluster == nullptr || cluster->IsMasterOfCluster() || cluster->IsFrameReleased();
+}
+
+void RenderDisplayGUI(GfxDevice& device, int displayIndex)
+{
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    Call(gPlayerLoopCallbacks.IMGUIRepaint, displayIndex);
+    device.SetSRGBWrite(sRGBWrite);
+}
+}
+
+int GetTargetFrameRate() { return gTargetFrameRate; }
+void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
+bool GetFrameRenderedNotPresented() { return gFrameRenderedNotPresented; }
+bool GetPresentAtEndOfFrame() { return gPresentAtEndOfFrame; }
+
+void WaitForTargetFrameRate()
+{
+    float target = static_cast<float>(gTargetFrameRate);
+    if (target <= 0.0f || target > kMaximumFrameRate)
+        target = kMaximumFrameRate;
+    IVRDevice* headset = GetIVRDevice();
+    if (headset == nullptr || !headset->PacesFrames())
+    {
+        ProfilerAutoSample sample(&gWaitForTargetFPSMarker);
+        SyncToTargetFrameRate(target);
+    }
+}
+
+bool EnsureGfxDeviceValid()
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return false;
+    while (!device->IsValidState())
+    {
+        if (!device->HandleInvalidState())
+        {
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            return false;
+        }
+    }
+    return true;
+}
+
+void RenderDisplay(int displayIndex)
+{
+    if (GfxDevice* device = GetGfxDevicePointer())
+        RenderDisplayGUI(*device, displayIndex);
+}
+
+void PlayerRender(bool present)
+{
+    if (!EnsureGfxDeviceValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)
+    {
+        Call(gPlayerLoopCallbacks.CanvasRenderOverlays, displayIndex);
+        RenderDisplayGUI(device, displayIndex);
+    }
+    device.EndRenderingPass();
+    gFrameRenderedNotPresented = true;
+    if (present)
+    {
+        device.EndFrame();
+        PlayerPresentFrame();
+    }
+}
+
+void PlayerEndOfFrame()
+{
+    ProfilerAutoSample sample(&gPlayerEndOfFrameMarker);
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr)
+        device->BeginProfileEvent(gPlayerEndOfFrameMarker);
+    RunDelayedCalls(kDelayedCallEndOfFrame);
+    Call(gPlayerLoopCallbacks.VREndOfFrame);
+    if (device != nullptr)
+        device->EndProfileEvent();
+}
+
+void PlayerPresentFrame()
+{
+    ProfilerAutoSample sample(&gDevicePresentMarker);
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->PresentFrame();
+    gpu_time_sample();
+    gFrameRenderedNotPresented = false;
+}
+
+void PlayerPresentAndSync()
+{
+    if (gMainWindow == nullptr || !IsWindowVisible(gMainWindow))
+        return;
+    ProfilerAutoSample sample(&gPresentAndSyncMarker);
+    PlayerPresentFrame();
+}
+
+void PresentIfDue(int presentDelay)
+{
+    if (presentDelay == 1 || (presentDelay == 0 && gPresentAtEndOfFrame))
+        PlayerPresentAndSync();
+    gPresentAtEndOfFrame = false;
+}
+
+void SleepBriefly()
+{
+    Thread::Sleep(0.01);
+}
+
+void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
+{
+    const PlayerLookCallbacks& hooks = gPlayerLoopCallbacks;
+
+    if (IsFrameReleasedByCluster())
+        WaitForTargetFrameRate();
+    Call(hooks.ClusterInputUpdate);
+    Call(hooks.ClusterRendererSync);
+
+    if (gInsideFrame)
+    {
+        ErrorString("An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
+                    "Please contact Customer Support with a sample project so that we can reproduce the problem and "
+                    "troubleshoot it.");
+        return;
+    }
+    gInsideFrame = true;
+    Call(hooks.VRFrameStart);
+
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr && !device->IsValidState() && !device->HandleInvalidState())
+    {
+        LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
+        gInsideFrame = false;
+        return;
+    }
+
+    const int presentDelay = device != nullptr ? device->GetPresentDelay() : 0;
+    if (presentDelay == 0)
+        profiler_end_frame(kPlayerLoopProfilerMode);
+    const bool profiled = profiler_begin_frame(kPlayerLoopProfilerMode);
+    if (profiled && device != nullptr)
+        device->BeginFrameStats();
+    gpu_time_sample();
+
+    Call(hooks.CloudServicesUpdate);
+    Call(hooks.DUrivivUpdate);
+    Call(hooks.WebRequestUpdate);
+    const bool worldPlaying = IsWorldPlaying();
+
+    if (presentDelay == 0)
+    {
+        if (!batchMode && gFrameRenderedNotPresented)
+            PlayerPresentAndSync();
+        if (device != nullptr)
+            device->ResetFrameStats();
+    }
+
+    {
+        ProfilerAutoSample sample(&gCleanupCachedDataMarker);
+        Call(hooks.TextRenderingCleanup);
+    }
+    Call(hooks.CanvasUpdateA);
+
+    {
+        ProfilerAutoSample sample(&gProcessRemoteInputMarker);
+    }
+    RunDelayedCalls(kDelayedCallFrameStart);
+
+    if (MessageLoop* messages = GetMessageLoop())
+        messages->ProcessMessages();
+    if (EventQueue* events = GetGlobalEventQueue())
+    {
+        ProfilerAutoSample sample(&gGlobalEventQueueMarker);
+        events->DispatchEvents();
+    }
+
+    // The fixed-step loop, counted out by the time manager, runs here once that manager exists.
+    Call(hooks.DirectorPrepareFrame);
+    if (worldPlaying)
+    {
+        Call(hooks.PhysicsAfterFixedLoop);
+        Call(hooks.Physics2DAfterFixedLoop);
+    }
+    Call(hooks.IMGUIInput);
+
+    Call(hooks.NavMeshBeforeBehaviourUpdate);
+    Call(hooks.WindUpdate);
+    {
+        ProfilerAutoSample sample(&gBehaviourUpdateMarker);
+        Call(hooks.DirectorStage2);
+    }
+    RunDelayedCalls(kDelayedCallPerFrame);
+    Call(hooks.NavMeshAfterBehaviourUpdate);
+    if (worldPlaying)
+    {
+        Call(hooks.DirectorStage3);
+        Call(hooks.AnimationUpdate);
+        Call(hooks.DirectorStage4);
+        Call(hooks.QnetUpdate);
+    }
+    Call(hooks.ParticleSystemUpdate);
+    Call(hooks.VRAfterLateUpdateA);
+    Call(hooks.VRAfterLateUpdateB);
+    Call(hooks.DirectorStage5);
+    RunDelayedCalls(kDelayedCallPerFrame);
+    Call(hooks.CanvasUpdateA);
+    Call(hooks.CanvasUpdateB);
+    Call(hooks.CanvasBuildBatch);
+
+    IAudio* audio = GetIAudio();
+    if (audio != nullptr)
+        audio->Update();
+    Call(hooks.LegacyParticlesUpdate);
+    if (render && IsDeviceValid())
+        Call(hooks.PhysicsBeforeSkinning);
+    Call(hooks.ParticleSystemEndUpdate);
+
+    Call(hooks.EnlightenUpdate);
+    // The extra hook runs after the dirty renderers and again after the update manager.
+    if (extraHook != nullptr)
+        extraHook->Run();
+    if (extraHook != nullptr)
+        extraHook->Run();
+    if (render && IsDeviceValid())
+    {
+        if (audio != nullptr)
+            audio->LateUpdate();
+        Call(hooks.DirectorStage6);
+    }
+
+    Call(hooks.CanvasBeforeRenderingA);
+    ExecuteOneMainThreadJob();
+    Call(hooks.CanvasBeforeRenderingB);
+
+    if (render)
+    {
+        if (!batchMode)
+            PlayerRender(false);
+        PlayerEndOfFrame();
+        if (!batchMode)
+        {
+            if (device != nullptr)
+                device->EndFrame();
+            PresentIfDue(presentDelay);
+        }
+    }
+
+    if (profiled && device != nullptr)
+    {
+        device->EndFrameStats();
+        device->SynchronizeStats();
+    }
+    GetMemoryManager().FrameMaintenance(false);
+    if (presentDelay == 1)
+    {
+        profiler_end_frame(kPlayerLoopProfilerMode);
+        if (device != nullptr)
+            device->ResetFrameStats();
+    }
+    gInsideFrame = false;
+}

@@ -1,0 +1,169 @@
+#include "Runtime/Misc/PlayerLoop.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Misc/PlayerState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::vector<int> gCalls;
+
+template <int Index>
+void Record() { gCalls.push_back(Index); }
+template <int Index>
+void RecordDisplay(int displayIndex) { gCalls.push_back(Index * 100 + displayIndex); }
+
+// Every hook records its field number; the display hooks record number * 100 + display.
+template <int... Indices>
+void InstallAll(std::integer_sequence<int, Indices...>)
+{
+    PlayerLookCallbacks::Hook* hooks = reinterpret_cast<PlayerLookCallbacks::Hook*>(&gPlayerLoopCallbacks);
+    const PlayerLookCallbacks::Hook all[] = {&Record<Indices>...};
+    for (size_t i = 0; i < sizeof(all) / sizeof(all[0]); ++i)
+        hooks[i] = all[i];
+    gPlayerLoopCallbacks.CanvasRenderOverlays = &RecordDisplay<13>;
+    gPlayerLoopCallbacks.IMGUIRepaint = &RecordDisplay<43>;
+}
+
+class RecordingExtraHook : public PlayerLoopExtraHook
+{
+public:
+    void Run() override { gCalls.push_back(-1); }
+};
+
+class PlayerLoopTest : public LogCapture
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        static_assert(sizeof(PlayerLookCallbacks) == 45 * sizeof(void*), "45 hooks, nothing else");
+        InstallAll(std::make_integer_sequence<int, 45>());
+        gCalls.clear();
+        SetTargetFrameRate(-1);
+    }
+    void TearDown() override
+    {
+        gPlayerLoopCallbacks = PlayerLookCallbacks();
+        ResetPlayerState();
+        LogCapture::TearDown();
+    }
+};
+
+bool Logged(const char* part)
+{
+    for (const LogCapture::Callback& callback : LogCapture::s_Callbacks)
+    {
+        if (callback.message.find(part) != TolvaStr::npos)
+            return true;
+    }
+    return false;
+}
+
+void PumpFrameFromHook()
+{
+    gCalls.push_back(1000);
+    PlayerLoop(true, true, nullptr);
+}
+}
+
+TEST_F(PlayerLoopTest, AFrameCallsTheHooksAtTheirPlacesInOrder)
+{
+    RecordingExtraHook extra;
+    PlayerLoop(true, true, &extra);
+    const std::vector<int> expected = {18, 17, 40, 34, 35, 36, 19, 14, 30, 3, 7, 44, 0, 32, 23, 1, 26, 10, 27, 37, 20,
+                                       39, 41, 24, 14, 15, 16, 22, 21, 33, -1, -1, 11, 12, 42};
+    EXPECT_EQ(expected, gCalls);
+}
+
+TEST_F(PlayerLoopTest, WithoutADeviceNothingIsRendered)
+{
+    PlayerLoop(false, true, nullptr);
+    // The per-display hooks stay silent.
+    EXPECT_EQ(gCalls.end(), std::find(gCalls.begin(), gCalls.end(), 4300));
+    EXPECT_EQ(42, gCalls.back());
+    EXPECT_EQ(gCalls.end(), std::find(gCalls.begin(), gCalls.end(), 9)) << "the spare animation hook is never called";
+}
+
+TEST_F(PlayerLoopTest, AFrameStartedInsideAFrameLogsAndReturns)
+{
+    gPlayerLoopCallbacks.WindUpdate = &PumpFrameFromHook;
+    PlayerLoop(true, true, nullptr);
+    const auto nested = std::find(gCalls.begin(), gCalls.end(), 1000);
+    ASSERT_NE(gCalls.end(), nested);
+    // The nested call paces and runs the start-of-frame hooks, then stops at the guard.
+    EXPECT_EQ(std::vector<int>({1000, 18, 17, 23}), std::vector<int>(nested, nested + 4));
+    EXPECT_TRUE(Logged("has been called recursively"));
+    // The outer frame cleared its guard: the next frame runs whole.
+    gCalls.clear();
+    gPlayerLoopCallbacks.WindUpdate = nullptr;
+    PlayerLoop(true, true, nullptr);
+    EXPECT_EQ(42, gCalls.back());
+}
+
+namespace
+{
+void RecordDelayedCall(Object*, void* userData)
+{
+    gCalls.push_back(500 + static_cast<int>(reinterpret_cast<intptr_t>(userData)));
+}
+
+// The index of the first value after position from, or -1.
+int IndexOf(int value, size_t from = 0)
+{
+    const auto found = std::find(gCalls.begin() + static_cast<std::ptrdiff_t>(from), gCalls.end(), value);
+    return found == gCalls.end() ? -1 : static_cast<int>(found - gCalls.begin());
+}
+
+// A frame with the delayed-call manager loaded, in a child (it needs the object world). The exit
+// code names the first check that failed.
+int RunAFrameWithDelayedCalls()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    GetManagerContext().InitializeClassIDs();
+    DelayedCallManager* manager = static_cast<DelayedCallManager*>(
+        Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    if (manager == nullptr)
+        return 1;
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, manager);
+    for (int mode : {kDelayedCallFrameStart, kDelayedCallPerFrame, kDelayedCallEndOfFrame})
+        manager->CallDelayed(&RecordDelayedCall, PPtr<Object>(manager), 0.0f, reinterpret_cast<void*>(static_cast<intptr_t>(mode)),
+                             0.0f, nullptr, mode);
+
+    InstallAll(std::make_integer_sequence<int, 45>());
+    gCalls.clear();
+    PlayerLoop(true, true, nullptr);
+    // Frame start: after the cached-data clean-up's canvas update, before the director's frame.
+    const int frameStart = IndexOf(500 + kDelayedCallFrameStart);
+    if (frameStart < 1 || gCalls[frameStart - 1] != 14 || gCalls[frameStart + 1] != 30)
+        return 2;
+    // Per frame: the first pass after the scripts' Update.
+    const int perFrame = IndexOf(500 + kDelayedCallPerFrame);
+    if (perFrame < 1 || gCalls[perFrame - 1] != 23 || gCalls[perFrame + 1] != 1)
+        return 3;
+    // End of frame: just before the headset's end of frame, which ends the frame.
+    const int endOfFrame = IndexOf(500 + kDelayedCallEndOfFrame);
+    if (endOfFrame < 0 || gCalls[endOfFrame + 1] != 42 || endOfFrame + 2 != static_cast<int>(gCalls.size()))
+        return 4;
+    return manager->GetPendingCallCount() == 0 ? 0 : 5;
+}
+}
+
+TEST(PlayerLoopDelayedCalls, EachModeRunsAtItsPlaceInTheFrame)
+{
+    EXPECT_EXIT(_exit(RunAFrameWithDelayedCalls()), ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,107 @@
+#include "Runtime/Misc/PlayerState.h"
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+bool gBatchMode = false;
+bool gPlayerRunning = false;
+bool gQuitRequested = false;
+bool gCleanedUp = false;
+bool gSplashShowing = false;
+bool gWindowActive = true;
+PlayerPause gPlayerPause = kPlayerRunning;
+HWND gMainWindow = nullptr;
+
+namespace
+{
+bool gShouldQuit = false;
+
+void TellHeadsetPaused(bool paused)
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->SetPaused(paused);
+}
+}
+
+bool GetShouldQuit() { return gShouldQuit; }
+void SetShouldQuit(bool quit) { gShouldQuit = quit; }
+
+PlayerPause GetPlayerPause()
+{
+    return gPlayerPause == kPlayerRunning ? kPlayerRunning : GetVRPlayerPauseState(gPlayerPause);
+}
+
+PlayerPause SetPlayerPause(PlayerPause state, bool notify)
+{
+    if (state == gPlayerPause || (state == kPlayerPausing && gPlayerPause == kPlayerPaused))
+        return gPlayerPause;
+    const PlayerPause headsetState = GetVRPlayerPauseState(state);
+    if (headsetState != state)
+        return headsetState;
+
+    UpdateAudioPause(state);
+    gPlayerPause = state;
+    if (state == kPlayerPausing)
+        return state;
+    if (notify)
+        GlobalCallbacks::Get().pauseChanged.Invoke(state == kPlayerPaused);
+    TellHeadsetPaused(state == kPlayerPaused);
+    return state;
+}
+
+void UpdateAudioPause(PlayerPause state)
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return;
+    bool paused = state != kPlayerRunning;
+    if (!paused)
+    {
+        IApplication* application = GetIApplication();
+        paused = application != nullptr && application->IsAudioPaused();
+    }
+    audio->SetPause(paused);
+}
+
+bool GetRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr && settings->GetRunInBackground();
+}
+
+void SetRunInBackground(bool value)
+{
+    IVRDevice* device = GetIVRDevice();
+    if (device != nullptr && device->KeepsRunningInBackground())
+    {
+        WarningString("Cannot set Application.runInBackground. runInBackground is always true while Virtual Reality is enabled.");
+        return;
+    }
+    PlayerSettings* settings = GetPlayerSettings();
+    if (settings == nullptr || settings->GetRunInBackground() == value)
+        return;
+    settings->SetRunInBackground(value);
+
+    if (value && gPlayerPause != kPlayerRunning && GetVRPlayerPauseState(kPlayerRunning) == kPlayerRunning)
+    {
+        UpdateAudioPause(kPlayerRunning);
+        gPlayerPause = kPlayerRunning;
+        GlobalCallbacks::Get().pauseChanged.Invoke(false);
+        TellHeadsetPaused(false);
+    }
+}
+
+void ResetPlayerState()
+{
+    gBatchMode = false;
+    gPlayerRunning = false;
+    gQuitRequested = false;
+    gCleanedUp = false;
+    gSplashShowing = false;
+    gWindowActive = true;
+    gPlayerPause = kPlayerRunning;
+    gMainWindow = nullptr;
+    gShouldQuit = false;
+}

@@ -1,0 +1,169 @@
+#include "Runtime/Misc/Player.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <vector>
+
+namespace CleanupTests
+{
+// Stand-ins of the managers, under the engine's class IDs and names, and of an asset.
+#define TOLVA_CLEANUP_TEST_CLASS(Name, BaseName, ID)                                     \
+    class Name : public BaseName                                                         \
+    {                                                                                    \
+        TOLVA_DECLARE_OBJECT_CLASS(Name, BaseName, ID, kObjectClassNoFlags)              \
+        Name(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}       \
+                                                                                         \
+    protected:                                                                           \
+        ~Name() override {}                                                              \
+    };
+
+TOLVA_CLEANUP_TEST_CLASS(PlayerSettings, GlobalGameManager, 129)
+TOLVA_CLEANUP_TEST_CLASS(TimeManager, GlobalGameManager, 5)
+TOLVA_CLEANUP_TEST_CLASS(RenderSettings, LevelGameManager, 104)
+TOLVA_CLEANUP_TEST_CLASS(TextAsset, Object, 49)
+#undef TOLVA_CLEANUP_TEST_CLASS
+
+std::vector<int> gDestroyed;
+void RecordDestroyed(int instanceID) { gDestroyed.push_back(instanceID); }
+
+template <class T>
+T* Produce()
+{
+    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+}
+
+template <class T>
+T* InSlot(int slot)
+{
+    T* manager = Produce<T>();
+    SetManagerPtrInContext(slot, manager);
+    return manager;
+}
+
+// The whole object world of a process: run in a child. The exit code names the first check
+// that failed.
+int CleanUpAWorldOfObjectsAndManagers()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    AddCoreClassRegistration(PlayerSettings::RegisterClassCallbacks);
+    AddCoreClassRegistration(TimeManager::RegisterClassCallbacks);
+    AddCoreClassRegistration(RenderSettings::RegisterClassCallbacks);
+    AddCoreClassRegistration(TextAsset::RegisterClassCallbacks);
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    GetManagerContext().InitializeClassIDs();
+
+    PlayerSettings* settings = InSlot<PlayerSettings>(ManagerContext::kPlayerSettings);
+    TimeManager* time = InSlot<TimeManager>(ManagerContext::kTimeManager);
+    RenderSettings* render = InSlot<RenderSettings>(ManagerContext::kRenderSettings);
+    TextAsset* kept = Produce<TextAsset>();
+    kept->SetHideFlagsObjectOnly(4);
+    TextAsset* plain = Produce<TextAsset>();
+    if (settings == nullptr || time == nullptr || render == nullptr || kept == nullptr || plain == nullptr)
+        return 1;
+
+    const std::vector<int> expected = {plain->GetInstanceID(), kept->GetInstanceID(), render->GetInstanceID(),
+                                       time->GetInstanceID(), settings->GetInstanceID()};
+    Object::RegisterDestroyedCallback(RecordDestroyed);
+    CleanupAllObjects();
+    if (gDestroyed != expected)
+        return 2;
+    if (Object::GetLoadedObjectCount() != 0)
+        return 3;
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+    {
+        if (GetManagerFromContext(slot) != nullptr)
+            return 4;
+    }
+    return 0;
+}
+}
+
+TEST(CleanupAllObjects, ObjectsGoFirstThenTheManagersFromTheLastSlotDownToThePlayerSettings)
+{
+    EXPECT_EXIT(_exit(CleanupTests::CleanUpAWorldOfObjectsAndManagers()), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+class RecordingAudio : public IAudio
+{
+public:
+    void GetProfilerStatistics(uint32_t[kStatisticsWords]) override {}
+    void GetProfilerData(dynamic_array<AudioProfilerRecord>&, dynamic_array<uint8_t>&) override {}
+    void StopAllSources() override { ++stops; }
+    int stops = 0;
+};
+}
+
+TEST(PlayerQuit, WithoutPlayerSettingsTheQuitGoesAheadWithoutAsking)
+{
+    EXPECT_TRUE(PlayerQuit(false));
+    EXPECT_FALSE(GetShouldQuit());
+
+    ::PlayerSettings settings;
+    RecordingAudio audio;
+    SetPlayerSettings(&settings);
+    SetIAudio(&audio);
+    EXPECT_TRUE(PlayerQuit(false));
+    EXPECT_TRUE(GetShouldQuit()) << "the scripts are asked through the quit request";
+    EXPECT_EQ(1, audio.stops);
+    SetIAudio(nullptr);
+    SetPlayerSettings(nullptr);
+    ResetPlayerState();
+}
+
+TEST(InitializeEngineGraphics, RunsOncePerProcessOnTheChosenDevice)
+{
+    SetGfxDeviceRendererChoice(kGfxRendererNull);
+    ASSERT_TRUE(InitializeEngineGraphics(0));
+    EXPECT_TRUE(IsGraphicsInitialized());
+    ASSERT_TRUE(IsGfxDevice());
+    EXPECT_EQ(kGfxRendererNull, GetGfxDevice().GetRenderer());
+    EXPECT_TRUE(HasJobQueue());
+    GfxDevice* device = GetGfxDevicePointer();
+
+    EXPECT_TRUE(InitializeEngineGraphics(0));
+    EXPECT_EQ(device, GetGfxDevicePointer()) << "the second call makes nothing";
+    DestroyJobSystem();
+    DestroyGfxDevice();
+    EXPECT_FALSE(IsGfxDevice());
+}
+
+namespace
+{
+// The remapping of the built-in resource files, in a child with the persistent manager.
+int MapTheBuiltinResourceFiles()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    InitPathNamePersistentManager("/game/Data");
+    RegisterBuiltinResourceFiles("/game/Data");
+    PersistentManager& manager = GetPersistentManager();
+    if (manager.RemapToAbsolutePath("Library/Tolva Default Resources") != "/game/Data/Resources/tolva default resources")
+        return 1;
+    if (manager.RemapToAbsolutePath("resources/tolva_builtin_extra") != "Resources/tolva_builtin_extra")
+        return 2;
+    CleanupPersistentManager();
+    return GetPersistentManagerPtr() == nullptr ? 0 : 3;
+}
+}
+
+TEST(RegisterBuiltinResourceFiles, TheDefaultResourcesLiveInTheDataFolderWhateverTheCase)
+{
+    EXPECT_EXIT(_exit(MapTheBuiltinResourceFiles()), ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,73 @@
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+template<class T>
+T* FieldOf(ScriptingObjectPtr object, const char* name)
+{
+    ScriptingFieldPtr field = scripting_class_get_field_from_name(scripting_object_get_class(object), name);
+    return field != nullptr ? reinterpret_cast<T*>(reinterpret_cast<char*>(object) + scripting_field_get_offset(field)) : nullptr;
+}
+}
+
+namespace Scripting
+{
+ScriptingObjectPtr* SetScriptingArrayElement(ScriptingArrayPtr array, size_t index, ScriptingObjectPtr value)
+{
+    ScriptingObjectPtr* element = GetScriptingArrayElementRef(array, index);
+    mono_gc_wbarrier_generic_store(element, value);
+    return element;
+}
+
+size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_array<Object*>& objects, size_t start)
+{
+    const size_t length = scripting_array_length_safe(array);
+    size_t index = start;
+    for (size_t i = 0; i < objects.size() && index < length; ++i, ++index)
+        SetScriptingArrayElement(array, index, ScriptingWrapperFor(objects[i]));
+    for (; index < length; ++index)
+        SetScriptingArrayElement(array, index, nullptr);
+    return objects.size();
+}
+
+void FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const dynamic_array<Object*>& objects)
+{
+    ScriptingArrayPtr* items = FieldOf<ScriptingArrayPtr>(list, "_items");
+    int32_t* size = FieldOf<int32_t>(list, "_size");
+    int32_t* version = FieldOf<int32_t>(list, "_version");
+    if (items == nullptr || size == nullptr || version == nullptr)
+        return;
+    if (scripting_array_length_safe(*items) < objects.size())
+    {
+        ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ScriptingObjectPtr), objects.size());
+        mono_gc_wbarrier_generic_store(items, reinterpret_cast<MonoObject*>(grown));
+    }
+    FillScriptingArrayWithObjects(*items, objects, 0);
+    ++*version;
+    *size = static_cast<int32_t>(objects.size());
+}
+
+ScriptingObjectPtr NewObjectForClassID(int classID)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->CreateObjectForClassID(classID) : nullptr;
+}
+
+void RunDefaultConstructorLogged(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return;
+    ScriptingExceptionPtr exception = nullptr;
+    scripting_object_invoke_default_constructor(object, &exception);
+    if (exception != nullptr)
+        LogException(exception, 0, "");
+}
+}

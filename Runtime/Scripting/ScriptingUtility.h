@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers that bindings and the script serializer share: elements of managed arrays of
+// references, filling managed arrays and lists with the wrappers of engine objects, objects by
+// class ID, and default constructors run with their exceptions logged.
+
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Object;
+
+namespace Scripting
+{
+// The element's address (no bounds check); elements are references, pointer-sized here.
+inline ScriptingObjectPtr* GetScriptingArrayElementRef(ScriptingArrayPtr array, size_t index)
+{
+    return static_cast<ScriptingObjectPtr*>(scripting_array_element_ptr(array, index, sizeof(ScriptingObjectPtr)));
+}
+inline ScriptingObjectPtr GetScriptingArrayElement(ScriptingArrayPtr array, size_t index)
+{
+    return *GetScriptingArrayElementRef(array, index);
+}
+// Stores the element through the collector's write barrier; returns its address.
+ScriptingObjectPtr* SetScriptingArrayElement(ScriptingArrayPtr array, size_t index, ScriptingObjectPtr value);
+
+// Element start + i gets the wrapper of object i, every later element null; returns the number
+// of objects. Objects beyond the array's end are not stored.
+size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_array<Object*>& objects, size_t start = 0);
+// The list (System.Collections.Generic.List of a reference type) holds the objects' wrappers: a
+// new item array of the element class when the old one is too short, the tail of a longer one
+// nulled, its version incremented and its size set.
+void   FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const dynamic_array<Object*>& objects);
+
+// A new managed object of the class mapped to the class ID (no constructor runs); null without a
+// scripting manager or when the class ID maps to none.
+ScriptingObjectPtr NewObjectForClassID(int classID);
+// Runs the object's parameterless constructor; its exception is logged and otherwise ignored.
+void RunDefaultConstructorLogged(ScriptingObjectPtr object);
+}

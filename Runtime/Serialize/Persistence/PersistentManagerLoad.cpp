@@ -1,0 +1,429 @@
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Persistence/LoadingPausePoints.h"
+#include "Runtime/Serialize/Persistence/PersistenceMarkers.h"
+#include "Runtime/Serialize/SerializedFileReadObject.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+
+namespace
+{
+const size_t kPreallocatedListRoom = 100;
+}
+
+bool PersistentManager::IsInsideRead() const
+{
+    return m_ActiveReadFileIndex != -1 || m_AwakeThreadedDepth > 0;
+}
+
+void PersistentManager::ReportRecursiveRead()
+{
+    ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
+                "classes may not load objects either eg. RuzedaREVIzovezo.TextContent should be moved to OnEnable. See stacktrace.)");
+}
+
+Object* PersistentManager::ProduceObject(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
+                                         ObjectCreationMode mode)
+{
+    int32_t classID = 0, memoryLabel = 0;
+    LocalSerializedObjectIdentifier script;
+    if (!file.GetObjectCreationInfo(identifier.localIdentifierInFile, classID, script, memoryLabel))
+        return nullptr;
+    Object* object = Object::Produce(classID, instanceID, CreateMemLabel(static_cast<MemLabelIdentifier>(memoryLabel)), mode);
+    if (object == nullptr)
+        ErrorString(Format("Could not produce class with ID %d.", classID).c_str());
+    return object;
+}
+
+Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
+                                                 bool claim)
+{
+    LockActivationQueue(false);
+    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
+    if (found != m_ActivationQueue.end())
+    {
+        if (claim)
+            found->second.readStarted = true;
+        Object* object = found->second.object;
+        m_ActivationQueueLock.Unlock();
+        return object;
+    }
+    Object* object = ProduceObject(file, identifier, instanceID, kObjectCreateFromLoadingThread);
+    if (object != nullptr)
+    {
+        ActivationEntry entry;
+        entry.instanceID = instanceID;
+        entry.object = object;
+        entry.readStarted = claim;
+        m_ActivationQueue.insert(std::make_pair(instanceID, entry));
+    }
+    m_ActivationQueueLock.Unlock();
+    return object;
+}
+
+void PersistentManager::CallAwakeFromLoadThreaded(Object& object)
+{
+    ++m_AwakeThreadedDepth;
+    object.AwakeFromLoadThreaded();
+    --m_AwakeThreadedDepth;
+}
+
+void PersistentManager::MarkActivationEntryLoaded(int instanceID, const TypeTree* tree, bool readWithTypeTree)
+{
+    LockActivationQueue(false);
+    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
+    if (found != m_ActivationQueue.end())   // an entry taken away meanwhile is left alone
+    {
+        CallAwakeFromLoadThreaded(*found->second.object);
+        found = m_ActivationQueue.find(instanceID);
+        if (found != m_ActivationQueue.end())
+        {
+            found->second.oldTypeTree = tree;
+            found->second.readWithTypeTree = readWithTypeTree;
+            found->second.completed = true;
+        }
+    }
+    m_ActivationQueueLock.Unlock();
+}
+
+Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
+{
+    MainLockScope lock(*this);
+    LockActivationQueue(true);
+    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
+    if (found != m_ActivationQueue.end() && found->second.readStarted)
+    {
+        Object* object = found->second.object;
+        m_ActivationQueueLock.Unlock();
+        return object;
+    }
+    m_ActivationQueueLock.Unlock();
+
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        return nullptr;
+    SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    if (file == nullptr)
+        return nullptr;
+    Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+    if (object == nullptr)
+        return nullptr;
+    const TypeTree* tree = nullptr;
+    bool readWithTypeTree = false;
+    m_ActiveReadFileIndex = identifier.serializedFileIndex;
+    file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object);
+    m_ActiveReadFileIndex = -1;
+    MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+    return object;
+}
+
+void PersistentManager::ReadPreallocatedObjects()
+{
+    dynamic_array<int> unread(kMemTempAlloc);
+    for (;;)
+    {
+        unread.clear();
+        unread.reserve(kPreallocatedListRoom);
+        LockActivationQueue(true);
+        for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
+            if (!it->second.readStarted)
+                unread.push_back(it->first);
+        m_ActivationQueueLock.Unlock();
+        if (unread.empty())
+            return;
+        for (int instanceID : unread)
+            ReadObjectIntoActivationQueue(instanceID);
+        // An entry that could not be read (its file went away) would be collected forever: drop it.
+        LockActivationQueue(true);
+        for (int instanceID : unread)
+        {
+            ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
+            if (found == m_ActivationQueue.end() || found->second.readStarted)
+                continue;
+            Object* object = found->second.object;
+            m_ActivationQueue.erase(found);
+            DeleteObjectLocked(object);
+        }
+        m_ActivationQueueLock.Unlock();
+    }
+}
+
+Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
+{
+    // Reached from inside a read, which owns the main lock; taking it first keeps the lock order
+    // for a caller that does not.
+    MainLockScope lock(*this);
+    LockActivationQueue(true);
+    Object* object = Object::IDToPointerThreadSafe(instanceID);
+    if (object == nullptr)
+        object = FindInThreadedActivationQueue(instanceID);
+    SerializedObjectIdentifier identifier;
+    if (object == nullptr && m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+    {
+        if (SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile))
+            object = CreateActivationEntry(*file, identifier, instanceID, false);
+    }
+    m_ActivationQueueLock.Unlock();
+    return object;
+}
+
+size_t PersistentManager::MoveCompletedEntries(AwakeFromLoadQueue& queue)
+{
+    LockActivationQueue(true);
+    queue.Reserve(m_ActivationQueue.size());
+    size_t moved = 0;
+    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
+    {
+        // An entry still being read stays: its reader completes it and integration finds it later.
+        if (!it->second.completed && it->second.object != nullptr)
+            continue;
+        if (it->second.object != nullptr)
+        {
+            queue.Add(*it->second.object);
+            ++moved;
+        }
+        m_ActivationQueue.erase(it);
+    }
+    if (m_ActivationQueue.empty())
+        m_ActivationQueue.clear();
+    m_ActivationQueueLock.Unlock();
+    return moved;
+}
+
+void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeFromLoadQueue& queue)
+{
+    MoveCompletedEntries(queue);
+}
+
+void PersistentManager::IntegrateAllActivationEntries()
+{
+    MainLockScope lock(*this);
+    LockActivationQueue(false);
+    for (;;)
+    {
+        ReadPreallocatedObjects();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        if (MoveCompletedEntries(queue) == 0)
+            break;
+        queue.RegisterInstanceIDs();
+        queue.AwakeFromLoadAfterPersistentLoad();
+    }
+    m_ActivationQueueLock.Unlock();
+}
+
+Object* PersistentManager::LoadFromActivationQueue(int instanceID)
+{
+    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
+    if (found == m_ActivationQueue.end() || !found->second.completed)
+    {
+        m_ActivationQueueLock.Unlock();
+        return nullptr;
+    }
+    Object* object = found->second.object;
+    m_ActivationQueue.erase(found);
+    Object::RegisterInstanceID(object);
+    m_ActivationQueueLock.Unlock();
+    ProfilerAutoSample sample(&gAwakeFromLoadMarker, instanceID);
+    object->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+    return object;
+}
+
+Object* PersistentManager::ReadObject(int instanceID)
+{
+    // A dereference made while this thread reads an object (or runs its AwakeFromLoadThreaded)
+    // would read into a half-built state.
+    if (IsLockedByCurrentThread() && IsInsideRead())
+    {
+        ReportRecursiveRead();
+        return nullptr;
+    }
+    LockActivationQueue(true);
+    if (Object* object = LoadFromActivationQueue(instanceID))
+        return object;
+    ProfilerAutoSample sample(&gReadObjectMarker, instanceID);
+    MainLockScope lock(*this);
+    Object* object = ReadObjectIntoActivationQueue(instanceID);
+    if (object != nullptr)
+        IntegrateAllActivationEntries();
+    return object;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress)
+{
+    if (count <= 0)
+        return;
+    MainLockScope lock(*this);
+    dynamic_array<int> list(kMemTempAlloc);
+    list.assign(instanceIDs, instanceIDs + count);
+    FilterQueuedOrLoadedInstanceIDs(list.data(), count);
+    for (int instanceID : list)
+    {
+        progress.Advance();
+        SerializedObjectIdentifier identifier;
+        if (instanceID == 0 || !m_Remapper->InstanceIDToIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
+            continue;
+        SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+        if (file == nullptr)
+            continue;
+        Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+        if (object == nullptr)
+            continue;
+        ReachLoadingPausePoint("BulkRead.ObjectProduced");
+        const TypeTree* tree = nullptr;
+        bool readWithTypeTree = false;
+        m_ActiveReadFileIndex = identifier.serializedFileIndex;
+        file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object);
+        MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+        m_ActiveReadFileIndex = -1;
+        ReachLoadingPausePoint("BulkRead.ObjectCompleted");
+        progress.ObjectRead(*object);
+    }
+    ReadPreallocatedObjects();
+}
+
+int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t* localIdentifiers, int* instanceIDs, int count,
+                                                  bool preallocate, LoadProgress& progress)
+{
+    MainLockScope lock(*this, true);
+    const int streamIndex = PathToStreamIndex(path, true);
+    SerializedFile* file = OpenStreamOnDemand(streamIndex).file;
+    if (file == nullptr)
+        return 1;
+    dynamic_array<int64_t> listedIdentifiers(kMemTempAlloc);
+    dynamic_array<int> listedInstanceIDs(kMemTempAlloc);
+    if (count == -1)
+    {
+        ListLiveLocalIDsLocked(streamIndex, listedIdentifiers);
+        count = int(listedIdentifiers.size());
+        progress.total += float(count);
+        listedInstanceIDs.resize_initialized(size_t(count), 0);
+        localIdentifiers = listedIdentifiers.data();
+        instanceIDs = listedInstanceIDs.data();
+    }
+
+    // A range needs every identifier in [0, (INT32_MAX - first) / 2]: sparse or negative 64-bit
+    // identifiers would wrap into each other or into the run-time IDs, so those files map per object.
+    bool ranged = false;
+    if (preallocate && count > 0)
+    {
+        int64_t* const end = localIdentifiers + count;
+        const int64_t smallest = *std::min_element(localIdentifiers, end);
+        const int64_t largest = std::max<int64_t>(0, *std::max_element(localIdentifiers, end));
+        ranged = smallest >= 0 && m_Remapper->SetPreallocatedRange(streamIndex, largest);
+    }
+    for (int i = 0; i < count; ++i)
+        instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedObjectIdentifier(streamIndex, localIdentifiers[i]));
+    if (!ranged)
+        FilterQueuedOrLoadedInstanceIDs(instanceIDs, count);
+
+    m_ActiveReadFileIndex = streamIndex;
+    for (int i = 0; i < count; ++i)
+    {
+        progress.Advance();
+        const int instanceID = instanceIDs[i];
+        if (instanceID == 0)
+            continue;
+        const SerializedObjectIdentifier identifier(streamIndex, localIdentifiers[i]);
+        Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+        if (object == nullptr)
+            continue;
+        ReachLoadingPausePoint("BulkRead.ObjectProduced");
+        const TypeTree* tree = nullptr;
+        bool readWithTypeTree = false;
+        file->ReadObject(identifier.localIdentifierInFile, 1, !ranged, &tree, &readWithTypeTree, *object);
+        MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+        ReachLoadingPausePoint("BulkRead.ObjectCompleted");
+        progress.ObjectRead(*object);
+    }
+    m_ActiveReadFileIndex = -1;
+    ReadPreallocatedObjects();
+    if (ranged)
+        m_Remapper->ClearPreallocatedRange();
+    return 0;
+}
+
+int PersistentManager::LoadFileCompletely(const TolvaStr& path)
+{
+    MainLockScope lock(*this);
+    LoadProgress progress;
+    const int result = LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, false, progress);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    MoveCompletedEntries(queue);
+    queue.RegisterInstanceIDs();
+    queue.AwakeFromLoadAfterPersistentLoad();
+    return result;
+}
+
+void PersistentManager::WriteActivationQueueInstanceIDs(dynamic_array<int>& instanceIDs)
+{
+    LockActivationQueue(true);
+    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
+        instanceIDs.push_back(it->first);
+    m_ActivationQueueLock.Unlock();
+}
+
+void PersistentManager::TakeActivationEntries(const int* instanceIDs, int count, AwakeFromLoadQueue& queue)
+{
+    LockActivationQueue(true);
+    queue.Reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+    {
+        ActivationQueue::iterator found = m_ActivationQueue.find(instanceIDs[i]);
+        if (found == m_ActivationQueue.end())
+            continue;
+        if (found->second.object != nullptr)
+            queue.Add(*found->second.object);
+        m_ActivationQueue.erase(found);
+    }
+    m_ActivationQueueLock.Unlock();
+}
+
+Object* PersistentManager::FindCompletedInActivationQueue(int instanceID)
+{
+    LockActivationQueue(true);
+    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
+    Object* object = found != m_ActivationQueue.end() && found->second.completed ? found->second.object : nullptr;
+    m_ActivationQueueLock.Unlock();
+    return object;
+}
+
+Object* PersistentManager::FindInThreadedActivationQueue(int instanceID)
+{
+    ProfilerAutoSample sample(&gFindInActivationQueueMarker);
+    LockActivationQueue(true);
+    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
+    Object* object = found != m_ActivationQueue.end() ? found->second.object : nullptr;
+    m_ActivationQueueLock.Unlock();
+    return object;
+}
+
+void PersistentManager::FilterQueuedOrLoadedInstanceIDs(int* instanceIDs, int count)
+{
+    m_ActivationQueueLock.Lock();
+    dynamic_array<int> queued(kMemTempAlloc);
+    queued.reserve(m_ActivationQueue.size());
+    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
+        queued.push_back(it->first);
+    std::sort(queued.begin(), queued.end());
+    for (int i = 0; i < count; ++i)
+        if (std::binary_search(queued.begin(), queued.end(), instanceIDs[i]))
+            instanceIDs[i] = 0;
+    m_ActivationQueueLock.Unlock();
+    AcquireObjectCreationLock();
+    Object::CheckInstanceIDsLoaded(instanceIDs, count);
+    ReleaseObjectCreationLock();
+}
+
+size_t PersistentManager::GetActivationQueueSize()
+{
+    LockActivationQueue(true);
+    const size_t size = m_ActivationQueue.size();
+    m_ActivationQueueLock.Unlock();
+    return size;
+}

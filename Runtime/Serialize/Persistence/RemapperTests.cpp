@@ -1,0 +1,86 @@
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/Persistence/Remapper.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace
+{
+TEST(Remapper, HandsOutEvenIDsFromTwoAndMapsBothWays)
+{
+    Remapper remapper;
+    EXPECT_EQ(0, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-1, 5)));
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, 5)));
+    EXPECT_EQ(4, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, -5)));
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, 5)));
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(4, identifier));
+    EXPECT_EQ(SerializedObjectIdentifier(0, -5), identifier);
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(6, identifier));
+    EXPECT_EQ(SerializedObjectIdentifier(-1, 0), identifier);
+    remapper.RemoveInstanceID(2);
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(2, identifier));
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, 5)));
+}
+
+TEST(Remapper, PreallocatedRangeIsArithmeticAndLeavesOtherFilesAlone)
+{
+    Remapper remapper;
+    for (int i = 0; i < 50; ++i)
+        remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, i + 1));
+    ASSERT_EQ(100, remapper.GetHighestInstanceID());
+    ASSERT_TRUE(remapper.SetPreallocatedRange(5, 9));
+    EXPECT_EQ(102, remapper.GetPreallocatedFirst());
+    EXPECT_EQ(120, remapper.GetPreallocatedLast());
+    EXPECT_EQ(116, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, 7)));
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(116, identifier));
+    EXPECT_EQ(SerializedObjectIdentifier(5, 7), identifier);
+    EXPECT_EQ(122, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(6, 7)));
+    const size_t mapped = remapper.GetMappedCount();
+    remapper.ClearPreallocatedRange();
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(116, identifier));
+    EXPECT_EQ(mapped, remapper.GetMappedCount());
+}
+
+typedef LogCapture RemapperLimits;
+
+TEST_F(RemapperLimits, RangesThatWouldWrapOrGoNegativeAreRefused)
+{
+    Remapper remapper;
+    EXPECT_FALSE(remapper.SetPreallocatedRange(0, -1));
+    EXPECT_FALSE(remapper.SetPreallocatedRange(0, int64_t(1) << 32));
+    EXPECT_FALSE(remapper.SetPreallocatedRange(0, (int64_t(INT_MAX) - 2) / 2 + 1));
+    EXPECT_EQ(-1, remapper.GetPreallocatedFileIndex());
+    EXPECT_EQ(0, remapper.GetHighestInstanceID());
+    ASSERT_TRUE(remapper.SetPreallocatedRange(0, (int64_t(INT_MAX) - 2) / 2));
+    EXPECT_GT(remapper.GetPreallocatedLast(), 0);
+    remapper.ClearPreallocatedRange();
+    // The counter is spent: no wrap into negative (run-time) IDs.
+    EXPECT_EQ(0, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, 1)));
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ(LogType_Error, s_Console[0].type);
+}
+
+TEST(Remapper, RemoveFileReturnsItsIDsInIdentifierOrder)
+{
+    Remapper remapper;
+    const int c = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(3, 30));
+    const int other = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(2, 1));
+    const int a = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(3, INT64_MIN));
+    const int b = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(3, 4));
+    const int next = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(4, INT64_MIN));
+    dynamic_array<int> removed;
+    remapper.RemoveFile(3, removed);
+    ASSERT_EQ(3u, removed.size());
+    EXPECT_EQ(a, removed[0]);
+    EXPECT_EQ(b, removed[1]);
+    EXPECT_EQ(c, removed[2]);
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(b, identifier));
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(other, identifier));
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(next, identifier));
+    EXPECT_EQ(2u, remapper.GetMappedCount());
+}
+}
