@@ -283,18 +283,28 @@ void GameObject::InitializeMessageIdentifiers()
     s_MessageHandler->InitializeMessageIdentifiers();
 }
 
+// Registrations and the table's completion number the identifiers first when start-up has not.
+static void EnsureMessageIdentifiers()
+{
+    if (!GameObject::HasMessageHandler())
+        GameObject::InitializeMessageIdentifiers();
+}
+
 void GameObject::RegisterMessageHandler(int classID, const MessageIdentifier& message, MessagePtr handler, int dataType)
 {
+    EnsureMessageIdentifiers();
     ForwarderFor(*s_MessageForwarders, classID).RegisterMessageCallback(message.messageID, handler, dataType);
 }
 
 void GameObject::RegisterAllMessagesHandler(int classID, MessagePtr handler, CanHandleMessagePtr canHandle)
 {
+    EnsureMessageIdentifiers();
     ForwarderFor(*s_MessageForwarders, classID).RegisterAllMessagesCallback(handler, canHandle);
 }
 
 void GameObject::InitializeMessageHandlers()
 {
+    EnsureMessageIdentifiers();
     MessageForwarders& forwarders = *s_MessageForwarders;
     int largest = 0;
     for (int classID = 0; classID < Object::GetMaxClassID(); ++classID)
