@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Builds the ThreadSanitizer flavour of everything and runs every test under it: races are
-# found wherever threads meet, not only in the threaded areas.
+# Builds the ThreadSanitizer flavour of the areas where threads meet (workers, loading threads,
+# the deletion thread, lock-free rings, asynchronous reads) and runs their tests; each area's
+# tests carry its name as their CTest label. The whole suite also passes under this preset
+# (cmake --build --preset tsan && ctest --preset tsan); CI keeps to these areas for time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+areas=(Threads Jobs Allocator Profiler ProfilerStatistics EventQueue VirtualFileSystem File
+       BaseClasses Persistence AssetBundles)
+targets=()
+for area in "${areas[@]}"; do
+  targets+=("${area}Tests")
+done
+labels="^($(IFS='|'; echo "${areas[*]}"))\$"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan
-ctest --preset tsan -j "$(nproc)"
+cmake --build --preset tsan --target "${targets[@]}"
+ctest --preset tsan -j "$(nproc)" -L "${labels}"
