@@ -1,3 +1,4 @@
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/JSONSerialize/JSONRead.h"
 #include "Runtime/JSONSerialize/JSONWrite.h"
 #include "Runtime/Math/Vector3.h"
@@ -14,7 +15,8 @@
 // Writing and reading an object of 2,000 records (six fields each, one a Vector3f) and 4,000
 // samples through the JSON transfers, against what a user would write by hand with the same
 // library: its SAX writer for output, its document (pool allocator, in-situ parse) and member
-// lookups for input. Both sides produce and consume the same text.
+// lookups for input. Both sides produce and consume the same text. The memory manager runs as in
+// the player: the transfers' temporary memory comes from the thread's scratch stack.
 namespace
 {
 const int kRecordCount = 2000;
@@ -58,6 +60,7 @@ struct Payload
 const Payload& SamplePayload()
 {
     static Payload payload = [] {
+        InitializeMemory();
         Payload p;
         for (int i = 0; i < kRecordCount; ++i)
         {

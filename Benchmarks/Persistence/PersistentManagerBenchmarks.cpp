@@ -117,7 +117,7 @@ void DestroyAssets()
 void BM_PersistentManagerLoadFileCompletely(benchmark::State& state)
 {
     const std::string& folder = DataFolder();
-    PathNamePersistentManager* manager = new PathNamePersistentManager(2, folder.c_str());
+    PathNamePersistentManager* manager = new PathNamePersistentManager(folder.c_str());
     for (auto _ : state)
     {
         if (manager->LoadFileCompletely("level0") != 0)

@@ -7,13 +7,19 @@
 bool push_allocation_root(const void* block, BaseAllocator* allocator, bool force)
 {
     MemoryProfiler* profiler = GetMemoryProfiler();
-    return profiler != nullptr && profiler->PushAllocationRoot(block, allocator, force);
+    if (profiler == nullptr || !profiler->PushAllocationRoot(block, allocator, force))
+        return false;
+    MemoryManager::NoteAllocationRootsPushed(1);
+    return true;
 }
 
 void pop_allocation_root()
 {
     if (MemoryProfiler* profiler = GetMemoryProfiler())
+    {
         profiler->PopAllocationRoot();
+        MemoryManager::NoteAllocationRootsPushed(-1);
+    }
 }
 
 AllocationRootReference* get_current_allocation_root_reference_internal()

@@ -18,8 +18,15 @@ BaseAllocator::BaseAllocator(const char* name)
 
 bool BaseAllocator::TryDeallocate(void* pointer)
 {
+    return TryDeallocateObserved(pointer, nullptr, nullptr);
+}
+
+bool BaseAllocator::TryDeallocateObserved(void* pointer, DeallocationObserver observer, void* context)
+{
     if (!Contains(pointer))
         return false;
+    if (observer != nullptr)
+        observer(pointer, context);
     Deallocate(pointer);
     return true;
 }

@@ -37,6 +37,8 @@ class BaseAllocator
 public:
     // Called once per live block by WalkAllocations.
     typedef void (*WalkAllocationsCallback)(const void* block, size_t size, void* userData);
+    // Told about a block right before it is freed, while its header is intact.
+    typedef void (*DeallocationObserver)(void* block, void* context);
 
     explicit BaseAllocator(const char* name);
     virtual ~BaseAllocator() {}
@@ -47,6 +49,8 @@ public:
     virtual void* Reallocate(void* pointer, size_t size, size_t alignment) = 0; // null on failure
     virtual void  Deallocate(void* pointer) = 0;
     virtual bool  TryDeallocate(void* pointer);                                 // frees when Contains; whether it did
+    // As TryDeallocate, calling observer (unless null) on an owned block before it is freed.
+    virtual bool  TryDeallocateObserved(void* pointer, DeallocationObserver observer, void* context);
     virtual bool  Contains(const void* pointer) const = 0;                      // the block is this allocator's
     virtual size_t GetPtrSize(const void* pointer) const = 0;                   // usable size of the block
     virtual bool  IsActive() const { return true; }

@@ -63,27 +63,27 @@ Mutex& RegistryLock()
 }
 ThreadCaches* gFirstThreadCaches = nullptr;
 
+// The calling thread's caches: plain thread-local data (zero at thread start, so every cache is
+// unused), reached on each request without a thread-local constructor check.
+thread_local BucketAllocator::ThreadCache tCacheEntries[kCachesPerThread];
+
+// Registers the thread's caches on first use; when the thread ends each cache goes back to its
+// allocator and the list forgets the thread.
 struct ThreadCaches
 {
-    BucketAllocator::ThreadCache entries[kCachesPerThread];
+    BucketAllocator::ThreadCache* entries = tCacheEntries;
     ThreadCaches* next = nullptr;
     ThreadCaches* prev = nullptr;
     bool registered = false;
 
-    ThreadCaches()
-    {
-        for (BucketAllocator::ThreadCache& cache : entries)
-            cache.allocatorId.store(0, std::memory_order_relaxed);
-    }
-    // The thread ends: each cache goes back to its allocator, and the list forgets the thread.
     ~ThreadCaches()
     {
         if (!registered)
             return;
         Mutex::AutoLock lock(RegistryLock());
-        for (BucketAllocator::ThreadCache& cache : entries)
-            if (cache.allocatorId.load(std::memory_order_relaxed) != 0)
-                cache.allocator->ThreadCleanup();
+        for (int i = 0; i < kCachesPerThread; ++i)
+            if (entries[i].allocatorId.load(std::memory_order_relaxed) != 0)
+                entries[i].allocator->ThreadCleanup();
         (prev != nullptr ? prev->next : gFirstThreadCaches) = next;
         if (next != nullptr)
             next->prev = prev;
@@ -96,9 +96,9 @@ template <typename Visit>
 void ForEachCacheOf(int allocatorId, Visit visit)
 {
     for (ThreadCaches* thread = gFirstThreadCaches; thread != nullptr; thread = thread->next)
-        for (BucketAllocator::ThreadCache& cache : thread->entries)
-            if (cache.allocatorId.load(std::memory_order_relaxed) == allocatorId)
-                visit(cache);
+        for (int i = 0; i < kCachesPerThread; ++i)
+            if (thread->entries[i].allocatorId.load(std::memory_order_relaxed) == allocatorId)
+                visit(thread->entries[i]);
 }
 }
 
@@ -224,14 +224,11 @@ AtomicNode* BucketAllocator::PopShared(Bucket& bucket)
 
 namespace
 {
-// The calling thread's cache for the allocator, made on first use; null when the thread already
+// Takes an unused cache of the calling thread for the allocator; null when the thread already
 // caches for as many allocators as it can.
-BucketAllocator::ThreadCache* FindThreadCache(BucketAllocator* allocator, int allocatorId)
+__attribute__((noinline)) BucketAllocator::ThreadCache* AttachThreadCache(BucketAllocator* allocator, int allocatorId)
 {
     ThreadCaches& thread = tThreadCaches;
-    for (BucketAllocator::ThreadCache& cache : thread.entries)
-        if (cache.allocatorId.load(std::memory_order_relaxed) == allocatorId)
-            return &cache;
     Mutex::AutoLock lock(RegistryLock());
     if (!thread.registered)
     {
@@ -241,7 +238,7 @@ BucketAllocator::ThreadCache* FindThreadCache(BucketAllocator* allocator, int al
         gFirstThreadCaches = &thread;
         thread.registered = true;
     }
-    for (BucketAllocator::ThreadCache& cache : thread.entries)
+    for (BucketAllocator::ThreadCache& cache : tCacheEntries)
     {
         if (cache.allocatorId.load(std::memory_order_relaxed) != 0)
             continue;
@@ -257,6 +254,15 @@ BucketAllocator::ThreadCache* FindThreadCache(BucketAllocator* allocator, int al
         return &cache;
     }
     return nullptr;
+}
+
+// The calling thread's cache for the allocator, made on first use.
+inline BucketAllocator::ThreadCache* FindThreadCache(BucketAllocator* allocator, int allocatorId)
+{
+    for (BucketAllocator::ThreadCache& cache : tCacheEntries)
+        if (cache.allocatorId.load(std::memory_order_relaxed) == allocatorId)
+            return &cache;
+    return AttachThreadCache(allocator, allocatorId);
 }
 }
 
@@ -348,8 +354,7 @@ void BucketAllocator::Deallocate(void* pointer)
 
 void BucketAllocator::ThreadCleanup()
 {
-    ThreadCaches& thread = tThreadCaches;
-    for (ThreadCache& cache : thread.entries)
+    for (ThreadCache& cache : tCacheEntries)
     {
         if (cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier)
             continue;
@@ -392,16 +397,6 @@ bool BucketAllocator::TryDeallocate(void* pointer)
         return false;
     Deallocate(pointer);
     return true;
-}
-
-bool BucketAllocator::Contains(const void* pointer) const
-{
-    const char* address = static_cast<const char*>(pointer);
-    const int count = m_NumLargeBlocks.load();
-    for (int i = 0; i < count; ++i)
-        if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
-            return true;
-    return false;
 }
 
 size_t BucketAllocator::GetPtrSize(const void* pointer) const

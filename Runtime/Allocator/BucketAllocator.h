@@ -16,7 +16,7 @@ class MemoryManager;
 // Each thread keeps a small cache of free elements per bucket in front of the shared lists, so
 // that threads allocating and freeing at once do not contend on them; the statistics are kept
 // per thread and summed when read (the peak is the sum of each thread's own peak).
-class BucketAllocator : public BaseAllocator
+class BucketAllocator final : public BaseAllocator
 {
 public:
     enum
@@ -86,3 +86,13 @@ private:
     Mutex m_LargeBlockLock;
     MemoryManager& m_Manager;
 };
+
+inline bool BucketAllocator::Contains(const void* pointer) const
+{
+    const char* address = static_cast<const char*>(pointer);
+    const int count = m_NumLargeBlocks.load();
+    for (int i = 0; i < count; ++i)
+        if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
+            return true;
+    return false;
+}

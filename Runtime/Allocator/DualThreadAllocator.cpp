@@ -66,21 +66,25 @@ void* DualThreadAllocator::Allocate(size_t size, size_t alignment)
     return heap->Allocate(size, alignment);
 }
 
-bool DualThreadAllocator::TryDeallocate(void* pointer)
+bool DualThreadAllocator::TryDeallocateObserved(void* pointer, DeallocationObserver observer, void* context)
 {
     if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))
     {
+        if (observer != nullptr)
+            observer(pointer, context);
         m_BucketAllocator->Deallocate(pointer);
         return true;
     }
     DynamicHeapAllocator* heap = CallerHeap();
-    if (heap->TryDeallocate(pointer))
+    if (heap->TryDeallocateObserved(pointer, observer, context))
         return true;
     if (heap == m_MainHeap)
-        return m_ThreadHeap->TryDeallocate(pointer);
+        return m_ThreadHeap->TryDeallocateObserved(pointer, observer, context);
     // The main heap has no lock: its blocks are freed by the main thread.
     if (!m_MainHeap->Contains(pointer))
         return false;
+    if (observer != nullptr)
+        observer(pointer, context);
     DeferFree(pointer);
     return true;
 }

@@ -19,7 +19,8 @@ public:
     void*  Allocate(size_t size, size_t alignment) override;
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override;
     void   Deallocate(void* pointer) override { TryDeallocate(pointer); }
-    bool   TryDeallocate(void* pointer) override;
+    bool   TryDeallocate(void* pointer) override { return TryDeallocateObserved(pointer, nullptr, nullptr); }
+    bool   TryDeallocateObserved(void* pointer, DeallocationObserver observer, void* context) override;
     bool   Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
     bool   CheckIntegrity() override;

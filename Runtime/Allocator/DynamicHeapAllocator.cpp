@@ -10,6 +10,25 @@
 #include <atomic>
 #include <cstring>
 
+namespace
+{
+// Freed pool blocks below this TLSF size wait in their pool for a request of their size class,
+// a few per class and a bounded share of the pool, instead of going back to TLSF at once.
+const size_t kCachedBlockLimit = 16 * 1024;
+const int kCacheBins = 32 + 32 * 6; // 8-byte classes below 256, then 32 classes per power of two
+const uint8_t kCachedPerBin = 8;
+const size_t kCachedShareOfPool = 32;
+
+// The class of a TLSF block size, rounded down: a block of a class holds every request of it.
+int CacheBin(size_t bytes)
+{
+    if (bytes < 256)
+        return static_cast<int>(bytes >> 3);
+    const int log2 = 63 - __builtin_clzll(bytes);
+    return static_cast<int>((bytes >> (log2 - 5)) ^ 32) + 32 * (log2 - 7);
+}
+}
+
 struct DynamicHeapAllocator::Pool
 {
     Pool* prev;
@@ -18,7 +37,10 @@ struct DynamicHeapAllocator::Pool
     tlsf_t tlsf;
     char* memory;
     size_t size;
-    uint32_t liveBlocks;
+    uint32_t liveBlocks;  // blocks handed out; the cached ones are not counted
+    size_t cachedBytes;
+    void* cached[kCacheBins]; // freed raw blocks of each class, linked through their first word
+    uint8_t cachedCount[kCacheBins];
 };
 
 namespace
@@ -120,15 +142,79 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
     return block;
 }
 
+namespace
+{
+void* TakeCached(DynamicHeapAllocator::Pool& pool, size_t rawSize)
+{
+    const int bin = CacheBin((rawSize + 7) & ~size_t(7));
+    void* raw = pool.cached[bin];
+    if (raw == nullptr)
+        return nullptr;
+    pool.cached[bin] = *static_cast<void**>(raw);
+    pool.cachedCount[bin]--;
+    pool.cachedBytes -= tlsf_block_size(raw);
+    return raw;
+}
+
+// Keeps a freed block for reuse; false when it must go back to TLSF.
+bool CacheFreed(DynamicHeapAllocator::Pool& pool, void* raw)
+{
+    const size_t bytes = tlsf_block_size(raw);
+    if (bytes >= kCachedBlockLimit || pool.cachedBytes + bytes > pool.size / kCachedShareOfPool)
+        return false;
+    const int bin = CacheBin(bytes);
+    if (pool.cachedCount[bin] == kCachedPerBin)
+        return false;
+    *static_cast<void**>(raw) = pool.cached[bin];
+    pool.cached[bin] = raw;
+    pool.cachedCount[bin]++;
+    pool.cachedBytes += bytes;
+    return true;
+}
+
+// Gives every cached block back to TLSF, so that they merge with their neighbours.
+void FlushCached(DynamicHeapAllocator::Pool& pool)
+{
+    for (int bin = 0; bin < kCacheBins; ++bin)
+    {
+        while (void* raw = pool.cached[bin])
+        {
+            pool.cached[bin] = *static_cast<void**>(raw);
+            tlsf_free(pool.tlsf, raw);
+        }
+        pool.cachedCount[bin] = 0;
+    }
+    pool.cachedBytes = 0;
+}
+
+// A block of the pool: a cached one of the request's class, else one from TLSF (after the cached
+// blocks went back to it when TLSF alone has none).
+void* AllocateFromPool(DynamicHeapAllocator::Pool& pool, size_t rawSize)
+{
+    if (rawSize < kCachedBlockLimit)
+    {
+        if (void* raw = TakeCached(pool, rawSize))
+            return raw;
+    }
+    void* raw = tlsf_memalign(pool.tlsf, kTlsfAlignment, rawSize);
+    if (raw == nullptr && pool.cachedBytes != 0)
+    {
+        FlushCached(pool);
+        raw = tlsf_memalign(pool.tlsf, kTlsfAlignment, rawSize);
+    }
+    return raw;
+}
+}
+
 void* DynamicHeapAllocator::AllocateFromPools(PoolList& list, size_t rawSize, size_t size, size_t alignment)
 {
     Pool* pool = list.first;
-    void* raw = pool != nullptr ? tlsf_memalign(pool->tlsf, kTlsfAlignment, rawSize) : nullptr;
+    void* raw = pool != nullptr ? AllocateFromPool(*pool, rawSize) : nullptr;
     if (raw == nullptr && size < m_PoolSize / 4)
     {
         for (pool = list.last; pool != nullptr; pool = pool->prev)
         {
-            raw = tlsf_memalign(pool->tlsf, kTlsfAlignment, rawSize);
+            raw = AllocateFromPool(*pool, rawSize);
             if (raw != nullptr)
             {
                 Mutex::AutoLock listLock(m_Lock);
@@ -179,6 +265,9 @@ DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, siz
     pool->memory = static_cast<char*>(memory);
     pool->size = bytes;
     pool->liveBlocks = 0;
+    pool->cachedBytes = 0;
+    std::memset(pool->cached, 0, sizeof(pool->cached));
+    std::memset(pool->cachedCount, 0, sizeof(pool->cachedCount));
     m_TotalReservedBytes.Add(bytes);
 
     Mutex::AutoLock listLock(m_Lock);
@@ -220,12 +309,14 @@ void* DynamicHeapAllocator::AllocateLargeBlock(size_t size, size_t alignment)
     return block;
 }
 
-bool DynamicHeapAllocator::TryDeallocate(void* pointer)
+bool DynamicHeapAllocator::TryDeallocateObserved(void* pointer, DeallocationObserver observer, void* context)
 {
     if (pointer == nullptr)
         return true;
     if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))
     {
+        if (observer != nullptr)
+            observer(pointer, context);
         m_BucketAllocator->Deallocate(pointer);
         return true;
     }
@@ -233,10 +324,14 @@ bool DynamicHeapAllocator::TryDeallocate(void* pointer)
     ConditionalLock lock(m_Lock, m_UseLocking);
     if (Pool* pool = FindPool(pointer))
     {
+        if (observer != nullptr)
+            observer(pointer, context);
         RegisterDeallocationData(GetPooledSize(pointer), kPooledBookkeeping);
-        tlsf_free(pool->tlsf, AllocationHeader::GetRawStart(pointer));
+        void* raw = AllocationHeader::GetRawStart(pointer);
         if (--pool->liveBlocks == 0)
             ReleasePool(pool);
+        else if (!CacheFreed(*pool, raw))
+            tlsf_free(pool->tlsf, raw);
         return true;
     }
 
@@ -249,6 +344,8 @@ bool DynamicHeapAllocator::TryDeallocate(void* pointer)
         large = found->second;
         m_LargeBlocks.erase(found);
     }
+    if (observer != nullptr)
+        observer(pointer, context);
     RegisterDeallocationData(large.requestedSize, large.rawSize - large.requestedSize);
     m_TotalReservedBytes.Subtract(large.requestedSize);
     SystemFree(large.raw, large.rawSize);

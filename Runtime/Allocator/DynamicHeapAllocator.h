@@ -39,7 +39,8 @@ public:
     void*  Allocate(size_t size, size_t alignment) override;
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override;
     void   Deallocate(void* pointer) override { TryDeallocate(pointer); }
-    bool   TryDeallocate(void* pointer) override;                 // false when the block is not this heap's
+    bool   TryDeallocate(void* pointer) override { return TryDeallocateObserved(pointer, nullptr, nullptr); } // false when not this heap's
+    bool   TryDeallocateObserved(void* pointer, DeallocationObserver observer, void* context) override;
     bool   Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;        // at least the requested size
     bool   CheckIntegrity() override;                             // checks every pool; logs, still true
@@ -49,8 +50,10 @@ public:
     // Pools currently held (tests and statistics).
     size_t GetPoolCount() const;
 
-private:
+    // Record of the implementation: one TLSF pool with its cache of freed blocks.
     struct Pool;
+
+private:
     struct PoolList
     {
         Pool* first;

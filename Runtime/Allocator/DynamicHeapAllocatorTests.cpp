@@ -111,6 +111,46 @@ TEST_F(PooledHeap, ReallocateKeepsContentsAcrossPoolsAndLargeBlocks)
     EXPECT_EQ(nullptr, m_Heap.Reallocate(m_Heap.Allocate(10, 16), 0, 16));
 }
 
+TEST_F(PooledHeap, FreedSmallBlocksServeTheirClassAndMergeBackWhenSpaceRunsOut)
+{
+    // A freed block is handed to the next request of its size class, with its statistics.
+    void* keep = m_Heap.Allocate(100, 16);
+    void* freed = m_Heap.Allocate(200, 16);
+    ASSERT_NE(nullptr, keep);
+    ASSERT_NE(nullptr, freed);
+    m_Heap.Deallocate(freed);
+    EXPECT_EQ(1u, m_Heap.GetNumberOfAllocations());
+    void* again = m_Heap.Allocate(196, 16);
+    EXPECT_EQ(freed, again);
+    EXPECT_EQ(196u, m_Heap.GetRequestedPtrSize(again));
+    EXPECT_GE(m_Heap.GetPtrSize(again), 196u);
+    EXPECT_EQ(2u, m_Heap.GetNumberOfAllocations());
+    m_Heap.Deallocate(again);
+
+    // Fill a quarter of the pool with small blocks and free all but the first, last first: the
+    // first freed wait for reuse between the rest and the free tail, yet a request that needs
+    // the whole span still comes from the pool, not from a system block of its own.
+    std::vector<void*> blocks;
+    for (size_t used = 0; used < kPoolSize / 4; used += 1024)
+        blocks.push_back(m_Heap.Allocate(1000, 16));
+    ASSERT_EQ(1u, m_Heap.GetPoolCount());
+    for (size_t i = blocks.size() - 1; i > 0; --i)
+        m_Heap.Deallocate(blocks[i]);
+    void* large = m_Heap.Allocate(kPoolSize - kPoolSize / 8, 16);
+    ASSERT_NE(nullptr, large);
+    EXPECT_EQ(1u, m_Heap.GetPoolCount());
+    EXPECT_EQ(kPoolSize, m_Heap.GetReservedMemorySize());
+    EXPECT_TRUE(m_Heap.CheckIntegrity());
+
+    // The pool goes back to the system once its last block is freed, cached blocks and all.
+    m_Heap.Deallocate(large);
+    m_Heap.Deallocate(blocks[0]);
+    m_Heap.Deallocate(keep);
+    EXPECT_EQ(0u, m_Heap.GetPoolCount());
+    EXPECT_EQ(0u, m_Heap.GetReservedMemorySize());
+    EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+}
+
 TEST(DynamicHeapAllocator, SplitLimitKeepsSmallAndLargeRequestsInSeparatePools)
 {
     DynamicHeapAllocator heap(kPoolSize, 1024, false, nullptr, "SPLIT", DynamicHeapAllocator::kBackingPools);

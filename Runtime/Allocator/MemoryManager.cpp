@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/DualThreadAllocator.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
@@ -89,47 +90,60 @@ void AddOwned(std::atomic<size_t>& counter, size_t delta)
 const int kSharedShard = 32;
 std::atomic<uint32_t> gClaimedShards{0};
 
-struct LabelShardClaim
+// The calling thread's shard plus one, 0 until it claims one: plain thread-local data, read on
+// every labelled request without a thread-local constructor check.
+thread_local int tLabelShardPlusOne = 0;
+
+// Made when the thread claims its shard; gives the shard back when the thread ends.
+struct LabelShardRelease
 {
-    int index = -1;
-    ~LabelShardClaim()
+    bool claimed = false;
+    ~LabelShardRelease()
     {
+        const int index = tLabelShardPlusOne - 1;
         if (index >= 0 && index < kSharedShard)
             gClaimedShards.fetch_and(~(1u << index));
-        index = kSharedShard; // what the thread still frees while it ends counts in the shared shard
+        tLabelShardPlusOne = kSharedShard + 1; // what the thread still frees while it ends counts in the shared shard
     }
 };
-thread_local LabelShardClaim tLabelShard;
+thread_local LabelShardRelease tLabelShardRelease;
 
-int CurrentLabelShard()
+__attribute__((noinline)) int ClaimLabelShard()
 {
-    LabelShardClaim& claim = tLabelShard;
-    if (__builtin_expect(claim.index >= 0, 1))
-        return claim.index;
+    tLabelShardRelease.claimed = true;
     uint32_t claimed = gClaimedShards.load();
-    for (;;)
+    int index = kSharedShard;
+    while (claimed != ~0u)
     {
-        if (claimed == ~0u)
-        {
-            claim.index = kSharedShard;
-            return claim.index;
-        }
         const int free = __builtin_ctz(~claimed);
         if (gClaimedShards.compare_exchange_weak(claimed, claimed | (1u << free)))
         {
-            claim.index = free;
-            return free;
+            index = free;
+            break;
         }
     }
+    tLabelShardPlusOne = index + 1;
+    return index;
+}
+
+// Allocation roots the calling thread has pushed and not popped: while there are none, its
+// current root is null and the short paths need not ask the profiler for it.
+thread_local int tPushedAllocationRoots = 0;
+
+inline int CurrentLabelShard()
+{
+    const int plusOne = tLabelShardPlusOne;
+    return __builtin_expect(plusOne != 0, 1) ? plusOne - 1 : ClaimLabelShard();
 }
 
 alignas(MemoryManager) char gManagerStorage[sizeof(MemoryManager)];
-MemoryManager* gMemoryManager = nullptr;
 }
 
-MemoryManager& GetMemoryManager()
+MemoryManager* gMemoryManager = nullptr;
+
+MemoryManager& BuildMemoryManager()
 {
-    if (__builtin_expect(gMemoryManager == nullptr, 0))
+    if (gMemoryManager == nullptr)
         gMemoryManager = new (gManagerStorage) MemoryManager();
     return *gMemoryManager;
 }
@@ -175,6 +189,7 @@ MemoryManager::MemoryManager()
     m_FallbackAllocator = CreateStatic<DynamicHeapAllocator>(0x100000, 0, true, nullptr, "ALLOC_FALLBACK");
     for (BaseAllocator*& allocator : m_LabelAllocators)
         allocator = m_FallbackAllocator;
+    SetLabelTraits();
     for (LabelShard& shard : m_LabelShards)
     {
         for (LabelCounters& counters : shard.labels)
@@ -201,6 +216,7 @@ MemoryManager::~MemoryManager()
 // The bucket allocator goes first: its records live in the heaps destroyed after it.
 void MemoryManager::DestroyAllocators()
 {
+    SetLabelTraits();
     if (m_BucketAllocator != nullptr)
     {
         m_BucketAllocator->~BucketAllocator();
@@ -307,6 +323,7 @@ void MemoryManager::InitializeDefaultAllocators()
 
     m_Initialized = true;
     m_Active = true;
+    SetLabelTraits();
     // A manager made beside the process's own (tests) shares the one profiler.
     if (GetMemoryProfiler() == nullptr)
         CreateMemoryProfiler();
@@ -409,6 +426,16 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
         if (void* block = stack != nullptr ? stack->Allocate(size, RoundAlignment(alignment)) : nullptr)
             return block;
     }
+    // Small blocks of labels whose allocator takes them from the bucket allocator: straight there.
+    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
+        size - 1 < m_BucketAllocator->GetMaxBucketSize() && alignment <= 16)
+    {
+        if (void* block = m_BucketAllocator->Allocate(size, 16))
+        {
+            RegisterHeaderBlock(block, size, label, m_BucketAllocator, file, line);
+            return block;
+        }
+    }
     return AllocateFromLabel(size, alignment, label, options, file, line);
 }
 
@@ -442,9 +469,43 @@ void* MemoryManager::AllocateFromLabel(size_t size, size_t alignment, MemLabelId
     void* block = allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
     if (block == nullptr)
         return AllocateFailed(size, alignment, label, options, file, line);
-    if (!IsTempLabel(label))
+    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0)
+        RegisterHeaderBlock(block, size, label, allocator, file, line);
+    else if (!IsTempLabel(label))
         RegisterAllocation(block, size, label, allocator, "Allocate", file, line);
     return block;
+}
+
+inline void MemoryManager::CountAllocation(int identifier, size_t requested)
+{
+    static_assert(kLabelShards == kSharedShard, "the shared shard follows the owned ones");
+    const int shard = CurrentLabelShard();
+    LabelCounters& counters = m_LabelShards[shard].labels[identifier];
+    if (__builtin_expect(shard == kLabelShards, 0))
+    {
+        counters.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
+        counters.numAllocations.fetch_add(1, std::memory_order_relaxed);
+        RaiseMaximum(counters.largestAllocation, requested);
+        return;
+    }
+    AddOwned(counters.allocatedBytes, requested);
+    AddOwned(counters.numAllocations, 1);
+    if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
+        counters.largestAllocation.store(requested, std::memory_order_relaxed);
+}
+
+inline void MemoryManager::CountDeallocation(int identifier, size_t requested)
+{
+    const int shard = CurrentLabelShard();
+    LabelCounters& counters = m_LabelShards[shard].labels[identifier];
+    if (__builtin_expect(shard == kLabelShards, 0))
+    {
+        counters.allocatedBytes.fetch_sub(requested, std::memory_order_relaxed);
+        counters.numAllocations.fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
+    AddOwned(counters.allocatedBytes, 0 - requested);
+    AddOwned(counters.numAllocations, ~size_t(0));
 }
 
 void MemoryManager::RegisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
@@ -454,30 +515,10 @@ void MemoryManager::RegisterAllocation(void* block, size_t size, MemLabelId labe
     if (profiler == nullptr)
         return;
     if (label.identifier < kMemLabelBuiltinCount)
-    {
-        bool shared = false;
-        LabelCounters& counters = CurrentLabelCounters(label.identifier, &shared);
-        const size_t requested = allocator->GetRequestedPtrSize(block);
-        if (shared)
-        {
-            counters.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
-            counters.numAllocations.fetch_add(1, std::memory_order_relaxed);
-            RaiseMaximum(counters.largestAllocation, requested);
-        }
-        else
-        {
-            AddOwned(counters.allocatedBytes, requested);
-            AddOwned(counters.numAllocations, 1);
-            if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
-                counters.largestAllocation.store(requested, std::memory_order_relaxed);
-        }
-    }
+        CountAllocation(label.identifier, allocator->GetRequestedPtrSize(block));
     profiler->RegisterAllocation(block, label, file, line, size, allocator);
-    if (m_LogAllocations && size >= m_LogThreshold)
-    {
-        const size_t total = GetTotalAllocatedMemory();
-        printf_console("%s (%p): %11zu\tTotal: %.2fMB (%zu) in %s:%d\n", function, block, size, total / 1048576.0, total, file, line);
-    }
+    if (m_LogAllocations)
+        LogRegistration(function, block, size, file, line);
 }
 
 void MemoryManager::UnregisterAllocation(void* block, MemLabelId label, BaseAllocator* allocator, const char* function)
@@ -488,25 +529,57 @@ void MemoryManager::UnregisterAllocation(void* block, MemLabelId label, BaseAllo
     const size_t size = allocator->GetRequestedPtrSize(block);
     profiler->UnregisterAllocation(block, size, label, allocator);
     if (label.identifier < kMemLabelBuiltinCount)
-    {
-        bool shared = false;
-        LabelCounters& counters = CurrentLabelCounters(label.identifier, &shared);
-        if (shared)
-        {
-            counters.allocatedBytes.fetch_sub(size, std::memory_order_relaxed);
-            counters.numAllocations.fetch_sub(1, std::memory_order_relaxed);
-        }
-        else
-        {
-            AddOwned(counters.allocatedBytes, 0 - size);
-            AddOwned(counters.numAllocations, ~size_t(0));
-        }
-    }
-    if (m_LogAllocations && size >= m_LogThreshold)
-    {
-        const size_t total = GetTotalAllocatedMemory() - size;
-        printf_console("%s (%p): %11d\tTotal: %.2fMB (%zu)\n", function, block, -static_cast<int>(size), total / 1048576.0, total);
-    }
+        CountDeallocation(label.identifier, size);
+    if (m_LogAllocations)
+        LogUnregistration(function, block, size);
+}
+
+// Allocation headers start with a null root word: only a block with an owner needs the profiler.
+void MemoryManager::RegisterHeaderBlock(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* file, int line)
+{
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (profiler == nullptr)
+        return;
+    CountAllocation(label.identifier, AllocationHeader::GetRequestedSize(block));
+    if (label.identifier != MemLabelIdentifier_MemoryProfiler &&
+        (label.rootReference != nullptr || (tPushedAllocationRoots != 0 && profiler->GetCurrentRootReference() != nullptr)))
+        profiler->RegisterAllocation(block, label, file, line, size, allocator);
+    if (m_LogAllocations)
+        LogRegistration("Allocate", block, size, file, line);
+}
+
+void MemoryManager::UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator* allocator)
+{
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (profiler == nullptr)
+        return;
+    const size_t size = AllocationHeader::GetRequestedSize(block);
+    if (*AllocationHeader::GetProfilerHeader(block) != nullptr)
+        profiler->UnregisterAllocation(block, size, label, allocator);
+    CountDeallocation(label.identifier, size);
+    if (m_LogAllocations)
+        LogUnregistration("Deallocate", block, size);
+}
+
+void MemoryManager::NoteAllocationRootsPushed(int change)
+{
+    tPushedAllocationRoots += change;
+}
+
+void MemoryManager::LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const
+{
+    if (size < m_LogThreshold)
+        return;
+    const size_t total = GetTotalAllocatedMemory();
+    printf_console("%s (%p): %11zu\tTotal: %.2fMB (%zu) in %s:%d\n", function, block, size, total / 1048576.0, total, file, line);
+}
+
+void MemoryManager::LogUnregistration(const char* function, void* block, size_t size) const
+{
+    if (size < m_LogThreshold)
+        return;
+    const size_t total = GetTotalAllocatedMemory() - size;
+    printf_console("%s (%p): %11d\tTotal: %.2fMB (%zu)\n", function, block, -static_cast<int>(size), total / 1048576.0, total);
 }
 
 bool MemoryManager::ReleaseFallbackTemp(void* pointer)
@@ -527,6 +600,13 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
         if (stack != nullptr && stack->TryDeallocate(pointer))
             return;
     }
+    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
+        m_BucketAllocator->Contains(pointer))
+    {
+        UnregisterHeaderBlock(pointer, label, m_BucketAllocator);
+        m_BucketAllocator->Deallocate(pointer);
+        return;
+    }
     DeallocateFromLabel(pointer, label);
 }
 
@@ -542,6 +622,23 @@ void MemoryManager::DeallocateFromLabel(void* pointer, MemLabelId label)
         return;
     }
 
+    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0)
+    {
+        // One owner search: the allocator frees the block if it is its own, unregistering it first.
+        struct Owner
+        {
+            MemoryManager* manager;
+            MemLabelId label;
+            BaseAllocator* allocator;
+        } owner = {this, label, m_LabelAllocators[label.identifier]};
+        const BaseAllocator::DeallocationObserver unregister = [](void* block, void* context) {
+            const Owner& found = *static_cast<const Owner*>(context);
+            found.manager->UnregisterHeaderBlock(block, found.label, found.allocator);
+        };
+        if (!owner.allocator->TryDeallocateObserved(pointer, unregister, &owner))
+            Deallocate(pointer);
+        return;
+    }
     if (!IsTempLabel(label))
     {
         BaseAllocator* allocator = GetAllocator(label);
@@ -732,12 +829,28 @@ size_t MemoryManager::SumLabel(int identifier, std::atomic<size_t> LabelCounters
     return total;
 }
 
-MemoryManager::LabelCounters& MemoryManager::CurrentLabelCounters(int identifier, bool* shared)
+// Heap-like allocators (the dual-thread heaps and the heaps under them) keep the allocation
+// header; the dual-thread heaps take small blocks from the bucket allocator first.
+void MemoryManager::SetLabelTraits()
 {
-    static_assert(kLabelShards == kSharedShard, "the shared shard follows the owned ones");
-    const int shard = CurrentLabelShard();
-    *shared = shard == kLabelShards;
-    return m_LabelShards[shard].labels[identifier];
+    for (int identifier = 0; identifier < kMemLabelBuiltinCount; ++identifier)
+    {
+        unsigned char traits = 0;
+        const BaseAllocator* allocator = m_LabelAllocators[identifier];
+        if (m_Active && !IsTempLabel(CreateMemLabel(static_cast<MemLabelIdentifier>(identifier))))
+        {
+            for (int i = 0; i < m_NumAllocators; ++i)
+            {
+                if (m_MainAllocators[i] == nullptr)
+                    continue;
+                if (allocator == m_Allocators[i])
+                    traits = kLabelHeaderBlocks | (m_BucketAllocator != nullptr ? kLabelBucketFront : 0);
+                else if (allocator == m_MainAllocators[i] || allocator == m_ThreadAllocators[i])
+                    traits = kLabelHeaderBlocks;
+            }
+        }
+        m_LabelTraits[identifier] = traits;
+    }
 }
 
 namespace

@@ -73,6 +73,9 @@ public:
     // Prints and logs the out-of-memory report with the overview.
     void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file) const;
 
+    // The calling thread pushed (1) or popped (-1) an allocation root.
+    static void NoteAllocationRootsPushed(int change);
+
     bool IsInitialized() const { return m_Initialized; }
     bool IsActive() const { return m_Active; }
     // When on, each registration and unregistration of at least threshold bytes prints a line.
@@ -97,8 +100,16 @@ private:
         LabelCounters labels[kMemLabelBuiltinCount];
     };
 
-    // The statistics shard of the calling thread: its own while it runs, else the shared one.
-    LabelCounters& CurrentLabelCounters(int identifier, bool* shared);
+    // What a label's allocator is known to do, for the short paths of Allocate and Deallocate.
+    enum LabelTraits : unsigned char
+    {
+        kLabelHeaderBlocks = 1, // its blocks carry the heap's allocation header
+        kLabelBucketFront = 2,  // small blocks come from the bucket allocator
+    };
+
+    // One block more or fewer in the label's statistics, in the calling thread's shard.
+    void CountAllocation(int identifier, size_t requested);
+    void CountDeallocation(int identifier, size_t requested);
     size_t SumLabel(int identifier, std::atomic<size_t> LabelCounters::*field) const;
 
     void* AllocateStatic(size_t size);
@@ -109,6 +120,12 @@ private:
     BaseAllocator* CreateDualThreadAllocator(const char* name, size_t mainPoolSize, size_t threadPoolSize, size_t splitLimit);
     void RegisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* function, const char* file, int line);
     void UnregisterAllocation(void* block, MemLabelId label, BaseAllocator* allocator, const char* function);
+    // The same for a block with the allocation header of a builtin label, read directly.
+    void RegisterHeaderBlock(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* file, int line);
+    void UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator* allocator);
+    void LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const;
+    void LogUnregistration(const char* function, void* block, size_t size) const;
+    void SetLabelTraits(); // from the label table; every label without traits while inactive
     void* AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     void  DeallocateFromLabel(void* pointer, MemLabelId label);
     void* AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const;
@@ -133,13 +150,21 @@ private:
     int m_FirstFreeCustomSlot;
     size_t m_LogThreshold;
     BaseAllocator* m_LabelAllocators[kMemLabelBuiltinCount];
+    unsigned char m_LabelTraits[kMemLabelBuiltinCount];
     LabelShard m_LabelShards[kLabelShards + 1];
     size_t m_StaticAreaUsed;
     alignas(16) char m_StaticArea[kStaticAreaSize];
 };
 
-// The process's memory manager, built in its static area on first use.
-MemoryManager& GetMemoryManager();
+// The process's memory manager once built (before main, by whatever allocates first).
+extern MemoryManager* gMemoryManager;
+// Builds the process's memory manager in its static area; the manager when it exists.
+MemoryManager& BuildMemoryManager();
+// The process's memory manager, built on first use.
+inline MemoryManager& GetMemoryManager()
+{
+    return __builtin_expect(gMemoryManager != nullptr, 1) ? *gMemoryManager : BuildMemoryManager();
+}
 // Start-up, right after the main thread id is recorded: the main thread's ThreadInitialize, and
 // the thread hooks that every engine thread runs.
 void InitializeMemory();

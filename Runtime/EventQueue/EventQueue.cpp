@@ -7,7 +7,6 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -141,14 +140,12 @@ void* EventQueue::ReserveRecord(uint32_t size)
         }
         return header;
     }
-    // Another thread waits for the owner's next drain, but not for ever: the owner may itself
-    // be waiting for this thread.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_FullRingWaitSeconds);
+    // Another thread sleeps until the owner's drain frees space, for as long as the owner keeps
+    // freeing some, but not for ever: the owner may itself be waiting for this thread.
     while (header == nullptr)
     {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (!m_Ring.WaitForSpace(size, m_FullRingWaitSeconds))
             return nullptr;
-        Thread::Sleep(0.0);
         header = m_Ring.ReserveSpace(size);
     }
     return header;

@@ -28,7 +28,8 @@ public:
 
     // A queue with a ring of that many bytes (a power of two), owned by the calling thread, with
     // the three built-in handlers registered. A post from another thread that finds the ring full
-    // retries for up to fullRingWaitSeconds, then drops the event with an error.
+    // sleeps until the owner's drain makes room; it drops the event with an error once the owner
+    // has freed no space for fullRingWaitSeconds.
     explicit EventQueue(uint32_t ringCapacity, double fullRingWaitSeconds = 2.0);
     // Unlinks the built-in handlers and drops the events still queued; no handler is called.
     ~EventQueue() override;
@@ -41,7 +42,7 @@ public:
     // Unlinks the handler and clears its next; nothing when it is not registered.
     void RemoveHandler(EventHandler* handler) override;
     // Copies the event into the ring. The owner thread drains a full ring first; other threads
-    // retry for the bounded wait. Refused with an error: payloads over kMaxPayloadSize, a null
+    // wait for its drain (the bounded wait above). Refused with an error: payloads over kMaxPayloadSize, a null
     // payload with a count, and handler events without a whole pointer.
     void PostEvent(EventTypeId type, const void* payload, uint32_t count) override;
     // Makes the handler its type's final handler (the one replaced is not told).

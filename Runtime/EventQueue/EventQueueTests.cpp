@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -336,6 +337,49 @@ TEST_F(EventQueueTest, AnotherThreadDropsItsPostAfterABoundedWaitOnAFullRing)
     EXPECT_EQ(m_Calls.entries.front(), "A:0");
 }
 
+TEST_F(EventQueueTest, AnotherThreadWaitsOnAFullRingForAsLongAsTheOwnerKeepsDraining)
+{
+    // The ring is full of ten events that take the owner 0.25 s each; the other thread's event
+    // needs the whole ring, so it waits 2.5 s, far past the 1 s wait, while every event drained
+    // frees space: it is not dropped.
+    struct Handler : EventHandler
+    {
+        explicit Handler(EventTypeId handled) : type(handled) {}
+        EventTypeId type;
+        std::atomic<int> count{0};
+        void HandleEvent(const EventTypeId* eventType, const void*) override
+        {
+            if (*eventType == kTypeA)
+                Thread::Sleep(0.25);
+            ++count;
+        }
+        EventTypeId GetEventType() override { return type; }
+        EventHandler* GetFinalHandler() override { return nullptr; }
+    } slow(kTypeA), whole(kTypeB);
+    EventQueue queue(256, 1.0);
+    queue.AddHandler(&slow);
+    queue.AddHandler(&whole);
+    for (uint32_t i = 0; i < 10; ++i)
+        Post(queue, kTypeA, i); // 24 bytes a record: the ring holds ten
+    std::atomic<bool> posted{false};
+    std::thread poster([&queue, &posted] {
+        const std::vector<uint8_t> payload(232, 0x5A); // with its type and header: the whole ring
+        queue.PostEvent(kTypeB, payload.data(), static_cast<uint32_t>(payload.size()));
+        posted = true;
+    });
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            queue.DispatchEvents();
+            return posted.load();
+        },
+        300.0));
+    poster.join();
+    queue.DispatchEvents();
+    EXPECT_EQ(10, slow.count.load());
+    EXPECT_EQ(1, whole.count.load());
+    EXPECT_FALSE(Logged(LogType_Error, "dropped"));
+}
+
 TEST_F(EventQueueTest, ManyThreadsPostWhileTheOwnerDrains)
 {
     const int kThreads = 4;
@@ -358,22 +402,29 @@ TEST_F(EventQueueTest, ManyThreadsPostWhileTheOwnerDrains)
     } tally;
     EventQueue queue(1 << 12);
     queue.AddHandler(&tally);
+    // Set when the owner gives up, so that the posters stop instead of each waiting out a full
+    // ring that is no longer drained.
+    std::atomic<bool> stop{false};
     std::vector<std::thread> posters;
     for (uint32_t t = 0; t < kThreads; ++t)
-        posters.emplace_back([&queue, t] {
-            for (uint32_t i = 0; i < kPerThread; ++i)
+        posters.emplace_back([&queue, &stop, t] {
+            for (uint32_t i = 0; i < kPerThread && !stop.load(); ++i)
             {
                 const uint32_t words[2] = {t, i};
                 queue.PostEvent(kTypeB, words, sizeof(words));
             }
         });
-    EXPECT_TRUE(WaitUntil([&] {
-        queue.DispatchEvents();
-        return tally.count == int(kThreads * kPerThread);
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            queue.DispatchEvents();
+            return tally.count == int(kThreads * kPerThread);
+        },
+        300.0));
+    stop = true;
     for (std::thread& poster : posters)
         poster.join();
     EXPECT_TRUE(tally.inOrder);
+    EXPECT_FALSE(Logged(LogType_Error, "dropped"));
 }
 
 TEST_F(EventQueueTest, DestroyingAQueueWithQueuedEventsCallsNoHandler)

@@ -18,6 +18,11 @@ const uint32_t kQueueEntryBit = 0x80000000u;
 const uint32_t kCountMask = 0x7FFFFFFFu;
 const uint32_t kForEachBit = 0x80000000u;
 const int32_t kSemaphoreLowest = -2147483647;
+// For-each groups of more indices than this get one job per thread, each claiming indices in
+// small runs from the group until none is left, instead of a job record per index.
+const unsigned kClaimedForEachMin = 256;
+const unsigned kClaimedForEachMax = 1u << 30;
+const unsigned kClaimsPerJob = 32; // runs a job of an evenly loaded group claims
 // Rounds an idle worker keeps looking for work before it sleeps on the semaphore: a job scheduled
 // meanwhile starts without a wake-up through the system.
 const int kIdleRounds = 4000;
@@ -157,9 +162,27 @@ void RecycleFinishedGroup(JobGroup* group)
     gGroupPool->Push(group->node);
 }
 
+// Runs claimed runs of its group's indices until every index is claimed.
+void RunClaimedIndices(const JobInfo* job)
+{
+    JobGroup* group = job->group;
+    const uint32_t count = group->indexCount;
+    for (;;)
+    {
+        const uint32_t start = __atomic_fetch_add(&group->nextIndex, job->grain, __ATOMIC_RELAXED);
+        if (start >= count)
+            return;
+        const uint32_t end = count - start > job->grain ? start + job->grain : count;
+        for (uint32_t index = start; index < end; ++index)
+            job->function.forEach(job->userData, index);
+    }
+}
+
 void ExecuteJobFunc(const JobInfo* job)
 {
-    if (job->index & kForEachBit)
+    if (job->grain != 0)
+        RunClaimedIndices(job);
+    else if (job->index & kForEachBit)
         job->function.forEach(job->userData, job->index & ~kForEachBit);
     else
         job->function.plain(job->userData);
@@ -228,8 +251,8 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_ThreadCount(workerCount)
     , m_Threads(nullptr)
     , m_Semaphore(static_cast<int>(workerCount))
-    , m_ShutdownMode(kShutdownNone)
     , m_ActiveCount(0)
+    , m_ShutdownMode(kShutdownNone)
     , m_ProfilerRecords(nullptr)
     , m_NextProfilerRecord(-1)
     , m_ProfilerThreadGroupName(profilerThreadGroupName)
@@ -396,6 +419,7 @@ JobGroup* JobQueue::CreateGroup(unsigned jobCount, JobGroupID dependency)
             break;
         job->group = group;
         job->index = 0;
+        job->grain = 0;
         job->SetNext(nullptr);
         if (last != nullptr)
             last->SetNext(job);
@@ -419,6 +443,7 @@ JobInfo* JobQueue::SetJob(JobInfo* job, JobFunc function, void* userData)
     job->function.plain = function;
     job->userData = userData;
     job->index = 0;
+    job->grain = 0;
     return NextJob(job);
 }
 
@@ -433,15 +458,21 @@ JobGroup* JobQueue::CreateJob(JobFunc function, void* userData, JobGroupID depen
 JobGroup* JobQueue::CreateJobsForEach(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
                                       JobGroupID dependency)
 {
-    JobGroup* group = CreateGroup(count, dependency);
+    const bool claimed = count > kClaimedForEachMin && count < kClaimedForEachMax;
+    const unsigned jobCount = claimed ? m_ThreadCount + 1 : count;
+    JobGroup* group = CreateGroup(jobCount, dependency);
     if (group == nullptr)
         return nullptr;
+    const unsigned grain = claimed ? (count / (jobCount * kClaimsPerJob) > 0 ? count / (jobCount * kClaimsPerJob) : 1) : 0;
+    group->nextIndex = 0;
+    group->indexCount = claimed ? count : 0;
     unsigned index = 0;
     for (JobInfo* job = GetFirstJob(group); job != nullptr; job = NextJob(job))
     {
         job->function.forEach = function;
         job->userData = userData;
         job->index = index++ | kForEachBit;
+        job->grain = grain;
     }
     group->completion = completion;
     group->completionData = userData;

@@ -29,6 +29,7 @@ struct alignas(16) JobInfo : public AtomicNode
     } function;
     void* userData;
     uint32_t index;   // bit 31: a for-each job, called with the low 31 bits as its index
+    uint32_t grain;   // a for-each job that claims its group's indices this many at a time; 0: one index
     JobGroup* group;  // the owning group
 };
 
@@ -45,6 +46,8 @@ struct alignas(16) JobGroup
     AtomicNode* node;         // payload word 0 points back to the group
     JobGroupID dependency;    // must finish before any job of this group runs
     int priority;             // a JobQueuePriority, stored when scheduled
+    uint32_t nextIndex;       // large for-each groups: the first index no job has claimed yet
+    uint32_t indexCount;      // and the number of indices
 };
 
 // The wake-up semaphore of the workers: a count that is negative by the number of sleeping

@@ -72,18 +72,20 @@ TEST_P(JobQueueTest, EmptyForEachSchedulesNothing)
 
 TEST_P(JobQueueTest, DependentJobsRunAfterThePendingDependencyAndItsCompletion)
 {
-    for (JobQueue::JobQueuePriority priority : {JobQueue::kNormalJobPriority, JobQueue::kHighJobPriority})
-    {
-        OrderRecord record;
-        const JobGroupID dependency = Queue().ScheduleJobsForEach(OrderRecord::Dependency, &record, 50, OrderRecord::DependencyDone,
-                                                                  kNullJobGroupID, JobQueue::kNormalJobPriority);
-        const JobGroupID dependent = Queue().ScheduleJobsForEach(OrderRecord::Dependent, &record, 50, nullptr, dependency, priority);
-        Queue().WaitForJobGroup(dependent, false);
-        EXPECT_TRUE(JobQueue::HasJobGroupCompleted(dependency));
-        EXPECT_EQ(50, record.dependencyRuns.load());
-        EXPECT_EQ(50, record.dependentRuns.load());
-        EXPECT_EQ(0, record.outOfOrder.load()) << "priority " << priority;
-    }
+    // 50 indices get a job each; 3000 are claimed in runs by one job per thread.
+    for (int count : {50, 3000})
+        for (JobQueue::JobQueuePriority priority : {JobQueue::kNormalJobPriority, JobQueue::kHighJobPriority})
+        {
+            OrderRecord record;
+            const JobGroupID dependency = Queue().ScheduleJobsForEach(OrderRecord::Dependency, &record, count, OrderRecord::DependencyDone,
+                                                                      kNullJobGroupID, JobQueue::kNormalJobPriority);
+            const JobGroupID dependent = Queue().ScheduleJobsForEach(OrderRecord::Dependent, &record, count, nullptr, dependency, priority);
+            Queue().WaitForJobGroup(dependent, false);
+            EXPECT_TRUE(JobQueue::HasJobGroupCompleted(dependency));
+            EXPECT_EQ(count, record.dependencyRuns.load());
+            EXPECT_EQ(count, record.dependentRuns.load());
+            EXPECT_EQ(0, record.outOfOrder.load()) << count << " indices, priority " << priority;
+        }
 }
 
 TEST_P(JobQueueTest, DependencyOnAFinishedOrAnyGroupDoesNotWait)

@@ -10,7 +10,8 @@ int CalculateParallelSortMaxJobs(size_t count)
     if (count == 0)
         return 0;
     const int log2 = 63 - __builtin_clzll(static_cast<unsigned long long>(count));
-    return std::min(std::max(log2 - 5, 0), parallel_sort_detail::kMaxSortJobs);
+    const size_t bySize = std::min(count / 8192, static_cast<size_t>(parallel_sort_detail::kMaxSortJobs));
+    return std::min(std::max(std::max(log2 - 5, 0), static_cast<int>(bySize)), parallel_sort_detail::kMaxSortJobs);
 }
 
 namespace parallel_sort_detail
@@ -39,6 +40,20 @@ int TakeSlot(ContextBase* context)
 void ScheduleSlot(Slot& slot, JobFunc job)
 {
     ScheduleJobWithFenceDepends(slot.fence, job, &slot, kNullJobGroupID);
+}
+
+int CountPartitionThreads()
+{
+    return HasJobQueue() ? static_cast<int>(GetJobQueue().GetThreadCount()) + 1 : 1;
+}
+
+void RunPartitionChunks(JobForEachFunc function, void* data, int count)
+{
+    JobQueue& queue = GetJobQueue();
+    const JobGroupID others = queue.ScheduleJobsForEach(function, data, static_cast<unsigned>(count - 1), nullptr, kNullJobGroupID,
+                                                        JobQueue::kHighJobPriority);
+    function(data, static_cast<unsigned>(count - 1));
+    queue.WaitForJobGroup(others, false);
 }
 
 void CompleteSort(void* userData)

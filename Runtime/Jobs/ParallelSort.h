@@ -2,26 +2,34 @@
 
 // An in-place sort that spreads its work over the job system: the calling thread sorts, and
 // while it and the jobs partition they hand the smaller side of large partitions to further
-// jobs, up to a number that grows with the logarithm of the size. Not stable. The out fence completes when every part of the range is sorted; sync it before
+// jobs, up to a number that grows with the size. Not stable. The out fence completes when every part of the range is sorted; sync it before
 // reading the range, and touch the range meanwhile from nowhere else.
 
 #include "Runtime/Jobs/JobFence.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
-// Jobs one sort may start for n elements: clamp(floor(log2 n) - 5, 0, 32).
+// Jobs one sort may start for n elements: max(floor(log2 n) - 5, n / 8192), from 0 up to 128.
 int CalculateParallelSortMaxJobs(size_t count);
 
 namespace parallel_sort_detail
 {
 const ptrdiff_t kInsertionSortLimit = 32;
-const int kMaxSortJobs = 32;
+const int kMaxSortJobs = 128;
 // A side becomes a job only when it holds at least this share of the range (1 / this): small
-// sides would use up the jobs that the large ones need to spread the work.
-const ptrdiff_t kJobShareDivisor = 64;
+// sides would use up the jobs that the large ones need to spread the work, and jobs many
+// times smaller than the range keep every thread busy until the end.
+const ptrdiff_t kJobShareDivisor = 128;
+// Ranges of at least this many elements, and at least this share of the whole range (1 / this),
+// are partitioned by every thread of the job system at once: the first partitions are the part
+// of the sort that no job can share otherwise.
+const ptrdiff_t kParallelPartitionMin = 1 << 17;
+const ptrdiff_t kParallelPartitionShareDivisor = 8;
+const int kMaxPartitionChunks = 32;
 
 struct ContextBase;
 
@@ -40,6 +48,8 @@ struct ContextBase
     int counter;    // -1 at the start, raised atomically by every sub-range that asks for a job
     int maxJobs;
     ptrdiff_t minJobCount; // the smallest side that may become a job
+    ptrdiff_t minParallelPartition; // the smallest range that every thread partitions together
+    int partitionChunks;   // pieces of such a partition: one per thread of the job system
     void (*destroy)(ContextBase* context);
 };
 
@@ -51,6 +61,11 @@ void FreeContext(void* memory);
 int TakeSlot(ContextBase* context);
 // Schedules the job of a filled slot into its fence.
 void ScheduleSlot(Slot& slot, JobFunc job);
+// Threads that can partition one range together: the job system's workers and the caller.
+int CountPartitionThreads();
+// Runs function(data, i) for every i below count, the last on the calling thread, and returns
+// once every call has returned.
+void RunPartitionChunks(JobForEachFunc function, void* data, int count);
 // The completion job: syncs every used slot's fence, then destroys the context.
 void CompleteSort(void* context);
 
@@ -76,9 +91,10 @@ inline void Median3(T* a, T* b, T* c, Compare& compare)
     }
 }
 
-// Hoare partition around a median pivot; returns the pivot's final position.
+// Moves a median of samples of the range to its last element, the pivot. Afterwards first (three
+// samples) or first + (n - 1) / 8 (nine samples) holds an element no greater than the pivot.
 template <class T, class Compare>
-T* Partition(T* first, T* end, Compare& compare)
+void ChoosePivot(T* first, T* end, Compare& compare)
 {
     using std::swap;
     const ptrdiff_t n = end - first;
@@ -97,14 +113,25 @@ T* Partition(T* first, T* end, Compare& compare)
         Median3(first, middle, last, compare);
     }
     swap(*middle, *last);
+}
 
+// Hoare partition around a median pivot; returns the pivot's final position. The scans need no
+// bound checks: the pivot (at last) stops the first rising scan, the sample no greater than the
+// pivot near first stops the first falling one, and each exchange leaves an element that stops
+// the next scans of both.
+template <class T, class Compare>
+T* Partition(T* first, T* end, Compare& compare)
+{
+    using std::swap;
+    ChoosePivot(first, end, compare);
+    T* last = end - 1;
     T* i = first;
     T* j = last - 1;
     for (;;)
     {
-        while (i < last && compare(*i, *last))
+        while (compare(*i, *last))
             ++i;
-        while (j > first && compare(*last, *j))
+        while (compare(*last, *j))
             --j;
         if (i >= j)
             break;
@@ -114,6 +141,99 @@ T* Partition(T* first, T* end, Compare& compare)
     }
     swap(*i, *last);
     return i;
+}
+
+// Splits [first, end) into elements no greater than the pivot, then elements no less; returns
+// where the second part starts.
+template <class T, class Compare>
+T* PartitionAround(T* first, T* end, const T& pivot, Compare& compare)
+{
+    using std::swap;
+    for (;;)
+    {
+        while (first < end && compare(*first, pivot))
+            ++first;
+        while (first < end && compare(pivot, *(end - 1)))
+            --end;
+        if (end - first < 2)
+            return first;
+        swap(*first, *(end - 1));
+        ++first;
+        --end;
+    }
+}
+
+template <class T, class Compare>
+struct ChunkedPartition
+{
+    Compare* compare;
+    T* first;
+    T* last; // the pivot, outside every chunk
+    ptrdiff_t chunkSize;
+    int chunks;
+    T* splits[kMaxPartitionChunks];
+
+    T* ChunkStart(int k) const { return first + k * chunkSize; }
+    T* ChunkEnd(int k) const { return k + 1 == chunks ? last : first + (k + 1) * chunkSize; }
+};
+
+template <class T, class Compare>
+void PartitionChunkJob(void* userData, unsigned index)
+{
+    ChunkedPartition<T, Compare>& partition = *static_cast<ChunkedPartition<T, Compare>*>(userData);
+    const int k = static_cast<int>(index);
+    partition.splits[k] = PartitionAround(partition.ChunkStart(k), partition.ChunkEnd(k), *partition.last, *partition.compare);
+}
+
+// Partition of a large range with every thread: each partitions a chunk around the pivot, then
+// the elements on the wrong side of the common split are exchanged; returns the pivot's position.
+template <class T, class Compare>
+T* PartitionInChunks(T* first, T* end, int chunks, Compare& compare)
+{
+    ChoosePivot(first, end, compare);
+    ChunkedPartition<T, Compare> partition;
+    partition.compare = &compare;
+    partition.first = first;
+    partition.last = end - 1;
+    partition.chunks = chunks;
+    partition.chunkSize = (partition.last - first) / chunks;
+    RunPartitionChunks(PartitionChunkJob<T, Compare>, &partition, chunks);
+
+    T* middle = first;
+    for (int k = 0; k < chunks; ++k)
+        middle += partition.splits[k] - partition.ChunkStart(k);
+    // Chunk parts no less than the pivot before middle, and parts no greater from middle on,
+    // hold as many elements: exchange them in address order.
+    T* large = first;
+    T* largeEnd = first;
+    T* small = middle;
+    T* smallEnd = middle;
+    int nextLarge = 0;
+    int nextSmall = 0;
+    for (;;)
+    {
+        while (large == largeEnd && nextLarge < chunks)
+        {
+            largeEnd = std::min(partition.ChunkEnd(nextLarge), middle);
+            large = std::min(partition.splits[nextLarge], largeEnd);
+            ++nextLarge;
+        }
+        while (small == smallEnd && nextSmall < chunks)
+        {
+            smallEnd = partition.splits[nextSmall];
+            small = std::min(std::max(partition.ChunkStart(nextSmall), middle), smallEnd);
+            ++nextSmall;
+        }
+        if (large == largeEnd || small == smallEnd)
+            break;
+        const ptrdiff_t n = std::min(largeEnd - large, smallEnd - small);
+        std::swap_ranges(large, large + n, small);
+        large += n;
+        small += n;
+    }
+    using std::swap;
+    swap(*middle, *partition.last);
+    return middle;
 }
 
 // Each element moves left past the larger ones in one shift, not a swap per step.
@@ -178,7 +298,9 @@ void RangeSort(Context<T, Compare>* context, T* first, T* end, ptrdiff_t budget)
             std::sort_heap(first, end, context->compare);
             return;
         }
-        T* pivot = Partition(first, end, context->compare);
+        T* pivot = end - first >= context->minParallelPartition
+            ? PartitionInChunks(first, end, context->partitionChunks, context->compare)
+            : Partition(first, end, context->compare);
         if (pivot - first < end - (pivot + 1))
         {
             SortOrSpawn(context, first, pivot);
@@ -223,6 +345,10 @@ void SortMultiThreaded(JobFence& fence, T* first, T* end, Compare compare)
     context->counter = -1;
     context->maxJobs = CalculateParallelSortMaxJobs(static_cast<size_t>(count));
     context->minJobCount = count / kJobShareDivisor;
+    context->partitionChunks = std::min(CountPartitionThreads(), kMaxPartitionChunks);
+    context->minParallelPartition = context->partitionChunks > 1
+        ? std::max(kParallelPartitionMin, count / kParallelPartitionShareDivisor)
+        : PTRDIFF_MAX; // one thread: every partition stays serial
     context->destroy = DestroyContext<T, Compare>;
 
     RangeSort(context, first, end, count);

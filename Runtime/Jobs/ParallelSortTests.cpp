@@ -49,10 +49,11 @@ class ParallelSortWithoutWorkersTest : public JobSystemTest
 
 INSTANTIATE_TEST_SUITE_P(NoWorkers, ParallelSortWithoutWorkersTest, ::testing::Values(0u));
 
-TEST(ParallelSort, MaxJobsGrowWithTheLogarithmOfTheSize)
+TEST(ParallelSort, MaxJobsGrowWithTheLogarithmThenWithTheSize)
 {
     const struct { size_t count; int jobs; } cases[] = {
-        {0, 0}, {1, 0}, {63, 0}, {64, 1}, {127, 1}, {128, 2}, {256, 3}, {511, 3}, {512, 4}, {100000, 11}, {1 << 30, 25}, {size_t(1) << 40, 32},
+        {0, 0}, {1, 0}, {63, 0}, {64, 1}, {127, 1}, {128, 2}, {256, 3}, {511, 3}, {512, 4}, {90000, 11}, {100000, 12},
+        {1000000, 122}, {1 << 30, 128}, {size_t(1) << 40, 128},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.jobs, CalculateParallelSortMaxJobs(c.count)) << c.count;
@@ -60,7 +61,7 @@ TEST(ParallelSort, MaxJobsGrowWithTheLogarithmOfTheSize)
 
 TEST_P(ParallelSortTest, GivesTheSameOrderAsStdSort)
 {
-    const size_t sizes[] = {0, 1, 2, 31, 32, 33, 63, 64, 65, 100, 1000, 100000};
+    const size_t sizes[] = {0, 1, 2, 31, 32, 33, 63, 64, 65, 100, 1000, 100000, 300000}; // the last partitions in chunks
     const Shape shapes[] = {kRandom, kSorted, kReversed, kEqual, kFewValues, kOrganPipe};
     for (size_t size : sizes)
         for (Shape shape : shapes)

@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalGameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -111,6 +112,7 @@ bool InitializeEngineNoGraphics()
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     profiler_initialize();
+    InitializeBatchDelete();
 
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
@@ -204,6 +206,7 @@ void CleanupEngine()
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();
     gGraphicsInitialized = false;
+    CleanupBatchDelete();
     DestroyJobSystem();
     CleanupLogPrinters();
     profiler_cleanup_frames();

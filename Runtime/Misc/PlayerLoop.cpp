@@ -3,6 +3,7 @@
 #include "External/Win32/Window.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AssetBundles/BackgroundJobQueue.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -49,6 +50,13 @@ inline void Call(PlayerLookCallbacks::DisplayHook hook, int displayIndex)
 {
     if (hook != nullptr)
         hook(displayIndex);
+}
+
+// One pass of the delayed calls of the modes in the mask; nothing before the manager is loaded.
+void RunDelayedCalls(int modeMask)
+{
+    if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
+        delayedCalls->Update(modeMask);
 }
 
 bool IsDeviceValid()
@@ -157,6 +165,7 @@ void PlayerEndOfFrame()
     GfxDevice* device = GetGfxDevicePointer();
     if (device != nullptr)
         device->BeginProfileEvent(gPlayerEndOfFrameMarker);
+    RunDelayedCalls(kDelayedCallEndOfFrame);
     Call(gPlayerLoopCallbacks.VREndOfFrame);
     if (device != nullptr)
         device->EndProfileEvent();
@@ -249,6 +258,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     {
         ProfilerAutoSample sample(&gProcessRemoteInputMarker);
     }
+    RunDelayedCalls(kDelayedCallFrameStart);
 
     if (MessageLoop* messages = GetMessageLoop())
         messages->ProcessMessages();
@@ -273,6 +283,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         ProfilerAutoSample sample(&gBehaviourUpdateMarker);
         Call(hooks.DirectorStage2);
     }
+    RunDelayedCalls(kDelayedCallPerFrame);
     Call(hooks.NavMeshAfterBehaviourUpdate);
     if (worldPlaying)
     {
@@ -285,6 +296,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     Call(hooks.VRAfterLateUpdateA);
     Call(hooks.VRAfterLateUpdateB);
     Call(hooks.DirectorStage5);
+    RunDelayedCalls(kDelayedCallPerFrame);
     Call(hooks.CanvasUpdateA);
     Call(hooks.CanvasUpdateB);
     Call(hooks.CanvasBuildBatch);

@@ -1,11 +1,17 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Misc/PlayerState.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -104,4 +110,60 @@ TEST_F(PlayerLoopTest, AFrameStartedInsideAFrameLogsAndReturns)
     gPlayerLoopCallbacks.WindUpdate = nullptr;
     PlayerLoop(true, true, nullptr);
     EXPECT_EQ(42, gCalls.back());
+}
+
+namespace
+{
+void RecordDelayedCall(Object*, void* userData)
+{
+    gCalls.push_back(500 + static_cast<int>(reinterpret_cast<intptr_t>(userData)));
+}
+
+// The index of the first value after position from, or -1.
+int IndexOf(int value, size_t from = 0)
+{
+    const auto found = std::find(gCalls.begin() + static_cast<std::ptrdiff_t>(from), gCalls.end(), value);
+    return found == gCalls.end() ? -1 : static_cast<int>(found - gCalls.begin());
+}
+
+// A frame with the delayed-call manager loaded, in a child (it needs the object world). The exit
+// code names the first check that failed.
+int RunAFrameWithDelayedCalls()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    GetManagerContext().InitializeClassIDs();
+    DelayedCallManager* manager = static_cast<DelayedCallManager*>(
+        Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    if (manager == nullptr)
+        return 1;
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, manager);
+    for (int mode : {kDelayedCallFrameStart, kDelayedCallPerFrame, kDelayedCallEndOfFrame})
+        manager->CallDelayed(&RecordDelayedCall, PPtr<Object>(manager), 0.0f, reinterpret_cast<void*>(static_cast<intptr_t>(mode)),
+                             0.0f, nullptr, mode);
+
+    InstallAll(std::make_integer_sequence<int, 45>());
+    gCalls.clear();
+    PlayerLoop(true, true, nullptr);
+    // Frame start: after the cached-data clean-up's canvas update, before the director's frame.
+    const int frameStart = IndexOf(500 + kDelayedCallFrameStart);
+    if (frameStart < 1 || gCalls[frameStart - 1] != 14 || gCalls[frameStart + 1] != 30)
+        return 2;
+    // Per frame: the first pass after the scripts' Update.
+    const int perFrame = IndexOf(500 + kDelayedCallPerFrame);
+    if (perFrame < 1 || gCalls[perFrame - 1] != 23 || gCalls[perFrame + 1] != 1)
+        return 3;
+    // End of frame: just before the headset's end of frame, which ends the frame.
+    const int endOfFrame = IndexOf(500 + kDelayedCallEndOfFrame);
+    if (endOfFrame < 0 || gCalls[endOfFrame + 1] != 42 || endOfFrame + 2 != static_cast<int>(gCalls.size()))
+        return 4;
+    return manager->GetPendingCallCount() == 0 ? 0 : 5;
+}
+}
+
+TEST(PlayerLoopDelayedCalls, EachModeRunsAtItsPlaceInTheFrame)
+{
+    EXPECT_EXIT(_exit(RunAFrameWithDelayedCalls()), ::testing::ExitedWithCode(0), "");
 }

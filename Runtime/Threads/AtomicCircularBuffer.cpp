@@ -5,6 +5,7 @@
 #include "Runtime/Threads/LockFreeMemory.h"
 #include "Runtime/Threads/Thread.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,8 @@ const uint32_t kRecordHeaderSize = 4;
 const uint32_t kCompleteFlag = 0x80000000u;
 const uint32_t kMinimumCapacity = 8;
 const uint32_t kMaximumCapacity = 0x80000000u;
+// The longest wait WaitForSpace sleeps in one go (the clock's time points must not overflow).
+const double kLongestSpaceWaitSeconds = 1.0e6;
 
 uint64_t RoundUpTo4(uint64_t size)
 {
@@ -44,6 +47,8 @@ MultiWriterSingleReaderAtomicCircularBuffer::MultiWriterSingleReaderAtomicCircul
     , m_Capacity(ValidCapacity(capacity))
     , m_ReadPosition(0)
     , m_ReservePosition(0)
+    , m_SleepingWriters(0)
+    , m_WokenReadPosition(0)
 {
     m_BufferStart = static_cast<uint8_t*>(AllocateLockFreeMemory(m_Capacity, 16));
     if (!m_BufferStart)
@@ -84,9 +89,7 @@ void* MultiWriterSingleReaderAtomicCircularBuffer::ReserveSpace(uint32_t size)
     uint32_t reserve = AtomicLoadAcquire(&m_ReservePosition);
     for (;;)
     {
-        const uint32_t read = AtomicLoadAcquire(&m_ReadPosition);
-        const uint32_t used = reserve - read;
-        if (uint64_t(used) + recordBytes > m_Capacity - kRecordHeaderSize)
+        if (!HasRoom(reserve, AtomicLoadAcquire(&m_ReadPosition), recordBytes))
             return nullptr;
         if (__atomic_compare_exchange_n(&m_ReservePosition, &reserve, reserve + recordBytes, false, __ATOMIC_ACQ_REL,
                                         __ATOMIC_ACQUIRE))
@@ -97,6 +100,47 @@ void* MultiWriterSingleReaderAtomicCircularBuffer::ReserveSpace(uint32_t size)
     // The reader may look at this header already; it sees no complete flag until the commit.
     __atomic_store_n(reinterpret_cast<uint32_t*>(header), size, __ATOMIC_RELAXED);
     return header;
+}
+
+bool MultiWriterSingleReaderAtomicCircularBuffer::HasRoom(uint32_t reserve, uint32_t read, uint32_t recordBytes) const
+{
+    return uint64_t(reserve - read) + recordBytes <= m_Capacity - kRecordHeaderSize;
+}
+
+bool MultiWriterSingleReaderAtomicCircularBuffer::WaitForSpace(uint32_t size, double timeoutSeconds)
+{
+    const uint64_t recordBytes = RoundUpTo4(size) + kRecordHeaderSize;
+    if (m_Capacity == 0 || recordBytes > m_Capacity - kRecordHeaderSize)
+        return false;
+    const double seconds = timeoutSeconds > 0.0 ? (timeoutSeconds < kLongestSpaceWaitSeconds ? timeoutSeconds : kLongestSpaceWaitSeconds) : 0.0;
+    const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    std::unique_lock<std::mutex> lock(m_SpaceMutex);
+    // Counted before the read position is looked at, while the reader moves the read position
+    // before it looks at the count (both sequentially consistent): either the reader sees this
+    // writer and wakes it, or this writer sees the space the reader freed.
+    __atomic_add_fetch(&m_SleepingWriters, 1, __ATOMIC_SEQ_CST);
+    uint32_t seenRead = __atomic_load_n(&m_ReadPosition, __ATOMIC_SEQ_CST);
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    bool room = false;
+    for (;;)
+    {
+        room = HasRoom(AtomicLoadAcquire(&m_ReservePosition), seenRead, static_cast<uint32_t>(recordBytes));
+        if (room)
+            break;
+        const bool timedOut = m_SpaceFreed.wait_until(lock, deadline) == std::cv_status::timeout;
+        const uint32_t read = __atomic_load_n(&m_ReadPosition, __ATOMIC_SEQ_CST);
+        if (read != seenRead)
+        {
+            seenRead = read;
+            deadline = std::chrono::steady_clock::now() + wait;
+        }
+        else if (timedOut)
+        {
+            break;
+        }
+    }
+    __atomic_sub_fetch(&m_SleepingWriters, 1, __ATOMIC_SEQ_CST);
+    return room;
 }
 
 bool MultiWriterSingleReaderAtomicCircularBuffer::WriteData(void* header, const void* source, uint32_t offset,
@@ -153,7 +197,25 @@ void MultiWriterSingleReaderAtomicCircularBuffer::FreeRecord(uint32_t read, uint
     const uint32_t first = recordBytes < untilEnd ? recordBytes : untilEnd;
     std::memset(m_BufferStart + start, 0, first);
     std::memset(m_BufferStart, 0, recordBytes - first);
-    AtomicStoreRelease(&m_ReadPosition, read + recordBytes);
+    const uint32_t newRead = read + recordBytes;
+    __atomic_store_n(&m_ReadPosition, newRead, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&m_SleepingWriters, __ATOMIC_SEQ_CST) != 0 &&
+        AtomicLoadAcquire(&m_ReservePosition) - newRead <= m_Capacity / 2)
+        WakeWriters();
+}
+
+void MultiWriterSingleReaderAtomicCircularBuffer::WakeWriters()
+{
+    const uint32_t read = m_ReadPosition;
+    if (read == m_WokenReadPosition || __atomic_load_n(&m_SleepingWriters, __ATOMIC_SEQ_CST) == 0)
+        return;
+    m_WokenReadPosition = read;
+    // Taking the lock orders this wake-up after any writer's look at the positions: a writer
+    // that saw no room is asleep by the time the lock is free.
+    {
+        std::lock_guard<std::mutex> lock(m_SpaceMutex);
+    }
+    m_SpaceFreed.notify_all();
 }
 
 bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32_t destinationCapacity)
@@ -162,11 +224,16 @@ bool MultiWriterSingleReaderAtomicCircularBuffer::Read(void* destination, uint32
     for (;;)
     {
         const uint32_t read = m_ReadPosition;
-        if (read == AtomicLoadAcquire(&m_ReservePosition))
-            return false;
-        const uint32_t header = __atomic_load_n(reinterpret_cast<const uint32_t*>(m_BufferStart + (read & mask)), __ATOMIC_ACQUIRE);
+        const uint32_t header = read == AtomicLoadAcquire(&m_ReservePosition)
+                                    ? 0
+                                    : __atomic_load_n(reinterpret_cast<const uint32_t*>(m_BufferStart + (read & mask)), __ATOMIC_ACQUIRE);
         if ((header & kCompleteFlag) == 0)
+        {
+            // Empty, or the oldest record is still being written: what was freed is for the
+            // writers now.
+            WakeWriters();
             return false;
+        }
         const uint32_t size = header & ~kCompleteFlag;
         const uint64_t rounded = RoundUpTo4(size);
         const uint32_t recordBytes = static_cast<uint32_t>(rounded) + kRecordHeaderSize;

@@ -7,8 +7,14 @@
 // still being written waits in the ring, not in its writer, so a descheduled writer holds up
 // only the reader. At most capacity − 4 bytes are in use, so one record holds at most
 // capacity − 8 bytes. The ring never allocates after construction.
+//
+// A writer that finds the ring full may wait in WaitForSpace instead of spinning: it sleeps
+// until the reader frees space, so spinning writers do not take the processor from a writer
+// that was descheduled with a record half written (the record every later one waits for).
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class MultiWriterSingleReaderAtomicCircularBuffer
 {
@@ -32,12 +38,22 @@ public:
     // padding) and frees its space; false when none is waiting or the oldest is not complete yet.
     // A record larger than destinationCapacity is dropped with an error and the next one is read.
     bool Read(void* destination, uint32_t destinationCapacity);
+    // Sleeps until a record of size bytes has room; false when the reader freed no space for
+    // timeoutSeconds (the wait starts again each time it does). Room found here may be taken
+    // by another writer first: reserve, and wait again when that fails.
+    bool WaitForSpace(uint32_t size, double timeoutSeconds);
 
     uint32_t GetCapacity() const { return m_Capacity; } // bytes; 0 when the ring could not be allocated
 
 private:
+    // Whether recordBytes more fit now, with the positions as the writer last saw them.
+    bool HasRoom(uint32_t reserve, uint32_t read, uint32_t recordBytes) const;
     // Zeroes the record at read and hands its space back to the writers.
     void FreeRecord(uint32_t read, uint32_t recordBytes);
+    // Wakes the sleeping writers when space was freed since the last wake-up. The reader calls
+    // it when it stops reading and once half the ring is free, not for every record, so that a
+    // writer wakes to room for many records.
+    void WakeWriters();
 
     uint8_t* m_BufferStart;
     uint8_t* m_BufferEnd;
@@ -46,4 +62,9 @@ private:
     // count modulo the capacity.
     uint32_t m_ReadPosition;    // written by the reader only
     uint32_t m_ReservePosition; // space before it is handed to writers
+    // Writers in WaitForSpace; the reader looks at it after each record it frees.
+    uint32_t m_SleepingWriters;
+    uint32_t m_WokenReadPosition; // the read position of the last wake-up (reader only)
+    std::mutex m_SpaceMutex;
+    std::condition_variable m_SpaceFreed;
 };

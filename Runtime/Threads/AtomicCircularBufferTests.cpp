@@ -186,6 +186,64 @@ TEST(AtomicCircularBuffer, RecordsBecomeReadableInReservationOrder)
     thread.WaitForExit();
 }
 
+// A writer that finds the ring full sleeps in WaitForSpace until the reader frees space.
+TEST(AtomicCircularBuffer, AWriterWaitingForSpaceWakesWhenTheReaderFreesIt)
+{
+    struct Waiter
+    {
+        Ring* ring;
+        std::atomic<ThreadId> id{0};
+        std::atomic<bool> done{false};
+        std::atomic<bool> room{false};
+    };
+    Ring ring(64);
+    uint8_t bytes[24] = {};
+    void* header = ring.ReserveSpace(sizeof(bytes));
+    ASSERT_NE(nullptr, header);
+    ring.Commit(header, bytes, 0, sizeof(bytes));
+    header = ring.ReserveSpace(sizeof(bytes));
+    ASSERT_NE(nullptr, header);
+    ring.Commit(header, bytes, 0, sizeof(bytes));
+    ASSERT_EQ(nullptr, ring.ReserveSpace(sizeof(bytes)));
+
+    Waiter waiter = {&ring};
+    Thread thread;
+    ASSERT_TRUE(thread.Run(
+        [](void* data) -> void* {
+            Waiter* w = static_cast<Waiter*>(data);
+            w->id = Thread::GetCurrentThreadID();
+            w->room = w->ring->WaitForSpace(24, 60.0);
+            w->done = true;
+            return nullptr;
+        },
+        &waiter));
+    // The writer is asleep in its wait before the reader frees anything.
+    EXPECT_TRUE(WaitUntil([&] { return waiter.id != 0 && ReadThreadStatField(waiter.id, 3) == "S"; }));
+    uint8_t out[24];
+    EXPECT_TRUE(ring.Read(out, sizeof(out)));
+    // Far inside the writer's wait: only the reader's wake-up ends it this soon.
+    EXPECT_TRUE(WaitUntil([&] { return waiter.done.load(); }));
+    thread.WaitForExit();
+    EXPECT_TRUE(waiter.room);
+    EXPECT_NE(nullptr, ring.ReserveSpace(sizeof(bytes)));
+}
+
+TEST(AtomicCircularBuffer, WaitingForSpaceGivesUpWhenTheReaderFreesNone)
+{
+    Ring ring(64);
+    uint8_t bytes[52] = {};
+    void* header = ring.ReserveSpace(sizeof(bytes));
+    ASSERT_NE(nullptr, header);
+    ring.Commit(header, bytes, 0, sizeof(bytes));
+    EXPECT_FALSE(ring.WaitForSpace(8, 0.02));
+    EXPECT_TRUE(ring.WaitForSpace(0, 0.02)); // a bare header still fits
+    uint8_t out[52];
+    ASSERT_TRUE(ring.Read(out, sizeof(out)));
+    EXPECT_TRUE(ring.WaitForSpace(52, 0.02));
+    // A record that never fits is not waited for.
+    EXPECT_FALSE(ring.WaitForSpace(60, 600.0));
+}
+
 TEST(AtomicCircularBuffer, FreedSpaceHoldsNoStaleCompleteRecords)
 {
     // Records of other sizes land where earlier ones lay; a reserved record not yet committed

@@ -202,14 +202,15 @@ TEST(LockFreeStress, QueueDeliversEveryItemOnceAndInProducerOrder)
 }
 
 // Writers post records of varying size {writer, sequence, fill bytes}, in two steps (WriteData,
-// then Commit); the single reader sees each writer's records complete and in sequence.
+// then Commit), sleeping while the ring is full; the single reader sees each writer's records
+// complete and in sequence. Each wait is bounded by the time without progress, not the whole
+// run, so a loaded machine only makes the run longer.
 TEST(LockFreeStress, RingDeliversEveryRecordWholeAndInWriterOrder)
 {
     const int kWriters = 3;
     const uint32_t kRecords = 20000;
     MultiWriterSingleReaderAtomicCircularBuffer ring(1024);
     std::atomic<bool> timedOut{false};
-    const auto start = std::chrono::steady_clock::now();
     auto recordSize = [](uint32_t sequence) { return 8 + sequence % 53; };
     auto fill = [](uint32_t writer, uint32_t sequence, uint32_t i) { return uint8_t(writer * 31 + sequence + i); };
 
@@ -226,9 +227,8 @@ TEST(LockFreeStress, RingDeliversEveryRecordWholeAndInWriterOrder)
             void* header;
             while ((header = ring.ReserveSpace(size)) == nullptr)
             {
-                if (PastDeadline(start))
+                if (!ring.WaitForSpace(size, kTimeoutSeconds))
                     return timedOut.store(true);
-                Thread::Sleep(0.0);
             }
             ring.WriteData(header, record, 0, 8);
             ring.Commit(header, record + 8, 8, size - 8);
@@ -250,7 +250,8 @@ TEST(LockFreeStress, RingDeliversEveryRecordWholeAndInWriterOrder)
     std::vector<uint32_t> next(kWriters, 0);
     uint32_t total = 0;
     int damaged = 0;
-    while (total < kWriters * kRecords && !PastDeadline(start))
+    auto lastRecord = std::chrono::steady_clock::now();
+    while (total < kWriters * kRecords && !PastDeadline(lastRecord))
     {
         uint8_t record[64];
         if (!ring.Read(record, sizeof(record)))
@@ -258,6 +259,7 @@ TEST(LockFreeStress, RingDeliversEveryRecordWholeAndInWriterOrder)
             Thread::Sleep(0.0);
             continue;
         }
+        lastRecord = std::chrono::steady_clock::now();
         uint32_t writer;
         uint32_t sequence;
         std::memcpy(&writer, record, 4);

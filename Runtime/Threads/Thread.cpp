@@ -13,7 +13,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-ThreadId Thread::mainThreadId = Thread::GetCurrentThreadID();
+std::atomic<ThreadId> Thread::mainThreadId{Thread::GetCurrentThreadID()};
 
 namespace
 {
@@ -170,7 +170,7 @@ bool Thread::EqualsCurrentThreadID(ThreadId id)
 
 bool Thread::CurrentThreadIsMainThread()
 {
-    return GetCurrentThreadID() == mainThreadId;
+    return GetCurrentThreadID() == mainThreadId.load(std::memory_order_relaxed);
 }
 
 void Thread::SetCurrentThreadProcessor(int /*processor*/)

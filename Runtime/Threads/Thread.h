@@ -6,6 +6,7 @@
 #include "Runtime/Threads/Posix/PlatformThread.h"
 #include "Runtime/Threads/ThreadId.h"
 
+#include <atomic>
 #include <cstddef>
 
 typedef void* (*ThreadEntryFunction)(void* userData);
@@ -51,8 +52,9 @@ public:
     // CPU time (user + system) the thread has used, in seconds; 0.0 when it cannot be found.
     static double GetThreadRunningTime(ThreadId id);
 
-    // The main thread's id: set by a file-scope initialiser, set again by the player's start-up.
-    static ThreadId mainThreadId;
+    // The main thread's id: set by a file-scope initialiser, set again by the player's start-up
+    // and in a child the main thread forked; read by any thread.
+    static std::atomic<ThreadId> mainThreadId;
 
 private:
     friend class PlatformThread;

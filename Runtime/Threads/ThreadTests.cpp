@@ -105,7 +105,7 @@ TEST(Thread, RunPublishesTheWorkerIdAndTheWorkerIsNotTheMainThread)
     ASSERT_TRUE(thread.Run(RecordAndWait, &record));
     const ThreadId id = thread.GetThread().GetThreadId();
     EXPECT_NE(0u, id);
-    EXPECT_NE(Thread::mainThreadId, id);
+    EXPECT_NE(Thread::mainThreadId.load(), id);
     EXPECT_TRUE(ThreadExists(id));
     record.release.Signal();
     thread.WaitForExit();

@@ -13,12 +13,10 @@ TolvaStr LowerCaseASCII(const TolvaStr& path)
         c = ToLower(c);
     return lowered;
 }
-
-const int kPathNameCacheBlockCount = 2;
 }
 
-PathNamePersistentManager::PathNamePersistentManager(int cacheBlockCount, const TolvaStr& dataFolder)
-    : PersistentManager(cacheBlockCount, dataFolder)
+PathNamePersistentManager::PathNamePersistentManager(const TolvaStr& dataFolder)
+    : PersistentManager(dataFolder)
 {
 }
 
@@ -62,7 +60,7 @@ void InitPathNamePersistentManager(const TolvaStr& dataFolder)
 {
     if (GetPersistentManagerPtr() != nullptr)
         return;
-    TOLVA_NEW(PathNamePersistentManager, kMemManager)(kPathNameCacheBlockCount, dataFolder);
+    TOLVA_NEW(PathNamePersistentManager, kMemManager)(dataFolder);
 }
 
 void CleanupPersistentManager()

@@ -11,7 +11,7 @@
 class PathNamePersistentManager : public PersistentManager
 {
 public:
-    PathNamePersistentManager(int cacheBlockCount, const TolvaStr& dataFolder);
+    explicit PathNamePersistentManager(const TolvaStr& dataFolder);
     ~PathNamePersistentManager() override;
 
     int                   FileIdentifierToStreamIndex(ExternalFileReference reference, bool create) override; // the path only
@@ -24,7 +24,8 @@ private:
     std::vector<TolvaStr>   m_Paths;        // as first given, by index
 };
 
-// The player's entry points: creates the global PathNamePersistentManager (2 cache blocks),
-// resolving relative paths inside dataFolder, and destroys it, then the asynchronous read manager.
+// The player's entry points: creates the global PathNamePersistentManager, resolving relative
+// paths inside dataFolder (nothing when one exists), and destroys it, then the asynchronous read
+// manager.
 void InitPathNamePersistentManager(const TolvaStr& dataFolder);
 void CleanupPersistentManager();

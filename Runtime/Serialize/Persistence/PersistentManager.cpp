@@ -53,10 +53,9 @@ bool PathLessCaseInsensitive::operator()(const TolvaStr& a, const TolvaStr& b) c
 PersistentManager* GetPersistentManagerPtr() { return gPersistentManager; }
 PersistentManager& GetPersistentManager()    { return *gPersistentManager; }
 
-PersistentManager::PersistentManager(int cacheBlockCount, const TolvaStr& dataFolder)
+PersistentManager::PersistentManager(const TolvaStr& dataFolder)
     : m_Remapper(TOLVA_NEW(Remapper, kMemSerialization)()),
       m_DataFolder(dataFolder),
-      m_CacheBlockCount(cacheBlockCount),
       m_ActivationQueue(kMemSerialization)
 {
     m_ActivationQueue.set_empty_key(kActivationQueueEmptyKey);

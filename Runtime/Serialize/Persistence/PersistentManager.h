@@ -55,8 +55,9 @@ class PersistentManager : public PersistentObjectSource, public SerializedRefere
 {
 public:
     // Becomes the global instance and installs itself behind the object model and the readers.
-    // Relative paths resolve inside dataFolder (the current directory when it is empty).
-    PersistentManager(int cacheBlockCount, const TolvaStr& dataFolder);
+    // Relative paths resolve inside dataFolder (the current directory when it is empty). Each
+    // opened file reads through a cache of two 7168-byte blocks.
+    explicit PersistentManager(const TolvaStr& dataFolder);
     ~PersistentManager() override;
     PersistentManager(const PersistentManager&) = delete;
     PersistentManager& operator=(const PersistentManager&) = delete;
@@ -189,7 +190,6 @@ private:
     Remapper*                  m_Remapper;
     std::vector<std::pair<TolvaStr, TolvaStr>> m_PathRemap;  // sorted by path, ASCII case folded
     TolvaStr                   m_DataFolder;
-    int                        m_CacheBlockCount;
     int                        m_ActiveReadFileIndex = -1;   // set only by the main-lock owner
     int                        m_ActiveWriteFileIndex = -1;  // nothing writes files
     int                        m_AwakeThreadedDepth = 0;     // set only by the main-lock owner

@@ -62,7 +62,7 @@ TEST_F(PersistentManagerPaths, DoneLoadingManagersMovesLaterIDsAboveTenThousand)
     for (const std::pair<int, int>& c : cases)
     {
         delete m_Manager;
-        m_Manager = new PathNamePersistentManager(2, m_Folder.Root());
+        m_Manager = new PathNamePersistentManager(m_Folder.Root());
         for (int i = 0; i < c.first / 2; ++i)
             IDOf("globalgamemanagers", i + 1);
         m_Manager->DoneLoadingManagers();
@@ -250,5 +250,27 @@ TEST_F(PersistentManagerOpening, ObjectQueriesFollowTheObjectTableAndTheDestroye
     ASSERT_EQ(2u, classes.size());
     EXPECT_EQ(3, listed[1]);
     EXPECT_EQ(kAssetClassID, classes[1]);
+}
+}
+
+namespace
+{
+TEST(PathNamePersistentManagerLifetime, ThePlayersEntryPointsMakeAndDestroyTheOneManager)
+{
+    CreateAsyncReadManager();
+    EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+    InitPathNamePersistentManager("/data");
+    PersistentManager* manager = GetPersistentManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ("/data", manager->GetDataFolder());
+    EXPECT_EQ(manager, GetPersistentObjectSource());
+    InitPathNamePersistentManager("/other");
+    EXPECT_EQ(manager, GetPersistentManagerPtr());
+    CleanupPersistentManager();
+    EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+    EXPECT_EQ(nullptr, GetPersistentObjectSource());
+    EXPECT_EQ(nullptr, GetSerializedReferenceResolver());
+    EXPECT_EQ(nullptr, GetAsyncReadManager());
+    CleanupPersistentManager();
 }
 }

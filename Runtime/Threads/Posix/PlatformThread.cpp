@@ -24,8 +24,8 @@ void ResetThreadIdAfterFork()
 {
     const ThreadId parentId = tCurrentThreadId;
     tCurrentThreadId = static_cast<ThreadId>(gettid());
-    if (parentId != 0 && parentId == Thread::mainThreadId)
-        Thread::mainThreadId = tCurrentThreadId;
+    if (parentId != 0 && parentId == Thread::mainThreadId.load(std::memory_order_relaxed))
+        Thread::mainThreadId.store(tCurrentThreadId, std::memory_order_relaxed);
 }
 
 const int kThreadIdForkHandler = pthread_atfork(nullptr, nullptr, ResetThreadIdAfterFork);

@@ -171,7 +171,7 @@ protected:
         LogCapture::SetUp();
         TakeEvents();
         CreateAsyncReadManager();
-        m_Manager = new PathNamePersistentManager(2, m_Folder.Root());
+        m_Manager = new PathNamePersistentManager(m_Folder.Root());
     }
     void TearDown() override
     {
