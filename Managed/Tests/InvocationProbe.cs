@@ -116,3 +116,27 @@ namespace TolvaTests
         }
     }
 }
+
+namespace TolvaTests
+{
+    // Managed code that logs through a native call, as engine bindings do.
+    public static class LogProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void NativeLog(string text);
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        public static void Log(string text)
+        {
+            NativeLog(text);
+        }
+    }
+}
+
+namespace TolvaTests
+{
+    public static class WrapperProbe
+    {
+        public static int InstanceIDOf(TolvaEngine.Object wrapper) { return wrapper == null ? 0 : wrapper.GetInstanceID(); }
+    }
+}

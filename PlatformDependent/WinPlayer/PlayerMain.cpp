@@ -14,7 +14,6 @@
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/Player.h"
@@ -34,7 +33,6 @@
 
 #include <clocale>
 #include <locale>
-#include <memory>
 
 namespace
 {

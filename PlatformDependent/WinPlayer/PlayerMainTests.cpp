@@ -8,13 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -93,16 +95,38 @@ int RunPlayer(std::vector<const char*> arguments)
     return PlayerWinMain(static_cast<int>(arguments.size()), arguments.data(), SW_SHOWNORMAL);
 }
 
+// Whether the file's first 64 KiB hold the text; read without allocating, since the player's
+// memory manager may be starting on the main thread meanwhile.
+bool FileHolds(const char* path, const char* text)
+{
+    static char buffer[65536];
+    const int file = open(path, O_RDONLY);
+    if (file < 0)
+        return false;
+    const ssize_t size = read(file, buffer, sizeof(buffer));
+    close(file);
+    return size > 0 && memmem(buffer, static_cast<size_t>(size), text, std::strlen(text)) != nullptr;
+}
+
+char gInterruptLogPath[4096];
+
+void* InterruptOnceRunning(void*)
+{
+    for (int i = 0; i < 6000 && !FileHolds(gInterruptLogPath, "Initialize engine version"); ++i)
+        usleep(10000);
+    kill(getpid(), SIGINT);
+    return nullptr;
+}
+
 // Interrupts the process once the player runs, as a terminal's Ctrl+C does.
 void InterruptWhenRunning(const std::string& logPath)
 {
     // As the player does first, so that this thread does not take the signal either.
     BlockCloseRequestSignals();
-    std::thread([logPath] {
-        for (int i = 0; i < 6000 && ReadFile(logPath).find("Initialize engine version") == std::string::npos; ++i)
-            usleep(10000);
-        kill(getpid(), SIGINT);
-    }).detach();
+    std::snprintf(gInterruptLogPath, sizeof(gInterruptLogPath), "%s", logPath.c_str());
+    pthread_t thread;
+    pthread_create(&thread, nullptr, &InterruptOnceRunning, nullptr);
+    pthread_detach(thread);
 }
 
 class PlayerProcessTest : public ::testing::Test
@@ -110,8 +134,10 @@ class PlayerProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Log = ::testing::TempDir() + "player_" + std::to_string(getpid()) + ".txt";
-        m_Empty = ::testing::TempDir() + "player_empty_" + std::to_string(getpid());
+        // Named after the test, not the process: a death test may run in a new process.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Log = ::testing::TempDir() + "player_" + test + ".txt";
+        m_Empty = ::testing::TempDir() + "player_empty_" + test;
         mkdir(m_Empty.c_str(), 0700);
     }
     void TearDown() override

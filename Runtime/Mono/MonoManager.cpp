@@ -1,6 +1,10 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -10,7 +14,12 @@
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InvokeManagedMethod.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -19,6 +28,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <type_traits>
 
 namespace
 {
@@ -30,6 +41,24 @@ const ProfilerInformation kGarbageCollectMarker("mono_gc_collect", kProfilerLoad
 const ProfilerInformation kRebuildMarker("RebuildMonoClasses", kProfilerLoading);
 
 MonoManager* gMonoManager = nullptr;
+
+// Mode bits of messages that carry no managed stack, and of messages whose file and line stay.
+const int kNoScriptStacktraceMode = 0x40000;
+const int kNoSourcePositionMode = 0x4000;
+
+void AddMonoManagerRegistration(void*)
+{
+    AddCoreClassRegistration(&MonoManager::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gMonoManagerRegistration(AddMonoManagerRegistration, nullptr);
+
+// The first folder the runtime searches for assemblies is the data folder's "Managed".
+TolvaStr RuntimeManagedFolder()
+{
+    const std::vector<TolvaStr>& folders = GetPlatformAssemblyFolders();
+    return folders.empty() ? TolvaStr() : folders.front();
+}
 
 TolvaStr ChooseNativeLibraryFolder(const TolvaStr& dataFolder)
 {
@@ -104,9 +133,10 @@ mono_bool PlatformAssemblyCallback(const char* path)
 }
 }
 
-MonoManager::MonoManager(const TolvaStr& dataFolder)
-    : m_Assemblies(AppendPathComponent(dataFolder, "Managed"))
-    , m_NativeLibraryFolder(ChooseNativeLibraryFolder(dataFolder))
+MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode)
+    , m_Assemblies(RuntimeManagedFolder())
+    , m_NativeLibraryFolder(ChooseNativeLibraryFolder(DeleteLastPathNameComponent(RuntimeManagedFolder())))
 {
     gMonoManager = this;
     SetScriptingAssemblyResolver(ResolveAssemblyForManager);
@@ -119,10 +149,70 @@ MonoManager::MonoManager(const TolvaStr& dataFolder)
 
 MonoManager::~MonoManager()
 {
-    SetScriptingAssemblyResolver(nullptr);
     if (gMonoManager == this)
+    {
+        SetScriptingAssemblyResolver(nullptr);
         gMonoManager = nullptr;
+    }
 }
+
+void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    ScriptingManager::AwakeFromLoad(mode);
+    ReloadAssembly();
+    SetLogPreprocessHook(ExtractManagedStackTraceForLog);
+}
+
+void MonoManager::MainThreadCleanup()
+{
+    if (gMonoManager == this)
+        SetLogPreprocessHook(nullptr);
+    m_ClassIDToVTable.clear();
+    ScriptingManager::MainThreadCleanup();
+}
+
+template<class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    ScriptingManager::Transfer(transfer);
+    transfer.SetVersion(2);
+
+    std::set<int>& runtimeScripts = GetMonoScriptManager().GetRuntimeScripts();
+    std::set<PPtr<MonoScript>> scripts;
+    for (int instanceID : runtimeScripts)
+        scripts.insert(PPtr<MonoScript>(instanceID));
+    transfer.Transfer(scripts, "m_Scripts");
+    if (!transfer.IsWriting())
+    {
+        runtimeScripts.clear();
+        for (const PPtr<MonoScript>& script : scripts)
+            runtimeScripts.insert(script.GetInstanceID());
+    }
+
+    std::vector<TolvaStr>& names = m_Assemblies.GetAssemblyNames();
+    transfer.Transfer(names, "m_AssemblyNames");
+    if constexpr (std::is_same<TransferFunction, SafeBinaryRead>::value)
+    {
+        // Version 1 kept the system assemblies first and the script assemblies apart.
+        if (transfer.IsOldVersion(1))
+        {
+            if (names.size() > 1)
+            {
+                names[0] = "TolvaEngine.dll";
+                names[1] = "";
+            }
+            std::set<TolvaStr> customDlls;
+            transfer.Transfer(customDlls, "m_CustomDlls");
+            for (const TolvaStr& name : customDlls)
+            {
+                if (std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(name);
+            }
+        }
+    }
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 MonoManager::AssemblyLoadFailure MonoManager::ReloadAssembly()
 {
@@ -218,7 +308,7 @@ void MonoManager::RebuildCommonMonoClasses()
     ScriptingExceptionPtr exception = nullptr;
     InvokeManagedMethodProfiled(setProjectFolder, nullptr, arguments, &exception, nullptr);
     if (exception != nullptr)
-        ErrorString("StackTraceUtility.SetProjectFolder threw an exception");
+        Scripting::LogException(exception, 0, "");
 }
 
 void MonoManager::RebuildClassIDToScriptingClass()
@@ -275,10 +365,39 @@ bool MonoManager::IsPlatformAssembly(const char* path)
 
 MonoManager* GetMonoManagerPtr()
 {
-    return gMonoManager;
+    Object* manager = GetManagerFromContext(ManagerContext::kMonoManager);
+    return manager != nullptr && manager->IsDerivedFrom(MonoManager::GetClassIDStatic()) ? static_cast<MonoManager*>(manager)
+                                                                                      : nullptr;
 }
 
 MonoManager& GetMonoManager()
 {
-    return *gMonoManager;
+    return *GetMonoManagerPtr();
+}
+
+void ExtractManagedStackTraceForLog(TolvaStr&, TolvaStr& strippedStacktrace, TolvaStr& stacktrace, int, TolvaStr& file,
+                                    int* line, int mode, int)
+{
+    if (!Thread::CurrentThreadIsMainThread() || mono_thread_current() == nullptr || mono_method_get_last_managed() == nullptr ||
+        (mode & kNoScriptStacktraceMode) != 0)
+        return;
+    const ScriptingMethodMono extract = GetCoreScriptingClasses().extractStackTrace;
+    if (scripting_method_is_empty(extract))
+        return;
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr trace = InvokeManagedMethodProfiled(extract, nullptr, nullptr, &exception, nullptr);
+    if (exception != nullptr)
+    {
+        printf_console("Failed to extract mono stacktrace from Log message\n");
+        return;
+    }
+    stacktrace = scripting_cpp_string_for(reinterpret_cast<ScriptingStringPtr>(trace));
+    if (stacktrace.empty())
+        return;
+    const TolvaStr loggedFile = file;
+    const int loggedLine = *line;
+    ExtractFileAndLineFromStackTrace(stacktrace, *line, file);
+    if ((mode & kNoSourcePositionMode) == 0)
+        stacktrace = Format("%s\n[%s line %d]", stacktrace.c_str(), loggedFile.c_str(), loggedLine);
+    PostprocessManagedStackTrace(stacktrace, strippedStacktrace);
 }

@@ -21,6 +21,9 @@ struct DomainReloadingData
 
 class MonoManager : public ScriptingManager
 {
+    TOLVA_DECLARE_OBJECT_CLASS(MonoManager, ScriptingManager, 116, kObjectClassNoFlags)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
 public:
     enum AssemblyLoadFailure
     {
@@ -29,10 +32,20 @@ public:
         kEngineAssemblyFailed = 2      // a system assembly did not load
     };
 
-    // dataFolder holds "Managed" (the assemblies) and "Mono" (the native libraries). Becomes the
-    // process's scripting manager; the runtime's native-library fallback serves it.
-    explicit MonoManager(const TolvaStr& dataFolder);
-    ~MonoManager() override;
+    // Produced when the global game managers load. Its "Managed" folder is the first assembly
+    // folder the runtime started with, and its data folder the one that holds "Managed"; it
+    // becomes the process's scripting manager, and the runtime's native-library fallback serves it.
+    MonoManager(MemLabelId label, ObjectCreationMode mode);
+
+    // Loads the assemblies (one complete cycle), then adds managed stack traces to log messages.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Stops adding managed stack traces and leaves the manager context.
+    void MainThreadCleanup() override;
+
+    // Version 2: "m_Scripts" (the runtime scripts), "m_AssemblyNames". A version 1 file read with
+    // its type tree also names the script assemblies in "m_CustomDlls".
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     MonoScriptAssemblies&       GetAssemblies()                 { return m_Assemblies; }
     const MonoScriptAssemblies& GetAssemblies() const           { return m_Assemblies; }
@@ -67,12 +80,21 @@ public:
     // own assemblies); prints which it is.
     static bool         IsPlatformAssembly(const char* path);
 
+protected:
+    ~MonoManager() override;
+
 private:
     MonoScriptAssemblies     m_Assemblies;
     std::vector<MonoVTable*> m_ClassIDToVTable;
     TolvaStr                 m_NativeLibraryFolder;
 };
 
-// The process's scripting manager; null while none exists.
+// The scripting manager of the manager context; null while none exists.
 MonoManager* GetMonoManagerPtr();
 MonoManager& GetMonoManager();
+
+// The stack-trace preprocessor of the log while the manager exists: a message logged on the main
+// thread from inside managed code gets the managed stack, and its file and line become those of
+// the first usable managed frame.
+void ExtractManagedStackTraceForLog(TolvaStr& message, TolvaStr& strippedStacktrace, TolvaStr& stacktrace, int errorNum,
+                                    TolvaStr& file, int* line, int mode, int instanceID);

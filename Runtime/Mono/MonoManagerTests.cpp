@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/TestFixtures/MonoTestClasses.h"
+#include "Runtime/Mono/TestFixtures/MonoTestManager.h"
 #include "Runtime/Mono/TestFixtures/MonoTestRuntime.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -38,7 +39,8 @@ protected:
 
 TEST_F(MonoManagerTest, ALoadCycleLoadsTheAssembliesAndBuildsTheTablesAndVTables)
 {
-    MonoManager manager(GetMonoTestDataFolder());
+    MonoManagerHandle handle = MakeMonoManager();
+    MonoManager& manager = *handle;
     EXPECT_EQ(&manager, GetMonoManagerPtr());
     manager.GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll", "", "TolvaTests.dll"};
     EXPECT_EQ(MonoManager::kAssemblyLoadSucceeded, manager.ReloadAssembly());
@@ -62,7 +64,8 @@ TEST_F(MonoManagerTest, ALoadCycleLoadsTheAssembliesAndBuildsTheTablesAndVTables
 
 TEST_F(MonoManagerTest, AMissingEngineAssemblyFailsTheCycleWithEmptyTables)
 {
-    MonoManager manager(GetMonoTestDataFolder());
+    MonoManagerHandle handle = MakeMonoManager();
+    MonoManager& manager = *handle;
     manager.GetAssemblies().GetAssemblyNames() = {"NoEngine.dll"};
     EXPECT_EQ(MonoManager::kEngineAssemblyFailed, manager.ReloadAssembly());
     EXPECT_EQ(0, gReloadedCount);
@@ -73,7 +76,8 @@ TEST_F(MonoManagerTest, AMissingEngineAssemblyFailsTheCycleWithEmptyTables)
 
 TEST_F(MonoManagerTest, AFailedScriptAssemblyIsReportedWhileTheOthersLoad)
 {
-    MonoManager manager(GetMonoTestDataFolder());
+    MonoManagerHandle handle = MakeMonoManager();
+    MonoManager& manager = *handle;
     manager.GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll", "", "TolvaTests.dll", "Absent.dll"};
     DomainReloadingData data;
     ASSERT_EQ(MonoManager::kAssemblyLoadSucceeded, manager.BeginReloadAssembly(data));
@@ -84,7 +88,8 @@ TEST_F(MonoManagerTest, AFailedScriptAssemblyIsReportedWhileTheOthersLoad)
 
 TEST_F(MonoManagerTest, TheNativeLibraryFolderIsTheDataFoldersMonoWithoutArchitectureFolders)
 {
-    MonoManager manager(GetMonoTestDataFolder());
+    MonoManagerHandle handle = MakeMonoManager();
+    MonoManager& manager = *handle;
     EXPECT_EQ(AppendPathComponent(GetMonoTestDataFolder(), "Mono"), manager.GetNativeLibraryFolder());
 }
 
@@ -97,7 +102,8 @@ TEST_F(MonoManagerTest, PlatformAssembliesAreThoseInTheRuntimesSearchFolders)
 
 TEST_F(MonoManagerTest, NativePlugInsDeclaredByTheirWindowsNameLoadFromTheNativeLibraryFolder)
 {
-    MonoManager manager(GetMonoTestDataFolder());
+    // The runtime's native-library fallback serves the manager that exists.
+    MonoManagerHandle manager = MakeMonoManager();
     MonoImage* image = GetMonoTestImage("TolvaTests.dll");
     ASSERT_NE(nullptr, image);
     MonoClass* probe = mono_class_from_name(image, "TolvaTests", "NativeProbe");

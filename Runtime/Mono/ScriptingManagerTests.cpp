@@ -6,6 +6,7 @@
 #include "Runtime/Mono/TestFixtures/MonoTestClasses.h"
 #include "Runtime/Mono/TestFixtures/MonoTestRuntime.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/TestFixtures/TestScriptingManager.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
     }
 
     inline static MonoScriptAssemblies* s_Assemblies = nullptr;
-    ScriptingManager m_Manager;
+    TestScriptingManager m_Manager;
 };
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectScriptingInterface.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/TestFixtures/MonoTestClasses.h"
+#include "Runtime/Mono/TestFixtures/MonoTestManager.h"
 #include "Runtime/Mono/TestFixtures/MonoTestRuntime.h"
 #include "Runtime/Profiler/ProfilerScripting.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -36,7 +37,8 @@ TEST(ScriptingProfilerServices, TheProfilerNamesManagedCallsAndSeesCollections)
     const ProfilerScriptingServices* services = profiler_get_scripting_services();
     ASSERT_NE(nullptr, services);
 
-    MonoManager manager(GetMonoTestDataFolder());
+    MonoManagerHandle handle = MakeMonoManager();
+    MonoManager& manager = *handle;
     manager.GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll"};
     ASSERT_EQ(MonoManager::kAssemblyLoadSucceeded, manager.ReloadAssembly());
     MonoClass* engineObject = GetCoreScriptingClasses().object;

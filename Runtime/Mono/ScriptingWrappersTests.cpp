@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Mono/TestFixtures/MonoTestManager.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -99,4 +100,14 @@ TEST_F(ScriptingWrappersTest, ArraysOfPointersHoldTheGivenObjectsInOrder)
     ASSERT_EQ(3u, scripting_array_length(array));
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(objects[i], *static_cast<MonoObject**>(scripting_array_element_ptr(array, i, sizeof(void*))));
+}
+
+TEST_F(ScriptingWrappersTest, AStaticMethodReceivesTheWrapperOfTheEngineObject)
+{
+    TextAsset* asset = NewTextAsset();
+    MonoObject* result = InvokeStaticWithObject(TestMethod("WrapperProbe", "InstanceIDOf"), asset);
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(asset->GetInstanceID(), *static_cast<int32_t*>(mono_object_unbox(result)));
+    EXPECT_NE(nullptr, asset->GetCachedScriptingObject());
+    DestroySingleObject(asset);
 }

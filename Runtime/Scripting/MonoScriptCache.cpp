@@ -306,13 +306,10 @@ void MonoScriptCache::Retain()
 
 void MonoScriptCache::Release()
 {
-    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    const int remaining = manager != nullptr ? manager->ReleaseScriptCacheReference(this) : DropReference();
+    if (remaining == 0)
         TOLVA_DELETE(this, kMemScriptManager);
-        return;
-    }
-    if (ScriptingManager* manager = GetScriptingManagerPtr())
-        manager->NotifyScriptCacheRelease(this);
 }
 
 TolvaStr GetScriptClassKey(ScriptingClassPtr klass)

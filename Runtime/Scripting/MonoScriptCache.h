@@ -57,10 +57,12 @@ struct MonoScriptCache
     // Adds a reference, then registers the record with the scripting manager (which keeps the
     // record's first reference and adds none of its own).
     void Retain();
-    // Drops a reference; at zero frees the record, otherwise tells the scripting manager, which
-    // lets go of a record only it still holds.
+    // Drops a reference through the scripting manager, which also lets go of a record only it
+    // still holds; frees the record when no reference is left.
     void Release();
     int  GetReferenceCount() const                   { return m_ReferenceCount.load(std::memory_order_acquire); }
+    // Drops one reference and returns those left; the registry's part of Release.
+    int  DropReference()                             { return m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) - 1; }
 
     // The method of an entry; empty when the entry is empty or beyond the table.
     ScriptingMethodMono GetMethod(int index) const

@@ -38,6 +38,7 @@ TEST_F(StackTracePosition, TheFirstUsableFrameGivesFileAndLine)
         {"A:B () (at D:/Elsewhere/Lib.cs:3)\nC:D () (at E:/Other.cs:9)\n", true, "D:/Elsewhere/Lib.cs", 3},
         {"/home/dev/Game.cs frames (at /home/dev/Game.cs:101)\n", true, "/home/dev/Game.cs", 101},
         {"Game:Update ()\nGame:Start ()\n", false, "unchanged", -5},
+        {"Game:Update () (at Game.cs", false, "unchanged", -5},   // a frame cut off before its line
         {"", false, "unchanged", -5},
     };
     for (const Case& c : cases)

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-ScriptingManager* gScriptingManager = nullptr;
-
 const char kEngineAssembly[] = "TolvaEngine.dll";
 const char* const kEngineNamespaces[] = {"TolvaEngine", "TolvaEngine.Audio", "TolvaEngine.Experimental.Director"};
 
@@ -88,26 +87,28 @@ MonoScript* MonoScriptManager::FindRuntimeScriptByName(const char* name)
     return FindFirst([&wanted](MonoScript& script) { return script.GetScriptClassName() == wanted; });
 }
 
-ScriptingManager::ScriptingManager()
+ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     std::memset(static_cast<void*>(&m_CommonClasses), 0, sizeof(m_CommonClasses));
-    gScriptingManager = this;
+    SetManagerPtrInContext(ManagerContext::kMonoManager, this);
 }
 
 ScriptingManager::~ScriptingManager()
 {
-    if (gScriptingManager == this)
-        gScriptingManager = nullptr;
+    if (GetManagerFromContext(ManagerContext::kMonoManager) == this)
+        SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
 }
 
 ScriptingManager* GetScriptingManagerPtr()
 {
-    return gScriptingManager;
+    // Only scripting managers are stored in this slot.
+    return static_cast<ScriptingManager*>(GetManagerFromContext(ManagerContext::kMonoManager));
 }
 
 ScriptingClassPtr ClassIDToScriptingClass(int classID)
 {
-    return gScriptingManager->ClassIDToScriptingClass(classID);
+    return GetScriptingManagerPtr()->ClassIDToScriptingClass(classID);
 }
 
 ScriptingObjectPtr ScriptingManager::CreateObjectForClassID(int classID) const
@@ -143,17 +144,20 @@ MonoScriptCache* ScriptingManager::GetMonoScriptCache(const char* classKey) cons
     return GetMonoScriptCache(HashScriptClassKey(classKey));
 }
 
-void ScriptingManager::NotifyScriptCacheRelease(MonoScriptCache* cache)
+int ScriptingManager::ReleaseScriptCacheReference(MonoScriptCache* cache)
 {
-    {
-        Mutex::AutoLock lock(m_ScriptCachesMutex);
-        const auto found = m_ScriptCaches.find(cache->hash);
-        // A cache made while no manager existed was never registered.
-        if (found == m_ScriptCaches.end() || found->second != cache || cache->GetReferenceCount() > 1)
-            return;
-        m_ScriptCaches.erase(found);
-    }
-    cache->Release();
+    // The drop and the registry's decision happen together, so that no other thread sees the
+    // cache between them.
+    Mutex::AutoLock lock(m_ScriptCachesMutex);
+    int remaining = cache->DropReference();
+    if (remaining != 1)
+        return remaining;
+    const auto found = m_ScriptCaches.find(cache->hash);
+    // A cache made while no manager existed was never registered.
+    if (found == m_ScriptCaches.end() || found->second != cache)
+        return remaining;
+    m_ScriptCaches.erase(found);
+    return cache->DropReference();
 }
 
 void ScriptingManager::GetAllMonoScriptCaches(dynamic_array<MonoScriptCache*>& caches) const

@@ -4,6 +4,7 @@
 // managed class back to class ID, and the common scripting classes. Rebuilt on the main thread
 // after every load of the assemblies; read by bindings, wrappers and script components.
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Threads/Mutex.h"
@@ -50,11 +51,13 @@ private:
     std::set<int> m_RuntimeScripts;
 };
 
-class ScriptingManager
+// The backend-neutral base of the scripting manager, a global game manager in the manager
+// context's scripting slot.
+class ScriptingManager : public GlobalGameManager
 {
 public:
-    ScriptingManager();
-    virtual ~ScriptingManager();
+    // Stores itself in the manager context's scripting slot.
+    ScriptingManager(MemLabelId label, ObjectCreationMode mode);
 
     // The managed class of a class ID below the table's size (null where none maps).
     ScriptingClassPtr ClassIDToScriptingClass(int classID) const   { return m_ClassIDToClass[classID]; }
@@ -80,9 +83,10 @@ public:
     void              RegisterScriptCache(MonoScriptCache* cache);
     MonoScriptCache*  GetMonoScriptCache(uint32_t key) const;          // null when none
     MonoScriptCache*  GetMonoScriptCache(const char* classKey) const;  // by the key's hash
-    // Called by a cache that lost a reference: when it is the registered one and only the
-    // registry's reference is left, it leaves the registry and is released once more (freed).
-    void              NotifyScriptCacheRelease(MonoScriptCache* cache);
+    // Drops one reference of the cache under the registry's lock; when the registered cache is
+    // left with only the registry's reference, it leaves the registry and loses that one too.
+    // Returns the references left (0: the caller frees the cache).
+    int               ReleaseScriptCacheReference(MonoScriptCache* cache);
     // Appends every registered cache in key order.
     void              GetAllMonoScriptCaches(dynamic_array<MonoScriptCache*>& caches) const;
     Mutex&            GetScriptCacheMutex() const                      { return m_ScriptCachesMutex; }
@@ -98,6 +102,8 @@ public:
     const CommonScriptingClasses& GetCommonClasses() const         { return m_CommonClasses; }
 
 protected:
+    ~ScriptingManager() override;                    // leaves the scripting slot when it holds this
+
     // Empties both tables.
     void              ClearClassIDTables();
 
@@ -110,7 +116,7 @@ private:
     mutable Mutex                                   m_ScriptCachesMutex;
 };
 
-// The process's scripting manager (the last one made that still exists); null while none exists.
+// The scripting manager of the manager context; null while none exists.
 ScriptingManager* GetScriptingManagerPtr();
 // The managed class of a registered class ID, through the scripting manager.
 ScriptingClassPtr ClassIDToScriptingClass(int classID);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/Serialize/Hash128Transfer.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/TestFixtures/TestScriptingManager.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -208,7 +209,7 @@ TEST_F(TextAssetTest, RuntimeScriptSearchesDropScriptsThatNoLongerExist)
     first->Init("", "First", "", "Game.dll", false);
     MonoScript* second = Make<MonoScript>();
     second->Init("", "Second", "", "Game.dll", false);
-    ScriptingManager manager;
+    TestScriptingManager manager;
     MonoScriptManager& scripts = manager.GetMonoScriptManager();
     scripts.RegisterRuntimeScript(first);
     scripts.RegisterRuntimeScript(second);
@@ -227,7 +228,7 @@ TEST_F(TextAssetTest, RuntimeScriptSearchesDropScriptsThatNoLongerExist)
 
 TEST_F(TextAssetTest, TheRegistryKeepsNoCacheAliveByItself)
 {
-    ScriptingManager manager;
+    TestScriptingManager manager;
     // Without a runtime a missing class still gets a cache that says so.
     MonoScriptCache* cache = GetAndRetainMonoScriptCache(nullptr, false, nullptr);
     ASSERT_NE(nullptr, cache);

@@ -9,7 +9,40 @@
 #include "Runtime/Mono/TestFixtures/MonoTestClasses.h"
 #include "Runtime/Mono/TestFixtures/MonoTestRuntime.h"
 
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+struct MonoManagerDestroyer
+{
+    void operator()(MonoManager* manager) const { DestroySingleObject(manager); }
+};
+typedef std::unique_ptr<MonoManager, MonoManagerDestroyer> MonoManagerHandle;
+
+// A new manager as the global game managers' loading produces it (no assemblies loaded yet),
+// destroyed with its handle. The runtime must run and the classes be registered.
+inline MonoManagerHandle MakeMonoManager()
+{
+    return MonoManagerHandle(static_cast<MonoManager*>(
+        Object::Produce(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault)));
+}
+
+// The 1-based line of the test assemblies' source file that contains the text; 0 when none does.
+inline int ManagedTestSourceLine(const char* fileName, const char* text)
+{
+    std::ifstream source(std::string(TOLVA_MANAGED_TEST_SOURCES) + "/" + fileName);
+    std::string line;
+    for (int number = 1; std::getline(source, line); ++number)
+    {
+        if (line.find(text) != std::string::npos)
+            return number;
+    }
+    return 0;
+}
 
 class MonoManagerSuite : public LogCapture
 {
@@ -18,14 +51,16 @@ protected:
     {
         ASSERT_TRUE(StartMonoTestRuntime());
         RegisterMonoTestEngineClasses();
-        s_Manager = new MonoManager(GetMonoTestDataFolder());
+        s_Manager = MakeMonoManager().release();
+        ASSERT_NE(nullptr, s_Manager);
         s_Manager->GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll", "", "TolvaTests.dll"};
-        ASSERT_EQ(MonoManager::kAssemblyLoadSucceeded, s_Manager->ReloadAssembly());
+        s_Manager->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+        ASSERT_NE(nullptr, s_Manager->GetAssemblies().GetAssembly(2));
     }
 
     static void TearDownTestSuite()
     {
-        delete s_Manager;
+        MonoManagerHandle destroyed(s_Manager);
         s_Manager = nullptr;
     }
 
