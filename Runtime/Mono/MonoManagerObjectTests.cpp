@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <set>
+#include <string>
 
 namespace
 {
@@ -137,7 +138,9 @@ TEST_F(MonoManagerObjectTest, AMessageLoggedFromManagedCodeCarriesTheManagedStac
     EXPECT_NE(TolvaStr::npos, errors[0].stacktrace.find("TolvaTests.LogProbe:Log ()")) << errors[0].stacktrace;
     const Line* line = ConsoleLine("from a script");
     ASSERT_NE(nullptr, line);
-    EXPECT_NE(TolvaStr::npos, line->text.find("InvocationProbe.cs Line: 131)")) << line->text;
+    const int callLine = ManagedTestSourceLine("InvocationProbe.cs", "NativeLog(text);");
+    ASSERT_NE(0, callLine);
+    EXPECT_NE(TolvaStr::npos, line->text.find("InvocationProbe.cs Line: " + std::to_string(callLine) + ")")) << line->text;
     EXPECT_NE(TolvaStr::npos, line->text.find("MonoManagerObjectTests.cpp line ")) << line->text;
 
     s_Console.clear();

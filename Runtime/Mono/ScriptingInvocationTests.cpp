@@ -186,7 +186,9 @@ TEST_F(ScriptingInvocationTest, ALoggedExceptionCarriesItsMessageTraceFileAndLin
     EXPECT_EQ("ArgumentException: nested failure", details.message);
     EXPECT_EQ(0, details.errorNum);
     EXPECT_NE(TolvaStr::npos, details.file.find("Managed/Tests/InvocationProbe.cs")) << details.file;
-    EXPECT_EQ(46, details.line);
+    const int throwLine = ManagedTestSourceLine("InvocationProbe.cs", "throw new ArgumentException(\"nested failure\")");
+    ASSERT_NE(0, throwLine);
+    EXPECT_EQ(throwLine, details.line);
 }
 
 TEST_F(ScriptingInvocationTest, LogExceptionPutsThePrefixBeforeTheMessage)

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 struct MonoManagerDestroyer
 {
@@ -27,6 +29,19 @@ inline MonoManagerHandle MakeMonoManager()
 {
     return MonoManagerHandle(static_cast<MonoManager*>(
         Object::Produce(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault)));
+}
+
+// The 1-based line of the test assemblies' source file that contains the text; 0 when none does.
+inline int ManagedTestSourceLine(const char* fileName, const char* text)
+{
+    std::ifstream source(std::string(TOLVA_MANAGED_TEST_SOURCES) + "/" + fileName);
+    std::string line;
+    for (int number = 1; std::getline(source, line); ++number)
+    {
+        if (line.find(text) != std::string::npos)
+            return number;
+    }
+    return 0;
 }
 
 class MonoManagerSuite : public LogCapture

@@ -1,0 +1,90 @@
+#include "External/Win32/GLContextSDL.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+
+#include <string>
+
+namespace
+{
+void SetContextAttributes(int major, int minor, int flags, int profileMask, bool share)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share ? 1 : 0);
+    if (major == 0)
+        return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, (flags & kGLContextForwardCompatible) ? SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG : 0);
+    const int profile = profileMask == kGLProfileES ? SDL_GL_CONTEXT_PROFILE_ES
+        : profileMask == kGLProfileCore ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+}
+
+// SDL makes a new context current; a refused one leaves no context current, so the previous
+// one is made current again.
+SDL_GLContext Create(SDL_Window* window)
+{
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr && previous != nullptr)
+        SDL_GL_MakeCurrent(previousWindow, previous);
+    return context;
+}
+}
+
+SDL_Window* CreateHiddenGLWindow(int width, int height)
+{
+    SetContextAttributes(0, 0, 0, 0, false);
+    SDL_Window* window = SDL_CreateWindow("TolvaHiddenWindow", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (window == nullptr)
+        ErrorString(("GLContext: no hidden GL window: " + std::string(SDL_GetError())).c_str());
+    return window;
+}
+
+SDL_GLContext CreateGLContextWithAttributes(SDL_Window* window, const GLContextAttributes& attributes, bool share)
+{
+    SetContextAttributes(attributes.major, attributes.minor, attributes.flags, attributes.profileMask, share);
+    return Create(window);
+}
+
+SDL_GLContext CreateLegacyGLContext(SDL_Window* window, bool share)
+{
+    SetContextAttributes(0, 0, 0, 0, share);
+    return Create(window);
+}
+
+bool MakeGLContextCurrent(SDL_Window* window, SDL_GLContext context)
+{
+    return SDL_GL_MakeCurrent(window, context) == 0;
+}
+
+void DeleteGLContext(SDL_GLContext context)
+{
+    if (context != nullptr)
+        SDL_GL_DeleteContext(context);
+}
+
+bool SetGLSwapInterval(int interval)
+{
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+const char* GetCurrentGLVersionString()
+{
+    if (SDL_GL_GetCurrentContext() == nullptr)
+        return "";
+    typedef const GLubyte* (*GetStringFunction)(GLenum);
+    GetStringFunction getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* version = getString != nullptr ? getString(GL_VERSION) : nullptr;
+    return version != nullptr ? reinterpret_cast<const char*>(version) : "";
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// OpenGL contexts through SDL: the context-creation calls the engine's GL context code makes,
+// with the attributes it asks for (version, flags and profile). SDL video must run with a GL
+// capable driver (X11, or "offscreen" through EGL where no display exists).
+
+typedef struct SDL_Window SDL_Window;
+typedef void* SDL_GLContext;
+
+enum GLContextProfile
+{
+    kGLProfileCore          = 1,
+    kGLProfileCompatibility = 2,
+    kGLProfileES            = 4,
+};
+
+enum { kGLContextForwardCompatible = 2 };
+
+struct GLContextAttributes
+{
+    int major, minor;
+    int flags;              // kGLContextForwardCompatible or 0
+    int profileMask;        // GLContextProfile
+};
+
+// A hidden GL window of the given size, or null with SDL's error logged.
+SDL_Window*     CreateHiddenGLWindow(int width, int height);
+// A context of exactly the asked version and profile on the window, sharing objects with the
+// current context when share is set, made current; null (nothing current changed) when the
+// driver refuses.
+SDL_GLContext   CreateGLContextWithAttributes(SDL_Window* window, const GLContextAttributes& attributes, bool share);
+// A context with the driver's defaults (a legacy desktop context), made current; null on failure.
+SDL_GLContext   CreateLegacyGLContext(SDL_Window* window, bool share);
+bool            MakeGLContextCurrent(SDL_Window* window, SDL_GLContext context);   // null context: none
+void            DeleteGLContext(SDL_GLContext context);
+bool            SetGLSwapInterval(int interval);
+// The current context's version string (GL_VERSION), empty without one.
+const char*     GetCurrentGLVersionString();

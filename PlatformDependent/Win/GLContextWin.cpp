@@ -1,0 +1,118 @@
+#include "PlatformDependent/Win/GLContextWin.h"
+
+#include "PlatformDependent/Win/WinUtils.h"
+
+#include <SDL2/SDL.h>
+
+namespace
+{
+GLContext*  gMasterContext = nullptr;
+int         gMasterLevel = 0;
+
+// SDL shares a new context's objects with the current one: the context to share with is made
+// current on its own window first.
+void MakeShareTargetCurrent(void* share, SDL_Window* fallback)
+{
+    MakeGLContextCurrent(gMasterContext != nullptr ? gMasterContext->window : fallback, static_cast<SDL_GLContext>(share));
+}
+}
+
+void* SDLGLContextDriver::CreateLegacyContext(void* share)
+{
+    if (share != nullptr)
+        MakeShareTargetCurrent(share, m_Window);
+    return CreateLegacyGLContext(m_Window, share != nullptr);
+}
+
+void* SDLGLContextDriver::CreateAttributedContext(const GLContextAttributes& attributes, void* share)
+{
+    SDL_Window* currentWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (share != nullptr)
+        MakeShareTargetCurrent(share, m_Window);
+    SDL_GLContext context = CreateGLContextWithAttributes(m_Window, attributes, share != nullptr);
+    MakeGLContextCurrent(currentWindow, current);
+    return context;
+}
+
+bool SDLGLContextDriver::MakeCurrent(void* context)
+{
+    return MakeGLContextCurrent(context != nullptr ? m_Window : nullptr, static_cast<SDL_GLContext>(context));
+}
+
+void SDLGLContextDriver::DeleteContext(void* context)
+{
+    DeleteGLContext(static_cast<SDL_GLContext>(context));
+}
+
+void SDLGLContextDriver::SetSwapInterval(int interval)
+{
+    SetGLSwapInterval(interval);
+}
+
+int CreateMasterGLContext(int level, int swapInterval)
+{
+    MakeGLContextCurrent(nullptr, nullptr);
+    SDL_Window* window = CreateHiddenGLWindow(32, 32);
+    if (window == nullptr)
+    {
+        winutils::AppendErrorText("GLContext: failed to create offscreen window: %s", SDL_GetError());
+        return 0;
+    }
+    SDLGLContextDriver driver(window);
+    int reached = 0;
+    SDL_GLContext context = static_cast<SDL_GLContext>(CreateGLContextOfLevel(driver, nullptr, level, reached, swapInterval));
+    if (context == nullptr)
+    {
+        winutils::AppendErrorText("GLContext: failed to create context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return 0;
+    }
+    DestroyMasterGLContext();
+    gMasterContext = new GLContext{ window, context, true };
+    gMasterLevel = reached;
+    return reached;
+}
+
+void DestroyMasterGLContext()
+{
+    DestroyGLContext(gMasterContext);
+    gMasterContext = nullptr;
+    gMasterLevel = 0;
+}
+
+GLContext* GetMasterGLContext() { return gMasterContext; }
+
+int GetMasterGLContextLevel() { return gMasterLevel; }
+
+bool GLContextExists() { return gMasterContext != nullptr; }
+
+GLContext* CreateGLContextForWindow(SDL_Window* window, int swapInterval)
+{
+    if (gMasterContext == nullptr || window == nullptr)
+    {
+        winutils::AppendErrorText("GLContext: failed to create context for %p: no master context", static_cast<void*>(window));
+        return nullptr;
+    }
+    SDLGLContextDriver driver(window);
+    int reached = 0;
+    SDL_GLContext context = static_cast<SDL_GLContext>(CreateGLContextOfLevel(driver, gMasterContext->context, gMasterLevel, reached, swapInterval));
+    if (context == nullptr)
+    {
+        winutils::AppendErrorText("GLContext: failed to create context for %p: %s", static_cast<void*>(window), SDL_GetError());
+        return nullptr;
+    }
+    return new GLContext{ window, context, false };
+}
+
+void DestroyGLContext(GLContext* context)
+{
+    if (context == nullptr)
+        return;
+    if (SDL_GL_GetCurrentContext() == context->context)
+        MakeGLContextCurrent(nullptr, nullptr);
+    DeleteGLContext(context->context);
+    if (context->ownsWindow)
+        SDL_DestroyWindow(context->window);
+    delete context;
+}
