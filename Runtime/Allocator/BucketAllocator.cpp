@@ -266,13 +266,33 @@ inline BucketAllocator::ThreadCache* FindThreadCache(BucketAllocator* allocator,
 }
 }
 
+inline void BucketAllocator::CountCachedAllocation(ThreadCache& cache, int index)
+{
+    const int64_t used = cache.used[index].load(std::memory_order_relaxed) + 1;
+    cache.used[index].store(used, std::memory_order_relaxed);
+    if (used > cache.peak[index].load(std::memory_order_relaxed))
+        cache.peak[index].store(used, std::memory_order_relaxed);
+}
+
+// The calling thread's cached element when it has one; the rest out of line.
 void* BucketAllocator::Allocate(size_t size, size_t alignment)
 {
     if (size > m_MaxBucketSize || alignment > 16)
         return nullptr;
     const int index = GetBucketIndex(size);
-    Bucket& bucket = *m_Buckets[index];
     ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
+    AtomicNode* element = cache != nullptr ? cache->heads[index] : nullptr;
+    if (__builtin_expect(element == nullptr, 0))
+        return AllocateUncached(size, index, cache);
+    cache->heads[index] = element->m_Next;
+    cache->counts[index]--;
+    CountCachedAllocation(*cache, index);
+    return AllocationHeader::Init(element, size, 16);
+}
+
+__attribute__((noinline)) void* BucketAllocator::AllocateUncached(size_t size, int index, ThreadCache* cache)
+{
+    Bucket& bucket = *m_Buckets[index];
     if (cache == nullptr)
     {
         AtomicNode* element = PopShared(bucket);
@@ -286,32 +306,20 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
         return AllocationHeader::Init(element, size, 16);
     }
 
-    AtomicNode* element = cache->heads[index];
+    // Refill: one element for this request, up to kCacheRefill - 1 more for the next ones.
+    AtomicNode* element = PopShared(bucket);
     if (element == nullptr)
+        return nullptr;
+    for (int i = 1; i < kCacheRefill; ++i)
     {
-        // Refill: one element for this request, up to kCacheRefill - 1 more for the next ones.
-        element = PopShared(bucket);
-        if (element == nullptr)
-            return nullptr;
-        for (int i = 1; i < kCacheRefill; ++i)
-        {
-            AtomicNode* more = bucket.freeList.Pop();
-            if (more == nullptr)
-                break;
-            Link(more, cache->heads[index]);
-            cache->heads[index] = more;
-            cache->counts[index]++;
-        }
+        AtomicNode* more = bucket.freeList.Pop();
+        if (more == nullptr)
+            break;
+        Link(more, cache->heads[index]);
+        cache->heads[index] = more;
+        cache->counts[index]++;
     }
-    else
-    {
-        cache->heads[index] = element->m_Next;
-        cache->counts[index]--;
-    }
-    const int64_t used = cache->used[index].load(std::memory_order_relaxed) + 1;
-    cache->used[index].store(used, std::memory_order_relaxed);
-    if (used > cache->peak[index].load(std::memory_order_relaxed))
-        cache->peak[index].store(used, std::memory_order_relaxed);
+    CountCachedAllocation(*cache, index);
     return AllocationHeader::Init(element, size, 16);
 }
 
@@ -322,12 +330,27 @@ BucketAllocator::Bucket& BucketAllocator::BucketOf(const void* pointer) const
     return *m_Buckets[GetBucketIndex(bucketSize)];
 }
 
+// Into the calling thread's cache while it has room; the rest out of line.
 void BucketAllocator::Deallocate(void* pointer)
 {
-    Bucket& bucket = BucketOf(pointer);
-    const int index = GetBucketIndex(bucket.bucketSize);
+    const uintptr_t subBlock = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1);
+    const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
     AtomicNode* element = static_cast<AtomicNode*>(AllocationHeader::GetRawStart(pointer));
     ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
+    if (__builtin_expect(cache == nullptr || cache->counts[index] + 1 >= kCacheCapacity, 0))
+    {
+        DeallocateUncached(element, index, cache);
+        return;
+    }
+    AddRelaxed(cache->used[index], -1);
+    Link(element, cache->heads[index]);
+    cache->heads[index] = element;
+    cache->counts[index]++;
+}
+
+__attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache)
+{
+    Bucket& bucket = *m_Buckets[index];
     if (cache == nullptr)
     {
         bucket.freeList.Push(element);
@@ -337,8 +360,6 @@ void BucketAllocator::Deallocate(void* pointer)
     AddRelaxed(cache->used[index], -1);
     Link(element, cache->heads[index]);
     cache->heads[index] = element;
-    if (++cache->counts[index] < kCacheCapacity)
-        return;
     // Full: the older half goes back to the shared list in one step.
     AtomicNode* last = element;
     for (int i = 1; i < kCacheCapacity / 2; ++i)

@@ -71,6 +71,10 @@ private:
     bool AddLargeBlock();
     Bucket& BucketOf(const void* pointer) const;
     AtomicNode* PopShared(Bucket& bucket);
+    // The slow sides of Allocate and Deallocate: the shared lists, a refill, a full cache.
+    void* AllocateUncached(size_t size, int index, ThreadCache* cache);
+    void  DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache);
+    static void CountCachedAllocation(ThreadCache& cache, int index);
     // Blocks in use of the bucket with that index, summed over the threads.
     size_t CountUsed(int index, bool peak) const;
 

@@ -3,12 +3,16 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringCompare.h"
@@ -291,6 +295,11 @@ void RegisterBuiltinClasses()
 {
     EditorExtension::RegisterClassCallbacks();
     NamedObject::RegisterClassCallbacks();
+    Tolva::GameObject::RegisterClassCallbacks();
+    Tolva::Component::RegisterClassCallbacks();
+    Tolva::Behaviour::RegisterClassCallbacks();
+    Transform::RegisterClassCallbacks();
+    RectTransform::RegisterClassCallbacks();
     GameManager::RegisterClassCallbacks();
     LevelGameManager::RegisterClassCallbacks();
     GlobalGameManager::RegisterClassCallbacks();

@@ -1,10 +1,11 @@
+#include "Runtime/BaseClasses/ComponentScriptingInterface.h"
 #include "Runtime/BaseClasses/ObjectMemoryStatistics.h"
 #include "Runtime/BaseClasses/ObjectScriptingInterface.h"
 #include "Runtime/BaseClasses/PersistentObjectSource.h"
 
 #include <atomic>
 
-// The three services above the object model, each installed once at start-up. Loading threads read
+// The services above the object model, each installed once at start-up. Loading threads read
 // them, so they are published atomically.
 
 namespace
@@ -12,6 +13,7 @@ namespace
 std::atomic<ObjectScriptingInterface*> gScripting{nullptr};
 std::atomic<ObjectMemoryStatistics*> gStatistics{nullptr};
 std::atomic<PersistentObjectSource*> gPersistentSource{nullptr};
+std::atomic<ComponentScriptingInterface*> gComponentScripting{nullptr};
 }
 
 void SetObjectScriptingInterface(ObjectScriptingInterface* scripting) { gScripting.store(scripting, std::memory_order_release); }
@@ -22,3 +24,6 @@ ObjectMemoryStatistics* GetObjectMemoryStatistics()                   { return g
 
 void SetPersistentObjectSource(PersistentObjectSource* source)        { gPersistentSource.store(source, std::memory_order_release); }
 PersistentObjectSource* GetPersistentObjectSource()                   { return gPersistentSource.load(std::memory_order_acquire); }
+
+void SetComponentScriptingInterface(ComponentScriptingInterface* scripting) { gComponentScripting.store(scripting, std::memory_order_release); }
+ComponentScriptingInterface* GetComponentScriptingInterface()              { return gComponentScripting.load(std::memory_order_acquire); }

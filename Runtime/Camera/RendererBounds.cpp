@@ -1,10 +1,25 @@
 #include "Runtime/Camera/RendererBounds.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 
-bool CalculateWorldAABB(BaseRenderer* renderer, AABB* result)
+namespace
 {
+enum { kRendererClassID = 25 };
+
+// The renderer's bounds part: the class test finds the component, the cast its renderer half.
+BaseRenderer* FindRenderer(Tolva::GameObject& gameObject)
+{
+    Tolva::Component* component = gameObject.QueryComponentImplementation(kRendererClassID);
+    return component != nullptr ? dynamic_cast<BaseRenderer*>(component) : nullptr;
+}
+}
+
+bool CalculateWorldAABB(Tolva::GameObject& gameObject, AABB* result)
+{
+    BaseRenderer* renderer = FindRenderer(gameObject);
     if (renderer == nullptr)
     {
         *result = AABB::zero;
@@ -17,15 +32,16 @@ bool CalculateWorldAABB(BaseRenderer* renderer, AABB* result)
     return false;
 }
 
-AABB CalculateWorldAABB(BaseRenderer* renderer)
+AABB CalculateWorldAABB(Tolva::GameObject& gameObject)
 {
     AABB result;
-    CalculateWorldAABB(renderer, &result);
+    CalculateWorldAABB(gameObject, &result);
     return result;
 }
 
-bool CalculateLocalAABB(BaseRenderer* renderer, const Matrix4x4f& worldToLocal, AABB* result)
+bool CalculateLocalAABB(Tolva::GameObject& gameObject, AABB* result)
 {
+    BaseRenderer* renderer = FindRenderer(gameObject);
     if (renderer == nullptr)
     {
         *result = AABB::zero;
@@ -38,7 +54,8 @@ bool CalculateLocalAABB(BaseRenderer* renderer, const Matrix4x4f& worldToLocal, 
         return false;
     }
     // Renderer space to world, then world to the object's space.
-    Matrix4x4f rendererToLocal = worldToLocal;
+    const Transform* transform = gameObject.QueryComponentTransform();
+    Matrix4x4f rendererToLocal = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
     rendererToLocal *= info.worldMatrix;
     TransformAABB(info.localAABB, rendererToLocal, *result);
     return true;

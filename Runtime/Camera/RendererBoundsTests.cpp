@@ -1,5 +1,8 @@
 #include "Runtime/Camera/RendererBounds.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Math/MathTestUtility.h"
 #include "Runtime/Math/Quaternion.h"
@@ -10,20 +13,71 @@
 
 namespace
 {
-// A renderer whose transform information is what the test says it becomes on the next refresh.
-class ScriptedRenderer : public BaseRenderer
+// A renderer component whose transform information is what the test says it becomes on the
+// next refresh.
+class ScriptedRenderer : public Tolva::Component, public BaseRenderer
 {
-public:
+    TOLVA_DECLARE_OBJECT_CLASS(ScriptedRenderer, Tolva::Component, 25, kObjectClassNoFlags)
+    ScriptedRenderer(MemLabelId label, ObjectCreationMode mode) : Tolva::Component(label, mode) {}
+
     TransformInfo next{Matrix4x4f::identity, AABB::zero, AABB::zero};
     int updates = 0;
 
     bool IsDirty() const { return m_TransformDirty || m_BoundsDirty; }
+
+protected:
+    ~ScriptedRenderer() override {}
 
 private:
     void UpdateTransformInfo() override
     {
         ++updates;
         m_TransformInfo = next;
+    }
+};
+
+// A game object with a transform and, when asked, a renderer; destroyed with the test.
+class RendererBounds : public testing::Test
+{
+protected:
+    Tolva::GameObject* go = nullptr;
+    Transform* transform = nullptr;
+    ScriptedRenderer* renderer = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        ScriptedRenderer::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void SetUp() override
+    {
+        go = Produce<Tolva::GameObject>();
+        transform = Produce<Transform>();
+        transform->Reset();
+        Tolva::GameObject::AddComponentInternal(*go, *transform);
+    }
+    void TearDown() override
+    {
+        for (Tolva::Component* component : {static_cast<Tolva::Component*>(transform), static_cast<Tolva::Component*>(renderer)})
+        {
+            if (component != nullptr)
+            {
+                Tolva::GameObject::RemoveComponentFromGameObjectInternal(*component);
+                DestroySingleObject(component);
+            }
+        }
+        DestroySingleObject(go);
+    }
+    ScriptedRenderer& AddRenderer()
+    {
+        renderer = Produce<ScriptedRenderer>();
+        Tolva::GameObject::AddComponentInternal(*go, *renderer);
+        return *renderer;
+    }
+    template<class T>
+    static T* Produce()
+    {
+        return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     }
 };
 
@@ -35,69 +89,67 @@ void ExpectZeroBox(const AABB& box)
     EXPECT_EQ(Vector3f::zero, box.GetExtent());
 }
 
-TEST(RendererBounds, WithoutARendererBothQueriesGiveTheZeroBox)
+TEST_F(RendererBounds, WithoutARendererBothQueriesGiveTheZeroBox)
 {
     AABB box = kGarbage;
-    EXPECT_FALSE(CalculateWorldAABB(nullptr, &box));
+    EXPECT_FALSE(CalculateWorldAABB(*go, &box));
     ExpectZeroBox(box);
-    ExpectZeroBox(CalculateWorldAABB(nullptr));
+    ExpectZeroBox(CalculateWorldAABB(*go));
     box = kGarbage;
-    EXPECT_FALSE(CalculateLocalAABB(nullptr, Matrix4x4f::identity, &box));
+    EXPECT_FALSE(CalculateLocalAABB(*go, &box));
     ExpectZeroBox(box);
 }
 
-TEST(RendererBounds, WorldBoxRefreshesADirtyRendererOnce)
+TEST_F(RendererBounds, WorldBoxRefreshesADirtyRendererOnce)
 {
-    ScriptedRenderer renderer;
+    ScriptedRenderer& renderer = AddRenderer();
     renderer.next.worldAABB = AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f));
     AABB box;
-    EXPECT_TRUE(CalculateWorldAABB(&renderer, &box));
+    EXPECT_TRUE(CalculateWorldAABB(*go, &box));
     EXPECT_EQ(Vector3f(1, 2, 3), box.GetCenter());
     EXPECT_EQ(1, renderer.updates);
     EXPECT_FALSE(renderer.IsDirty());
 
     // Clean: the cached box is read as it is.
     renderer.next.worldAABB = AABB(Vector3f(9, 9, 9), Vector3f(1, 1, 1));
-    EXPECT_EQ(Vector3f(1, 2, 3), CalculateWorldAABB(&renderer).GetCenter());
+    EXPECT_EQ(Vector3f(1, 2, 3), CalculateWorldAABB(*go).GetCenter());
     EXPECT_EQ(1, renderer.updates);
 
     // Either dirty flag brings the next refresh.
     renderer.SetBoundsDirty();
-    EXPECT_EQ(Vector3f(9, 9, 9), CalculateWorldAABB(&renderer).GetCenter());
+    EXPECT_EQ(Vector3f(9, 9, 9), CalculateWorldAABB(*go).GetCenter());
     renderer.SetTransformDirty();
-    CalculateWorldAABB(&renderer, &box);
+    CalculateWorldAABB(*go, &box);
     EXPECT_EQ(3, renderer.updates);
 }
 
-TEST(RendererBounds, AZeroWorldExtentReadsAsNothingToBound)
+TEST_F(RendererBounds, AZeroWorldExtentReadsAsNothingToBound)
 {
-    ScriptedRenderer renderer;
+    ScriptedRenderer& renderer = AddRenderer();
     renderer.next.worldAABB = AABB(Vector3f(4, 5, 6), Vector3f(0, 0, 0));
     AABB box = kGarbage;
-    EXPECT_FALSE(CalculateWorldAABB(&renderer, &box));
+    EXPECT_FALSE(CalculateWorldAABB(*go, &box));
     ExpectZeroBox(box);    // the centre is dropped too
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     renderer.next.worldAABB = AABB(Vector3f(4, 5, 6), Vector3f(0, nan, 0));
     renderer.SetBoundsDirty();
-    EXPECT_TRUE(CalculateWorldAABB(&renderer, &box));
+    EXPECT_TRUE(CalculateWorldAABB(*go, &box));
     EXPECT_EQ(Vector3f(4, 5, 6), box.GetCenter());
 }
 
-TEST(RendererBounds, LocalBoxIsTheRendererBoxInTheObjectsSpace)
+TEST_F(RendererBounds, LocalBoxIsTheRendererBoxInTheObjectsSpace)
 {
-    Matrix4x4f objectToWorld;
-    objectToWorld.SetTRS(Vector3f(5, 0, -2), Normalize(Quaternionf(0.1f, 0.4f, -0.2f, 0.9f)), Vector3f(2, 2, 2));
-    Matrix4x4f worldToObject = objectToWorld;
-    worldToObject.Invert_Full();
+    transform->SetLocalTRS(Vector3f(5, 0, -2), Normalize(Quaternionf(0.1f, 0.4f, -0.2f, 0.9f)), Vector3f(2, 2, 2));
+    const Matrix4x4f objectToWorld = transform->GetLocalToWorldMatrix();
 
-    ScriptedRenderer renderer;
+    ScriptedRenderer& renderer = AddRenderer();
     renderer.next.localAABB = AABB(Vector3f(1, 0, 0), Vector3f(1, 2, 3));
 
     // A renderer on the object itself: its local box comes back.
     renderer.next.worldMatrix = objectToWorld;
     AABB box;
-    EXPECT_TRUE(CalculateLocalAABB(&renderer, worldToObject, &box));
+    EXPECT_TRUE(CalculateLocalAABB(*go, &box));
     EXPECT_EQ(1, renderer.updates);
     ExpectNear(Vector3f(1, 0, 0), box.GetCenter(), 1e-4f);
     ExpectNear(Vector3f(1, 2, 3), box.GetExtent(), 1e-4f);
@@ -108,18 +160,18 @@ TEST(RendererBounds, LocalBoxIsTheRendererBoxInTheObjectsSpace)
     renderer.next.worldMatrix = objectToWorld;
     renderer.next.worldMatrix *= rendererInObject;
     renderer.SetTransformDirty();
-    EXPECT_TRUE(CalculateLocalAABB(&renderer, worldToObject, &box));
+    EXPECT_TRUE(CalculateLocalAABB(*go, &box));
     ExpectNear(Vector3f(5, 0, 0), box.GetCenter(), 1e-4f);
     ExpectNear(Vector3f(2, 4, 6), box.GetExtent(), 1e-4f);
 }
 
-TEST(RendererBounds, AZeroLocalExtentReadsAsNothingToBound)
+TEST_F(RendererBounds, AZeroLocalExtentReadsAsNothingToBound)
 {
-    ScriptedRenderer renderer;
+    ScriptedRenderer& renderer = AddRenderer();
     renderer.next.localAABB = AABB(Vector3f(1, 1, 1), Vector3f(0, 0, 0));
     renderer.next.worldAABB = AABB(Vector3f(1, 1, 1), Vector3f(1, 1, 1));
     AABB box = kGarbage;
-    EXPECT_FALSE(CalculateLocalAABB(&renderer, Matrix4x4f::identity, &box));
+    EXPECT_FALSE(CalculateLocalAABB(*go, &box));
     ExpectZeroBox(box);
     EXPECT_EQ(1, renderer.updates);
 }

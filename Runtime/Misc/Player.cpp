@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -116,6 +117,7 @@ bool InitializeEngineNoGraphics()
 
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
+    Tolva::GameObject::InitializeMessageIdentifiers();
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
     ModuleManager::Get().InvokeSetup();
@@ -159,6 +161,7 @@ bool InitializeEngineGraphics(int)
         return false;
     CreateJobSystem();
     Object::CallPostInitializeClass();
+    Tolva::GameObject::InitializeMessageHandlers();
     gGraphicsInitialized = true;
     gGraphicsInitializeDone = true;
     GlobalCallbacks::Get().engineInitialized.Invoke();

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectMemoryStatistics.h"
@@ -92,7 +93,6 @@ struct RegistryEntry
     bool isSealed;
 };
 inline const RegistryEntry kRegistryOnlyClasses[] = {
-    {2, 18, "Component", false, false},       {8, 2, "Behaviour", true, false},
     {9, 0, "GameManager", true, false},       {20, 8, "Camera", false, true},
     {89, 28, "Cubemap", false, false},        {117, 27, "Texture3D", false, false},
     {237, 27, "BaseVideoTexture", true, false}, {152, 237, "MovieTexture", false, false},
@@ -117,6 +117,8 @@ public:
         for (const RegistryEntry& entry : kRegistryOnlyClasses)
             Object::RegisterClassA(entry.classID, entry.superClassID, entry.name, 64, nullptr, entry.isAbstract, entry.isSealed);
         Object::InitializeAllClasses();
+        // As at start-up: the message identifiers are numbered before any class initialises.
+        Tolva::GameObject::InitializeMessageIdentifiers();
     }
 };
 inline testing::Environment* const gObjectEnvironment = testing::AddGlobalTestEnvironment(new ObjectEnvironment);

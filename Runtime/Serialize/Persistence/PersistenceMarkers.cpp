@@ -1,6 +1,5 @@
 #include "Runtime/Serialize/Persistence/PersistenceMarkers.h"
 
-const ProfilerInformation gAwakeFromLoadMarker("Loading.AwakeFromLoad", kProfilerLoading);
 const ProfilerInformation gMakeObjectUnpersistentMarker("Loading.MakeObjectUnpersistent", kProfilerLoading);
 const ProfilerInformation gIDRemappingMarker("Loading.IDRemapping", kProfilerLoading);
 const ProfilerInformation gFindInActivationQueueMarker("Loading.FindInThreadedActivationQueue", kProfilerLoading);

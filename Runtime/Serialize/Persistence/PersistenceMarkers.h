@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 
-// The persistent manager's profiler markers, all in the loading group.
-extern const ProfilerInformation gAwakeFromLoadMarker;          // "Loading.AwakeFromLoad"
+// The persistent manager's profiler markers, all in the loading group (gAwakeFromLoadMarker is
+// the awake queue's).
 extern const ProfilerInformation gMakeObjectUnpersistentMarker; // "Loading.MakeObjectUnpersistent"
 extern const ProfilerInformation gIDRemappingMarker;            // "Loading.IDRemapping"
 extern const ProfilerInformation gFindInActivationQueueMarker;  // "Loading.FindInThreadedActivationQueue"

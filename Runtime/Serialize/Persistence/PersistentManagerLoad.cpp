@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Persistence/LoadingPausePoints.h"
 #include "Runtime/Serialize/Persistence/PersistenceMarkers.h"
 #include "Runtime/Serialize/SerializedFileReadObject.h"

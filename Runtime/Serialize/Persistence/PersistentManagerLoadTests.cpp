@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Persistence/TestFixtures/PersistenceTestSupport.h"
 
 #include <thread>

@@ -4,6 +4,7 @@
 // of such objects written by the fixture writer into a temporary data folder, and a fresh
 // PathNamePersistentManager per test. Tests only.
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -13,6 +14,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -109,6 +111,22 @@ inline void AddPersistenceTestClasses()
     AddCoreClassRegistration(PersistAsset::RegisterClassCallbacks);
     AddCoreClassRegistration(AbstractAsset::RegisterClassCallbacks);
 }
+
+// Every process of the persistence tests starts from this world: memory, the start-up registry,
+// and the engine's classes with the test classes.
+class PersistenceEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitializeMemory();
+        ExecuteInitializations();
+        AddPersistenceTestClasses();
+        RegisterBuiltinClasses();
+        Object::InitializeAllClasses();
+    }
+};
+inline testing::Environment* const gPersistenceEnvironment = testing::AddGlobalTestEnvironment(new PersistenceEnvironment);
 
 // One stored object of a fixture file.
 struct StoredAsset

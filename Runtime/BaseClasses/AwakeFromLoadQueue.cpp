@@ -1,5 +1,4 @@
-#include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/Persistence/PersistenceMarkers.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
@@ -9,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+const ProfilerInformation gAwakeFromLoadMarker("Loading.AwakeFromLoad", kProfilerLoading);
 
 namespace
 {

@@ -1,14 +1,7 @@
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/BaseClasses/PersistentObjectSource.h"
-#include "Runtime/Serialize/Persistence/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/Persistence/TestFixtures/PersistenceTestSupport.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
 
 #include <algorithm>
 #include <map>
@@ -17,64 +10,9 @@
 
 namespace
 {
-// What the queue did, in order: "awake <id> <mode>" and "check <id>".
-std::vector<std::string>& Calls()
-{
-    static std::vector<std::string> calls;
-    return calls;
-}
+using namespace SceneTests;
 
-#define AWAKE_TEST_CLASS(Name, BaseName, ID)                                                        \
-    class Name : public BaseName                                                                  \
-    {                                                                                             \
-        TOLVA_DECLARE_OBJECT_CLASS(Name, BaseName, ID, kObjectClassNoFlags)                       \
-        Name(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}                \
-        void AwakeFromLoad(AwakeFromLoadMode mode) override                                       \
-        {                                                                                         \
-            Calls().push_back("awake " + std::to_string(GetInstanceID()) + " " + std::to_string(int(mode))); \
-        }                                                                                         \
-        void CheckConsistency() override { Calls().push_back("check " + std::to_string(GetInstanceID())); } \
-                                                                                                  \
-    protected:                                                                                    \
-        ~Name() override {}                                                                       \
-    };
-
-AWAKE_TEST_CLASS(GameObject, EditorExtension, 1)
-AWAKE_TEST_CLASS(Component, EditorExtension, 2)
-AWAKE_TEST_CLASS(GameManager, EditorExtension, 9)
-AWAKE_TEST_CLASS(TagManager, GameManager, 78)
-AWAKE_TEST_CLASS(Transform, Component, 4)
-AWAKE_TEST_CLASS(RectTransform, Transform, 224)
-AWAKE_TEST_CLASS(Collider2D, Component, 53)
-AWAKE_TEST_CLASS(BoxCollider2D, Collider2D, 61)
-AWAKE_TEST_CLASS(Rigidbody, Component, 54)
-AWAKE_TEST_CLASS(Rigidbody2D, Component, 50)
-AWAKE_TEST_CLASS(Animator, Component, 95)
-AWAKE_TEST_CLASS(Canvas, Component, 223)
-AWAKE_TEST_CLASS(MonoBehaviour, Component, 114)
-AWAKE_TEST_CLASS(TerrainData, NamedObject, 156)
-AWAKE_TEST_CLASS(Texture2D, NamedObject, 28)
-
-class AwakeEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        InitializeMemory();
-        ExecuteInitializations();
-        for (ClassCallbackFunction registration :
-             {GameObject::RegisterClassCallbacks, Component::RegisterClassCallbacks, GameManager::RegisterClassCallbacks,
-              TagManager::RegisterClassCallbacks, Transform::RegisterClassCallbacks, RectTransform::RegisterClassCallbacks,
-              Collider2D::RegisterClassCallbacks, BoxCollider2D::RegisterClassCallbacks, Rigidbody::RegisterClassCallbacks,
-              Rigidbody2D::RegisterClassCallbacks, Animator::RegisterClassCallbacks, Canvas::RegisterClassCallbacks,
-              MonoBehaviour::RegisterClassCallbacks, TerrainData::RegisterClassCallbacks, Texture2D::RegisterClassCallbacks})
-            AddCoreClassRegistration(registration);
-        PersistenceTests::AddPersistenceTestClasses();
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-    }
-};
-testing::Environment* const gAwakeEnvironment = testing::AddGlobalTestEnvironment(new AwakeEnvironment);
+std::vector<std::string>& Calls() { return Log(); }
 
 // Files offer the objects of this map.
 class FakeFiles : public PersistentObjectSource
@@ -102,6 +40,8 @@ class AwakeFromLoadQueueTest : public testing::Test
 protected:
     FakeFiles files;
     std::vector<Object*> made;
+
+    static void SetUpTestSuite() { StartSceneClasses(); }
 
     void SetUp() override
     {
@@ -140,7 +80,7 @@ TEST_F(AwakeFromLoadQueueTest, ClassesGoToTheirGroupsInTestOrder)
 {
     const std::pair<int, int> cases[] = {
         {114, 9}, {156, 1}, {95, 8}, {54, 5}, {50, 5}, {53, 6}, {61, 6}, {223, 3}, {224, 4},
-        {1, 7}, {2, 7}, {4, 7}, {9, 0}, {78, 0}, {28, 2}, {18, 2},
+        {1, 7}, {2, 7}, {4, 7}, {33, 7}, {9, 0}, {11, 0}, {28, 2}, {18, 2},
     };
     for (const std::pair<int, int>& c : cases)
         EXPECT_EQ(c.second, AwakeFromLoadQueue::DetermineQueueIndex(c.first)) << c.first;
@@ -148,22 +88,21 @@ TEST_F(AwakeFromLoadQueueTest, ClassesGoToTheirGroupsInTestOrder)
 
 TEST_F(AwakeFromLoadQueueTest, OneGameObjectsPartsAwakeInGroupOrder)
 {
-    GameObject* go = Make<GameObject>();
+    MeshFilter* filter = Make<MeshFilter>();
     Canvas* canvas = Make<Canvas>();
-    RectTransform* rect = Make<RectTransform>();
     Rigidbody* body = Make<Rigidbody>();
     BoxCollider2D* collider = Make<BoxCollider2D>();
     MonoBehaviour* behaviour = Make<MonoBehaviour>();
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Reserve(4);
-    for (Object* object : std::vector<Object*>{behaviour, collider, body, rect, canvas, go})
+    for (Object* object : std::vector<Object*>{behaviour, collider, body, canvas, filter})
         queue.Add(*object);
     EXPECT_EQ(1u, queue.GetGroup(9).size());
-    EXPECT_EQ(go, queue.GetGroup(7)[0].object);
-    EXPECT_EQ(go->GetInstanceID(), queue.GetGroup(7)[0].instanceID);
-    EXPECT_EQ(1, queue.GetGroup(7)[0].classID);
+    EXPECT_EQ(filter, queue.GetGroup(7)[0].object);
+    EXPECT_EQ(filter->GetInstanceID(), queue.GetGroup(7)[0].instanceID);
+    EXPECT_EQ(33, queue.GetGroup(7)[0].classID);
     queue.AwakeFromLoad(AwakeFromLoadMode(8), false);
-    const std::vector<std::string> expected = {Awake(canvas, 8), Awake(rect, 8), Awake(body, 8), Awake(collider, 8), Awake(go, 8), Awake(behaviour, 8)};
+    const std::vector<std::string> expected = {Awake(canvas, 8), Awake(body, 8), Awake(collider, 8), Awake(filter, 8), Awake(behaviour, 8)};
     EXPECT_EQ(expected, Calls());
 }
 
@@ -196,9 +135,9 @@ TEST_F(AwakeFromLoadQueueTest, BehavioursFollowExecutionOrderThenDescendingInsta
 
 TEST_F(AwakeFromLoadQueueTest, ConsistencyChecksPrecedeEachGroupsAwakeCalls)
 {
-    TagManager* manager = Make<TagManager>();
-    Texture2D* texture = Make<Texture2D>();
-    Transform* transform = Make<Transform>();
+    AudioManager* manager = Make<AudioManager>();
+    TextAsset* texture = Make<TextAsset>();
+    MeshFilter* transform = Make<MeshFilter>();
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Add(*transform);
     queue.Add(*texture);
@@ -213,9 +152,9 @@ TEST_F(AwakeFromLoadQueueTest, ConsistencyChecksPrecedeEachGroupsAwakeCalls)
 
 TEST_F(AwakeFromLoadQueueTest, DestroyedItemsAreSkippedOrReadAgainFromTheirFile)
 {
-    Texture2D* gone = Make<Texture2D>();
-    Texture2D* reloaded = Make<Texture2D>(20);
-    Texture2D* kept = Make<Texture2D>();
+    TextAsset* gone = Make<TextAsset>();
+    TextAsset* reloaded = Make<TextAsset>(20);
+    TextAsset* kept = Make<TextAsset>();
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Add(*gone);
     queue.Add(*reloaded);
@@ -223,7 +162,7 @@ TEST_F(AwakeFromLoadQueueTest, DestroyedItemsAreSkippedOrReadAgainFromTheirFile)
     queue.Add(*kept);       // queued twice, awoken twice
     Destroy(gone);
     // The file offers a fresh object for the persistent ID once its old one is out of the map.
-    Texture2D* fromFile = Make<Texture2D>(0);
+    TextAsset* fromFile = Make<TextAsset>(0);
     const int reloadedID = reloaded->GetInstanceID();
     Destroy(reloaded);
     files.files[reloadedID] = fromFile;
@@ -235,8 +174,8 @@ TEST_F(AwakeFromLoadQueueTest, DestroyedItemsAreSkippedOrReadAgainFromTheirFile)
 
 TEST_F(AwakeFromLoadQueueTest, RegisterInstanceIDsEntersLoadedObjectsInTheMap)
 {
-    Texture2D* texture = Make<Texture2D>(40, kObjectCreateFromLoadingThread);
-    GameObject* go = Make<GameObject>(42, kObjectCreateFromLoadingThread);
+    TextAsset* texture = Make<TextAsset>(40, kObjectCreateFromLoadingThread);
+    Tolva::GameObject* go = Make<Tolva::GameObject>(42, kObjectCreateFromLoadingThread);
     EXPECT_EQ(nullptr, Object::IDToPointer(40));
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.RegisterInstanceIDs();            // empty: nothing to do

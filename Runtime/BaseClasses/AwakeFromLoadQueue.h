@@ -4,6 +4,10 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Object;
+struct ProfilerInformation;
+
+// "Loading.AwakeFromLoad" (loading group): around every AwakeFromLoad of an object read from a file.
+extern const ProfilerInformation gAwakeFromLoadMarker;
 
 // Objects that came into being in one batch, waiting for AwakeFromLoad in a fixed order of ten
 // groups by class: game managers, terrain data, other assets, canvases, rect transforms, rigid

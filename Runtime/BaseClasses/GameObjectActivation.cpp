@@ -1,0 +1,168 @@
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
+
+namespace Tolva
+{
+namespace
+{
+const ProfilerInformation gActivateMarker("GameObject.Activate", kProfilerScripts);
+const ProfilerInformation gDeactivateMarker("GameObject.Deactivate", kProfilerScripts);
+
+// Recomputes the state of the object and its subtree, then wakes what became active.
+void ApplyActivationChange(GameObject& gameObject, DeactivateOperation operation)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    gameObject.ActivateAwakeRecursivelyInternal(operation, queue);
+    queue.AwakeFromLoad(kActivateAwakeFromLoad, false);
+}
+}
+
+bool GameObject::IsActive() const
+{
+    if (m_IsActiveCached != 255)
+        return m_IsActiveCached != 0;
+    const bool self = m_IsActive && !IsPersistent();
+    m_IsActiveCached = self ? 1 : 0;
+    const Transform* transform = QueryComponentTransform();
+    if (transform == nullptr || transform->GetParent() == nullptr)
+        return self;
+    const GameObject* parent = transform->GetParent()->GetGameObjectPtr();
+    if (parent == nullptr)
+        return self;
+    m_IsActiveCached = self && parent->IsActive() ? 1 : 0;
+    return m_IsActiveCached != 0;
+}
+
+bool GameObject::IsActiveIgnoreImplicitPrefab() const
+{
+    const GameObject* parent = GetParentGameObject();
+    return parent != nullptr ? m_IsActive && parent->IsActiveIgnoreImplicitPrefab() : m_IsActive;
+}
+
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue)
+{
+    if (m_IsActivating)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_IsActivating = true;
+    bool changed = true;
+    bool now;
+    if (m_IsActiveCached == 255)
+        now = IsActive();
+    else
+    {
+        const uint8_t old = m_IsActiveCached;
+        m_IsActiveCached = 255;
+        now = IsActive();
+        changed = (now ? 1 : 0) != old;
+    }
+
+    // Children first: each computes its state from this object's fresh one.
+    if (Transform* transform = QueryComponentTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                child->ActivateAwakeRecursivelyInternal(operation, queue);
+        }
+    }
+    if (changed)
+    {
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Component* component = m_Component[i].second;
+            if (component == nullptr)
+                continue;
+            if (now)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(*component);
+            }
+            else
+                component->Deactivate(operation);
+        }
+    }
+    if (now)
+        UpdateActiveGONode();
+    else if (m_ActiveGONode.IsInList())
+        m_ActiveGONode.RemoveFromList();
+    m_IsActivating = false;
+}
+
+void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
+{
+    ApplyActivationChange(*this, operation);
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    ProfilerAutoSample sample(&gActivateMarker, GetInstanceID());
+    m_IsActive = true;
+    ApplyActivationChange(*this, kNormalDeactivate);
+}
+
+void GameObject::Deactivate(DeactivateOperation operation)
+{
+    ProfilerAutoSample sample(&gDeactivateMarker, GetInstanceID());
+    if (IsActive())
+    {
+        m_IsActive = false;
+        ApplyActivationChange(*this, operation);
+    }
+    else
+        m_IsActive = false;
+}
+
+void GameObject::SetSelfActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kNormalDeactivate);
+}
+
+void GameObject::MarkActiveRecursively(bool active)
+{
+    if (Transform* transform = QueryComponentTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                child->MarkActiveRecursively(active);
+        }
+    }
+    m_IsActive = active;
+}
+
+void GameObject::SetActiveRecursivelyDeprecated(bool active)
+{
+    MarkActiveRecursively(active);
+    ApplyActivationChange(*this, kNormalDeactivate);
+}
+
+void GameObject::TransformParentHasChanged()
+{
+    if (m_IsActiveCached == 255)
+        return;
+    ApplyActivationChange(*this, kNormalDeactivate);
+}
+
+void GameObject::UpdateActiveGONode()
+{
+    m_ActiveGONode.RemoveFromList();
+    if (!IsActive() || s_ActiveGameObjects == nullptr)
+        return;
+    if (m_Tag != 0)
+        s_ActiveGameObjects->tagged.push_back(m_ActiveGONode);
+    else
+        s_ActiveGameObjects->untagged.push_back(m_ActiveGONode);
+}
+}

@@ -1,0 +1,312 @@
+#include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
+
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+namespace SceneTests
+{
+namespace
+{
+using Tolva::Component;
+using Tolva::GameObject;
+
+class GameObjectTest : public SceneTest
+{
+protected:
+    static bool InList(const List<ListNode<GameObject>>& list, const GameObject& go)
+    {
+        for (const ListNode<GameObject>& node : list)
+        {
+            if (node.GetData() == &go)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(GameObjectTest, NewGameObjectHasTheStatedDefaults)
+{
+    GameObject& go = MakeGameObject("Thing", false);
+    EXPECT_STREQ("GameObject", go.GetClassNameA());
+    EXPECT_STREQ("Thing", go.GetName());
+    EXPECT_EQ(0, go.GetComponentCount());
+    EXPECT_EQ(0u, go.GetTag());
+    EXPECT_EQ(0, go.GetLayer());
+    EXPECT_FALSE(go.IsSelfActive());
+    EXPECT_FALSE(go.IsActiveGONodeLinked());
+    EXPECT_EQ(0u, go.GetSupportedMessages());
+    EXPECT_FALSE(Object::ClassIDToRTTI(1)->isAbstract);
+    EXPECT_FALSE(Object::ClassIDToRTTI(1)->isSealed);
+    EXPECT_EQ(18, Object::GetSuperClassID(1));
+    EXPECT_EQ(18, Object::GetSuperClassID(2));
+    EXPECT_STREQ("PPtr<GameObject>", GameObject::GetPPtrTypeString());
+}
+
+TEST_F(GameObjectTest, LayersOutsideTheRangeAreRefusedWithoutAMessage)
+{
+    GameObject& go = MakeGameObject("Layered");
+    Add<MessageRecorder>(go);
+    go.SetLayer(4);
+    Log().clear();
+    for (int layer : {32, -1})
+    {
+        go.SetLayer(layer);
+        EXPECT_EQ(4, go.GetLayer()) << layer;
+    }
+    EXPECT_EQ((std::vector<std::string>(2, "A game object can only be in one layer. The layer needs to be in the range [0...31]")), Errors());
+    EXPECT_TRUE(Log().empty());
+    go.SetLayer(31);
+    EXPECT_EQ(31, go.GetLayer());
+    EXPECT_EQ(0x80000000u, go.GetLayerMask());
+    EXPECT_EQ(std::vector<std::string>{"Layered OnLayersChanged"}, Log());
+}
+
+TEST_F(GameObjectTest, TagMovesAnActiveObjectBetweenTheActiveLists)
+{
+    GameObject& go = MakeGameObject("Tagged");
+    Add<Transform>(go);
+    go.AwakeFromLoad(kDefaultAwakeFromLoad);
+    Tolva::ActiveGameObjectLists& lists = GameObject::GetActiveGameObjectLists();
+    EXPECT_TRUE(InList(lists.untagged, go));
+    Add<MessageRecorder>(go);
+    Log().clear();
+    go.SetTag(5);
+    EXPECT_TRUE(InList(lists.tagged, go));
+    EXPECT_FALSE(InList(lists.untagged, go));
+    EXPECT_EQ(std::vector<std::string>{"Tagged OnLayersChanged"}, Log()); // the tag change sends the layer message
+    go.SetTag(0x10000);   // the low 16 bits
+    EXPECT_EQ(0u, go.GetTag());
+    EXPECT_TRUE(InList(lists.untagged, go));
+
+    GameObject& inactive = MakeGameObject("Sleeping", false);
+    inactive.AwakeFromLoad(kDefaultAwakeFromLoad);
+    inactive.SetTag(5);
+    EXPECT_FALSE(inactive.IsActiveGONodeLinked());
+}
+
+TEST_F(GameObjectTest, ComponentQueriesUseTheStoredClassIDs)
+{
+    GameObject& go = MakeGameObject("Queried");
+    Transform& transform = Add<Transform>(go);
+    BoxCollider& box = Add<BoxCollider>(go);
+    Rigidbody& body = Add<Rigidbody>(go);
+    GameObject& other = MakeGameObject("Other");
+    Rigidbody& foreign = Add<Rigidbody>(other);
+    EXPECT_EQ(3, go.GetComponentCount());
+    EXPECT_EQ(1, go.GetComponentIndex(&box));
+    EXPECT_EQ(-1, go.GetComponentIndex(&foreign));
+    EXPECT_EQ(&box, go.QueryComponentImplementation(Collider::GetClassIDStatic()));
+    EXPECT_EQ(nullptr, go.QueryComponentExactTypeImplementation(Collider::GetClassIDStatic()));
+    EXPECT_EQ(&body, go.QueryComponentExactTypeImplementation(Rigidbody::GetClassIDStatic()));
+    EXPECT_EQ(&transform, go.QueryComponentTransform());
+    EXPECT_EQ(3, go.CountDerivedComponents(Component::GetClassIDStatic()));
+    EXPECT_EQ(&box, go.FindConflictingComponentPtr(Rigidbody2D::GetClassIDStatic()));
+    EXPECT_FALSE(go.HasConflictingComponents(HingeJoint::GetClassIDStatic()));
+    EXPECT_EQ(&go, box.GetGameObjectPtr());
+    EXPECT_EQ(go.GetInstanceID(), box.GetGameObjectInstanceID());
+}
+
+TEST_F(GameObjectTest, RemovingKeepsTheOrderAndDetachesBeforeTellingTheOthers)
+{
+    GameObject& go = MakeGameObject("Remover");
+    Add<Transform>(go);
+    Add<MessageRecorder>(go);
+    BoxCollider& box = Add<BoxCollider>(go);
+    Rigidbody& body = Add<Rigidbody>(go);
+    Log().clear();
+    go.RemoveComponentAtIndex(2);
+    EXPECT_EQ(nullptr, box.GetGameObjectPtr());
+    EXPECT_EQ(3, go.GetComponentCount());
+    EXPECT_EQ(&body, go.GetComponentPtrAtIndex(2));
+    EXPECT_EQ(std::vector<std::string>{"Remover OnDidRemoveComponent detached"}, Log());
+
+    // The raw form: no message, and nothing for a component that is not listed.
+    Log().clear();
+    GameObject::RemoveComponentFromGameObjectInternal(body);
+    GameObject::RemoveComponentFromGameObjectInternal(box);
+    EXPECT_EQ(2, go.GetComponentCount());
+    EXPECT_EQ(nullptr, body.GetGameObjectPtr());
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(GameObjectTest, AddingThroughTheMemberFormAwakesWithTheActiveState)
+{
+    GameObject& active = MakeGameObject("On");
+    active.SetHideFlags(2);
+    active.AwakeFromLoad(kDefaultAwakeFromLoad);
+    Rigidbody& body = Add<Rigidbody>(active);
+    EXPECT_EQ(2, body.GetHideFlags());
+    GameObject& inactive = MakeGameObject("Off", false);
+    Rigidbody& sleeping = Add<Rigidbody>(inactive);
+    EXPECT_EQ((std::vector<std::string>{"awake " + std::to_string(body.GetInstanceID()) + " 8",
+                                         "awake " + std::to_string(sleeping.GetInstanceID()) + " 0"}),
+              Log());
+    // The static form only appends and links.
+    Log().clear();
+    Rigidbody& quiet = Make<Rigidbody>();
+    GameObject::AddComponentInternal(active, quiet);
+    EXPECT_EQ(&active, quiet.GetGameObjectPtr());
+    EXPECT_EQ(0, quiet.GetHideFlags());
+    EXPECT_TRUE(Log().empty());
+    active.SetHideFlags(4);
+    EXPECT_EQ(4, quiet.GetHideFlags());
+}
+
+TEST_F(GameObjectTest, SwappingReenablesOnlyEnabledBehaviours)
+{
+    GameObject& go = MakeGameObject("Swapper");
+    Add<Transform>(go);
+    go.AwakeFromLoad(kDefaultAwakeFromLoad);
+    TestBehaviour& a = Add<TestBehaviour>(go);
+    a.label = "a";
+    TestBehaviour& b = Add<TestBehaviour>(go);
+    b.label = "b";
+    b.SetEnabled(false);
+    Log().clear();
+    go.SwapComponents(1, 2);
+    EXPECT_EQ(&b, go.GetComponentPtrAtIndex(1));
+    EXPECT_EQ((std::vector<std::string>{"remove a", "add a"}), Log());
+    EXPECT_FALSE(b.GetEnabled());
+}
+
+TEST_F(GameObjectTest, MessageMaskFollowsTheListenersAndStaysZeroWhileDestroying)
+{
+    GameObject& go = MakeGameObject("Masked");
+    Transform& transform = Add<Transform>(go);
+    EXPECT_EQ(0u, go.GetSupportedMessages());
+    EXPECT_FALSE(transform.GetSendsTransformChanged());
+    MessageRecorder& recorder = Add<MessageRecorder>(go);
+    EXPECT_EQ(uint32_t(kSupportsTransformChanged), go.GetSupportedMessages());
+    EXPECT_TRUE(transform.GetSendsTransformChanged());
+    go.WillDestroyGameObject();
+    EXPECT_TRUE(go.IsDestroying());
+    GameObject::RemoveComponentFromGameObjectInternal(recorder);
+    go.SetSupportedMessagesDirty();
+    EXPECT_EQ(0u, go.GetSupportedMessages());
+    EXPECT_TRUE(transform.GetSendsTransformChanged()); // no component was told
+}
+
+TEST_F(GameObjectTest, AHandlerThatRemovesALaterComponentIsNotFollowedByIt)
+{
+    GameObject& go = MakeGameObject("Sender");
+    MessageRecorder& first = Add<MessageRecorder>(go);
+    Add<MessageRecorder>(go);
+    static Component* removed;
+    removed = &Add<MessageRecorder>(go);
+    MessageRecorder::onMessage = [](Component&, int) {
+        if (removed->GetGameObjectPtr() != nullptr)
+            GameObject::RemoveComponentFromGameObjectInternal(*removed);
+    };
+    Log().clear();
+    first.SendMessage(kLayerChanged);
+    EXPECT_EQ((std::vector<std::string>{"Sender OnLayersChanged", "Sender OnLayersChanged"}), Log());
+}
+
+TEST_F(GameObjectTest, UnhandledMessagesReachNoComponent)
+{
+    GameObject& go = MakeGameObject("Quiet");
+    Add<Rigidbody>(go);
+    EXPECT_FALSE(go.WillHandleMessage(kLayerChanged));
+    Add<MessageRecorder>(go);
+    EXPECT_TRUE(go.WillHandleMessage(kLayerChanged));
+    Log().clear();
+    MessageData data;
+    data.SetInt(3);
+    EXPECT_TRUE(Tolva::CheckMessageDataType(kTransformChanged.messageID, data));
+    EXPECT_FALSE(Tolva::CheckMessageDataType(kLayerChanged.messageID, data));
+    go.SendMessageAny(kEnterContact, data);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(GameObjectTest, CopyTransferCopiesPropertiesButNotComponents)
+{
+    GameObject& source = MakeGameObject("Source");
+    source.SetLayer(7);
+    source.SetTag(3);
+    Add<Rigidbody>(source);
+    GameObject& target = MakeGameObject("Target", false);
+    Rigidbody& kept = Add<Rigidbody>(target);
+    EXPECT_TRUE(CopySerializedData<Object>(source, target));
+    EXPECT_STREQ("Source", target.GetName());
+    EXPECT_EQ(7, target.GetLayer());
+    EXPECT_EQ(3u, target.GetTag());
+    EXPECT_TRUE(target.IsSelfActive());
+    ASSERT_EQ(1, target.GetComponentCount());
+    EXPECT_EQ(&kept, target.GetComponentPtrAtIndex(0));
+}
+
+TEST_F(GameObjectTest, StoredFormRoundTripsTheComponentReferences)
+{
+    GameObject& source = MakeGameObject("Stored");
+    Transform& transform = Add<Transform>(source);
+    Rigidbody& body = Add<Rigidbody>(source);
+    TypeTree tree;
+    BuildTypeTreeForObject<Object>(source, tree, kNoTransferInstructionFlags, sizeof(GameObject));
+    const TypeTreeIterator root = tree.Root();
+    EXPECT_STREQ("GameObject", root.Type());
+    EXPECT_EQ(4, root.GetNode().m_Version);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = root.Children(); !child.IsNull(); child = child.Next())
+        fields.push_back(std::string(child.Name()) + ":" + child.Type());
+    EXPECT_EQ((std::vector<std::string>{"m_Component:vector", "m_Layer:unsigned int", "m_Name:string", "m_Tag:UInt16", "m_IsActive:bool"}),
+              fields);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes<Object>(source, bytes, kNoTransferInstructionFlags);
+    // count, two (class ID, file ID, path ID) pairs, layer, name, tag, flag
+    EXPECT_EQ(4u + 2 * (4 + 4 + 8) + 4 + (4 + 8) + 2 + 1, bytes.size());
+    GameObject& copy = MakeGameObject("", false);
+    ReadObjectFromBytes<Object>(copy, bytes, kNoTransferInstructionFlags);
+    ASSERT_EQ(2, copy.GetComponentCount());
+    EXPECT_EQ(&transform, copy.GetComponentPtrAtIndex(0));
+    EXPECT_EQ(4, copy.GetComponentClassIDAtIndex(0));
+    EXPECT_EQ(&body, copy.GetComponentPtrAtIndex(1));
+    EXPECT_STREQ("Stored", copy.GetName());
+    EXPECT_TRUE(copy.IsSelfActive());
+    GameObject::RemoveComponentFromGameObjectInternal(transform);
+    GameObject::RemoveComponentFromGameObjectInternal(body);
+    copy.GetComponentContainerInternal().clear();
+}
+
+TEST_F(GameObjectTest, OldPersistentGameObjectsReadAsActive)
+{
+    RegisterBuiltinSafeBinaryReadConverters();
+    GameObject& stored = MakeGameObject("Old", false);
+    TypeTree tree;
+    BuildTypeTreeForObject<Object>(stored, tree, kNoTransferInstructionFlags, sizeof(GameObject));
+    tree.GetNode(0).m_Version = 3;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes<Object>(stored, bytes, kNoTransferInstructionFlags);
+    for (bool persistent : {true, false})
+    {
+        GameObject& read = MakeGameObject("", false);
+        PersistentManager::SetPersistent(read, persistent);
+        ByteArrayCacheReader source(bytes);
+        SafeBinaryRead reader;
+        reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+        read.VirtualRedirectTransfer(reader);
+        EXPECT_EQ(persistent, read.IsSelfActive()) << persistent;
+        PersistentManager::SetPersistent(read, false);
+    }
+    SafeBinaryRead::CleanupConverterTable();
+}
+
+TEST_F(GameObjectTest, DestroyedAndNameCallbacksAreCalledWhenRegistered)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    GameObject::RegisterSetGONameCallback([](GameObject& go) { calls.push_back(std::string("name ") + go.GetName()); });
+    GameObject::RegisterDestroyedCallback([](GameObject& go) { calls.push_back(std::string("destroyed ") + go.GetName()); });
+    GameObject& go = MakeGameObject("Named");
+    go.AwakeFromLoad(kDefaultAwakeFromLoad);
+    GameObject::InvokeDestroyedCallback(&go);
+    GameObject::InvokeDestroyedCallback(nullptr);
+    GameObject::RegisterSetGONameCallback(nullptr);
+    GameObject::RegisterDestroyedCallback(nullptr);
+    go.SetName("Quiet");
+    GameObject::InvokeDestroyedCallback(&go);
+    EXPECT_EQ((std::vector<std::string>{"name Named", "name Named", "destroyed Named"}), calls);
+}
+}
+}

@@ -1,0 +1,450 @@
+#include "Runtime/BaseClasses/ComponentScriptingInterface.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
+
+#include <algorithm>
+#include <map>
+
+namespace SceneTests
+{
+namespace
+{
+using Tolva::Component;
+using Tolva::GameObject;
+
+// Managed classes as plain records; a MonoClass* is a pointer to one.
+struct FakeClass
+{
+    FakeClass(const char* name_, const char* nameSpace_, FakeClass* base_) : name(name_), nameSpace(nameSpace_), base(base_) {}
+
+    std::string name;
+    std::string nameSpace;
+    FakeClass* base;
+    int scriptType = 0;                     // of its script asset
+    std::vector<FakeClass*> required;
+    FakeClass* single = nullptr;            // the single-instance class of its ancestry
+};
+
+MonoClass* Class(FakeClass& klass) { return reinterpret_cast<MonoClass*>(&klass); }
+FakeClass* Fake(MonoClass* klass)  { return reinterpret_cast<FakeClass*>(klass); }
+
+class FakeComponentScripting : public ComponentScriptingInterface
+{
+public:
+    std::map<FakeClass*, Object*> scripts;          // class -> script asset
+    std::map<Component*, FakeClass*> components;   // script component -> class
+    std::map<int, FakeClass*> engineClasses;
+    std::vector<std::string> calls;
+    Object* (*makeScript)() = nullptr;
+    void (*onSetup)(Component&) = nullptr;
+
+    FakeClass* ClassOfScript(Object& script)
+    {
+        for (auto& entry : scripts)
+        {
+            if (entry.second == &script)
+                return entry.first;
+        }
+        return nullptr;
+    }
+    Object* FindScriptForClass(MonoClass* klass) override
+    {
+        auto found = scripts.find(Fake(klass));
+        return found != scripts.end() ? found->second : nullptr;
+    }
+    MonoClass* FindScriptClassByName(const char* name) override
+    {
+        for (auto& entry : scripts)
+        {
+            if (entry.first->name == name)
+                return Class(*entry.first);
+        }
+        return nullptr;
+    }
+    int GetScriptType(Object& script) override          { return ClassOfScript(script)->scriptType; }
+    bool IsEditorScript(Object& script) override        { return ClassOfScript(script)->scriptType == -2; }
+    TolvaStr GetScriptName(Object& script) override     { return ClassOfScript(script)->name.c_str(); }
+    TolvaStr GetScriptClassName(Object& script) override { return ClassOfScript(script)->name.c_str(); }
+    Object* CreateRuntimeScriptForClass(MonoClass* klass) override
+    {
+        calls.push_back("create script " + Fake(klass)->name);
+        return scripts[Fake(klass)] = makeScript();
+    }
+    MonoClass* ClassIDToScriptingClass(int classID) override
+    {
+        auto found = engineClasses.find(classID);
+        return found != engineClasses.end() ? Class(*found->second) : nullptr;
+    }
+    MonoClass* ClassFromTypeObject(MonoObject* type) override { return reinterpret_cast<MonoClass*>(type); }
+    bool IsSubclassOf(MonoClass* klass, MonoClass* base) override
+    {
+        for (FakeClass* k = Fake(klass); k != nullptr; k = k->base)
+        {
+            if (k == Fake(base))
+                return true;
+        }
+        return false;
+    }
+    bool IsMonoBehaviourClass(MonoClass* klass) override
+    {
+        for (FakeClass* k = Fake(klass); k != nullptr; k = k->base)
+        {
+            if (k->name == "MonoBehaviour")
+                return true;
+        }
+        return false;
+    }
+    TolvaStr GetClassName(MonoClass* klass) override      { return Fake(klass)->name.c_str(); }
+    TolvaStr GetClassNamespace(MonoClass* klass) override { return Fake(klass)->nameSpace.c_str(); }
+    MonoClass* GetParentTypeDisallowingMultipleInclusion(MonoClass* klass) override
+    {
+        return Fake(klass)->single != nullptr ? Class(*Fake(klass)->single) : nullptr;
+    }
+    void GetRequiredComponents(MonoClass* klass, dynamic_array<MonoClass*>& required) override
+    {
+        for (FakeClass* r : Fake(klass)->required)
+            required.push_back(r != nullptr ? Class(*r) : nullptr);
+    }
+    MonoClass* GetScriptClassOfComponent(Component& component) override
+    {
+        auto found = components.find(&component);
+        return found != components.end() ? Class(*found->second) : nullptr;
+    }
+    void SetupScriptComponent(Component& component, Object* script, MonoClass* klass) override
+    {
+        components[&component] = script != nullptr ? ClassOfScript(*script) : Fake(klass);
+        calls.push_back("setup " + components[&component]->name);
+        if (onSetup != nullptr)
+            onSetup(component);
+    }
+    MonoObject* ScriptingWrapperFor(Object* object) override
+    {
+        return reinterpret_cast<MonoObject*>(static_cast<uintptr_t>(0x10000 + object->GetClassID()));
+    }
+    void SendReapplyDrivenProperties(RectTransform&) override { calls.push_back("reapply"); }
+};
+
+class GameObjectUtilityTest : public SceneTest
+{
+protected:
+    FakeComponentScripting fake;
+    FakeClass monoBehaviour{"MonoBehaviour", "TolvaEngine", nullptr};
+    FakeClass rigidbodyClass{"Rigidbody", "TolvaEngine", nullptr};
+    FakeClass meshFilterClass{"MeshFilter", "TolvaEngine", nullptr};
+    FakeClass textMeshClass{"TextMesh", "TolvaEngine", nullptr};
+
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        fake.engineClasses = {{54, &rigidbodyClass}, {33, &meshFilterClass}, {102, &textMeshClass}};
+        fake.makeScript = [] { return static_cast<Object*>(Object::Produce(49, 0, kMemBaseObject, kObjectCreateDefault)); };
+        SetComponentScriptingInterface(&fake);
+    }
+    void TearDown() override
+    {
+        for (auto& entry : fake.scripts)
+        {
+            if (std::find(made.begin(), made.end(), entry.second) == made.end())
+                Keep(entry.second);
+        }
+        SetComponentScriptingInterface(nullptr);
+        SceneTest::TearDown();
+    }
+    GameObject& WithTransform(const char* name)
+    {
+        GameObject& go = MakeGameObject(name);
+        Add<Transform>(go);
+        return go;
+    }
+    void Script(FakeClass& klass)                   { fake.scripts[&klass] = Keep(fake.makeScript()); }
+    // Every component made through the rules is destroyed with its game object's other parts.
+    Component* Added(Component* component)
+    {
+        if (component != nullptr)
+            Keep(component);
+        return component;
+    }
+    std::vector<int> ClassIDs(GameObject& go)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+        {
+            ids.push_back(go.GetComponentClassIDAtIndex(i));
+            if (std::find(made.begin(), made.end(), go.GetComponentPtrAtIndex(i)) == made.end())
+                Keep(go.GetComponentPtrAtIndex(i));
+        }
+        return ids;
+    }
+};
+
+TEST_F(GameObjectUtilityTest, RequiredComponentsAreCreatedFirst)
+{
+    GameObject& go = WithTransform("Hinge");
+    TolvaStr error;
+    Component* joint = Added(AddComponent(go, HingeJoint2D::GetClassIDStatic(), nullptr, &error));
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(233, joint->GetClassID());
+    EXPECT_EQ((std::vector<int>{4, 50, 233}), ClassIDs(go));
+    EXPECT_TRUE(error.empty());
+}
+
+TEST_F(GameObjectUtilityTest, RefusalsGiveOneExactMessageAndChangeNothing)
+{
+    GameObject& go = WithTransform("Target");
+    Add<BoxCollider>(go);
+    Add<Rigidbody>(go);
+    struct Case
+    {
+        int classID;
+        const char* message;
+    };
+    const Case cases[] = {
+        {50, "Can't add component 'Rigidbody2D' to Target because it conflicts with the existing 'BoxCollider' derived component!"},
+        {54, "Can't add component 'Rigidbody' to Target because such a component is already added to the game object!"},
+        {164, "Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the game object 'Target' first."},
+        {21, "Can't add component because 'Material' is not derived from Component."},
+    };
+    for (const Case& c : cases)
+    {
+        TolvaStr error;
+        EXPECT_EQ(nullptr, AddComponent(go, c.classID, nullptr, &error)) << c.classID;
+        EXPECT_EQ(TolvaStr(c.message), error) << c.classID;
+        EXPECT_EQ(3, go.GetComponentCount()) << c.classID;
+    }
+    EXPECT_EQ(nullptr, AddComponent(go, 50, nullptr, nullptr));   // refused without a text as well
+    TolvaStr unchecked;
+    EXPECT_EQ(nullptr, AddComponentUnchecked(go, 4, nullptr, &unchecked));
+    EXPECT_EQ(TolvaStr("Can't add a Transform component because one is already added."), unchecked);
+    GameObject& empty = WithTransform("Empty");
+    EXPECT_EQ(nullptr, AddComponent(empty, 56, nullptr, &unchecked));
+    EXPECT_EQ(TolvaStr("Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from 'Collider' instead."),
+              unchecked);
+    EXPECT_NE(nullptr, Added(AddComponent(go, 65, nullptr, nullptr)));   // a second BoxCollider is allowed
+
+    go.WillDestroyGameObject();
+    TolvaStr error;
+    EXPECT_EQ(nullptr, AddComponent(go, 82, nullptr, &error));
+    EXPECT_EQ(TolvaStr("Can't add component to object that is being destroyed."), error);
+}
+
+TEST_F(GameObjectUtilityTest, GeneratedPrefabsRefuseNewComponents)
+{
+    GameObject& go = WithTransform("Prefab");
+    go.SetHideFlags(8);
+    PersistentManager::SetPersistent(go, true);
+    TolvaStr error;
+    EXPECT_EQ(nullptr, AddComponent(go, 54, nullptr, &error));
+    EXPECT_EQ(TolvaStr("Can't add component 'Rigidbody' to Prefab because the game object is a generated prefab and can only be modified through an AssetPostprocessor."),
+              error);
+    PersistentManager::SetPersistent(go, false);
+}
+
+TEST_F(GameObjectUtilityTest, AddingByName)
+{
+    GameObject& go = WithTransform("Named");
+    TolvaStr error;
+    Component* box = Added(AddComponentByName(go, "TolvaEngine.BoxCollider", &error));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(65, box->GetClassID());
+    EXPECT_EQ(nullptr, AddComponentByName(go, "Nope", &error));
+    EXPECT_EQ(TolvaStr("Can't add component because class 'Nope' doesn't exist!"), error);
+    EXPECT_EQ(nullptr, AddComponentByName(go, "Material", &error));
+    EXPECT_EQ(TolvaStr("Can't add component because 'Material' is not derived from Component."), error);
+    AddComponents(go, "Rigidbody", "Nope", static_cast<const char*>(nullptr));
+    EXPECT_EQ((std::vector<int>{4, 65, 54}), ClassIDs(go));
+    EXPECT_EQ(std::vector<std::string>{"Can't add component because class 'Nope' doesn't exist!"}, Errors());
+}
+
+TEST_F(GameObjectUtilityTest, ARectTransformReplacesTheTransformKeepingItsPlace)
+{
+    GameObject& parent = WithTransform("Parent");
+    GameObject& go = WithTransform("Switch");
+    Add<Rigidbody>(go);
+    GameObject& child = WithTransform("Child");
+    Transform& transform = *go.QueryComponentTransform();
+    transform.SetParent(parent.QueryComponentTransform(), Transform::kKeepLocalTransform);
+    child.QueryComponentTransform()->SetParent(&transform, Transform::kKeepLocalTransform);
+    transform.SetLocalPosition(Vector3f(3, 4, 5));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    Component* rect = AddComponent(go, RectTransform::GetClassIDStatic(), nullptr, nullptr);
+    ASSERT_NE(nullptr, rect);
+    Keep(rect);
+    EXPECT_EQ((std::vector<int>{224, 54}), ClassIDs(go));
+    RectTransform& r = static_cast<RectTransform&>(*rect);
+    EXPECT_EQ(Vector3f(3, 4, 5), r.GetLocalPosition());
+    EXPECT_EQ(Vector3f(2, 2, 2), r.GetLocalScale());
+    EXPECT_EQ(parent.QueryComponentTransform(), r.GetParent());
+    EXPECT_EQ(&r, &parent.QueryComponentTransform()->GetChild(0));
+    ASSERT_EQ(1, r.GetChildrenCount());
+    EXPECT_EQ(child.QueryComponentTransform(), &r.GetChild(0));
+    EXPECT_EQ(&r, r.GetChild(0).GetParent());
+    EXPECT_EQ(Vector2f(3, 4), r.GetAnchoredPosition());
+}
+
+TEST_F(GameObjectUtilityTest, RemovalRespectsWhatOthersRequire)
+{
+    GameObject& go = WithTransform("Joint");
+    Rigidbody& body = Add<Rigidbody>(go);
+    Add<HingeJoint>(go);
+    TolvaStr error;
+    EXPECT_FALSE(CanRemoveComponent(&body, &error));
+    EXPECT_EQ(TolvaStr("Can't remove Rigidbody because HingeJoint depends on it"), error);
+    Add<Rigidbody>(go);     // two, as a loaded file may hold
+    EXPECT_TRUE(CanRemoveComponent(&body, &error));
+    EXPECT_TRUE(error.empty());
+
+    EXPECT_FALSE(CanRemoveComponent(go.QueryComponentTransform(), &error));
+    EXPECT_EQ(TolvaStr("Can't destroy Transform component of 'Joint'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed."),
+              error);
+    error = "untouched";
+    EXPECT_FALSE(CanRemoveComponent(&Make<Rigidbody>(), &error));
+    EXPECT_EQ(TolvaStr("untouched"), error);
+}
+
+TEST_F(GameObjectUtilityTest, DestroyingOneAttachedComponent)
+{
+    GameObject& go = WithTransform("Owner");
+    go.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+    MessageRecorder& recorder = Add<MessageRecorder>(go);
+    Rigidbody& body = Add<Rigidbody>(go);
+    const int id = body.GetInstanceID();
+    Log().clear();
+    EXPECT_TRUE(DestroyAttachedComponent(body));
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_EQ(2, go.GetComponentCount());
+    EXPECT_EQ(std::vector<std::string>{"Owner OnDidRemoveComponent detached"}, Log());
+    Log().clear();
+    EXPECT_TRUE(DestroyAttachedComponent(recorder));
+    EXPECT_EQ(std::vector<std::string>{"Owner deactivate 1"}, Log());
+}
+
+TEST_F(GameObjectUtilityTest, CreatingGameObjectsFromCode)
+{
+    GameObject& go = *Keep(&ScriptingCreateGameObject(nullptr));
+    EXPECT_STREQ("New Game Object", go.GetName());
+    EXPECT_TRUE(go.IsActive());
+    EXPECT_EQ(std::vector<int>{4}, ClassIDs(go));
+    EXPECT_LT(go.GetInstanceID(), 0);
+    GameObject& hidden = *Keep(&CreateGameObjectWithHideFlags("Hidden", false, 1, "Transform", "Rigidbody", static_cast<const char*>(nullptr)));
+    EXPECT_FALSE(hidden.IsSelfActive());
+    EXPECT_EQ((std::vector<int>{4, 54}), ClassIDs(hidden));
+    EXPECT_EQ(1, hidden.GetComponentAtIndex(1).GetHideFlags());
+}
+
+TEST_F(GameObjectUtilityTest, ScriptAssetsAreCheckedByTheirTypeCode)
+{
+    const std::pair<int, const char*> cases[] = {
+        {-3, "Can't add script behaviour Mover. The scripts file name does not match the name of the class defined in the script!"},
+        {-2, "Can't add script behaviour Mover because it is an editor script. To attach a script it needs to be outside the 'Editor' folder."},
+        {-1, "Script Mover has not finished compilation yet. Please wait until compilation of the script has finished and try again."},
+        {-4, "Can't add script behaviour Mover. The script class can't be abstract!"},
+        {-5, "Can't add script behaviour Mover. The script can't be an interface!"},
+        {-6, "Can't add script behaviour Mover. Generic MonoBehaviours are not supported!"},
+        {7, "Can't add script behaviour Mover. The script needs to derive from MonoBehaviour!"},
+    };
+    FakeClass mover{"Mover", "", &monoBehaviour};
+    Script(mover);
+    GameObject& go = WithTransform("Scripted");
+    for (const auto& c : cases)
+    {
+        mover.scriptType = c.first;
+        TolvaStr error;
+        EXPECT_EQ(nullptr, AddComponent(go, 114, Class(mover), &error)) << c.first;
+        EXPECT_EQ(TolvaStr(c.second), error) << c.first;
+    }
+    mover.scriptType = 0;
+    Component* added = Added(AddComponentByName(go, "Mover", nullptr));
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(std::vector<std::string>{"setup Mover"}, fake.calls);
+    EXPECT_EQ(TolvaStr("Mover (Script)"), GetComponentTypeName(added));
+}
+
+TEST_F(GameObjectUtilityTest, SingleInstanceScriptsAreRefusedASecondTime)
+{
+    FakeClass base{"Singleton", "", &monoBehaviour};
+    base.single = &base;
+    FakeClass derived{"Special", "", &base};
+    derived.single = &base;
+    Script(base);
+    Script(derived);
+    GameObject& go = WithTransform("Single");
+    ASSERT_NE(nullptr, Added(AddComponent(go, 114, Class(base), nullptr)));
+    TolvaStr error;
+    EXPECT_EQ(nullptr, AddComponent(go, 114, Class(derived), &error));
+    EXPECT_EQ(TolvaStr("Can't add 'Special' to Single because a 'Singleton' is already added to the game object!"), error);
+
+    GameObject& other = WithTransform("Other");
+    ASSERT_NE(nullptr, Added(AddComponent(other, 114, Class(derived), nullptr)));
+    EXPECT_EQ(nullptr, AddComponent(other, 114, Class(base), &error));
+    EXPECT_EQ(TolvaStr("Can't add 'Singleton' to Other because a 'Special' is already added to the game object!\nA GameObject can only contain one 'Singleton' component."),
+              error);
+}
+
+TEST_F(GameObjectUtilityTest, ScriptRequirementsAddEngineAndScriptComponents)
+{
+    FakeClass helper{"Helper", "", &monoBehaviour};
+    FakeClass unknown{"Unknown", "Elsewhere", &monoBehaviour};
+    FakeClass needy{"Needy", "", &monoBehaviour};
+    needy.required = {nullptr, &rigidbodyClass, &helper, &unknown};
+    Script(helper);
+    Script(needy);
+    GameObject& go = WithTransform("Needy");
+    ASSERT_NE(nullptr, Added(AddComponent(go, 114, Class(needy), nullptr)));
+    EXPECT_EQ((std::vector<int>{4, 54, 114, 114}), ClassIDs(go));
+    EXPECT_EQ((std::vector<std::string>{"setup Helper", "setup Needy"}), fake.calls);
+
+    // Removing what a script requires is refused while nothing else provides it.
+    TolvaStr error;
+    EXPECT_FALSE(CanRemoveComponent(&go.GetComponentAtIndex(1), &error));
+    EXPECT_EQ(TolvaStr("Can't remove Rigidbody because Needy (Script) depends on it"), error);
+    EXPECT_FALSE(CanRemoveComponent(&go.GetComponentAtIndex(2), &error));
+    EXPECT_EQ(TolvaStr("Can't remove Helper (Script) because Needy (Script) depends on it"), error);
+
+    // A required class that conflicts with one already planned stops everything.
+    FakeClass clash{"Clash", "", &monoBehaviour};
+    clash.required = {&meshFilterClass, &textMeshClass};
+    Script(clash);
+    GameObject& other = WithTransform("Clashing");
+    EXPECT_EQ(nullptr, AddComponent(other, 114, Class(clash), &error));
+    EXPECT_EQ(TolvaStr("Can't add component 'TextMesh' to Clashing because it conflicts with the 'MeshFilter' derived component!"), error);
+    EXPECT_EQ(std::vector<int>{4}, ClassIDs(other));
+}
+
+TEST_F(GameObjectUtilityTest, AScriptThatDestroysItselfDuringSetUpYieldsNull)
+{
+    FakeClass suicidal{"Suicidal", "", &monoBehaviour};
+    Script(suicidal);
+    fake.onSetup = [](Component& component) {
+        GameObject::RemoveComponentFromGameObjectInternal(component);
+        DestroySingleObject(&component);
+    };
+    GameObject& go = WithTransform("Doomed");
+    EXPECT_EQ(nullptr, AddComponent(go, 114, Class(suicidal), nullptr));
+    EXPECT_EQ(std::vector<int>{4}, ClassIDs(go));
+}
+
+TEST_F(GameObjectUtilityTest, ScriptEntryPoints)
+{
+    GameObject& go = WithTransform("Bound");
+    EXPECT_EQ(reinterpret_cast<MonoObject*>(uintptr_t(0x10000 + 54)), ScriptingAddComponentByName(&go, "Rigidbody"));
+    EXPECT_EQ(nullptr, ScriptingAddComponentByName(&go, "Rigidbody"));
+    EXPECT_EQ(nullptr, ScriptingAddComponentByType(&go, nullptr));
+    FakeClass foreign{"Foreign", "Elsewhere", nullptr};
+    EXPECT_EQ(nullptr, ScriptingAddComponentByType(&go, reinterpret_cast<MonoObject*>(&foreign)));
+    FakeClass fresh{"Fresh", "", &monoBehaviour};
+    EXPECT_NE(nullptr, ScriptingAddComponentByType(&go, reinterpret_cast<MonoObject*>(&fresh)));
+    EXPECT_EQ(std::vector<std::string>{"Can't add component 'Rigidbody' to Bound because such a component is already added to the game object!"},
+              [] {
+                  std::vector<std::string> logs;
+                  for (const Callback& c : s_Callbacks)
+                  {
+                      if (c.type == LogType_Log)
+                          logs.push_back(c.message.c_str());
+                  }
+                  return logs;
+              }());
+    EXPECT_EQ((std::vector<std::string>{"create script Fresh", "setup Fresh"}), fake.calls);
+    EXPECT_EQ((std::vector<int>{4, 54, 114}), ClassIDs(go));
+}
+}
+}

@@ -1,0 +1,600 @@
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <cmath>
+
+namespace
+{
+const float kRadToDeg = 57.29578f;
+const float kDegToRad = 0.017453292f;
+const float kTwoPi = 6.2831855f;
+
+// A quaternion shorter than 1e-5 becomes the identity; any other is divided by its length.
+Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float length = std::sqrt(Dot(q, q));
+    if (length < 1e-5f)
+        return Quaternionf::identity();
+    return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+Quaternionf NormalizeQuaternion(const Quaternionf& q)
+{
+    const float length = std::sqrt(Dot(q, q));
+    return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+Quaternionf AxisAngle(const Vector3f& axis, float radians)
+{
+    const float s = std::sin(radians * 0.5f);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(radians * 0.5f));
+}
+
+// The type of a chain: the scale bits are ORed, the mirror bit is exclusive-ORed (two mirrors
+// cancel), and a non-uniform scale hides a uniform one.
+int CombineTransformTypes(int a, int b)
+{
+    int type = ((a | b) & (kUniformScaleTransform | kNonUniformScaleTransform)) | ((a ^ b) & kOddNegativeScaleTransform);
+    if ((type & kNonUniformScaleTransform) != 0)
+        type &= ~kUniformScaleTransform;
+    return type;
+}
+
+bool ScaleEqual(float a, float b) { return std::fabs(a - b) <= 1e-4f; }
+
+Matrix3x3f RotationAndScale(const Quaternionf& rotation, const Vector3f& scale)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix(rotation, m);
+    m.Scale(scale);
+    return m;
+}
+
+float LookNice(float x)
+{
+    if (!std::isfinite(x) || std::fabs(x) >= 16777216.0f)
+        return x;
+    if (std::fabs(x) < 1.1920929e-7f)
+        return 0.0f;
+    const float whole = std::floor(x);
+    const float fraction = x - whole;
+    if (fraction < 1e-5f)
+        return whole;
+    if (fraction > 0.99999f)
+        return whole + 1.0f;
+    return x;
+}
+
+enum { kMaxCachedChain = 31 };
+}
+
+void Transform::RecalculateTransformType()
+{
+    const Vector3f& s = m_LocalScale;
+    if (ScaleEqual(s.x, s.y) && ScaleEqual(s.y, s.z))
+    {
+        if (ScaleEqual(s.x, 1.0f))
+            m_InternalTransformType = kNoScaleTransform;
+        else
+            m_InternalTransformType = s.x < 0.0f ? kNonUniformScaleTransform | kOddNegativeScaleTransform : kUniformScaleTransform;
+    }
+    else
+        m_InternalTransformType = s.x * s.y * s.z < 0.0f ? kNonUniformScaleTransform | kOddNegativeScaleTransform : kNonUniformScaleTransform;
+}
+
+void Transform::CopyTRSNoNotification(const Transform& other)
+{
+    m_LocalRotation = other.m_LocalRotation;
+    m_LocalPosition = other.m_LocalPosition;
+    m_LocalScale = other.m_LocalScale;
+    m_InternalTransformType = other.m_InternalTransformType;
+}
+
+Vector3f Transform::InverseScale() const
+{
+    Vector3f inverse;
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = std::fabs(m_LocalScale[i]) > 1e-5f ? 1.0f / m_LocalScale[i] : 0.0f;
+    return inverse;
+}
+
+Vector3f Transform::GetPosition() const
+{
+    Vector3f p = m_LocalPosition;
+    for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
+        p = RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, p)) + a->m_LocalPosition;
+    return p;
+}
+
+Quaternionf Transform::GetRotation() const
+{
+    Quaternionf q = m_LocalRotation;
+    for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
+        q = a->m_LocalRotation * q;
+    return q;
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    GetPositionAndRotationWithTransformType(position, rotation);
+}
+
+int Transform::GetPositionAndRotationWithTransformType(Vector3f& position, Quaternionf& rotation) const
+{
+    Vector3f p = m_LocalPosition;
+    Quaternionf q = m_LocalRotation;
+    int type = m_InternalTransformType;
+    for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
+    {
+        p = RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, p)) + a->m_LocalPosition;
+        q = a->m_LocalRotation * q;
+        type = CombineTransformTypes(type, a->m_InternalTransformType);
+    }
+    position = p;
+    rotation = q;
+    return type;
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale() const
+{
+    const Matrix3x3f local = RotationAndScale(m_LocalRotation, m_LocalScale);
+    if (m_Father == nullptr)
+        return local;
+    Matrix3x3f world = m_Father->GetWorldRotationAndScale();
+    world *= local;
+    return world;
+}
+
+Matrix3x3f Transform::GetWorldScale() const
+{
+    Matrix3x3f scale;
+    QuaternionToMatrix(Conjugate(GetRotation()), scale);
+    scale *= GetWorldRotationAndScale();
+    return scale;
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    const Matrix3x3f scale = GetWorldScale();
+    return Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    Vector3f p = point;
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+        p = RotateVectorByQuat(t->m_LocalRotation, Scale(t->m_LocalScale, p)) + t->m_LocalPosition;
+    return p;
+}
+
+Vector3f Transform::TransformVector(const Vector3f& vector) const
+{
+    Vector3f v = vector;
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+        v = RotateVectorByQuat(t->m_LocalRotation, Scale(t->m_LocalScale, v));
+    return v;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(GetRotation(), direction);
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    Vector3f p = m_Father != nullptr ? m_Father->InverseTransformPoint(point) : point;
+    p = RotateVectorByQuat(Conjugate(m_LocalRotation), p - m_LocalPosition);
+    return m_InternalTransformType != kNoScaleTransform ? Scale(InverseScale(), p) : p;
+}
+
+Vector3f Transform::InverseTransformVector(const Vector3f& vector) const
+{
+    Vector3f v = m_Father != nullptr ? m_Father->InverseTransformVector(vector) : vector;
+    v = RotateVectorByQuat(Conjugate(m_LocalRotation), v);
+    return m_InternalTransformType != kNoScaleTransform ? Scale(InverseScale(), v) : v;
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(Conjugate(GetRotation()), direction);
+}
+
+Vector3f Transform::TransformPointWithLocalOffset(const Vector3f& point, const Vector3f& offset) const
+{
+    return GetPosition() + (point - TransformPoint(offset));
+}
+
+int Transform::CalculateLocalTransformMatrix(Matrix4x4f& matrix) const
+{
+    if (m_InternalTransformType == kNoScaleTransform)
+        matrix.SetTR(m_LocalPosition, m_LocalRotation);
+    else
+        matrix.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    return m_InternalTransformType;
+}
+
+void Transform::CalculateTransformMatrixIterative(Matrix4x4f& matrix, int& type) const
+{
+    if (m_HasCachedWorldMatrix)
+    {
+        matrix = m_CachedWorldMatrix;
+        type = m_CachedWorldTransformType;
+        return;
+    }
+    type = LocalTRS(matrix);
+    for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
+    {
+        Matrix4x4f product;
+        if (a->m_HasCachedWorldMatrix)
+        {
+            MultiplyMatrices4x4(&a->m_CachedWorldMatrix, &matrix, &product);
+            matrix = product;
+            type = CombineTransformTypes(type, a->m_CachedWorldTransformType);
+            break;
+        }
+        Matrix4x4f local;
+        type = CombineTransformTypes(type, a->LocalTRS(local));
+        MultiplyMatrices4x4(&local, &matrix, &product);
+        matrix = product;
+    }
+    m_CachedWorldMatrix = matrix;
+    m_CachedWorldTransformType = static_cast<uint8_t>(type);
+    m_HasCachedWorldMatrix = true;
+}
+
+int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
+{
+    if (!m_HasCachedWorldMatrix)
+    {
+        // Bottom up, the uncached part of the chain (no allocation); above a full array the
+        // next ancestor is computed on its own first.
+        const Transform* chain[kMaxCachedChain];
+        int count = 0;
+        const Transform* t = this;
+        while (t != nullptr && !t->m_HasCachedWorldMatrix && count < kMaxCachedChain)
+        {
+            chain[count++] = t;
+            t = t->m_Father;
+        }
+        if (t != nullptr && !t->m_HasCachedWorldMatrix)
+        {
+            Matrix4x4f ignored;
+            int ignoredType;
+            t->CalculateTransformMatrixIterative(ignored, ignoredType);
+        }
+        for (int i = count - 1; i >= 0; --i)
+        {
+            const Transform& current = *chain[i];
+            Matrix4x4f local;
+            const int localType = current.LocalTRS(local);
+            if (current.m_Father != nullptr)
+            {
+                MultiplyMatrices4x4(&current.m_Father->m_CachedWorldMatrix, &local, &current.m_CachedWorldMatrix);
+                current.m_CachedWorldTransformType =
+                    static_cast<uint8_t>(CombineTransformTypes(localType, current.m_Father->m_CachedWorldTransformType));
+            }
+            else
+            {
+                current.m_CachedWorldMatrix = local;
+                current.m_CachedWorldTransformType = static_cast<uint8_t>(CombineTransformTypes(localType, 0));
+            }
+            current.m_HasCachedWorldMatrix = true;
+        }
+    }
+    matrix = m_CachedWorldMatrix;
+    return m_CachedWorldTransformType;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix() const
+{
+    Matrix4x4f matrix;
+    CalculateTransformMatrix(matrix);
+    return matrix;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    Matrix4x4f matrix;
+    matrix.SetTRInverse(m_LocalPosition, m_LocalRotation);
+    if (m_InternalTransformType != kNoScaleTransform)
+    {
+        Matrix4x4f scaled;
+        scaled.SetScale(InverseScale());
+        scaled *= matrix;
+        matrix = scaled;
+    }
+    if (m_Father != nullptr)
+        matrix *= m_Father->GetWorldToLocalMatrix();
+    return matrix;
+}
+
+const Matrix4x4f& Transform::GetLocalToWorldMatrixNoScale(Matrix4x4f& matrix) const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    return matrix.SetTR(position, rotation);
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    Matrix4x4f matrix;
+    return GetLocalToWorldMatrixNoScale(matrix);
+}
+
+const Matrix4x4f& Transform::GetWorldToLocalMatrixNoScale(Matrix4x4f& matrix) const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    return matrix.SetTRInverse(position, rotation);
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Matrix4x4f matrix;
+    return GetWorldToLocalMatrixNoScale(matrix);
+}
+
+int Transform::CalculateTransformMatrixDisableScale(Matrix4x4f& matrix) const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    const int type = GetPositionAndRotationWithTransformType(position, rotation);
+    matrix.SetTR(position, rotation);
+    return type;
+}
+
+int Transform::CalculateTransformMatrixScaleDelta(Matrix4x4f& matrix) const
+{
+    Matrix4x4f world;
+    const int type = CalculateTransformMatrix(world);
+    if ((type & (kUniformScaleTransform | kNonUniformScaleTransform)) == 0)
+    {
+        matrix.SetIdentity();
+        return type;
+    }
+    GetWorldToLocalMatrixNoScale(matrix);
+    matrix *= world;
+    matrix.SetPosition(Vector3f::zero);
+    return type;
+}
+
+void Transform::CalculateScaleOnlyMatrix(Matrix4x4f& matrix, Matrix4x4f& scaleOnly) const
+{
+    GetWorldToLocalMatrixNoScale(scaleOnly);
+    scaleOnly *= matrix;
+    scaleOnly.SetPosition(Vector3f::zero);
+    GetLocalToWorldMatrixNoScale(matrix);
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    if (position == m_LocalPosition)
+        return;
+    m_LocalPosition = position;
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    if (rotation == m_LocalRotation)
+        return;
+    m_LocalRotation = rotation;
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetLocalRotationSafe(const Quaternionf& rotation)
+{
+    SetLocalRotation(NormalizeSafe(rotation));
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    if (scale == m_LocalScale)
+        return;
+    m_LocalScale = scale;
+    RecalculateTransformType();
+    SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    m_LocalPosition = position;
+    m_LocalRotation = rotation;
+    SendTransformChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    const Quaternionf normalized = NormalizeSafe(rotation);
+    if (normalized == m_LocalRotation && position == m_LocalPosition && scale == m_LocalScale)
+        return;
+    m_LocalRotation = normalized;
+    m_LocalPosition = position;
+    int mask = kPositionChanged | kRotationChanged;
+    if (scale != m_LocalScale)
+    {
+        m_LocalScale = scale;
+        mask |= kScaleChanged;
+    }
+    RecalculateTransformType();
+    SendTransformChanged(mask);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees, math::RotationOrder order)
+{
+    SetLocalRotation(NormalizeSafe(EulerToQuaternion(degrees * kDegToRad, order)));
+}
+
+Vector3f Transform::GetLocalEulerAngles(math::RotationOrder order) const
+{
+    Vector3f euler = QuaternionToEuler(NormalizeSafe(m_LocalRotation), order);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (euler[i] < -0.0001f)
+            euler[i] += kTwoPi;
+        else if (euler[i] > 6.2830853f)
+            euler[i] -= kTwoPi;
+        euler[i] *= kRadToDeg;
+    }
+    return euler;
+}
+
+void Transform::SetPositionWithoutNotification(const Vector3f& position)
+{
+    m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
+{
+    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+}
+
+void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionWithoutNotification(position);
+    SetRotationWithoutNotification(rotation);
+}
+
+void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionWithoutNotification(position);
+    SetRotationWithoutNotification(rotation);
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    const Vector3f local = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
+    SetLocalPosition(local);
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    SetLocalRotation(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation);
+}
+
+void Transform::SetRotationSafe(const Quaternionf& rotation)
+{
+    SetLocalRotation(NormalizeSafe(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation));
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionAndRotationWithoutNotification(position, rotation);
+    SendTransformChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionAndRotationSafeWithoutNotification(position, rotation);
+    SendTransformChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetPositionWithLocalOffset(const Vector3f& position, const Vector3f& offset)
+{
+    SetPosition(TransformPointWithLocalOffset(position, offset));
+}
+
+void Transform::SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale)
+{
+    m_LocalScale = Vector3f::one;
+    Matrix3x3f inverse = GetWorldRotationAndScale();
+    inverse.Invert();   // a singular matrix becomes all zeros, and so does the scale
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            sum += inverse.Get(axis, k) * worldRotationAndScale.Get(k, axis);
+        m_LocalScale[axis] = sum;
+    }
+    RecalculateTransformType();
+}
+
+void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
+{
+    SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+    SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+}
+
+void Transform::RotateAroundLocal(const Vector3f& localAxis, float radians)
+{
+    m_LocalRotation = NormalizeQuaternion(AxisAngle(localAxis, radians) * m_LocalRotation);
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::RotateAround(const Vector3f& worldAxis, float radians)
+{
+    const Vector3f axis = InverseTransformDirection(worldAxis);
+    m_LocalRotation = NormalizeQuaternion(m_LocalRotation * AxisAngle(axis, radians));
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::RotateAroundLocalSafe(const Vector3f& localAxis, float radians)
+{
+    if (SqrMagnitude(localAxis) <= 1e-5f)
+        return;
+    RotateAroundLocal(Normalize(localAxis), radians);
+}
+
+void Transform::RotateAroundSafe(const Vector3f& worldAxis, float radians)
+{
+    const Vector3f axis = InverseTransformDirection(worldAxis);
+    if (SqrMagnitude(axis) <= 1e-5f)
+        return;
+    m_LocalRotation = NormalizeQuaternion(m_LocalRotation * AxisAngle(Normalize(axis), radians));
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    m_PendingChangeMask |= kPositionChanged;
+}
+
+void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
+{
+    m_LocalRotation = rotation;
+    m_PendingChangeMask |= kRotationChanged;
+}
+
+void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    m_PendingChangeMask |= kScaleChanged;
+    RecalculateTransformType();
+}
+
+void Transform::SetLocalPositionOnCompareWithoutNotification(const Vector3f& position)
+{
+    if (SqrMagnitude(position - m_LocalPosition) <= 1e-5f * 1e-5f)
+        return;
+    SetLocalPositionWithoutNotification(position);
+}
+
+void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
+{
+    if (SqrMagnitude(scale - m_LocalScale) <= 1e-5f * 1e-5f)
+        return;
+    SetLocalScaleWithoutNotification(scale);
+}
+
+void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation)
+{
+    const Quaternionf& q = m_LocalRotation;
+    const Quaternionf d(q.x - rotation.x, q.y - rotation.y, q.z - rotation.z, q.w - rotation.w);
+    const Quaternionf e(q.x + rotation.x, q.y + rotation.y, q.z + rotation.z, q.w + rotation.w);
+    const float limit = 1e-5f * 1e-5f;
+    if (Dot(d, d) <= limit || Dot(e, e) <= limit)
+        return;
+    SetLocalRotationWithoutNotification(rotation);
+}
+
+void Transform::MakeEditorValuesLookNice()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        m_LocalScale[i] = LookNice(m_LocalScale[i]);
+        m_LocalPosition[i] = LookNice(m_LocalPosition[i]);
+    }
+}

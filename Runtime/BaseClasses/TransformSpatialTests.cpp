@@ -1,0 +1,232 @@
+#include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
+
+#include "Runtime/Math/MathTestUtility.h"
+
+#include <cmath>
+
+namespace SceneTests
+{
+namespace
+{
+using Tolva::GameObject;
+
+class TransformSpatialTest : public SceneTest
+{
+protected:
+    Transform& Node(const char* name, Transform* parent = nullptr, bool listening = true) { return MakeTransform(name, parent, listening); }
+    static Quaternionf AxisAngle(const Vector3f& axis, float radians)
+    {
+        const float s = std::sin(radians * 0.5f);
+        return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(radians * 0.5f));
+    }
+};
+
+TEST_F(TransformSpatialTest, InternalTypesFollowTheLocalScale)
+{
+    Transform& t = Node("t");
+    const std::pair<Vector3f, int> cases[] = {
+        {Vector3f(1, 1, 1), 0}, {Vector3f(1.00005f, 1, 1), 0}, {Vector3f(2, 2, 2), 1}, {Vector3f(1, 2, 3), 2},
+        {Vector3f(1, -2, -3), 2}, {Vector3f(-1, -1, -1), 6}, {Vector3f(-1, 1, 1), 6},
+    };
+    for (const auto& c : cases)
+    {
+        t.SetLocalScale(c.first);
+        EXPECT_EQ(c.second, t.GetInternalTransformType()) << c.first.x << " " << c.first.y << " " << c.first.z;
+    }
+}
+
+TEST_F(TransformSpatialTest, TwoMirroredLevelsCancelInTheWorldType)
+{
+    Transform& parent = Node("parent");
+    parent.SetLocalScale(Vector3f(1, 1, -1));
+    Transform& child = Node("child", &parent);
+    child.SetLocalScale(Vector3f(1, 1, -1));
+    Matrix4x4f matrix;
+    EXPECT_EQ(6, parent.CalculateTransformMatrix(matrix));
+    EXPECT_EQ(2, child.CalculateTransformMatrix(matrix));
+    Vector3f position;
+    Quaternionf rotation;
+    EXPECT_EQ(2, child.GetPositionAndRotationWithTransformType(position, rotation));
+}
+
+TEST_F(TransformSpatialTest, WorldValuesAgreeWithTheMatrices)
+{
+    Transform& a = Node("a");
+    a.SetLocalTRS(Vector3f(1, 2, 3), AxisAngle(Normalize(Vector3f(1, 1, 0)), 0.7f), Vector3f(2, 1, 0.5f));
+    Transform& b = Node("b", &a);
+    b.SetLocalTRS(Vector3f(-1, 0, 4), AxisAngle(Vector3f(0, 0, 1), 1.2f), Vector3f(1, 3, 1));
+    Transform& c = Node("c", &b);
+    c.SetLocalTRS(Vector3f(0.5f, 0.5f, 0), AxisAngle(Vector3f(1, 0, 0), -0.4f), Vector3f(1, 1, 1));
+    const Matrix4x4f world = c.GetLocalToWorldMatrix();
+    const Vector3f p(0.3f, -2, 1);
+    EXPECT_TRUE(CompareApproximately(world.MultiplyPoint3(p), c.TransformPoint(p), 1e-4f));
+    EXPECT_TRUE(CompareApproximately(world.MultiplyVector3(p), c.TransformVector(p), 1e-4f));
+    EXPECT_TRUE(CompareApproximately(world.GetPosition(), c.GetPosition(), 1e-4f));
+    EXPECT_TRUE(CompareApproximately(p, c.InverseTransformPoint(c.TransformPoint(p)), 1e-4f));
+    EXPECT_TRUE(CompareApproximately(p, c.InverseTransformVector(c.TransformVector(p)), 1e-4f));
+    EXPECT_TRUE(CompareApproximately(p, c.InverseTransformDirection(c.TransformDirection(p)), 1e-4f));
+    EXPECT_TRUE(CompareApproximately(p, c.GetWorldToLocalMatrix().MultiplyPoint3(world.MultiplyPoint3(p)), 1e-3f));
+    const Matrix3x3f rs = c.GetWorldRotationAndScale();
+    EXPECT_TRUE(CompareApproximately(world.MultiplyVector3(p), rs.MultiplyVector3(p), 1e-4f));
+    Vector3f position;
+    Quaternionf rotation;
+    c.GetPositionAndRotation(position, rotation);
+    EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, c.GetRotation())), 1e-6f);
+    Matrix4x4f noScale;
+    c.CalculateTransformMatrixDisableScale(noScale);
+    EXPECT_TRUE(CompareApproximately(c.GetLocalToWorldMatrixNoScale(), noScale, 1e-6f));
+
+    // The scale delta takes the world rotation and position back out of the world matrix.
+    Matrix4x4f delta;
+    c.CalculateTransformMatrixScaleDelta(delta);
+    Matrix4x4f rebuilt = c.GetLocalToWorldMatrixNoScale();
+    rebuilt *= delta;
+    EXPECT_TRUE(CompareApproximately(world, rebuilt, 1e-4f));
+    Matrix4x4f m = world, scaleOnly;
+    c.CalculateScaleOnlyMatrix(m, scaleOnly);
+    EXPECT_TRUE(CompareApproximately(delta, scaleOnly, 1e-5f));
+    EXPECT_TRUE(CompareApproximately(noScale, m, 1e-6f));
+
+    // Setting the world position through a parent lands exactly there.
+    c.SetPosition(Vector3f(5, 6, 7));
+    EXPECT_TRUE(CompareApproximately(Vector3f(5, 6, 7), c.GetPosition(), 1e-4f));
+    const Quaternionf target = AxisAngle(Vector3f(0, 1, 0), 0.5f);
+    c.SetRotation(target);
+    EXPECT_NEAR(1.0f, std::fabs(Dot(target, c.GetRotation())), 1e-5f);
+    c.SetPositionWithLocalOffset(Vector3f(1, 1, 1), Vector3f(0, 1, 0));
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, 1, 1), c.TransformPoint(Vector3f(0, 1, 0)), 1e-4f));
+}
+
+TEST_F(TransformSpatialTest, AZeroScaleAxisNeverProducesInfinities)
+{
+    Transform& parent = Node("parent");
+    parent.SetLocalScale(Vector3f(0, 1, 1));
+    Transform& child = Node("child", &parent);
+    const Vector3f local = child.InverseTransformPoint(Vector3f(3, 4, 5));
+    EXPECT_EQ(0.0f, local.x);
+    EXPECT_FLOAT_EQ(4.0f, local.y);
+    const Matrix4x4f inverse = child.GetWorldToLocalMatrix();
+    for (float value : inverse.m_Data)
+        EXPECT_TRUE(std::isfinite(value));
+    // The rotation-and-scale above cannot be inverted: the new scale is zero.
+    child.SetWorldRotationAndScale(Matrix3x3f::identity);
+    EXPECT_EQ(Vector3f::zero, child.GetLocalScale());
+}
+
+TEST_F(TransformSpatialTest, SettersCompareWhereTheySayAndSendTheirMasks)
+{
+    Transform& t = Node("t");
+    t.SetLocalPosition(Vector3f::zero);
+    t.SetLocalRotation(Quaternionf::identity());
+    t.SetLocalScale(Vector3f::one);
+    t.SetLocalTRS(Vector3f::zero, Quaternionf::identity(), Vector3f::one);
+    EXPECT_TRUE(Log().empty());
+    t.SetLocalPositionAndRotation(Vector3f::zero, Quaternionf::identity());
+    t.SetLocalTRS(Vector3f(1, 0, 0), Quaternionf::identity(), Vector3f::one);
+    t.SetLocalTRS(Vector3f(1, 0, 0), Quaternionf::identity(), Vector3f(2, 2, 2));
+    t.SetLocalEulerAngles(Vector3f(0, 90, 0));
+    t.SetLocalEulerAngles(Vector3f(0, 90, 0));
+    t.SetPositionAndRotation(Vector3f(1, 0, 0), t.GetRotation());
+    EXPECT_EQ((std::vector<std::string>{"t OnTransformChanged 3", "t OnTransformChanged 3", "t OnTransformChanged 11", "t OnTransformChanged 2",
+                                        "t OnTransformChanged 3"}),
+              Log());
+}
+
+TEST_F(TransformSpatialTest, SafeRotationsRepairWhatTheyAreGiven)
+{
+    Transform& t = Node("t");
+    t.SetLocalRotation(Quaternionf(0, 0, 0, 2));
+    EXPECT_EQ(Quaternionf(0, 0, 0, 2), t.GetLocalRotation());
+    t.SetLocalRotationSafe(Quaternionf(0, 0, 0, 2));
+    EXPECT_EQ(Quaternionf::identity(), t.GetLocalRotation());
+    t.SetLocalRotation(Quaternionf(0, 0, 0, 0));
+    t.SetLocalRotationSafe(Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(Quaternionf::identity(), t.GetLocalRotation());
+
+    Log().clear();
+    t.RotateAroundSafe(Vector3f::zero, 1.0f);
+    t.RotateAroundLocalSafe(Vector3f::zero, 1.0f);
+    EXPECT_TRUE(Log().empty());
+    t.RotateAround(Vector3f(0, 1, 0), 0.0f);
+    EXPECT_EQ(Quaternionf::identity(), t.GetLocalRotation());
+    t.RotateAroundLocalSafe(Vector3f(0, 2, 0), 3.14159265f);
+    EXPECT_TRUE(CompareApproximately(Vector3f(-1, 0, 0), t.TransformDirection(Vector3f(1, 0, 0)), 1e-5f));
+}
+
+TEST_F(TransformSpatialTest, EulerAnglesWrapIntoTheUsualRange)
+{
+    Transform& t = Node("t");
+    EXPECT_TRUE(CompareApproximately(Vector3f::zero, t.GetLocalEulerAngles(), 1e-5f));
+    t.SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), -1.5707964f));
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 270, 0), t.GetLocalEulerAngles(), 1e-3f));
+    t.SetLocalEulerAngles(Vector3f(10, 20, 30));
+    EXPECT_TRUE(CompareApproximately(Vector3f(10, 20, 30), t.GetLocalEulerAngles(), 1e-3f));
+}
+
+TEST_F(TransformSpatialTest, ComparingSettersIgnoreTinyChangesAndTheNegatedRotation)
+{
+    Transform& t = Node("t");
+    const Quaternionf q = AxisAngle(Vector3f(0, 0, 1), 0.5f);
+    t.SetLocalRotation(q);
+    t.SendTransformChanged(0);
+    t.SetLocalRotationOnCompareWithoutNotification(-q);
+    t.SetLocalPositionOnCompareWithoutNotification(Vector3f(5e-6f, 0, 0));
+    t.SetLocalScaleOnCompareWithoutNotification(Vector3f(1, 1, 1.000005f));
+    EXPECT_EQ(0, t.GetPendingChangeMask());
+    EXPECT_EQ(q, t.GetLocalRotation());
+    t.SetLocalScaleOnCompareWithoutNotification(Vector3f(1, 1, 2));
+    t.SetLocalPositionOnCompareWithoutNotification(Vector3f(1, 0, 0));
+    EXPECT_EQ(kPositionChanged | kScaleChanged, t.GetPendingChangeMask());
+    EXPECT_EQ(kNonUniformScaleTransform, t.GetInternalTransformType());
+}
+
+TEST_F(TransformSpatialTest, DeferredChangesReachTheCacheOnlyWhenSent)
+{
+    Transform& parent = Node("parent");
+    Transform& child = Node("child", &parent);
+    EXPECT_EQ(Vector3f::zero, child.GetLocalToWorldMatrix().GetPosition());
+    Log().clear();
+    parent.SetLocalPositionWithoutNotification(Vector3f(3, 0, 0));
+    EXPECT_EQ(Vector3f(3, 0, 0), child.GetPosition());
+    EXPECT_EQ(Vector3f::zero, child.GetLocalToWorldMatrix().GetPosition());
+    EXPECT_TRUE(Log().empty());
+    parent.SendTransformChangedToModifiedTransforms();
+    EXPECT_EQ(Vector3f(3, 0, 0), child.GetLocalToWorldMatrix().GetPosition());
+    EXPECT_EQ((std::vector<std::string>{"parent OnTransformChanged 1", "child OnTransformChanged 257"}), Log());
+}
+
+TEST_F(TransformSpatialTest, ALongChainCachesItsBottomThirtyTwo)
+{
+    std::vector<Transform*> chain;
+    Transform* parent = nullptr;
+    Matrix4x4f expected = Matrix4x4f::identity;
+    for (int i = 0; i < 100; ++i)
+    {
+        Transform& t = Node("link", parent);
+        t.SetLocalTRS(Vector3f(0.1f, 0, 0), AxisAngle(Vector3f(0, 0, 1), 0.01f), Vector3f(1, 1, 1));
+        Matrix4x4f local;
+        t.CalculateLocalTransformMatrix(local);
+        expected *= local;
+        chain.push_back(&t);
+        parent = &t;
+    }
+    for (Transform* t : chain)
+        EXPECT_FALSE(t->HasCachedWorldMatrix());
+    Matrix4x4f world;
+    chain.back()->CalculateTransformMatrix(world);
+    EXPECT_TRUE(CompareApproximately(expected, world, 1e-3f));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(i >= 100 - 32, chain[static_cast<size_t>(i)]->HasCachedWorldMatrix()) << i;
+}
+
+TEST_F(TransformSpatialTest, EditorValuesRoundNearWholeNumbers)
+{
+    Transform& t = Node("t");
+    t.SetLocalPositionWithoutNotification(Vector3f(2.000004f, 2.999995f, -1.999995f));
+    t.SetLocalScaleWithoutNotification(Vector3f(1e-9f, 2.5f, 3e8f));
+    t.MakeEditorValuesLookNice();
+    EXPECT_EQ(Vector3f(2, 3, -2), t.GetLocalPosition());
+    EXPECT_EQ(Vector3f(0, 2.5f, 3e8f), t.GetLocalScale());
+}
+}
+}

@@ -1,0 +1,256 @@
+#include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
+
+#include "Runtime/Serialize/TransferUtility.h"
+
+#include <cstring>
+#include <string>
+
+namespace SceneTests
+{
+namespace
+{
+using Tolva::GameObject;
+
+class TransformTest : public SceneTest
+{
+protected:
+    Transform& Node(const char* name, Transform* parent = nullptr, bool listening = true) { return MakeTransform(name, parent, listening); }
+    static std::vector<std::string> Only(const char* text) { return LogWith(text); }
+};
+
+TEST_F(TransformTest, ReparentingToTheSameParentOrIntoItsOwnSubtreeIsRefused)
+{
+    Transform& parent = Node("parent");
+    Transform& child = Node("child", &parent);
+    Log().clear();
+    EXPECT_TRUE(child.SetParent(&parent));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FALSE(parent.SetParent(&parent));
+    EXPECT_FALSE(parent.SetParent(&child));
+    EXPECT_EQ(nullptr, parent.GetParent());
+    EXPECT_EQ(1, parent.GetChildrenCount());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(TransformTest, KeepingTheWorldPlacementSendsOnlyTheParentingBit)
+{
+    Transform& oldParent = Node("old");
+    oldParent.SetLocalTRS(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, 0.2f, 0.1f), math::kOrderZXY), Vector3f(2, 2, 2));
+    Transform& newParent = Node("new");
+    newParent.SetLocalTRS(Vector3f(-4, 0, 1), EulerToQuaternion(Vector3f(0, 1.0f, 0), math::kOrderZXY), Vector3f(1, 1, 1));
+    Transform& mover = Node("mover", &oldParent);
+    mover.SetLocalPosition(Vector3f(0.5f, 0, 0));
+    Node("grandchild", &mover);
+    const Vector3f position = mover.GetPosition();
+    const Quaternionf rotation = mover.GetRotation();
+    const Vector3f scale = mover.GetWorldScaleLossy();
+    Log().clear();
+    ASSERT_TRUE(mover.SetParent(&newParent, Transform::kKeepWorldTransform));
+    EXPECT_TRUE(CompareApproximately(position, mover.GetPosition(), 1e-4f));
+    EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, mover.GetRotation())), 1e-5f);
+    EXPECT_TRUE(CompareApproximately(scale, mover.GetWorldScaleLossy(), 1e-4f));
+    EXPECT_EQ((std::vector<std::string>{"mover OnTransformChanged 32", "grandchild OnTransformChanged 289"}), Only("OnTransformChanged"));
+    EXPECT_EQ((std::vector<std::string>{"mover OnBeforeTransformParentChanged", "grandchild OnBeforeTransformParentChanged"}),
+              Only("OnBeforeTransformParentChanged"));
+    EXPECT_EQ((std::vector<std::string>{"old OnTransformChildrenChanged", "new OnTransformChildrenChanged"}), Only("ChildrenChanged"));
+    EXPECT_EQ(&newParent, mover.GetParent());
+    EXPECT_EQ(0, oldParent.GetChildrenCount());
+}
+
+TEST_F(TransformTest, KeepingTheLocalValuesSendsTheWholeMask)
+{
+    Transform& parent = Node("parent");
+    parent.SetLocalPosition(Vector3f(10, 0, 0));
+    Transform& mover = Node("mover");
+    mover.SetLocalPosition(Vector3f(1, 2, 3));
+    Log().clear();
+    ASSERT_TRUE(mover.SetParent(&parent, Transform::kKeepLocalTransform));
+    EXPECT_EQ(Vector3f(1, 2, 3), mover.GetLocalPosition());
+    EXPECT_EQ(Vector3f(11, 2, 3), mover.GetPosition());
+    EXPECT_EQ(std::vector<std::string>{"mover OnTransformChanged 43"}, Only("OnTransformChanged"));
+}
+
+TEST_F(TransformTest, ATransformLeavingItsHierarchyJoinsTheActiveScene)
+{
+    TolvaScene first(-100, "Assets/First.unity", "", TolvaGUID(), 0);
+    TolvaScene second(-102, "Assets/Second.unity", "", TolvaGUID(), 1);
+    EXPECT_EQ(TolvaStr("Second"), second.m_Name);
+    SetActiveScene(&first);
+    Transform& root = Node("root");
+    root.AwakeFromLoad(kActivateAwakeFromLoad);
+    Transform& child = Node("child", &root);
+    EXPECT_EQ(&first, root.GetScene());
+    EXPECT_EQ(&first, child.GetScene());
+    EXPECT_EQ(1u, first.GetRootCount());
+    Transform& other = Node("other");
+    other.AwakeFromLoad(kActivateAwakeFromLoad);
+    SetActiveScene(&second);
+    ASSERT_TRUE(child.SetParent(nullptr));
+    EXPECT_EQ(&second, child.GetScene());
+    EXPECT_EQ(1u, second.GetRootCount());
+    ASSERT_TRUE(other.SetParent(&child));
+    EXPECT_EQ(1u, first.GetRootCount());
+    EXPECT_EQ(&second, other.GetScene());
+    root.MainThreadCleanup();
+    EXPECT_EQ(0u, first.GetRootCount());
+    RemoveRootTransformFromScene(child);
+}
+
+TEST_F(TransformTest, SiblingOrderOperations)
+{
+    Transform& parent = Node("parent");
+    Transform& a = Node("a", &parent);
+    Transform& b = Node("b", &parent);
+    Transform& c = Node("c", &parent);
+    Transform& stranger = Node("stranger");
+    const auto order = [&parent] {
+        std::string names;
+        for (int i = 0; i < parent.GetChildrenCount(); ++i)
+            names += parent.GetChild(i).GetName();
+        return names;
+    };
+    Log().clear();
+    b.SetSiblingIndex(1);
+    EXPECT_TRUE(Log().empty());
+    a.SetSiblingIndex(-1);
+    EXPECT_EQ("bca", order());
+    EXPECT_EQ(std::vector<std::string>{"a OnTransformChanged 128"}, Only("OnTransformChanged"));
+    c.SetAsFirstSibling();
+    EXPECT_EQ("cba", order());
+    c.SetAsLastSibling();
+    EXPECT_EQ("bac", order());
+    c.MoveAfter(nullptr);
+    EXPECT_EQ("cba", order());
+    c.MoveAfter(&b);
+    EXPECT_EQ("bca", order());
+    b.MoveAfter(&stranger);
+    EXPECT_EQ("cab", order());
+    EXPECT_EQ(2, b.GetOrder());
+    EXPECT_EQ(&a, b.FindPreviousSibling());
+    EXPECT_EQ(nullptr, c.FindPreviousSibling());
+    EXPECT_EQ(0, parent.GetOrder());
+    EXPECT_EQ(0, GetTransformDepth(parent));
+    EXPECT_EQ(1, GetTransformDepth(b));
+    EXPECT_EQ(&parent, &b.GetRoot());
+}
+
+TEST_F(TransformTest, PathLookups)
+{
+    Transform& root = Node("root");
+    Transform& firstA = Node("A", &root);
+    Transform& secondA = Node("A", &root);
+    Transform& b = Node("B", &secondA);
+    Transform& x = Node("X", &root);
+    EXPECT_EQ(&b, FindTransformWithPath(&root, "A/B", false));
+    EXPECT_EQ(&firstA, FindTransformWithPath(&root, "A", false));
+    EXPECT_EQ(&root, FindTransformWithPath(&root, "", false));
+    EXPECT_EQ(nullptr, FindTransformWithPath(&root, "..", false));
+    EXPECT_EQ(&x, FindTransformWithPath(&b, "../../X", false));
+    EXPECT_EQ(&root, FindTransformWithPath(&firstA, "..", false));
+    EXPECT_EQ(nullptr, FindTransformWithPath(&root, "a/B", false));
+    EXPECT_EQ(&b, FindTransformByNameRecursive(root, "B"));
+    EXPECT_EQ(TolvaStr("A/B"), CalculateTransformPath(b, &root));
+    EXPECT_EQ(TolvaStr("root/A/B"), CalculateTransformPath(b, nullptr));
+    EXPECT_EQ(TolvaStr(""), CalculateTransformPath(root, &root));
+
+    // Every segment is one nested lookup: beyond 2000 of them the answer is null.
+    EXPECT_EQ(&x, FindTransformWithPath(&x, "../X/../X", false));
+    std::string deep = "..";
+    for (int i = 0; i < 1000; ++i)
+        deep += "/X/..";
+    deep += "/X";
+    EXPECT_EQ(nullptr, FindTransformWithPath(&x, deep.c_str(), false));
+}
+
+TEST_F(TransformTest, ActivePathsNeedTheWholeFirstSegment)
+{
+    Transform& cube = Node("Cube");
+    Transform& cubes = Node("Cubes");
+    Transform& x = Node("X", &cubes);
+    Transform& y = Node("Y", &cube);
+    for (Transform* t : {&cube, &cubes})
+        t->GetGameObject().ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+    EXPECT_EQ(&x, FindActiveTransformWithPath("Cubes/X"));
+    EXPECT_EQ(nullptr, FindActiveTransformWithPath("Cube/X"));
+    EXPECT_EQ(&y, FindActiveTransformWithPath("/Cube/Y"));
+    EXPECT_EQ(&cube, FindActiveTransformWithPath("Cube"));
+    EXPECT_EQ(nullptr, FindActiveTransformWithPath("/Y"));
+    EXPECT_EQ(nullptr, FindActiveTransformWithPath("/"));
+    x.GetGameObject().SetSelfActive(false);
+    EXPECT_EQ(nullptr, FindActiveTransformWithPath("Cubes/X"));
+}
+
+TEST_F(TransformTest, NotificationWithoutListenersStillClearsTheSubtree)
+{
+    Transform& parent = Node("quiet", nullptr, false);
+    Transform& child = Node("child", &parent, false);
+    parent.GetLocalToWorldMatrix();
+    child.GetLocalToWorldMatrix();
+    child.SetChangedFlag(false);
+    EXPECT_TRUE(child.HasCachedWorldMatrix());
+    parent.SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FALSE(child.HasCachedWorldMatrix());
+    EXPECT_TRUE(child.GetChangedFlag());
+    EXPECT_EQ(Vector3f(1, 0, 0), child.GetLocalToWorldMatrix().GetPosition());
+}
+
+TEST_F(TransformTest, ConsistencyKeepsOneLinkPerChild)
+{
+    Transform& parent = Node("parent");
+    Transform& child = Node("child", &parent);
+    Transform& stranger = Node("stranger");
+    Transform::TransformComList& children = parent.GetChildrenInternal();
+    children.push_back(&child);
+    children.push_back(&child);
+    children.push_back(&stranger);
+    children.push_back(nullptr);
+    parent.CheckConsistency();
+    ASSERT_EQ(1, parent.GetChildrenCount());
+    EXPECT_EQ((std::vector<std::string>{"CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                                        "CheckConsistency: Transform child has another parent",
+                                        "CheckConsistency: Transform child can't be loaded"}),
+              Errors());
+
+    // A child its parent forgot is listed again; broken numbers are repaired.
+    parent.ClearChild(&child);
+    child.SetLocalRotationWithoutNotification(Quaternionf(0, 0, 0, 2));
+    child.SetLocalPositionWithoutNotification(Vector3f(std::nanf(""), 1, 2));
+    child.CheckConsistency();
+    EXPECT_EQ(1, parent.GetChildrenCount());
+    EXPECT_EQ(Quaternionf::identity(), child.GetLocalRotation());
+    EXPECT_EQ(Vector3f(0, 1, 2), child.GetLocalPosition());
+}
+
+TEST_F(TransformTest, StoredFormLeavesTheHierarchyOutOfCopies)
+{
+    Transform& parent = Node("parent");
+    Transform& child = Node("child", &parent);
+    child.SetLocalScale(Vector3f(2, 2, 2));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes<Object>(child, bytes, kNoTransferInstructionFlags);
+    EXPECT_EQ(12u + 16 + 12 + 12 + 4 + 12, bytes.size());
+    WriteObjectToBytes<Object>(child, bytes, kCopyTransfer);
+    EXPECT_EQ(12u + 16 + 12 + 12 - 12, bytes.size());
+    Transform& copy = Node("copy");
+    ReadObjectFromBytes<Object>(copy, bytes, kCopyTransfer);
+    EXPECT_EQ(Vector3f(2, 2, 2), copy.GetLocalScale());
+    EXPECT_EQ(kUniformScaleTransform, copy.GetInternalTransformType());
+    EXPECT_EQ(nullptr, copy.GetParent());
+}
+
+TEST_F(TransformTest, RemovingFromTheParentKeepsTheBackReference)
+{
+    Transform& parent = Node("parent");
+    Transform& child = Node("child", &parent);
+    Log().clear();
+    child.RemoveFromParent(true);
+    EXPECT_EQ(0, parent.GetChildrenCount());
+    EXPECT_EQ(&parent, child.GetParent());
+    EXPECT_EQ((std::vector<std::string>{"child OnBeforeTransformParentChanged", "child OnTransformChanged 32", "child OnTransformParentChanged",
+                                        "parent OnTransformChildrenChanged"}),
+              Log());
+    child.GetParentPtrInternal() = nullptr;
+}
+}
+}
