@@ -1,0 +1,13 @@
+#pragma once
+
+#include "External/Win32/Win32Types.h"
+
+// The cursor's show counter and its confinement rectangle. The cursor is shown while the
+// counter is 0 or more; SDL's cursor follows it while SDL video runs.
+
+// Adds 1 (show) or takes 1 (hide) from the counter; returns the new value.
+int     ShowCursor(BOOL show);
+// Confines the cursor to a screen rectangle (null: anywhere). A single point locks it.
+BOOL    ClipCursor(const RECT* rect);
+// The confinement, or the virtual screen when there is none.
+BOOL    GetClipCursor(RECT* rect);
