@@ -39,6 +39,7 @@ set(TOLVA_AREA_ORDER
   # Rendering, networking, the profiler's statistics part and the player shell.
   Runtime/Shaders
   Runtime/GfxDevice
+  Runtime/Plugins
   Runtime/Graphics
   Runtime/Camera
   Runtime/Network

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "PlatformDependent/Win/NativeLibraryPath.h"
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -62,33 +64,7 @@ TolvaStr RuntimeManagedFolder()
 
 TolvaStr ChooseNativeLibraryFolder(const TolvaStr& dataFolder)
 {
-    const TolvaStr mono = AppendPathComponent(dataFolder, "Mono");
-    for (const char* architecture : {"x86_64", "x86"})
-    {
-        const TolvaStr folder = AppendPathComponent(mono, architecture);
-        if (DirectoryExists(folder))
-            return folder;
-    }
-    return mono;
-}
-
-// A library name the fallback may load: a plain file name, so that a managed declaration never
-// reaches a library outside the native-library folder.
-bool IsPlainLibraryName(const char* name)
-{
-    const TolvaStr text(name);
-    return !text.empty() && text != "." && text != ".." && text.find('/') == TolvaStr::npos &&
-           text.find('\\') == TolvaStr::npos;
-}
-
-// The file names a managed library name may have here: as given, then for "foo.dll" (or "foo")
-// "libfoo.so" and "foo.so".
-std::vector<TolvaStr> CandidateLibraryFileNames(const char* name)
-{
-    TolvaStr base(name);
-    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".dll") == 0)
-        base.resize(base.size() - 4);
-    return {TolvaStr(name), "lib" + base + ".so", base + ".so"};
+    return ChooseArchitectureFolder(AppendPathComponent(dataFolder, "Mono"));
 }
 
 void* FallbackLoad(const char* name, int, char** error, void*)

@@ -1,0 +1,185 @@
+#include "Runtime/Plugins/NativePlugins.h"
+
+#include "PlatformDependent/Win/NativeLibraryPath.h"
+#include "Runtime/EventQueue/EventQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+struct NativePlugin
+{
+    void*                   module;
+    NativePluginEntryPoints entries;
+};
+typedef std::vector<NativePlugin> PluginTable;
+
+// The table is published as immutable snapshots: a reader (the rendering thread) takes the
+// current one and iterates it while a loader on another thread publishes a grown copy.
+std::mutex                          gTableMutex;
+std::shared_ptr<const PluginTable>  gTable = std::make_shared<const PluginTable>();
+
+std::mutex                          gPathMutex;
+TolvaStr                            gPluginFolder;
+std::map<TolvaStr, TolvaStr>        gPathCache;
+
+std::mutex                          gInterfaceMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, void*> gInterfaces;
+
+std::shared_ptr<const PluginTable> GetTable()
+{
+    std::lock_guard<std::mutex> lock(gTableMutex);
+    return gTable;
+}
+
+void* GetInterface(TolvaInterfaceGUID guid)
+{
+    std::lock_guard<std::mutex> lock(gInterfaceMutex);
+    auto found = gInterfaces.find({guid.high, guid.low});
+    return found != gInterfaces.end() ? found->second : nullptr;
+}
+
+void RegisterInterface(TolvaInterfaceGUID guid, void* ptr)
+{
+    std::lock_guard<std::mutex> lock(gInterfaceMutex);
+    if (ptr == nullptr)
+        gInterfaces.erase({guid.high, guid.low});
+    else
+        gInterfaces[{guid.high, guid.low}] = ptr;
+}
+
+template <typename Function>
+Function LookUp(void* module, const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(module, name));
+}
+
+// The plug-in folder's path for a name, or the name itself when it has no file there.
+TolvaStr ResolvePluginPath(const TolvaStr& name)
+{
+    std::lock_guard<std::mutex> lock(gPathMutex);
+    auto cached = gPathCache.find(name);
+    if (cached != gPathCache.end())
+        return cached->second;
+    TolvaStr path;
+    if (!gPluginFolder.empty())
+        path = FindLibraryInFolder(ChooseArchitectureFolder(gPluginFolder), name);
+    if (path.empty())
+        path = name;
+    gPathCache[name] = path;
+    return path;
+}
+} // namespace
+
+TolvaInterfaces* GetPluginInterfaces()
+{
+    static TolvaInterfaces interfaces = { &GetInterface, &RegisterInterface };
+    return &interfaces;
+}
+
+void SetNativePluginDataFolder(const TolvaStr& dataFolder)
+{
+    std::lock_guard<std::mutex> lock(gPathMutex);
+    gPluginFolder = dataFolder.empty() ? TolvaStr() : dataFolder + (dataFolder.back() == '/' ? "Plugins" : "/Plugins");
+    gPathCache.clear();
+}
+
+TolvaStr FindAndLoadNativePlugin(const TolvaStr& name, void** module)
+{
+    if (module != nullptr)
+        *module = nullptr;
+    const TolvaStr path = ResolvePluginPath(name);
+    if (path.empty() || path == name)
+        return path;
+    void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (loaded == nullptr)
+    {
+        const char* reason = dlerror();
+        ErrorString(Format("Native plug-in %s could not be loaded: %s", path.c_str(), reason != nullptr ? reason : "unknown error").c_str());
+        return path;
+    }
+    FindNativePluginEntryPoints(loaded);
+    if (module != nullptr)
+        *module = loaded;
+    return path;
+}
+
+void FindNativePluginEntryPoints(void* module)
+{
+    NativePluginEntryPoints entries;
+    entries.setGraphicsDevice = LookUp<TolvaSetGraphicsDeviceFunc>(module, "TolvaSetGraphicsDevice");
+    entries.renderEvent = LookUp<TolvaRenderEventFunc>(module, "TolvaRenderEvent");
+    entries.getAudioEffectDefinitions = LookUp<TolvaGetAudioEffectDefinitionsFunc>(module, "TolvaGetAudioEffectDefinitions");
+    entries.pluginLoad = LookUp<TolvaPluginLoadFunc>(module, "TolvaPluginLoad");
+    entries.pluginUnload = LookUp<TolvaPluginUnloadFunc>(module, "TolvaPluginUnload");
+    RegisterNativePlugin(module, entries);
+}
+
+void RegisterNativePlugin(void* module, const NativePluginEntryPoints& entries)
+{
+    {
+        std::lock_guard<std::mutex> lock(gTableMutex);
+        for (const NativePlugin& plugin : *gTable)
+            if (plugin.module == module)
+                return;
+        auto grown = std::make_shared<PluginTable>(*gTable);
+        grown->push_back(NativePlugin{module, entries});
+        gTable = grown;
+    }
+    if (entries.pluginLoad != nullptr)
+        entries.pluginLoad(GetPluginInterfaces());
+    if (TolvaSetEventQueueFunc setEventQueue = LookUp<TolvaSetEventQueueFunc>(module, "TolvaSetEventQueue"))
+        setEventQueue(GetGlobalEventQueue());
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr && entries.setGraphicsDevice != nullptr)
+        entries.setGraphicsDevice(nullptr, device->GetRenderer(), kTolvaGfxDeviceEventInitialize);
+}
+
+int PluginsSetGraphicsDevice(void* device, int rendererKind, int eventType)
+{
+    const std::shared_ptr<const PluginTable> table = GetTable();
+    for (const NativePlugin& plugin : *table)
+        if (plugin.entries.setGraphicsDevice != nullptr)
+            plugin.entries.setGraphicsDevice(device, rendererKind, eventType);
+    return static_cast<int>(table->size());
+}
+
+void PluginsRenderEvent(int eventId)
+{
+    if (!IsGfxDevice())
+        return;
+    const std::shared_ptr<const PluginTable> table = GetTable();
+    for (const NativePlugin& plugin : *table)
+        if (plugin.entries.renderEvent != nullptr)
+            plugin.entries.renderEvent(eventId);
+}
+
+int GetNativePluginCount()
+{
+    return static_cast<int>(GetTable()->size());
+}
+
+int GetNativePluginAudioEffectDefinitions(int index, void*** definitions)
+{
+    const std::shared_ptr<const PluginTable> table = GetTable();
+    if (index < 0 || index >= static_cast<int>(table->size()))
+        return 0;
+    const TolvaGetAudioEffectDefinitionsFunc entry = (*table)[index].entries.getAudioEffectDefinitions;
+    return entry != nullptr ? entry(definitions) : 0;
+}
+
+void LoadPreloadedPlugins(const std::vector<TolvaStr>& names)
+{
+    for (const TolvaStr& name : names)
+    {
+        FindAndLoadNativePlugin(name);
+        PluginsSetGraphicsDevice(nullptr, kGfxRendererNull, kTolvaGfxDeviceEventInitialize);
+    }
+}

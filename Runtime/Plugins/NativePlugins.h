@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Runtime/Utilities/TolvaString.h"
+
+#include <vector>
+
+// Native plug-ins: shared objects a game ships in its data folder's "Plugins" folder (its
+// "x86_64" or "x86" sub-folder when one exists). They are loaded by full path only, from that
+// folder only, and never unloaded while the player runs. One table, in load order, holds each
+// loaded module once with its optional entry points; any thread may load, the rendering thread
+// reads it.
+
+// Device events handed to TolvaSetGraphicsDevice.
+enum TolvaGfxDeviceEventType
+{
+    kTolvaGfxDeviceEventInitialize = 0,
+    kTolvaGfxDeviceEventShutdown = 1,
+    kTolvaGfxDeviceEventBeforeReset = 2,
+    kTolvaGfxDeviceEventAfterReset = 3
+};
+
+// The plug-in interface registry handed to TolvaPluginLoad: interfaces by a 128-bit key.
+struct TolvaInterfaceGUID
+{
+    unsigned long long high;
+    unsigned long long low;
+};
+struct TolvaInterfaces
+{
+    void* (*GetInterface)(TolvaInterfaceGUID guid);             // null when none is registered
+    void  (*RegisterInterface)(TolvaInterfaceGUID guid, void* ptr);   // null ptr removes it
+};
+TolvaInterfaces* GetPluginInterfaces();
+
+typedef void (*TolvaPluginLoadFunc)(TolvaInterfaces* interfaces);
+typedef void (*TolvaPluginUnloadFunc)();
+typedef void (*TolvaSetGraphicsDeviceFunc)(void* device, int rendererKind, int eventType);
+typedef void (*TolvaRenderEventFunc)(int eventId);
+typedef int  (*TolvaGetAudioEffectDefinitionsFunc)(void*** definitions);
+typedef void (*TolvaSetEventQueueFunc)(void* eventQueue);
+
+struct NativePluginEntryPoints
+{
+    TolvaSetGraphicsDeviceFunc          setGraphicsDevice;
+    TolvaRenderEventFunc                renderEvent;
+    TolvaGetAudioEffectDefinitionsFunc  getAudioEffectDefinitions;
+    TolvaPluginLoadFunc                 pluginLoad;
+    TolvaPluginUnloadFunc               pluginUnload;
+};
+
+// The data folder whose plug-in folder names resolve in. The player sets it once at start-up,
+// before the first plug-in loads; setting it forgets the names resolved before.
+void        SetNativePluginDataFolder(const TolvaStr& dataFolder);
+
+// Resolves a plug-in name to the full path of its file in the plug-in folder ("<name>.so", then
+// "lib<name>.so"; a ".dll" ending is dropped), caching the result, and loads and registers it.
+// Returns the path; a name that is not a plain file name, or whose file does not exist, comes
+// back unchanged and nothing is loaded. module, when given, receives the loaded module or null.
+TolvaStr    FindAndLoadNativePlugin(const TolvaStr& name, void** module = nullptr);
+void        FindNativePluginEntryPoints(void* module);      // looks the entries up and registers the module
+void        RegisterNativePlugin(void* module, const NativePluginEntryPoints& entries);   // once per module
+
+// Hands a device event to every plug-in in load order; returns the number of plug-ins.
+int         PluginsSetGraphicsDevice(void* device, int rendererKind, int eventType);
+// Hands a render event to every plug-in that takes them, when a graphics device exists.
+void        PluginsRenderEvent(int eventId);
+int         GetNativePluginCount();
+// The audio effect definitions of plug-in index; 0 when index is out of range or the plug-in
+// has none.
+int         GetNativePluginAudioEffectDefinitions(int index, void*** definitions);
+// Loads every named plug-in, each followed by a device event (no device, null renderer,
+// initialise). The player passes its build settings' preloaded plug-ins.
+void        LoadPreloadedPlugins(const std::vector<TolvaStr>& names);
