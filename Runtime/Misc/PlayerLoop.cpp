@@ -2,6 +2,7 @@
 
 #include "External/Win32/Window.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/AssetBundles/BackgroundJobQueue.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/EventQueue/EventQueue.h"
@@ -237,6 +238,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     Call(hooks.CloudServicesUpdate);
     Call(hooks.DUrivivUpdate);
     Call(hooks.WebRequestUpdate);
+    GetBackgroundJobQueue().RunMainThreadCallbacks();
     const bool worldPlaying = IsWorldPlaying();
 
     if (presentDelay == 0)

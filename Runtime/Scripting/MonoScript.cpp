@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/Scripting/Hash128Transfer.h"
+#include "Runtime/Serialize/Hash128Transfer.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

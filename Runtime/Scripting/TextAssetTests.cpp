@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
-#include "Runtime/Scripting/Hash128Transfer.h"
+#include "Runtime/Serialize/Hash128Transfer.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/TestFixtures/TestScriptingManager.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
