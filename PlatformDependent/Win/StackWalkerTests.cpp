@@ -134,8 +134,10 @@ TEST(StackWalker, TraceNamesTheCallersAndSkipsInnermostFrames)
 {
     TolvaStr traces[2];
     const int skips[2] = { 0, 2 };
-    for (int i = 0; i < 2; ++i)
-        CaptureTraceProbe(traces[i], skips[i]);   // one call site: the outer frames are identical
+    // One call site, so that the outer frames are identical: the volatile count keeps the
+    // loop from being unrolled into two.
+    for (volatile int i = 0; i < 2; i = i + 1)
+        CaptureTraceProbe(traces[i], skips[i]);
     const std::vector<std::string> full = SplitLines(traces[0]);
     const std::vector<std::string> skipped = SplitLines(traces[1]);
     ASSERT_GE(full.size(), 4u);
