@@ -21,6 +21,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Plugins/NativePlugins.h"
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -229,6 +230,9 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         winutils::AppendErrorText("There should be '%s_Data'\r\nfolder next to the executable", name.c_str());
         winutils::ShowErrorTextAndExit("Data folder not found");
     }
+    // Plug-in names, from scripts' native imports and the build settings, resolve in this data
+    // folder's plug-in folder from here on.
+    SetNativePluginDataFolder(dataFolder);
 
     SetMonoLoaderReportFunction(&ReportMonoLoaderError);
     if (!LoadMonoLibraryFromDataFolder(dataFolder, logPath.empty() ? nullptr : logPath.c_str()))
