@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -20,21 +21,10 @@
 namespace CleanupTests
 {
 // Stand-ins of the managers, under the engine's class IDs and names, and of an asset.
-#define TOLVA_CLEANUP_TEST_CLASS(Name, BaseName, ID)                                     \
-    class Name : public BaseName                                                         \
-    {                                                                                    \
-        TOLVA_DECLARE_OBJECT_CLASS(Name, BaseName, ID, kObjectClassNoFlags)              \
-        Name(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}       \
-                                                                                         \
-    protected:                                                                           \
-        ~Name() override {}                                                              \
-    };
-
-TOLVA_CLEANUP_TEST_CLASS(PlayerSettings, GlobalGameManager, 129)
-TOLVA_CLEANUP_TEST_CLASS(TimeManager, GlobalGameManager, 5)
-TOLVA_CLEANUP_TEST_CLASS(RenderSettings, LevelGameManager, 104)
-TOLVA_CLEANUP_TEST_CLASS(TextAsset, Object, 49)
-#undef TOLVA_CLEANUP_TEST_CLASS
+TOLVA_TEST_STAND_IN_CLASS(PlayerSettings, GlobalGameManager, 129)
+TOLVA_TEST_STAND_IN_CLASS(TimeManager, GlobalGameManager, 5)
+TOLVA_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104)
+TOLVA_TEST_STAND_IN_CLASS(TextAsset, Object, 49)
 
 std::vector<int> gDestroyed;
 void RecordDestroyed(int instanceID) { gDestroyed.push_back(instanceID); }

@@ -7,29 +7,19 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 
 namespace ObjectTests
 {
-#define TOLVA_TEST_MANAGER_CLASS(Name, BaseName, ID)                                     \
-    class Name : public BaseName                                                         \
-    {                                                                                    \
-        TOLVA_DECLARE_OBJECT_CLASS(Name, BaseName, ID, kObjectClassNoFlags)              \
-        Name(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}       \
-                                                                                         \
-    protected:                                                                           \
-        ~Name() override {}                                                              \
-    };
-
-TOLVA_TEST_MANAGER_CLASS(PlayerSettings, GlobalGameManager, 129)
-TOLVA_TEST_MANAGER_CLASS(InputManager, GlobalGameManager, 13)
-TOLVA_TEST_MANAGER_CLASS(BuildSettings, GlobalGameManager, 141)
-TOLVA_TEST_MANAGER_CLASS(GraphicsSettings, GlobalGameManager, 30)
-TOLVA_TEST_MANAGER_CLASS(QualitySettings, GlobalGameManager, 47)
-TOLVA_TEST_MANAGER_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager, 300)
-TOLVA_TEST_MANAGER_CLASS(TimeManager, GlobalGameManager, 5)
-TOLVA_TEST_MANAGER_CLASS(RenderSettings, LevelGameManager, 104)
-TOLVA_TEST_MANAGER_CLASS(PreloadData, NamedObject, 150)
-#undef TOLVA_TEST_MANAGER_CLASS
+TOLVA_TEST_STAND_IN_CLASS(PlayerSettings, GlobalGameManager, 129)
+TOLVA_TEST_STAND_IN_CLASS(InputManager, GlobalGameManager, 13)
+TOLVA_TEST_STAND_IN_CLASS(BuildSettings, GlobalGameManager, 141)
+TOLVA_TEST_STAND_IN_CLASS(GraphicsSettings, GlobalGameManager, 30)
+TOLVA_TEST_STAND_IN_CLASS(QualitySettings, GlobalGameManager, 47)
+TOLVA_TEST_STAND_IN_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager, 300)
+TOLVA_TEST_STAND_IN_CLASS(TimeManager, GlobalGameManager, 5)
+TOLVA_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104)
+TOLVA_TEST_STAND_IN_CLASS(PreloadData, NamedObject, 150)
 
 // Registers the stand-ins once per process and sets the context's class IDs; every test starts
 // and ends with an empty context.
