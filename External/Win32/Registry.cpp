@@ -335,6 +335,20 @@ std::shared_ptr<Node> NodeOf(RegistryState& state, HKEY key, RootIndex& root, RE
     return key->node;
 }
 
+// The node of a handle whose values the caller may change, or null with the error to return.
+std::shared_ptr<Node> WritableNodeOf(RegistryState& state, HKEY key, LONG& error)
+{
+    RootIndex root;
+    REGSAM access = 0;
+    std::shared_ptr<Node> node = NodeOf(state, key, root, access, error);
+    if (node && (root != kCurrentUser || (access & KEY_SET_VALUE) == 0))
+    {
+        error = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    return node;
+}
+
 LONG OpenOrCreate(HKEY rootKey, LPCWSTR subKey, REGSAM access, bool create, HKEY* result, DWORD* disposition)
 {
     if (result == nullptr)
@@ -424,14 +438,10 @@ LONG SetValue(HKEY key, const std::u16string& name, DWORD type, const BYTE* data
         return ERROR_INVALID_PARAMETER;
     RegistryState& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    RootIndex root;
-    REGSAM access = 0;
     LONG error = ERROR_SUCCESS;
-    std::shared_ptr<Node> node = NodeOf(state, key, root, access, error);
+    std::shared_ptr<Node> node = WritableNodeOf(state, key, error);
     if (!node)
         return error;
-    if (root != kCurrentUser || (access & KEY_SET_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
 
     std::vector<uint8_t> bytes(data, data + size);
     if (utf8 && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ))
@@ -466,14 +476,10 @@ LONG DeleteValue(HKEY key, const std::u16string& name)
 {
     RegistryState& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    RootIndex root;
-    REGSAM access = 0;
     LONG error = ERROR_SUCCESS;
-    std::shared_ptr<Node> node = NodeOf(state, key, root, access, error);
+    std::shared_ptr<Node> node = WritableNodeOf(state, key, error);
     if (!node)
         return error;
-    if (root != kCurrentUser || (access & KEY_SET_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
     const std::u16string folded = Fold(name);
     for (auto it = node->values.begin(); it != node->values.end(); ++it)
     {
