@@ -120,6 +120,15 @@ Win32Window* FindWindowLocked(HWND window)
     return table.live.count(window) != 0 ? window : nullptr;
 }
 
+// The window's record, or null with the invalid-handle error set for the caller's GetLastError.
+static Win32Window* FindWindowOrSetErrorLocked(HWND window)
+{
+    Win32Window* record = FindWindowLocked(window);
+    if (record == nullptr)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return record;
+}
+
 DWORD GetWindowThread(HWND window)
 {
     std::lock_guard<std::mutex> lock(WindowsMutex());
@@ -357,12 +366,9 @@ BOOL ShowWindow(HWND window, int command)
     bool wasMaximized = false;
     {
         std::lock_guard<std::mutex> lock(WindowsMutex());
-        Win32Window* record = FindWindowLocked(window);
+        Win32Window* record = FindWindowOrSetErrorLocked(window);
         if (record == nullptr)
-        {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
-        }
         wasVisible = (record->style & WS_VISIBLE) != 0;
         wasMinimized = record->minimized;
         wasMaximized = record->maximized;
@@ -534,12 +540,9 @@ BOOL IsWindowEnabled(HWND window)
 LONG_PTR GetWindowLongPtrW(HWND window, int index)
 {
     std::lock_guard<std::mutex> lock(WindowsMutex());
-    Win32Window* record = FindWindowLocked(window);
+    Win32Window* record = FindWindowOrSetErrorLocked(window);
     if (record == nullptr)
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
-    }
     switch (index)
     {
         case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(record->proc);
@@ -573,12 +576,9 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value)
     bool topmostChanged = false;
     {
         std::lock_guard<std::mutex> lock(WindowsMutex());
-        Win32Window* record = FindWindowLocked(window);
+        Win32Window* record = FindWindowOrSetErrorLocked(window);
         if (record == nullptr)
-        {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
-        }
         switch (index)
         {
             case GWLP_WNDPROC:
@@ -644,12 +644,9 @@ BOOL GetWindowRect(HWND window, RECT* rect)
         *rect = Table().screen;
         return TRUE;
     }
-    Win32Window* record = FindWindowLocked(window);
+    Win32Window* record = FindWindowOrSetErrorLocked(window);
     if (record == nullptr)
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
-    }
     *rect = record->rect;
     // A child's rectangle is kept in its parent's client coordinates.
     for (Win32Window* parent = (record->style & WS_CHILD) != 0 ? FindWindowLocked(record->parent) : nullptr; parent != nullptr;
@@ -678,12 +675,9 @@ BOOL GetClientRect(HWND window, RECT* rect)
         *rect = { 0, 0, Table().screen.right - Table().screen.left, Table().screen.bottom - Table().screen.top };
         return TRUE;
     }
-    Win32Window* record = FindWindowLocked(window);
+    Win32Window* record = FindWindowOrSetErrorLocked(window);
     if (record == nullptr)
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
-    }
     int side = 0;
     int top = 0;
     FrameSize(record->style, side, top);
@@ -714,12 +708,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     bool topmostChanged = false;
     {
         std::lock_guard<std::mutex> lock(WindowsMutex());
-        Win32Window* record = FindWindowLocked(window);
+        Win32Window* record = FindWindowOrSetErrorLocked(window);
         if (record == nullptr)
-        {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
-        }
         RECT rect = record->rect;
         if ((flags & SWP_NOMOVE) == 0)
         {
