@@ -35,7 +35,12 @@ set(TOLVA_AREA_ORDER
   # Scripting.
   External/Mono
   Runtime/Scripting
+  Runtime/Mono/Serialization
   Runtime/Mono
+  # Settings, time and input, and asynchronous loading.
+  Runtime/Settings
+  Runtime/Input
+  Runtime/Preload
   # Rendering, networking, the profiler's statistics part and the player shell.
   Runtime/Shaders
   Runtime/GfxDevice
