@@ -32,7 +32,9 @@ inline void* Init(void* raw, size_t size, size_t alignment)
     uint8_t* block = static_cast<uint8_t*>(raw) + padding + kSize;
     if (padding != 0)
     {
-        std::memset(raw, kPaddingByte, padding);
+        // The padding length takes the last 8 padding bytes.
+        if (padding > 8)
+            std::memset(raw, kPaddingByte, padding - 8);
         reinterpret_cast<uint64_t*>(block)[-3] = padding;
     }
     // In a bucket element this word is the free-list link, which a thread still popping a stale

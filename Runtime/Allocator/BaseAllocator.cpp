@@ -31,27 +31,6 @@ bool BaseAllocator::TryDeallocateObserved(void* pointer, DeallocationObserver ob
     return true;
 }
 
-void BaseAllocator::RegisterAllocationData(size_t size, size_t bookkeeping)
-{
-    m_NumAllocations.Add(1);
-    m_TotalAllocatedBytes.Add(size);
-    m_BookKeepingMemoryUsage.Add(bookkeeping);
-    m_PeakAllocatedBytes.Raise(m_TotalAllocatedBytes.Get());
-}
-
-void BaseAllocator::RegisterDeallocationData(size_t size, size_t bookkeeping)
-{
-    m_NumAllocations.Subtract(1);
-    m_TotalAllocatedBytes.Subtract(size);
-    m_BookKeepingMemoryUsage.Subtract(bookkeeping);
-}
-
-void BaseAllocator::ResizeAllocationData(size_t oldSize, size_t newSize)
-{
-    m_TotalAllocatedBytes.Add(newSize - oldSize);
-    m_PeakAllocatedBytes.Raise(m_TotalAllocatedBytes.Get());
-}
-
 void* MoveAllocation(BaseAllocator& source, void* pointer, size_t oldSize, BaseAllocator& destination, size_t size,
                      size_t alignment)
 {

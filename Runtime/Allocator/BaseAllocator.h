@@ -77,11 +77,26 @@ public:
 
 protected:
     // One more block of size bytes with bookkeeping overhead; raises the peak.
-    void RegisterAllocationData(size_t size, size_t bookkeeping);
+    void RegisterAllocationData(size_t size, size_t bookkeeping)
+    {
+        m_NumAllocations.Add(1);
+        m_TotalAllocatedBytes.Add(size);
+        m_BookKeepingMemoryUsage.Add(bookkeeping);
+        m_PeakAllocatedBytes.Raise(m_TotalAllocatedBytes.Get());
+    }
     // One block fewer.
-    void RegisterDeallocationData(size_t size, size_t bookkeeping);
+    void RegisterDeallocationData(size_t size, size_t bookkeeping)
+    {
+        m_NumAllocations.Subtract(1);
+        m_TotalAllocatedBytes.Subtract(size);
+        m_BookKeepingMemoryUsage.Subtract(bookkeeping);
+    }
     // A live block changes size from oldSize to newSize; raises the peak.
-    void ResizeAllocationData(size_t oldSize, size_t newSize);
+    void ResizeAllocationData(size_t oldSize, size_t newSize)
+    {
+        m_TotalAllocatedBytes.Add(newSize - oldSize);
+        m_PeakAllocatedBytes.Raise(m_TotalAllocatedBytes.Get());
+    }
 
     const char* m_Name;
     int m_AllocatorIdentifier;

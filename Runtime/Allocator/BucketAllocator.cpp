@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+__thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator::kCachesPerThread] = {};
+
 // The shared list heads on a line of their own, apart from what each allocation only reads.
 struct BucketAllocator::Bucket
 {
@@ -20,23 +22,11 @@ struct BucketAllocator::Bucket
     Mutex growLock;
 };
 
-// One thread's free elements and counts for one allocator. Only the owning thread changes it;
-// statistics read the counts (under the registry lock) while it does.
-struct BucketAllocator::ThreadCache
-{
-    std::atomic<int> allocatorId; // 0 when unused
-    BucketAllocator* allocator;
-    AtomicNode* heads[kMaxCachedBuckets];
-    int counts[kMaxCachedBuckets];
-    std::atomic<int64_t> used[kMaxCachedBuckets]; // allocations minus frees made by this thread
-    std::atomic<int64_t> peak[kMaxCachedBuckets];
-};
-
 namespace
 {
 const char* const kFile = "Runtime/Allocator/BucketAllocator";
-const int kCachesPerThread = 4;   // allocators a thread caches for at once
-const int kCacheCapacity = 64;    // free elements a thread keeps per bucket
+const int kCachesPerThread = BucketAllocator::kCachesPerThread;
+const int kCacheCapacity = BucketAllocator::kCacheCapacity;
 const int kCacheRefill = 16;      // elements taken from the shared list at once
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
@@ -63,15 +53,12 @@ Mutex& RegistryLock()
 }
 ThreadCaches* gFirstThreadCaches = nullptr;
 
-// The calling thread's caches: plain thread-local data (zero at thread start, so every cache is
-// unused), reached on each request without a thread-local constructor check.
-thread_local BucketAllocator::ThreadCache tCacheEntries[kCachesPerThread];
 
 // Registers the thread's caches on first use; when the thread ends each cache goes back to its
 // allocator and the list forgets the thread.
 struct ThreadCaches
 {
-    BucketAllocator::ThreadCache* entries = tCacheEntries;
+    BucketAllocator::ThreadCache* entries = tBucketThreadCaches;
     ThreadCaches* next = nullptr;
     ThreadCaches* prev = nullptr;
     bool registered = false;
@@ -238,7 +225,7 @@ __attribute__((noinline)) BucketAllocator::ThreadCache* AttachThreadCache(Bucket
         gFirstThreadCaches = &thread;
         thread.registered = true;
     }
-    for (BucketAllocator::ThreadCache& cache : tCacheEntries)
+    for (BucketAllocator::ThreadCache& cache : tBucketThreadCaches)
     {
         if (cache.allocatorId.load(std::memory_order_relaxed) != 0)
             continue;
@@ -259,19 +246,11 @@ __attribute__((noinline)) BucketAllocator::ThreadCache* AttachThreadCache(Bucket
 // The calling thread's cache for the allocator, made on first use.
 inline BucketAllocator::ThreadCache* FindThreadCache(BucketAllocator* allocator, int allocatorId)
 {
-    for (BucketAllocator::ThreadCache& cache : tCacheEntries)
+    for (BucketAllocator::ThreadCache& cache : tBucketThreadCaches)
         if (cache.allocatorId.load(std::memory_order_relaxed) == allocatorId)
             return &cache;
     return AttachThreadCache(allocator, allocatorId);
 }
-}
-
-inline void BucketAllocator::CountCachedAllocation(ThreadCache& cache, int index)
-{
-    const int64_t used = cache.used[index].load(std::memory_order_relaxed) + 1;
-    cache.used[index].store(used, std::memory_order_relaxed);
-    if (used > cache.peak[index].load(std::memory_order_relaxed))
-        cache.peak[index].store(used, std::memory_order_relaxed);
 }
 
 // The calling thread's cached element when it has one; the rest out of line.
@@ -375,7 +354,7 @@ __attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* e
 
 void BucketAllocator::ThreadCleanup()
 {
-    for (ThreadCache& cache : tCacheEntries)
+    for (ThreadCache& cache : tBucketThreadCaches)
     {
         if (cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier)
             continue;

@@ -32,6 +32,12 @@ public:
     ~BucketAllocator() override;
 
     void*  Allocate(size_t size, size_t alignment) override;    // null above the largest bucket or alignment 16
+    // Allocate for a request known to fit a bucket (1 to the largest bucket size, alignment at
+    // most 16): the calling thread's cached element inline, the rest through Allocate.
+    void*  AllocateSmall(size_t size);
+    // Deallocate for a block known to be this allocator's: into the calling thread's cache
+    // inline while it has room, the rest through Deallocate.
+    void   DeallocateSmall(void* pointer);
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override; // null when it cannot stay a bucket block
     // Reallocates a bucket block in place while the size still fits a bucket, else moves its
     // contents into a block of `destination` and frees the bucket block; null (the block kept)
@@ -55,9 +61,25 @@ public:
     // The bucket a request of this size goes to.
     int GetBucketIndex(size_t size) const { return size == 0 ? 0 : static_cast<int>((size - 1) >> m_GranularityShift); }
 
-    // Records of the implementation: a size class's shared list, and one thread's cache.
+    // Record of the implementation: a size class's shared list.
     struct Bucket;
-    struct ThreadCache;
+
+    enum
+    {
+        kCachesPerThread = 4, // allocators a thread caches for at once
+        kCacheCapacity = 64,  // free elements a thread keeps per bucket
+    };
+    // One thread's free elements and counts for one allocator. Only the owning thread changes
+    // it; statistics read the counts (under the registry lock) while it does.
+    struct ThreadCache
+    {
+        std::atomic<int> allocatorId; // 0 when unused
+        BucketAllocator* allocator;
+        AtomicNode* heads[kMaxCachedBuckets];
+        int counts[kMaxCachedBuckets];
+        std::atomic<int64_t> used[kMaxCachedBuckets]; // allocations minus frees made by this thread
+        std::atomic<int64_t> peak[kMaxCachedBuckets];
+    };
 
 private:
     struct LargeBlock
@@ -74,7 +96,13 @@ private:
     // The slow sides of Allocate and Deallocate: the shared lists, a refill, a full cache.
     void* AllocateUncached(size_t size, int index, ThreadCache* cache);
     void  DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache);
-    static void CountCachedAllocation(ThreadCache& cache, int index);
+    static void CountCachedAllocation(ThreadCache& cache, int index)
+    {
+        const int64_t used = cache.used[index].load(std::memory_order_relaxed) + 1;
+        cache.used[index].store(used, std::memory_order_relaxed);
+        if (used > cache.peak[index].load(std::memory_order_relaxed))
+            cache.peak[index].store(used, std::memory_order_relaxed);
+    }
     // Blocks in use of the bucket with that index, summed over the threads.
     size_t CountUsed(int index, bool peak) const;
 
@@ -90,6 +118,49 @@ private:
     Mutex m_LargeBlockLock;
     MemoryManager& m_Manager;
 };
+
+// The calling thread's caches: plain thread-local data, zero at thread start (every cache
+// unused), reached without a thread-local initialisation check. The first one a thread
+// attaches is its cache of the engine's bucket allocator, which the inline paths try.
+extern __thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator::kCachesPerThread];
+
+inline void* BucketAllocator::AllocateSmall(size_t size)
+{
+    const int index = GetBucketIndex(size);
+    ThreadCache& cache = tBucketThreadCaches[0];
+    AtomicNode* element = index < kMaxCachedBuckets && cache.allocatorId.load(std::memory_order_relaxed) == m_AllocatorIdentifier
+        ? cache.heads[index] : nullptr;
+    if (__builtin_expect(element == nullptr, 0))
+        return Allocate(size, 16);
+    cache.heads[index] = element->m_Next;
+    cache.counts[index]--;
+    CountCachedAllocation(cache, index);
+    // Elements are 16-aligned, so the header needs no padding. The size word is the free-list
+    // link, which a thread popping a stale snapshot of the shared list may still read.
+    uint64_t* words = reinterpret_cast<uint64_t*>(element);
+    __atomic_store_n(&words[0], static_cast<uint64_t>(size) << 1, __ATOMIC_RELAXED);
+    words[1] = 0;
+    return words + 2;
+}
+
+inline void BucketAllocator::DeallocateSmall(void* pointer)
+{
+    const uintptr_t subBlock = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1);
+    const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
+    ThreadCache& cache = tBucketThreadCaches[0];
+    if (__builtin_expect(index >= kMaxCachedBuckets || cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier ||
+                         cache.counts[index] + 1 >= kCacheCapacity, 0))
+    {
+        Deallocate(pointer);
+        return;
+    }
+    // Bucket blocks never carry padding: the element starts right before the header.
+    AtomicNode* element = reinterpret_cast<AtomicNode*>(static_cast<char*>(pointer) - 16);
+    cache.used[index].store(cache.used[index].load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    __atomic_store_n(&element->m_Next, cache.heads[index], __ATOMIC_RELAXED);
+    cache.heads[index] = element;
+    cache.counts[index]++;
+}
 
 inline bool BucketAllocator::Contains(const void* pointer) const
 {

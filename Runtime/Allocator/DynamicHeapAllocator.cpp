@@ -13,11 +13,12 @@
 namespace
 {
 // Freed pool blocks below this TLSF size wait in their pool for a request of their size class,
-// a few per class and a bounded share of the pool, instead of going back to TLSF at once.
+// up to 32 per class and an eighth of the pool, instead of going back to TLSF at once: reuse
+// skips the split and merge work and the cold headers of neighbouring blocks.
 const size_t kCachedBlockLimit = 16 * 1024;
 const int kCacheBins = 32 + 32 * 6; // 8-byte classes below 256, then 32 classes per power of two
-const uint8_t kCachedPerBin = 8;
-const size_t kCachedShareOfPool = 32;
+const uint8_t kCachedPerBin = 32;
+const size_t kCachedShareOfPool = 8;
 
 // The class of a TLSF block size, rounded down: a block of a class holds every request of it.
 int CacheBin(size_t bytes)

@@ -62,7 +62,7 @@ const size_t kReportPieceSize = 10240;
 const uintptr_t kCustomSlotFreeLimit = kMemLabelCustomSlotCount; // slot values up to this are free-list links
 // Temporary requests up to these go straight to the caller's stack: far inside the size check.
 const size_t kStackFastPathSize = 1 << 20;
-const size_t kStackFastPathAlignment = 4096;
+const size_t kStackFastPathAlignment = 16; // larger alignments take the general path
 
 size_t RoundAlignment(size_t alignment)
 {
@@ -416,6 +416,8 @@ void* MemoryManager::AllocateFailed(size_t size, size_t alignment, MemLabelId la
     return nullptr;
 }
 
+// The two short paths run without a call of their own; everything else is a tail call, so the
+// scratch path needs no stack frame.
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     // Scratch blocks of the calling thread's stack are the most frequent request: kept short.
@@ -423,20 +425,23 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
         alignment <= kStackFastPathAlignment)
     {
         ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
-        if (void* block = stack != nullptr ? stack->Allocate(size, RoundAlignment(alignment)) : nullptr)
+        if (void* block = stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr)
             return block;
     }
     // Small blocks of labels whose allocator takes them from the bucket allocator: straight there.
-    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
-        size - 1 < m_BucketAllocator->GetMaxBucketSize() && alignment <= 16)
-    {
-        if (void* block = m_BucketAllocator->Allocate(size, 16))
-        {
-            RegisterHeaderBlock(block, size, label, m_BucketAllocator, file, line);
-            return block;
-        }
-    }
+    else if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
+             size - 1 < m_BucketAllocator->GetMaxBucketSize() && alignment <= 16)
+        return AllocateBucketFront(size, alignment, label, options, file, line);
     return AllocateFromLabel(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateBucketFront(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    void* block = m_BucketAllocator->AllocateSmall(size);
+    if (block == nullptr)
+        return AllocateFromLabel(size, alignment, label, options, file, line);
+    RegisterHeaderBlock(block, size, label, m_BucketAllocator, file, line);
+    return block;
 }
 
 void* MemoryManager::AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
@@ -534,13 +539,21 @@ void MemoryManager::UnregisterAllocation(void* block, MemLabelId label, BaseAllo
         LogUnregistration(function, block, size);
 }
 
-// Allocation headers start with a null root word: only a block with an owner needs the profiler.
-void MemoryManager::RegisterHeaderBlock(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* file, int line)
+// Allocation headers start with a null root word: only a block with an owner needs the profiler,
+// and the per-label counts are all most blocks need.
+__attribute__((always_inline)) inline void MemoryManager::RegisterHeaderBlock(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* file, int line)
 {
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (profiler == nullptr)
         return;
     CountAllocation(label.identifier, AllocationHeader::GetRequestedSize(block));
+    if (__builtin_expect(label.rootReference != nullptr || tPushedAllocationRoots != 0 || m_LogAllocations, 0))
+        RegisterHeaderBlockOwner(profiler, block, size, label, allocator, file, line);
+}
+
+void MemoryManager::RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
+                                             const char* file, int line)
+{
     if (label.identifier != MemLabelIdentifier_MemoryProfiler &&
         (label.rootReference != nullptr || (tPushedAllocationRoots != 0 && profiler->GetCurrentRootReference() != nullptr)))
         profiler->RegisterAllocation(block, label, file, line, size, allocator);
@@ -548,16 +561,16 @@ void MemoryManager::RegisterHeaderBlock(void* block, size_t size, MemLabelId lab
         LogRegistration("Allocate", block, size, file, line);
 }
 
-void MemoryManager::UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator* allocator)
+__attribute__((always_inline)) inline void MemoryManager::UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator* allocator)
 {
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (profiler == nullptr)
         return;
     const size_t size = AllocationHeader::GetRequestedSize(block);
-    if (*AllocationHeader::GetProfilerHeader(block) != nullptr)
+    if (__builtin_expect(*AllocationHeader::GetProfilerHeader(block) != nullptr, 0))
         profiler->UnregisterAllocation(block, size, label, allocator);
     CountDeallocation(label.identifier, size);
-    if (m_LogAllocations)
+    if (__builtin_expect(m_LogAllocations, 0))
         LogUnregistration("Deallocate", block, size);
 }
 
@@ -597,17 +610,19 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
     if (label.identifier == MemLabelIdentifier_TempAlloc && m_Active && m_FallbackTempCount.load(std::memory_order_relaxed) <= 0)
     {
         ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
-        if (stack != nullptr && stack->TryDeallocate(pointer))
+        if (stack != nullptr && stack->FreeInBlock(pointer))
             return;
     }
-    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
-        m_BucketAllocator->Contains(pointer))
-    {
-        UnregisterHeaderBlock(pointer, label, m_BucketAllocator);
-        m_BucketAllocator->Deallocate(pointer);
-        return;
-    }
+    else if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
+             m_BucketAllocator->Contains(pointer))
+        return DeallocateBucketFront(pointer, label);
     DeallocateFromLabel(pointer, label);
+}
+
+void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)
+{
+    UnregisterHeaderBlock(pointer, label, m_BucketAllocator);
+    m_BucketAllocator->DeallocateSmall(pointer);
 }
 
 void MemoryManager::DeallocateFromLabel(void* pointer, MemLabelId label)

@@ -13,6 +13,7 @@ class BucketAllocator;
 class DynamicHeapAllocator;
 class TLSAllocator;
 class ReportText;
+class MemoryProfiler;
 
 // The one owner of every allocator: maps each label to an allocator, counts blocks per label,
 // gives each thread its temporary allocator and reports running out of memory. It is built in a
@@ -123,10 +124,16 @@ private:
     // The same for a block with the allocation header of a builtin label, read directly.
     void RegisterHeaderBlock(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* file, int line);
     void UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator* allocator);
+    // The profiler's part of RegisterHeaderBlock, for blocks with an owner and for logging.
+    void RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
+                                  const char* file, int line);
     void LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const;
     void LogUnregistration(const char* function, void* block, size_t size) const;
     void SetLabelTraits(); // from the label table; every label without traits while inactive
     void* AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    // The bucket allocator's part of Allocate and Deallocate for labels it fronts.
+    void* AllocateBucketFront(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void  DeallocateBucketFront(void* pointer, MemLabelId label);
     void  DeallocateFromLabel(void* pointer, MemLabelId label);
     void* AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const;
     bool CheckSize(size_t size, size_t alignment, int line) const;

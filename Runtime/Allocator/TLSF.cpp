@@ -41,6 +41,7 @@ const size_t kPrevFreeBit = 2;
 const size_t kBlockOverhead = sizeof(size_t);
 const size_t kBlockStartOffset = offsetof(BlockHeader, size) + sizeof(size_t);
 static_assert(kBlockStartOffset == 16, "user data starts 16 bytes after a header");
+static_assert(offsetof(BlockHeader, size) + sizeof(size_t) == kBlockStartOffset, "the size word sits right before the data (tlsf_block_size)");
 static_assert(sizeof(BlockHeader) - sizeof(BlockHeader*) == kTlsfBlockSizeMin, "smallest block");
 static_assert(2 * kBlockOverhead == kTlsfPoolOverhead, "pool overhead");
 
@@ -416,11 +417,6 @@ void* tlsf_realloc(tlsf_t tlsf, void* pointer, size_t alignment, size_t size)
     }
     TrimUsed(control, block, adjust);
     return pointer;
-}
-
-size_t tlsf_block_size(const void* pointer)
-{
-    return pointer != nullptr ? BlockSize(FromPointer(pointer)) : 0;
 }
 
 int tlsf_check(tlsf_t tlsf)

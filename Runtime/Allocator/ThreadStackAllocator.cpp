@@ -6,16 +6,9 @@
 
 namespace
 {
-const size_t kEntryHeader = 16;
 const size_t kGrowStepLimit = 0x100000;
-const size_t kBookkeepingPerEntry = 8;
 
-uintptr_t AlignUp(uintptr_t value, size_t alignment) { return (value + alignment - 1) & ~uintptr_t(alignment - 1); }
-size_t HeaderSize(size_t alignment) { return AlignUp(kEntryHeader, alignment); }
-size_t& EntryWord(const void* pointer) { return reinterpret_cast<size_t*>(const_cast<void*>(pointer))[-1]; }
-char*& PreviousTop(const void* pointer) { return reinterpret_cast<char**>(const_cast<void*>(pointer))[-2]; }
-bool IsFreed(const void* pointer) { return (EntryWord(pointer) & 1) != 0; }
-size_t RoundToSixteen(size_t alignment) { return AlignUp(alignment, 16); }
+size_t RoundToSixteen(size_t alignment) { return (alignment + 15) & ~size_t(15); }
 }
 
 ThreadStackAllocator::ThreadStackAllocator(size_t blockSize, const char* name, BaseAllocator* overflowAllocator)
@@ -35,22 +28,6 @@ ThreadStackAllocator::~ThreadStackAllocator()
     SystemFree(m_Block, m_BlockSize);
 }
 
-size_t ThreadStackAllocator::GetEntrySize(const void* pointer)
-{
-    return EntryWord(pointer) >> 1;
-}
-
-bool ThreadStackAllocator::InBlock(const void* pointer) const
-{
-    const char* address = static_cast<const char*>(pointer);
-    return address >= m_Block && address < m_Block + m_BlockSize;
-}
-
-char* ThreadStackAllocator::TopEnd() const
-{
-    return m_Top != nullptr ? m_Top + GetEntrySize(m_Top) : m_Block;
-}
-
 void ThreadStackAllocator::NoteOverflow(int64_t change)
 {
     m_CurrentOverflow += change;
@@ -60,21 +37,8 @@ void ThreadStackAllocator::NoteOverflow(int64_t change)
 
 void* ThreadStackAllocator::Allocate(size_t size, size_t alignment)
 {
-    const uintptr_t start = reinterpret_cast<uintptr_t>(m_Block);
-    const uintptr_t position = AlignUp(reinterpret_cast<uintptr_t>(TopEnd()), alignment);
-    const size_t header = HeaderSize(alignment);
-    const size_t need = AlignUp(header + size, alignment);
-    const size_t offset = position - start;
-    if (m_Block != nullptr && offset < m_BlockSize && m_BlockSize - offset >= need)
-    {
-        char* block = reinterpret_cast<char*>(position + header);
-        EntryWord(block) = size << 1;
-        PreviousTop(block) = m_Top;
-        m_Top = block;
-        RegisterAllocationData(size, kBookkeepingPerEntry);
+    if (void* block = AllocateInBlock(size, alignment))
         return block;
-    }
-
     if (m_Overflow == nullptr)
         return nullptr;
     void* block = m_Overflow->Allocate(size, RoundToSixteen(alignment));
@@ -85,16 +49,8 @@ void* ThreadStackAllocator::Allocate(size_t size, size_t alignment)
 
 bool ThreadStackAllocator::TryDeallocate(void* pointer)
 {
-    if (pointer == nullptr)
+    if (pointer == nullptr || FreeInBlock(pointer))
         return true;
-    if (pointer == m_Top || (m_Top != nullptr && InBlock(pointer)))
-    {
-        RegisterDeallocationData(GetEntrySize(pointer), kBookkeepingPerEntry);
-        EntryWord(pointer) |= 1;
-        while (m_Top != nullptr && IsFreed(m_Top))
-            m_Top = PreviousTop(m_Top);
-        return true;
-    }
     if (m_Overflow != nullptr)
     {
         NoteOverflow(-static_cast<int64_t>(m_Overflow->GetPtrSize(pointer)));
@@ -192,6 +148,6 @@ void ThreadStackAllocator::SetBlockSize(size_t size)
 void ThreadStackAllocator::WalkAllocations(WalkAllocationsCallback callback, void* userData) const
 {
     for (const char* entry = m_Top; entry != nullptr; entry = PreviousTop(entry))
-        if (!IsFreed(entry))
+        if ((EntryWord(entry) & 1) == 0)
             callback(entry, GetEntrySize(entry), userData);
 }

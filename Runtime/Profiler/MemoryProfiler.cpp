@@ -7,9 +7,10 @@
 
 #include <new>
 
+std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
+
 namespace
 {
-std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
 const size_t kInitialRootStackCapacity = 10;
 }
 
@@ -19,11 +20,6 @@ struct MemoryProfiler::RootStack
     size_t capacity;
     size_t top;
 };
-
-MemoryProfiler* GetMemoryProfiler()
-{
-    return gMemoryProfiler.load(std::memory_order_acquire);
-}
 
 void CreateMemoryProfiler()
 {

@@ -84,8 +84,12 @@ private:
     ThreadSpecificValue m_ThreadStack;
 };
 
-// The current memory profiler, or null.
-MemoryProfiler* GetMemoryProfiler();
+// The current memory profiler, or null (read on every allocation, so inline).
+extern std::atomic<MemoryProfiler*> gMemoryProfiler;
+inline MemoryProfiler* GetMemoryProfiler()
+{
+    return gMemoryProfiler.load(std::memory_order_acquire);
+}
 // Builds the profiler in system memory and publishes it.
 void CreateMemoryProfiler();
 // Tears it down and clears the current pointer.

@@ -168,11 +168,6 @@ bool Thread::EqualsCurrentThreadID(ThreadId id)
     return id == GetCurrentThreadID();
 }
 
-bool Thread::CurrentThreadIsMainThread()
-{
-    return GetCurrentThreadID() == mainThreadId.load(std::memory_order_relaxed);
-}
-
 void Thread::SetCurrentThreadProcessor(int /*processor*/)
 {
 }

@@ -46,7 +46,7 @@ public:
     static bool EqualsCurrentThreadID(ThreadId id); // whether id is the caller's
     static bool EqualsCurrentThreadIDForAssert(ThreadId id) { return EqualsCurrentThreadID(id); }
     static bool EqualsThreadID(ThreadId a, ThreadId b) { return a == b; }
-    static bool CurrentThreadIsMainThread(); // whether the caller's id is mainThreadId
+    static bool CurrentThreadIsMainThread(); // whether the caller's id is mainThreadId (inline: hot in allocators)
     // No effect on this platform.
     static void SetCurrentThreadProcessor(int processor);
     // CPU time (user + system) the thread has used, in seconds; 0.0 when it cannot be found.
@@ -70,3 +70,12 @@ private:
     ThreadPriority m_Priority;
     const char* m_Name;
 };
+
+// The calling thread's id once it was asked for (0 before), kept by the platform layer.
+extern __thread ThreadId tCurrentThreadId;
+
+inline bool Thread::CurrentThreadIsMainThread()
+{
+    const ThreadId id = tCurrentThreadId;
+    return (__builtin_expect(id != 0, 1) ? id : GetCurrentThreadID()) == mainThreadId.load(std::memory_order_relaxed);
+}

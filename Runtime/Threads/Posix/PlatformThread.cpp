@@ -11,12 +11,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+__thread ThreadId tCurrentThreadId = 0;
+
 namespace
 {
 // Nice value per ThreadPriority (0 lowest … 4 high); 3 has no meaning and stays normal.
 const int kNiceForPriority[] = {10, 5, 0, 0, -5};
-
-thread_local ThreadId tCurrentThreadId = 0;
 
 // A forked child's only thread has a new kernel id; the main thread's id follows it when the
 // main thread forked.
