@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/ThreadStackAllocator.h"
 
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Threads/TestFixtures/CaptureLogInChild.h"
@@ -200,4 +201,29 @@ TEST(TLSAllocator, EngineThreadsGetTheirOwnStackThroughTheHooks)
     thread.WaitForExit();
     EXPECT_TRUE(result.fromStack);
     EXPECT_EQ(64u * 1024, result.blockSize);
+}
+
+// The memory manager's scratch path frees straight through FreeInBlock: a null pointer or a block
+// the stack never made is refused without touching the stack, empty or not.
+TEST_F(StackAllocator, FreeInBlockRefusesNullAndForeignBlocksAndKeepsTheStack)
+{
+    EXPECT_FALSE(m_Stack.FreeInBlock(nullptr));
+    void* block = m_Stack.AllocateInBlock(64, 16);
+    ASSERT_NE(nullptr, block);
+    EXPECT_FALSE(m_Stack.FreeInBlock(nullptr));
+    char foreign[32];
+    EXPECT_FALSE(m_Stack.FreeInBlock(foreign + 16));
+    EXPECT_EQ(block, m_Stack.GetTop());
+    EXPECT_TRUE(m_Stack.FreeInBlock(block));
+    EXPECT_EQ(nullptr, m_Stack.GetTop());
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+}
+
+TEST(MemoryManagerScratch, FreeingNullWithTheScratchLabelIsANoOp)
+{
+    free_alloc_internal(nullptr, kMemTempAlloc);
+    void* block = malloc_internal(32, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, block);
+    free_alloc_internal(nullptr, kMemTempAlloc);
+    free_alloc_internal(block, kMemTempAlloc);
 }
