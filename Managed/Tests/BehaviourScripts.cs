@@ -60,6 +60,25 @@ namespace TolvaTests
         void OnDestroy()    { CallLog.Add("OnDestroy"); }
     }
 
+    public class StateScript : StateMachineBehaviour
+    {
+        void Awake()        { CallLog.Add("Awake"); }
+        void OnEnable()     { CallLog.Add("OnEnable"); }
+    }
+
+    [SharedBetweenAnimators]
+    public class SharedStateScript : StateMachineBehaviour
+    {
+        void Awake()        { CallLog.Add("Awake"); }
+        void OnEnable()     { CallLog.Add("OnEnable"); }
+    }
+
+    public class FieldScript : MonoBehaviour
+    {
+        public int count;
+        public string label;
+    }
+
     public class BaseCallbackScript : MonoBehaviour
     {
         protected virtual void Update() { CallLog.Add("BaseUpdate"); }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/Serialization/ScriptObjectTransfer.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -479,13 +480,13 @@ void MonoBehaviour::SetName(const char* name)
 template<class TransferFunction>
 void MonoBehaviour::TransferScriptFields(TransferFunction& transfer)
 {
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    // The reader keeps the name's address: the runtime's class name outlives the transfer.
     if constexpr (std::is_same<TransferFunction, SafeBinaryRead>::value)
-    {
-        if (GetInstance() != nullptr)
-            transfer.OverrideRootTypeName(GetScriptClassName().c_str());
-    }
-    // The script class's serialized fields follow the engine fields here, moved by the script
-    // serializer's command list of the class for this transfer kind, once it is built.
+        transfer.OverrideRootTypeName(scripting_class_get_name(GetClass()));
+    TransferScriptObjectByCommands(transfer, instance, GetClass(), m_ScriptCache);
 }
 
 template<class TransferFunction>

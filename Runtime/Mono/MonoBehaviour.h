@@ -139,6 +139,7 @@ private:
     bool CallAwake(ScriptingObjectPtr instance);
     bool HasStartMethod() const;                           // Start or Main
     void LeaveManagers();                                  // the update, fixed-update and late-update lists
+    // The instance's serialized fields, through the script serializer's command list of the class.
     template<class TransferFunction>
     void TransferScriptFields(TransferFunction& transfer);
 

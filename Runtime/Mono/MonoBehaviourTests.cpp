@@ -3,8 +3,11 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
@@ -151,7 +154,7 @@ TEST_F(MonoBehaviourTest, AMissingScriptLeavesAnEmptyBehaviourAndWarns)
     EXPECT_EQ((Logs{""}), Frames(1));
 }
 
-TEST_F(MonoBehaviourTest, TheScriptAndNameSurviveAWriteAndReadOfTheBehaviour)
+TEST_F(MonoBehaviourTest, AStoredBehaviourReadsBackWithItsScriptNameAndANewInstance)
 {
     MonoScript& script = ScriptOf("LifecycleScript");
     MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
@@ -159,10 +162,114 @@ TEST_F(MonoBehaviourTest, TheScriptAndNameSurviveAWriteAndReadOfTheBehaviour)
     behaviour.SetScript(PPtr<MonoScript>(&script));
     behaviour.SetName("loose");
     EXPECT_STREQ("loose", behaviour.GetName());
-    EXPECT_EQ("LifecycleScript", behaviour.GetScriptClassName());
     EXPECT_EQ("TolvaTests.LifecycleScript", behaviour.GetScriptFullClassName());
-    ASSERT_NE(nullptr, behaviour.GetInstance());
-    EXPECT_EQ(&behaviour, Scripting::GetCachedPtrFromScriptingWrapper(behaviour.GetInstance()));
-    EXPECT_EQ(TestClass("LifecycleScript"), behaviour.GetClass());
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(behaviour, bytes, kNoTransferInstructionFlags);
+    MonoBehaviour& copy = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    ReadObjectFromBytes(copy, bytes, kNoTransferInstructionFlags);
+    EXPECT_EQ(script.GetInstanceID(), copy.GetScript().GetInstanceID());
+    EXPECT_STREQ("loose", copy.GetName());
+    ASSERT_NE(nullptr, copy.GetInstance());
+    EXPECT_NE(behaviour.GetInstance(), copy.GetInstance());
+    EXPECT_EQ(TestClass("LifecycleScript"), scripting_object_get_class(copy.GetInstance()));
+    EXPECT_EQ(&copy, Scripting::GetCachedPtrFromScriptingWrapper(copy.GetInstance()));
+
+    TypeTree tree;
+    BuildTypeTreeForObject(behaviour, tree, kNoTransferInstructionFlags, sizeof(MonoBehaviour));
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        fields.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name"}), fields);
+    EXPECT_STREQ("MonoBehaviour", tree.Root().Type());
+    DestroySingleObject(&copy);
+    DestroySingleObject(&behaviour);
+}
+
+TEST_F(MonoBehaviourTest, ScriptableObjectsAreMadeByTypeAndByNameWithoutAGameObject)
+{
+    ScriptOf("ScriptableScript");
+    ScriptingObjectPtr byType = CreateScriptableObjectFromType(scripting_class_get_object(TestClass("ScriptableScript")), true);
+    ASSERT_NE(nullptr, byType);
+    MonoBehaviour* native = static_cast<MonoBehaviour*>(Scripting::GetCachedPtrFromScriptingWrapper(byType));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(nullptr, native->GetGameObjectPtr());
+    EXPECT_EQ(kScriptTypeScriptableObject, native->GetScriptType());
+    EXPECT_TRUE(native->IsScriptableObjectLike());
+    EXPECT_TRUE(native->GetDidAwake());
+
+    ScriptingObjectPtr byName = CreateScriptableObjectByName("ScriptableScript");
+    ASSERT_NE(nullptr, byName);
+    EXPECT_EQ(TestClass("ScriptableScript"), scripting_object_get_class(byName));
+
+    ScriptOf("LifecycleScript");
+    EXPECT_EQ(nullptr, CreateScriptableObjectByName("NoSuchScript"));
+    EXPECT_EQ(nullptr, CreateScriptableObjectByName("LifecycleScript"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Instance of NoSuchScript couldn't be created because there is no script with that name.",
+                  "Instance of LifecycleScript couldn't be created. The the script class needs to derive from ScriptableObject."}),
+              ErrorMessages());
+    DestroySingleObject(native);
+    DestroySingleObject(Scripting::GetCachedPtrFromScriptingWrapper(byName));
+}
+
+TEST_F(MonoBehaviourTest, AStateMachineBehaviourMadeAtRunTimeAwakesAndEnablesLikeAScriptableObject)
+{
+    for (const char* className : {"StateScript", "SharedStateScript"})
+    {
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+            Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        behaviour.SetScript(PPtr<MonoScript>(&ScriptOf(className)));
+        EXPECT_FALSE(behaviour.IsStateMachineTemplate()) << className;
+        EXPECT_TRUE(behaviour.IsScriptableObjectLike()) << className;
+        behaviour.AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+        EXPECT_EQ("Awake OnEnable", TakeLog()) << className;
+        DestroySingleObject(&behaviour);
+    }
+}
+
+TEST_F(MonoBehaviourTest, ASecondDestructionNoticeIsRefusedWithoutCallingTheScript)
+{
+    GameObject& gameObject = NewGameObject("twice");
+    MonoBehaviour* behaviour = AddScript(gameObject, "LifecycleScript");
+    TakeLog();
+    behaviour->WillDestroyComponent();
+    EXPECT_EQ("OnDestroy", TakeLog());
+    behaviour->WillDestroyComponent();
+    EXPECT_EQ("", TakeLog());
+    EXPECT_EQ((std::vector<std::string>{"DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"}),
+              ErrorMessages());
+}
+
+TEST_F(MonoBehaviourTest, TheScriptsSerializedFieldsFollowTheBehavioursOwn)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    behaviour.SetScript(PPtr<MonoScript>(&ScriptOf("FieldScript")));
+    MonoClass* klass = TestClass("FieldScript");
+    int32_t count = 42;
+    mono_field_set_value(behaviour.GetInstance(), mono_class_get_field_from_name(klass, "count"), &count);
+    mono_field_set_value(behaviour.GetInstance(), mono_class_get_field_from_name(klass, "label"), scripting_string_new("seven"));
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(behaviour, bytes, kNoTransferInstructionFlags);
+    MonoBehaviour& copy = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    ReadObjectFromBytes(copy, bytes, kNoTransferInstructionFlags);
+    int32_t readCount = 0;
+    MonoString* readLabel = nullptr;
+    mono_field_get_value(copy.GetInstance(), mono_class_get_field_from_name(klass, "count"), &readCount);
+    mono_field_get_value(copy.GetInstance(), mono_class_get_field_from_name(klass, "label"), &readLabel);
+    EXPECT_EQ(42, readCount);
+    EXPECT_EQ("seven", std::string(scripting_cpp_string_for(readLabel).c_str()));
+
+    TypeTree tree;
+    BuildTypeTreeForObject(behaviour, tree, kNoTransferInstructionFlags, sizeof(MonoBehaviour));
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        fields.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "count", "label"}), fields);
+    DestroySingleObject(&copy);
     DestroySingleObject(&behaviour);
 }
