@@ -41,7 +41,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Settings
   Runtime/Input
   Runtime/Preload
-  # Rendering, networking, the profiler's statistics part and the player shell.
+  # Rendering, networking, the profiler's statistics part, the platform input layer and the player
+  # shell.
   Runtime/Shaders
   Runtime/GfxDevice
   Runtime/Plugins
@@ -50,6 +51,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Network
   Runtime/Misc
   Runtime/Profiler/Statistics
+  PlatformDependent/Win/Input
   PlatformDependent/WinPlayer)
 
 # These folders allocate, lock and log through each other, so they link as one library,
