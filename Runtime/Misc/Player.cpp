@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
+#include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
@@ -70,6 +73,7 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
     ShowDebuggerAttachPrompt();
     GetOrCreateVirtualFileSystem().SetCurrentDirectory(dataFolder);
     InitPathNamePersistentManager(dataFolder);
+    InstallPersistentGlobalManagerFiles();
     RegisterBuiltinResourceFiles(dataFolder);
 
     if (!InitializeEngineNoGraphics())
@@ -121,6 +125,8 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
     ModuleManager::Get().InvokeSetup();
+    CreateScreenManager();
+    EnumerateDisplays();
     Object::CallInitializeClass();
     return true;
 }
@@ -182,6 +188,13 @@ bool PlayerQuit(bool forced)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->StopAllSources();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideView(false);
+        screen->SetCursorLockMode(0);
+        screen->SetAllowCursorLock(false);
+    }
     return true;
 }
 
@@ -211,6 +224,7 @@ void CleanupEngine()
     gGraphicsInitialized = false;
     CleanupBatchDelete();
     DestroyJobSystem();
+    DestroyScreenManager();
     CleanupLogPrinters();
     profiler_cleanup_frames();
     profiler_cleanup();
