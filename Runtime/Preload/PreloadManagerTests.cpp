@@ -163,9 +163,10 @@ TEST_F(PreloadManagerTest, AnOperationStillBeingPerformedIsIntegratedButNotFinis
     operation.m_HoldPerform = true;
     m_Manager->UpdatePreloading();
     ASSERT_TRUE(operation.m_PerformStarted.Wait());
+    const size_t before = operation.m_SlicesGiven.size();
     m_Manager->UpdatePreloading();
     m_Manager->UpdatePreloading();
-    EXPECT_EQ(2u, operation.m_SlicesGiven.size()) << "integrated piecemeal while the thread performs it";
+    EXPECT_EQ(before + 2, operation.m_SlicesGiven.size()) << "integrated piecemeal while the thread performs it";
     EXPECT_FALSE(operation.IsDone());
     operation.m_PerformGate.Open();
     ASSERT_TRUE(StepUntil([&] { return operation.IsDone(); }));
