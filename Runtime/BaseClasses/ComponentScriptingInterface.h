@@ -46,6 +46,8 @@ public:
     // Gives a new script component its script (or class); may run script code, which may destroy it.
     virtual void SetupScriptComponent(Tolva::Component& component, Object* script, MonoClass* klass) = 0;
     virtual MonoObject* ScriptingWrapperFor(Object* object) = 0;
+    // Whether a script component's own destruction is under way (its OnDisable or OnDestroy runs).
+    virtual bool IsScriptComponentDestroying(Tolva::Component&) { return false; }
 
     // Rect transforms: the managed "SendReapplyDrivenProperties" of "RectTransform".
     virtual void SendReapplyDrivenProperties(RectTransform& rectTransform) = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 
 #include "Runtime/BaseClasses/GameClock.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -38,7 +39,7 @@ struct EitherMatch
 
 void DestroyDelayedObject(Object* object, void*)
 {
-    DestroySingleObject(object);
+    DestroyObjectHighLevel(object, false);
 }
 }
 

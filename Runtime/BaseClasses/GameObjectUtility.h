@@ -33,6 +33,16 @@ bool CanRemoveComponent(Tolva::Component* component, int replacementClassID, Tol
 // Deactivates, tells, unlinks and destroys one attached component that may be removed; false
 // (nothing destroyed) when script code destroyed it on the way.
 bool DestroyAttachedComponent(Tolva::Component& component);
+// Destroys an object at once with every engine rule: a component after the removal checks (skipped
+// when forceDestroy, which a RectTransform still refuses), a game object with its whole hierarchy
+// through a batch deletion, any other object directly; asset bundles are refused. A refusal
+// changes nothing and logs one error. Null does nothing.
+void DestroyObjectHighLevel(Object* object, bool forceDestroy = false);
+// The game-object branch of the above, without its refusals: deactivates the hierarchy, tells every
+// game object and component, detaches it from its parent and deletes it bottom-up in a batch. A
+// game object below it that is being activated stays alive with its descendants, as a root of the
+// active scene.
+void DestroyGameObjectHierarchy(Tolva::GameObject& gameObject);
 // A script component's script class name with " (Script)", else the class name.
 TolvaStr GetComponentTypeName(Object* object);
 

@@ -1,0 +1,215 @@
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/ComponentScriptingInterface.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/PersistentObjectSource.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+using Tolva::Component;
+using Tolva::GameObject;
+
+namespace
+{
+enum
+{
+    kComponentClassID = 2,
+    kMonoBehaviourClassID = 114,
+    kAssetBundleClassID = 142,
+    kRectTransformClassID = 224,
+};
+
+const ProfilerInformation gDestroyMarker("Destroy", kProfilerOther);
+
+const char kDestroyingTwice[] = "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char kGameObjectActivating[] = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+bool IsActivating(const Transform* transform)
+{
+    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr && gameObject->IsActivating();
+}
+
+bool IsScriptComponentDestroying(Component& component)
+{
+    ComponentScriptingInterface* scripting = GetComponentScriptingInterface();
+    return scripting != nullptr && component.IsDerivedFrom(kMonoBehaviourClassID) && scripting->IsScriptComponentDestroying(component);
+}
+
+void DestroyComponentHighLevel(Component& component, bool forceDestroy)
+{
+    if (IsScriptComponentDestroying(component))
+    {
+        ErrorString(kDestroyingTwice);
+        return;
+    }
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        component.WillDestroyComponent();
+        DestroySingleObject(&component);
+        return;
+    }
+    if (GetDisableImmediateDestruction())
+    {
+        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or "
+                          "OnValidate. You must use Destroy instead.",
+                          component.GetInstanceID());
+        return;
+    }
+    if (gameObject->IsDestroying())
+    {
+        ErrorString(kDestroyingTwice);
+        return;
+    }
+    if (gameObject->IsActivating())
+    {
+        ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", gameObject->GetInstanceID());
+        return;
+    }
+    TolvaStr error;
+    if (!forceDestroy && !CanRemoveComponent(&component, -1, &error))
+    {
+        ErrorStringObject(error.c_str(), component.GetInstanceID());
+        return;
+    }
+    if (component.GetClassID() == kRectTransformClassID)
+    {
+        ErrorStringObject(Format("Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call 'Destroy' on "
+                                 "the game object instead. Destroying the RectTransform component is not allowed.",
+                                 gameObject->GetName())
+                              .c_str(),
+                          component.GetInstanceID());
+        return;
+    }
+    DestroyAttachedComponent(component);
+}
+
+void DestroyGameObjectHighLevel(GameObject& gameObject)
+{
+    if (GetDisableImmediateDestruction())
+    {
+        ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or "
+                          "OnValidate. You must use Destroy instead.",
+                          gameObject.GetInstanceID());
+        return;
+    }
+    if (gameObject.IsDestroying())
+    {
+        ErrorString(kDestroyingTwice);
+        return;
+    }
+    const Transform* transform = gameObject.QueryComponentTransform();
+    if (gameObject.IsActivating() || (transform != nullptr && IsActivating(transform->GetParent())))
+    {
+        ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
+        return;
+    }
+    DestroyGameObjectHierarchy(gameObject);
+}
+
+// Tells every game object of the hierarchy and its components that they go, and counts them.
+// Script code runs here, so the children are read afresh at every step.
+void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count)
+{
+    if (gameObject.IsActivating())
+        return;
+    GameObject::InvokeDestroyedCallback(&gameObject);
+    gameObject.WillDestroyGameObject();
+    count += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
+    Transform* transform = gameObject.QueryComponentTransform();
+    for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+    {
+        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+            PrepareHierarchyForDestruction(*child, count);
+    }
+}
+
+// A game object being activated is left alive with its descendants. Its parent goes with the
+// hierarchy, so it must not keep pointing at it: it becomes a root of the active scene.
+void KeepActivatingGameObject(GameObject& gameObject)
+{
+    ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
+    Transform* transform = gameObject.QueryComponentTransform();
+    if (transform == nullptr)
+        return;
+    transform->RemoveFromParent(true);
+    transform->GetParentPtrInternal() = nullptr;
+    if (TolvaScene* scene = GetActiveScene())
+        AddRootTransformToScene(*scene, *transform);
+}
+
+void AddToBatch(BatchDelete& batch, Object& object)
+{
+    if (object.IsPersistent())
+    {
+        if (PersistentObjectSource* source = GetPersistentObjectSource())
+            source->MakeObjectUnpersistent(object.GetInstanceID(), kUnpersistAndMarkDestroyed);
+    }
+    AddToBatchDelete(batch, &object);
+}
+
+// Bottom-up: every subtree before its game object, each game object after its own components.
+void CollectHierarchy(GameObject& gameObject, BatchDelete& batch)
+{
+    if (gameObject.IsActivating())
+    {
+        KeepActivatingGameObject(gameObject);
+        return;
+    }
+    if (Transform* transform = gameObject.QueryComponentTransform())
+    {
+        // A kept child leaves the list, so the walk goes over a copy.
+        dynamic_array<Transform*> children(kMemTempAlloc);
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+            children.push_back(&transform->GetChild(i));
+        for (Transform* child : children)
+        {
+            if (GameObject* childObject = child->GetGameObjectPtr())
+                CollectHierarchy(*childObject, batch);
+        }
+    }
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+            AddToBatch(batch, *component);
+    }
+    AddToBatch(batch, gameObject);
+}
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
+    uint32_t count = 0;
+    PrepareHierarchyForDestruction(gameObject, count);
+    if (Transform* transform = gameObject.QueryComponentTransform())
+        transform->RemoveFromParent(true);
+    if (count == 0)
+        return;
+    BatchDelete batch;
+    CreateBatchDelete(batch, count);
+    CollectHierarchy(gameObject, batch);
+    CommitBatchDelete(batch);
+}
+
+void DestroyObjectHighLevel(Object* object, bool forceDestroy)
+{
+    if (object == nullptr)
+        return;
+    ProfilerAutoSample sample(&gDestroyMarker, object->GetInstanceID());
+    if (object->IsDerivedFrom(kComponentClassID))
+        DestroyComponentHighLevel(*static_cast<Component*>(object), forceDestroy);
+    else if (object->GetClassID() == GameObject::GetClassIDStatic())
+        DestroyGameObjectHighLevel(*static_cast<GameObject*>(object));
+    else if (object->IsDerivedFrom(kAssetBundleClassID))
+        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle.",
+                          object->GetInstanceID());
+    else
+        DestroySingleObject(object);
+}

@@ -1,0 +1,266 @@
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameClock.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
+#include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
+
+#include <algorithm>
+#include <map>
+
+namespace SceneTests
+{
+namespace
+{
+using Tolva::Component;
+using Tolva::GameObject;
+
+TOLVA_TEST_STAND_IN_CLASS(AssetBundle, NamedObject, 142)
+
+// Records its WillDestroyComponent under its game object's name, and runs a hook there.
+class DestroyRecorder : public Tolva::Component
+{
+    TOLVA_DECLARE_OBJECT_CLASS(DestroyRecorder, Tolva::Component, 312, kObjectClassNoFlags)
+    DestroyRecorder(MemLabelId label, ObjectCreationMode mode) : Tolva::Component(label, mode) {}
+
+    void WillDestroyComponent() override
+    {
+        Log().push_back("will " + std::string(GetName()));
+        if (onWillDestroy != nullptr)
+            onWillDestroy(*this);
+    }
+    inline static void (*onWillDestroy)(DestroyRecorder& recorder) = nullptr;
+
+protected:
+    ~DestroyRecorder() override {}
+};
+
+// The names of the objects the deletion takes out of the map, in order.
+std::map<int, std::string>& Names()
+{
+    static std::map<int, std::string> names;
+    return names;
+}
+void RecordDeletion(int instanceID)
+{
+    const auto found = Names().find(instanceID);
+    if (found != Names().end())
+        Log().push_back("delete " + found->second);
+}
+
+class DestroyTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        if (Object::ClassIDToRTTI(DestroyRecorder::GetClassIDStatic()) == nullptr)
+        {
+            DestroyRecorder::RegisterClassA();
+            AssetBundle::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+        DestroyRecorder::onWillDestroy = nullptr;
+        Names().clear();
+        Object::RegisterDestroyedCallback(RecordDeletion);
+    }
+    void TearDown() override
+    {
+        Object::RegisterDestroyedCallback(nullptr);
+        SetDisableImmediateDestruction(false);
+        DestroyRecorder::onWillDestroy = nullptr;
+        SceneTest::TearDown();
+    }
+
+    // An active game object with a transform and a recorder, under parent when given; its objects
+    // are named "<name>", "<name>.transform" and "<name>.recorder" in the deletion log.
+    GameObject& Node(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject& go = MakeGameObject(name);
+        Transform& transform = Add<Transform>(go);
+        DestroyRecorder& recorder = Add<DestroyRecorder>(go);
+        if (parent != nullptr)
+            transform.SetParent(parent->QueryComponentTransform(), Transform::kKeepLocalTransform);
+        Names()[go.GetInstanceID()] = name;
+        Names()[transform.GetInstanceID()] = std::string(name) + ".transform";
+        Names()[recorder.GetInstanceID()] = std::string(name) + ".recorder";
+        return go;
+    }
+    static bool Alive(int instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
+};
+
+TEST_F(DestroyTest, AHierarchyIsToldFirstThenDeletedBottomUpAndLeavesItsParent)
+{
+    GameObject& root = Node("root");
+    GameObject& parent = Node("parent", &root);
+    Node("a", &parent);
+    Node("b", &parent);
+    root.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+    const int parentID = parent.GetInstanceID();
+    Log().clear();
+
+    DestroyObjectHighLevel(&parent);
+    EXPECT_EQ((std::vector<std::string>{"will parent", "will a", "will b", "delete a.transform", "delete a.recorder", "delete a",
+                                        "delete b.transform", "delete b.recorder", "delete b", "delete parent.transform",
+                                        "delete parent.recorder", "delete parent"}),
+              Log());
+    EXPECT_FALSE(Alive(parentID));
+    EXPECT_EQ(0, root.QueryComponentTransform()->GetChildrenCount());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(DestroyTest, NullNothingAndOtherObjectsAtOnceButAssetBundlesAreRefused)
+{
+    DestroyObjectHighLevel(nullptr);
+    ObjectTests::Texture2D& texture = Make<ObjectTests::Texture2D>();
+    const int textureID = texture.GetInstanceID();
+    DestroyObjectHighLevel(&texture);
+    EXPECT_FALSE(Alive(textureID));
+
+    AssetBundle& bundle = Make<AssetBundle>();
+    DestroyObjectHighLevel(&bundle);
+    EXPECT_TRUE(Alive(bundle.GetInstanceID()));
+    EXPECT_EQ(std::vector<std::string>{"Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle."},
+              Errors());
+}
+
+TEST_F(DestroyTest, DestroyingAGameObjectAgainWhileItIsDestroyedIsRefused)
+{
+    GameObject& go = Node("twice");
+    const int id = go.GetInstanceID();
+    DestroyRecorder::onWillDestroy = [](DestroyRecorder& recorder) { DestroyObjectHighLevel(&recorder.GetGameObject()); };
+    DestroyObjectHighLevel(&go);
+    EXPECT_FALSE(Alive(id));
+    EXPECT_EQ(std::vector<std::string>{"Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy."},
+              Errors());
+}
+
+TEST_F(DestroyTest, TheImmediateDestructionSwitchRefusesUnlessLiftedForAForcedDestruction)
+{
+    GameObject& go = Node("hinge");
+    Rigidbody& body = Add<Rigidbody>(go);
+    Add<HingeJoint>(go);
+    SetDisableImmediateDestruction(true);
+    DestroyObjectHighLevel(&go);
+    DestroyObjectHighLevel(&body);
+    EXPECT_TRUE(Alive(go.GetInstanceID()));
+    EXPECT_TRUE(Alive(body.GetInstanceID()));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.",
+                  "Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead."}),
+              Errors());
+
+    SetDisableImmediateDestruction(false);
+    DestroyObjectHighLevel(&body);      // the joint depends on it
+    EXPECT_TRUE(Alive(body.GetInstanceID()));
+    EXPECT_EQ(TolvaStr("Can't remove Rigidbody because HingeJoint depends on it"), TolvaStr(Errors().back().c_str()));
+    const int bodyID = body.GetInstanceID();
+    DestroyObjectHighLevel(&body, true);
+    EXPECT_FALSE(Alive(bodyID));
+    EXPECT_EQ(3, go.GetComponentCount());
+}
+
+TEST_F(DestroyTest, TransformsAreRefusedAndRectTransformsEvenWhenForced)
+{
+    GameObject& go = Node("plain");
+    DestroyObjectHighLevel(go.QueryComponentTransform());
+    EXPECT_EQ(std::vector<std::string>{"Can't destroy Transform component of 'plain'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed."},
+              Errors());
+
+    GameObject& ui = MakeGameObject("ui");
+    RectTransform& rect = Add<RectTransform>(ui);
+    DestroyObjectHighLevel(&rect, true);
+    EXPECT_TRUE(Alive(rect.GetInstanceID()));
+    EXPECT_EQ(TolvaStr("Can't destroy RectTransform component of 'ui'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the RectTransform component is not allowed."),
+              TolvaStr(Errors().back().c_str()));
+}
+
+TEST_F(DestroyTest, AComponentDestroyingItselfWhileItsGameObjectDeactivatesIsRefused)
+{
+    GameObject& go = Node("owner");
+    MessageRecorder& recorder = Add<MessageRecorder>(go);
+    go.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+    MessageRecorder::onDeactivate = [](MessageRecorder& self) { DestroyObjectHighLevel(&self); };
+    go.Deactivate(Tolva::kNormalDeactivate);
+    EXPECT_TRUE(Alive(recorder.GetInstanceID()));
+    EXPECT_EQ(std::vector<std::string>{"Cannot destroy Component while GameObject is being activated or deactivated."}, Errors());
+}
+
+TEST_F(DestroyTest, AComponentIsDeactivatedToldDetachedAndDestroyed)
+{
+    GameObject& go = Node("owner");
+    DestroyRecorder& extra = Add<DestroyRecorder>(go);
+    go.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+    Names()[extra.GetInstanceID()] = "extra";
+    Log().clear();
+    DestroyObjectHighLevel(&extra);
+    EXPECT_EQ((std::vector<std::string>{"will owner", "delete extra"}), Log());
+    EXPECT_EQ(2, go.GetComponentCount());
+
+    DestroyRecorder& loose = Make<DestroyRecorder>();
+    const int looseID = loose.GetInstanceID();
+    DestroyObjectHighLevel(&loose);     // no game object: told and destroyed
+    EXPECT_FALSE(Alive(looseID));
+}
+
+TEST_F(DestroyTest, PersistentObjectsLeaveTheirFilesMarkedDestroyed)
+{
+    GameObject& go = Node("stored");
+    PersistentManager::SetPersistent(go, true);
+    PersistentManager::SetPersistent(*go.QueryComponentTransform(), true);
+    const int goID = go.GetInstanceID();
+    const int transformID = go.QueryComponentTransform()->GetInstanceID();
+    DestroyObjectHighLevel(&go);
+    EXPECT_EQ((std::vector<std::pair<int, UnpersistMode>>{{transformID, kUnpersistAndMarkDestroyed}, {goID, kUnpersistAndMarkDestroyed}}),
+              persistent.unpersisted);
+}
+
+TEST_F(DestroyTest, AGameObjectBeingActivatedSurvivesItsParentAsARootOfTheActiveScene)
+{
+    TolvaScene scene(-2, "", "", TolvaGUID(), -1);
+    scene.m_LoadingState = TolvaScene::kLoaded;
+    SetActiveScene(&scene);
+    GameObject& parent = Node("parent");
+    GameObject& child = Node("child", &parent);
+    Node("grandchild", &child);
+    MessageRecorder& recorder = Add<MessageRecorder>(child);
+    parent.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+    static int sParentID;
+    sParentID = parent.GetInstanceID();
+    MessageRecorder::onDeactivate = [](MessageRecorder&) {
+        MessageRecorder::onDeactivate = nullptr;
+        DestroyObjectHighLevel(Object::IDToPointer(sParentID));
+    };
+    child.Deactivate(Tolva::kNormalDeactivate);     // its recorder destroys the parent meanwhile
+
+    EXPECT_FALSE(Alive(sParentID));
+    ASSERT_TRUE(Alive(child.GetInstanceID()));
+    EXPECT_TRUE(Alive(recorder.GetInstanceID()));
+    Transform& kept = *child.QueryComponentTransform();
+    EXPECT_EQ(nullptr, kept.GetParent());
+    EXPECT_EQ(&scene, kept.GetScene());
+    EXPECT_EQ(1, kept.GetChildrenCount());
+    EXPECT_EQ(1u, scene.GetRootCount());
+    const std::vector<std::string> errors = Errors();
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), "Cannot destroy GameObject while it is being activated or deactivated."));
+    RemoveRootTransformFromScene(kept);
+}
+
+TEST_F(DestroyTest, DestroyingAfterADelayFollowsTheEngineRules)
+{
+    DelayedCallManager& manager = Make<DelayedCallManager>();
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, &manager);
+    GetGameClock().BeginFrame(0.0, 1);
+    GameObject& parent = Node("parent");
+    GameObject& child = Node("child", &parent);
+    const int childID = child.GetInstanceID();
+    DestroyObjectDelayed(parent.QueryComponentTransform(), 0.0f);
+    DestroyObjectDelayed(&parent, 0.0f);
+    manager.Update(kDelayedCallPerFrame);
+    EXPECT_FALSE(Alive(childID));
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("Can't destroy Transform component of 'parent'"));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, nullptr);
+}
+}
+}
