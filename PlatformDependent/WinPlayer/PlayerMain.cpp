@@ -5,9 +5,11 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/ProcessorFeatures.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
+#include "PlatformDependent/Win/StackTraceText.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/BatchModeWindow.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
+#include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -150,6 +152,7 @@ void Shutdown()
     PlayerFinalCleanup();
     UnloadMonoLibrary();
     StopMainWindowDisplay();
+    RemovePlayerCrashHandler();
     CloseLogFile();
     DeleteSingleAppInstance();
 }
@@ -224,6 +227,8 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     const TolvaStr dataFolder = GetDataFolder();
     const TolvaStr logPath = SetupPlayerLog(dataFolder);
     printf_console("%s\n", GetPlayerVersionLine());
+    InstallPlayerCrashHandler(logPath);
+    InstallNativeStacktraceProvider();
     if (dataFolder.empty())
     {
         const TolvaStr name = StripPathNameExtension(GetPathNameLastComponent(GetOrCreateVirtualFileSystem().GetApplicationPath()));
