@@ -25,6 +25,7 @@
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Plugins/NativePlugins.h"
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -138,12 +139,16 @@ void StopMainWindowDisplay()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// A headset with a start-up scene of its own shows that first.
+// An empty scene is active before the first one loads; a headset with a start-up scene of its own
+// shows that first.
 void StartFirstScene()
 {
+    GetRuntimeSceneManager().PrepareNewBootstrapScene();
     IVRDevice* headset = GetIVRDevice();
     if (headset != nullptr && headset->ShowsOwnStartupScene())
         headset->ShowStartupScene();
+    else
+        LoadFirstScene(TolvaStr());
 }
 
 // After the message loop: the engine, the scripting runtime, the display, the log.

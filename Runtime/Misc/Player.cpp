@@ -26,6 +26,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
@@ -72,6 +73,7 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
     ShowDebuggerAttachPrompt();
     GetOrCreateVirtualFileSystem().SetCurrentDirectory(dataFolder);
     InitPathNamePersistentManager(dataFolder);
+    InstallPersistentGlobalManagerFiles();
     RegisterBuiltinResourceFiles(dataFolder);
 
     if (!InitializeEngineNoGraphics())
