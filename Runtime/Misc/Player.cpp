@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
+#include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
@@ -125,6 +127,8 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
     ModuleManager::Get().InvokeSetup();
+    CreateScreenManager();
+    EnumerateDisplays();
     Object::CallInitializeClass();
     return true;
 }
@@ -187,6 +191,13 @@ bool PlayerQuit(bool forced)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->StopAllSources();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideView(false);
+        screen->SetCursorLockMode(0);
+        screen->SetAllowCursorLock(false);
+    }
     // The operation in hand finishes; queued ones are discarded.
     StopPreloadManager();
     return true;
@@ -220,6 +231,7 @@ void CleanupEngine()
     gGraphicsInitialized = false;
     CleanupBatchDelete();
     DestroyJobSystem();
+    DestroyScreenManager();
     CleanupLogPrinters();
     profiler_cleanup_frames();
     profiler_cleanup();

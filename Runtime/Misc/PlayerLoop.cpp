@@ -7,11 +7,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/MessageLoop.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Misc/Screenshot.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
@@ -41,6 +43,7 @@ bool gFrameRenderedNotPresented = false;
 bool gPresentAtEndOfFrame = true;
 int gTargetFrameRate = -1;
 double gFrameReferenceTime = -1.0;
+CursorInsideWindowTracker gCursorInsideWindowTracker = nullptr;
 
 inline void Call(PlayerLookCallbacks::Hook hook)
 {
@@ -100,6 +103,7 @@ void RenderDisplayGUI(GfxDevice& device, int displayIndex)
 }
 }
 
+void SetCursorInsideWindowTracker(CursorInsideWindowTracker tracker) { gCursorInsideWindowTracker = tracker; }
 int GetTargetFrameRate() { return gTargetFrameRate; }
 void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
 bool GetFrameRenderedNotPresented() { return gFrameRenderedNotPresented; }
@@ -241,6 +245,8 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     Call(hooks.DUrivivUpdate);
     Call(hooks.WebRequestUpdate);
     GetBackgroundJobQueue().RunMainThreadCallbacks();
+    if (!batchMode && gCursorInsideWindowTracker != nullptr)
+        gCursorInsideWindowTracker();
     const bool worldPlaying = IsWorldPlaying();
 
     if (presentDelay == 0)
@@ -338,12 +344,21 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         if (!batchMode)
             PlayerRender(false);
         PlayerEndOfFrame();
+        CaptureScreenshotAtEndOfFrame();
         if (!batchMode)
         {
             if (device != nullptr)
                 device->EndFrame();
             PresentIfDue(presentDelay);
         }
+    }
+
+    // A resolution change presents the frame it happens in at that frame's end.
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->ApplyRequestedResolution())
+    {
+        gFrameRenderedNotPresented = false;
+        gPresentAtEndOfFrame = true;
     }
 
     if (profiled && device != nullptr)
