@@ -23,6 +23,8 @@
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
@@ -168,6 +170,7 @@ bool InitializeEngineGraphics(int)
     CreateJobSystem();
     Object::CallPostInitializeClass();
     Tolva::GameObject::InitializeMessageHandlers();
+    InitializeBuiltinResources();
     gGraphicsInitialized = true;
     gGraphicsInitializeDone = true;
     GlobalCallbacks::Get().engineInitialized.Invoke();
@@ -195,6 +198,8 @@ bool PlayerQuit(bool forced)
         screen->SetCursorLockMode(0);
         screen->SetAllowCursorLock(false);
     }
+    // The operation in hand finishes; queued ones are discarded.
+    StopPreloadManager();
     return true;
 }
 
@@ -207,6 +212,7 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GlobalCallbacks::Get().playerQuit.Invoke();
+    DestroyPreloadManager();
     CleanupEngine();
     if (IsMonoLibraryLoaded())
         CleanupScriptingRuntime();
@@ -218,6 +224,7 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetGfxDevicePointer())
         device->FinishRendering();
+    DestroyAllBuiltinResources();
     CleanupAllObjects();
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();
