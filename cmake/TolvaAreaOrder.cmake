@@ -25,6 +25,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Jobs
   Runtime/EventQueue
   External/Win32
+  External/VideoInput
   PlatformDependent/Win
   # Object model, persistence, asset bundles.
   Runtime/BaseClasses
@@ -32,6 +33,7 @@ set(TOLVA_AREA_ORDER
   Runtime/SceneManager
   Runtime/JSONSerialize
   Runtime/AssetBundles
+  Runtime/Director
   # Scripting.
   External/Mono
   Runtime/Scripting
@@ -41,7 +43,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Settings
   Runtime/Input
   Runtime/Preload
-  # Rendering, networking, the profiler's statistics part and the player shell.
+  # Rendering, networking, the profiler's statistics part, the platform input layer and the player
+  # shell.
   Runtime/Shaders
   Runtime/GfxDevice
   Runtime/Plugins
@@ -49,7 +52,9 @@ set(TOLVA_AREA_ORDER
   Runtime/Camera
   Runtime/Network
   Runtime/Misc
+  Runtime/Video
   Runtime/Profiler/Statistics
+  PlatformDependent/Win/Input
   PlatformDependent/WinPlayer)
 
 # These folders allocate, lock and log through each other, so they link as one library,

@@ -26,6 +26,16 @@ enum : WPARAM
 };
 enum : WPARAM { IMR_QUERYCHARPOSITION = 6 };
 
+// The answer to IMR_QUERYCHARPOSITION: where the character is on the screen.
+struct IMECHARPOSITION
+{
+    DWORD   dwSize;
+    DWORD   dwCharPos;
+    POINT   pt;
+    UINT    cLineHeight;
+    RECT    rcDocument;
+};
+
 HIMC    ImmGetContext(HWND window);                     // null when the window has none associated
 BOOL    ImmReleaseContext(HWND window, HIMC context);
 // IACE_DEFAULT associates the window's own context again; 0 with a null context takes it away.

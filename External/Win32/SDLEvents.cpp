@@ -1,7 +1,9 @@
 #include "External/Win32/SDLEvents.h"
 
+#include "External/Win32/HidDeviceNodes.h"
 #include "External/Win32/InputMethod.h"
 #include "External/Win32/MessageQueue.h"
+#include "External/Win32/RawInputDevices.h"
 #include "External/Win32/Touch.h"
 #include "External/Win32/Win32Text.h"
 #include "External/Win32/Window.h"
@@ -251,6 +253,7 @@ void HandleEvent(const SDL_Event& event)
 
 void Poll()
 {
+    PollHidrawChanges();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         HandleEvent(event);
@@ -270,6 +273,13 @@ void WakePump()
     SDL_Event event = {};
     event.type = gUserEvent;
     SDL_PushEvent(&event);
+}
+
+// The raw wheel amount of some notches, kept within the record's 16 bits.
+int16_t RawWheel(int notches)
+{
+    const int amount = notches * WHEEL_DELTA;
+    return static_cast<int16_t>(amount > 32767 ? 32767 : (amount < -32768 ? -32768 : amount));
 }
 
 LPARAM KeyParam(UINT scanCode, bool extended, bool repeat, bool up, bool alt)
@@ -376,6 +386,8 @@ std::vector<TranslatedMessage> SDLEventTranslator::Translate(const SDL_Event& ev
             SetCursorPos(screen.x, screen.y);
             out.push_back({ window, WM_MOUSEMOVE, MouseKeyFlags(m_Modifiers), MAKELPARAM(event.motion.x, event.motion.y),
                             event.motion.which == SDL_TOUCH_MOUSEID ? kTouchExtraInfo : 0 });
+            if (HWND target = GetRawMouseTarget(window))
+                out.push_back({ target, WM_INPUT, RIM_INPUT, reinterpret_cast<LPARAM>(MakeRawMouseInput(event.motion.xrel, event.motion.yrel, 0, 0)), 0 });
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -421,6 +433,13 @@ std::vector<TranslatedMessage> SDLEventTranslator::Translate(const SDL_Event& ev
             if (event.wheel.x != 0)
                 out.push_back({ window, WM_MOUSEHWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags(m_Modifiers)), sign * event.wheel.x * WHEEL_DELTA),
                                MAKELPARAM(screen.x, screen.y), extra });
+            if (HWND target = GetRawMouseTarget(window))
+            {
+                if (event.wheel.y != 0)
+                    out.push_back({ target, WM_INPUT, RIM_INPUT, reinterpret_cast<LPARAM>(MakeRawMouseInput(0, 0, RI_MOUSE_WHEEL, RawWheel(sign * event.wheel.y))), 0 });
+                if (event.wheel.x != 0)
+                    out.push_back({ target, WM_INPUT, RIM_INPUT, reinterpret_cast<LPARAM>(MakeRawMouseInput(0, 0, RI_MOUSE_HWHEEL, RawWheel(sign * event.wheel.x))), 0 });
+            }
             break;
         }
         case SDL_FINGERDOWN:

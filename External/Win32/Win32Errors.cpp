@@ -38,6 +38,8 @@ const ErrorText kErrorTexts[] = {
     { ERROR_CANTWRITE, "The configuration registry key could not be written.\r\n" },
     { ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion.\r\n" },
     { ERROR_DEVICE_NOT_CONNECTED, "The device is not connected.\r\n" },
+    { ERROR_IO_INCOMPLETE, "Overlapped I/O event is not in a signaled state.\r\n" },
+    { ERROR_IO_PENDING, "Overlapped I/O operation is in progress.\r\n" },
     { ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n" },
     { ERROR_CLASS_ALREADY_EXISTS, "Class already exists.\r\n" },
     { ERROR_CLASS_DOES_NOT_EXIST, "Class does not exist.\r\n" },

@@ -33,6 +33,8 @@ enum : DWORD
     ERROR_CLASS_DOES_NOT_EXIST      = 1411,
     ERROR_CLASS_HAS_WINDOWS         = 1412,
     ERROR_DEVICE_NOT_CONNECTED      = 1167,
+    ERROR_IO_INCOMPLETE             = 996,
+    ERROR_IO_PENDING                = 997,
     ERROR_TIMEOUT                   = 1460,
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The platform-neutral screen manager: requests that scripts record and the player loop
+// carries out, cursor flags and the screen orientation values scripts read. The one manager is
+// the platform's kind (the player's ScreenManagerWin), made by the factory the platform shell
+// registers.
+
+struct Resolution
+{
+    int32_t width, height;
+    int32_t refreshRate;    // Hz; 0 = unknown or default
+};
+
+class ScreenManager
+{
+public:
+    virtual ~ScreenManager() {}
+    // Stores the four request fields.
+    virtual void    RequestResolution(int width, int height, bool fullscreen, int preferredRefreshRate);
+    // Switches to a pending request, filling what is missing from the current state; true when
+    // something was pending.
+    virtual bool    ApplyRequestedResolution();
+    virtual bool    SwitchResolution(int width, int height, bool fullscreen, int preferredRefreshRate);
+    virtual void    GetResolutions(std::vector<Resolution>& resolutions, int preferredRefreshRate);
+    virtual Resolution GetDisplayResolution() { return GetCurrentResolution(); }
+    virtual Resolution GetCurrentResolution();
+    virtual bool    GetShowCursor() const { return true; }
+    virtual void    SetShowCursor(bool /*visible*/) {}
+    virtual int     GetCursorLockMode() const { return 0; }
+    virtual void    SetCursorLockMode(int /*mode*/) {}
+    virtual int     GetSleepTimeout() const { return -1; }
+    virtual void    SetSleepTimeout(int /*timeout*/) {}
+    bool            IsCursorInsideView() const { return m_CursorInsideView; }
+    // Stores the flag and shows the cursor again unless it is hidden or locked.
+    virtual void    SetCursorInsideView(bool inside);
+    virtual int     GetWidth() const = 0;       // the rendering size
+    virtual int     GetHeight() const = 0;
+    virtual float   GetDPI() const { return 0.0f; }
+    virtual bool    IsFullscreen() const { return m_BaseFullscreen; }
+    virtual bool    IsStereoscopic() const { return false; }
+    virtual bool    IsMultiDisplayWindow() const { return false; }
+    void            SetRequestedOrientation(int orientation) { m_RequestedOrientation = orientation; }
+    int             GetScreenOrientation() const { return m_Orientation; }
+    void            SetScreenOrientation(int orientation) { m_Orientation = orientation; }
+    // bit: 1 portrait, 2 portrait upside down, 4 landscape left, 8 landscape right.
+    void            SetAllowedAutorotation(int bit, bool allowed);
+    int             GetAllowedAutorotation() const { return m_AllowedAutorotation; }
+
+    // Switches full screen at the current size when it differs from IsFullscreen.
+    void            SetFullscreenImmediate(bool fullscreen);
+    // Stores the cursor-lock-allowed flag; not allowed unlocks the cursor.
+    void            SetAllowCursorLock(bool allowed);
+    bool            GetAllowCursorLock() const { return m_AllowCursorLock; }
+    void            SetAllowCursorHiding(bool allowed) { m_AllowCursorHiding = allowed; }
+    // Records a full-screen request without touching the size request.
+    void            RequestFullscreen(bool fullscreen) { m_RequestedFullscreen = fullscreen ? 1 : 0; }
+    int             GetRequestedFullscreen() const { return m_RequestedFullscreen; }   // -1: none
+
+protected:
+    int32_t m_RequestedWidth = -1, m_RequestedHeight = -1;
+    int32_t m_RequestedFullscreen = -1;
+    int32_t m_RequestedRefreshRate = -1;
+    bool    m_AllowCursorHiding = true;
+    bool    m_AllowCursorLock = true;
+    bool    m_CursorInsideView = false;
+    bool    m_BaseFullscreen = false;
+    int32_t m_AllowedAutorotation = 0;
+    int32_t m_Orientation = 1;
+    int32_t m_RequestedOrientation = 0;
+};
+
+typedef ScreenManager* (*ScreenManagerFactory)();
+// The platform shell registers how its screen manager is made, before the engine starts.
+void            SetScreenManagerFactory(ScreenManagerFactory factory);
+// Engine start-up: makes the one manager with the registered factory (none without one).
+void            CreateScreenManager();
+ScreenManager&  GetScreenManager();             // must exist
+ScreenManager*  GetScreenManagerPtr();          // null before CreateScreenManager
+void            SetScreenManager(ScreenManager* manager);   // takes ownership; deletes the previous one
+void            DestroyScreenManager();

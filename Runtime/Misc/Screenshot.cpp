@@ -1,0 +1,194 @@
+#include "Runtime/Misc/Screenshot.h"
+
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+TolvaStr gPendingPath;
+int gPendingSuperSize = 0;
+
+bool ReadbackCurrentGLContext(int x, int y, int width, int height, ImageReference& target)
+{
+    if (SDL_GL_GetCurrentContext() == nullptr || target.GetFormat() != kTexFormatRGBA32)
+        return false;
+    typedef void (*ReadPixelsFunction)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+    typedef void (*PixelStoreFunction)(GLenum, GLint);
+    typedef GLenum (*GetErrorFunction)();
+    ReadPixelsFunction readPixels = reinterpret_cast<ReadPixelsFunction>(SDL_GL_GetProcAddress("glReadPixels"));
+    PixelStoreFunction pixelStore = reinterpret_cast<PixelStoreFunction>(SDL_GL_GetProcAddress("glPixelStorei"));
+    GetErrorFunction getError = reinterpret_cast<GetErrorFunction>(SDL_GL_GetProcAddress("glGetError"));
+    if (readPixels == nullptr || pixelStore == nullptr || getError == nullptr)
+        return false;
+    while (getError() != GL_NO_ERROR)
+    {
+    }
+    pixelStore(GL_PACK_ALIGNMENT, 1);
+    for (int row = 0; row < height; ++row)
+        readPixels(x, y + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, target.GetImageData() + static_cast<size_t>(row) * target.GetRowBytes());
+    return getError() == GL_NO_ERROR;
+}
+
+ScreenReadbackFunction gReadback = &ReadbackCurrentGLContext;
+
+void AppendPNGBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    std::vector<uint8_t>* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+// Writes all bytes to a new or emptied regular file; a symbolic link or a folder at the path is
+// refused rather than followed or replaced.
+bool WriteScreenshotFile(const TolvaStr& path, const std::vector<uint8_t>& bytes)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    struct stat status = {};
+    bool written = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    size_t offset = 0;
+    while (written && offset < bytes.size())
+    {
+        const ssize_t count = write(file, bytes.data() + offset, bytes.size() - offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        offset += count > 0 ? static_cast<size_t>(count) : 0;
+    }
+    return close(file) == 0 && written;
+}
+}
+
+void SetScreenReadback(ScreenReadbackFunction readback)
+{
+    gReadback = readback != nullptr ? readback : &ReadbackCurrentGLContext;
+}
+
+void QueueScreenshot(const TolvaStr& path, int superSize)
+{
+    gPendingPath = MakeAbsolutePath(path);
+    gPendingSuperSize = std::max(0, std::min(superSize, 16));
+}
+
+bool IsScreenshotPending()
+{
+    return !gPendingPath.empty();
+}
+
+void CaptureScreenshotAtEndOfFrame()
+{
+    if (gPendingPath.empty())
+        return;
+    Image* image = CaptureScreenshotImage(gPendingSuperSize);
+    if (image == nullptr)
+        ErrorString("Failed to capture screen shot");
+    else if (!StoreScreenshot(*image, gPendingPath))
+        ErrorString("Failed to store screen shot");
+    delete image;
+    gPendingPath.clear();
+    gPendingSuperSize = 0;
+}
+
+Image* CaptureScreenshotImage(int superSize)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0)
+        return nullptr;
+    const int width = screen->GetWidth();
+    const int height = screen->GetHeight();
+    if (superSize < 2)
+    {
+        Image* image = new Image(width, height, kTexFormatRGBA32);
+        if (!image->HasPixels() || !gReadback(0, 0, width, height, *image))
+        {
+            delete image;
+            return nullptr;
+        }
+        return image;
+    }
+    // Without cameras to shift by a sub-pixel offset each tile is the same frame read again: the
+    // image has the larger size with each pixel repeated.
+    Image* result = new Image(width * superSize, height * superSize, kTexFormatRGBA32);
+    Image tile(width, height, kTexFormatRGBA32);
+    if (!result->HasPixels() || !tile.HasPixels())
+    {
+        delete result;
+        return nullptr;
+    }
+    std::memset(result->GetImageData(), 0, static_cast<size_t>(result->GetRowBytes()) * result->GetHeight());
+    for (int y = 0; y < superSize; ++y)
+    {
+        for (int x = 0; x < superSize; ++x)
+        {
+            if (gReadback(0, 0, width, height, tile))
+                InterleaveScreenshotTile(tile, superSize, x, y, *result);
+        }
+    }
+    return result;
+}
+
+void InterleaveScreenshotTile(const ImageReference& tile, int factor, int x, int y, ImageReference& result)
+{
+    for (int j = 0; j < tile.GetHeight(); ++j)
+    {
+        const uint8_t* source = tile.GetImageData() + static_cast<size_t>(j) * tile.GetRowBytes();
+        uint8_t* target = result.GetImageData() + static_cast<size_t>(j * factor + y) * result.GetRowBytes();
+        for (int i = 0; i < tile.GetWidth(); ++i)
+            std::memcpy(target + static_cast<size_t>(i * factor + x) * 4, source + static_cast<size_t>(i) * 4, 4);
+    }
+}
+
+bool EncodeImageToPNG(const ImageReference& image, std::vector<uint8_t>& png)
+{
+    png.clear();
+    if (!image.HasPixels() || image.GetFormat() != kTexFormatRGBA32)
+        return false;
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = writer != nullptr ? png_create_info_struct(writer) : nullptr;
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&writer, nullptr);
+        return false;
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(image.GetWidth()) * 3);
+    if (setjmp(png_jmpbuf(writer)))
+    {
+        png_destroy_write_struct(&writer, &info);
+        png.clear();
+        return false;
+    }
+    png_set_write_fn(writer, &png, &AppendPNGBytes, nullptr);
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(image.GetWidth()), static_cast<png_uint_32>(image.GetHeight()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    for (int j = image.GetHeight() - 1; j >= 0; --j)
+    {
+        const uint8_t* source = image.GetImageData() + static_cast<size_t>(j) * image.GetRowBytes();
+        for (int i = 0; i < image.GetWidth(); ++i)
+            std::memcpy(&row[static_cast<size_t>(i) * 3], source + static_cast<size_t>(i) * 4, 3);
+        png_write_row(writer, row.data());
+    }
+    png_write_end(writer, nullptr);
+    png_destroy_write_struct(&writer, &info);
+    return true;
+}
+
+bool StoreScreenshot(const ImageReference& image, const TolvaStr& path)
+{
+    std::vector<uint8_t> png;
+    if (!EncodeImageToPNG(image, png))
+        return false;
+    return WriteScreenshotFile(path, png);
+}
