@@ -25,6 +25,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Jobs
   Runtime/EventQueue
   External/Win32
+  External/VideoInput
   PlatformDependent/Win
   # Object model, persistence, asset bundles.
   Runtime/BaseClasses
@@ -32,6 +33,7 @@ set(TOLVA_AREA_ORDER
   Runtime/SceneManager
   Runtime/JSONSerialize
   Runtime/AssetBundles
+  Runtime/Director
   # Scripting.
   External/Mono
   Runtime/Scripting
@@ -50,6 +52,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Camera
   Runtime/Network
   Runtime/Misc
+  Runtime/Video
   Runtime/Profiler/Statistics
   PlatformDependent/Win/Input
   PlatformDependent/WinPlayer)

@@ -1,5 +1,7 @@
 #include "PlatformDependent/Win/StackTraceText.h"
 
+#include "Runtime/Logging/Stacktrace.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,16 @@ namespace
 {
 std::mutex gStackTraceMutex;
 const int kMaxTraceFrames = 1024;
+// The walk's own frames above its caller: PrintCallstack, Capture and GetStacktrace.
+const int kWalkFrames = 3;
+
+// The log's provider: its own frame is one more to leave out.
+__attribute__((noinline)) void AppendNativeStacktrace(TolvaStr& output, int skipFrames)
+{
+    TolvaStr trace;
+    GetStacktrace(trace, kWalkFrames + 1 + skipFrames);
+    output += trace;
+}
 }
 
 StackTraceTextWalker::StackTraceTextWalker()
@@ -18,7 +30,7 @@ StackTraceTextWalker::StackTraceTextWalker()
 {
 }
 
-void StackTraceTextWalker::Capture(TolvaStr& output, int skipFrames)
+__attribute__((noinline)) void StackTraceTextWalker::Capture(TolvaStr& output, int skipFrames)
 {
     output.clear();
     m_Output = &output;
@@ -47,10 +59,15 @@ void StackTraceTextWalker::ReportFrame(FrameKind kind, const StackWalkerFrame& f
     m_Output->append(line, static_cast<size_t>(length));
 }
 
-TolvaStr& GetStacktrace(TolvaStr& output, int skipFrames)
+__attribute__((noinline)) TolvaStr& GetStacktrace(TolvaStr& output, int skipFrames)
 {
     std::lock_guard<std::mutex> lock(gStackTraceMutex);
     static StackTraceTextWalker* walker = new StackTraceTextWalker();
     walker->Capture(output, skipFrames);
     return output;
+}
+
+void InstallNativeStacktraceProvider()
+{
+    SetNativeStacktraceProvider(&AppendNativeStacktrace);
 }

@@ -25,3 +25,7 @@ private:
 // Empties output, fills it with the calling thread's stack (at most 1,024 frames, the
 // innermost skipFrames left out) and returns it.
 TolvaStr&   GetStacktrace(TolvaStr& output, int skipFrames);
+
+// Makes this walker the log's native stack traces (full stack-trace messages); the player calls
+// it at start-up.
+void        InstallNativeStacktraceProvider();

@@ -1,16 +1,17 @@
 #include "PlatformDependent/Win/StackWalker.h"
 
+#include "External/Win32/CrashFilter.h"
+#include "PlatformDependent/Win/MemoryMappings.h"
+#include "PlatformDependent/Win/SignalSafeFormat.h"
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <link.h>
 #include <pwd.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,23 +35,7 @@ const char* LastPathComponent(const char* path)
 // Reads memory through the kernel so that an unmapped address fails instead of faulting.
 bool ReadWord(uintptr_t address, uintptr_t& value)
 {
-    iovec local = { &value, sizeof(value) };
-    iovec remote = { reinterpret_cast<void*>(address), sizeof(value) };
-    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof(value));
-}
-
-bool IsDebuggerAttached()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return false;
-    char line[256];
-    int tracer = 0;
-    while (std::fgets(line, sizeof(line), status) != nullptr)
-        if (std::sscanf(line, "TracerPid: %d", &tracer) == 1)
-            break;
-    std::fclose(status);
-    return tracer != 0;
+    return ReadProcessMemory(address, &value, sizeof(value));
 }
 
 void AppendPart(char* path, size_t size, const char* part)
@@ -58,7 +43,7 @@ void AppendPart(char* path, size_t size, const char* part)
     if (part == nullptr || part[0] == '\0')
         return;
     const size_t used = std::strlen(path);
-    std::snprintf(path + used, size - used, "%s;", part);
+    SafeFormat(path + used, size - used, "%s;", part);
 }
 
 struct ModuleListContext
@@ -67,6 +52,27 @@ struct ModuleListContext
     int count;
 };
 } // namespace
+
+// The user's name: from the account database, or in signal-safe mode (where that lookup may
+// allocate and load libraries) from the environment.
+void ReadUserName(char* name, size_t size, bool signalSafe)
+{
+    name[0] = '\0';
+    if (signalSafe)
+    {
+        const char* user = std::getenv("USER");
+        if (user == nullptr)
+            user = std::getenv("LOGNAME");
+        if (user != nullptr)
+            SafeFormat(name, size, "%s", user);
+        return;
+    }
+    passwd entry;
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr)
+        SafeFormat(name, size, "%s", found->pw_name);
+}
 
 void SetManagedFrameResolver(ManagedFrameResolver* resolver)
 {
@@ -80,7 +86,7 @@ ManagedFrameResolver* GetManagedFrameResolver()
 
 void CopyFrameText(char (&field)[kStackWalkerTextSize], const char* text)
 {
-    std::snprintf(field, kStackWalkerTextSize, "%s", text != nullptr ? text : "");
+    SafeFormat(field, kStackWalkerTextSize, "%s", text != nullptr ? text : "");
 }
 
 void FillManagedFrame(StackWalkerFrame& frame, const char* methodName, const char* fullName, const char* file, uint32_t line)
@@ -100,10 +106,10 @@ int FormatStackFrameLine(const StackWalkerFrame& frame, const char* fileName, ch
     const char* module = frame.moduleName[0] != '\0' ? frame.moduleName : "(<unknown>)";
     int length;
     if (fileName != nullptr && fileName[0] != '\0')
-        length = std::snprintf(buffer, size, "0x%016" PRIX64 " (%s) [%s:%u] %s \n", frame.address, module, fileName,
+        length = SafeFormat(buffer, size, "0x%016llX (%s) [%s:%u] %s \n", static_cast<unsigned long long>(frame.address), module, fileName,
                                frame.lineNumber, frame.undecoratedFullName);
     else
-        length = std::snprintf(buffer, size, "0x%016" PRIX64 " (%s) %s\n", frame.address, module, frame.undecoratedFullName);
+        length = SafeFormat(buffer, size, "0x%016llX (%s) %s\n", static_cast<unsigned long long>(frame.address), module, frame.undecoratedFullName);
     if (length < 0)
         return 0;
     return static_cast<size_t>(length) < size ? length : static_cast<int>(size) - 1;
@@ -133,11 +139,26 @@ int WalkFramePointers(uintptr_t ip, uintptr_t fp, uintptr_t* addresses, int maxF
     return count;
 }
 
+int CaptureContextFrames(const ucontext_t& context, uintptr_t* addresses, int maxFrames)
+{
+    const uintptr_t ip = static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
+    const int captured = backtrace(reinterpret_cast<void**>(addresses), maxFrames);
+    for (int i = 0; i < captured; ++i)
+    {
+        if (addresses[i] != ip)
+            continue;
+        std::memmove(addresses, addresses + i, static_cast<size_t>(captured - i) * sizeof(uintptr_t));
+        return captured - i;
+    }
+    return WalkFramePointers(ip, static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_RBP]), addresses, maxFrames);
+}
+
 StackWalker::StackWalker(int options, const char* extraSymbolPath, int processId)
     : m_Options(extraSymbolPath != nullptr ? options | kSymBuildPath : options)
     , m_ProcessId(processId)
     , m_ModulesLoaded(false)
-    , m_DebuggerAttached(IsDebuggerAttached())
+    , m_DebuggerAttached(IsDebuggerPresent() != 0)
+    , m_SignalSafe(false)
     , m_SearchPath()
     , m_Frame()
 {
@@ -170,14 +191,14 @@ void StackWalker::BuildSearchPath(const char* extraSymbolPath)
     if (const char* root = std::getenv("SYSTEMROOT"))
     {
         AppendPart(m_SearchPath, size, root);
-        std::snprintf(folder, sizeof(folder), "%s\\system32", root);
+        SafeFormat(folder, sizeof(folder), "%s\\system32", root);
         AppendPart(m_SearchPath, size, folder);
     }
     if ((m_Options & kSymUseSymSrv) != 0)
     {
         const char* drive = std::getenv("SYSTEMDRIVE");
         char entry[1024];
-        std::snprintf(entry, sizeof(entry), "SRV*%s\\websymbols*%s", drive != nullptr ? drive : "c:", kSymbolServer);
+        SafeFormat(entry, sizeof(entry), "SRV*%s\\websymbols*%s", drive != nullptr ? drive : "c:", kSymbolServer);
         AppendPart(m_SearchPath, size, entry);
     }
 }
@@ -187,47 +208,24 @@ bool StackWalker::LoadModuleSymbols()
     if (m_ModulesLoaded)
         return true;
     char userName[1024] = "";
-    passwd entry;
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr)
-        std::snprintf(userName, sizeof(userName), "%s", found->pw_name);
+    ReadUserName(userName, sizeof(userName), m_SignalSafe);
     ReportSymbolInit(m_SearchPath, 0x210, userName);
 
     ModuleListContext context = { this, 0 };
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) -> int {
+    ForEachLoadedImage(
+        [](const LoadedImage& image, void* data) {
             ModuleListContext& list = *static_cast<ModuleListContext*>(data);
-            uintptr_t low = UINTPTR_MAX;
-            uintptr_t high = 0;
-            for (int i = 0; i < info->dlpi_phnum; ++i)
-            {
-                const ElfW(Phdr)& header = info->dlpi_phdr[i];
-                if (header.p_type != PT_LOAD)
-                    continue;
-                low = header.p_vaddr < low ? header.p_vaddr : low;
-                high = header.p_vaddr + header.p_memsz > high ? header.p_vaddr + header.p_memsz : high;
-            }
-            if (high <= low)
-                return 0;
-            char image[1024];
-            std::snprintf(image, sizeof(image), "%s", info->dlpi_name);
-            if (image[0] == '\0')
-            {
-                const ssize_t length = readlink("/proc/self/exe", image, sizeof(image) - 1);
-                image[length > 0 ? length : 0] = '\0';
-            }
-            list.walker->ReportModuleLoaded(image, LastPathComponent(image), info->dlpi_addr + low,
-                                            static_cast<uint32_t>(high - low), 0, "-exported-", image, 0);
+            list.walker->ReportModuleLoaded(image.path, MappingFileName(image.path), image.base,
+                                            static_cast<uint32_t>(image.size), 0, "-exported-", image.path, 0);
             ++list.count;
-            return 0;
+            return true;
         },
         &context);
     m_ModulesLoaded = context.count > 0;
     return m_ModulesLoaded;
 }
 
-bool StackWalker::PrintCallstack(const ucontext_t* context, int maxFrames)
+__attribute__((noinline)) bool StackWalker::PrintCallstack(const ucontext_t* context, int maxFrames)
 {
     if (maxFrames <= 0)
         return false;
@@ -236,10 +234,22 @@ bool StackWalker::PrintCallstack(const ucontext_t* context, int maxFrames)
     const int limit = maxFrames < kCapacity ? maxFrames : kCapacity;
     int count;
     if (context != nullptr)
-        count = WalkFramePointers(static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]),
-                                  static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RBP]), addresses, limit);
+        count = CaptureContextFrames(*context, addresses, limit);
     else
+    {
         count = backtrace(reinterpret_cast<void**>(addresses), limit);
+        // The walk begins with this function's own frame: anything before it (an interceptor
+        // of the capture, under the sanitizers) is dropped.
+        const uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+        for (int i = 1; i < count; ++i)
+        {
+            if (addresses[i] != caller)
+                continue;
+            std::memmove(addresses, addresses + i - 1, static_cast<size_t>(count - i + 1) * sizeof(uintptr_t));
+            count -= i - 1;
+            break;
+        }
+    }
     if (count <= 0)
         return false;
     if (!LoadModuleSymbols())
@@ -276,9 +286,15 @@ void StackWalker::ResolveFrame(uint64_t address, StackWalkerFrame& frame)
     {
         CopyFrameText(frame.name, info.dli_sname);
         frame.offsetFromSymbol = address - reinterpret_cast<uintptr_t>(info.dli_saddr);
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        const char* full = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
+        char* demangled = nullptr;
+        if (!m_SignalSafe)
+        {
+            int status = 0;
+            demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+            if (status != 0)
+                demangled = nullptr;
+        }
+        const char* full = demangled != nullptr ? demangled : info.dli_sname;
         CopyFrameText(frame.undecoratedFullName, full);
         CopyFrameText(frame.undecoratedName, full);
         if (char* parameters = std::strchr(frame.undecoratedName, '('))
@@ -300,7 +316,7 @@ void StackWalker::ResolveFrame(uint64_t address, StackWalkerFrame& frame)
 void StackWalker::ReportSymbolInit(const char* searchPath, int symbolOptions, const char* userName)
 {
     char line[kStackWalkerTextSize];
-    std::snprintf(line, sizeof(line), "SymInit: Symbol-SearchPath: '%s', symOptions: %d, UserName: '%s'\n", searchPath,
+    SafeFormat(line, sizeof(line), "SymInit: Symbol-SearchPath: '%s', symOptions: %d, UserName: '%s'\n", searchPath,
                   symbolOptions, userName);
     WriteText(line);
 }
@@ -310,14 +326,14 @@ void StackWalker::ReportModuleLoaded(const char* imagePath, const char* moduleNa
 {
     char line[kStackWalkerTextSize];
     if (fileVersion != 0)
-        std::snprintf(line, sizeof(line),
-                      "%s:%s (0x%016" PRIX64 "), size: %u (result: %d), SymType: '%s', PDB: '%s', fileVersion: %u.%u.%u.%u\n",
-                      imagePath, moduleName, base, size, result, symbolType, pdbName,
+        SafeFormat(line, sizeof(line),
+                      "%s:%s (0x%016llX), size: %u (result: %d), SymType: '%s', PDB: '%s', fileVersion: %u.%u.%u.%u\n",
+                      imagePath, moduleName, static_cast<unsigned long long>(base), size, result, symbolType, pdbName,
                       static_cast<unsigned>((fileVersion >> 48) & 0xFFFF), static_cast<unsigned>((fileVersion >> 32) & 0xFFFF),
                       static_cast<unsigned>((fileVersion >> 16) & 0xFFFF), static_cast<unsigned>(fileVersion & 0xFFFF));
     else
-        std::snprintf(line, sizeof(line), "%s:%s (0x%016" PRIX64 "), size: %u (result: %d), SymType: '%s', PDB: '%s'\n",
-                      imagePath, moduleName, base, size, result, symbolType, pdbName);
+        SafeFormat(line, sizeof(line), "%s:%s (0x%016llX), size: %u (result: %d), SymType: '%s', PDB: '%s'\n",
+                      imagePath, moduleName, static_cast<unsigned long long>(base), size, result, symbolType, pdbName);
     WriteText(line);
 }
 
@@ -333,20 +349,44 @@ void StackWalker::ReportFrame(FrameKind kind, const StackWalkerFrame& frame)
 void StackWalker::ReportError(const char* function, int errorCode, uint64_t address)
 {
     char line[kStackWalkerTextSize];
-    std::snprintf(line, sizeof(line), "ERROR: %s, GetLastError: %d (Address: 0x%016" PRIX64 ")\n", function, errorCode, address);
+    SafeFormat(line, sizeof(line), "ERROR: %s, GetLastError: %d (Address: 0x%016llX)\n", function, errorCode,
+               static_cast<unsigned long long>(address));
     WriteText(line);
 }
 
 void StackWalker::WriteText(const char* text)
 {
-    if (!m_DebuggerAttached)
-        return;
-    const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
-    (void)ignored;
+    if (m_DebuggerAttached)
+        SafeWriteText(STDERR_FILENO, text);
 }
 
 bool StackWalker::LookupManagedFrame(uint64_t address, StackWalkerFrame& frame)
 {
     ManagedFrameResolver* resolver = gManagedFrameResolver.load();
     return resolver != nullptr && resolver->ResolveManagedFrame(address, frame);
+}
+
+ConsoleStackWalker::ConsoleStackWalker(int processId)
+    : StackWalker(kOptionsAll, nullptr, processId)
+{
+    SetSignalSafe(true);
+}
+
+void ConsoleStackWalker::ReportError(const char* function, int errorCode, uint64_t address)
+{
+    // The system's text, cut after its last full stop.
+    char text[256];
+    const char* description = strerrordesc_np(errorCode);
+    SafeFormat(text, sizeof(text), "%s", description != nullptr ? description : "Unknown error");
+    if (char* stop = std::strrchr(text, '.'))
+        stop[1] = '\0';
+    char line[kStackWalkerTextSize];
+    SafeFormat(line, sizeof(line), "  ERROR: %s, GetLastError: '%s' (Address: 0x%016llX)\n", function, text,
+               static_cast<unsigned long long>(address));
+    SafeWriteText(STDERR_FILENO, line);
+}
+
+void ConsoleStackWalker::WriteText(const char* text)
+{
+    SafeWriteText(STDERR_FILENO, text);
 }

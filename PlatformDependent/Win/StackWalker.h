@@ -49,6 +49,10 @@ ManagedFrameResolver*   GetManagedFrameResolver();
 void                    FillManagedFrame(StackWalkerFrame& frame, const char* methodName, const char* fullName,
                                          const char* file, uint32_t line);
 
+// The user's name, from the account database; in signal-safe mode (where that lookup may
+// allocate and load libraries) from the environment. Empty when it cannot be read.
+void    ReadUserName(char* name, size_t size, bool signalSafe);
+
 // Copies text into a frame field, cut at 2,047 characters.
 void    CopyFrameText(char (&field)[kStackWalkerTextSize], const char* text);
 // The line of one frame: "0x<address> (<module>) [<file>:<line>] <name> \n" with a source file,
@@ -61,6 +65,11 @@ int     FormatStackFrameLine(const StackWalkerFrame& frame, const char* fileName
 // a frame pointer is not readable, not aligned or not above the one before (a damaged stack
 // stops the walk instead of faulting). Safe in a signal handler. Returns the count recorded.
 int     WalkFramePointers(uintptr_t ip, uintptr_t fp, uintptr_t* addresses, int maxFrames);
+// The return addresses of a processor context, its instruction pointer first. A crash's context
+// handed to a signal handler on the same thread is unwound through the signal frame (which
+// also covers code built without frame pointers); any other context is followed by its
+// frame-pointer chain. Returns the count recorded.
+int     CaptureContextFrames(const ucontext_t& context, uintptr_t* addresses, int maxFrames);
 
 class StackWalker
 {
@@ -87,6 +96,9 @@ public:
     // The symbol search path text for the options (empty without kSymBuildPath), each part
     // ended by ";". No library is loaded from it: kept for the report.
     const char*     GetSymbolSearchPath() const { return m_SearchPath; }
+    // In signal-safe mode (a walk inside a crash handler) names stay as linked, not demangled,
+    // and the user name comes from the environment: nothing allocates or loads a library.
+    void            SetSignalSafe(bool signalSafe) { m_SignalSafe = signalSafe; }
 
 protected:
     virtual void    ReportSymbolInit(const char* searchPath, int symbolOptions, const char* userName);
@@ -105,6 +117,20 @@ private:
     int             m_ProcessId;        // the process whose modules are listed: the player passes its own
     bool            m_ModulesLoaded;
     bool            m_DebuggerAttached;
+    bool            m_SignalSafe;
     char            m_SearchPath[4096];
     StackWalkerFrame m_Frame;
+};
+
+// The walker that prints a crash's stack: every line goes straight to the standard error, and
+// errors print their system text ("  ERROR: <function>, GetLastError: '<text>' (Address: ...)").
+// It runs in signal-safe mode.
+class ConsoleStackWalker : public StackWalker
+{
+public:
+    explicit ConsoleStackWalker(int processId);
+
+protected:
+    void            ReportError(const char* function, int errorCode, uint64_t address) override;
+    void            WriteText(const char* text) override;
 };

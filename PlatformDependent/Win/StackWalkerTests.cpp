@@ -1,5 +1,6 @@
 #include "PlatformDependent/Win/StackTraceText.h"
 #include "PlatformDependent/Win/StackWalker.h"
+#include "Runtime/Logging/Stacktrace.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,15 @@ __attribute__((noinline)) void CaptureTraceProbe(TolvaStr& output, int skip)
 {
     GetStacktrace(output, skip);
     asm volatile("" ::: "memory");
+}
+
+TolvaStr LogTraceProbe(int skip);
+
+__attribute__((noinline)) TolvaStr LogTraceProbe(int skip)
+{
+    TolvaStr trace = GetStacktrace(skip);
+    asm volatile("" ::: "memory");
+    return trace;
 }
 
 namespace
@@ -198,4 +208,21 @@ TEST(StackWalker, SearchPathListsTheFoldersAndSystemEntries)
               RecordingWalker(StackWalker::kSymBuildPath | StackWalker::kSymUseSymSrv).GetSymbolSearchPath());
     EXPECT_STREQ("", RecordingWalker(StackWalker::kSymUseSymSrv).GetSymbolSearchPath());
     unsetenv("SYSTEMROOT");
+}
+
+// With the walker installed, the log's full stack traces come from it, beginning with the
+// caller of GetStacktrace.
+TEST(StackWalker, LogStackTracesComeFromTheInstalledWalker)
+{
+    InstallNativeStacktraceProvider();
+    const TolvaStr trace = LogTraceProbe(0);
+    const TolvaStr skipped = LogTraceProbe(1);
+    SetNativeStacktraceProvider(nullptr);
+    const std::vector<std::string> lines = SplitLines(trace);
+    ASSERT_GE(lines.size(), 2u) << trace;
+    EXPECT_NE(std::string::npos, lines[0].find(" (WinTests) LogTraceProbe")) << trace;
+    EXPECT_EQ(0, lines[0].compare(0, 2, "0x"));
+    const std::vector<std::string> outer = SplitLines(skipped);
+    ASSERT_EQ(lines.size() - 1, outer.size()) << skipped;
+    EXPECT_EQ(std::string::npos, skipped.find("LogTraceProbe")) << skipped;
 }

@@ -5,12 +5,12 @@
 #include "External/Win32/Modules.h"
 #include "External/Win32/Win32Errors.h"
 #include "External/Win32/Win32Text.h"
+#include "PlatformDependent/Win/StackWalker.h"
 #include "PlatformDependent/Win/SystemInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
-#include <execinfo.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -80,13 +80,6 @@ INT_PTR ErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 // The stack of the calling thread, one frame per line, written straight to the standard error
 // (nothing here may allocate: the heap may be what crashed).
-void PrintStack()
-{
-    void* frames[1024];
-    const int count = backtrace(frames, 1024);
-    backtrace_symbols_fd(frames, count, STDERR_FILENO);
-}
-
 void WriteRaw(const char* text)
 {
     const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
@@ -176,8 +169,11 @@ LONG ProcessInternalCrash(EXCEPTION_POINTERS* exception, bool forward)
         return 0;
     }
     WriteRaw("Crash!!!\n");
+    ConsoleStackWalker walker(static_cast<int>(getpid()));
+    walker.LoadModuleSymbols();
     WriteRaw("\n========== OUTPUTING STACK TRACE ==================\n\n");
-    PrintStack();
+    // Without a processor context (a crash reported by hand) the calling thread's stack is shown.
+    walker.PrintCallstack(exception != nullptr ? static_cast<const ucontext_t*>(exception->context) : nullptr, 1024);
     WriteRaw("\n========== END OF STACKTRACE ===========\n\n");
     CrashReporterIsInstalled isInstalled = gReporterIsInstalled.load();
     CrashReporterProcess process = gReporterProcess.load();

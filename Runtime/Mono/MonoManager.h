@@ -71,6 +71,7 @@ public:
     // The class from the image of our assembly of that file name, else of one the runtime loaded.
     ScriptingClassPtr   GetMonoClassWithAssemblyName(const char* name, const char* nameSpace,
                                                      const char* assemblyName) const override;
+    int                 GetAssemblyIndexFromImage(MonoImage* image) const override { return m_Assemblies.GetAssemblyIndexFromImage(image); }
 
     // The folder the runtime's native libraries are looked up in: "Mono/x86_64", else "Mono/x86",
     // else "Mono" of the data folder.

@@ -293,6 +293,7 @@ MonoScriptCache::MonoScriptCache()
     , hash(0)
     , isStateMachineBehaviour(false)
     , sharedBetweenAnimators(false)
+    , cachedSerializationData(nullptr)
     , m_ReferenceCount(1)
 {
 }
@@ -302,6 +303,24 @@ void MonoScriptCache::Retain()
     m_ReferenceCount.fetch_add(1, std::memory_order_acq_rel);
     if (ScriptingManager* manager = GetScriptingManagerPtr())
         manager->RegisterScriptCache(this);
+}
+
+namespace
+{
+std::atomic<CachedSerializationDataDeleter> gCachedSerializationDataDeleter{nullptr};
+}
+
+void SetCachedSerializationDataDeleter(CachedSerializationDataDeleter deleter)
+{
+    gCachedSerializationDataDeleter.store(deleter, std::memory_order_release);
+}
+
+MonoScriptCache::~MonoScriptCache()
+{
+    CachedSerializationData* data = cachedSerializationData.load(std::memory_order_acquire);
+    CachedSerializationDataDeleter deleter = gCachedSerializationDataDeleter.load(std::memory_order_acquire);
+    if (data != nullptr && deleter != nullptr)
+        deleter(data);
 }
 
 void MonoScriptCache::Release()

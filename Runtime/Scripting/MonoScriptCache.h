@@ -14,6 +14,12 @@
 #include <initializer_list>
 
 class Object;
+struct CachedSerializationData;
+
+// Frees a class's cached serialization data; installed by the script serializer when it first
+// attaches data to a record.
+typedef void (*CachedSerializationDataDeleter)(CachedSerializationData* data);
+void SetCachedSerializationDataDeleter(CachedSerializationDataDeleter deleter);
 
 // The kind of a script class; negative values say why it cannot be used.
 enum ScriptType
@@ -50,7 +56,7 @@ enum ScriptMethodIndex
 struct MonoScriptCache
 {
     MonoScriptCache();                               // one reference; freed only by Release
-    ~MonoScriptCache() {}
+    ~MonoScriptCache();                              // frees the cached serialization data
     MonoScriptCache(const MonoScriptCache&) = delete;
     MonoScriptCache& operator=(const MonoScriptCache&) = delete;
 
@@ -76,6 +82,9 @@ struct MonoScriptCache
     uint32_t                            hash;                    // of the class key
     bool                                isStateMachineBehaviour;
     bool                                sharedBetweenAnimators;
+    // The class's prebuilt serialization command lists: built on first use by any thread, published
+    // once with a compare-and-swap against null and never changed afterwards.
+    std::atomic<CachedSerializationData*> cachedSerializationData;
 
 private:
     std::atomic<int>                    m_ReferenceCount;

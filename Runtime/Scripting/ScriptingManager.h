@@ -97,6 +97,8 @@ public:
     // Rebuilds both tables from the class registry and the engine's assembly.
     virtual void      RebuildClassIDToScriptingClass();
     virtual bool      IsTrustedToken(int token) const              { (void)token; return false; }
+    // The index of the loaded assembly whose image this is; -1 when none of ours.
+    virtual int       GetAssemblyIndexFromImage(MonoImage* image) const { (void)image; return -1; }
 
     CommonScriptingClasses&       GetCommonClasses()               { return m_CommonClasses; }
     const CommonScriptingClasses& GetCommonClasses() const         { return m_CommonClasses; }

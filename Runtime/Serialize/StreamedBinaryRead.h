@@ -20,6 +20,7 @@ class StreamedBinaryRead : public TransferBase
 public:
     bool IsReading() const                  { return true; }
     bool NeedsInstanceIDRemapping() const   { return (m_Flags & kNeedsInstanceIDRemapping) != 0; }
+    bool ConvertEndianess() const           { return kSwap != 0; }
 
     CachedReader& GetCachedReader()         { return m_Cache; }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Runtime/Utilities/TolvaString.h"
+#include "Runtime/Video/BaseWebCamTexture.h"
+
+#include <vector>
+
+class VideoInput;
+
+// One capture device as scripts list it: its name, unique in the list, and its flags (1).
+struct WebCamDevice
+{
+    TolvaStr    name;
+    int         flags;
+};
+
+// The texture that shows a capture device's picture (class ID 158), through the process's one
+// webcam kit, created when the class initialises and destroyed at its cleanup. Main thread only.
+class WebCamTexture : public BaseWebCamTexture
+{
+    TOLVA_DECLARE_OBJECT_CLASS(WebCamTexture, BaseWebCamTexture, 158, kObjectClassNoFlags)
+
+    WebCamTexture(MemLabelId label, ObjectCreationMode mode);
+
+    // What scripts ask for; a change takes effect at the next start. A frame rate of 0 or less
+    // is not asked for; an empty device name is the first device.
+    void            SetRequestedWidth(int width)        { m_RequestedWidth = width; }
+    void            SetRequestedHeight(int height)      { m_RequestedHeight = height; }
+    void            SetRequestedFPS(float fps)          { m_RequestedFPS = fps; }
+    void            SetDevice(const TolvaStr& name)     { m_DeviceName = name; }
+    int             GetRequestedWidth() const           { return m_RequestedWidth; }
+    int             GetRequestedHeight() const          { return m_RequestedHeight; }
+    float           GetRequestedFPS() const             { return m_RequestedFPS; }
+    const TolvaStr& GetDevice() const                   { return m_DeviceName; }
+    int             GetDeviceIndex() const              { return m_DeviceIndex; }
+
+    void            Play() override;        // opens the device when not capturing, then plays
+    void            Pause() override;       // the device stays open
+    void            Stop() override;        // closes the device and frees the image memory
+    void            Update() override;      // takes a new frame, or stops when the device failed
+    bool            IsCapturing() const override        { return m_Capturing; }
+
+    static void     InitializeClass();      // creates the kit
+    static void     CleanupClass();         // destroys it
+
+protected:
+    ~WebCamTexture() override;
+
+private:
+    void            StartCapture();
+
+    int             m_RequestedWidth;
+    int             m_RequestedHeight;
+    float           m_RequestedFPS;
+    TolvaStr        m_DeviceName;
+    bool            m_Capturing;
+    int             m_DeviceIndex;
+};
+
+// The capture devices, each name made unique by appending " <n>" while it equals one listed
+// before. The kit enumerates again when refresh is set or when none were found before.
+void    GetWebCamDevices(std::vector<WebCamDevice>& devices, bool refresh);
+// The kit index of the device with that (unique) name, the first device for an empty name; -1
+// with an error logged when there is none.
+int     FindWebCamDevice(const TolvaStr& name);
+// The process's kit while the class is initialised, else null.
+VideoInput* GetVideoInput();

@@ -1,0 +1,219 @@
+#include "Runtime/Video/WebCamTexture.h"
+
+#include "External/VideoInput/VideoInput.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The object model with the engine's own classes, the webcam's among them.
+class WebCamEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitializeMemory();
+        ExecuteInitializations();
+        RegisterBuiltinClasses();
+        Object::InitializeAllClasses();
+        Object::CallInitializeClass();
+    }
+};
+testing::Environment* const gWebCamEnvironment = testing::AddGlobalTestEnvironment(new WebCamEnvironment);
+
+void GrantWebCam()
+{
+    UserAuthorizationManager& manager = GetUserAuthorizationManager();
+    if (manager.HasUserAuthorization(kUserAuthorizationWebCam))
+        return;
+    AsyncOperation* request = manager.RequestUserAuthorization(kUserAuthorizationWebCam);
+    manager.ReplyToUserAuthorizationRequest(true);
+    if (request != nullptr)
+        request->Release();
+}
+
+class WebCamTextureTest : public LogCapture
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        ClearSyntheticCameras();
+        std::vector<WebCamDevice> devices;
+        GetWebCamDevices(devices, true);
+        systemDevices = static_cast<int>(devices.size());
+    }
+    void TearDown() override
+    {
+        for (WebCamTexture* texture : made)
+            DestroySingleObject(texture);
+        ClearSyntheticCameras();
+        std::vector<WebCamDevice> devices;
+        GetWebCamDevices(devices, true);
+        LogCapture::TearDown();
+    }
+
+    // How many logged messages hold the text.
+    static int Logged(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        int count = 0;
+        for (const Callback& callback : s_Callbacks)
+            count += std::string(callback.message.c_str()).find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    WebCamTexture* Make()
+    {
+        made.push_back(static_cast<WebCamTexture*>(Object::Produce(158, 0, kMemBaseObject, kObjectCreateDefault)));
+        return made.back();
+    }
+    // Registers synthetic cameras and lists them again.
+    void Cameras(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            RegisterSyntheticCamera({ name, 64, 48, 640, 480 });
+        std::vector<WebCamDevice> devices;
+        GetWebCamDevices(devices, true);
+    }
+
+    int systemDevices = 0;
+    std::vector<WebCamTexture*> made;
+};
+} // namespace
+
+TEST_F(WebCamTextureTest, IsATextureClassWithItsKit)
+{
+    EXPECT_TRUE(Object::IsDerivedFromClassID(158, 27));
+    EXPECT_TRUE(Object::IsDerivedFromClassID(158, 237));
+    EXPECT_NE(nullptr, GetVideoInput());
+    WebCamTexture* texture = Make();
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(-1, texture->GetDeviceIndex());
+    EXPECT_FALSE(texture->IsCapturing());
+}
+
+TEST_F(WebCamTextureTest, IdenticalNamesGetGrowingSuffixes)
+{
+    Cameras({ "Cam", "Cam", "Cam", "Other" });
+    std::vector<WebCamDevice> devices;
+    GetWebCamDevices(devices, false);
+    ASSERT_EQ(static_cast<size_t>(systemDevices + 4), devices.size());
+    const std::vector<std::string> expected = { "Cam", "Cam 1", "Cam 1 2", "Other" };
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i], devices[systemDevices + i].name.c_str());
+        EXPECT_EQ(1, devices[systemDevices + i].flags);
+    }
+}
+
+TEST_F(WebCamTextureTest, ListingEnumeratesAgainOnlyWhenAskedOrEmpty)
+{
+    Cameras({ "First" });
+    RegisterSyntheticCamera({ "Late" });
+    std::vector<WebCamDevice> devices;
+    GetWebCamDevices(devices, false);
+    EXPECT_EQ(static_cast<size_t>(systemDevices + 1), devices.size());
+    GetWebCamDevices(devices, true);
+    EXPECT_EQ(static_cast<size_t>(systemDevices + 2), devices.size());
+}
+
+TEST_F(WebCamTextureTest, PlayOpensTheNamedDeviceOnceAndPauseKeepsItOpen)
+{
+    GrantWebCam();
+    Cameras({ "Cam", "Cam" });
+    WebCamTexture* texture = Make();
+    texture->SetDevice("Cam 1");
+    texture->SetRequestedWidth(32);
+    texture->SetRequestedHeight(16);
+    texture->SetRequestedFPS(-5.0f);
+    texture->Play();
+    ASSERT_TRUE(texture->IsCapturing());
+    EXPECT_TRUE(texture->IsPlaying());
+    EXPECT_EQ(systemDevices + 1, texture->GetDeviceIndex());
+    EXPECT_EQ(0, GetVideoInput()->GetIdealFramerate(texture->GetDeviceIndex())) << "a rate of 0 or less is not asked for";
+    EXPECT_EQ(32, texture->GetDataWidth());
+    EXPECT_EQ(16, texture->GetDataHeight());
+    EXPECT_EQ(32 * 16 * 4, texture->GetRuntimeMemorySize());
+    texture->Play();   // a second play keeps the one open device
+    EXPECT_TRUE(GetVideoInput()->IsDeviceSetup(systemDevices + 1));
+    texture->Pause();
+    EXPECT_FALSE(texture->IsPlaying());
+    EXPECT_TRUE(texture->IsCapturing());
+    texture->Play();
+    EXPECT_TRUE(texture->IsPlaying());
+
+    BaseWebCamTexture::UpdateAll();
+    EXPECT_TRUE(texture->DidUpdateThisFrame());
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(texture->GetPixels(pixels));
+    ASSERT_EQ(static_cast<size_t>(32 * 16 * 4), pixels.size());
+    EXPECT_EQ(255, pixels[3]);
+
+    texture->Stop();
+    EXPECT_FALSE(texture->IsCapturing());
+    EXPECT_FALSE(texture->IsPlaying());
+    EXPECT_EQ(0, texture->GetDataWidth());
+    EXPECT_FALSE(GetVideoInput()->IsDeviceSetup(systemDevices + 1));
+    EXPECT_FALSE(texture->GetPixels(pixels));
+    EXPECT_EQ(1, Logged("Cannot get pixels when webcam is not running"));
+}
+
+TEST_F(WebCamTextureTest, StartFailuresLogTheirReasonAndLeaveItStopped)
+{
+    GrantWebCam();
+    WebCamTexture* missing = Make();
+    missing->SetDevice("Missing");
+    missing->Play();
+    EXPECT_FALSE(missing->IsCapturing());
+    EXPECT_FALSE(missing->IsPlaying());
+    EXPECT_EQ(1, Logged("Cannot find webcam device Missing."));
+    if (systemDevices == 0)
+    {
+        WebCamTexture* none = Make();
+        none->Play();
+        EXPECT_FALSE(none->IsCapturing());
+        EXPECT_EQ(1, Logged("No available webcams are found. Either there is no webcam connected, or they are all in use "
+                            "by other applications (like Skype)."));
+    }
+}
+
+TEST_F(WebCamTextureTest, AnUnpluggedCameraLogsOnceAndStops)
+{
+    GrantWebCam();
+    Cameras({ "Cam" });
+    WebCamTexture* texture = Make();
+    texture->SetDevice("Cam");
+    texture->SetRequestedFPS(29.97f);
+    texture->Play();
+    ASSERT_TRUE(texture->IsCapturing());
+    EXPECT_EQ(29, GetVideoInput()->GetIdealFramerate(texture->GetDeviceIndex()));
+    ASSERT_TRUE(DisconnectSyntheticCamera("Cam"));
+    BaseWebCamTexture::UpdateAll();
+    BaseWebCamTexture::UpdateAll();
+    EXPECT_EQ(1, Logged("Error capturing camera feed. Maybe the camera has been disconnected?"));
+    EXPECT_FALSE(texture->IsCapturing());
+    EXPECT_FALSE(texture->IsPlaying());
+}
+
+// Each test runs in a process of its own, so nothing has granted the webcam here.
+TEST_F(WebCamTextureTest, WithoutTheUsersGrantNothingStarts)
+{
+    Cameras({ "Cam" });
+    WebCamTexture* texture = Make();
+    texture->Play();
+    EXPECT_FALSE(texture->IsCapturing());
+    EXPECT_FALSE(texture->IsPlaying());
+    EXPECT_EQ(1, Logged("Cannot use web cam, since the user has not authorized this!"));
+}
