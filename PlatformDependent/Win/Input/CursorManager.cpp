@@ -38,11 +38,6 @@ CursorState& State()
     return *gState;
 }
 
-CursorTexture* Resolve(int instanceID)
-{
-    return instanceID != 0 && gResolver != nullptr ? gResolver(instanceID) : nullptr;
-}
-
 bool Near(float a, float b)
 {
     return static_cast<float>(std::fabs(static_cast<double>(a) - static_cast<double>(b))) <= 0.000001f;
@@ -117,7 +112,7 @@ bool Fits(const CursorEntry& entry, const Vector2f& hotSpot, int mode)
 {
     if (mode == kCursorModeAuto && entry.handle == nullptr)
         return false;
-    if (mode == kCursorModeForceSoftware && Resolve(entry.textureInstanceID) == nullptr)
+    if (mode == kCursorModeForceSoftware && ResolveCursorTexture(entry.textureInstanceID) == nullptr)
         return false;
     // The requested hot spot is compared, not the one scaled to the system cursor's size.
     return Near(entry.requestedHotSpot.x, hotSpot.x) && Near(entry.requestedHotSpot.y, hotSpot.y);
@@ -127,6 +122,11 @@ bool Fits(const CursorEntry& entry, const Vector2f& hotSpot, int mode)
 void SetCursorTextureResolver(CursorTextureResolver resolver)
 {
     gResolver = resolver;
+}
+
+CursorTexture* ResolveCursorTexture(int instanceID)
+{
+    return instanceID != 0 && gResolver != nullptr ? gResolver(instanceID) : nullptr;
 }
 
 void SetCursorFromTexture(CursorTexture* texture, const Vector2f& hotSpot, int mode)
@@ -177,7 +177,7 @@ void SetDefaultCursor(CursorTexture* texture, const Vector2f& hotSpot)
 CursorTexture* GetSoftwareCursorTexture()
 {
     const CursorEntry& current = State().current;
-    return current.handle == nullptr ? Resolve(current.textureInstanceID) : nullptr;
+    return current.handle == nullptr ? ResolveCursorTexture(current.textureInstanceID) : nullptr;
 }
 
 Vector2f GetCursorHotspot()

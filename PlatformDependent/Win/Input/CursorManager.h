@@ -24,6 +24,7 @@ public:
 // The texture of an instance ID, or null when it is gone; installed by the texture code.
 typedef CursorTexture* (*CursorTextureResolver)(int instanceID);
 void    SetCursorTextureResolver(CursorTextureResolver resolver);
+CursorTexture* ResolveCursorTexture(int instanceID);    // null for 0, without a resolver or when gone
 
 enum CursorMode { kCursorModeAuto = 0, kCursorModeForceSoftware = 1 };
 
