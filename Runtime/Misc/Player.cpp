@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
+#include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
@@ -21,6 +23,8 @@
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
@@ -123,6 +127,8 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
     ModuleManager::Get().InvokeSetup();
+    CreateScreenManager();
+    EnumerateDisplays();
     Object::CallInitializeClass();
     return true;
 }
@@ -164,6 +170,7 @@ bool InitializeEngineGraphics(int)
     CreateJobSystem();
     Object::CallPostInitializeClass();
     Tolva::GameObject::InitializeMessageHandlers();
+    InitializeBuiltinResources();
     gGraphicsInitialized = true;
     gGraphicsInitializeDone = true;
     GlobalCallbacks::Get().engineInitialized.Invoke();
@@ -184,6 +191,15 @@ bool PlayerQuit(bool forced)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->StopAllSources();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideView(false);
+        screen->SetCursorLockMode(0);
+        screen->SetAllowCursorLock(false);
+    }
+    // The operation in hand finishes; queued ones are discarded.
+    StopPreloadManager();
     return true;
 }
 
@@ -196,6 +212,7 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GlobalCallbacks::Get().playerQuit.Invoke();
+    DestroyPreloadManager();
     CleanupEngine();
     if (IsMonoLibraryLoaded())
         CleanupScriptingRuntime();
@@ -207,12 +224,14 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetGfxDevicePointer())
         device->FinishRendering();
+    DestroyAllBuiltinResources();
     CleanupAllObjects();
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();
     gGraphicsInitialized = false;
     CleanupBatchDelete();
     DestroyJobSystem();
+    DestroyScreenManager();
     CleanupLogPrinters();
     profiler_cleanup_frames();
     profiler_cleanup();
