@@ -20,6 +20,7 @@
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
@@ -120,6 +121,8 @@ bool InitializeEngineNoGraphics()
     Tolva::GameObject::InitializeMessageIdentifiers();
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
+    if (!ModuleManager::Get().IsLoaded())
+        ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
     ModuleManager::Get().InvokeSetup();
     Object::CallInitializeClass();
     return true;
