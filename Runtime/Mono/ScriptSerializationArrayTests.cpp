@@ -299,3 +299,45 @@ TEST_F(ScriptSerializationArrayTest, WrapperValuesAreCopiedThroughTheirObjects)
     EXPECT_EQ(*native, *GetWrappedNativeValue<RectOffset>(Field<MonoObject*>(safe, "offset")));
     EXPECT_EQ(5, Field<int32_t>(safe, "after"));
 }
+
+TEST_F(ScriptSerializationArrayTest, TheRemapperReplacesReferencesOnlyWhenItWritesThemBack)
+{
+    TextAsset* first = static_cast<TextAsset*>(Object::Produce(TextAsset::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    TextAsset* second = static_cast<TextAsset*>(Object::Produce(TextAsset::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    struct Functor : GenerateIDFunctor
+    {
+        int32_t from = 0, to = 0;
+        std::vector<int32_t> seen;
+        int32_t GenerateInstanceID(int32_t oldInstanceID, TransferMetaFlags) override
+        {
+            seen.push_back(oldInstanceID);
+            return oldInstanceID == from ? to : oldInstanceID;
+        }
+    } functor;
+    functor.from = first->GetInstanceID();
+    functor.to = second->GetInstanceID();
+
+    MonoObject* object = NewScript("ArrayFieldsScript");
+    MonoArray* targets = NewArray(EngineClass("Object"), 2);
+    Scripting::SetScriptingArrayElement(targets, 0, Scripting::ScriptingWrapperFor(first));
+    SetArray(object, "targets", targets);
+    MonoArray* records = NewArray(TestClass("SerializedPoint"), 1);
+    SetArray(object, "records", records);
+
+    for (int writeBack = 0; writeBack < 2; ++writeBack)
+    {
+        functor.seen.clear();
+        RemapPPtrTransfer remap(kNoTransferInstructionFlags, writeBack != 0);
+        remap.SetGenerateIDFunctor(&functor);
+        TransferScriptObjectByCommands(remap, object, scripting_object_get_class(object), nullptr);
+        // Only the references are visited: the two elements of the reference array.
+        EXPECT_EQ((std::vector<int32_t>{first->GetInstanceID(), 0}), functor.seen) << writeBack;
+        MonoObject* element = Scripting::GetScriptingArrayElement(GetArray(object, "targets"), 0);
+        EXPECT_EQ(Scripting::ScriptingWrapperFor(writeBack ? second : first), element) << writeBack;
+        if (!writeBack)
+            EXPECT_EQ(targets, GetArray(object, "targets"));
+        StoreManagedReference(&Field<MonoObject*>(object, "targets"), reinterpret_cast<MonoObject*>(targets));
+    }
+    DestroySingleObject(first);
+    DestroySingleObject(second);
+}

@@ -235,3 +235,21 @@ TEST_F(ScriptSerializationTest, ACacheBuildsTheFiveCoreListsOnceAndSharesThemBet
     EXPECT_EQ(std::vector<uint8_t>(uncached.begin(), uncached.end()), std::vector<uint8_t>(cached.begin(), cached.end()));
     cache->Release();
 }
+
+TEST_F(ScriptSerializationTest, TheByteSwappedReaderSwapsEveryValueThroughATemporaryList)
+{
+    MonoClass* klass = TestClass("DerivedFieldsScript");
+    MonoScriptCache* cache = CreateMonoScriptCache(GetScriptClassKey(klass), klass, nullptr);
+    dynamic_array<uint8_t> bytes;
+    for (uint8_t b : {0, 0, 0, 5, 0, 0, 1, 0})
+        bytes.push_back(b);
+    MonoObject* object = NewScript("DerivedFieldsScript");
+    ByteArrayCacheReader source(bytes);
+    StreamedBinaryRead<1> reader;
+    reader.GetCachedReader().InitRead(source, 0, bytes.size());
+    TransferScriptObjectByCommands(reader, object, klass, cache);
+    EXPECT_EQ(8u, reader.GetCachedReader().End());
+    EXPECT_EQ(5, Field<int32_t>(object, "baseValue"));
+    EXPECT_EQ(256, Field<int32_t>(object, "derivedValue"));
+    cache->Release();
+}
