@@ -1,8 +1,10 @@
 #include "PlatformDependent/WinPlayer/PlayerMain.h"
 
+#include "External/Win32/CursorClip.h"
 #include "External/Win32/Modules.h"
 #include "External/Win32/SDLEvents.h"
 #include "External/Win32/Window.h"
+#include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/ProcessorFeatures.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
 #include "PlatformDependent/Win/StackTraceText.h"
@@ -12,6 +14,9 @@
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
+#include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
+#include "PlatformDependent/WinPlayer/ScreenPreferences.h"
+#include "PlatformDependent/WinPlayer/ScreenSelector.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -20,11 +25,13 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLogSetup.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Plugins/NativePlugins.h"
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -35,6 +42,7 @@
 #include <SDL2/SDL.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale>
 
 namespace
@@ -46,6 +54,46 @@ const int kInitialWindowHeight = 240;
 
 bool gRuntimeInitialized = false;
 SingleAppInstance* gSingleAppInstance = nullptr;
+
+// The screen values the command line asks for; -1 where none was given.
+struct StartupScreenRequest
+{
+    int width = -1;         // "-screen-width", taken from 300
+    int height = -1;        // "-screen-height", taken from 200
+    int quality = -1;       // "-screen-quality", taken above 0
+    int fullscreen = -1;    // "-screen-fullscreen", taken whenever a value follows
+    int adapter = 0;        // "-adapter": the default monitor preference
+};
+StartupScreenRequest gStartupScreen;
+PlayerScreenPreferences gScreenPreferences;
+
+ScreenManager* MakeScreenManager()
+{
+    return new ScreenManagerWin(gScreenPreferences, nullptr);
+}
+
+// A switch's value read as an optional sign and leading decimal digits (anything else is 0).
+int ReadNumberSwitch(const char* name)
+{
+    return static_cast<int>(std::strtol(GetFirstValueForARGV(name).c_str(), nullptr, 10));
+}
+
+void ReadStartupScreenRequest()
+{
+    gStartupScreen = StartupScreenRequest();
+    if (!GetFirstValueForARGV("screen-fullscreen").empty())
+        gStartupScreen.fullscreen = ReadNumberSwitch("screen-fullscreen");
+    const int width = ReadNumberSwitch("screen-width");
+    if (width >= 300)
+        gStartupScreen.width = width;
+    const int height = ReadNumberSwitch("screen-height");
+    if (height >= 200)
+        gStartupScreen.height = height;
+    const int quality = ReadNumberSwitch("screen-quality");
+    if (quality > 0)
+        gStartupScreen.quality = quality;
+    gStartupScreen.adapter = ReadNumberSwitch("adapter");
+}
 
 // The guard named after the last 30 characters of the executable's path, every character that
 // is not an ASCII letter or digit replaced by "-".
@@ -127,6 +175,8 @@ void CreateMainWindow()
                                   winutils::GetInstanceHandle(), nullptr);
     if (gMainWindow == nullptr)
         winutils::ShowErrorTextAndExit("Failed to create window");
+    if (!GetScreenManagerWinPtr()->AttachWindow(gMainWindow))
+        winutils::ShowErrorTextAndExit("Failed to initialize OpenGL");
     SetWindowTextW(gMainWindow, winutils::Utf8ToWide(GetProductName().c_str()).c_str());
 }
 
@@ -138,17 +188,95 @@ void StopMainWindowDisplay()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// A headset with a start-up scene of its own shows that first.
+// Moves the main window, keeping its size, to the monitor the preferences select (the "-adapter"
+// value by default).
+void MoveMainWindowToSelectedMonitor()
+{
+    const int monitor = gScreenPreferences.GetInt(kPrefSelectMonitor, gStartupScreen.adapter);
+    if (const DisplayInfo* display = GetDisplayInfo(monitor))
+        SetWindowPos(gMainWindow, nullptr, display->left, display->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The command line's screen values become the preferences start-up reads.
+void StoreStartupScreenRequest()
+{
+    if (gStartupScreen.width > 0)
+        gScreenPreferences.SetInt(kPrefResolutionWidth, gStartupScreen.width);
+    if (gStartupScreen.height > 0)
+        gScreenPreferences.SetInt(kPrefResolutionHeight, gStartupScreen.height);
+    if (gStartupScreen.quality >= 0)
+        gScreenPreferences.SetInt(kPrefGraphicsQuality, gStartupScreen.quality);
+    if (gStartupScreen.fullscreen >= 0)
+        gScreenPreferences.SetInt(kPrefFullscreen, gStartupScreen.fullscreen);
+}
+
+// A screen preference, the command line's value first: it was just stored, but the store is not
+// open before the player settings name it.
+int ReadScreenPreference(const char* key, int requested, int defaultValue)
+{
+    return requested >= 0 ? requested : gScreenPreferences.GetInt(key, defaultValue);
+}
+
+// The first resolution: the stored one (the settings' defaults before one is stored), or the
+// desktop's when a full screen without stored size asks for the native resolution.
+bool ApplyStartupResolution()
+{
+    ScreenManagerWin& screen = *GetScreenManagerWinPtr();
+    const PlayerSettings& settings = GetPlayerSettingsOrDefaults();
+    int width = ReadScreenPreference(kPrefResolutionWidth, gStartupScreen.width, settings.GetDefaultScreenWidth());
+    int height = ReadScreenPreference(kPrefResolutionHeight, gStartupScreen.height, settings.GetDefaultScreenHeight());
+    const bool fullscreen = ReadScreenPreference(kPrefFullscreen, gStartupScreen.fullscreen, settings.GetDefaultIsFullScreen() ? 1 : 0) != 0;
+    const bool sizeStored = (gStartupScreen.width > 0 || gScreenPreferences.HasKey(kPrefResolutionWidth))
+                         && (gStartupScreen.height > 0 || gScreenPreferences.HasKey(kPrefResolutionHeight));
+    if (fullscreen && !sizeStored && settings.GetDefaultIsNativeResolution())
+    {
+        screen.RefreshDisplayModes();
+        const Resolution desktop = screen.GetCurrentResolution();
+        if (desktop.width > 0 && desktop.height > 0)
+        {
+            width = desktop.width;
+            height = desktop.height;
+        }
+    }
+    return screen.SwitchResolution(width, height, fullscreen, 0);
+}
+
+// The screen before the first scene: the launcher, the monitor, the first resolution. False
+// when the person chose "Quit" in the launcher.
+bool StartScreen()
+{
+    const PlayerSettings& settings = GetPlayerSettingsOrDefaults();
+    const ScreenSelectorDefaults defaults = { settings.GetDefaultScreenWidth(), settings.GetDefaultScreenHeight(),
+                                              settings.GetDefaultIsFullScreen(), 0, GetPrimaryDisplayIndex() };
+    if (!ShowScreenSelector(settings.GetDisplayResolutionDialog(), gScreenPreferences, defaults))
+        return false;
+    MoveMainWindowToSelectedMonitor();
+    StoreStartupScreenRequest();
+    if (!ApplyStartupResolution())
+        winutils::ShowErrorTextAndExit("Failed to switch resolution");
+    // From here on a failed switch restores the previous mode instead of ending the game.
+    GetScreenManagerWinPtr()->SetSwitchFailureIsFatal(false);
+    return true;
+}
+
+// An empty scene is active before the first one loads; a headset with a start-up scene of its own
+// shows that first.
 void StartFirstScene()
 {
+    GetRuntimeSceneManager().PrepareNewBootstrapScene();
     IVRDevice* headset = GetIVRDevice();
     if (headset != nullptr && headset->ShowsOwnStartupScene())
         headset->ShowStartupScene();
+    else
+        LoadFirstScene(TolvaStr());
 }
 
 // After the message loop: the engine, the scripting runtime, the display, the log.
 void Shutdown()
 {
+    ClipCursor(nullptr);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetShowCursor(true);
     PlayerFinalCleanup();
     UnloadMonoLibrary();
     StopMainWindowDisplay();
@@ -196,6 +324,7 @@ bool ParsePlayerCommandLine()
     if (HasARGV("dbgbreak"))
         winutils::DebugBreakIfRequested(1);
     gBatchMode = IsBatchmode();
+    ReadStartupScreenRequest();
     winutils::SetDialogsSuppressed(HasARGV("silent-crashes") || HasARGV("no-dialogs"));
     if (HasARGV("single-instance") && GetSingleAppInstance().FindOtherInstance())
         return false;
@@ -239,6 +368,9 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     // folder's plug-in folder from here on.
     SetNativePluginDataFolder(dataFolder);
 
+    SetScreenManagerFactory(&MakeScreenManager);
+    SetCursorInsideWindowTracker(&UpdateCursorInsideWindow);
+
     SetMonoLoaderReportFunction(&ReportMonoLoaderError);
     if (!LoadMonoLibraryFromDataFolder(dataFolder, logPath.empty() ? nullptr : logPath.c_str()))
         winutils::ShowErrorTextAndExit("Failed to load mono");
@@ -266,6 +398,8 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         batchModeWindow = CreateBatchModeWindow(GetProductName().c_str());
         if (batchModeWindow == nullptr)
             winutils::ShowErrorTextAndExit("Failed to create batch mode window.");
+        if (!GetScreenManagerWinPtr()->AttachWindow(batchModeWindow->window))
+            winutils::ShowErrorTextAndExit("Failed to set screen manager window.");
     }
     else
         CreateMainWindow();
@@ -273,15 +407,20 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     if (!PlayerInitEngineGraphics(0))
         winutils::ShowErrorTextAndExit("Failed to initialize player");
 
-    gSplashShowing = false;
-    StartFirstScene();
-    gPlayerRunning = true;
+    if (gBatchMode || StartScreen())
+    {
+        gSplashShowing = false;
+        StartFirstScene();
+        if (!gBatchMode)
+            GetScreenManager().SetAllowCursorLock(true);
+        gPlayerRunning = true;
 
-    StartCloseRequestWatcher(gBatchMode ? batchModeWindow->window : gMainWindow);
-    if (!gBatchMode)
-        ShowWindow(gMainWindow, showCommand);
-    PlayerMainLoop();
-    StopCloseRequestWatcher();
+        StartCloseRequestWatcher(gBatchMode ? batchModeWindow->window : gMainWindow);
+        if (!gBatchMode)
+            ShowWindow(gMainWindow, showCommand);
+        PlayerMainLoop();
+        StopCloseRequestWatcher();
+    }
     DestroyBatchModeWindow(batchModeWindow);
 
     Shutdown();

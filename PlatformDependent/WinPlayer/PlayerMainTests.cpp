@@ -3,6 +3,9 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -109,18 +112,20 @@ bool FileHolds(const char* path, const char* text)
 }
 
 char gInterruptLogPath[4096];
+const char* gInterruptLogText = "Initialize engine version";
 
 void* InterruptOnceRunning(void*)
 {
-    for (int i = 0; i < 6000 && !FileHolds(gInterruptLogPath, "Initialize engine version"); ++i)
+    for (int i = 0; i < 6000 && !FileHolds(gInterruptLogPath, gInterruptLogText); ++i)
         usleep(10000);
     kill(getpid(), SIGINT);
     return nullptr;
 }
 
-// Interrupts the process once the player runs, as a terminal's Ctrl+C does.
-void InterruptWhenRunning(const std::string& logPath)
+// Interrupts the process once the player runs (its log holds the text), as a terminal's Ctrl+C does.
+void InterruptWhenRunning(const std::string& logPath, const char* logText = "Initialize engine version")
 {
+    gInterruptLogText = logText;
     // As the player does first, so that this thread does not take the signal either.
     BlockCloseRequestSignals();
     std::snprintf(gInterruptLogPath, sizeof(gInterruptLogPath), "%s", logPath.c_str());
@@ -187,15 +192,34 @@ TEST_F(PlayerProcessTest, WithoutBatchModeAndWithoutADisplayThePlayerEndsFatally
     EXPECT_NE(std::string::npos, ReadFile(m_Log).find("-batchmode")) << ReadFile(m_Log);
 }
 
-TEST_F(PlayerProcessTest, AWindowOnADummyDisplayRunsTheLoopUntilClosed)
+namespace
+{
+// A frame hook that logs the screen's state once.
+void LogScreenOnce()
+{
+    static bool logged = false;
+    if (logged || GetScreenManagerPtr() == nullptr)
+        return;
+    logged = true;
+    const ScreenManager& screen = GetScreenManager();
+    printf_console("frame screen: %ix%i fullscreen %i\n", screen.GetWidth(), screen.GetHeight(), screen.IsFullscreen() ? 1 : 0);
+}
+}
+
+TEST_F(PlayerProcessTest, AWindowOnADummyDisplayTakesTheAskedResolutionAndRunsTheLoopUntilClosed)
 {
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
-            InterruptWhenRunning(m_Log);
-            std::exit(RunPlayer({"-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str()}));
+            gPlayerLoopCallbacks.WindUpdate = &LogScreenOnce;
+            InterruptWhenRunning(m_Log, "frame screen");
+            std::exit(RunPlayer({"-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str(),
+                                 "-screen-width", "800", "-screen-height", "600", "-screen-fullscreen", "0"}));
         },
         ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find("The launcher dialog is skipped")) << log;
+    EXPECT_NE(std::string::npos, log.find("frame screen: 800x600 fullscreen 0")) << log;
 }
 
 TEST(PlayerMain, VersionLineNamesTheEngineVersion)

@@ -4,10 +4,12 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 
 namespace
@@ -15,6 +17,7 @@ namespace
 const WCHAR kPlayerWindowClassName[] = u"TolvaWndClass";
 
 SingleAppInstance* gSingleInstanceGuard = nullptr;
+bool gResizeFromWindow = false;
 
 bool IsOpenGLRenderer()
 {
@@ -40,18 +43,30 @@ bool TryPlayerCleanup(bool forced)
     return true;
 }
 
-void OnDeactivate()
+void OnDeactivate(HWND window)
 {
-    if (gWindowActive && !gQuitRequested && !GetRunInBackground())
-        SetPlayerPause(kPlayerPausing, true);
+    const PlayerSettings* settings = GetPlayerSettings();
+    const bool visibleInBackground = settings != nullptr && settings->GetVisibleInBackground();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (gWindowActive && !gQuitRequested)
+    {
+        if (screen != nullptr)
+            screen->SetAllowCursorLock(false);
+        if (!GetRunInBackground())
+            SetPlayerPause(kPlayerPausing, true);
+    }
+    if (screen != nullptr && screen->IsFullscreen() && !visibleInBackground)
+        ShowWindow(window, SW_MINIMIZE);
     gWindowActive = false;
 }
 
 void OnActivate(HWND window)
 {
-    if (!gWindowActive)
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (!gWindowActive && screen != nullptr)
     {
         SetPlayerPause(kPlayerRunning, true);
+        screen->SetAllowCursorLock(true);
         SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     gWindowActive = true;
@@ -89,9 +104,13 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             gPlayerRunning = false;
             PostQuitMessage(0);
             break;
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED)
+                HandleWindowResize(window, LOWORD(lParam), HIWORD(lParam));
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE)
-                OnDeactivate();
+                OnDeactivate(window);
             else
                 OnActivate(window);
             break;
@@ -115,14 +134,84 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 1;
         case WM_WINDOWPOSCHANGING:
             return 0;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_KEYMENU)
-                return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_RETURN && (lParam & (1 << 30)) == 0)
+            {
+                const PlayerSettings* settings = GetPlayerSettings();
+                ScreenManager* screen = GetScreenManagerPtr();
+                if (settings != nullptr && settings->GetAllowFullscreenSwitch() && screen != nullptr)
+                {
+                    screen->SetFullscreenImmediate(!screen->IsFullscreen());
+                    return 0;
+                }
+            }
             break;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0)
+            {
+                case SC_KEYMENU:
+                    return 0;
+                case SC_SCREENSAVE:
+                case SC_MONITORPOWER:
+                    if (GetScreenManagerPtr() != nullptr && GetScreenManager().GetSleepTimeout() == -1)
+                        return 0;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case WM_EXITSIZEMOVE:
+        {
+            RECT client = {};
+            GetClientRect(window, &client);
+            HandleWindowResize(window, client.right - client.left, client.bottom - client.top);
+            if (ScreenManager* screen = GetScreenManagerPtr())
+                screen->SetCursorLockMode(screen->GetCursorLockMode());
+            break;
+        }
         default:
             break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void HandleWindowResize(HWND window, int width, int height)
+{
+    ScreenManagerWin* screen = GetScreenManagerWinPtr();
+    if (screen == nullptr || screen->GetWindow() != window)
+        return;
+    if (!screen->IsFullscreen() && width == screen->GetWidth() && height == screen->GetHeight())
+        return;
+    const bool previous = gResizeFromWindow;
+    gResizeFromWindow = true;
+    screen->ResizeWindowed(width, height);
+    gResizeFromWindow = previous;
+}
+
+bool IsResizeFromWindow()
+{
+    return gResizeFromWindow;
+}
+
+void UpdateCursorInsideWindow()
+{
+    ScreenManagerWin* screen = GetScreenManagerWinPtr();
+    if (screen == nullptr)
+        return;
+    POINT point = {};
+    bool inside = false;
+    if (GetCursorPos(&point) && screen->GetWindow() != nullptr && WindowFromPoint(point) == screen->GetWindow())
+    {
+        if (screen->IsFullscreen())
+        {
+            const RectInt area = screen->GetSelectedMonitorRect();
+            inside = area.x <= point.x && point.x < area.x + screen->GetWindowWidth()
+                  && area.y <= point.y && point.y < area.y + screen->GetWindowHeight();
+        }
+        else if (ScreenToClient(screen->GetWindow(), &point))
+            inside = 0 <= point.x && point.x < screen->GetWidth() && 0 <= point.y && point.y < screen->GetHeight();
+    }
+    screen->SetCursorInsideView(inside);
 }
 
 bool RequestPlayerQuit(bool postQuitMessage)

@@ -18,5 +18,13 @@ bool    RequestPlayerQuit(bool postQuitMessage);
 // Once: the quit sequence when it has not run (forced: no script can cancel it now), then the
 // graphics device is deleted and gCleanedUp set.
 void    PlayerFinalCleanup();
+// A new client size of a window: handed to the screen manager's windowed resize when the
+// window is the screen manager's and the size is new (or the screen is full screen).
+void    HandleWindowResize(HWND window, int width, int height);
+// True while HandleWindowResize hands a size to the screen manager (a user resize, not its own).
+bool    IsResizeFromWindow();
+// The player loop's per-frame test of whether the cursor is over the rendered view: the full-
+// screen rectangle in full screen, the client area at the rendering size in a window.
+void    UpdateCursorInsideWindow();
 // The single-instance guard whose identity message the procedure answers first; null for none.
 void    SetPlayerSingleInstanceGuard(SingleAppInstance* guard);

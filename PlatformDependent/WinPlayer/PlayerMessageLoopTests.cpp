@@ -3,8 +3,11 @@
 #include "External/Win32/MessageQueue.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/MemoryPreferences.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +52,14 @@ protected:
         ASSERT_NE(nullptr, m_Window);
         gMainWindow = m_Window;
         gPlayerRunning = true;
+        m_Screen = new ScreenManagerWin(m_Preferences, nullptr);
+        SetScreenManager(m_Screen);
+        m_Screen->AttachWindow(m_Window);
     }
     void TearDown() override
     {
+        DestroyScreenManager();
+        SetPlayerSettings(nullptr);
         if (IsWindow(m_Window))
             DestroyWindow(m_Window);
         UnregisterWindowClass(kClassName);
@@ -62,6 +70,8 @@ protected:
         ResetPlayerState();
     }
     HWND m_Window = nullptr;
+    MemoryPreferences m_Preferences;
+    ScreenManagerWin* m_Screen = nullptr;
 };
 
 HWND gLoopWindow = nullptr;
@@ -117,4 +127,40 @@ TEST_F(PlayerWindowTest, TheProcedureAnswersTheSimpleMessagesItself)
     EXPECT_EQ(0, SendMessageW(m_Window, WM_SYSCOMMAND, SC_KEYMENU, 0));
     EXPECT_EQ(0, SendMessageW(m_Window, WM_PAINT, 0, 0));
     EXPECT_TRUE(IsWindow(m_Window));
+}
+
+TEST_F(PlayerWindowTest, DeactivationTakesTheCursorLockAndActivationGivesItBack)
+{
+    m_Screen->SetCursorLockMode(2);
+    SendMessageW(m_Window, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(m_Screen->GetAllowCursorLock());
+    EXPECT_EQ(0, m_Screen->GetCursorLockMode());
+    SendMessageW(m_Window, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(m_Screen->GetAllowCursorLock());
+}
+
+TEST_F(PlayerWindowTest, ANewClientSizeResizesTheWindowedScreen)
+{
+    SendMessageW(m_Window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300));
+    EXPECT_EQ(400, m_Screen->GetWidth());
+    EXPECT_EQ(300, m_Screen->GetHeight());
+    EXPECT_EQ(400, m_Preferences.GetInt(kPrefResolutionWidth, 0));
+    // Minimising keeps the rendering size.
+    SendMessageW(m_Window, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+    EXPECT_EQ(400, m_Screen->GetWidth());
+}
+
+TEST_F(PlayerWindowTest, AltEnterTogglesFullScreenOnlyWhenAllowedAndNotRepeated)
+{
+    PlayerSettings settings;
+    SetPlayerSettings(&settings);
+    const LPARAM repeat = static_cast<LPARAM>(1) << 30;
+    struct Case { bool allowed; LPARAM lParam; bool fullscreen; };
+    const Case cases[] = { { true, repeat, false }, { false, 0, false }, { true, 0, true }, { true, 0, false } };
+    for (const Case& c : cases)
+    {
+        settings.SetAllowFullscreenSwitch(c.allowed);
+        SendMessageW(m_Window, WM_SYSKEYDOWN, VK_RETURN, c.lParam);
+        EXPECT_EQ(c.fullscreen, m_Screen->IsFullscreen()) << c.allowed << " " << c.lParam;
+    }
 }

@@ -10,6 +10,7 @@
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ GLContext* gWindowContext = nullptr;
 
 bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& modes, ScreenModeAttempt& attempt)
 {
+    if (kind == kGfxRendererNull)
+        return true;        // the window only: no display mode or context to test
     if (!IsOpenGLKind(kind))
         return false;       // no Direct3D back end on this machine
     if (attempt.modeIndex < 0 || attempt.modeIndex >= static_cast<int>(modes.GetModes().size()))
@@ -157,12 +160,14 @@ bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, 
     const int oldWidth = m_Width, oldHeight = m_Height;
     const GfxDeviceRenderer kind = CurrentRenderer();
     bool failed = false;
-    if (IsOpenGLKind(kind))
+    // The null device outside batch mode still lays out the window as asked, so that the stored
+    // preferences keep what was asked rather than the window's first size.
+    if (IsOpenGLKind(kind) || (kind == kGfxRendererNull && !gBatchMode))
     {
         if (!SetMode(kind, width, height, fullscreen, false, stereo, preferredRefreshRate))
             failed = FailSwitch("Screen: could not switch resolution (%ix%i fs=%i hz=%i)", width, height, fullscreen,
                                 preferredRefreshRate, true, oldWidth, oldHeight, wasFullscreen);
-        else if (!m_Backend->SetupWindowContext(m_Window, width, height))
+        else if (IsOpenGLKind(kind) && !m_Backend->SetupWindowContext(m_Window, width, height))
         {
             winutils::AppendErrorText("Screen: could not setup GL for resolution (%ix%i fs=%i hz=%i window=%p)", width, height,
                                       fullscreen ? 1 : 0, preferredRefreshRate, static_cast<void*>(m_Window));
@@ -217,7 +222,8 @@ bool ScreenManagerWin::SetMode(GfxDeviceRenderer kind, int width, int height, bo
     }
     RefreshDisplayModes();
     const RectInt monitor = GetSelectedMonitorRect();
-    const int initialIndex = exclusive || IsOpenGLKind(kind) ? m_Modes.FindClosestMode(width, height, fullscreen) : 0;
+    const int initialIndex = exclusive || IsOpenGLKind(kind) || kind == kGfxRendererNull
+        ? m_Modes.FindClosestMode(width, height, fullscreen) : 0;
     int index = initialIndex;
     for (;;)
     {

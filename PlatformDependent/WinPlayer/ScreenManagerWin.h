@@ -2,7 +2,7 @@
 
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DisplayModes.h"
-#include "PlatformDependent/WinPlayer/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Rect.h"
 
@@ -117,3 +117,7 @@ private:
     int     m_SleepTimeout = -1;
     bool    m_FailureIsFatal = true;
 };
+
+// The player's screen manager (the one GetScreenManagerPtr holds is always this kind in the
+// player); null before it is made.
+inline ScreenManagerWin* GetScreenManagerWinPtr() { return static_cast<ScreenManagerWin*>(GetScreenManagerPtr()); }

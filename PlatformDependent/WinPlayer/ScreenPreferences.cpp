@@ -2,6 +2,7 @@
 
 #include "External/Win32/Registry.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 #include <cstdint>
 #include <cstring>
@@ -100,4 +101,30 @@ bool RegistryScreenPreferences::HasKey(const std::string& key) const
 {
     PrefsKey prefs(m_KeyPath, false);
     return prefs.Get() != nullptr && (Exists(prefs.Get(), ValueName(key)) || Exists(prefs.Get(), key));
+}
+
+namespace
+{
+RegistryScreenPreferences PlayerStore()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    if (settings == nullptr)
+        return RegistryScreenPreferences(std::string(), std::string());
+    return RegistryScreenPreferences(settings->GetCompanyName().c_str(), settings->GetProductName().c_str());
+}
+}
+
+int PlayerScreenPreferences::GetInt(const std::string& key, int defaultValue) const
+{
+    return PlayerStore().GetInt(key, defaultValue);
+}
+
+bool PlayerScreenPreferences::SetInt(const std::string& key, int value)
+{
+    return PlayerStore().SetInt(key, value);
+}
+
+bool PlayerScreenPreferences::HasKey(const std::string& key) const
+{
+    return PlayerStore().HasKey(key);
 }

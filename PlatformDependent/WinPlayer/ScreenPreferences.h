@@ -31,6 +31,17 @@ private:
     std::u16string m_KeyPath;   // empty when the names cannot be converted
 };
 
+// The registry preferences of the loaded player settings' company and product, looked up at
+// each call: before the settings exist the store is not open (reads give the defaults, writes
+// fail).
+class PlayerScreenPreferences : public ScreenPreferences
+{
+public:
+    int     GetInt(const std::string& key, int defaultValue) const override;
+    bool    SetInt(const std::string& key, int value) override;
+    bool    HasKey(const std::string& key) const override;
+};
+
 const char kPrefResolutionWidth[]   = "Screenmanager Resolution Width";
 const char kPrefResolutionHeight[]  = "Screenmanager Resolution Height";
 const char kPrefFullscreen[]        = "Screenmanager Is Fullscreen mode";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformDependent/WinPlayer/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -305,6 +306,7 @@ void RegisterBuiltinClasses()
     GlobalGameManager::RegisterClassCallbacks();
     TagManager::RegisterClassCallbacks();
     DelayedCallManager::RegisterClassCallbacks();
+    PreloadData::RegisterClassCallbacks();
     if (gCoreClassRegistrations != nullptr)
     {
         for (ClassCallbackFunction registration : *gCoreClassRegistrations)

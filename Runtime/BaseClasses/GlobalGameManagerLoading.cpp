@@ -64,6 +64,9 @@ TolvaStr LoadGlobalSettingsManagers(const char* managersPath)
     for (int i = 0; i < static_cast<int>(sizeof(kSettingsSlots) / sizeof(kSettingsSlots[0])); ++i)
     {
         const int slot = kSettingsSlots[i];
+        // A settings class this build does not have cannot be loaded; its slot stays empty.
+        if (GetManagerContext().m_ManagerClassIDs[slot] == -1)
+            continue;
         if (LoadManagerIntoSlot(managersPath, slot, false) == nullptr)
             return Format("Could..... not preload global game manager #%i   i=%i", slot, i);
     }

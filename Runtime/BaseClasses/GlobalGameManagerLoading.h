@@ -41,7 +41,8 @@ enum { kPreloadDataClassID = 150 };
 // Stage one: PlayerSettings, InputManager, BuildSettings, GraphicsSettings, QualitySettings and
 // RuntimeInitializeOnLoadManager, in this order. An empty message on success; otherwise
 // "Could..... not preload global game manager #<slot>   i=<position>" for the first one missing or
-// of the wrong class (its slot stays empty, later ones are not loaded).
+// of the wrong class (its slot stays empty, later ones are not loaded). A slot whose class is not
+// registered in this build is passed over.
 TolvaStr LoadGlobalSettingsManagers(const char* managersPath);
 
 // Stage two: every global slot whose bit (1 << slot) is set in slotMask and whose class is

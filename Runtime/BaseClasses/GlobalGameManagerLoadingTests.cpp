@@ -128,6 +128,20 @@ TEST_F(GlobalGameManagerLoadingTest, TheSettingsStageStopsAtTheFirstMissingManag
     EXPECT_FALSE(IsManagerContextAvailable(ManagerContext::kRuntimeInitializeOnLoadManager));
 }
 
+TEST_F(GlobalGameManagerLoadingTest, TheSettingsStagePassesOverAClassThisBuildDoesNotHave)
+{
+    Offer<PlayerSettings>(kManagersPath, 1);
+    Offer<InputManager>(kManagersPath, 2);
+    Offer<BuildSettings>(kManagersPath, 11);
+    Offer<GraphicsSettings>(kManagersPath, 7);
+    Offer<RuntimeInitializeOnLoadManager>(kManagersPath, 20);
+    GetManagerContext().m_ManagerClassIDs[ManagerContext::kQualitySettings] = -1;
+    EXPECT_EQ("", LoadGlobalSettingsManagers(kManagersPath));
+    EXPECT_FALSE(files.LookedUp(kManagersPath, 12));
+    EXPECT_TRUE(IsManagerContextAvailable(ManagerContext::kRuntimeInitializeOnLoadManager));
+    GetManagerContext().InitializeClassIDs();
+}
+
 TEST_F(GlobalGameManagerLoadingTest, AManagerOfAnotherClassLeavesItsSlotEmpty)
 {
     OfferSettings();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class AwakeFromLoadQueue;
+class Object;
 class Transform;
 struct TolvaScene;
 
@@ -24,8 +26,9 @@ private:
     TolvaScene* m_Scene;
 };
 
-// One scene: its identity, its files and the root transforms that joined it, in that order.
-// The scene manager owns the records; deleting one unlinks the roots still in its list.
+// One scene: its identity, its files, its four level game managers (manager-context slots 23 to
+// 26) and the root transforms that joined it, in that order. The scene manager owns the records;
+// deleting one unlinks the roots still in its list. Main thread only.
 struct TolvaScene
 {
     enum LoadingState { kNotLoaded = 0, kLoading = 1, kLoaded = 2 };
@@ -33,10 +36,27 @@ struct TolvaScene
 
     // The name is the path's last component without its extension.
     TolvaScene(int32_t handle, const TolvaStr& path, const TolvaStr& sharedAssetsPath, const TolvaGUID& guid, int32_t buildIndex);
+    ~TolvaScene()                           { ReleaseRootTransforms(); }
     TolvaScene(const TolvaScene&) = delete;
     TolvaScene& operator=(const TolvaScene&) = delete;
 
     size_t GetRootCount() const             { return m_Roots.size(); }
+
+    // Level game managers. Setting up takes, per slot, the first game manager of exactly the slot's
+    // class from the queue's manager group (a second one is logged and ignored), then produces a
+    // fresh manager for every registered slot class still missing. Creating sets up from nothing.
+    void SetupLevelManagers(AwakeFromLoadQueue& queue);
+    void CreateLevelManagers();
+    // Each slot whose manager exists becomes the context's; the others keep what they had.
+    void InstallLevelManagers();
+    void DestroyLevelManagers();
+    bool OwnsLevelManager(const Object* manager) const;
+
+    // Destroys the game objects of the roots, each root once: a root whose destruction is refused
+    // leaves the scene instead, so that nothing keeps it in the list.
+    void DestroyRootGameObjects();
+    // Unlinks every root without destroying anything.
+    void ReleaseRootTransforms();
 
     int32_t m_Handle;
     TolvaStr m_Path;

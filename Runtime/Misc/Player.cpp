@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
+#include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
@@ -22,9 +24,12 @@
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
@@ -71,6 +76,7 @@ bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& moun
     ShowDebuggerAttachPrompt();
     GetOrCreateVirtualFileSystem().SetCurrentDirectory(dataFolder);
     InitPathNamePersistentManager(dataFolder);
+    InstallPersistentGlobalManagerFiles();
     RegisterBuiltinResourceFiles(dataFolder);
 
     if (!InitializeEngineNoGraphics())
@@ -124,6 +130,8 @@ bool InitializeEngineNoGraphics()
     if (!ModuleManager::Get().IsLoaded())
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
     ModuleManager::Get().InvokeSetup();
+    CreateScreenManager();
+    EnumerateDisplays();
     Object::CallInitializeClass();
     return true;
 }
@@ -165,6 +173,7 @@ bool InitializeEngineGraphics(int)
     CreateJobSystem();
     Object::CallPostInitializeClass();
     Tolva::GameObject::InitializeMessageHandlers();
+    InitializeBuiltinResources();
     gGraphicsInitialized = true;
     gGraphicsInitializeDone = true;
     GlobalCallbacks::Get().engineInitialized.Invoke();
@@ -185,6 +194,15 @@ bool PlayerQuit(bool forced)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->StopAllSources();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideView(false);
+        screen->SetCursorLockMode(0);
+        screen->SetAllowCursorLock(false);
+    }
+    // The operation in hand finishes; queued ones are discarded.
+    StopPreloadManager();
     return true;
 }
 
@@ -197,6 +215,7 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GlobalCallbacks::Get().playerQuit.Invoke();
+    DestroyPreloadManager();
     CleanupEngine();
     if (IsMonoLibraryLoaded())
         CleanupScriptingRuntime();
@@ -208,12 +227,14 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetGfxDevicePointer())
         device->FinishRendering();
+    DestroyAllBuiltinResources();
     CleanupAllObjects();
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();
     gGraphicsInitialized = false;
     CleanupBatchDelete();
     DestroyJobSystem();
+    DestroyScreenManager();
     CleanupLogPrinters();
     profiler_cleanup_frames();
     profiler_cleanup();

@@ -22,7 +22,8 @@ bool PlayerInitEngineGraphics(int unused);
 // to "Resources/tolva default resources" of the data folder, "resources/tolva_builtin_extra" to
 // "Resources/tolva_builtin_extra".
 void RegisterBuiltinResourceFiles(const TolvaStr& dataFolder);
-// The services, classes and modules; always true.
+// The services, classes and modules, the screen manager (of the registered factory) and the
+// display table; always true.
 bool InitializeEngineNoGraphics();
 // Once per process (a later call returns true at once): the version line, the graphics device of
 // the renderer kind chosen (SetGfxDeviceRendererChoice), the job queue "Tolva Job System", the
@@ -41,7 +42,8 @@ bool PlayerQuit(bool forced);
 // the persistent manager and the asynchronous reads. False, with nothing cleaned up and the player running again, when a
 // script cancelled the quit.
 bool PlayerCleanup(bool forced);
-// The objects, the classes and modules, the job system, the log's extra printers, the profiler.
+// The objects, the classes and modules, the job system, the screen manager, the log's extra
+// printers, the profiler.
 void CleanupEngine();
 // Deletes every object: the ones that are not game managers first (those without the hide flag
 // "don't save" before the others), then the managers of the context slots from the last down to

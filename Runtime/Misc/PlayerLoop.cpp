@@ -7,11 +7,14 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/MessageLoop.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Misc/Screenshot.h"
+#include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Threads/Thread.h"
@@ -33,12 +36,14 @@ const ProfilerInformation gPresentAndSyncMarker("Graphics.PresentAndSync", kProf
 const ProfilerInformation gCleanupCachedDataMarker("Cleanup Unused Cached Data", kProfilerPlayerLoop);
 const ProfilerInformation gGlobalEventQueueMarker("GlobalEventQueue", kProfilerPlayerLoop);
 const ProfilerInformation gBehaviourUpdateMarker("BehaviourUpdate", kProfilerPlayerLoop);
+const ProfilerInformation gUpdatePreloadingMarker("Loading.UpdatePreloading", kProfilerPlayerLoop);
 
 bool gInsideFrame = false;
 bool gFrameRenderedNotPresented = false;
 bool gPresentAtEndOfFrame = true;
 int gTargetFrameRate = -1;
 double gFrameReferenceTime = -1.0;
+CursorInsideWindowTracker gCursorInsideWindowTracker = nullptr;
 
 inline void Call(PlayerLookCallbacks::Hook hook)
 {
@@ -98,6 +103,7 @@ void RenderDisplayGUI(GfxDevice& device, int displayIndex)
 }
 }
 
+void SetCursorInsideWindowTracker(CursorInsideWindowTracker tracker) { gCursorInsideWindowTracker = tracker; }
 int GetTargetFrameRate() { return gTargetFrameRate; }
 void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
 bool GetFrameRenderedNotPresented() { return gFrameRenderedNotPresented; }
@@ -239,6 +245,8 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     Call(hooks.DUrivivUpdate);
     Call(hooks.WebRequestUpdate);
     GetBackgroundJobQueue().RunMainThreadCallbacks();
+    if (!batchMode && gCursorInsideWindowTracker != nullptr)
+        gCursorInsideWindowTracker();
     const bool worldPlaying = IsWorldPlaying();
 
     if (presentDelay == 0)
@@ -247,6 +255,11 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
             PlayerPresentAndSync();
         if (device != nullptr)
             device->ResetFrameStats();
+    }
+
+    {
+        ProfilerAutoSample sample(&gUpdatePreloadingMarker);
+        GetPreloadManager().UpdatePreloading();
     }
 
     {
@@ -331,12 +344,21 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         if (!batchMode)
             PlayerRender(false);
         PlayerEndOfFrame();
+        CaptureScreenshotAtEndOfFrame();
         if (!batchMode)
         {
             if (device != nullptr)
                 device->EndFrame();
             PresentIfDue(presentDelay);
         }
+    }
+
+    // A resolution change presents the frame it happens in at that frame's end.
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->ApplyRequestedResolution())
+    {
+        gFrameRenderedNotPresented = false;
+        gPresentAtEndOfFrame = true;
     }
 
     if (profiled && device != nullptr)

@@ -72,6 +72,11 @@ public:
 // render no rendering happens at all. A call while a frame runs logs an error and returns.
 void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook);
 
+// The shell's tracking of the cursor over its window, run early in each frame outside batch mode
+// (the player registers it at start-up; null: none).
+typedef void (*CursorInsideWindowTracker)();
+void SetCursorInsideWindowTracker(CursorInsideWindowTracker tracker);
+
 // Frame pacing: waits until the frame time of the target frame rate has passed since the last
 // frame (at most 1000 frames a second).
 void WaitForTargetFrameRate();

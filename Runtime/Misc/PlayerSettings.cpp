@@ -14,6 +14,13 @@ PlayerSettings* GetPlayerSettings()
     return gPlayerSettings.load(std::memory_order_acquire);
 }
 
+const PlayerSettings& GetPlayerSettingsOrDefaults()
+{
+    static const PlayerSettings kDefaults;
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr ? *settings : kDefaults;
+}
+
 void SetPlayerSettings(PlayerSettings* settings)
 {
     gPlayerSettings.store(settings, std::memory_order_release);

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerState.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -42,6 +43,12 @@ PlayerPause SetPlayerPause(PlayerPause state, bool notify)
         return headsetState;
 
     UpdateAudioPause(state);
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (state == kPlayerPaused && screen != nullptr)
+    {
+        screen->SetCursorInsideView(false);
+        screen->SetAllowCursorLock(false);
+    }
     gPlayerPause = state;
     if (state == kPlayerPausing)
         return state;

@@ -1,11 +1,12 @@
 #pragma once
 
 // Managers for the manager tests: stand-ins for the settings managers of the global managers
-// file (registered under their engine class IDs and names), the preload data, and a fixture that
-// empties the manager context around each test. Tests only.
+// file (registered under their engine class IDs and names), and a fixture that empties the manager
+// context around each test. Tests only.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 
@@ -19,7 +20,6 @@ TOLVA_TEST_STAND_IN_CLASS(QualitySettings, GlobalGameManager, 47)
 TOLVA_TEST_STAND_IN_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager, 300)
 TOLVA_TEST_STAND_IN_CLASS(TimeManager, GlobalGameManager, 5)
 TOLVA_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104)
-TOLVA_TEST_STAND_IN_CLASS(PreloadData, NamedObject, 150)
 
 // Registers the stand-ins once per process and sets the context's class IDs; every test starts
 // and ends with an empty context.
@@ -38,7 +38,6 @@ protected:
             RuntimeInitializeOnLoadManager::RegisterClassA();
             TimeManager::RegisterClassA();
             RenderSettings::RegisterClassA();
-            PreloadData::RegisterClassA();
             Object::InitializeAllClasses();
             return true;
         }();

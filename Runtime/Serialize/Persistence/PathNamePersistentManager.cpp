@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
 #include "Runtime/Utilities/StringCompare.h"
 
 namespace
@@ -68,6 +69,7 @@ void CleanupPersistentManager()
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
         return;
+    UninstallPersistentGlobalManagerFiles();
     TOLVA_DELETE(manager, kMemManager);
     DestroyAsyncReadManager();
 }

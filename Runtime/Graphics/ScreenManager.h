@@ -5,7 +5,8 @@
 
 // The platform-neutral screen manager: requests that scripts record and the player loop
 // carries out, cursor flags and the screen orientation values scripts read. The one manager is
-// a ScreenManagerWin (ScreenManagerWin.h).
+// the platform's kind (the player's ScreenManagerWin), made by the factory the platform shell
+// registers.
 
 struct Resolution
 {
@@ -71,6 +72,11 @@ protected:
     int32_t m_RequestedOrientation = 0;
 };
 
+typedef ScreenManager* (*ScreenManagerFactory)();
+// The platform shell registers how its screen manager is made, before the engine starts.
+void            SetScreenManagerFactory(ScreenManagerFactory factory);
+// Engine start-up: makes the one manager with the registered factory (none without one).
+void            CreateScreenManager();
 ScreenManager&  GetScreenManager();             // must exist
 ScreenManager*  GetScreenManagerPtr();          // null before CreateScreenManager
 void            SetScreenManager(ScreenManager* manager);   // takes ownership; deletes the previous one

@@ -1,8 +1,9 @@
-#include "PlatformDependent/WinPlayer/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 namespace
 {
 ScreenManager* gScreenManager = nullptr;
+ScreenManagerFactory gScreenManagerFactory = nullptr;
 }
 
 void ScreenManager::RequestResolution(int width, int height, bool fullscreen, int preferredRefreshRate)
@@ -66,6 +67,17 @@ void ScreenManager::SetAllowCursorLock(bool allowed)
     m_AllowCursorLock = allowed;
     if (!allowed)
         SetCursorLockMode(0);
+}
+
+void SetScreenManagerFactory(ScreenManagerFactory factory)
+{
+    gScreenManagerFactory = factory;
+}
+
+void CreateScreenManager()
+{
+    if (gScreenManagerFactory != nullptr)
+        SetScreenManager(gScreenManagerFactory());
 }
 
 ScreenManager& GetScreenManager() { return *gScreenManager; }

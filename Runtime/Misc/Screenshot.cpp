@@ -1,6 +1,6 @@
-#include "PlatformDependent/WinPlayer/Screenshot.h"
+#include "Runtime/Misc/Screenshot.h"
 
-#include "PlatformDependent/WinPlayer/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 

@@ -1,6 +1,6 @@
-#include "PlatformDependent/WinPlayer/Screenshot.h"
+#include "Runtime/Misc/Screenshot.h"
 
-#include "PlatformDependent/WinPlayer/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,0 +1,58 @@
+#include "Tools/PlayerDataFolder/Writer/SampleGame.h"
+
+namespace PlayerDataFolder
+{
+std::vector<GlobalManager> SampleGlobalManagers()
+{
+    std::vector<std::string> layers(32);
+    layers[8] = "Pickups";
+    std::vector<GlobalManager> managers;
+    managers.push_back({kTagManagerSlot, kTagManagerClassID, TagManagerData({"Pickup"}, layers, {{"Default", 0}, {"Foreground", 1}})});
+    managers.push_back({kMonoManagerSlot, kMonoManagerClassID, MonoManagerData({}, {"TolvaEngine.dll"})});
+    managers.push_back({kDelayedCallManagerSlot, kDelayedCallManagerClassID, EmptyManagerData()});
+    return managers;
+}
+
+Scene SampleFirstScene()
+{
+    Scene scene;
+    SceneGameObject world;
+    world.name = "World";
+    scene.gameObjects.push_back(world);
+
+    SceneGameObject ground;
+    ground.name = "Ground";
+    ground.parent = 0;
+    ground.scale[0] = ground.scale[2] = 10.0f;
+    scene.gameObjects.push_back(ground);
+
+    SceneGameObject pickup;
+    pickup.name = "Pickup";
+    pickup.parent = 0;
+    pickup.position[1] = 1.5f;
+    pickup.tag = 20000;     // "Pickup", the first of the game's tags
+    pickup.layer = 8;
+    scene.gameObjects.push_back(pickup);
+
+    SceneGameObject marker;
+    marker.name = "Marker";
+    marker.parent = 2;
+    marker.position[1] = 0.5f;
+    scene.gameObjects.push_back(marker);
+
+    SceneGameObject light;
+    light.name = "Sun";
+    light.rotation[0] = 0.3826834f;     // 45 degrees about x
+    light.rotation[3] = 0.9238795f;
+    scene.gameObjects.push_back(light);
+    return scene;
+}
+
+DataFolder SampleGame()
+{
+    DataFolder folder;
+    folder.globalManagers = SampleGlobalManagers();
+    folder.scenes.push_back(SampleFirstScene());
+    return folder;
+}
+}

@@ -1,0 +1,123 @@
+#include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
+
+#include <cstring>
+
+namespace PlayerDataFolder
+{
+void ObjectData::Put(uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        m_Bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+ObjectData& ObjectData::UInt8(uint8_t value)     { m_Bytes.push_back(value); return *this; }
+ObjectData& ObjectData::UInt16(uint16_t value)   { Put(value, 2); return *this; }
+ObjectData& ObjectData::Int32(int32_t value)     { Put(uint32_t(value), 4); return *this; }
+ObjectData& ObjectData::UInt32(uint32_t value)   { Put(value, 4); return *this; }
+ObjectData& ObjectData::Int64(int64_t value)     { Put(uint64_t(value), 8); return *this; }
+
+ObjectData& ObjectData::Float(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    Put(bits, 4);
+    return *this;
+}
+
+ObjectData& ObjectData::String(const std::string& text)
+{
+    Int32(int32_t(text.size()));
+    m_Bytes.insert(m_Bytes.end(), text.begin(), text.end());
+    return Align();
+}
+
+ObjectData& ObjectData::Ref(const Reference& reference)
+{
+    return Int32(reference.fileIndex).Int64(reference.localIdentifier);
+}
+
+ObjectData& ObjectData::Strings(const std::vector<std::string>& texts)
+{
+    Int32(int32_t(texts.size()));
+    for (const std::string& text : texts)
+        String(text);
+    return *this;
+}
+
+ObjectData& ObjectData::Refs(const std::vector<Reference>& references)
+{
+    Int32(int32_t(references.size()));
+    for (const Reference& reference : references)
+        Ref(reference);
+    return *this;
+}
+
+ObjectData& ObjectData::Align()
+{
+    while (m_Bytes.size() % 4 != 0)
+        m_Bytes.push_back(0);
+    return *this;
+}
+
+ObjectData GameObjectData(const std::string& name, const std::vector<std::pair<int32_t, Reference>>& components, uint32_t layer,
+                          uint16_t tag, bool active)
+{
+    ObjectData data;
+    data.Int32(int32_t(components.size()));
+    for (const std::pair<int32_t, Reference>& component : components)
+        data.Int32(component.first).Ref(component.second);
+    data.UInt32(layer).String(name).UInt16(tag).Bool(active);
+    return data;
+}
+
+ObjectData TransformData(const Reference& gameObject, const float rotation[4], const float position[3], const float scale[3],
+                         const std::vector<Reference>& children, const Reference& father)
+{
+    ObjectData data;
+    data.Ref(gameObject);
+    for (int i = 0; i < 4; ++i)
+        data.Float(rotation[i]);
+    for (int i = 0; i < 3; ++i)
+        data.Float(position[i]);
+    for (int i = 0; i < 3; ++i)
+        data.Float(scale[i]);
+    data.Refs(children).Ref(father);
+    return data;
+}
+
+ObjectData BehaviourData(const Reference& gameObject, bool enabled)
+{
+    ObjectData data;
+    data.Ref(gameObject).Bool(enabled).Align();
+    return data;
+}
+
+ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vector<std::string>& layers,
+                          const std::vector<SortingLayer>& sortingLayers)
+{
+    ObjectData data;
+    data.Strings(tags).Strings(layers).Int32(int32_t(sortingLayers.size()));
+    for (const SortingLayer& layer : sortingLayers)
+        data.String(layer.name).UInt32(layer.uniqueID);
+    return data;
+}
+
+ObjectData MonoManagerData(const std::vector<Reference>& scripts, const std::vector<std::string>& assemblyNames)
+{
+    ObjectData data;
+    data.Refs(scripts).Strings(assemblyNames);
+    return data;
+}
+
+ObjectData EmptyManagerData()
+{
+    return ObjectData();
+}
+
+ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies)
+{
+    ObjectData data;
+    data.String(name).Refs(assets).Strings(dependencies);
+    return data;
+}
+}

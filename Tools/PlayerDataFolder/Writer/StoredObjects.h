@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The stored (streamed binary, little-endian) form of the engine objects a data folder holds,
+// written field by field in the order each class transfers them.
+namespace PlayerDataFolder
+{
+// A reference as stored: the file (0 this file, i its i-th external) and the local identifier.
+struct Reference
+{
+    int32_t fileIndex = 0;
+    int64_t localIdentifier = 0;    // 0: null
+};
+
+// Object data in the streamed layout: basic values back to back, strings and byte blocks padded
+// to a multiple of 4, arrays as a 32-bit count and their elements.
+class ObjectData
+{
+public:
+    ObjectData& UInt8(uint8_t value);
+    ObjectData& Bool(bool value)            { return UInt8(value ? 1 : 0); }
+    ObjectData& UInt16(uint16_t value);
+    ObjectData& Int32(int32_t value);
+    ObjectData& UInt32(uint32_t value);
+    ObjectData& Int64(int64_t value);
+    ObjectData& Float(float value);
+    ObjectData& String(const std::string& text);
+    ObjectData& Ref(const Reference& reference);
+    ObjectData& Strings(const std::vector<std::string>& texts);
+    ObjectData& Refs(const std::vector<Reference>& references);
+    ObjectData& Align();
+
+    const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
+
+private:
+    void Put(uint64_t value, int size);
+    std::vector<uint8_t> m_Bytes;
+};
+
+// Engine classes by their class IDs.
+enum ClassID : int16_t
+{
+    kGameObjectClassID = 1,
+    kTransformClassID = 4,
+    kTagManagerClassID = 78,
+    kDelayedCallManagerClassID = 98,
+    kMonoManagerClassID = 116,
+    kPreloadDataClassID = 150,
+};
+
+struct SortingLayer
+{
+    std::string name;
+    uint32_t uniqueID = 0;
+};
+
+// Game objects and components.
+ObjectData GameObjectData(const std::string& name, const std::vector<std::pair<int32_t, Reference>>& components, uint32_t layer,
+                          uint16_t tag, bool active);
+ObjectData TransformData(const Reference& gameObject, const float rotation[4], const float position[3], const float scale[3],
+                         const std::vector<Reference>& children, const Reference& father);
+ObjectData BehaviourData(const Reference& gameObject, bool enabled);
+
+// Managers and assets.
+ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vector<std::string>& layers,
+                          const std::vector<SortingLayer>& sortingLayers);
+ObjectData MonoManagerData(const std::vector<Reference>& scripts, const std::vector<std::string>& assemblyNames);
+ObjectData EmptyManagerData();
+ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies);
+}
