@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/TimeHelper.h"
+#include "Runtime/Threads/AsymmetricFence.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -19,6 +20,12 @@ const size_t kGrowAlignment = 16;
 bool ClearWaitingFlag(uint32_t* flag)
 {
     return __atomic_load_n(flag, __ATOMIC_SEQ_CST) == 1 && AtomicCompareExchange(flag, 1, 0);
+}
+
+// The same after a light fence has ordered the publishing store before this look.
+bool TakeWaitingFlag(uint32_t* flag)
+{
+    return __atomic_load_n(flag, __ATOMIC_RELAXED) == 1 && AtomicCompareExchange(flag, 1, 0);
 }
 
 // The item of one chunk of count bytes: aligned start, end rounded up to max(alignment, 4).
@@ -149,16 +156,22 @@ bool ThreadedStreamBuffer::HasDataToRead() const
 // going to sleep raises its flag before it looks at the other's position: one sequentially
 // consistent store (it also releases the bytes written before it) orders the two, so that no
 // side sleeps unseen.
+// Publishing runs for every item: the store and the look at the other side's waiting flag are
+// ordered by the light fence, which pairs with the heavy one a side takes before it sleeps.
 void ThreadedStreamBuffer::PublishWritePosition()
 {
-    __atomic_store_n(&m_PublishedWritePosition, m_Writer.base + m_Writer.position, __ATOMIC_SEQ_CST);
-    WakeReader();
+    __atomic_store_n(&m_PublishedWritePosition, m_Writer.base + m_Writer.position, __ATOMIC_RELEASE);
+    AsymmetricLightFence();
+    if (TakeWaitingFlag(&m_ReaderWaiting))
+        m_ReaderSemaphore->Signal();
 }
 
 void ThreadedStreamBuffer::PublishReadPosition()
 {
-    __atomic_store_n(&m_PublishedReadPosition, m_Reader.base + m_Reader.position, __ATOMIC_SEQ_CST);
-    WakeWriter();
+    __atomic_store_n(&m_PublishedReadPosition, m_Reader.base + m_Reader.position, __ATOMIC_RELEASE);
+    AsymmetricLightFence();
+    if (TakeWaitingFlag(&m_WriterWaiting))
+        m_WriterSemaphore->Signal();
 }
 
 void ThreadedStreamBuffer::WakeReader()
@@ -196,7 +209,7 @@ void ThreadedStreamBuffer::Sleep(uint32_t* waitingFlag, Semaphore* semaphore, co
                                  uint32_t seenPublished, WaitCallback callback, double* waitTime, bool reader)
 {
     __atomic_add_fetch(waitingFlag, 1, __ATOMIC_SEQ_CST);
-    AtomicFullBarrier();
+    AsymmetricHeavyFence();
     // The other side moved after we looked: take our own wake-up back so the wait returns at once.
     if (AtomicLoadAcquire(otherPublished) != seenPublished && ClearWaitingFlag(waitingFlag))
         semaphore->Signal();
