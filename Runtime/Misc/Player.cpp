@@ -27,6 +27,7 @@
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
 #include "Runtime/Threads/Thread.h"
@@ -68,6 +69,14 @@ bool IsGameManager(const Object& object)
 {
     return Object::IsDerivedFromClassID(object.GetClassID(), kGameManagerClassID);
 }
+
+// Application.Quit: the message loop runs the quit sequence at its next turn.
+void Application_Quit()
+{
+    SetShouldQuit(true);
+}
+
+ScriptingInternalCallRegistrar gApplicationQuit("TolvaEngine.Application::Quit", reinterpret_cast<const void*>(&Application_Quit));
 }
 
 bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& mountFolder)

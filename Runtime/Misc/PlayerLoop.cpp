@@ -3,6 +3,7 @@
 #include "External/Win32/Window.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AssetBundles/BackgroundJobQueue.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/EventQueue/EventQueue.h"
@@ -294,6 +295,8 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     Call(hooks.WindUpdate);
     {
         ProfilerAutoSample sample(&gBehaviourUpdateMarker);
+        if (BehaviourManagersExist())
+            GetBehaviourManager().Update();
         Call(hooks.DirectorStage2);
     }
     RunDelayedCalls(kDelayedCallPerFrame);
@@ -309,6 +312,8 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     Call(hooks.VRAfterLateUpdateA);
     Call(hooks.VRAfterLateUpdateB);
     Call(hooks.DirectorStage5);
+    if (BehaviourManagersExist())
+        GetLateBehaviourManager().Update();
     RunDelayedCalls(kDelayedCallPerFrame);
     Call(hooks.CanvasUpdateA);
     Call(hooks.CanvasUpdateB);

@@ -55,4 +55,21 @@ DataFolder SampleGame()
     folder.scenes.push_back(SampleFirstScene());
     return folder;
 }
+
+DataFolder SampleGameWithScripts()
+{
+    DataFolder folder = SampleGame();
+    for (GlobalManager& manager : folder.globalManagers)
+    {
+        if (manager.slot == kMonoManagerSlot)
+            manager.data = MonoManagerData({}, {"TolvaEngine.dll", "", "Assembly-CSharp.dll"});
+    }
+    Scene& scene = folder.scenes[0];
+    scene.scripts.push_back({"SampleBehaviour", "", "Assembly-CSharp.dll"});
+    SceneGameObject player;
+    player.name = "Player";
+    player.behaviours.push_back({kMonoBehaviourClassID, true, 0});
+    scene.gameObjects.push_back(player);
+    return folder;
+}
 }

@@ -92,6 +92,23 @@ ObjectData BehaviourData(const Reference& gameObject, bool enabled)
     return data;
 }
 
+ObjectData MonoBehaviourData(const Reference& gameObject, bool enabled, const Reference& script)
+{
+    ObjectData data = BehaviourData(gameObject, enabled);
+    data.Ref(script).String("");
+    return data;
+}
+
+ObjectData MonoScriptData(const std::string& className, const std::string& nameSpace, const std::string& assemblyName)
+{
+    ObjectData data;
+    data.String(className).Int32(0);                  // the name, the execution order
+    for (int i = 0; i < 4; ++i)
+        data.UInt32(0);                               // the properties hash
+    data.String(className).String(nameSpace).String(assemblyName).Bool(false);
+    return data;
+}
+
 ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vector<std::string>& layers,
                           const std::vector<SortingLayer>& sortingLayers)
 {

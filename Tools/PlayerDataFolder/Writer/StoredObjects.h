@@ -47,6 +47,8 @@ enum ClassID : int16_t
     kTransformClassID = 4,
     kTagManagerClassID = 78,
     kDelayedCallManagerClassID = 98,
+    kMonoBehaviourClassID = 114,
+    kMonoScriptClassID = 115,
     kMonoManagerClassID = 116,
     kPreloadDataClassID = 150,
 };
@@ -63,6 +65,11 @@ ObjectData GameObjectData(const std::string& name, const std::vector<std::pair<i
 ObjectData TransformData(const Reference& gameObject, const float rotation[4], const float position[3], const float scale[3],
                          const std::vector<Reference>& children, const Reference& father);
 ObjectData BehaviourData(const Reference& gameObject, bool enabled);
+// A script component: the behaviour's fields, then its script and its own name (empty: it lives on
+// its game object).
+ObjectData MonoBehaviourData(const Reference& gameObject, bool enabled, const Reference& script);
+// A script asset: the class of that name and namespace in the assembly of that file name.
+ObjectData MonoScriptData(const std::string& className, const std::string& nameSpace, const std::string& assemblyName);
 
 // Managers and assets.
 ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vector<std::string>& layers,
