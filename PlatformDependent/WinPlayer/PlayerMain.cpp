@@ -11,6 +11,7 @@
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/BatchModeWindow.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
+#include "PlatformDependent/WinPlayer/DisplayActivation.h"
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
@@ -18,6 +19,7 @@
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/ScreenSelector.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLogSetup.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
@@ -67,9 +70,12 @@ struct StartupScreenRequest
 StartupScreenRequest gStartupScreen;
 PlayerScreenPreferences gScreenPreferences;
 
+// The player's screen manager, which the input layer reads too.
 ScreenManager* MakeScreenManager()
 {
-    return new ScreenManagerWin(gScreenPreferences, nullptr);
+    ScreenManagerWin* screen = new ScreenManagerWin(gScreenPreferences, nullptr);
+    SetInputScreen(screen);
+    return screen;
 }
 
 // A switch's value read as an optional sign and leading decimal digits (anything else is 0).
@@ -252,6 +258,7 @@ bool StartScreen()
         return false;
     MoveMainWindowToSelectedMonitor();
     StoreStartupScreenRequest();
+    NotifyDisplaysChanged();
     if (!ApplyStartupResolution())
         winutils::ShowErrorTextAndExit("Failed to switch resolution");
     // From here on a failed switch restores the previous mode instead of ending the game.
@@ -411,6 +418,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     {
         gSplashShowing = false;
         StartFirstScene();
+        SendBoolToAllGameObjects(kPlayerPause, gPlayerPause == kPlayerPaused);
         if (!gBatchMode)
             GetScreenManager().SetAllowCursorLock(true);
         gPlayerRunning = true;

@@ -72,13 +72,15 @@ void OnActivate(HWND window)
     gWindowActive = true;
 }
 
-// The last frame again while paused: the device shows what it has.
+// The last frame again while paused: the device shows what it has, with display 0's GUI.
 void RepaintWhilePaused()
 {
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
     device->BeginFrame();
+    if (device->IsValidState() && gPlayerLoopCallbacks.IMGUIRepaint != nullptr)
+        gPlayerLoopCallbacks.IMGUIRepaint(0);
     device->EndFrame();
     device->PresentFrame();
 }

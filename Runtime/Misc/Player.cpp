@@ -17,7 +17,10 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
@@ -184,6 +187,8 @@ bool PlayerQuit(bool forced)
     if (GetPlayerSettings() == nullptr)
         return true;
     SetShouldQuit(true);
+    MessageData none;
+    SendMessageToAllGameObjects(kPlayerQuit, none);
     if (!forced && !GetShouldQuit())
         return false;
     if (IAudio* audio = GetIAudio())
