@@ -5,37 +5,20 @@
 #include "External/Win32/SDLEvents.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/Displays.h"
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "PlatformDependent/Win/WinUtils.h"
-#include "Runtime/Utilities/CommandLine.h"
-
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace
 {
 const WCHAR kClassName[] = u"TolvaWndClass";
 
-// Real windows and contexts through SDL's display-less driver, with two monitors side by side
-// (display 0 the primary one). Mesa keeps some of its allocations until the process ends.
-class SecondaryDisplaysTest : public ::testing::Test
+// Real windows and contexts, with two monitors side by side (display 0 the primary one).
+class SecondaryDisplaysTest : public OffscreenGLTest
 {
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        static const char* const kNone[] = { "player" };
-        SetupArgv(1, kNone);
-        ResetGLContextProfileForTests();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        OffscreenGLTest::SetUp();
         ASSERT_TRUE(StartSDLMessagePump(SDL_WINDOW_OPENGL));
         const MonitorMode mode = { 640, 480, 60, 32 };
         const std::vector<MonitorRecord> monitors = { { "\\\\.\\DISPLAY1", { 0, 0, 640, 480 }, { mode }, mode, true },
@@ -55,10 +38,7 @@ protected:
         SetMonitorTable(nullptr);
         EnumerateDisplays();
         StopSDLMessagePump();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        OffscreenGLTest::TearDown();
     }
 };
 }
