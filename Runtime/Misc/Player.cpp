@@ -26,6 +26,8 @@
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
@@ -171,6 +173,7 @@ bool InitializeEngineGraphics(int)
     CreateJobSystem();
     Object::CallPostInitializeClass();
     Tolva::GameObject::InitializeMessageHandlers();
+    InitializeBuiltinResources();
     gGraphicsInitialized = true;
     gGraphicsInitializeDone = true;
     GlobalCallbacks::Get().engineInitialized.Invoke();
@@ -200,6 +203,8 @@ bool PlayerQuit(bool forced)
         screen->SetCursorLockMode(0);
         screen->SetAllowCursorLock(false);
     }
+    // The operation in hand finishes; queued ones are discarded.
+    StopPreloadManager();
     return true;
 }
 
@@ -212,6 +217,7 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GlobalCallbacks::Get().playerQuit.Invoke();
+    DestroyPreloadManager();
     CleanupEngine();
     if (IsMonoLibraryLoaded())
         CleanupScriptingRuntime();
@@ -223,6 +229,7 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetGfxDevicePointer())
         device->FinishRendering();
+    DestroyAllBuiltinResources();
     CleanupAllObjects();
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();

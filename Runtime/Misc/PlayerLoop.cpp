@@ -14,6 +14,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Misc/Screenshot.h"
+#include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Threads/Thread.h"
@@ -35,6 +36,7 @@ const ProfilerInformation gPresentAndSyncMarker("Graphics.PresentAndSync", kProf
 const ProfilerInformation gCleanupCachedDataMarker("Cleanup Unused Cached Data", kProfilerPlayerLoop);
 const ProfilerInformation gGlobalEventQueueMarker("GlobalEventQueue", kProfilerPlayerLoop);
 const ProfilerInformation gBehaviourUpdateMarker("BehaviourUpdate", kProfilerPlayerLoop);
+const ProfilerInformation gUpdatePreloadingMarker("Loading.UpdatePreloading", kProfilerPlayerLoop);
 
 bool gInsideFrame = false;
 bool gFrameRenderedNotPresented = false;
@@ -253,6 +255,11 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
             PlayerPresentAndSync();
         if (device != nullptr)
             device->ResetFrameStats();
+    }
+
+    {
+        ProfilerAutoSample sample(&gUpdatePreloadingMarker);
+        GetPreloadManager().UpdatePreloading();
     }
 
     {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Preload/AsyncOperation.h"
 
 // A request that completes when the manager has no requested modes left.
 class PendingAuthorizationOperation : public AsyncOperation
@@ -65,7 +65,7 @@ void UserAuthorizationManager::ReplyToUserAuthorizationRequest(bool reply, bool)
     m_PendingOperation = nullptr;
     if (operation != nullptr)
     {
-        operation->InvokeCompletionCallbacks();
+        operation->InvokeCoroutine();
         operation->Release();
     }
 }

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/UserAuthorizationManager.h"
 
 #include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Preload/AsyncOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,11 @@ int FakeScene::behaviours[64];
 
 const UserAuthorizationDialogHooks kHooks = {FakeScene::Create, FakeScene::Destroy, FakeScene::Behaviour};
 
-void CountCompletion(AsyncOperation*, void* counter)
+// The request has no script target to resume; its cleanup runs once at completion.
+void IgnoreResume(Object*, void*)
+{
+}
+void CountCompletion(void* counter)
 {
     ++*static_cast<int*>(counter);
 }
@@ -60,7 +64,7 @@ protected:
     {
         AsyncOperation* operation = m_Manager.RequestUserAuthorization(modes);
         int completions = 0;
-        operation->SetCompletionCallback(CountCompletion, &completions);
+        operation->SetCoroutineCallback(IgnoreResume, nullptr, &completions, CountCompletion);
         EXPECT_FALSE(operation->IsDone());
         m_Manager.ReplyToUserAuthorizationRequest(reply);
         EXPECT_TRUE(operation->IsDone());
@@ -80,7 +84,7 @@ TEST_F(UserAuthorizationTest, AGrantedRequestCompletesAndAddsItsModes)
     EXPECT_EQ(operation->GetProgress(), 0.0f);
     EXPECT_EQ(m_Manager.GetUserAuthorizationRequestMode(), kUserAuthorizationWebCam);
     int completions = 0;
-    operation->SetCompletionCallback(CountCompletion, &completions);
+    operation->SetCoroutineCallback(IgnoreResume, nullptr, &completions, CountCompletion);
     m_Manager.ReplyToUserAuthorizationRequest(true);
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(completions, 1);
@@ -160,7 +164,7 @@ TEST_F(UserAuthorizationTest, AManagerGoingAwayCompletesItsPendingRequest)
     {
         UserAuthorizationManager manager;
         operation = manager.RequestUserAuthorization(kUserAuthorizationWebCam);
-        operation->SetCompletionCallback(CountCompletion, &completions);
+        operation->SetCoroutineCallback(IgnoreResume, nullptr, &completions, CountCompletion);
     }
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(completions, 1);

@@ -128,6 +128,9 @@ public:
     // Called with the activation-queue lock held, which it releases: a completed entry is
     // registered and awoken alone.
     Object*  LoadFromActivationQueue(int instanceID);
+    // Takes the activation-queue lock when it is free, without waiting; on true the caller hands
+    // it on to LoadFromActivationQueue. For a main thread that must never stall on a loader.
+    bool     TryLockActivationQueue()                                      { return m_ActivationQueueLock.TryLock(); }
     void     IntegrateAllActivationEntries();
     Object*  FindCompletedInActivationQueue(int instanceID) override;
     Object*  FindInThreadedActivationQueue(int instanceID);                // in any state

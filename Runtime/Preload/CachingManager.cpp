@@ -1,0 +1,154 @@
+#include "Runtime/Preload/CachingManager.h"
+
+#include "Runtime/File/GenerateHash.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystem.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace
+{
+const char kInfoFileName[] = "__info";
+const char kSharedCacheName[] = "Shared";
+
+// A line holding only an optional "-" and decimal digits.
+bool ParseInteger(const std::string& line, int64_t& value)
+{
+    if (line.empty())
+        return false;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(line.c_str(), &end, 10);
+    if (end != line.c_str() + line.size())
+        return false;
+    value = parsed;
+    return true;
+}
+}
+
+CachingManager::CachingManager() : m_CurrentCache(kSharedCacheName)
+{
+}
+
+TolvaStr CachingManager::Cache::GetCacheFolderName(const TolvaStr& url, const Hash128& version) const
+{
+    TolvaStr key = url.substr(0, url.find('?'));
+    if (version.IsValid())
+        key += Hash128ToString(version);
+    return GenerateHash(key.data(), key.size());
+}
+
+void CachingManager::Cache::TouchEntry(const TolvaStr& folder, int64_t timeStamp)
+{
+    Mutex::AutoLock lock(m_Lock);
+    m_Index[folder] = timeStamp;
+}
+
+bool CachingManager::Cache::GetEntryTimeStamp(const TolvaStr& folder, int64_t& timeStamp)
+{
+    Mutex::AutoLock lock(m_Lock);
+    std::map<TolvaStr, int64_t>::const_iterator found = m_Index.find(folder);
+    if (found == m_Index.end())
+        return false;
+    timeStamp = found->second;
+    return true;
+}
+
+TolvaStr CachingManager::ItemFolder(const TolvaStr& url, const Hash128& version)
+{
+    const TolvaStr relative = AppendPathComponent(m_CurrentCache.GetName(), m_CurrentCache.GetCacheFolderName(url, version));
+    const TolvaStr root = GetCacheRootFolder();
+    if (root.empty())
+        return TolvaStr();
+    return relative.empty() ? root : AppendPathComponent(root, relative);
+}
+
+bool CachingManager::ReadInfoFile(const TolvaStr& folder, int64_t* timeStamp, std::vector<TolvaStr>* fileNames)
+{
+    TolvaStr contents;
+    if (!ReadFileToString(contents, AppendPathComponent(folder, kInfoFileName)))
+        return false;
+    std::istringstream lines(std::string(contents.c_str(), contents.size()));
+    std::string line;
+    int64_t marker = 0, stamp = 0, count = 0;
+    if (!std::getline(lines, line) || !ParseInteger(line, marker) || marker >= 0)
+        return false;
+    if (!std::getline(lines, line) || !ParseInteger(line, stamp))
+        return false;
+    if (!std::getline(lines, line) || !ParseInteger(line, count) || count < 0)
+        return false;
+    std::vector<TolvaStr> names;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        if (!std::getline(lines, line) || line.empty())
+            return false;
+        names.push_back(line.c_str());
+    }
+    if (timeStamp != nullptr)
+        *timeStamp = stamp;
+    if (fileNames != nullptr)
+        fileNames->swap(names);
+    return true;
+}
+
+size_t CachingManager::WriteInfoFile(const TolvaStr& folder, const std::vector<TolvaStr>& fileNames, int64_t timeStamp)
+{
+    std::string text = "-1\n" + std::to_string(timeStamp) + "\n" + std::to_string(fileNames.size()) + "\n";
+    for (const TolvaStr& name : fileNames)
+    {
+        if (name.empty() || name.find('\n') != TolvaStr::npos)
+            return 0;
+        text += std::string(name.c_str(), name.size()) + "\n";
+    }
+    const TolvaStr target = MakeAbsolutePath(AppendPathComponent(folder, kInfoFileName));
+    const TolvaStr temporary = target + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written || !MoveFileOrDirectory(temporary, target))
+    {
+        std::remove(temporary.c_str());
+        return 0;
+    }
+    return text.size();
+}
+
+bool CachingManager::IsVersionCached(const TolvaStr& url, const Hash128& version)
+{
+    const TolvaStr folder = ItemFolder(url, version);
+    if (folder.empty())
+        return false;
+    std::vector<TolvaStr> names;
+    return ReadInfoFile(folder, nullptr, &names);
+}
+
+bool CachingManager::MarkAsUsed(const TolvaStr& url, const Hash128& version)
+{
+    const TolvaStr folder = ItemFolder(url, version);
+    if (folder.empty())
+        return false;
+    std::vector<TolvaStr> names;
+    if (!ReadInfoFile(folder, nullptr, &names))
+        return false;
+    const int64_t now = int64_t(std::time(nullptr));
+    if (WriteInfoFile(folder, names, now) == 0)
+        return false;
+    m_CurrentCache.TouchEntry(folder, now);
+    return true;
+}
+
+CachingManager& GetCachingManager()
+{
+    static CachingManager s_Manager;
+    return s_Manager;
+}
+
+TolvaStr GetCacheRootFolder()
+{
+    return GetOrCreateVirtualFileSystem().GetLocalFileSystem().GetCachesFolder();
+}
