@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerMessages.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"

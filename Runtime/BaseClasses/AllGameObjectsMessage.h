@@ -1,7 +1,7 @@
 #pragma once
 
-// Messages the player sends to every game object: the quit, pause and focus notices scripts
-// receive ("OnApplicationQuit", "OnApplicationPause", "OnApplicationFocus"). Main thread only.
+// A message to every game object, as the player sends its quit, pause and focus notices
+// ("OnApplicationQuit", "OnApplicationPause", "OnApplicationFocus"). Main thread only.
 
 struct MessageData;
 struct MessageIdentifier;

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerMessages.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 
 #include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
 
@@ -8,10 +8,10 @@ namespace SceneTests
 {
 namespace
 {
-using PlayerMessagesTest = SceneTest;
+using AllGameObjectsMessageTest = SceneTest;
 }
 
-TEST_F(PlayerMessagesTest, EveryGameObjectActiveOrNotGetsTheMessageOnce)
+TEST_F(AllGameObjectsMessageTest, EveryGameObjectActiveOrNotGetsTheMessageOnce)
 {
     Add<MessageRecorder>(MakeGameObject("First"));
     Add<MessageRecorder>(MakeGameObject("Inactive", false));
