@@ -14,6 +14,7 @@
 #include "PlatformDependent/WinPlayer/DisplayActivation.h"
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "PlatformDependent/WinPlayer/PlayerInput.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
@@ -70,12 +71,9 @@ struct StartupScreenRequest
 StartupScreenRequest gStartupScreen;
 PlayerScreenPreferences gScreenPreferences;
 
-// The player's screen manager, which the input layer reads too.
 ScreenManager* MakeScreenManager()
 {
-    ScreenManagerWin* screen = new ScreenManagerWin(gScreenPreferences, nullptr);
-    SetInputScreen(screen);
-    return screen;
+    return new ScreenManagerWin(gScreenPreferences, nullptr);
 }
 
 // A switch's value read as an optional sign and leading decimal digits (anything else is 0).
@@ -263,6 +261,7 @@ bool StartScreen()
         winutils::ShowErrorTextAndExit("Failed to switch resolution");
     // From here on a failed switch restores the previous mode instead of ending the game.
     GetScreenManagerWinPtr()->SetSwitchFailureIsFatal(false);
+    StartPlayerInput(gMainWindow);
     return true;
 }
 
@@ -285,6 +284,7 @@ void Shutdown()
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetShowCursor(true);
     PlayerFinalCleanup();
+    StopPlayerInput();
     UnloadMonoLibrary();
     StopMainWindowDisplay();
     RemovePlayerCrashHandler();

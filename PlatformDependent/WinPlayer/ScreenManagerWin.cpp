@@ -109,8 +109,6 @@ ScreenManagerWin::ScreenManagerWin(ScreenPreferences& preferences, ScreenModeBac
 
 ScreenManagerWin::~ScreenManagerWin()
 {
-    if (GetInputScreen() == this)
-        SetInputScreen(nullptr);
     if (IsOpenGLKind(CurrentRenderer()))
     {
         ActivateMainGLContext();

@@ -2,7 +2,6 @@
 
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DisplayModes.h"
-#include "PlatformDependent/Win/Input/InputScreen.h"
 #include "PlatformDependent/WinPlayer/GLDownscaleTarget.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -45,8 +44,7 @@ ViewRect FitViewRect(int monitorWidth, int monitorHeight, int width, int height)
 // The window style for a state (GWL_STYLE), from the current style.
 DWORD   ScreenWindowStyle(DWORD currentStyle, bool fullscreen, bool resizable, bool popupWindow, bool multiDisplay);
 
-// Also what the input layer reads of the screen: the player's manager is its InputScreen.
-class ScreenManagerWin : public ScreenManager, public InputScreen
+class ScreenManagerWin : public ScreenManager
 {
 public:
     // The preferences and the backend must outlive the manager; a null backend is the default one.
@@ -72,11 +70,9 @@ public:
 
     // Takes the main window and its client size as the rendering and windowed sizes.
     bool    AttachWindow(HWND window);
-    HWND    GetWindow() const override          { return m_Window; }
-    void    GetViewOrigin(int& x, int& y) const override { x = m_ViewRect.x; y = m_ViewRect.y; }
-    float   GetScaleX() const override          { return m_ScaleX; }
-    float   GetScaleY() const override          { return m_ScaleY; }
-    bool    IsCursorInsideView() const override { return ScreenManager::IsCursorInsideView(); }
+    HWND    GetWindow() const                   { return m_Window; }
+    float   GetScaleX() const                   { return m_ScaleX; }
+    float   GetScaleY() const                   { return m_ScaleY; }
     // The user resized the window: new rendering size, no move. False while switching or in full
     // screen.
     bool    ResizeWindowed(int width, int height);

@@ -317,20 +317,3 @@ TEST_F(NullDeviceScreenTest, TheNullDeviceLaysOutTheWindowOutsideBatchModeOnly)
     EXPECT_EQ(m_Manager->GetWidth(), 800) << "the batch-mode window keeps its state";
     EXPECT_EQ(m_Backend.m_Attempts.size(), 1u);
 }
-
-TEST_F(ScreenManagerWinTest, TheInputLayerReadsTheLetterBoxedViewUntilTheManagerGoes)
-{
-    ASSERT_TRUE(m_Manager->SwitchResolution(1280, 720, true, 0));
-    SetInputScreen(m_Manager.get());
-    const InputScreen& view = *GetInputScreen();
-    int x = -1, y = -1;
-    view.GetViewOrigin(x, y);
-    EXPECT_EQ(0, x);
-    EXPECT_EQ(60, y);
-    EXPECT_EQ(1280, view.GetWidth());
-    EXPECT_TRUE(view.IsFullscreen());
-    EXPECT_NEAR(view.GetScaleY(), 0.6667f, 1e-4f);
-    EXPECT_EQ(m_Window, view.GetWindow());
-    m_Manager.reset();
-    EXPECT_EQ(nullptr, GetInputScreen());
-}
