@@ -13,6 +13,7 @@
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "PlatformDependent/WinPlayer/PlayerInput.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
@@ -256,6 +257,7 @@ bool StartScreen()
         winutils::ShowErrorTextAndExit("Failed to switch resolution");
     // From here on a failed switch restores the previous mode instead of ending the game.
     GetScreenManagerWinPtr()->SetSwitchFailureIsFatal(false);
+    StartPlayerInput(gMainWindow);
     return true;
 }
 
@@ -278,6 +280,7 @@ void Shutdown()
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetShowCursor(true);
     PlayerFinalCleanup();
+    StopPlayerInput();
     UnloadMonoLibrary();
     StopMainWindowDisplay();
     RemovePlayerCrashHandler();

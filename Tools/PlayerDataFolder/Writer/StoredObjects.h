@@ -46,6 +46,7 @@ enum ClassID : int16_t
 {
     kGameObjectClassID = 1,
     kTransformClassID = 4,
+    kInputManagerClassID = 13,
     kTagManagerClassID = 78,
     kDelayedCallManagerClassID = 98,
     kMonoManagerClassID = 116,
