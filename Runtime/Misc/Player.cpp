@@ -17,11 +17,15 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Preload/PreloadManager.h"
@@ -135,6 +139,8 @@ bool InitializeEngineNoGraphics()
     Tolva::GameObject::InitializeMessageIdentifiers();
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
+    if (!ModuleManager::Get().IsLoaded())
+        ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
     ModuleManager::Get().InvokeSetup();
     CreateScreenManager();
     EnumerateDisplays();
@@ -196,6 +202,8 @@ bool PlayerQuit(bool forced)
     if (GetPlayerSettings() == nullptr)
         return true;
     SetShouldQuit(true);
+    MessageData none;
+    SendMessageToAllGameObjects(kPlayerQuit, none);
     if (!forced && !GetShouldQuit())
         return false;
     if (IAudio* audio = GetIAudio())

@@ -110,9 +110,9 @@ SerializedFileWriter::File SceneFile(const Scene& scene, SceneLayout* layout)
             const SceneBehaviour& behaviour = gameObject.behaviours[j];
             const bool isScript = behaviour.classID == kMonoBehaviourClassID && behaviour.script >= 0 &&
                                   size_t(behaviour.script) < ids.scripts.size();
-            AddObject(file, ids.behaviours[i][j], behaviour.classID,
-                      isScript ? MonoBehaviourData(self, behaviour.enabled, Reference{0, ids.scripts[size_t(behaviour.script)]})
-                               : BehaviourData(self, behaviour.enabled));
+            ObjectData data = isScript ? MonoBehaviourData(self, behaviour.enabled, Reference{0, ids.scripts[size_t(behaviour.script)]})
+                                       : BehaviourData(self, behaviour.enabled);
+            AddObject(file, ids.behaviours[i][j], behaviour.classID, data.Append(behaviour.fields));
         }
     }
     return file;

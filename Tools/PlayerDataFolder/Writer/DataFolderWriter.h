@@ -33,13 +33,15 @@ struct GlobalManager
     ObjectData data;
 };
 
-// A behaviour on a scene game object (stored with its game object and its enabled flag); a script
-// component also names its script, by its index among the scene's scripts.
+// A behaviour on a scene game object: stored with its game object and its enabled flag, then the
+// fields its own class adds. A script component also names its script, by its index among the
+// scene's scripts; its script reference and name come before those fields (its script fields).
 struct SceneBehaviour
 {
     int16_t classID = 0;
     bool enabled = true;
     int script = -1;
+    ObjectData fields;
 };
 
 // A script asset of the scene: a class of an assembly in "Managed".

@@ -7,6 +7,8 @@ std::vector<GlobalManager> SampleGlobalManagers()
     std::vector<std::string> layers(32);
     layers[8] = "Pickups";
     std::vector<GlobalManager> managers;
+    // The input manager with no axes of its own.
+    managers.push_back({kInputManagerSlot, kInputManagerClassID, ObjectData().Int32(0)});
     managers.push_back({kTagManagerSlot, kTagManagerClassID, TagManagerData({"Pickup"}, layers, {{"Default", 0}, {"Foreground", 1}})});
     managers.push_back({kMonoManagerSlot, kMonoManagerClassID, MonoManagerData({}, {"TolvaEngine.dll"})});
     managers.push_back({kDelayedCallManagerSlot, kDelayedCallManagerClassID, EmptyManagerData()});

@@ -32,6 +32,7 @@ public:
     ObjectData& Strings(const std::vector<std::string>& texts);
     ObjectData& Refs(const std::vector<Reference>& references);
     ObjectData& Align();
+    ObjectData& Append(const ObjectData& more);
 
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
 
@@ -45,6 +46,7 @@ enum ClassID : int16_t
 {
     kGameObjectClassID = 1,
     kTransformClassID = 4,
+    kInputManagerClassID = 13,
     kTagManagerClassID = 78,
     kDelayedCallManagerClassID = 98,
     kMonoBehaviourClassID = 114,
