@@ -1,3 +1,4 @@
+#include "Runtime/Input/DefaultManagers.h"
 #include "Runtime/Misc/Player.h"
 
 #include "PlatformDependent/Win/Displays.h"
@@ -152,6 +153,7 @@ bool PlayerInitEngineGraphics(int unused)
             return false;
         }
     }
+    CreateMissingInputAndTimeManagers();
     return true;
 }
 
