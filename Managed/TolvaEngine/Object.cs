@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace TolvaEngine
@@ -16,17 +17,60 @@ namespace TolvaEngine
         {
             return m_InstanceID;
         }
+
+        // Destroys the object after t seconds; a behaviour, or the behaviours of a game object and
+        // of its direct children, stop at once when t is 0.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Destroy(Object obj, float t = 0.0f);
+
+        // The live objects of the type in active scenes.
+        public static Object[] FindObjectsOfType(Type type)
+        {
+            return FindObjectsOfTypeWithMode(type, 1);
+        }
+
+        // Mode 0 includes assets, 1 keeps objects of active scenes only, 2 includes hidden objects.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern Object[] FindObjectsOfTypeWithMode(Type type, int mode);
     }
 
-    public class Component : Object {}
+    // Script objects that live without a game object.
+    public class ScriptableObject : Object
+    {
+        public ScriptableObject()
+        {
+            CreateScriptableObject(this);
+        }
 
-    public class Behaviour : Component {}
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void CreateScriptableObject(ScriptableObject self);
 
-    public class MonoBehaviour : Behaviour {}
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern ScriptableObject CreateInstance(string className);
 
-    public class ScriptableObject : Object {}
+        public static ScriptableObject CreateInstance(Type type)
+        {
+            return CreateInstanceFromType(type);
+        }
 
-    public sealed class GameObject : Object {}
+        public static T CreateInstance<T>() where T : ScriptableObject
+        {
+            return (T)CreateInstanceFromType(typeof(T));
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern ScriptableObject CreateInstanceFromType(Type type);
+    }
+
+    // Queries of every loaded object.
+    public static class Resources
+    {
+        // Every object of the type, hidden ones and assets included.
+        public static Object[] FindObjectsOfTypeAll(Type type)
+        {
+            return Object.FindObjectsOfTypeWithMode(type, 2);
+        }
+    }
 
     public sealed class Transform : Component {}
 

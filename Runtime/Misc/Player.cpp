@@ -23,6 +23,7 @@
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Preload/PreloadManager.h"
@@ -127,6 +128,8 @@ bool InitializeEngineNoGraphics()
     Tolva::GameObject::InitializeMessageIdentifiers();
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
+    if (!ModuleManager::Get().IsLoaded())
+        ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
     ModuleManager::Get().InvokeSetup();
     CreateScreenManager();
     EnumerateDisplays();

@@ -97,7 +97,7 @@ TEST_F(ScriptingManagerTest, MirroredClassesCarryTheirClassIDWordWithTheSealedBi
     EXPECT_EQ(1, scripting_class_get_class_id(Engine("GameObject"), &exactOnly));
     EXPECT_FALSE(exactOnly);   // the engine registers GameObject unsealed
     EXPECT_EQ(114, scripting_class_get_class_id(Engine("MonoBehaviour"), &exactOnly));
-    EXPECT_FALSE(exactOnly);
+    EXPECT_TRUE(exactOnly);    // script components are one sealed engine class
 }
 
 TEST_F(ScriptingManagerTest, WrappersReceiveTheirNativeFieldsThroughTheObjectModelsTable)

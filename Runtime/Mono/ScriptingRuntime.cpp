@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ComponentScripting.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
+#include "Runtime/Mono/ScriptComponentBindings.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -155,7 +157,9 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     mono_tolva_set_embeddinghostname(kEmbeddingHostName);
     mono_runtime_unhandled_exception_policy_set(0);
     InstallObjectScriptingInterface();
+    InstallComponentScriptingInterface();
     RegisterAllInternalCalls();
+    RegisterScriptComponentBindings();
 
     if (rootPushed)
         pop_allocation_root();
@@ -165,6 +169,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 void CleanupScriptingRuntime()
 {
     SetLogPreprocessHook(nullptr);
+    RemoveComponentScriptingInterface();
     RemoveObjectScriptingInterface();
     mono_threads_set_shutting_down();
     mono_runtime_set_shutting_down();

@@ -9,6 +9,7 @@
 #include "Runtime/Threads/TestFixtures/ThreadTestSupport.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -197,6 +198,56 @@ TEST_F(LoadObjectsOperationTest, ABusyPersistentManagerLeavesTheIntegrationForTh
     ASSERT_TRUE(GetPreloadManager().WaitForAllAsyncOperationsToComplete());
     EXPECT_NE(nullptr, Object::IDToPointer(ids[0]));
     EXPECT_NE(nullptr, Object::IDToPointer(ids[1]));
+    operation->Release();
+}
+
+// Texture uploads whose fences pass when the test says so; records every fence asked about.
+struct FakeUploads
+{
+    inline static std::atomic<bool> passed{false};
+    inline static std::set<uint64_t> asked;
+    static uint64_t GetFence(Object& object)
+    {
+        return object.IsDerivedFrom(28) ? (uint64_t(1) << 32) | uint32_t(object.GetInstanceID()) : 0;
+    }
+    static bool IsFencePassed(uint64_t fence)
+    {
+        asked.insert(fence);
+        return passed.load();
+    }
+};
+const TextureUploadFences kFakeUploads = {FakeUploads::GetFence, FakeUploads::IsFencePassed};
+
+TEST_F(LoadObjectsOperationTest, PendingTextureUploadsKeepTheLoadFromCompletingAcrossQueueBlocks)
+{
+    // More entries than one 16 KiB block of 12-byte entries holds.
+    const int count = 1500;
+    std::vector<StoredAsset> assets;
+    for (int i = 1; i <= count; ++i)
+        assets.push_back({i, i, 0, 0, 28});
+    assets.push_back({count + 1, 0});
+    WriteAssets("textures", assets);
+    std::vector<int> ids;
+    for (int i = 1; i <= count + 1; ++i)
+        ids.push_back(IDOf("textures", i));
+    FakeUploads::passed = false;
+    FakeUploads::asked.clear();
+    SetTextureUploadFences(&kFakeUploads);
+    LoadObjectsOperation* operation = Queue(ids);
+    GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Performed(*operation); }, 60.0));
+    for (int frame = 0; frame < 3; ++frame)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(operation->IsDone()) << "the uploads have not finished";
+    EXPECT_NE(nullptr, Object::IDToPointer(ids.back())) << "the rest is published meanwhile";
+
+    FakeUploads::passed = true;
+    GetPreloadManager().UpdatePreloading();
+    SetTextureUploadFences(nullptr);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(size_t(count), FakeUploads::asked.size()) << "every texture's fence was waited for";
+    for (int i = 0; i < count; ++i)
+        ASSERT_NE(nullptr, Object::IDToPointer(ids[size_t(i)]));
     operation->Release();
 }
 

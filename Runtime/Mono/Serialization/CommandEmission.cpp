@@ -1,8 +1,7 @@
 #include "Runtime/Mono/Serialization/CommandEmission.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/Serialization/EngineValueFields.h"
-#include "Runtime/Mono/Serialization/FieldCommands.h"
+#include "Runtime/Mono/Serialization/ArrayCommands.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 
 #include <cstring>
@@ -10,107 +9,191 @@
 
 namespace
 {
-// The command of a scalar: streamed kinds move bytes, so rows of one width share the command of
-// Streamed; the safe reader and the type-tree builder name the value, so each row has its own.
+// Makers of the commands of single fields and of array elements, per kind. Streamed kinds move
+// bytes, so rows of one width share the command of Streamed; the safe reader and the type-tree
+// builder name the value, so each row has its own (Named). The remapper does nothing for fields
+// that cannot hold references.
 template<class T, class Named, class Streamed>
-SerializationCommandFunction ScalarFor()
+struct FieldScalar
 {
-    if constexpr (kIsRemap<T>)
-        return &DoNothingCommand;
-    else if constexpr (kIsStreamed<T>)
-        return &ScalarCommand<T, Streamed>;
-    else
-        return &ScalarCommand<T, Named>;
-}
-
-template<class T>
-SerializationCommandFunction ChooseScalarCommand(int typeCode, uint32_t& metaFlags)
-{
-    // The swapped reader reads a float like any 4-byte value.
-    typedef std::conditional_t<kIsSwappedRead<T>, uint32_t, float> StreamedFloat;
-    switch (typeCode)
+    static SerializationCommandFunction Get()
     {
-        case kScriptingTypeBoolean: metaFlags |= kScriptBoolMetaFlag; return ScalarFor<T, uint8_t, uint8_t>();
-        case kScriptingTypeUInt8: return ScalarFor<T, uint8_t, uint8_t>();
-        case kScriptingTypeInt8: return ScalarFor<T, int8_t, int8_t>();
-        case kScriptingTypeChar: metaFlags |= kScriptCharMetaFlag; return ScalarFor<T, uint16_t, uint16_t>();
-        case kScriptingTypeUInt16: return ScalarFor<T, uint16_t, uint16_t>();
-        case kScriptingTypeInt16: return ScalarFor<T, int16_t, int16_t>();
-        case kScriptingTypeInt32: return ScalarFor<T, int32_t, uint32_t>();
-        case kScriptingTypeUInt32: return ScalarFor<T, uint32_t, uint32_t>();
-        case kScriptingTypeInt64: return ScalarFor<T, int64_t, uint64_t>();
-        case kScriptingTypeUInt64: return ScalarFor<T, uint64_t, uint64_t>();
-        case kScriptingTypeFloat: return ScalarFor<T, float, StreamedFloat>();
-        case kScriptingTypeDouble: return ScalarFor<T, double, double>();
-        case kScriptingTypeString:
-            if constexpr (kIsRemap<T>)
-                return &DoNothingCommand;
-            else
-                return &StringCommand<T>;
-        default: return nullptr;
+        if constexpr (kIsRemap<T>)
+            return &DoNothingCommand;
+        else if constexpr (kIsStreamed<T>)
+            return &ScalarCommand<T, Streamed>;
+        else
+            return &ScalarCommand<T, Named>;
     }
-}
+};
 
-// An engine value type stored inline: under the streamed kinds the four 16-byte records share one
-// command and the layer mask is the 4-byte integer command.
 template<class T, class Field>
-SerializationCommandFunction InlineValueFor()
+struct FieldInline
 {
-    if constexpr (kIsRemap<T>)
+    static SerializationCommandFunction Get()
+    {
+        // Under the streamed kinds the four 16-byte records share one command and the layer mask
+        // is the 4-byte integer command.
+        if constexpr (kIsRemap<T>)
+            return &DoNothingCommand;
+        else if constexpr (kIsStreamed<T> && sizeof(typename Field::Native) == 16 && !std::is_same_v<Field, Matrix4x4Field>)
+            return &InlineValueCommand<T, Vector4Field>;
+        else if constexpr (kIsStreamed<T> && std::is_same_v<Field, LayerMaskField>)
+            return &ScalarCommand<T, uint32_t>;
+        else
+            return &InlineValueCommand<T, Field>;
+    }
+};
+
+template<class T, class Element>
+SerializationCommandFunction ElementFor()
+{
+    if constexpr (kIsRemap<T> && !std::is_same_v<Element, ReferenceElement>)
         return &DoNothingCommand;
-    else if constexpr (kIsStreamed<T> && sizeof(typename Field::Native) == 16 && !std::is_same_v<Field, Matrix4x4Field>)
-        return &InlineValueCommand<T, Vector4Field>;
-    else if constexpr (kIsStreamed<T> && std::is_same_v<Field, LayerMaskField>)
-        return &ScalarCommand<T, uint32_t>;
     else
-        return &InlineValueCommand<T, Field>;
+        return &ArrayElementCommand<T, Element>;
+}
+
+template<class T, class Named, class Streamed>
+struct ElementScalar
+{
+    static SerializationCommandFunction Get()
+    {
+        if constexpr (kIsStreamed<T>)
+            return ElementFor<T, PlainElement<ScalarField<Streamed>>>();
+        else
+            return ElementFor<T, PlainElement<ScalarField<Named>>>();
+    }
+};
+
+template<class T, class Field>
+struct ElementInline
+{
+    static SerializationCommandFunction Get() { return ElementFor<T, PlainElement<Field>>(); }
+};
+
+template<class T, class Field>
+struct FieldWrapper
+{
+    static SerializationCommandFunction Get()
+    {
+        if constexpr (kIsRemap<T>)
+            return &DoNothingCommand;
+        else
+            return &WrapperValueCommand<T, Field>;
+    }
+};
+
+template<class T, class Field>
+struct ElementWrapper
+{
+    static SerializationCommandFunction Get() { return ElementFor<T, WrapperElement<Field>>(); }
+};
+
+// Single fields and array elements choose by the same tests in the same order; Scalar, Inline and
+// Wrapper make the command of the chosen row, string and reference those of strings and references.
+// Bool is a byte everywhere but in a single JSON field, which is true or false.
+template<class T, template<class, class, class> class Scalar, template<class, class> class Inline, template<class, class> class Wrapper,
+         class Bool>
+struct CommandChoice
+{
+    static SerializationCommandFunction ByTypeCode(int typeCode, uint32_t& metaFlags, SerializationCommandFunction string)
+    {
+        // The swapped reader reads a float like any 4-byte value.
+        typedef std::conditional_t<kIsSwappedRead<T>, uint32_t, float> StreamedFloat;
+        switch (typeCode)
+        {
+            case kScriptingTypeBoolean: metaFlags |= kScriptBoolMetaFlag; return Scalar<T, Bool, uint8_t>::Get();
+            case kScriptingTypeUInt8: return Scalar<T, uint8_t, uint8_t>::Get();
+            case kScriptingTypeInt8: return Scalar<T, int8_t, int8_t>::Get();
+            case kScriptingTypeChar: metaFlags |= kScriptCharMetaFlag; return Scalar<T, uint16_t, uint16_t>::Get();
+            case kScriptingTypeUInt16: return Scalar<T, uint16_t, uint16_t>::Get();
+            case kScriptingTypeInt16: return Scalar<T, int16_t, int16_t>::Get();
+            case kScriptingTypeInt32: return Scalar<T, int32_t, uint32_t>::Get();
+            case kScriptingTypeUInt32: return Scalar<T, uint32_t, uint32_t>::Get();
+            case kScriptingTypeInt64: return Scalar<T, int64_t, uint64_t>::Get();
+            case kScriptingTypeUInt64: return Scalar<T, uint64_t, uint64_t>::Get();
+            case kScriptingTypeFloat: return Scalar<T, float, StreamedFloat>::Get();
+            case kScriptingTypeDouble: return Scalar<T, double, double>::Get();
+            case kScriptingTypeString: return string;
+            default: return nullptr;
+        }
+    }
+
+    static SerializationCommandFunction ByEngineClass(ScriptingClassPtr klass, const CoreScriptingClasses& core)
+    {
+        if (klass == nullptr)
+            return nullptr;
+        if (klass == core.vector3) return Inline<T, Vector3Field>::Get();
+        if (klass == core.vector2) return Inline<T, Vector2Field>::Get();
+        if (klass == core.vector4) return Inline<T, Vector4Field>::Get();
+        if (klass == core.rect) return Inline<T, RectField>::Get();
+        if (klass == core.quaternion) return Inline<T, QuaternionField>::Get();
+        if (klass == core.matrix4x4) return Inline<T, Matrix4x4Field>::Get();
+        if (klass == core.bounds) return Inline<T, BoundsField>::Get();
+        if (klass == core.color) return Inline<T, ColorField>::Get();
+        if (klass == core.color32) return Inline<T, Color32Field>::Get();
+        if (klass == core.layerMask) return Inline<T, LayerMaskField>::Get();
+        return nullptr;
+    }
+
+    // field names the field for the unsupported-enum message.
+    static SerializationCommandFunction Choose(ScriptingClassPtr klass, int typeCode, ScriptingFieldPtr field,
+                                               const CoreScriptingClasses& core, SerializationCommandArgs& args,
+                                               SerializationCommandFunction string, SerializationCommandFunction reference,
+                                               bool& needsObjectReference)
+    {
+        needsObjectReference = false;
+        if (SerializationCommandFunction scalar = ByTypeCode(typeCode, args.metaFlags, string))
+            return scalar;
+        if (SerializationCommandFunction engine = ByEngineClass(klass, core))
+            return engine;
+        if (klass != nullptr && scripting_class_is_enum(klass))
+        {
+            const int baseType = scripting_type_get_type(scripting_class_enum_basetype(klass));
+            if (baseType == kScriptingTypeUInt8)
+                return Scalar<T, uint8_t, uint8_t>::Get();
+            if (baseType == kScriptingTypeInt32)
+                return Scalar<T, int32_t, uint32_t>::Get();
+            ErrorString(FormatUnsupportedEnumTypeError(field).c_str());
+            return nullptr;
+        }
+        if (klass != nullptr && klass == core.animationCurve)
+            return Wrapper<T, AnimationCurveField>::Get();
+        if (klass != nullptr && klass == core.gradient)
+            return Wrapper<T, GradientField>::Get();
+        if (klass != nullptr && klass == core.rectOffset)
+            return Wrapper<T, RectOffsetField>::Get();
+        if (typeCode == kScriptingTypeClass && core.object != nullptr && scripting_class_is_subclass_of(klass, core.object))
+        {
+            needsObjectReference = true;
+            return reference;
+        }
+        return nullptr;
+    }
+};
+
+template<class T>
+SerializationCommandFunction ChooseFieldCommand(const SerializedFieldInfo& info, SerializationCommandArgs& args, bool& needsObjectReference)
+{
+    SerializationCommandFunction string = nullptr;
+    if constexpr (kIsRemap<T>)
+        string = &DoNothingCommand;
+    else
+        string = &StringCommand<T>;
+    typedef std::conditional_t<kIsJSON<T>, bool, uint8_t> Bool;
+    return CommandChoice<T, FieldScalar, FieldInline, FieldWrapper, Bool>::Choose(info.fieldClass, info.typeCode, info.field, *info.coreClasses, args,
+                                                              string, &ObjectReferenceCommand<T>, needsObjectReference);
 }
 
 template<class T>
-SerializationCommandFunction ChooseInlineValueCommand(ScriptingClassPtr klass, const CoreScriptingClasses& core)
+SerializationCommandFunction ChooseArrayElementCommand(const SerializedFieldInfo& element, SerializationCommandArgs& args,
+                                                       bool& needsObjectReference)
 {
-    if (klass == nullptr)
-        return nullptr;
-    if (klass == core.vector3) return InlineValueFor<T, Vector3Field>();
-    if (klass == core.vector2) return InlineValueFor<T, Vector2Field>();
-    if (klass == core.vector4) return InlineValueFor<T, Vector4Field>();
-    if (klass == core.rect) return InlineValueFor<T, RectField>();
-    if (klass == core.quaternion) return InlineValueFor<T, QuaternionField>();
-    if (klass == core.matrix4x4) return InlineValueFor<T, Matrix4x4Field>();
-    if (klass == core.bounds) return InlineValueFor<T, BoundsField>();
-    if (klass == core.color) return InlineValueFor<T, ColorField>();
-    if (klass == core.color32) return InlineValueFor<T, Color32Field>();
-    if (klass == core.layerMask) return InlineValueFor<T, LayerMaskField>();
-    return nullptr;
-}
-
-// The choice for a single value; field names the field for the unsupported-enum message.
-template<class T>
-SerializationCommandFunction ChooseFieldCommand(ScriptingClassPtr klass, int typeCode, ScriptingFieldPtr field,
-                                                const CoreScriptingClasses& core, SerializationCommandArgs& args,
-                                                bool& needsObjectReference)
-{
-    needsObjectReference = false;
-    if (SerializationCommandFunction scalar = ChooseScalarCommand<T>(typeCode, args.metaFlags))
-        return scalar;
-    if (SerializationCommandFunction inlineValue = ChooseInlineValueCommand<T>(klass, core))
-        return inlineValue;
-    if (klass != nullptr && scripting_class_is_enum(klass))
-    {
-        const int baseType = scripting_type_get_type(scripting_class_enum_basetype(klass));
-        if (baseType == kScriptingTypeUInt8)
-            return ScalarFor<T, uint8_t, uint8_t>();
-        if (baseType == kScriptingTypeInt32)
-            return ScalarFor<T, int32_t, uint32_t>();
-        ErrorString(FormatUnsupportedEnumTypeError(field).c_str());
-        return nullptr;
-    }
-    if (typeCode == kScriptingTypeClass && core.object != nullptr && scripting_class_is_subclass_of(klass, core.object))
-    {
-        needsObjectReference = true;
-        return &ObjectReferenceCommand<T>;
-    }
-    return nullptr;
+    typedef std::conditional_t<kIsJSON<T>, JSONReferenceElement, ReferenceElement> Reference;
+    return CommandChoice<T, ElementScalar, ElementInline, ElementWrapper, uint8_t>::Choose(
+        element.elementClass, element.elementTypeCode, element.field, *element.coreClasses, args, ElementFor<T, StringElement>(),
+        ElementFor<T, Reference>(), needsObjectReference);
 }
 
 template<class T>
@@ -156,21 +239,64 @@ void EmitNestedClassCommands(const SerializedFieldInfo& info, SerializationComma
 }
 
 template<class T>
+void EmitNestedClassArrayCommands(const SerializedFieldInfo& element, SerializationCommand& arrayCommand, SerializationCommandList& list)
+{
+    if (!IsSerializableUserClass(element.elementClass))
+        return;
+    SerializationCommandList nested;
+    const CommandBuildContext context{element.elementClass, element.elementClass, &GetCoreScriptingClasses(), element.depth, element.key};
+    EmitClass<T>(context, nested, false);
+    if (element.key.referencesOnly && nested.commands.empty())
+        return;
+    arrayCommand.args.elementHandler = &NestedClassArrayCommand<T>;
+    arrayCommand.args.nestedCount = int32_t(nested.commands.size());
+    arrayCommand.args.elementTypeName = scripting_class_get_name(element.elementClass);
+    list.Append(arrayCommand);
+    AppendCommands(list, nested);
+}
+
+template<class T>
+void EmitArrayField(const SerializedFieldInfo& info, SerializationCommandList& list)
+{
+    SerializedFieldInfo element = info;
+    element.depth = info.depth + 1;
+    element.elementClass = GetArrayOrListElementClass(info.fieldClass);
+    if (element.elementClass == nullptr)
+        return;
+    element.elementTypeCode = scripting_type_get_type(scripting_class_get_type(element.elementClass));
+    SerializationCommand command{&ArrayCommand<T>, MakeElementCommandArgs(element)};
+    bool needsObjectReference = false;
+    SerializationCommandFunction handler = ChooseArrayElementCommand<T>(element, command.args, needsObjectReference);
+    if (handler != nullptr)
+    {
+        if (info.key.referencesOnly && !needsObjectReference)
+            return;
+        command.args.elementHandler = handler;
+        list.Append(command);
+    }
+    else if ((element.elementTypeCode == kScriptingTypeValueType || element.elementTypeCode == kScriptingTypeClass) &&
+             !scripting_class_is_enum(element.elementClass))
+        EmitNestedClassArrayCommands<T>(element, command, list);
+}
+
+template<class T>
 void EmitField(const SerializedFieldInfo& info, SerializationCommandList& list)
 {
     if (IsArrayOrListClass(info.fieldClass))
+    {
+        EmitArrayField<T>(info, list);
         return;
+    }
     SerializationCommandArgs args = MakeFieldCommandArgs(info);
     bool needsObjectReference = false;
-    SerializationCommandFunction function =
-        ChooseFieldCommand<T>(info.fieldClass, info.typeCode, info.field, *info.coreClasses, args, needsObjectReference);
+    SerializationCommandFunction function = ChooseFieldCommand<T>(info, args, needsObjectReference);
     if (function != nullptr)
     {
         if (info.key.referencesOnly && !needsObjectReference)
             return;
         list.Append(SerializationCommand{function, args});
     }
-    else if (info.typeCode == kScriptingTypeValueType || info.typeCode == kScriptingTypeClass)
+    else if ((info.typeCode == kScriptingTypeValueType || info.typeCode == kScriptingTypeClass) && !scripting_class_is_enum(info.fieldClass))
         EmitNestedClassCommands<T>(info, list);
 }
 
@@ -249,6 +375,8 @@ void EmitSerializationCommandsForClass(const CommandBuildContext& context, Seria
         case kCommandKindSafeRead: EmitClass<SafeBinaryRead>(context, list, isBaseClass); break;
         case kCommandKindTypeTree: EmitClass<ProxyTransfer>(context, list, isBaseClass); break;
         case kCommandKindRemap: EmitClass<RemapPPtrTransfer>(context, list, isBaseClass); break;
+        case kCommandKindJsonWrite: EmitClass<JSONWrite>(context, list, isBaseClass); break;
+        case kCommandKindJsonRead: EmitClass<JSONRead>(context, list, isBaseClass); break;
         default: break;
     }
 }

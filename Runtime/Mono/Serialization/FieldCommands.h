@@ -5,6 +5,7 @@
 // serializable classes and structs, and the serialization callbacks. Each computes its field's
 // address by the one rule of GetFieldAddress and moves the bytes there in place.
 
+#include "Runtime/JSONSerialize/JSONFileReference.h"
 #include "Runtime/Mono/Serialization/SerializableFields.h"
 #include "Runtime/Mono/Serialization/TransferKinds.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -41,6 +42,8 @@ void ScalarCommand(const SerializationCommandArgs& args, CommandContext& context
             converter(value, transfer);
         transfer.EndTransfer();
     }
+    else if constexpr (kIsJSON<T>)
+        transfer.Transfer(*value, args.name, TransferMetaFlags(args.metaFlags));
     else if constexpr (kIsTypeTree<T>)
     {
         V declared = V();
@@ -59,12 +62,18 @@ void StringCommand(const SerializationCommandArgs& args, CommandContext& context
     T& transfer = TransferOf<T>(context);
     uint8_t* address = FieldAddressOrNull(args, context);
     TolvaStr text;
-    if constexpr (kIsStreamedWrite<T>)
+    if constexpr (kIsWriter<T>)
     {
         if (address != nullptr)
             text = scripting_cpp_string_for(reinterpret_cast<ScriptingStringPtr>(LoadManagedReference(address)));
-        transfer.Transfer(text, args.name);
+        transfer.Transfer(text, args.name, TransferMetaFlags(args.metaFlags));
         transfer.Align();
+    }
+    else if constexpr (kIsJSONRead<T>)
+    {
+        transfer.Transfer(text, args.name, TransferMetaFlags(args.metaFlags));
+        if (transfer.DidReadLastProperty() && address != nullptr)
+            StoreManagedReference(address, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(text.c_str(), unsigned(text.size()))));
     }
     else if constexpr (kIsStreamedRead<T>)
     {
@@ -104,6 +113,20 @@ void ObjectReferenceCommand(const SerializationCommandArgs& args, CommandContext
     int32_t instanceID = address != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(LoadManagedReference(address)) : 0;
     if constexpr (kIsStreamedWrite<T>)
         transfer.TransferPPtr(instanceID);
+    else if constexpr (kIsJSONWrite<T>)
+    {
+        JSONFileReference reference;
+        reference.instanceID = instanceID;
+        transfer.Transfer(reference, args.name, TransferMetaFlags(args.metaFlags));
+    }
+    else if constexpr (kIsJSONRead<T>)
+    {
+        char buffer[128];
+        JSONFileReference reference;
+        transfer.TransferWithTypeString(reference, args.name, MakePPtrTypeName(&buffer, args.elementClass), TransferMetaFlags(args.metaFlags));
+        if (transfer.DidReadLastProperty() && address != nullptr)
+            StoreManagedReference(address, Scripting::GetScriptingWrapperForJSONReference(reference.instanceID, args.elementClass));
+    }
     else if constexpr (kIsStreamedRead<T>)
     {
         instanceID = 0;
@@ -155,6 +178,8 @@ void InlineValueCommand(const SerializationCommandArgs& args, CommandContext& co
     Native* value = reinterpret_cast<Native*>(FieldAddressOrNull(args, context));
     if constexpr (kIsStreamed<T>)
         value->Transfer(transfer);
+    else if constexpr (kIsJSON<T>)
+        transfer.Transfer(*value, args.name, TransferMetaFlags(args.metaFlags));
     else if constexpr (kIsSafeRead<T>)
     {
         ConversionFunction converter = nullptr;
@@ -180,6 +205,23 @@ void InlineValueCommand(const SerializationCommandArgs& args, CommandContext& co
 
 // A nested serializable class or struct: its commands follow this one (nestedCount of them) and
 // run over the nested target.
+// A run of nested commands over one target, transferred as one value: the JSON kinds visit it
+// as a nested object.
+struct NestedCommandRun
+{
+    CommandCursor  cursor;
+    TransferTarget target;
+
+    static const char* GetTypeString() { return "Generic Mono"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        CommandCursor running = cursor;
+        running.current = running.begin;
+        RunSerializationCommands(running, &transfer, target);
+    }
+};
+
 template<class T>
 void NestedClassCommand(const SerializationCommandArgs& args, CommandContext& context)
 {
@@ -188,6 +230,17 @@ void NestedClassCommand(const SerializationCommandArgs& args, CommandContext& co
     CommandCursor cursor = TakeNestedCommands(args, context);
     if constexpr (kIsStreamed<T>)
         RunSerializationCommands(cursor, &transfer, nested);
+    else if constexpr (kIsJSONWrite<T>)
+    {
+        NestedCommandRun run{cursor, nested};
+        transfer.Transfer(run, args.name, TransferMetaFlags(args.metaFlags));
+    }
+    else if constexpr (kIsJSONRead<T>)
+    {
+        NestedCommandRun run{cursor, nested};
+        const char* typeName = args.fieldClass != nullptr ? args.typeName : "Generic Mono";
+        transfer.TransferWithTypeString(run, args.name, typeName, TransferMetaFlags(args.metaFlags));
+    }
     else if constexpr (kIsSafeRead<T>)
     {
         ConversionFunction converter = nullptr;
@@ -224,7 +277,7 @@ void SerializationCallbackCommand(const SerializationCommandArgs& args, CommandC
 {
     T& transfer = TransferOf<T>(context);
     bool skip;
-    if constexpr (kIsStreamedWrite<T>)
+    if constexpr (kIsWriter<T>)
         skip = args.skipWhenWriting != 0;
     else if constexpr (kIsReader<T>)
         skip = args.skipWhenReading != 0;

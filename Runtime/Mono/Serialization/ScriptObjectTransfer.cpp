@@ -28,3 +28,5 @@ template void TransferScriptObjectByCommands(StreamedBinaryWrite<0>&, ScriptingO
 template void TransferScriptObjectByCommands(SafeBinaryRead&, ScriptingObjectPtr, ScriptingClassPtr, MonoScriptCache*);
 template void TransferScriptObjectByCommands(ProxyTransfer&, ScriptingObjectPtr, ScriptingClassPtr, MonoScriptCache*);
 template void TransferScriptObjectByCommands(RemapPPtrTransfer&, ScriptingObjectPtr, ScriptingClassPtr, MonoScriptCache*);
+template void TransferScriptObjectByCommands(JSONWrite&, ScriptingObjectPtr, ScriptingClassPtr, MonoScriptCache*);
+template void TransferScriptObjectByCommands(JSONRead&, ScriptingObjectPtr, ScriptingClassPtr, MonoScriptCache*);

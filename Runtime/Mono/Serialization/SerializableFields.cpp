@@ -272,4 +272,16 @@ ScriptingObjectPtr GetScriptingWrapperForTransfer(int instanceID, uint32_t trans
     Object* object = InstanceIDToObjectPartiallyLoadedThreadSafe(instanceID, true);
     return object != nullptr ? ScriptingWrapperFor(object) : nullptr;
 }
+
+ScriptingObjectPtr GetScriptingWrapperForJSONReference(int instanceID, ScriptingClassPtr fieldClass)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = Thread::CurrentThreadIsMainThread() ? Object::IDToPointer(instanceID) : Object::IDToPointerThreadSafe(instanceID);
+    ScriptingObjectPtr wrapper = object != nullptr ? ScriptingWrapperFor(object) : nullptr;
+    if (wrapper == nullptr || fieldClass == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = scripting_object_get_class(wrapper);
+    return klass == fieldClass || scripting_class_is_subclass_of(klass, fieldClass) ? wrapper : nullptr;
+}
 }

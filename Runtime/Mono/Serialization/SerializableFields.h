@@ -120,4 +120,8 @@ namespace Scripting
 // instruction flag only objects already in memory (or completed by the loading thread) are
 // used; otherwise the object is found, and loaded when needed.
 ScriptingObjectPtr GetScriptingWrapperForTransfer(int instanceID, uint32_t transferInstructionFlags);
+// The managed wrapper of an instance ID read from JSON text into a field of the class: only an
+// object already in memory (JSON text is outside input and never makes anything load), and only
+// when its managed class is the field's class or derives from it; null otherwise.
+ScriptingObjectPtr GetScriptingWrapperForJSONReference(int instanceID, ScriptingClassPtr fieldClass);
 }

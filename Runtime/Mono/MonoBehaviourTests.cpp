@@ -1,0 +1,275 @@
+// Script components over the running runtime: the order of their callbacks across frames as they
+// are enabled, disabled, activated and destroyed, and their failures.
+
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/Mono/ScriptingObjectOperations.h"
+#include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+namespace
+{
+using Tolva::GameObject;
+
+class MonoBehaviourTest : public MonoBehaviourSuite
+{
+protected:
+    // A script component made as loading makes it: produced, given its script and the enabled
+    // flag, then attached (which awakes it).
+    MonoBehaviour& LoadScript(GameObject& gameObject, const char* className, bool enabled)
+    {
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+            Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        behaviour.SetEnabled(enabled);
+        behaviour.SetScript(PPtr<MonoScript>(&ScriptOf(className)));
+        gameObject.AddComponentInternal(&behaviour);
+        return behaviour;
+    }
+};
+
+typedef std::vector<std::string> Logs;
+}
+
+TEST_F(MonoBehaviourTest, AnEnabledScriptAwakesEnablesStartsAndUpdatesInThePassOrder)
+{
+    GameObject& gameObject = NewGameObject("player");
+    MonoBehaviour* behaviour = AddScript(gameObject, "LifecycleScript");
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ("Awake OnEnable", TakeLog());
+    EXPECT_EQ((Logs{"Start FixedUpdate Update LateUpdate", "FixedUpdate Update LateUpdate"}), Frames(2));
+
+    behaviour->SetEnabled(false);
+    EXPECT_EQ("OnDisable", TakeLog());
+    EXPECT_EQ((Logs{""}), Frames(1));
+    behaviour->SetEnabled(true);
+    EXPECT_EQ("OnEnable", TakeLog());
+    EXPECT_EQ((Logs{"FixedUpdate Update LateUpdate"}), Frames(1));
+
+    gameObject.SetSelfActive(false);
+    EXPECT_EQ("OnDisable", TakeLog());
+    gameObject.SetSelfActive(true);
+    EXPECT_EQ("OnEnable", TakeLog());
+
+    EXPECT_TRUE(DestroyAttachedComponent(*behaviour));
+    EXPECT_EQ("OnDisable OnDestroy", TakeLog());
+    EXPECT_EQ((Logs{""}), Frames(1));
+}
+
+TEST_F(MonoBehaviourTest, TheCallbacksFollowEnablingActivationAndLoading)
+{
+    struct Case
+    {
+        const char* name;
+        bool gameObjectActive;
+        bool enabled;
+        const char* onLoad;
+        const char* firstFrame;
+        const char* afterSwitchingOn;   // enabling the behaviour and activating the game object
+        const char* secondFrame;
+    };
+    const Case cases[] = {
+        {"enabled, active", true, true, "Awake OnEnable", "Start FixedUpdate Update LateUpdate", "", "FixedUpdate Update LateUpdate"},
+        {"disabled, active", true, false, "Awake", "", "OnEnable", "Start FixedUpdate Update LateUpdate"},
+        {"enabled, inactive", false, true, "", "", "Awake OnEnable", "Start FixedUpdate Update LateUpdate"},
+        {"disabled, inactive", false, false, "", "", "Awake OnEnable", "Start FixedUpdate Update LateUpdate"},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = NewGameObject(c.name, c.gameObjectActive);
+        MonoBehaviour& behaviour = LoadScript(gameObject, "LifecycleScript", c.enabled);
+        EXPECT_EQ(c.onLoad, TakeLog()) << c.name;
+        EXPECT_EQ((Logs{c.firstFrame}), Frames(1)) << c.name;
+        behaviour.SetEnabled(true);
+        gameObject.SetSelfActive(true);
+        EXPECT_EQ(c.afterSwitchingOn, TakeLog()) << c.name;
+        EXPECT_EQ((Logs{c.secondFrame}), Frames(1)) << c.name;
+        EXPECT_TRUE(behaviour.GetDidAwake()) << c.name;
+        EXPECT_TRUE(DestroyAttachedComponent(behaviour));
+        TakeLog();
+    }
+}
+
+TEST_F(MonoBehaviourTest, AnAwakeThatThrowsDisablesTheBehaviourAndIsLogged)
+{
+    GameObject& gameObject = NewGameObject("thrower");
+    MonoBehaviour* behaviour = AddScript(gameObject, "ThrowingAwakeScript");
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ("Awake OnDisable", TakeLog());
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_EQ((Logs{"", ""}), Frames(2));
+    const std::vector<Callback> exceptions = Logged(LogType_Exception);
+    ASSERT_EQ(1u, exceptions.size());
+    EXPECT_NE(std::string::npos, std::string(exceptions[0].message.c_str()).find("Awake failed"));
+}
+
+TEST_F(MonoBehaviourTest, ABehaviourThatDestroysItselfInAwakeIsNotEnabled)
+{
+    GameObject& gameObject = NewGameObject("self");
+    MonoBehaviour* behaviour = AddScript(gameObject, "SelfDestroyingScript");
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ("Awake OnDisable", TakeLog());
+    EXPECT_FALSE(behaviour->GetEnabled());
+}
+
+TEST_F(MonoBehaviourTest, AStartReturningAnEnumeratorRunsAsACoroutineBeforeTheFirstUpdate)
+{
+    GameObject& gameObject = NewGameObject("routine");
+    ASSERT_NE(nullptr, AddScript(gameObject, "CoroutineStartScript"));
+    EXPECT_EQ("", TakeLog());
+    EXPECT_EQ((Logs{"Start0 Update", "Update Start1", "Update"}), Frames(3));
+}
+
+TEST_F(MonoBehaviourTest, StartRunsFromTheFirstUpdateWhenNoDelayedPassCameFirst)
+{
+    GameObject& gameObject = NewGameObject("early");
+    MonoBehaviour* behaviour = AddScript(gameObject, "LifecycleScript");
+    TakeLog();
+    behaviour->Update();
+    EXPECT_EQ("Start Update", TakeLog());
+    EXPECT_TRUE(behaviour->GetDidStart());
+    EXPECT_EQ((Logs{"FixedUpdate Update LateUpdate"}), Frames(1));
+}
+
+TEST_F(MonoBehaviourTest, AnOverriddenCallbackRunsTheDerivedMethod)
+{
+    GameObject& gameObject = NewGameObject("derived");
+    ASSERT_NE(nullptr, AddScript(gameObject, "DerivedCallbackScript"));
+    EXPECT_EQ((Logs{"DerivedUpdate"}), Frames(1));
+}
+
+TEST_F(MonoBehaviourTest, AMissingScriptLeavesAnEmptyBehaviourAndWarns)
+{
+    GameObject& gameObject = NewGameObject("missing");
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    gameObject.AddComponentInternal(&behaviour);
+    behaviour.SetScript(PPtr<MonoScript>());
+    EXPECT_EQ(nullptr, behaviour.GetInstance());
+    EXPECT_EQ(0u, behaviour.CalculateSupportedMessages());
+    const std::vector<Callback> warnings = Logged(LogType_Warning);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ("The referenced script on this Behaviour (Game Object 'missing') is missing!", std::string(warnings[0].message.c_str()));
+    EXPECT_EQ((Logs{""}), Frames(1));
+}
+
+TEST_F(MonoBehaviourTest, AStoredBehaviourReadsBackWithItsScriptNameAndANewInstance)
+{
+    MonoScript& script = ScriptOf("LifecycleScript");
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    behaviour.SetScript(PPtr<MonoScript>(&script));
+    behaviour.SetName("loose");
+    EXPECT_STREQ("loose", behaviour.GetName());
+    EXPECT_EQ("TolvaTests.LifecycleScript", behaviour.GetScriptFullClassName());
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(behaviour, bytes, kNoTransferInstructionFlags);
+    MonoBehaviour& copy = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    ReadObjectFromBytes(copy, bytes, kNoTransferInstructionFlags);
+    EXPECT_EQ(script.GetInstanceID(), copy.GetScript().GetInstanceID());
+    EXPECT_STREQ("loose", copy.GetName());
+    ASSERT_NE(nullptr, copy.GetInstance());
+    EXPECT_NE(behaviour.GetInstance(), copy.GetInstance());
+    EXPECT_EQ(TestClass("LifecycleScript"), scripting_object_get_class(copy.GetInstance()));
+    EXPECT_EQ(&copy, Scripting::GetCachedPtrFromScriptingWrapper(copy.GetInstance()));
+
+    TypeTree tree;
+    BuildTypeTreeForObject(behaviour, tree, kNoTransferInstructionFlags, sizeof(MonoBehaviour));
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        fields.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name"}), fields);
+    EXPECT_STREQ("MonoBehaviour", tree.Root().Type());
+    DestroySingleObject(&copy);
+    DestroySingleObject(&behaviour);
+}
+
+TEST_F(MonoBehaviourTest, ScriptableObjectsAreMadeByTypeAndByNameWithoutAGameObject)
+{
+    ScriptOf("ScriptableScript");
+    ScriptingObjectPtr byType = CreateScriptableObjectFromType(scripting_class_get_object(TestClass("ScriptableScript")), true);
+    ASSERT_NE(nullptr, byType);
+    MonoBehaviour* native = static_cast<MonoBehaviour*>(Scripting::GetCachedPtrFromScriptingWrapper(byType));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(nullptr, native->GetGameObjectPtr());
+    EXPECT_EQ(kScriptTypeScriptableObject, native->GetScriptType());
+    EXPECT_TRUE(native->IsScriptableObjectLike());
+    EXPECT_TRUE(native->GetDidAwake());
+
+    ScriptingObjectPtr byName = CreateScriptableObjectByName("ScriptableScript");
+    ASSERT_NE(nullptr, byName);
+    EXPECT_EQ(TestClass("ScriptableScript"), scripting_object_get_class(byName));
+
+    ScriptOf("LifecycleScript");
+    EXPECT_EQ(nullptr, CreateScriptableObjectByName("NoSuchScript"));
+    EXPECT_EQ(nullptr, CreateScriptableObjectByName("LifecycleScript"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Instance of NoSuchScript couldn't be created because there is no script with that name.",
+                  "Instance of LifecycleScript couldn't be created. The the script class needs to derive from ScriptableObject."}),
+              ErrorMessages());
+    DestroySingleObject(native);
+    DestroySingleObject(Scripting::GetCachedPtrFromScriptingWrapper(byName));
+}
+
+TEST_F(MonoBehaviourTest, AStateMachineBehaviourMadeAtRunTimeAwakesAndEnablesLikeAScriptableObject)
+{
+    for (const char* className : {"StateScript", "SharedStateScript"})
+    {
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+            Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        behaviour.SetScript(PPtr<MonoScript>(&ScriptOf(className)));
+        EXPECT_FALSE(behaviour.IsStateMachineTemplate()) << className;
+        EXPECT_TRUE(behaviour.IsScriptableObjectLike()) << className;
+        behaviour.AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+        EXPECT_EQ("Awake OnEnable", TakeLog()) << className;
+        DestroySingleObject(&behaviour);
+    }
+}
+
+TEST_F(MonoBehaviourTest, ASecondDestructionNoticeIsRefusedWithoutCallingTheScript)
+{
+    GameObject& gameObject = NewGameObject("twice");
+    MonoBehaviour* behaviour = AddScript(gameObject, "LifecycleScript");
+    TakeLog();
+    behaviour->WillDestroyComponent();
+    EXPECT_EQ("OnDestroy", TakeLog());
+    behaviour->WillDestroyComponent();
+    EXPECT_EQ("", TakeLog());
+    EXPECT_EQ((std::vector<std::string>{"DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"}),
+              ErrorMessages());
+}
+
+TEST_F(MonoBehaviourTest, TheScriptsSerializedFieldsFollowTheBehavioursOwn)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    behaviour.SetScript(PPtr<MonoScript>(&ScriptOf("FieldScript")));
+    MonoClass* klass = TestClass("FieldScript");
+    int32_t count = 42;
+    mono_field_set_value(behaviour.GetInstance(), mono_class_get_field_from_name(klass, "count"), &count);
+    mono_field_set_value(behaviour.GetInstance(), mono_class_get_field_from_name(klass, "label"), scripting_string_new("seven"));
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(behaviour, bytes, kNoTransferInstructionFlags);
+    MonoBehaviour& copy = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    ReadObjectFromBytes(copy, bytes, kNoTransferInstructionFlags);
+    int32_t readCount = 0;
+    MonoString* readLabel = nullptr;
+    mono_field_get_value(copy.GetInstance(), mono_class_get_field_from_name(klass, "count"), &readCount);
+    mono_field_get_value(copy.GetInstance(), mono_class_get_field_from_name(klass, "label"), &readLabel);
+    EXPECT_EQ(42, readCount);
+    EXPECT_EQ("seven", std::string(scripting_cpp_string_for(readLabel).c_str()));
+
+    TypeTree tree;
+    BuildTypeTreeForObject(behaviour, tree, kNoTransferInstructionFlags, sizeof(MonoBehaviour));
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        fields.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "count", "label"}), fields);
+    DestroySingleObject(&copy);
+    DestroySingleObject(&behaviour);
+}

@@ -1,0 +1,18 @@
+#include "Runtime/Preload/GarbageCollectAssetsOperation.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Preload/PreloadManager.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
+
+void GarbageCollectAssetsOperation::Perform()
+{
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        persistent->UnloadUnusedStreams();
+}
+
+GarbageCollectAssetsOperation* QueueGarbageCollectAssetsOperation(bool includeScripts)
+{
+    GarbageCollectAssetsOperation* operation = TOLVA_NEW(GarbageCollectAssetsOperation, kMemDefault)(includeScripts);
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
