@@ -1,11 +1,13 @@
 #include "Runtime/Misc/PlayerState.h"
 
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 bool gBatchMode = false;
@@ -75,7 +77,10 @@ PlayerPause SetPlayerPause(PlayerPause state, bool notify)
     if (state == kPlayerPausing)
         return state;
     if (notify)
+    {
         GlobalCallbacks::Get().pauseChanged.Invoke(state == kPlayerPaused);
+        SendBoolToAllGameObjects(kPlayerPause, state == kPlayerPaused);
+    }
     TellHeadsetPaused(state == kPlayerPaused);
     return state;
 }
@@ -119,6 +124,7 @@ void SetRunInBackground(bool value)
         MarkTimePaused();
         gPlayerPause = kPlayerRunning;
         GlobalCallbacks::Get().pauseChanged.Invoke(false);
+        SendBoolToAllGameObjects(kPlayerPause, false);
         TellHeadsetPaused(false);
     }
 }

@@ -59,6 +59,12 @@ ObjectData& ObjectData::Align()
     return *this;
 }
 
+ObjectData& ObjectData::Append(const ObjectData& more)
+{
+    m_Bytes.insert(m_Bytes.end(), more.m_Bytes.begin(), more.m_Bytes.end());
+    return *this;
+}
+
 ObjectData GameObjectData(const std::string& name, const std::vector<std::pair<int32_t, Reference>>& components, uint32_t layer,
                           uint16_t tag, bool active)
 {

@@ -32,6 +32,7 @@ public:
     ObjectData& Strings(const std::vector<std::string>& texts);
     ObjectData& Refs(const std::vector<Reference>& references);
     ObjectData& Align();
+    ObjectData& Append(const ObjectData& more);
 
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
 
