@@ -1,3 +1,4 @@
+#include "Runtime/Input/DefaultManagers.h"
 #include "Runtime/Misc/Player.h"
 
 #include "PlatformDependent/Win/Displays.h"
@@ -167,6 +168,7 @@ bool PlayerInitEngineGraphics(int unused)
             return false;
         }
     }
+    CreateMissingInputAndTimeManagers();
     return true;
 }
 

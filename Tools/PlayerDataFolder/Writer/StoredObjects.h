@@ -46,12 +46,14 @@ enum ClassID : int16_t
 {
     kGameObjectClassID = 1,
     kTransformClassID = 4,
+    kTimeManagerClassID = 5,
     kInputManagerClassID = 13,
     kTagManagerClassID = 78,
     kDelayedCallManagerClassID = 98,
     kMonoBehaviourClassID = 114,
     kMonoScriptClassID = 115,
     kMonoManagerClassID = 116,
+    kBuildSettingsClassID = 141,
     kPreloadDataClassID = 150,
 };
 
@@ -78,5 +80,10 @@ ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vecto
                           const std::vector<SortingLayer>& sortingLayers);
 ObjectData MonoManagerData(const std::vector<Reference>& scripts, const std::vector<std::string>& assemblyNames);
 ObjectData EmptyManagerData();
+// The input manager with the engine's default axes, the time manager with the default steps and
+// the build settings of a development build with these scenes, in build order.
+ObjectData DefaultInputManagerData();
+ObjectData DefaultTimeManagerData();
+ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version);
 ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies);
 }
