@@ -2,7 +2,6 @@
 
 #include "External/Win32/HidDeviceNodes.h"
 #include "External/Win32/Win32Errors.h"
-#include "External/Win32/Win32Text.h"
 
 #include <cstring>
 #include <mutex>

@@ -12,6 +12,12 @@ struct HidPreparsedData
     HidReportDescriptor descriptor;
 };
 
+void HidD_GetHidGuid(GUID* guid)
+{
+    if (guid != nullptr)
+        *guid = GUID{ 0x4D1E55B2, 0xF16F, 0x11CF, { 0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30 } };
+}
+
 BOOLEAN HidD_GetPreparsedData(HANDLE device, PHIDP_PREPARSED_DATA* data)
 {
     HidDeviceNode* node = GetDeviceFileNode(device);

@@ -174,12 +174,6 @@ bool IsHidrawName(const char* name)
 }
 } // namespace
 
-void HidD_GetHidGuid(GUID* guid)
-{
-    if (guid != nullptr)
-        *guid = GUID{ 0x4D1E55B2, 0xF16F, 0x11CF, { 0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30 } };
-}
-
 std::u16string NormalizeDevicePath(const std::u16string& path)
 {
     std::u16string key = path;

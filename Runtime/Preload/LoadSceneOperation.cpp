@@ -9,12 +9,14 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TolvaScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/GarbageCollectAssetsOperation.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Preload/SceneLoadRefresh.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <vector>
@@ -174,6 +176,8 @@ void LoadSceneOperation::IntegrateMainThread()
             RefreshAfterSceneLoad();
             SendSceneWasLoaded(m_Scene->m_BuildIndex);
             GlobalCallbacks::Get().levelLoaded.Invoke();
+            if (TimeManager* time = GetTimeManager())
+                time->DidFinishLoadingLevel();
         }
         if (m_Mode == RuntimeSceneManager::kLoadFirstScene)
         {
@@ -196,6 +200,21 @@ LoadSceneOperation* LoadSceneAsync(const TolvaStr& path, const TolvaStr& sceneFi
     if (mode == RuntimeSceneManager::kLoadSingle)
         QueueGarbageCollectAssetsOperation(true)->Release();
     return operation;
+}
+
+LoadSceneOperation* LoadSceneAsyncAtBuildIndex(int buildIndex, RuntimeSceneManager::LoadingMode mode, bool mustCompleteNextFrame)
+{
+    BuildSettings* build = GetBuildSettings();
+    const TolvaStr levelFile = build != nullptr ? build->GetLevelFileName(buildIndex) : TolvaStr();
+    if (levelFile.empty())
+    {
+        ErrorString(Format("The scene with build index %d cannot be loaded: the build has %d scenes.", buildIndex,
+                           build != nullptr ? build->GetSceneCount() : 0)
+                        .c_str());
+        return nullptr;
+    }
+    return LoadSceneAsync(build->GetScenePathAtIndex(buildIndex), levelFile, Format("sharedassets%d.assets", buildIndex), TolvaGUID(),
+                          buildIndex, mode, mustCompleteNextFrame);
 }
 
 TolvaScene* LoadSceneThroughPreloadThread(const TolvaStr& path, const TolvaStr& sceneFile, const TolvaStr& sharedAssetsPath,

@@ -51,6 +51,9 @@ private:
 LoadSceneOperation* LoadSceneAsync(const TolvaStr& path, const TolvaStr& sceneFile, const TolvaStr& sharedAssetsPath,
                                    const TolvaGUID& guid, int buildIndex, RuntimeSceneManager::LoadingMode mode,
                                    bool mustCompleteNextFrame);
+// LoadSceneAsync of the build settings' scene at the build index ("level<index>" with
+// "sharedassets<index>.assets"); null, with an error, for an index outside the build.
+LoadSceneOperation* LoadSceneAsyncAtBuildIndex(int buildIndex, RuntimeSceneManager::LoadingMode mode, bool mustCompleteNextFrame);
 // The same load run to its end at once through the preload thread: the scene record, or null when
 // the wait is refused (inside a load on this thread) or nothing can be read yet.
 TolvaScene* LoadSceneThroughPreloadThread(const TolvaStr& path, const TolvaStr& sceneFile, const TolvaStr& sharedAssetsPath,

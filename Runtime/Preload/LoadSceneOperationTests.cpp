@@ -4,6 +4,7 @@
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Preload/TestFixtures/PreloadTestSupport.h"
 #include "Runtime/SceneManager/TestFixtures/SceneManagerTestSupport.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Threads/TestFixtures/ThreadTestSupport.h"
 #include "Tools/PlayerDataFolder/Writer/DataFolderWriter.h"
 
@@ -181,5 +182,27 @@ TEST_F(SceneLoadTest, ASynchronousLoadRunsThroughThePreloadThread)
                                                      RuntimeSceneManager::kLoadAdditive));
     m_Persistent->Unlock();
     EXPECT_EQ(1u, Messages(LogType_Error).size());
+}
+
+TEST_F(SceneLoadTest, TheBuildSettingsNameTheFilesOfABuildIndex)
+{
+    EXPECT_EQ(nullptr, LoadSceneAsyncAtBuildIndex(1, RuntimeSceneManager::kLoadAdditive, false));
+    ASSERT_EQ(1u, Messages(LogType_Error).size());
+    EXPECT_NE(std::string::npos, Messages(LogType_Error)[0].find("build index 1 cannot be loaded"));
+
+    BuildSettings* build = static_cast<BuildSettings*>(Object::Produce(141, 0, kMemBaseObject, kObjectCreateDefault));
+    ASSERT_NE(nullptr, build);
+    build->scenes = {"Assets/Level0.unity", "Assets/Level1.unity"};
+    build->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+    LoadSceneOperation* operation = LoadSceneAsyncAtBuildIndex(1, RuntimeSceneManager::kLoadAdditive, false);
+    ASSERT_NE(nullptr, operation);
+    EXPECT_EQ("Loading level1", operation->GetDebugName());
+    EXPECT_EQ(TolvaStr("sharedassets1.assets"), operation->GetScene()->m_SharedAssetsPath);
+    EXPECT_EQ(1, operation->GetScene()->m_BuildIndex);
+    ASSERT_TRUE(RunFramesUntilDone(*operation));
+    EXPECT_EQ((std::vector<std::string>{"World", "Sun"}), RootNames(*operation->GetScene()));
+    EXPECT_EQ(nullptr, LoadSceneAsyncAtBuildIndex(2, RuntimeSceneManager::kLoadAdditive, false));
+    operation->Release();
 }
 }

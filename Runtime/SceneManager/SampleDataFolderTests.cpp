@@ -121,5 +121,39 @@ TEST_F(SampleDataFolderTest, TheFirstSceneLoadsEveryObjectWithItsHierarchyIntoTh
     EXPECT_FALSE(pickupObject.IsPersistent());          // a scene's objects belong to no file once loaded
     EXPECT_TRUE(Messages(LogType_Error).empty());
 }
+TEST_F(SampleDataFolderTest, AnAdditiveLoadKeepsTheActiveSceneAndLeavesGlobalManagersOutOfTheScene)
+{
+    ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
+    Scenes().PrepareNewBootstrapScene();
+    LoadFirstScene("Assets/Sample.unity");
+    TolvaScene* first = Scenes().GetActiveScene();
+    Object* firstRenderSettings = GetManagerFromContext(ManagerContext::kRenderSettings);
+    ASSERT_NE(nullptr, firstRenderSettings);
+
+    // A second level file whose objects include a global game manager.
+    SerializedFileWriter::File level = PlayerDataFolder::SceneFile(PlayerDataFolder::SampleFirstScene());
+    SerializedFileWriter::Object manager;
+    manager.localIdentifierInFile = 100;
+    manager.typeID = manager.classID = PlayerDataFolder::kDelayedCallManagerClassID;
+    level.objects.push_back(manager);
+    SerializedFileWriter::Type type;
+    type.typeID = PlayerDataFolder::kDelayedCallManagerClassID;
+    level.types.push_back(type);
+    TempDirectory::WriteFile(m_Folder.Path("level1"), ToBytes(level));
+    const int delayedCalls = Object::FindAnyObjectOfType(98) ? 1 : 0;
+
+    TolvaScene* second = Scenes().LoadScene("Assets/Second.unity", "level1", "", TolvaGUID(), 1, RuntimeSceneManager::kLoadAdditive);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(2, Scenes().GetSceneCount());
+    EXPECT_EQ(first, Scenes().GetActiveScene());
+    EXPECT_EQ(firstRenderSettings, GetManagerFromContext(ManagerContext::kRenderSettings));
+    EXPECT_EQ((std::vector<std::string>{"World", "Sun"}), RootNames(*first));
+    EXPECT_EQ((std::vector<std::string>{"World", "Sun"}), RootNames(*second));
+    EXPECT_NE(first->m_Roots.front().GetData(), second->m_Roots.front().GetData());
+    dynamic_array<Object*> managers(kMemTempAlloc);
+    Object::FindObjectsOfType(98, managers);
+    EXPECT_EQ(size_t(delayedCalls), managers.size());   // the level file's global manager was not read
+    EXPECT_TRUE(Messages(LogType_Error).empty());
+}
 }
 }

@@ -1,11 +1,17 @@
 #include "PlatformDependent/Win/Input/WindowInputEvents.h"
 
 #include "External/Win32/Window.h"
+#include "PlatformDependent/Win/Input/InputEventQueue.h"
+#include "PlatformDependent/Win/Input/InputScreen.h"
 #include "PlatformDependent/Win/Input/VirtualKeyTable.h"
+#include "Runtime/Input/InputManager.h"
 
 namespace
 {
 enum EventClass { kNone, kKey, kCharacter, kMouse, kWheel };
+
+// Where the last mouse event of the window messages was.
+Vector2f gLastMousePosition(0.0f, 0.0f);
 
 bool IsDown(int virtualKey)
 {
@@ -133,4 +139,13 @@ InputEvent MakeWindowInputEvent(UINT message, WPARAM wParam, LPARAM lParam, cons
     if (IsFunctionKey(virtualKey) || event.keyCode == 8)
         event.modifiers |= InputEvent::kFunctionKey;
     return event;
+}
+
+void QueueWindowInputEvent(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const InputManager* manager = GetInputManager();
+    const InputScreen* screen = GetInputScreen();
+    const Vector2f mouse = manager != nullptr ? manager->GetMousePosition() : Vector2f(0.0f, 0.0f);
+    const float height = screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0f;
+    GetInputEventQueue().QueueEvent(MakeWindowInputEvent(message, wParam, lParam, mouse, height, gLastMousePosition));
 }

@@ -11,3 +11,6 @@
 // events (not wheel events) move on. Modifiers come from GetKeyState.
 InputEvent MakeWindowInputEvent(UINT message, WPARAM wParam, LPARAM lParam, const Vector2f& mousePosition,
                                 float screenHeight, Vector2f& lastMousePosition);
+// The event of a message of the window, with the input manager's mouse position and the
+// screen's height, queued in the GUI event queue unless it is ignored.
+void QueueWindowInputEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
