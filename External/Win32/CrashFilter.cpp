@@ -21,6 +21,58 @@ const size_t kAlternateStackSize = 256 * 1024;
 
 const uintptr_t kStackGuardReach = 64 * 1024;
 
+// The filter runs on a stack of its own: the crashed thread's stack may be used up (a stack
+// overflow), and the alternate stack of a thread that another library (the scripting runtime)
+// set up may be too small for a stack walk and a report. One crash at a time uses it.
+const size_t kCrashStackSize = 512 * 1024;
+alignas(64) char gCrashStack[kCrashStackSize];
+std::atomic<bool> gCrashStackInUse{ false };
+
+struct FilterCall
+{
+    LPTOP_LEVEL_EXCEPTION_FILTER    filter;
+    EXCEPTION_POINTERS*             exception;
+    LONG                            answer;
+};
+
+void RunFilterCall(void* data)
+{
+    FilterCall& call = *static_cast<FilterCall*>(data);
+    call.answer = call.filter(call.exception);
+}
+} // namespace
+
+// Calls function(argument) with the stack pointer at stackTop (16-byte aligned), then returns on
+// the caller's stack. The frame is described for the unwinder (the caller's frame is found
+// through the saved frame pointer), so a stack trace taken on the new stack reaches the crash.
+extern "C" void TolvaCallOnStack(void (*function)(void*), void* argument, void* stackTop);
+asm(R"(
+    .text
+    .p2align 4
+    .hidden TolvaCallOnStack
+    .globl TolvaCallOnStack
+    .type TolvaCallOnStack, @function
+TolvaCallOnStack:
+    .cfi_startproc
+    pushq %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    movq %rsp, %rbp
+    .cfi_def_cfa_register %rbp
+    movq %rdx, %rsp
+    movq %rdi, %rax
+    movq %rsi, %rdi
+    callq *%rax
+    movq %rbp, %rsp
+    popq %rbp
+    .cfi_def_cfa %rsp, 8
+    retq
+    .cfi_endproc
+    .size TolvaCallOnStack, .-TolvaCallOnStack
+)");
+
+namespace
+{
 void OnCrash(int signalNumber, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
@@ -29,7 +81,15 @@ void OnCrash(int signalNumber, siginfo_t* info, void* context)
     if (filter != nullptr)
     {
         EXCEPTION_POINTERS exception = { signalNumber, info, context };
-        answer = filter(&exception);
+        FilterCall call = { filter, &exception, EXCEPTION_CONTINUE_SEARCH };
+        if (!gCrashStackInUse.exchange(true))
+        {
+            TolvaCallOnStack(&RunFilterCall, &call, gCrashStack + kCrashStackSize);
+            gCrashStackInUse.store(false);
+        }
+        else
+            RunFilterCall(&call);
+        answer = call.answer;
     }
     if (answer == EXCEPTION_EXECUTE_HANDLER)
     {
@@ -82,7 +142,7 @@ DWORD GetExceptionCode(const EXCEPTION_POINTERS& exception)
     case SIGSEGV:
     {
         const ucontext_t* context = static_cast<const ucontext_t*>(exception.context);
-        if (info != nullptr && context != nullptr)
+        if (info != nullptr && info->si_code > 0 && context != nullptr)
         {
             const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
             const uintptr_t stack = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
@@ -117,7 +177,8 @@ DWORD GetExceptionCode(const EXCEPTION_POINTERS& exception)
 int GetExceptionParameters(const EXCEPTION_POINTERS& exception, ULONG_PTR parameters[2])
 {
     const siginfo_t* info = static_cast<const siginfo_t*>(exception.signalInfo);
-    if (info == nullptr || GetExceptionCode(exception) != EXCEPTION_ACCESS_VIOLATION)
+    // A signal sent by a process (a code of 0 or below) carries no faulting address.
+    if (info == nullptr || info->si_code <= 0 || GetExceptionCode(exception) != EXCEPTION_ACCESS_VIOLATION)
         return 0;
     const ucontext_t* context = static_cast<const ucontext_t*>(exception.context);
     // Bit 1 of the page-fault error code is set for a write.

@@ -44,9 +44,9 @@ enum : DWORD
 // stack pointer (the guard page); bus errors are misalignment or in-page errors; SIGFPE and
 // SIGILL map by their codes; abort() is EXCEPTION_ABORT.
 DWORD GetExceptionCode(const EXCEPTION_POINTERS& exception);
-// For an access violation: parameters[0] is 0 for a read and 1 for a write (the page-fault
-// error code), parameters[1] the address. Returns the parameter count: 2, or 0 for any other
-// exception.
+// For an access violation the system raised: parameters[0] is 0 for a read and 1 for a write
+// (the page-fault error code), parameters[1] the address. Returns the parameter count: 2, or 0
+// for any other exception and for a signal another process sent.
 int   GetExceptionParameters(const EXCEPTION_POINTERS& exception, ULONG_PTR parameters[2]);
 // Whether a debugger traces the process (TracerPid in /proc/self/status). Safe in a signal
 // handler.

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,6 +88,8 @@ protected:
         savedEnvironment = gExecutionEnvironment;
         gCrashReporter = &reporter;
         setenv("TMPDIR", base.c_str(), 1);
+        // The "Oops!" message of a handler that is not silent goes to the standard error.
+        SetDialogPresentation(kDialogsPrinted);
     }
     void TearDown() override
     {
@@ -187,6 +190,26 @@ TEST_F(CrashHandlerTest, ACrashWritesTheReportAndAnnouncesItsFilesInOrder)
     EXPECT_FALSE(handler.ProcessCrash(&crash));
 }
 
+TEST_F(CrashHandlerTest, OnlyFaultsTheSystemRaisedCarryAnAddress)
+{
+    EXCEPTION_POINTERS crash = MakeCrash(reinterpret_cast<void*>(&CrashHandlerTestsFault));
+    ULONG_PTR parameters[2] = { 7, 7 };
+    info.si_addr = reinterpret_cast<void*>(0x40);
+    context.uc_mcontext.gregs[REG_ERR] = 6;   // a write from user mode
+    ASSERT_EQ(2, GetExceptionParameters(crash, parameters));
+    EXPECT_EQ(1u, parameters[0]);
+    EXPECT_EQ(0x40u, parameters[1]);
+    info.si_code = SI_USER;   // kill(): the address fields hold the sender instead
+    EXPECT_EQ(0, GetExceptionParameters(crash, parameters));
+    EXPECT_EQ(EXCEPTION_ACCESS_VIOLATION, GetExceptionCode(crash));
+
+    // A fault just below the stack pointer is a stack overflow.
+    info.si_code = SEGV_MAPERR;
+    info.si_addr = reinterpret_cast<void*>(context.uc_mcontext.gregs[REG_RSP] - 64);
+    EXPECT_EQ(EXCEPTION_STACK_OVERFLOW, GetExceptionCode(crash));
+    EXPECT_EQ(0, GetExceptionParameters(crash, parameters));
+}
+
 TEST_F(CrashHandlerTest, NothingIsWrittenWhileADebuggerIsAttached)
 {
     AttachedDebugger debugger;
@@ -270,9 +293,22 @@ struct ChildResult
     std::string errorOutput;
 };
 
-ChildResult CrashInChild(const std::string& base, bool silent);
+ChildResult CrashInChild(const std::string& base, bool silent, bool onThread);
 
-__attribute__((noinline)) ChildResult CrashInChild(const std::string& base, bool silent)
+// Faults on a thread whose alternate signal stack is tiny, as the scripting runtime's threads
+// have: the report still needs room of its own.
+void* FaultOnSmallSignalStack(void*)
+{
+    static char small[16 * 1024];
+    stack_t stack = {};
+    stack.ss_sp = small;
+    stack.ss_size = sizeof(small);
+    sigaltstack(&stack, nullptr);
+    CrashHandlerTestsFault(nullptr);
+    return nullptr;
+}
+
+__attribute__((noinline)) ChildResult CrashInChild(const std::string& base, bool silent, bool onThread)
 {
     const std::string errorPath = base + "/stderr.txt";
     const pid_t child = fork();
@@ -287,7 +323,14 @@ __attribute__((noinline)) ChildResult CrashInChild(const std::string& base, bool
         winutils::SetCrashReporter([]() { return handler->IsInstalled(); },
                                    [](EXCEPTION_POINTERS* exception) { return handler->ProcessCrash(exception); });
         winutils::InstallCrashFilter();
-        CrashHandlerTestsFault(nullptr);
+        if (onThread)
+        {
+            pthread_t thread;
+            pthread_create(&thread, nullptr, &FaultOnSmallSignalStack, nullptr);
+            pthread_join(thread, nullptr);
+        }
+        else
+            CrashHandlerTestsFault(nullptr);
         _exit(0);
     }
     int status = 0;
@@ -312,9 +355,15 @@ std::string OnlyReportFolder(const std::string& base)
 
 TEST_F(CrashHandlerTest, ARealFaultLeavesTheReportFolderAndEndsTheChild)
 {
-    for (bool silent : { false, true })
+    const struct
     {
-        const ChildResult result = CrashInChild(base, silent);
+        bool silent;
+        bool onThread;
+    } cases[] = { { false, false }, { true, false }, { false, true } };
+    for (const auto& c : cases)
+    {
+        const bool silent = c.silent;
+        const ChildResult result = CrashInChild(base, silent, c.onThread);
         ASSERT_TRUE(WIFSIGNALED(result.status)) << result.status << result.errorOutput;
         EXPECT_EQ(SIGSEGV, WTERMSIG(result.status));
         EXPECT_FALSE(WCOREDUMP(result.status));
@@ -322,7 +371,8 @@ TEST_F(CrashHandlerTest, ARealFaultLeavesTheReportFolderAndEndsTheChild)
         // The trace begins at the faulting function and goes on into its callers.
         const size_t fault = result.errorOutput.find(") _Z22CrashHandlerTestsFaultPVi\n0x");
         EXPECT_NE(std::string::npos, fault) << result.errorOutput;
-        EXPECT_NE(std::string::npos, result.errorOutput.find("CrashInChild", fault)) << result.errorOutput;
+        EXPECT_NE(std::string::npos, result.errorOutput.find(c.onThread ? "FaultOnSmallSignalStack" : "CrashInChild", fault))
+            << result.errorOutput;
         EXPECT_EQ(!silent, result.errorOutput.find("Oops!: The game crashed.\nThe crash report folder named \"Crash_") !=
                                std::string::npos)
             << result.errorOutput;

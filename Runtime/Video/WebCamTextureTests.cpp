@@ -5,8 +5,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Preload/AsyncOperation.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
