@@ -1,3 +1,4 @@
+#include "Runtime/Input/DefaultManagers.h"
 #include "Runtime/Misc/Player.h"
 
 #include "PlatformDependent/Win/Displays.h"
@@ -17,7 +18,10 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
@@ -155,6 +159,7 @@ bool PlayerInitEngineGraphics(int unused)
             return false;
         }
     }
+    CreateMissingInputAndTimeManagers();
     return true;
 }
 
@@ -190,6 +195,8 @@ bool PlayerQuit(bool forced)
     if (GetPlayerSettings() == nullptr)
         return true;
     SetShouldQuit(true);
+    MessageData none;
+    SendMessageToAllGameObjects(kPlayerQuit, none);
     if (!forced && !GetShouldQuit())
         return false;
     if (IAudio* audio = GetIAudio())

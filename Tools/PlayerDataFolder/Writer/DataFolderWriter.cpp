@@ -99,7 +99,10 @@ SerializedFileWriter::File SceneFile(const Scene& scene, SceneLayout* layout)
         AddObject(file, ids.transforms[i], kTransformClassID,
                   TransformData(self, gameObject.rotation, gameObject.position, gameObject.scale, children, father));
         for (size_t j = 0; j < gameObject.behaviours.size(); ++j)
-            AddObject(file, ids.behaviours[i][j], gameObject.behaviours[j].classID, BehaviourData(self, gameObject.behaviours[j].enabled));
+        {
+            const SceneBehaviour& behaviour = gameObject.behaviours[j];
+            AddObject(file, ids.behaviours[i][j], behaviour.classID, BehaviourData(self, behaviour.enabled).Append(behaviour.fields));
+        }
     }
     return file;
 }

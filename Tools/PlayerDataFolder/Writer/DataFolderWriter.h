@@ -33,11 +33,13 @@ struct GlobalManager
     ObjectData data;
 };
 
-// A behaviour on a scene game object (stored with its game object and its enabled flag).
+// A behaviour on a scene game object: stored with its game object and its enabled flag, then the
+// fields its own class adds (a script behaviour's script, name and script fields).
 struct SceneBehaviour
 {
     int16_t classID = 0;
     bool enabled = true;
+    ObjectData fields;
 };
 
 // A game object with its transform. Its parent is an earlier game object of the scene (by index),

@@ -6,10 +6,14 @@ std::vector<GlobalManager> SampleGlobalManagers()
 {
     std::vector<std::string> layers(32);
     layers[8] = "Pickups";
+    // In slot order: the file lists its objects by ascending identifier.
     std::vector<GlobalManager> managers;
+    managers.push_back({kInputManagerSlot, kInputManagerClassID, DefaultInputManagerData()});
     managers.push_back({kTagManagerSlot, kTagManagerClassID, TagManagerData({"Pickup"}, layers, {{"Default", 0}, {"Foreground", 1}})});
     managers.push_back({kMonoManagerSlot, kMonoManagerClassID, MonoManagerData({}, {"TolvaEngine.dll"})});
+    managers.push_back({kTimeManagerSlot, kTimeManagerClassID, DefaultTimeManagerData()});
     managers.push_back({kDelayedCallManagerSlot, kDelayedCallManagerClassID, EmptyManagerData()});
+    managers.push_back({kBuildSettingsSlot, kBuildSettingsClassID, BuildSettingsData({"Assets/Scenes/Sample.tolva"}, "0.1.0f1")});
     return managers;
 }
 

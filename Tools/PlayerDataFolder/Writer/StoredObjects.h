@@ -32,6 +32,7 @@ public:
     ObjectData& Strings(const std::vector<std::string>& texts);
     ObjectData& Refs(const std::vector<Reference>& references);
     ObjectData& Align();
+    ObjectData& Append(const ObjectData& more);
 
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
 
@@ -45,9 +46,12 @@ enum ClassID : int16_t
 {
     kGameObjectClassID = 1,
     kTransformClassID = 4,
+    kTimeManagerClassID = 5,
+    kInputManagerClassID = 13,
     kTagManagerClassID = 78,
     kDelayedCallManagerClassID = 98,
     kMonoManagerClassID = 116,
+    kBuildSettingsClassID = 141,
     kPreloadDataClassID = 150,
 };
 
@@ -69,5 +73,10 @@ ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vecto
                           const std::vector<SortingLayer>& sortingLayers);
 ObjectData MonoManagerData(const std::vector<Reference>& scripts, const std::vector<std::string>& assemblyNames);
 ObjectData EmptyManagerData();
+// The input manager with the engine's default axes, the time manager with the default steps and
+// the build settings of a development build with these scenes, in build order.
+ObjectData DefaultInputManagerData();
+ObjectData DefaultTimeManagerData();
+ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version);
 ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies);
 }
