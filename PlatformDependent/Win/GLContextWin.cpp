@@ -1,5 +1,6 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 
+#include "External/Win32/Window.h"
 #include "PlatformDependent/Win/WinUtils.h"
 
 #include <SDL2/SDL.h>
@@ -7,6 +8,7 @@
 namespace
 {
 GLContext*  gMasterContext = nullptr;
+GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
 
 // SDL shares a new context's objects with the current one: the context to share with is made
@@ -76,6 +78,9 @@ int CreateMasterGLContext(int level, int swapInterval)
 
 void DestroyMasterGLContext()
 {
+    if (gMainContext != nullptr && gMainContext != gMasterContext)
+        DestroyGLContext(gMainContext);
+    gMainContext = nullptr;
     DestroyGLContext(gMasterContext);
     gMasterContext = nullptr;
     gMasterLevel = 0;
@@ -109,10 +114,59 @@ void DestroyGLContext(GLContext* context)
 {
     if (context == nullptr)
         return;
+    if (context == gMainContext)
+        gMainContext = nullptr;
     if (SDL_GL_GetCurrentContext() == context->context)
         MakeGLContextCurrent(nullptr, nullptr);
     DeleteGLContext(context->context);
     if (context->ownsWindow)
         SDL_DestroyWindow(context->window);
     delete context;
+}
+
+void SetMainGLContext(GLContext* context) { gMainContext = context; }
+
+GLContext* GetMainGLContext() { return gMainContext != nullptr ? gMainContext : gMasterContext; }
+
+bool ActivateGLContext(GLContext* context)
+{
+    return context != nullptr && MakeGLContextCurrent(context->window, context->context);
+}
+
+bool ActivateMainGLContext()
+{
+    return ActivateGLContext(GetMainGLContext());
+}
+
+void PresentGLContext(GLContext* context)
+{
+    if (context != nullptr)
+        SDL_GL_SwapWindow(context->window);
+}
+
+GLContext* SetupGLContextForWindow(SDL_Window* window, int swapInterval)
+{
+    GLContext* context = CreateGLContextForWindow(window, swapInterval);
+    if (context == nullptr || !ActivateGLContext(context))
+    {
+        DestroyGLContext(context);
+        return nullptr;
+    }
+    if (gMainContext != nullptr && gMainContext != gMasterContext)
+        DestroyGLContext(gMainContext);
+    SetMainGLContext(context);
+    return context;
+}
+
+void CloseSecondaryDisplayWindows(std::vector<SecondaryDisplayWindow>& displays)
+{
+    for (SecondaryDisplayWindow& display : displays)
+    {
+        if (display.window == nullptr)
+            continue;
+        DestroyGLContext(display.context);
+        display.context = nullptr;
+        DestroyWindow(display.window);
+        display.window = nullptr;
+    }
 }

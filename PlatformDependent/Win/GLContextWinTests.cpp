@@ -1,45 +1,10 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 
-#include "Runtime/Utilities/CommandLine.h"
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <string>
 
-namespace
-{
-// Real contexts on Mesa through SDL's display-less driver. Mesa's driver keeps some of its
-// allocations until the process ends: they are not reported as leaks.
-class GLContextWinTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        static const char* const kNone[] = { "player" };
-        SetupArgv(1, kNone);
-        ResetGLContextProfileForTests();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    void TearDown() override
-    {
-        DestroyMasterGLContext();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
-};
-}
+using GLContextWinTest = OffscreenGLTest;
 
 TEST_F(GLContextWinTest, EveryKindOfLevelIsMadeForReal)
 {

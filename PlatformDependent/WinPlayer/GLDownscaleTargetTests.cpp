@@ -1,18 +1,10 @@
 #include "PlatformDependent/WinPlayer/GLDownscaleTarget.h"
 
-#include "PlatformDependent/Win/GLContextWin.h"
-#include "Runtime/Utilities/CommandLine.h"
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 
-#include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
-#include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace
 {
@@ -41,21 +33,13 @@ void Lookup(Function& function, const char* name)
     ASSERT_NE(function, nullptr) << name;
 }
 
-// A real 4.5 core context on Mesa through SDL's display-less driver, current on a window of
-// 64 x 48. Mesa keeps some of its allocations until the process ends: they are not leaks.
-class GLDownscaleTargetTest : public ::testing::Test
+// A real 4.5 core context current on a window of 64 x 48.
+class GLDownscaleTargetTest : public OffscreenGLTest
 {
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        static const char* const kNone[] = { "player" };
-        SetupArgv(1, kNone);
-        ResetGLContextProfileForTests();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        OffscreenGLTest::SetUp();
         ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
         m_Window = SDL_CreateWindow("window", 0, 0, kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         ASSERT_NE(m_Window, nullptr) << SDL_GetError();
@@ -75,11 +59,7 @@ protected:
         DestroyGLContext(m_Context);
         if (m_Window != nullptr)
             SDL_DestroyWindow(m_Window);
-        DestroyMasterGLContext();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        OffscreenGLTest::TearDown();
     }
 
     GLint BoundFramebuffer() const

@@ -11,13 +11,16 @@
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/BatchModeWindow.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
+#include "PlatformDependent/WinPlayer/DisplayActivation.h"
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "PlatformDependent/WinPlayer/PlayerInput.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/ScreenSelector.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -26,6 +29,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLogSetup.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
@@ -252,10 +256,12 @@ bool StartScreen()
         return false;
     MoveMainWindowToSelectedMonitor();
     StoreStartupScreenRequest();
+    NotifyDisplaysChanged();
     if (!ApplyStartupResolution())
         winutils::ShowErrorTextAndExit("Failed to switch resolution");
     // From here on a failed switch restores the previous mode instead of ending the game.
     GetScreenManagerWinPtr()->SetSwitchFailureIsFatal(false);
+    StartPlayerInput(gMainWindow);
     return true;
 }
 
@@ -278,6 +284,7 @@ void Shutdown()
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetShowCursor(true);
     PlayerFinalCleanup();
+    StopPlayerInput();
     UnloadMonoLibrary();
     StopMainWindowDisplay();
     RemovePlayerCrashHandler();
@@ -411,6 +418,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     {
         gSplashShowing = false;
         StartFirstScene();
+        SendBoolToAllGameObjects(kPlayerPause, gPlayerPause == kPlayerPaused);
         if (!gBatchMode)
             GetScreenManager().SetAllowCursorLock(true);
         gPlayerRunning = true;

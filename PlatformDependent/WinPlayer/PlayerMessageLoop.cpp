@@ -3,7 +3,9 @@
 #include "External/Win32/MessageQueue.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
+#include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "PlatformDependent/WinPlayer/PlayerInput.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
@@ -72,13 +74,15 @@ void OnActivate(HWND window)
     gWindowActive = true;
 }
 
-// The last frame again while paused: the device shows what it has.
+// The last frame again while paused: the device shows what it has, with display 0's GUI.
 void RepaintWhilePaused()
 {
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
     device->BeginFrame();
+    if (device->IsValidState() && gPlayerLoopCallbacks.IMGUIRepaint != nullptr)
+        gPlayerLoopCallbacks.IMGUIRepaint(0);
     device->EndFrame();
     device->PresentFrame();
 }
@@ -110,9 +114,16 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE)
+            {
                 OnDeactivate(window);
+                DeactivateInput();
+            }
             else
+            {
                 OnActivate(window);
+                if (HIWORD(wParam) == 0)
+                    ActivateInput();
+            }
             break;
         case WM_PAINT:
             if (gPlayerRunning && GetPlayerPause() == kPlayerPaused && !gSplashShowing)
@@ -172,6 +183,9 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         default:
             break;
     }
+    LRESULT result = 0;
+    if (HandlePlayerInputMessage(window, message, wParam, lParam, result))
+        return result;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -252,8 +266,7 @@ void PlayerMainLoop()
             break;
         if (taken != 0)
         {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchPlayerMessage(msg);
             continue;
         }
         if (gQuitRequested)
@@ -276,6 +289,8 @@ void PlayerMainLoop()
             continue;
         if (pause == kPlayerPausing)
             SetPlayerPause(kPlayerPaused, true);
+        UpdateInput();
         PlayerLoop(gBatchMode, true, nullptr);
+        EndInputFrame();
     }
 }

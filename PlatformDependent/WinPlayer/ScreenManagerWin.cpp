@@ -31,8 +31,6 @@ int RoundToInt(float value)
         value -= 0.99999994f;
     return static_cast<int>(value + 0.5f);
 }
-
-GLContext* gWindowContext = nullptr;
 }
 
 bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& modes, ScreenModeAttempt& attempt)
@@ -69,12 +67,7 @@ bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& m
 
 bool ScreenModeBackend::SetupWindowContext(HWND window, int, int)
 {
-    GLContext* context = CreateGLContextForWindow(GetSDLWindow(window), 0);
-    if (context == nullptr)
-        return false;
-    DestroyGLContext(gWindowContext);
-    gWindowContext = context;
-    return true;
+    return SetupGLContextForWindow(GetSDLWindow(window), 0) != nullptr;
 }
 
 ViewRect FitViewRect(int monitorWidth, int monitorHeight, int width, int height)
@@ -116,8 +109,11 @@ ScreenManagerWin::ScreenManagerWin(ScreenPreferences& preferences, ScreenModeBac
 
 ScreenManagerWin::~ScreenManagerWin()
 {
-    DestroyGLContext(gWindowContext);
-    gWindowContext = nullptr;
+    if (IsOpenGLKind(CurrentRenderer()))
+    {
+        ActivateMainGLContext();
+        m_Downscale.Destroy();
+    }
 }
 
 bool ScreenManagerWin::ApplyRequestedResolution()
@@ -164,6 +160,12 @@ bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, 
     // preferences keep what was asked rather than the window's first size.
     if (IsOpenGLKind(kind) || (kind == kGfxRendererNull && !gBatchMode))
     {
+        // The down-scaling target belongs to the window's context, which the switch replaces.
+        if (IsOpenGLKind(kind))
+        {
+            ActivateMainGLContext();
+            m_Downscale.Destroy();
+        }
         if (!SetMode(kind, width, height, fullscreen, false, stereo, preferredRefreshRate))
             failed = FailSwitch("Screen: could not switch resolution (%ix%i fs=%i hz=%i)", width, height, fullscreen,
                                 preferredRefreshRate, true, oldWidth, oldHeight, wasFullscreen);
@@ -173,6 +175,8 @@ bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, 
                                       fullscreen ? 1 : 0, preferredRefreshRate, static_cast<void*>(m_Window));
             failed = FailSwitch(nullptr, width, height, fullscreen, preferredRefreshRate, false, oldWidth, oldHeight, wasFullscreen);
         }
+        else if (m_DownscaleRequested && !m_Downscale.Create(m_Width, m_Height, 1, false))
+            ErrorString("Screen: rendering at the full-screen window's size, without down-scaling");
     }
     else if (kind == kGfxRendererD3D9 || kind == kGfxRendererD3D11 || kind == kGfxRendererD3D12)
     {
@@ -273,7 +277,17 @@ bool ScreenManagerWin::SetMode(GfxDeviceRenderer kind, int width, int height, bo
         attempt.exclusive = exclusive;
         attempt.stereo = stereo;
         if (m_Backend->TryMode(kind, m_Modes, attempt))
+        {
+            // A full-screen window larger than the rendering size draws through the down-scaling
+            // target; quad-buffer stereo cannot.
+            m_DownscaleRequested = IsOpenGLKind(kind) && fullscreen && (width < windowWidth || height < windowHeight);
+            if (m_DownscaleRequested && stereo)
+            {
+                winutils::AppendErrorText("OpenGL quad buffer rendering only support native full screen resolution. Disabling downscaling.");
+                m_DownscaleRequested = false;
+            }
             return true;
+        }
 
         winutils::AppendErrorText("Switching to resolution %dx%d failed, trying lower one", width, height);
         const int triedIndex = index--;

@@ -2,8 +2,9 @@
 
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DisplayModes.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "PlatformDependent/WinPlayer/GLDownscaleTarget.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Rect.h"
 
 class ScreenPreferences;
@@ -70,6 +71,8 @@ public:
     // Takes the main window and its client size as the rendering and windowed sizes.
     bool    AttachWindow(HWND window);
     HWND    GetWindow() const                   { return m_Window; }
+    float   GetScaleX() const                   { return m_ScaleX; }
+    float   GetScaleY() const                   { return m_ScaleY; }
     // The user resized the window: new rendering size, no move. False while switching or in full
     // screen.
     bool    ResizeWindowed(int width, int height);
@@ -83,10 +86,12 @@ public:
     // The selected monitor's left, top and rendering size.
     RectInt GetSelectedMonitorRect() const;
     const ViewRect& GetViewRect() const         { return m_ViewRect; }
-    float   GetScaleX() const                   { return m_ScaleX; }
-    float   GetScaleY() const                   { return m_ScaleY; }
     int     GetWindowWidth() const              { return m_WindowWidth; }
     int     GetWindowHeight() const             { return m_WindowHeight; }
+    // Whether the last switch asked for the OpenGL down-scaling target (a full-screen window
+    // larger than the rendering size), and the target itself.
+    bool    IsDownscaleRequested() const        { return m_DownscaleRequested; }
+    GLDownscaleTarget& GetDownscaleTarget()     { return m_Downscale; }
     // Whether a failed switch ends the process (start-up) or restores the previous mode.
     void    SetSwitchFailureIsFatal(bool fatal) { m_FailureIsFatal = fatal; }
 
@@ -116,6 +121,8 @@ private:
     int     m_CursorLockMode = 0;
     int     m_SleepTimeout = -1;
     bool    m_FailureIsFatal = true;
+    bool    m_DownscaleRequested = false;
+    GLDownscaleTarget m_Downscale;
 };
 
 // The player's screen manager (the one GetScreenManagerPtr holds is always this kind in the

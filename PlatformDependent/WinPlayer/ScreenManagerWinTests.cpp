@@ -8,6 +8,7 @@
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/MemoryPreferences.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -276,4 +277,43 @@ TEST_F(ScreenManagerWinTest, ResolutionsListTheModesWithTheirRates)
     EXPECT_EQ(resolutions[0].width, 800);
     EXPECT_EQ(resolutions[3].height, 1200);
     EXPECT_EQ(resolutions[3].refreshRate, 60);
+}
+
+TEST_F(ScreenManagerWinTest, OnlyAFullScreenWindowLargerThanTheImageAsksForDownScaling)
+{
+    struct Case { int width, height; bool fullscreen, downscale; };
+    const Case cases[] = { { 1280, 720, true, true }, { 1920, 1200, true, false }, { 800, 600, false, false } };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(m_Manager->SwitchResolution(c.width, c.height, c.fullscreen, 0));
+        EXPECT_EQ(c.downscale, m_Manager->IsDownscaleRequested()) << c.width << "x" << c.height << " " << c.fullscreen;
+    }
+}
+
+namespace
+{
+class NullDeviceScreenTest : public ScreenManagerWinTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenManagerWinTest::SetUp();
+        SetGfxDevice(&m_NullDevice);
+    }
+    GfxNullDevice m_NullDevice;
+};
+}
+
+TEST_F(NullDeviceScreenTest, TheNullDeviceLaysOutTheWindowOutsideBatchModeOnly)
+{
+    ASSERT_TRUE(m_Manager->SwitchResolution(800, 600, false, 0));
+    EXPECT_EQ(m_Manager->GetWidth(), 800);
+    EXPECT_TRUE(m_Backend.m_Attempts.size() == 1u && m_Backend.m_Contexts == 0) << "no context for the null device";
+    EXPECT_EQ(m_Preferences.GetInt(kPrefResolutionWidth, 0), 800);
+
+    gBatchMode = true;
+    ASSERT_TRUE(m_Manager->SwitchResolution(1024, 768, false, 0));
+    gBatchMode = false;
+    EXPECT_EQ(m_Manager->GetWidth(), 800) << "the batch-mode window keeps its state";
+    EXPECT_EQ(m_Backend.m_Attempts.size(), 1u);
 }

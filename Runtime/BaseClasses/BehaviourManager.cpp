@@ -94,3 +94,8 @@ void DestroyBehaviourManagers()
         manager = nullptr;
     }
 }
+
+bool BehaviourManagersExist()
+{
+    return gManagers[kBehaviour] != nullptr;
+}

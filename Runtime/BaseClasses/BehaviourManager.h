@@ -77,3 +77,5 @@ BaseBehaviourManager& GetUpdateManager();           // Update, near the end of t
 // Behaviour's class initialisation (once) and clean-up: the four managers in the order above.
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();
+// Whether the managers exist (between the two calls above).
+bool BehaviourManagersExist();

@@ -40,6 +40,7 @@ public:
     virtual int  GetPresentDelay() const { return 0; }  // 0, or 1 when a render thread presents later
     virtual void EndRenderingPass() {}                  // the end of the frame's rendering
     virtual void FinishRendering() {}                   // waits until submitted work is done
+    virtual bool ActivateDisplayOutput(int /*outputIndex*/) { return false; }  // renders to a further display too
     bool GetSRGBWrite() const { return m_SRGBWrite; }   // colour writes are converted to sRGB
     virtual void SetSRGBWrite(bool enable) { m_SRGBWrite = enable; }
     virtual void BeginProfileEvent(const ProfilerInformation& /*marker*/) {}  // a named event section

@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Mono/Serialization/GUIStyleScriptingClass.h"
 
 namespace
 {
@@ -26,6 +27,12 @@ IVRDevice* gVRDevice = nullptr;
 
 PlayerPause gVRPauseState = kPlayerRunning;
 
+// The script serializer asks the GUI module for its style class through this.
+MonoClass* QueryGUIStyleClass()
+{
+    return gIMGUI != nullptr ? gIMGUI->GetGUIStyleClass() : nullptr;
+}
+
 bool AnyBoxTouches(const AABB& probe, const AABB* boxes, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -46,7 +53,11 @@ void SetIApplication(IApplication* application) { gApplication = application; }
 IEnlighten* GetIEnlighten() { return gEnlighten; }
 void SetIEnlighten(IEnlighten* enlighten) { gEnlighten = enlighten; }
 IIMGUI* GetIIMGUI() { return gIMGUI; }
-void SetIIMGUI(IIMGUI* imgui) { gIMGUI = imgui; }
+void SetIIMGUI(IIMGUI* imgui)
+{
+    gIMGUI = imgui;
+    SetGUIStyleClassQuery(imgui != nullptr ? &QueryGUIStyleClass : nullptr);
+}
 IPhysics2D* GetIPhysics2D() { return gPhysics2D; }
 void SetIPhysics2D(IPhysics2D* physics) { gPhysics2D = physics; }
 IPhysics* GetIPhysics() { return gPhysics; }

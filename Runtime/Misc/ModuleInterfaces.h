@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct MonoClass;
+
 struct Ray;
 
 class IAudio
@@ -98,6 +100,9 @@ class IIMGUI
 public:
     virtual ~IIMGUI() {}
     virtual void Repaint(int displayIndex) = 0;     // the GUI of one display, outside the player loop
+    // The managed "GUIStyle" class of the engine's managed library: script fields of this class
+    // are stored as native styles.
+    virtual MonoClass* GetGUIStyleClass() = 0;
 };
 
 class ITextRendering

@@ -1,3 +1,4 @@
+#include "Runtime/Input/DefaultManagers.h"
 #include "Runtime/Misc/Player.h"
 
 #include "PlatformDependent/Win/Displays.h"
@@ -17,7 +18,10 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogConsole.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
@@ -28,6 +32,7 @@
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
 #include "Runtime/Threads/Thread.h"
@@ -69,6 +74,14 @@ bool IsGameManager(const Object& object)
 {
     return Object::IsDerivedFromClassID(object.GetClassID(), kGameManagerClassID);
 }
+
+// Application.Quit: the message loop runs the quit sequence at its next turn.
+void Application_Quit()
+{
+    SetShouldQuit(true);
+}
+
+ScriptingInternalCallRegistrar gApplicationQuit("TolvaEngine.Application::Quit", reinterpret_cast<const void*>(&Application_Quit));
 }
 
 bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& mountFolder)
@@ -155,6 +168,7 @@ bool PlayerInitEngineGraphics(int unused)
             return false;
         }
     }
+    CreateMissingInputAndTimeManagers();
     return true;
 }
 
@@ -190,6 +204,8 @@ bool PlayerQuit(bool forced)
     if (GetPlayerSettings() == nullptr)
         return true;
     SetShouldQuit(true);
+    MessageData none;
+    SendMessageToAllGameObjects(kPlayerQuit, none);
     if (!forced && !GetShouldQuit())
         return false;
     if (IAudio* audio = GetIAudio())

@@ -3,11 +3,14 @@
 #include "External/Win32/Window.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AssetBundles/BackgroundJobQueue.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/MessageLoop.h"
@@ -18,7 +21,8 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/VirtualFileSystem/RealtimeClock.h"
+
+#include <cmath>
 
 PlayerLookCallbacks gPlayerLoopCallbacks = {};
 
@@ -42,7 +46,6 @@ bool gInsideFrame = false;
 bool gFrameRenderedNotPresented = false;
 bool gPresentAtEndOfFrame = true;
 int gTargetFrameRate = -1;
-double gFrameReferenceTime = -1.0;
 CursorInsideWindowTracker gCursorInsideWindowTracker = nullptr;
 
 inline void Call(PlayerLookCallbacks::Hook hook)
@@ -70,21 +73,23 @@ bool IsDeviceValid()
     return device != nullptr && device->IsValidState();
 }
 
-// Sleeps, then spins, until 1/target - 0.0001 s have passed since the reference time, and
-// advances the reference by that frame time (to now when a frame ran late).
-void SyncToTargetFrameRate(float target)
+// The steps that a fixed step runs, while the world plays.
+void RunFixedStep(bool firstStepOfFrame)
 {
-    const double frameTime = 1.0 / target - 0.0001;
-    double now = ElapsedRealtimeSeconds();
-    if (gFrameReferenceTime < 0.0)
-        gFrameReferenceTime = now;
-    const double due = gFrameReferenceTime + frameTime;
-    if (due - now > 0.002)
-        Thread::Sleep(due - now - 0.001);
-    while ((now = ElapsedRealtimeSeconds()) < due)
-    {
-    }
-    gFrameReferenceTime = now - due > frameTime ? now : due;
+    const PlayerLookCallbacks& hooks = gPlayerLoopCallbacks;
+    Call(hooks.DirectorPrepareFixedStep);
+    if (firstStepOfFrame)
+        Call(hooks.PhysicsFirstFixedStep);
+    if (IAudio* audio = GetIAudio())
+        audio->FixedUpdate();
+    GetFixedBehaviourManager().Update();
+    Call(hooks.DirectorStage0);
+    Call(hooks.AnimationUpdate);
+    Call(hooks.VRFixedStep);
+    Call(hooks.PhysicsFixedStep);
+    Call(hooks.Physics2DFixedStep);
+    Call(hooks.DirectorStage1);
+    RunDelayedCalls(kDelayedCallFixedStep);
 }
 
 // Whether cluster rendering lets this frame go ahead (always without a cluster).
@@ -114,12 +119,16 @@ void WaitForTargetFrameRate()
     float target = static_cast<float>(gTargetFrameRate);
     if (target <= 0.0f || target > kMaximumFrameRate)
         target = kMaximumFrameRate;
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+        return;
     IVRDevice* headset = GetIVRDevice();
     if (headset == nullptr || !headset->PacesFrames())
     {
         ProfilerAutoSample sample(&gWaitForTargetFPSMarker);
-        SyncToTargetFrameRate(target);
+        time->Sync(target);
     }
+    time->Update();
 }
 
 bool EnsureGfxDeviceValid()
@@ -268,10 +277,16 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     }
     Call(hooks.CanvasUpdateA);
 
+    InputManager* input = GetInputManager();
+    if (worldPlaying && input != nullptr)
+        input->ProcessInput();
     {
         ProfilerAutoSample sample(&gProcessRemoteInputMarker);
     }
     RunDelayedCalls(kDelayedCallFrameStart);
+    TimeManager* time = GetTimeManager();
+    if (time != nullptr && std::fabs(time->GetTimeScale()) <= 1e-6f)
+        Call(hooks.PhysicsWhenTimeScaleZero);
 
     if (MessageLoop* messages = GetMessageLoop())
         messages->ProcessMessages();
@@ -281,19 +296,27 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         events->DispatchEvents();
     }
 
-    // The fixed-step loop, counted out by the time manager, runs here once that manager exists.
     Call(hooks.DirectorPrepareFrame);
+    // Without the world playing the due steps are only consumed.
+    for (bool first = true; time != nullptr && time->StepFixedTime(); first = false)
+    {
+        if (worldPlaying)
+            RunFixedStep(first);
+    }
     if (worldPlaying)
     {
         Call(hooks.PhysicsAfterFixedLoop);
         Call(hooks.Physics2DAfterFixedLoop);
     }
+    const bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
     Call(hooks.IMGUIInput);
 
     Call(hooks.NavMeshBeforeBehaviourUpdate);
     Call(hooks.WindUpdate);
     {
         ProfilerAutoSample sample(&gBehaviourUpdateMarker);
+        if (BehaviourManagersExist())
+            GetBehaviourManager().Update();
         Call(hooks.DirectorStage2);
     }
     RunDelayedCalls(kDelayedCallPerFrame);
@@ -309,6 +332,8 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     Call(hooks.VRAfterLateUpdateA);
     Call(hooks.VRAfterLateUpdateB);
     Call(hooks.DirectorStage5);
+    if (BehaviourManagersExist())
+        GetLateBehaviourManager().Update();
     RunDelayedCalls(kDelayedCallPerFrame);
     Call(hooks.CanvasUpdateA);
     Call(hooks.CanvasUpdateB);
@@ -359,6 +384,13 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     {
         gFrameRenderedNotPresented = false;
         gPresentAtEndOfFrame = true;
+    }
+
+    if (input != nullptr)
+    {
+        input->ClearPerFrameState();
+        if (!textFieldInputBefore && input->GetTextFieldInput())
+            input->ResetInputAxes();
     }
 
     if (profiled && device != nullptr)

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Misc/PlayerState.h"
@@ -166,4 +168,74 @@ int RunAFrameWithDelayedCalls()
 TEST(PlayerLoopDelayedCalls, EachModeRunsAtItsPlaceInTheFrame)
 {
     EXPECT_EXIT(_exit(RunAFrameWithDelayedCalls()), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// The subsequence of the frame's calls from the first occurrence of first on, of that length.
+std::vector<int> CallsFrom(int first, size_t count)
+{
+    const int at = IndexOf(first);
+    if (at < 0 || gCalls.size() < static_cast<size_t>(at) + count)
+        return {};
+    return std::vector<int>(gCalls.begin() + at, gCalls.begin() + at + static_cast<std::ptrdiff_t>(count));
+}
+
+void TakeTextField()
+{
+    GetInputManager()->SetTextFieldInput(true);
+}
+
+template <class Manager>
+Manager* InSlot(int slot)
+{
+    Manager* manager = static_cast<Manager*>(Object::Produce(Manager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    manager->Reset();
+    SetManagerPtrInContext(slot, manager);
+    return manager;
+}
+
+// Frames with the time and input managers loaded, in a child (they need the object world). The
+// exit code names the first check that failed.
+int RunFramesWithTimeAndInput()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    GetManagerContext().InitializeClassIDs();
+    Object::CallInitializeClass();
+    TimeManager* time = InSlot<TimeManager>(ManagerContext::kTimeManager);
+    InputManager* input = InSlot<InputManager>(ManagerContext::kInputManager);
+
+    InstallAll(std::make_integer_sequence<int, 45>());
+    gCalls.clear();
+    input->SetKeyState(97, true);
+    PlayerLoop(true, true, nullptr);
+    // After a reset one fixed step runs, between the director's frame and the physics interpolation.
+    if (CallsFrom(30, 11) != std::vector<int>({30, 31, 6, 25, 10, 38, 2, 8, 28, 3, 7}))
+        return 1;
+    if (time->GetFrameCount() != 1 || IndexOf(4) >= 0)
+        return 2;
+    // The frame's marks are cleared at its end; the held key stays.
+    if (input->GetKeyDown(97) || !input->GetKey(97))
+        return 3;
+
+    // A text field that takes the keyboard during a frame resets the input at its end.
+    gPlayerLoopCallbacks.IMGUIInput = &TakeTextField;
+    time->SetTimeScale(0.0f);
+    gCalls.clear();
+    PlayerLoop(true, true, nullptr);
+    if (input->GetKey(97))
+        return 4;
+    // With time stopped the physics hook for a zero scale runs and no fixed step is due.
+    if (IndexOf(4) < 0 || IndexOf(31) >= 0 || time->GetFrameCount() != 2)
+        return 5;
+    return 0;
+}
+}
+
+TEST(PlayerLoopTimeAndInput, TheTimeManagerStepsAndTheInputManagerClearsItsFrame)
+{
+    EXPECT_EXIT(_exit(RunFramesWithTimeAndInput()), ::testing::ExitedWithCode(0), "");
 }

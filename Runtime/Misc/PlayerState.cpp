@@ -1,9 +1,13 @@
 #include "Runtime/Misc/PlayerState.h"
 
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 bool gBatchMode = false;
@@ -24,10 +28,29 @@ void TellHeadsetPaused(bool paused)
     if (IVRDevice* device = GetIVRDevice())
         device->SetPaused(paused);
 }
+
+// The next frame advances by a nominal frame.
+void MarkTimePaused()
+{
+    if (TimeManager* time = GetTimeManager())
+        time->SetPause(true);
+}
 }
 
-bool GetShouldQuit() { return gShouldQuit; }
-void SetShouldQuit(bool quit) { gShouldQuit = quit; }
+// The input manager holds the request once it exists; before that the shell's own flag does.
+bool GetShouldQuit()
+{
+    const InputManager* input = GetInputManager();
+    return input != nullptr ? input->GetShouldQuit() : gShouldQuit;
+}
+
+void SetShouldQuit(bool quit)
+{
+    if (InputManager* input = GetInputManager())
+        input->SetShouldQuit(quit);
+    else
+        gShouldQuit = quit;
+}
 
 PlayerPause GetPlayerPause()
 {
@@ -43,6 +66,7 @@ PlayerPause SetPlayerPause(PlayerPause state, bool notify)
         return headsetState;
 
     UpdateAudioPause(state);
+    MarkTimePaused();
     ScreenManager* screen = GetScreenManagerPtr();
     if (state == kPlayerPaused && screen != nullptr)
     {
@@ -53,7 +77,10 @@ PlayerPause SetPlayerPause(PlayerPause state, bool notify)
     if (state == kPlayerPausing)
         return state;
     if (notify)
+    {
         GlobalCallbacks::Get().pauseChanged.Invoke(state == kPlayerPaused);
+        SendBoolToAllGameObjects(kPlayerPause, state == kPlayerPaused);
+    }
     TellHeadsetPaused(state == kPlayerPaused);
     return state;
 }
@@ -94,8 +121,10 @@ void SetRunInBackground(bool value)
     if (value && gPlayerPause != kPlayerRunning && GetVRPlayerPauseState(kPlayerRunning) == kPlayerRunning)
     {
         UpdateAudioPause(kPlayerRunning);
+        MarkTimePaused();
         gPlayerPause = kPlayerRunning;
         GlobalCallbacks::Get().pauseChanged.Invoke(false);
+        SendBoolToAllGameObjects(kPlayerPause, false);
         TellHeadsetPaused(false);
     }
 }

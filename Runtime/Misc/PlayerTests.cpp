@@ -1,3 +1,4 @@
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -22,7 +23,6 @@ namespace CleanupTests
 {
 // Stand-ins of the managers, under the engine's class IDs and names, and of an asset.
 TOLVA_TEST_STAND_IN_CLASS(PlayerSettings, GlobalGameManager, 129)
-TOLVA_TEST_STAND_IN_CLASS(TimeManager, GlobalGameManager, 5)
 TOLVA_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104)
 TOLVA_TEST_STAND_IN_CLASS(TextAsset, Object, 49)
 
@@ -50,7 +50,6 @@ int CleanUpAWorldOfObjectsAndManagers()
     InitializeMemory();
     ExecuteInitializations();
     AddCoreClassRegistration(PlayerSettings::RegisterClassCallbacks);
-    AddCoreClassRegistration(TimeManager::RegisterClassCallbacks);
     AddCoreClassRegistration(RenderSettings::RegisterClassCallbacks);
     AddCoreClassRegistration(TextAsset::RegisterClassCallbacks);
     RegisterBuiltinClasses();

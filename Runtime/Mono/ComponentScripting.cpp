@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ComponentScriptingInterface.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -15,9 +16,12 @@ namespace
 const char kEngineAssembly[] = "TolvaEngine.dll";
 const char kEngineNamespace[] = "TolvaEngine";
 
+// The runtime scripts of the Mono manager. Naming the manager here also links its class (and the
+// registration that lets the global game managers produce it) into every program that installs
+// these services, which is every program that starts the runtime.
 MonoScriptManager* RuntimeScripts()
 {
-    ScriptingManager* manager = GetScriptingManagerPtr();
+    MonoManager* manager = GetMonoManagerPtr();
     return manager != nullptr ? &manager->GetMonoScriptManager() : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -13,8 +14,10 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -38,6 +41,15 @@ InitCleanupRegistration gMonoBehaviourRegistration(AddMonoBehaviourRegistration,
 void DelayedCallStart(Object* object, void*)
 {
     static_cast<MonoBehaviour*>(object)->CallStart();
+}
+
+// The script a reference names: on a loading thread only what the loader has read already (a read
+// from there would recurse into the loader); elsewhere loaded when needed.
+MonoScript* ResolveScript(const PPtr<MonoScript>& script)
+{
+    if (script.IsNull())
+        return nullptr;
+    return CastToMonoScript(InstanceIDToObjectPartiallyLoadedThreadSafe(script.GetInstanceID(), !Thread::CurrentThreadIsMainThread()));
 }
 
 bool IsScriptableObjectType(int scriptType)
@@ -90,7 +102,7 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr
     const bool added = IsAddedToManager();
     if (added)
         RemoveFromManager();
-    MonoScript* resolved = m_Script;
+    MonoScript* resolved = ResolveScript(m_Script);
     RebuildMonoInstance(resolved != nullptr ? resolved->GetClass() : nullptr, instance, resolved);
     if (added)
         AddToManager();
@@ -111,7 +123,7 @@ void MonoBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instanc
     const bool added = IsAddedToManager();
     if (added)
         RemoveFromManager();
-    MonoScript* script = m_Script;
+    MonoScript* script = ResolveScript(m_Script);
     RebuildMonoInstance(script != nullptr && script->GetClass() != nullptr ? script->GetClass() : klass, instance, script);
     if (added)
         AddToManager();
@@ -119,7 +131,7 @@ void MonoBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instanc
 
 void MonoBehaviour::TakeScriptFrom(const MonoBehaviour& other)
 {
-    if (MonoScript* script = other.m_Script)
+    if (MonoScript* script = ResolveScript(other.m_Script))
         SetScript(PPtr<MonoScript>(script));
     else
         SetClass(other.GetClass());
@@ -509,18 +521,21 @@ void MonoBehaviour::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)      { 
 void MonoBehaviour::VirtualRedirectTransfer(SafeBinaryRead& transfer)
 {
     ObjectAllocationRootScope root(*this);
+    ScriptingThreadAttachScope attached;
     transfer.Transfer(*this, "Base");
 }
 
 void MonoBehaviour::VirtualRedirectTransfer(StreamedBinaryRead<0>& transfer)
 {
     ObjectAllocationRootScope root(*this);
+    ScriptingThreadAttachScope attached;
     transfer.Transfer(*this, "Base");
 }
 
 void MonoBehaviour::VirtualRedirectTransfer(StreamedBinaryRead<1>& transfer)
 {
     ObjectAllocationRootScope root(*this);
+    ScriptingThreadAttachScope attached;
     transfer.Transfer(*this, "Base");
 }
 

@@ -9,6 +9,8 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
+#include <thread>
+
 namespace
 {
 using Tolva::GameObject;
@@ -270,6 +272,28 @@ TEST_F(MonoBehaviourTest, TheScriptsSerializedFieldsFollowTheBehavioursOwn)
     for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
         fields.push_back(child.Name());
     EXPECT_EQ((std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "count", "label"}), fields);
+    DestroySingleObject(&copy);
+    DestroySingleObject(&behaviour);
+}
+
+TEST_F(MonoBehaviourTest, ABehaviourReadOnAThreadTheRuntimeDoesNotKnowGetsItsInstance)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    behaviour.SetScript(PPtr<MonoScript>(&ScriptOf("FieldScript")));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(behaviour, bytes, kNoTransferInstructionFlags);
+    MonoBehaviour& copy = *static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    bool attachedAfter = true;
+    std::thread loader([&] {
+        ReadObjectFromBytes(copy, bytes, kNoTransferInstructionFlags);
+        attachedAfter = mono_domain_get() != nullptr;
+    });
+    loader.join();
+    ASSERT_NE(nullptr, copy.GetInstance());
+    EXPECT_EQ(TestClass("FieldScript"), scripting_object_get_class(copy.GetInstance()));
+    EXPECT_FALSE(attachedAfter);   // the thread left the runtime again
     DestroySingleObject(&copy);
     DestroySingleObject(&behaviour);
 }

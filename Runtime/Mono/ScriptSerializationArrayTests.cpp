@@ -335,7 +335,9 @@ TEST_F(ScriptSerializationArrayTest, TheRemapperReplacesReferencesOnlyWhenItWrit
         MonoObject* element = Scripting::GetScriptingArrayElement(GetArray(object, "targets"), 0);
         EXPECT_EQ(Scripting::ScriptingWrapperFor(writeBack ? second : first), element) << writeBack;
         if (!writeBack)
+        {
             EXPECT_EQ(targets, GetArray(object, "targets"));
+        }
         StoreManagedReference(&Field<MonoObject*>(object, "targets"), reinterpret_cast<MonoObject*>(targets));
     }
     DestroySingleObject(first);

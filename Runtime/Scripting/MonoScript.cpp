@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/Hash128Transfer.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <type_traits>
@@ -110,6 +111,7 @@ void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
 void MonoScript::AwakeFromLoadThreaded()
 {
     TextAsset::AwakeFromLoadThreaded();
+    ScriptingThreadAttachScope attached;
     RebuildScriptCache();
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Settings/BuildSettings.h"
 
+#include "Runtime/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -80,6 +81,13 @@ void BuildSettings::AwakeFromLoad(AwakeFromLoadMode mode)
         levels[i] = name;
     }
     m_NumericVersion = VersionStringToNumber(m_Version.c_str());
+
+    // Asset bundles are checked against the hashes of the build that runs.
+    BuildSettingsHashes& hashes = GetBuildSettingsHashes();
+    hashes.runtimeClassHashes.clear();
+    hashes.runtimeClassHashes.insert(runtimeClassHashes.begin(), runtimeClassHashes.end());
+    hashes.scriptHashes.clear();
+    hashes.scriptHashes.insert(scriptHashes.begin(), scriptHashes.end());
 }
 
 int BuildSettings::GetSceneIndexByName(const TolvaStr& name) const

@@ -35,7 +35,8 @@ class BuildSettings : public GlobalGameManager
 
     BuildSettings(MemLabelId label, ObjectCreationMode mode);
 
-    // Names the scene files "level0", "level1", ... and packs the version text.
+    // Names the scene files "level0", "level1", ... packs the version text and hands the layout
+    // hashes to asset-bundle loading.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     int             GetSceneCount() const                   { return static_cast<int>(scenes.size()); }

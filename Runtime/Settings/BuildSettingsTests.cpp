@@ -1,8 +1,10 @@
 #include "Runtime/Settings/BuildSettings.h"
 
+#include "Runtime/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
 #include "Runtime/Utilities/StringConversion.h"
+#include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
 
 namespace
 {
@@ -104,6 +106,16 @@ TEST_F(BuildSettingsTest, HashesAreFoundByClassAndByScriptKeyInTheirOrder)
     EXPECT_EQ(Hash128(), manager->GetHashOfScript(HashWithBytes({{3, 3}})));
 }
 
+TEST_F(BuildSettingsTest, AwakeningHandsTheHashesToAssetBundleLoading)
+{
+    manager->runtimeClassHashes.push_back({28, HashWithBytes({{2, 9}})});
+    manager->scriptHashes.push_back({HashWithBytes({{0, 1}}), HashWithBytes({{3, 4}})});
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(HashWithBytes({{2, 9}}), GetBuildSettingsHashes().GetRuntimeClassHash(28));
+    EXPECT_EQ(HashWithBytes({{3, 4}}), GetBuildSettingsHashes().GetScriptHash(HashWithBytes({{0, 1}})));
+    EXPECT_EQ(Hash128(), GetBuildSettingsHashes().GetRuntimeClassHash(29));
+}
+
 TEST_F(BuildSettingsTest, TheStreamedLayoutIsByteForByte)
 {
     SetScenes({"Assets/S.ext"});
@@ -200,5 +212,21 @@ TEST_F(BuildSettingsTest, TheGetterReadsContextSlotTen)
     SetManagerPtrInContext(ManagerContext::kBuildSettings, manager);
     EXPECT_EQ(manager, GetBuildSettings());
     SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+}
+}
+
+namespace
+{
+TEST_F(BuildSettingsTest, TheSampleGameStoresItsScenesAsTheBuildSettingsRead)
+{
+    const std::vector<uint8_t> stored = PlayerDataFolder::BuildSettingsData({"Assets/Scenes/Sample.tolva"}, "0.1.0f1").Bytes();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    for (uint8_t b : stored)
+        bytes.push_back(b);
+    ReadObjectFromBytes(*manager, bytes, kNoTransferInstructionFlags);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(0, manager->GetSceneIndexByName(TolvaStr("Sample")));
+    EXPECT_EQ("level0", manager->GetLevelFileName(0));
+    EXPECT_EQ(stored, ToVector(Written(*manager)));
 }
 }

@@ -1,6 +1,6 @@
 // MakeSampleDataFolder <folder>
 // Writes the sample game's serialized files into the data folder: "globalgamemanagers" with its
-// assets file, and the first scene "level0" with its shared assets.
+// assets file, and the first scene "level0" with its shared assets and its script.
 
 #include "Tools/PlayerDataFolder/Writer/SampleGame.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    if (!PlayerDataFolder::WriteDataFolder(PlayerDataFolder::SampleGame(), argv[1], &error))
+    if (!PlayerDataFolder::WriteDataFolder(PlayerDataFolder::SampleGameWithScripts(), argv[1], &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

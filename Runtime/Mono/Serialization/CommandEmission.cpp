@@ -77,7 +77,7 @@ struct FieldWrapper
 {
     static SerializationCommandFunction Get()
     {
-        if constexpr (kIsRemap<T>)
+        if constexpr (kIsRemap<T> && !std::is_same_v<Field, GUIStyleField>)
             return &DoNothingCommand;
         else
             return &WrapperValueCommand<T, Field>;
@@ -181,6 +181,13 @@ SerializationCommandFunction ChooseFieldCommand(const SerializedFieldInfo& info,
         string = &DoNothingCommand;
     else
         string = &StringCommand<T>;
+    // A field of the GUI module's style class is stored as a native style, which holds references.
+    const ScriptingClassPtr guiStyle = GetGUIStyleScriptingClass();
+    if (guiStyle != nullptr && info.fieldClass == guiStyle)
+    {
+        needsObjectReference = true;
+        return FieldWrapper<T, GUIStyleField>::Get();
+    }
     typedef std::conditional_t<kIsJSON<T>, bool, uint8_t> Bool;
     return CommandChoice<T, FieldScalar, FieldInline, FieldWrapper, Bool>::Choose(info.fieldClass, info.typeCode, info.field, *info.coreClasses, args,
                                                               string, &ObjectReferenceCommand<T>, needsObjectReference);

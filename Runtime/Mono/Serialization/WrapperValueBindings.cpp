@@ -3,11 +3,45 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
+#include <atomic>
+
 ScriptingObjectPtr GetOrCreateWrapperObject(const SerializationCommandArgs& args, const CommandContext& context)
 {
     uint8_t* address = FieldAddressOrNull(args, context);
     ScriptingObjectPtr object = address != nullptr ? LoadManagedReference(address) : nullptr;
     return object != nullptr ? object : CreateDefaultConstructedObject(args.elementClass);
+}
+
+namespace
+{
+std::atomic<GUIStyleClassQuery> gGUIStyleClassQuery{nullptr};
+}
+
+void SetGUIStyleClassQuery(GUIStyleClassQuery query)
+{
+    gGUIStyleClassQuery.store(query);
+}
+
+ScriptingClassPtr GetGUIStyleScriptingClass()
+{
+    const GUIStyleClassQuery query = gGUIStyleClassQuery.load();
+    return query != nullptr ? query() : nullptr;
+}
+
+void InvokeGUIStyleAfterDeserialize(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return;
+    for (ScriptingClassPtr klass = GetGUIStyleScriptingClass(); klass != nullptr; klass = scripting_class_get_parent(klass))
+    {
+        const ScriptingMethodMono method = scripting_class_get_method_from_name(klass, "InternalOnAfterDeserialize", -1);
+        if (scripting_method_is_empty(method))
+            continue;
+        ScriptingInvocationNoArgs invocation(method);
+        invocation.object = object;
+        invocation.Invoke();
+        return;
+    }
 }
 
 // The managed wrapper classes create their native value in their constructor and free it in their
@@ -27,6 +61,11 @@ void DestroyNativeValue(void* value)
         TOLVA_DELETE(static_cast<Native*>(value), kMemScriptingNativeRuntime);
 }
 
+ScriptingStringPtr GetGUIStyleName(const GUIStyle* style)
+{
+    return scripting_string_new(style != nullptr ? style->m_Name.c_str() : "");
+}
+
 const ScriptingInternalCallRegistrar gRegistrars[] = {
     {"TolvaEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&CreateNativeValue<AnimationCurve>)},
     {"TolvaEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<AnimationCurve>)},
@@ -34,5 +73,8 @@ const ScriptingInternalCallRegistrar gRegistrars[] = {
     {"TolvaEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<Gradient>)},
     {"TolvaEngine.RectOffset::Init", reinterpret_cast<const void*>(&CreateNativeValue<RectOffset>)},
     {"TolvaEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<RectOffset>)},
+    {"TolvaEngine.GUIStyle::Init", reinterpret_cast<const void*>(&CreateNativeValue<GUIStyle>)},
+    {"TolvaEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<GUIStyle>)},
+    {"TolvaEngine.GUIStyle::GetName", reinterpret_cast<const void*>(&GetGUIStyleName)},
 };
 }

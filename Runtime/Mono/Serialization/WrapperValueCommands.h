@@ -7,6 +7,8 @@
 // writer).
 
 #include "Runtime/Mono/Serialization/FieldCommands.h"
+#include "Runtime/Mono/Serialization/GUIStyle.h"
+#include "Runtime/Mono/Serialization/GUIStyleScriptingClass.h"
 #include "Runtime/Mono/Serialization/RectOffset.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
@@ -28,6 +30,7 @@ Native* GetWrappedNativeValue(ScriptingObjectPtr object)
 TOLVA_WRAPPER_VALUE_FIELD(AnimationCurveField, AnimationCurve, "AnimationCurve")
 TOLVA_WRAPPER_VALUE_FIELD(GradientField, Gradient, "GradientNEW")
 TOLVA_WRAPPER_VALUE_FIELD(RectOffsetField, RectOffset, "RectOffset")
+TOLVA_WRAPPER_VALUE_FIELD(GUIStyleField, GUIStyle, "GUIStyle")
 
 #undef TOLVA_WRAPPER_VALUE_FIELD
 
@@ -48,6 +51,8 @@ void WrapperValueCommand(const SerializationCommandArgs& args, CommandContext& c
         if (Native* native = GetWrappedNativeValue<Native>(object))
             *native = value;
         StoreManagedReference(address, object);
+        if constexpr (std::is_same_v<Field, GUIStyleField>)
+            InvokeGUIStyleAfterDeserialize(object);
     };
     if constexpr (kIsWriter<T>)
     {
@@ -82,6 +87,23 @@ void WrapperValueCommand(const SerializationCommandArgs& args, CommandContext& c
         transfer.EndTransfer();
         if (transfer.DidReadLastProperty())
             storeValue();
+    }
+    else if constexpr (kIsRemap<T>)
+    {
+        // Only styles hold references: the backgrounds and the font pass through the remapper,
+        // which replaces them when it writes references back.
+        if (address == nullptr)
+            return;
+        ScriptingObjectPtr object = GetOrCreateWrapperObject(args, context);
+        StoreManagedReference(address, object);
+        if (const Native* native = GetWrappedNativeValue<Native>(object))
+            value = *native;
+        if (args.metaFlags != 0)
+            transfer.PushMetaFlag(TransferMetaFlags(args.metaFlags));
+        value.Transfer(transfer);
+        if (args.metaFlags != 0)
+            transfer.PopMetaFlag();
+        storeValue();
     }
     else if constexpr (kIsTypeTree<T>)
     {

@@ -69,6 +69,8 @@ SerializedFileWriter::File SceneFile(const Scene& scene, SceneLayout* layout)
     SceneLayout& ids = layout != nullptr ? *layout : local;
     ids = SceneLayout();
     int64_t next = 1;
+    for (size_t i = 0; i < scene.scripts.size(); ++i)
+        ids.scripts.push_back(next++);
     for (const SceneGameObject& gameObject : scene.gameObjects)
     {
         ids.gameObjects.push_back(next++);
@@ -79,6 +81,11 @@ SerializedFileWriter::File SceneFile(const Scene& scene, SceneLayout* layout)
     }
 
     SerializedFileWriter::File file = EmptyFile();
+    for (size_t i = 0; i < scene.scripts.size(); ++i)
+    {
+        const SceneScript& script = scene.scripts[i];
+        AddObject(file, ids.scripts[i], kMonoScriptClassID, MonoScriptData(script.className, script.nameSpace, script.assemblyName));
+    }
     for (size_t i = 0; i < scene.gameObjects.size(); ++i)
     {
         const SceneGameObject& gameObject = scene.gameObjects[i];
@@ -99,7 +106,14 @@ SerializedFileWriter::File SceneFile(const Scene& scene, SceneLayout* layout)
         AddObject(file, ids.transforms[i], kTransformClassID,
                   TransformData(self, gameObject.rotation, gameObject.position, gameObject.scale, children, father));
         for (size_t j = 0; j < gameObject.behaviours.size(); ++j)
-            AddObject(file, ids.behaviours[i][j], gameObject.behaviours[j].classID, BehaviourData(self, gameObject.behaviours[j].enabled));
+        {
+            const SceneBehaviour& behaviour = gameObject.behaviours[j];
+            const bool isScript = behaviour.classID == kMonoBehaviourClassID && behaviour.script >= 0 &&
+                                  size_t(behaviour.script) < ids.scripts.size();
+            ObjectData data = isScript ? MonoBehaviourData(self, behaviour.enabled, Reference{0, ids.scripts[size_t(behaviour.script)]})
+                                       : BehaviourData(self, behaviour.enabled);
+            AddObject(file, ids.behaviours[i][j], behaviour.classID, data.Append(behaviour.fields));
+        }
     }
     return file;
 }

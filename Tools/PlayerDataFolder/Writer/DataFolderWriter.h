@@ -33,11 +33,23 @@ struct GlobalManager
     ObjectData data;
 };
 
-// A behaviour on a scene game object (stored with its game object and its enabled flag).
+// A behaviour on a scene game object: stored with its game object and its enabled flag, then the
+// fields its own class adds. A script component also names its script, by its index among the
+// scene's scripts; its script reference and name come before those fields (its script fields).
 struct SceneBehaviour
 {
     int16_t classID = 0;
     bool enabled = true;
+    int script = -1;
+    ObjectData fields;
+};
+
+// A script asset of the scene: a class of an assembly in "Managed".
+struct SceneScript
+{
+    std::string className;
+    std::string nameSpace;
+    std::string assemblyName;
 };
 
 // A game object with its transform. Its parent is an earlier game object of the scene (by index),
@@ -57,6 +69,7 @@ struct SceneGameObject
 
 struct Scene
 {
+    std::vector<SceneScript> scripts;              // stored first, so that behaviours find them read
     std::vector<SceneGameObject> gameObjects;
 };
 
@@ -66,10 +79,11 @@ struct DataFolder
     std::vector<Scene> scenes;                      // scene i is "level<i>"
 };
 
-// Where a scene's objects went: the local identifiers of each game object, of its transform and
-// of its behaviours, in the order described.
+// Where a scene's objects went: the local identifiers of each script, of each game object, of its
+// transform and of its behaviours, in the order described.
 struct SceneLayout
 {
+    std::vector<int64_t> scripts;
     std::vector<int64_t> gameObjects;
     std::vector<int64_t> transforms;
     std::vector<std::vector<int64_t>> behaviours;

@@ -6,10 +6,14 @@ std::vector<GlobalManager> SampleGlobalManagers()
 {
     std::vector<std::string> layers(32);
     layers[8] = "Pickups";
+    // In slot order: the file lists its objects by ascending identifier.
     std::vector<GlobalManager> managers;
+    managers.push_back({kInputManagerSlot, kInputManagerClassID, DefaultInputManagerData()});
     managers.push_back({kTagManagerSlot, kTagManagerClassID, TagManagerData({"Pickup"}, layers, {{"Default", 0}, {"Foreground", 1}})});
     managers.push_back({kMonoManagerSlot, kMonoManagerClassID, MonoManagerData({}, {"TolvaEngine.dll"})});
+    managers.push_back({kTimeManagerSlot, kTimeManagerClassID, DefaultTimeManagerData()});
     managers.push_back({kDelayedCallManagerSlot, kDelayedCallManagerClassID, EmptyManagerData()});
+    managers.push_back({kBuildSettingsSlot, kBuildSettingsClassID, BuildSettingsData({"Assets/Scenes/Sample.tolva"}, "0.1.0f1")});
     return managers;
 }
 
@@ -53,6 +57,23 @@ DataFolder SampleGame()
     DataFolder folder;
     folder.globalManagers = SampleGlobalManagers();
     folder.scenes.push_back(SampleFirstScene());
+    return folder;
+}
+
+DataFolder SampleGameWithScripts()
+{
+    DataFolder folder = SampleGame();
+    for (GlobalManager& manager : folder.globalManagers)
+    {
+        if (manager.slot == kMonoManagerSlot)
+            manager.data = MonoManagerData({}, {"TolvaEngine.dll", "", "Assembly-CSharp.dll"});
+    }
+    Scene& scene = folder.scenes[0];
+    scene.scripts.push_back({"SampleBehaviour", "", "Assembly-CSharp.dll"});
+    SceneGameObject player;
+    player.name = "Player";
+    player.behaviours.push_back({kMonoBehaviourClassID, true, 0});
+    scene.gameObjects.push_back(player);
     return folder;
 }
 }

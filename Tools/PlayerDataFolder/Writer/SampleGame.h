@@ -9,4 +9,8 @@ namespace PlayerDataFolder
 std::vector<GlobalManager> SampleGlobalManagers();
 Scene SampleFirstScene();
 DataFolder SampleGame();
+// The sample game as the player runs it: SampleGame with the game's script assembly named to the
+// scripting manager and a "Player" game object whose script logs from Update for a few frames and
+// quits (tests of the scene classes without the scripting runtime load SampleGame).
+DataFolder SampleGameWithScripts();
 }

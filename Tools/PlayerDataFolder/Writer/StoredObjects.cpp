@@ -59,6 +59,12 @@ ObjectData& ObjectData::Align()
     return *this;
 }
 
+ObjectData& ObjectData::Append(const ObjectData& more)
+{
+    m_Bytes.insert(m_Bytes.end(), more.m_Bytes.begin(), more.m_Bytes.end());
+    return *this;
+}
+
 ObjectData GameObjectData(const std::string& name, const std::vector<std::pair<int32_t, Reference>>& components, uint32_t layer,
                           uint16_t tag, bool active)
 {
@@ -92,6 +98,23 @@ ObjectData BehaviourData(const Reference& gameObject, bool enabled)
     return data;
 }
 
+ObjectData MonoBehaviourData(const Reference& gameObject, bool enabled, const Reference& script)
+{
+    ObjectData data = BehaviourData(gameObject, enabled);
+    data.Ref(script).String("");
+    return data;
+}
+
+ObjectData MonoScriptData(const std::string& className, const std::string& nameSpace, const std::string& assemblyName)
+{
+    ObjectData data;
+    data.String(className).Int32(0);                  // the name, the execution order
+    for (int i = 0; i < 4; ++i)
+        data.UInt32(0);                               // the properties hash
+    data.String(className).String(nameSpace).String(assemblyName).Bool(false);
+    return data;
+}
+
 ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vector<std::string>& layers,
                           const std::vector<SortingLayer>& sortingLayers)
 {
@@ -112,6 +135,81 @@ ObjectData MonoManagerData(const std::vector<Reference>& scripts, const std::vec
 ObjectData EmptyManagerData()
 {
     return ObjectData();
+}
+
+namespace
+{
+// One stored axis: names, the four keys by name (negative, positive, alternative negative,
+// alternative positive), gravity, dead zone, sensitivity, snap, invert, type, axis, joystick.
+struct StoredAxis
+{
+    const char* name;
+    const char* negative;
+    const char* positive;
+    const char* altNegative;
+    const char* altPositive;
+    float gravity;
+    float dead;
+    float sensitivity;
+    bool snap;
+    bool invert;
+    int32_t type;
+    int32_t axis;
+};
+
+const StoredAxis kDefaultAxes[] = {
+    {"Horizontal", "left", "right", "a", "d", 3.0f, 0.001f, 3.0f, true, false, 0, 0},
+    {"Vertical", "down", "up", "s", "w", 3.0f, 0.001f, 3.0f, true, false, 0, 0},
+    {"Fire1", "", "left ctrl", "", "mouse 0", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Fire2", "", "left alt", "", "mouse 1", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Fire3", "", "left shift", "", "mouse 2", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Jump", "", "space", "", "", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Mouse X", "", "", "", "", 0.0f, 0.0f, 0.1f, false, false, 1, 0},
+    {"Mouse Y", "", "", "", "", 0.0f, 0.0f, 0.1f, false, false, 1, 1},
+    {"Mouse ScrollWheel", "", "", "", "", 0.0f, 0.0f, 0.1f, false, false, 1, 2},
+    {"Horizontal", "", "", "", "", 0.0f, 0.19f, 1.0f, false, false, 2, 0},
+    {"Vertical", "", "", "", "", 0.0f, 0.19f, 1.0f, false, true, 2, 1},
+    {"Fire1", "", "joystick button 0", "", "", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Fire2", "", "joystick button 1", "", "", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Fire3", "", "joystick button 2", "", "", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Jump", "", "joystick button 3", "", "", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Submit", "", "return", "", "joystick button 0", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Submit", "", "enter", "", "space", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+    {"Cancel", "", "escape", "", "joystick button 1", 1000.0f, 0.001f, 1000.0f, false, false, 0, 0},
+};
+}
+
+ObjectData DefaultInputManagerData()
+{
+    ObjectData data;
+    data.Int32(int32_t(sizeof(kDefaultAxes) / sizeof(kDefaultAxes[0])));
+    for (const StoredAxis& axis : kDefaultAxes)
+    {
+        data.String(axis.name).String("").String("");
+        data.String(axis.negative).String(axis.positive).String(axis.altNegative).String(axis.altPositive);
+        data.Float(axis.gravity).Float(axis.dead).Float(axis.sensitivity).Bool(axis.snap).Bool(axis.invert).Align();
+        data.Int32(axis.type).Int32(axis.axis).Int32(0);
+    }
+    return data;
+}
+
+ObjectData DefaultTimeManagerData()
+{
+    ObjectData data;
+    data.Float(0.02f).Float(1.0f / 3.0f).Float(1.0f);
+    return data;
+}
+
+ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version)
+{
+    ObjectData data;
+    data.Strings(scenes).Strings({});
+    // Shadows, soft shadows, local-light shadows, dynamic batching, debug build, mouse events, no
+    // cluster rendering.
+    data.Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Bool(false).Align();
+    data.String(version).String("");
+    data.Int32(0).Int32(0).Int32(0);    // no class hashes, no script hashes, no renderer list
+    return data;
 }
 
 ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies)

@@ -32,6 +32,7 @@ public:
     ObjectData& Strings(const std::vector<std::string>& texts);
     ObjectData& Refs(const std::vector<Reference>& references);
     ObjectData& Align();
+    ObjectData& Append(const ObjectData& more);
 
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
 
@@ -45,9 +46,14 @@ enum ClassID : int16_t
 {
     kGameObjectClassID = 1,
     kTransformClassID = 4,
+    kTimeManagerClassID = 5,
+    kInputManagerClassID = 13,
     kTagManagerClassID = 78,
     kDelayedCallManagerClassID = 98,
+    kMonoBehaviourClassID = 114,
+    kMonoScriptClassID = 115,
     kMonoManagerClassID = 116,
+    kBuildSettingsClassID = 141,
     kPreloadDataClassID = 150,
 };
 
@@ -63,11 +69,21 @@ ObjectData GameObjectData(const std::string& name, const std::vector<std::pair<i
 ObjectData TransformData(const Reference& gameObject, const float rotation[4], const float position[3], const float scale[3],
                          const std::vector<Reference>& children, const Reference& father);
 ObjectData BehaviourData(const Reference& gameObject, bool enabled);
+// A script component: the behaviour's fields, then its script and its own name (empty: it lives on
+// its game object).
+ObjectData MonoBehaviourData(const Reference& gameObject, bool enabled, const Reference& script);
+// A script asset: the class of that name and namespace in the assembly of that file name.
+ObjectData MonoScriptData(const std::string& className, const std::string& nameSpace, const std::string& assemblyName);
 
 // Managers and assets.
 ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vector<std::string>& layers,
                           const std::vector<SortingLayer>& sortingLayers);
 ObjectData MonoManagerData(const std::vector<Reference>& scripts, const std::vector<std::string>& assemblyNames);
 ObjectData EmptyManagerData();
+// The input manager with the engine's default axes, the time manager with the default steps and
+// the build settings of a development build with these scenes, in build order.
+ObjectData DefaultInputManagerData();
+ObjectData DefaultTimeManagerData();
+ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version);
 ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies);
 }

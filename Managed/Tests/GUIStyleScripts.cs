@@ -1,0 +1,11 @@
+using TolvaEngine;
+
+namespace TolvaTests
+{
+    public class GUIStyleScript : MonoBehaviour
+    {
+        public int before;
+        public GUIStyle style;
+        public int after;
+    }
+}

@@ -1,0 +1,88 @@
+#include "PlatformDependent/WinPlayer/SecondaryDisplays.h"
+
+#include "External/Win32/SDLEvents.h"
+#include "External/Win32/Window.h"
+#include "PlatformDependent/Win/Displays.h"
+#include "PlatformDependent/Win/WinUtils.h"
+
+#include <SDL2/SDL.h>
+
+namespace
+{
+const WCHAR kPlayerWindowClassName[] = u"TolvaWndClass";
+
+std::vector<SecondaryDisplayWindow> gSecondaryDisplays;
+
+SecondaryDisplayWindow* FindRecord(int index)
+{
+    if (index < 0 || index >= static_cast<int>(gSecondaryDisplays.size()))
+        return nullptr;
+    return &gSecondaryDisplays[static_cast<size_t>(index)];
+}
+
+void SetViewport(int width, int height)
+{
+    typedef void (*ViewportFunction)(int, int, int, int);
+    if (ViewportFunction viewport = reinterpret_cast<ViewportFunction>(SDL_GL_GetProcAddress("glViewport")))
+        viewport(0, 0, width, height);
+}
+}
+
+void ResizeSecondaryDisplayTable()
+{
+    gSecondaryDisplays.assign(static_cast<size_t>(GetDisplayCount()), SecondaryDisplayWindow());
+}
+
+std::vector<SecondaryDisplayWindow>& GetSecondaryDisplayTable()
+{
+    return gSecondaryDisplays;
+}
+
+bool OpenSecondaryDisplayWindow(int index)
+{
+    DisplayInfo* display = GetDisplayInfo(index);
+    SecondaryDisplayWindow* record = FindRecord(index);
+    if (display == nullptr || record == nullptr || !display->valid || display->active || record->window != nullptr)
+        return false;
+    record->width = display->renderingWidth;
+    record->height = display->renderingHeight;
+    record->window = CreateWindowExW(0, kPlayerWindowClassName, u"Tolva Secondary Display", WS_POPUP | WS_VISIBLE,
+                                     display->left, display->top, record->width, record->height, nullptr, nullptr,
+                                     winutils::GetInstanceHandle(), nullptr);
+    display->window = record->window;
+    if (record->window != nullptr)
+        record->context = CreateGLContextForWindow(GetSDLWindow(record->window), 0);
+    if (record->context == nullptr)
+    {
+        if (record->window != nullptr)
+            DestroyWindow(record->window);
+        record->window = nullptr;
+        display->window = nullptr;
+        return false;
+    }
+    record->displayIndex = index;
+    ShowWindow(record->window, SW_SHOWNORMAL);
+    UpdateWindow(record->window);
+    return true;
+}
+
+bool MakeSecondaryDisplayCurrent(int index)
+{
+    const SecondaryDisplayWindow* record = FindRecord(index);
+    if (record == nullptr || record->window == nullptr)
+        return false;
+    const bool current = ActivateGLContext(record->context);
+    if (current)
+        SetViewport(record->width, record->height);
+    return current;
+}
+
+void PresentSecondaryDisplays()
+{
+    for (const SecondaryDisplayWindow& record : gSecondaryDisplays)
+    {
+        if (record.window != nullptr && ActivateGLContext(record.context))
+            PresentGLContext(record.context);
+    }
+    ActivateMainGLContext();
+}

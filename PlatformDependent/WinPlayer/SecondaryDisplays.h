@@ -1,0 +1,19 @@
+#pragma once
+
+#include "PlatformDependent/Win/GLContextWin.h"
+
+#include <vector>
+
+// The legacy OpenGL device's windows on further displays: one record per display, each a
+// full-screen popup window with its own context sharing the master's objects. Main thread only.
+
+// As many closed records as there are displays (the device's start).
+void    ResizeSecondaryDisplayTable();
+std::vector<SecondaryDisplayWindow>& GetSecondaryDisplayTable();
+// Opens a window of the display's size at its position, with a context, when the display is
+// attached, not active yet and has no window; false when no context results (the window goes).
+bool    OpenSecondaryDisplayWindow(int index);
+// Makes the display's context current with a viewport of its size; false without a window.
+bool    MakeSecondaryDisplayCurrent(int index);
+// Shows every open display's back buffer, then makes the main context current again.
+void    PresentSecondaryDisplays();

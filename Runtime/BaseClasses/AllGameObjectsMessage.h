@@ -1,0 +1,13 @@
+#pragma once
+
+// A message to every game object, as the player sends its quit, pause and focus notices
+// ("OnApplicationQuit", "OnApplicationPause", "OnApplicationFocus"). Main thread only.
+
+struct MessageData;
+struct MessageIdentifier;
+
+// Every game object of a fresh list, active or not, gets the message (its components that handle
+// it); objects a receiver destroys meanwhile are skipped.
+void SendMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data);
+// The same with one boolean argument.
+void SendBoolToAllGameObjects(const MessageIdentifier& message, bool value);
