@@ -7,7 +7,7 @@ bash scripts/install-packages.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target TolvaPlayer
 # The sample game's script logs from Update for a few frames and quits; should it not, after
-# TOLVA_RUN_SECONDS (5) the player gets the interrupt a terminal's Ctrl+C sends, which closes it in
+# TOLVA_RUN_SECONDS (30) the player gets the interrupt a terminal's Ctrl+C sends, which closes it in
 # order, as closing its window does.
-timeout --preserve-status --signal=INT "${TOLVA_RUN_SECONDS:-5}" ./build/release/TolvaPlayer -batchmode "$@"
+timeout --preserve-status --signal=INT "${TOLVA_RUN_SECONDS:-30}" ./build/release/TolvaPlayer -batchmode "$@"
 echo "The player's log: build/release/TolvaPlayer_Data/output_log.txt (unless -logfile or -nolog chose otherwise)"
