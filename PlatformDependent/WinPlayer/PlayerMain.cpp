@@ -127,20 +127,25 @@ void DeleteSingleAppInstance()
     gSingleAppInstance = nullptr;
 }
 
-// The locale with the "C" locale's number formatting, installed for the player's life.
-class NumericLocaleScope
-{
-public:
-    NumericLocaleScope() : m_Saved(std::locale())
-    {
-        std::locale::global(std::locale(m_Saved, std::locale::classic(), std::locale::numeric));
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleScope() { std::locale::global(m_Saved); }
+// The locale with the "C" locale's number formatting, installed for the runtime's life. The
+// combined locale lives in engine memory, so the previous one is back before that memory goes.
+std::locale* gSavedLocale = nullptr;
 
-private:
-    std::locale m_Saved;
-};
+void InstallNumericLocale()
+{
+    gSavedLocale = new std::locale();
+    std::locale::global(std::locale(*gSavedLocale, std::locale::classic(), std::locale::numeric));
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+void RestoreLocale()
+{
+    if (gSavedLocale == nullptr)
+        return;
+    std::locale::global(*gSavedLocale);
+    delete gSavedLocale;
+    gSavedLocale = nullptr;
+}
 
 void ReportMonoLoaderError(const char* text)
 {
@@ -305,6 +310,7 @@ void PlayerInitializeRuntime()
     gRuntimeInitialized = true;
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     InitializeMemory();
+    InstallNumericLocale();
     CreateGlobalEventQueue(kMemDefault);
     CreateVirtualFileSystem();
     ExecuteInitializations();
@@ -321,6 +327,7 @@ void PlayerCleanupRuntime()
     UnmountPlayerDataArchive();
     DestroyVirtualFileSystem();
     DestroyGlobalEventQueue();
+    RestoreLocale();
     GetMemoryManager().FrameMaintenance(true);
     GetMemoryManager().FrameMaintenance(true);
     CleanupMemory();
@@ -340,7 +347,6 @@ bool ParsePlayerCommandLine()
 
 int PlayerWinMain(int argc, const char* const* argv, int showCommand)
 {
-    NumericLocaleScope locale;
     winutils::MakeProcessDPIAware();
     BlockCloseRequestSignals();
     PlayerInitializeRuntime();
