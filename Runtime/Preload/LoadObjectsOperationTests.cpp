@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 #include "Runtime/Preload/LoadObjectsOperation.h"
 #include "Runtime/Preload/PreloadClock.h"
 #include "Runtime/Preload/PreloadManager.h"
@@ -18,14 +19,7 @@ using PreloadTests::Latch;
 using PreloadTests::ManualClock;
 
 // A stored asset registered as a mesh, which the load publishes while the rest still loads.
-class FakeMesh : public PersistAsset
-{
-    TOLVA_DECLARE_OBJECT_CLASS(FakeMesh, PersistAsset, 43, kObjectClassNoFlags)
-    FakeMesh(MemLabelId label, ObjectCreationMode mode) : PersistAsset(label, mode) {}
-
-protected:
-    ~FakeMesh() override {}
-};
+TOLVA_TEST_STAND_IN_CLASS(FakeMesh, PersistAsset, 43)
 
 void AddFakeMeshRegistration(void*)
 {

@@ -1,4 +1,6 @@
 #include "Runtime/Preload/BuiltinResources.h"
+
+#include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Serialize/Persistence/TestFixtures/PersistenceTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -8,14 +10,7 @@ namespace
 using namespace PersistenceTests;
 
 // A stored asset registered as a 2D texture, the class of several built-in entries.
-class FakeTexture2D : public PersistAsset
-{
-    TOLVA_DECLARE_OBJECT_CLASS(FakeTexture2D, PersistAsset, 28, kObjectClassNoFlags)
-    FakeTexture2D(MemLabelId label, ObjectCreationMode mode) : PersistAsset(label, mode) {}
-
-protected:
-    ~FakeTexture2D() override {}
-};
+TOLVA_TEST_STAND_IN_CLASS(FakeTexture2D, PersistAsset, 28)
 
 void AddFakeTextureRegistration(void*)
 {
