@@ -66,6 +66,14 @@ void* DualThreadAllocator::Allocate(size_t size, size_t alignment)
     return heap->Allocate(size, alignment);
 }
 
+void* DualThreadAllocator::AllocateOnMainThread(size_t size)
+{
+    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
+    if (queue != nullptr && queue->pending.load())
+        FreeDeferred();
+    return m_MainHeap->AllocateUnlocked(size);
+}
+
 bool DualThreadAllocator::TryDeallocateObserved(void* pointer, DeallocationObserver observer, void* context)
 {
     if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))

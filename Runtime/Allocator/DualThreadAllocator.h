@@ -34,6 +34,11 @@ public:
     ProfilerAllocationHeader* GetProfilerHeader(const void* pointer) const override;
     size_t GetRequestedPtrSize(const void* pointer) const override;
 
+    // The main thread's short path past the bucket step: frees the deferred blocks when some wait,
+    // then allocates size bytes (alignment 16) from the main heap; null on failure.
+    void*  AllocateOnMainThread(size_t size);
+    DynamicHeapAllocator* GetMainHeap() const { return m_MainHeap; }
+
     // Blocks waiting for the main thread, and the queue's capacity.
     size_t GetDeferredCount() const;
     size_t GetDeferredCapacity() const;

@@ -75,6 +75,25 @@ TEST_F(DualThread, MainBlocksFreedOnAWorkerWaitForTheMainThread)
     EXPECT_EQ(0u, m_MainHeap.GetNumberOfAllocations());
 }
 
+TEST_F(DualThread, MainThreadShortPathFreesWaitingBlocksThenUsesTheMainHeap)
+{
+    void* block = m_Allocator.AllocateOnMainThread(4000);
+    ASSERT_NE(nullptr, block);
+    EXPECT_TRUE(m_MainHeap.Contains(block));
+    EXPECT_EQ(4000u, m_MainHeap.GetRequestedPtrSize(block));
+    OnWorker([&] { m_Allocator.Deallocate(block); });
+    EXPECT_EQ(1u, m_Allocator.GetDeferredCount());
+
+    // Small requests too: the short path has no bucket step.
+    void* next = m_Allocator.AllocateOnMainThread(64);
+    EXPECT_EQ(0u, m_Allocator.GetDeferredCount());
+    EXPECT_TRUE(m_MainHeap.Contains(next));
+    EXPECT_FALSE(m_Bucket.Contains(next));
+    EXPECT_EQ(1u, m_MainHeap.GetNumberOfAllocations());
+    m_Allocator.Deallocate(next);
+    EXPECT_EQ(0u, m_MainHeap.GetNumberOfAllocations());
+}
+
 TEST_F(DualThread, DeferredQueueGrowsInDoublingSteps)
 {
     std::vector<void*> blocks;

@@ -128,6 +128,16 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
     }
 
     ConditionalLock lock(m_Lock, m_UseLocking);
+    return AllocateFromHeap(size, alignment);
+}
+
+void* DynamicHeapAllocator::AllocateUnlocked(size_t size)
+{
+    return AllocateFromHeap(size, 16);
+}
+
+inline void* DynamicHeapAllocator::AllocateFromHeap(size_t size, size_t alignment)
+{
     const size_t rawSize = RoundRawRequest(size, alignment);
     if (rawSize == 0)
     {
@@ -145,9 +155,14 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
 
 namespace
 {
-void* TakeCached(DynamicHeapAllocator::Pool& pool, size_t rawSize)
+// The class of a raw request: its blocks hold it.
+int RequestBin(size_t rawSize)
 {
-    const int bin = CacheBin((rawSize + 7) & ~size_t(7));
+    return CacheBin((rawSize + 7) & ~size_t(7));
+}
+
+void* TakeCached(DynamicHeapAllocator::Pool& pool, int bin)
+{
     void* raw = pool.cached[bin];
     if (raw == nullptr)
         return nullptr;
@@ -188,17 +203,12 @@ void FlushCached(DynamicHeapAllocator::Pool& pool)
     pool.cachedBytes = 0;
 }
 
-// A block of the pool: a cached one of the request's class, else one from TLSF (after the cached
-// blocks went back to it when TLSF alone has none).
-void* AllocateFromPool(DynamicHeapAllocator::Pool& pool, size_t rawSize)
+// A block of the pool from TLSF; when asked, after the cached blocks went back to it when TLSF
+// alone has none.
+void* AllocateFromPool(DynamicHeapAllocator::Pool& pool, size_t rawSize, bool flush)
 {
-    if (rawSize < kCachedBlockLimit)
-    {
-        if (void* raw = TakeCached(pool, rawSize))
-            return raw;
-    }
     void* raw = tlsf_memalign(pool.tlsf, kTlsfAlignment, rawSize);
-    if (raw == nullptr && pool.cachedBytes != 0)
+    if (raw == nullptr && flush && pool.cachedBytes != 0)
     {
         FlushCached(pool);
         raw = tlsf_memalign(pool.tlsf, kTlsfAlignment, rawSize);
@@ -209,27 +219,47 @@ void* AllocateFromPool(DynamicHeapAllocator::Pool& pool, size_t rawSize)
 
 void* DynamicHeapAllocator::AllocateFromPools(PoolList& list, size_t rawSize, size_t size, size_t alignment)
 {
+    // A cached block of the request's class, in whichever pool it waits, comes before a split.
     Pool* pool = list.first;
-    void* raw = pool != nullptr ? AllocateFromPool(*pool, rawSize) : nullptr;
-    if (raw == nullptr && size < m_PoolSize / 4)
+    void* raw = nullptr;
+    if (rawSize < kCachedBlockLimit)
     {
-        for (pool = list.last; pool != nullptr; pool = pool->prev)
+        const int bin = RequestBin(rawSize);
+        for (Pool* cached = pool; cached != nullptr && raw == nullptr; cached = cached->next)
         {
-            raw = AllocateFromPool(*pool, rawSize);
-            if (raw != nullptr)
+            raw = TakeCached(*cached, bin);
+            pool = raw != nullptr ? cached : pool;
+        }
+    }
+    if (raw == nullptr && pool != nullptr)
+        raw = AllocateFromPool(*pool, rawSize, false);
+    if (raw == nullptr && pool != nullptr)
+    {
+        // Free space of the other pools next (of the first alone for a request too large for a
+        // new pool); the cached blocks merge back only when none has it.
+        const bool everyPool = size < m_PoolSize / 4;
+        for (int flush = 0; flush < 2 && raw == nullptr; ++flush)
+        {
+            for (pool = everyPool ? list.last : list.first; pool != nullptr; pool = everyPool ? pool->prev : nullptr)
             {
-                Mutex::AutoLock listLock(m_Lock);
-                Unlink(list, pool);
-                PushFront(list, pool);
+                raw = AllocateFromPool(*pool, rawSize, flush != 0);
+                if (raw == nullptr)
+                    continue;
+                if (pool != list.first)
+                {
+                    Mutex::AutoLock listLock(m_Lock);
+                    Unlink(list, pool);
+                    PushFront(list, pool);
+                }
                 break;
             }
         }
-        if (raw == nullptr)
-        {
-            pool = CreatePool(list, size);
-            if (pool != nullptr)
-                raw = tlsf_memalign(pool->tlsf, kTlsfAlignment, rawSize);
-        }
+    }
+    if (raw == nullptr && size < m_PoolSize / 4)
+    {
+        pool = CreatePool(list, size);
+        if (pool != nullptr)
+            raw = tlsf_memalign(pool->tlsf, kTlsfAlignment, rawSize);
     }
     if (raw == nullptr)
         return nullptr;
@@ -327,12 +357,7 @@ bool DynamicHeapAllocator::TryDeallocateObserved(void* pointer, DeallocationObse
     {
         if (observer != nullptr)
             observer(pointer, context);
-        RegisterDeallocationData(GetPooledSize(pointer), kPooledBookkeeping);
-        void* raw = AllocationHeader::GetRawStart(pointer);
-        if (--pool->liveBlocks == 0)
-            ReleasePool(pool);
-        else if (!CacheFreed(*pool, raw))
-            tlsf_free(pool->tlsf, raw);
+        DeallocatePooled(pool, pointer);
         return true;
     }
 
@@ -351,6 +376,16 @@ bool DynamicHeapAllocator::TryDeallocateObserved(void* pointer, DeallocationObse
     m_TotalReservedBytes.Subtract(large.requestedSize);
     SystemFree(large.raw, large.rawSize);
     return true;
+}
+
+void DynamicHeapAllocator::DeallocatePooled(Pool* pool, void* pointer)
+{
+    RegisterDeallocationData(GetPooledSize(pointer), kPooledBookkeeping);
+    void* raw = AllocationHeader::GetRawStart(pointer);
+    if (--pool->liveBlocks == 0)
+        ReleasePool(pool);
+    else if (!CacheFreed(*pool, raw))
+        tlsf_free(pool->tlsf, raw);
 }
 
 void* DynamicHeapAllocator::Reallocate(void* pointer, size_t size, size_t alignment)

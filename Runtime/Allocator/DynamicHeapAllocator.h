@@ -53,6 +53,13 @@ public:
     // Record of the implementation: one TLSF pool with its cache of freed blocks.
     struct Pool;
 
+    // The short paths of a heap without locking, for its own thread: Allocate(size, 16) without
+    // the bucket step; the pool holding a block (null when the block is not in a pool of this
+    // heap); and freeing a block of that pool.
+    void*  AllocateUnlocked(size_t size);
+    Pool*  FindPool(const void* pointer) const;
+    void   DeallocatePooled(Pool* pool, void* pointer);
+
 private:
     struct PoolList
     {
@@ -68,10 +75,10 @@ private:
     typedef std::unordered_map<const void*, LargeBlock, std::hash<const void*>, std::equal_to<const void*>,
                                SystemStlAllocator<std::pair<const void* const, LargeBlock>>> LargeBlockMap;
 
+    void*  AllocateFromHeap(size_t size, size_t alignment); // the caller holds the lock when one is needed
     void*  AllocateFromPools(PoolList& list, size_t rawSize, size_t size, size_t alignment);
     Pool*  CreatePool(PoolList& list, size_t size);
     void*  AllocateLargeBlock(size_t size, size_t alignment);
-    Pool*  FindPool(const void* pointer) const;
     size_t GetPooledSize(const void* block) const;
     void   ReleasePool(Pool* pool);
     void   PushFront(PoolList& list, Pool* pool);

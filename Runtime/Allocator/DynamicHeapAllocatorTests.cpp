@@ -151,6 +151,27 @@ TEST_F(PooledHeap, FreedSmallBlocksServeTheirClassAndMergeBackWhenSpaceRunsOut)
     EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
 }
 
+TEST_F(PooledHeap, FreedBlockOfAnOlderPoolServesItsClassBeforeTheNewestPoolSplits)
+{
+    // Fill the first pool until a second one is made (it goes first in the list).
+    std::vector<void*> blocks;
+    while (m_Heap.GetPoolCount() < 2)
+        blocks.push_back(m_Heap.Allocate(8000, 16));
+    ASSERT_GT(blocks.size(), 2u);
+    void* older = blocks[blocks.size() / 2];
+    m_Heap.Deallocate(older);
+    const size_t count = m_Heap.GetNumberOfAllocations();
+    void* again = m_Heap.Allocate(7990, 16);
+    EXPECT_EQ(older, again);
+    EXPECT_EQ(count + 1, m_Heap.GetNumberOfAllocations());
+    EXPECT_EQ(7990u, m_Heap.GetRequestedPtrSize(again));
+    blocks[blocks.size() / 2] = again;
+    for (void* block : blocks)
+        m_Heap.Deallocate(block);
+    EXPECT_EQ(0u, m_Heap.GetPoolCount());
+    EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+}
+
 TEST(DynamicHeapAllocator, SplitLimitKeepsSmallAndLargeRequestsInSeparatePools)
 {
     DynamicHeapAllocator heap(kPoolSize, 1024, false, nullptr, "SPLIT", DynamicHeapAllocator::kBackingPools);

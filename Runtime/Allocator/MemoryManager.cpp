@@ -63,6 +63,8 @@ const uintptr_t kCustomSlotFreeLimit = kMemLabelCustomSlotCount; // slot values 
 // Temporary requests up to these go straight to the caller's stack: far inside the size check.
 const size_t kStackFastPathSize = 1 << 20;
 const size_t kStackFastPathAlignment = 16; // larger alignments take the general path
+// Main-heap requests up to this go straight to the heap: far inside the size check.
+const size_t kHeapFastPathSize = 1 << 24;
 
 size_t RoundAlignment(size_t alignment)
 {
@@ -416,23 +418,46 @@ void* MemoryManager::AllocateFailed(size_t size, size_t alignment, MemLabelId la
     return nullptr;
 }
 
-// The two short paths run without a call of their own; everything else is a tail call, so the
-// scratch path needs no stack frame.
+// A dispatcher without a stack frame: every path is a tail call with the same arguments.
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     // Scratch blocks of the calling thread's stack are the most frequent request: kept short.
-    if (label.identifier == MemLabelIdentifier_TempAlloc && m_Active && size - 1 < kStackFastPathSize &&
-        alignment <= kStackFastPathAlignment)
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
+        return AllocateScratch(size, alignment, label, options, file, line);
+    if (label.identifier < kMemLabelBuiltinCount && alignment <= 16)
+    {
+        // Small blocks of labels whose allocator takes them from the bucket allocator: straight
+        // there; the main thread's other blocks of dual-thread labels: straight to the main heap.
+        const unsigned traits = m_LabelTraits[label.identifier];
+        if ((traits & kLabelBucketFront) != 0 && size - 1 < m_BucketAllocator->GetMaxBucketSize())
+            return AllocateBucketFront(size, alignment, label, options, file, line);
+        if ((traits & kLabelDualThread) != 0 && size - 1 < kHeapFastPathSize)
+            return AllocateMainHeap(size, alignment, label, options, file, line);
+    }
+    return AllocateFromLabel(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateScratch(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (m_Active && size - 1 < kStackFastPathSize && alignment <= kStackFastPathAlignment)
     {
         ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
         if (void* block = stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr)
             return block;
     }
-    // Small blocks of labels whose allocator takes them from the bucket allocator: straight there.
-    else if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
-             size - 1 < m_BucketAllocator->GetMaxBucketSize() && alignment <= 16)
-        return AllocateBucketFront(size, alignment, label, options, file, line);
     return AllocateFromLabel(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateMainHeap(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (!Thread::CurrentThreadIsMainThread())
+        return AllocateFromLabel(size, alignment, label, options, file, line);
+    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
+    void* block = allocator->AllocateOnMainThread(size);
+    if (block == nullptr)
+        return AllocateFromLabel(size, alignment, label, options, file, line);
+    RegisterHeaderBlock(block, size, label, allocator, file, line);
+    return block;
 }
 
 void* MemoryManager::AllocateBucketFront(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
@@ -613,10 +638,28 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
         if (stack != nullptr && stack->FreeInBlock(pointer))
             return;
     }
-    else if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelBucketFront) != 0 &&
-             m_BucketAllocator->Contains(pointer))
-        return DeallocateBucketFront(pointer, label);
+    else if (label.identifier < kMemLabelBuiltinCount)
+    {
+        const unsigned traits = m_LabelTraits[label.identifier];
+        if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))
+            return DeallocateBucketFront(pointer, label);
+        if ((traits & kLabelDualThread) != 0)
+            return DeallocateMainHeap(pointer, label);
+    }
     DeallocateFromLabel(pointer, label);
+}
+
+void MemoryManager::DeallocateMainHeap(void* pointer, MemLabelId label)
+{
+    if (!Thread::CurrentThreadIsMainThread())
+        return DeallocateFromLabel(pointer, label);
+    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
+    DynamicHeapAllocator* heap = allocator->GetMainHeap();
+    DynamicHeapAllocator::Pool* pool = heap->FindPool(pointer);
+    if (pool == nullptr)
+        return DeallocateFromLabel(pointer, label);
+    UnregisterHeaderBlock(pointer, label, allocator);
+    heap->DeallocatePooled(pool, pointer);
 }
 
 void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)
@@ -859,7 +902,7 @@ void MemoryManager::SetLabelTraits()
                 if (m_MainAllocators[i] == nullptr)
                     continue;
                 if (allocator == m_Allocators[i])
-                    traits = kLabelHeaderBlocks | (m_BucketAllocator != nullptr ? kLabelBucketFront : 0);
+                    traits = kLabelHeaderBlocks | kLabelDualThread | (m_BucketAllocator != nullptr ? kLabelBucketFront : 0);
                 else if (allocator == m_MainAllocators[i] || allocator == m_ThreadAllocators[i])
                     traits = kLabelHeaderBlocks;
             }

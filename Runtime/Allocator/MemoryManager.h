@@ -106,6 +106,7 @@ private:
     {
         kLabelHeaderBlocks = 1, // its blocks carry the heap's allocation header
         kLabelBucketFront = 2,  // small blocks come from the bucket allocator
+        kLabelDualThread = 4,   // its allocator is a dual-thread allocator: the main thread uses its main heap directly
     };
 
     // One block more or fewer in the label's statistics, in the calling thread's shard.
@@ -131,9 +132,14 @@ private:
     void LogUnregistration(const char* function, void* block, size_t size) const;
     void SetLabelTraits(); // from the label table; every label without traits while inactive
     void* AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    // The calling thread's stack allocator's part of Allocate.
+    void* AllocateScratch(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     // The bucket allocator's part of Allocate and Deallocate for labels it fronts.
     void* AllocateBucketFront(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     void  DeallocateBucketFront(void* pointer, MemLabelId label);
+    // The main heap's part of Allocate and Deallocate for dual-thread labels (on the main thread).
+    void* AllocateMainHeap(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void  DeallocateMainHeap(void* pointer, MemLabelId label);
     void  DeallocateFromLabel(void* pointer, MemLabelId label);
     void* AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const;
     bool CheckSize(size_t size, size_t alignment, int line) const;

@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include "Runtime/Allocator/DualThreadAllocator.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/Allocator/TestFixtures/MemoryTestSupport.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
@@ -126,6 +128,33 @@ TEST(MemoryManager, BlockFreedUnderAnotherLabelGoesToItsOwner)
     EXPECT_GT(gfx->GetAllocatedMemorySize(), before);
     free_alloc_internal(block, kMemDefault);
     EXPECT_EQ(before, gfx->GetAllocatedMemorySize());
+}
+
+TEST(MemoryManager, MainThreadBlockFreedOnAWorkerWaitsForTheNextMainThreadRequest)
+{
+    // Blocks past the bucket sizes: the main thread's short path to the main heap.
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+    void* block = malloc_internal(3000, 16, kMemAI, 0, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, block);
+    EXPECT_TRUE(allocator->GetMainHeap()->Contains(block));
+    EXPECT_EQ(bytes + 3000, manager.GetAllocatedMemory(kMemAI));
+    const size_t heapBlocks = allocator->GetMainHeap()->GetNumberOfAllocations();
+
+    std::thread worker([&] { free_alloc_internal(block, kMemAI); });
+    worker.join();
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(1u, allocator->GetDeferredCount());
+    EXPECT_EQ(heapBlocks, allocator->GetMainHeap()->GetNumberOfAllocations());
+
+    void* next = malloc_internal(2000, 16, kMemAI, 0, __FILE__, __LINE__);
+    EXPECT_EQ(0u, allocator->GetDeferredCount());
+    EXPECT_EQ(heapBlocks, allocator->GetMainHeap()->GetNumberOfAllocations());
+    EXPECT_EQ(bytes + 2000, manager.GetAllocatedMemory(kMemAI));
+    free_alloc_internal(next, kMemAI);
+    EXPECT_EQ(heapBlocks - 1, allocator->GetMainHeap()->GetNumberOfAllocations());
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
 }
 
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackUsesTheJobAllocator)
