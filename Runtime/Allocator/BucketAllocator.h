@@ -38,6 +38,10 @@ public:
     // Deallocate for a block known to be this allocator's: into the calling thread's cache
     // inline while it has room, the rest through Deallocate.
     void   DeallocateSmall(void* pointer);
+    // The inline halves of the two: the cached element, or null with nothing done; the block
+    // into the cache (true), or false with nothing done.
+    void*  TryAllocateCached(size_t size);
+    bool   TryDeallocateCached(void* pointer);
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override; // null when it cannot stay a bucket block
     // Reallocates a bucket block in place while the size still fits a bucket, else moves its
     // contents into a block of `destination` and frees the bucket block; null (the block kept)
@@ -126,12 +130,24 @@ extern __thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator
 
 inline void* BucketAllocator::AllocateSmall(size_t size)
 {
+    void* block = TryAllocateCached(size);
+    return __builtin_expect(block != nullptr, 1) ? block : Allocate(size, 16);
+}
+
+inline void BucketAllocator::DeallocateSmall(void* pointer)
+{
+    if (__builtin_expect(!TryDeallocateCached(pointer), 0))
+        Deallocate(pointer);
+}
+
+inline void* BucketAllocator::TryAllocateCached(size_t size)
+{
     const int index = GetBucketIndex(size);
     ThreadCache& cache = tBucketThreadCaches[0];
     AtomicNode* element = index < kMaxCachedBuckets && cache.allocatorId.load(std::memory_order_relaxed) == m_AllocatorIdentifier
         ? cache.heads[index] : nullptr;
     if (__builtin_expect(element == nullptr, 0))
-        return Allocate(size, 16);
+        return nullptr;
     cache.heads[index] = element->m_Next;
     cache.counts[index]--;
     CountCachedAllocation(cache, index);
@@ -143,23 +159,21 @@ inline void* BucketAllocator::AllocateSmall(size_t size)
     return words + 2;
 }
 
-inline void BucketAllocator::DeallocateSmall(void* pointer)
+inline bool BucketAllocator::TryDeallocateCached(void* pointer)
 {
     const uintptr_t subBlock = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1);
     const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
     ThreadCache& cache = tBucketThreadCaches[0];
     if (__builtin_expect(index >= kMaxCachedBuckets || cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier ||
                          cache.counts[index] + 1 >= kCacheCapacity, 0))
-    {
-        Deallocate(pointer);
-        return;
-    }
+        return false;
     // Bucket blocks never carry padding: the element starts right before the header.
     AtomicNode* element = reinterpret_cast<AtomicNode*>(static_cast<char*>(pointer) - 16);
     cache.used[index].store(cache.used[index].load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     __atomic_store_n(&element->m_Next, cache.heads[index], __ATOMIC_RELAXED);
     cache.heads[index] = element;
     cache.counts[index]++;
+    return true;
 }
 
 inline bool BucketAllocator::Contains(const void* pointer) const

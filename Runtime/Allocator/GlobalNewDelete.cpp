@@ -2,6 +2,7 @@
 // label "NewDelete". None of them throws; a failed new returns null after the out-of-memory report.
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerShortPaths.h"
 
 #include <new>
 
@@ -11,12 +12,17 @@ namespace
 {
 void* NewBlock(size_t size, size_t alignment, const char* file)
 {
-    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, kAllocateOptionNone, file, 0);
+    MemoryManager& manager = GetMemoryManager();
+    if (void* block = manager.TryAllocateCachedBlock(size, alignment, kMemNewDelete))
+        return block;
+    return manager.Allocate(size, alignment, kMemNewDelete, kAllocateOptionNone, file, 0);
 }
 
 void DeleteBlock(void* pointer)
 {
-    GetMemoryManager().Deallocate(pointer, kMemNewDelete);
+    MemoryManager& manager = GetMemoryManager();
+    if (!manager.TryDeallocateCachedBlock(pointer, kMemNewDelete))
+        manager.Deallocate(pointer, kMemNewDelete);
 }
 }
 

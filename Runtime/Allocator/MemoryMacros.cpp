@@ -2,14 +2,33 @@
 
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerShortPaths.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
 
 #include <cstring>
 
-void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+namespace
+{
+// The full paths, apart so that the short ones need no stack frame: they end in a jump here.
+__attribute__((noinline)) void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void DeallocateLabelled(void* pointer, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(pointer, label);
+}
+}
+
+void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    MemoryManager* manager = gMemoryManager;
+    void* block = manager != nullptr ? manager->TryAllocateCachedBlock(size, alignment, label) : nullptr;
+    if (__builtin_expect(block != nullptr, 1))
+        return block;
+    return AllocateLabelled(size, alignment, label, options, file, line);
 }
 
 void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
@@ -33,7 +52,9 @@ void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId 
 
 void free_alloc_internal(void* pointer, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(pointer, label);
+    MemoryManager* manager = gMemoryManager;
+    if (__builtin_expect(manager == nullptr || !manager->TryDeallocateCachedBlock(pointer, label), 0))
+        DeallocateLabelled(pointer, label);
 }
 
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept

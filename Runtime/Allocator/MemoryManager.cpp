@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerShortPaths.h"
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BucketAllocator.h"
@@ -81,20 +82,11 @@ void RaiseMaximum(std::atomic<size_t>& maximum, size_t value)
 
 thread_local bool tReportingOutOfMemory = false;
 
-// A counter of a shard only its owning thread changes: a plain load and store.
-void AddOwned(std::atomic<size_t>& counter, size_t delta)
-{
-    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-
 // Statistics shards are owned by one thread at a time, for every manager; a thread that ends
 // gives its shard to the next thread that starts (the counts stay where they are).
 const int kSharedShard = 32;
 std::atomic<uint32_t> gClaimedShards{0};
 
-// The calling thread's shard plus one, 0 until it claims one: plain thread-local data, read on
-// every labelled request without a thread-local constructor check.
-thread_local int tLabelShardPlusOne = 0;
 
 // Made when the thread claims its shard; gives the shard back when the thread ends.
 struct LabelShardRelease
@@ -128,9 +120,6 @@ __attribute__((noinline)) int ClaimLabelShard()
     return index;
 }
 
-// Allocation roots the calling thread has pushed and not popped: while there are none, its
-// current root is null and the short paths need not ask the profiler for it.
-thread_local int tPushedAllocationRoots = 0;
 
 inline int CurrentLabelShard()
 {
@@ -140,6 +129,12 @@ inline int CurrentLabelShard()
 
 alignas(MemoryManager) char gManagerStorage[sizeof(MemoryManager)];
 }
+
+// Plain thread-local data, read on every labelled request without a thread-local constructor
+// check. While a thread has pushed no allocation root its current root is null, and the short
+// paths need not ask the profiler for it.
+__thread int tLabelShardPlusOne = 0;
+__thread int tPushedAllocationRoots = 0;
 
 MemoryManager* gMemoryManager = nullptr;
 
@@ -518,10 +513,7 @@ inline void MemoryManager::CountAllocation(int identifier, size_t requested)
         RaiseMaximum(counters.largestAllocation, requested);
         return;
     }
-    AddOwned(counters.allocatedBytes, requested);
-    AddOwned(counters.numAllocations, 1);
-    if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
-        counters.largestAllocation.store(requested, std::memory_order_relaxed);
+    CountOwnedAllocation(counters, requested);
 }
 
 inline void MemoryManager::CountDeallocation(int identifier, size_t requested)
@@ -534,8 +526,7 @@ inline void MemoryManager::CountDeallocation(int identifier, size_t requested)
         counters.numAllocations.fetch_sub(1, std::memory_order_relaxed);
         return;
     }
-    AddOwned(counters.allocatedBytes, 0 - requested);
-    AddOwned(counters.numAllocations, ~size_t(0));
+    CountOwnedDeallocation(counters, requested);
 }
 
 void MemoryManager::RegisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator,

@@ -74,6 +74,11 @@ public:
     // Prints and logs the out-of-memory report with the overview.
     void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file) const;
 
+    // The short paths of the entry points (MemoryManagerShortPaths.h): a cached bucket block for
+    // a plain request, counted; null or false, with nothing done, for the full path.
+    void* TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label);
+    bool  TryDeallocateCachedBlock(void* pointer, MemLabelId label);
+
     // The calling thread pushed (1) or popped (-1) an allocation root.
     static void NoteAllocationRootsPushed(int change);
 
@@ -109,6 +114,21 @@ private:
         kLabelDualThread = 4,   // its allocator is a dual-thread allocator: the main thread uses its main heap directly
     };
 
+    // One block more or fewer in a label's counters of the calling thread's own shard.
+    static void CountOwnedAllocation(LabelCounters& counters, size_t requested)
+    {
+        counters.allocatedBytes.store(counters.allocatedBytes.load(std::memory_order_relaxed) + requested, std::memory_order_relaxed);
+        counters.numAllocations.store(counters.numAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
+            counters.largestAllocation.store(requested, std::memory_order_relaxed);
+    }
+    static void CountOwnedDeallocation(LabelCounters& counters, size_t requested)
+    {
+        counters.allocatedBytes.store(counters.allocatedBytes.load(std::memory_order_relaxed) - requested, std::memory_order_relaxed);
+        counters.numAllocations.store(counters.numAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    // The calling thread's shard for a request without owner or log line; kLabelShards otherwise.
+    unsigned ShortPathShard(MemLabelId label) const;
     // One block more or fewer in the label's statistics, in the calling thread's shard.
     void CountAllocation(int identifier, size_t requested);
     void CountDeallocation(int identifier, size_t requested);

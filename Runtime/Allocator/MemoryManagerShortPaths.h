@@ -1,0 +1,55 @@
+#pragma once
+
+// The entry points' short paths, inline for the few files that serve them (the labelled entry
+// points and the global operator new and delete): a block of the calling thread's bucket cache
+// for a label that needs no owner and no log line, counted in the thread's statistics shard.
+// Everything else returns null / false without a change, for the full path to take.
+
+#include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
+
+// The calling thread's statistics shard plus one (0 until it claims one), and the allocation
+// roots it has pushed and not popped.
+extern __thread int tLabelShardPlusOne;
+extern __thread int tPushedAllocationRoots;
+
+inline unsigned MemoryManager::ShortPathShard(MemLabelId label) const
+{
+    const unsigned shard = static_cast<unsigned>(tLabelShardPlusOne - 1);
+    const bool plain = label.rootReference == nullptr && tPushedAllocationRoots == 0 && !m_LogAllocations &&
+                       GetMemoryProfiler() != nullptr;
+    return plain ? shard : static_cast<unsigned>(kLabelShards);
+}
+
+inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
+{
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
+        size - 1 >= m_BucketAllocator->GetMaxBucketSize() || alignment > 16)
+        return nullptr;
+    const unsigned shard = ShortPathShard(label);
+    if (shard >= kLabelShards)
+        return nullptr;
+    void* block = m_BucketAllocator->TryAllocateCached(size);
+    if (block != nullptr)
+        CountOwnedAllocation(m_LabelShards[shard].labels[identifier], size);
+    return block;
+}
+
+inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId label)
+{
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
+        !m_BucketAllocator->Contains(pointer))
+        return false;
+    const unsigned shard = ShortPathShard(label);
+    if (shard >= kLabelShards || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
+        return false;
+    const size_t size = AllocationHeader::GetRequestedSize(pointer); // the cache link takes its word
+    if (!m_BucketAllocator->TryDeallocateCached(pointer))
+        return false;
+    CountOwnedDeallocation(m_LabelShards[shard].labels[identifier], size);
+    return true;
+}
