@@ -61,9 +61,6 @@ const size_t kMaxAllocationSize = 0xFFFFFFFFu;
 const size_t kReportCapacity = 30720;
 const size_t kReportPieceSize = 10240;
 const uintptr_t kCustomSlotFreeLimit = kMemLabelCustomSlotCount; // slot values up to this are free-list links
-// Temporary requests up to these go straight to the caller's stack: far inside the size check.
-const size_t kStackFastPathSize = 1 << 20;
-const size_t kStackFastPathAlignment = 16; // larger alignments take the general path
 // Main-heap requests up to this go straight to the heap: far inside the size check.
 const size_t kHeapFastPathSize = 1 << 24;
 
@@ -452,12 +449,8 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
 
 void* MemoryManager::AllocateScratch(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    if (m_Active && size - 1 < kStackFastPathSize && alignment <= kStackFastPathAlignment)
-    {
-        ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
-        if (void* block = stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr)
-            return block;
-    }
+    if (void* block = TryAllocateCachedBlock(size, alignment, label))
+        return block;
     return AllocateFromLabel(size, alignment, label, options, file, line);
 }
 
@@ -640,11 +633,10 @@ bool MemoryManager::ReleaseFallbackTemp(void* pointer)
 
 void MemoryManager::Deallocate(void* pointer, MemLabelId label)
 {
-    // The counterpart of the scratch fast path; fallback blocks made before start-up take the long way.
-    if (label.identifier == MemLabelIdentifier_TempAlloc && m_Active && m_FallbackTempCount.load(std::memory_order_relaxed) <= 0)
+    // The counterpart of the scratch short path.
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
     {
-        ThreadStackAllocator* stack = m_TempAllocator->GetThreadAllocator();
-        if (stack != nullptr && stack->FreeInBlock(pointer))
+        if (TryDeallocateCachedBlock(pointer, label))
             return;
     }
     else if (label.identifier < kMemLabelBuiltinCount)

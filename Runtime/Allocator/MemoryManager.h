@@ -74,8 +74,8 @@ public:
     // Prints and logs the out-of-memory report with the overview.
     void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file) const;
 
-    // The short paths of the entry points (MemoryManagerShortPaths.h): a cached bucket block for
-    // a plain request, counted; null or false, with nothing done, for the full path.
+    // The entry points' short paths (MemoryManagerShortPaths.h): a scratch or cached bucket block
+    // for a plain request, counted; null or false, with nothing done, for the full path.
     void* TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label);
     bool  TryDeallocateCachedBlock(void* pointer, MemLabelId label);
 

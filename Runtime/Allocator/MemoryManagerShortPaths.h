@@ -1,14 +1,21 @@
 #pragma once
 
 // The entry points' short paths, inline for the few files that serve them (the labelled entry
-// points and the global operator new and delete): a block of the calling thread's bucket cache
-// for a label that needs no owner and no log line, counted in the thread's statistics shard.
-// Everything else returns null / false without a change, for the full path to take.
+// points and the global operator new and delete): a scratch block of the calling thread's stack,
+// or a block of the thread's bucket cache for a label that needs no owner and no log line,
+// counted in the thread's statistics shard. Everything else returns null / false without a
+// change, for the full path to take.
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/ThreadStackAllocator.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
+
+// Scratch requests up to these go straight to the caller's stack: far inside the size check.
+const size_t kStackShortPathSize = 1 << 20;
+const size_t kStackShortPathAlignment = 16; // larger alignments take the general path
 
 // The calling thread's statistics shard plus one (0 until it claims one), and the allocation
 // roots it has pushed and not popped.
@@ -25,6 +32,12 @@ inline unsigned MemoryManager::ShortPathShard(MemLabelId label) const
 
 inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
 {
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
+    {
+        ThreadStackAllocator* stack = m_Active && size - 1 < kStackShortPathSize && alignment <= kStackShortPathAlignment
+            ? m_TempAllocator->GetCachedThreadAllocator() : nullptr;
+        return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
+    }
     const unsigned identifier = static_cast<unsigned>(label.identifier);
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
         size - 1 >= m_BucketAllocator->GetMaxBucketSize() || alignment > 16)
@@ -40,6 +53,13 @@ inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment
 
 inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId label)
 {
+    // Fallback blocks made before start-up take the long way.
+    if (label.identifier == MemLabelIdentifier_TempAlloc)
+    {
+        ThreadStackAllocator* stack = m_Active && m_FallbackTempCount.load(std::memory_order_relaxed) <= 0
+            ? m_TempAllocator->GetCachedThreadAllocator() : nullptr;
+        return stack != nullptr && stack->FreeInBlock(pointer);
+    }
     const unsigned identifier = static_cast<unsigned>(label.identifier);
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
         !m_BucketAllocator->Contains(pointer))

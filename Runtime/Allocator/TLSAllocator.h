@@ -44,6 +44,12 @@ public:
             return cached.stack;
         return LookUpThreadAllocator();
     }
+    // The same when the calling thread asked this instance last, else null without the lookup.
+    ThreadStackAllocator* GetCachedThreadAllocator() const
+    {
+        const ThreadStackCache& cached = tCachedStack;
+        return cached.allocatorId == m_AllocatorIdentifier ? cached.stack : nullptr;
+    }
 
 private:
     // The calling thread's stack of the instance last asked, in front of the slot's lookup.
