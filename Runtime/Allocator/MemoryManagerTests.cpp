@@ -133,29 +133,30 @@ TEST(MemoryManager, BlockFreedUnderAnotherLabelGoesToItsOwner)
 
 TEST(MemoryManager, MainThreadBlockFreedOnAWorkerWaitsForTheNextMainThreadRequest)
 {
-    // Blocks past the bucket sizes: the main thread's short path to the main heap.
+    // Blocks past the bucket sizes: the main thread's short path to the main heap. The label's
+    // allocator serves no other label, so the thread's own start and end change none of its counts.
     MemoryManager& manager = GetMemoryManager();
-    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
-    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
-    void* block = malloc_internal(3000, 16, kMemAI, 0, __FILE__, __LINE__);
+    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemTypeTree));
+    const size_t bytes = manager.GetAllocatedMemory(kMemTypeTree);
+    void* block = malloc_internal(3000, 16, kMemTypeTree, 0, __FILE__, __LINE__);
     ASSERT_NE(nullptr, block);
     EXPECT_TRUE(allocator->GetMainHeap()->Contains(block));
-    EXPECT_EQ(bytes + 3000, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(bytes + 3000, manager.GetAllocatedMemory(kMemTypeTree));
     const size_t heapBlocks = allocator->GetMainHeap()->GetNumberOfAllocations();
 
-    std::thread worker([&] { free_alloc_internal(block, kMemAI); });
+    std::thread worker([&] { free_alloc_internal(block, kMemTypeTree); });
     worker.join();
-    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemTypeTree));
     EXPECT_EQ(1u, allocator->GetDeferredCount());
     EXPECT_EQ(heapBlocks, allocator->GetMainHeap()->GetNumberOfAllocations());
 
-    void* next = malloc_internal(2000, 16, kMemAI, 0, __FILE__, __LINE__);
+    void* next = malloc_internal(2000, 16, kMemTypeTree, 0, __FILE__, __LINE__);
     EXPECT_EQ(0u, allocator->GetDeferredCount());
     EXPECT_EQ(heapBlocks, allocator->GetMainHeap()->GetNumberOfAllocations());
-    EXPECT_EQ(bytes + 2000, manager.GetAllocatedMemory(kMemAI));
-    free_alloc_internal(next, kMemAI);
+    EXPECT_EQ(bytes + 2000, manager.GetAllocatedMemory(kMemTypeTree));
+    free_alloc_internal(next, kMemTypeTree);
     EXPECT_EQ(heapBlocks - 1, allocator->GetMainHeap()->GetNumberOfAllocations());
-    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemTypeTree));
 }
 
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackUsesTheJobAllocator)
