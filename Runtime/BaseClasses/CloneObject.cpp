@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ComponentScriptingInterface.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -111,12 +112,7 @@ void ProduceClones(Object& source, CloneRemapTable& table)
 {
     ProfilerAutoSample sample(&gInstantiateProduceMarker, source.GetInstanceID());
     table.Reserve(64);
-    GameObject* gameObject = nullptr;
-    if (source.GetClassID() == GameObject::GetClassIDStatic())
-        gameObject = static_cast<GameObject*>(&source);
-    else if (source.IsDerivedFrom(Component::GetClassIDStatic()))
-        gameObject = static_cast<Component&>(source).GetGameObjectPtr();
-
+    GameObject* gameObject = GetGameObjectOf(&source);
     AcquireObjectCreationLock();
     if (gameObject != nullptr)
     {
@@ -188,17 +184,6 @@ void AppendCloneSuffix(Object& clone)
     name += kCloneSuffix;
     clone.SetName(name.c_str());
 }
-
-// The transform that places a copy: its own for a game object, its game object's for a component.
-Transform* PlacedTransform(Object& clone)
-{
-    GameObject* gameObject = nullptr;
-    if (clone.GetClassID() == GameObject::GetClassIDStatic())
-        gameObject = static_cast<GameObject*>(&clone);
-    else if (clone.IsDerivedFrom(Component::GetClassIDStatic()))
-        gameObject = static_cast<Component&>(clone).GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
-}
 }
 
 void CloneRemapTable::Sort()
@@ -244,7 +229,8 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
     Object* clone = CloneObjectImpl(source, table);
     if (clone == nullptr)
         return nullptr;
-    Transform* transform = PlacedTransform(*clone);
+    GameObject* gameObject = GetGameObjectOf(clone);
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
     AppendCloneSuffix(*clone);
     if (transform != nullptr)
     {
