@@ -195,6 +195,19 @@ namespace TolvaTests
             throw new InvalidOperationException("step failed");
         }
 
+        IEnumerator WaitForOperation(AsyncOperation operation)
+        {
+            CallLog.Add("op0");
+            yield return operation;
+            CallLog.Add("op1");
+        }
+
+        IEnumerator WaitForOperationAgain(AsyncOperation operation)
+        {
+            yield return operation;
+            CallLog.Add("again");
+        }
+
         public void StartEmptyManaged()
         {
             CallLog.Add(StartCoroutine(Empty()) == null ? "null" : "coroutine");
