@@ -248,6 +248,16 @@ namespace TolvaTests
         }
     }
 
+    // The physics, audio and render callbacks that the engine's modules drive.
+    public class ModuleCallbackScript : MonoBehaviour
+    {
+        void Start()                                    { CallLog.Add("Start"); }
+        void OnCollisionEnter(object collision)         { CallLog.Add("enter " + (collision ?? "null")); }
+        void OnCollisionStay2D(object collision)        { CallLog.Add("stay2D " + (collision ?? "null")); }
+        void OnAudioFilterRead(float[] data, int channels) {}
+        void OnRenderObject()                           { CallLog.Add("RenderObject"); }
+    }
+
     public interface ITagged {}
 
     public class TaggedScript : MonoBehaviour, ITagged {}
