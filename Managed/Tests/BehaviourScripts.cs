@@ -195,6 +195,19 @@ namespace TolvaTests
             throw new InvalidOperationException("step failed");
         }
 
+        IEnumerator WaitForOperation(AsyncOperation operation)
+        {
+            CallLog.Add("op0");
+            yield return operation;
+            CallLog.Add("op1");
+        }
+
+        IEnumerator WaitForOperationAgain(AsyncOperation operation)
+        {
+            yield return operation;
+            CallLog.Add("again");
+        }
+
         public void StartEmptyManaged()
         {
             CallLog.Add(StartCoroutine(Empty()) == null ? "null" : "coroutine");
@@ -233,6 +246,16 @@ namespace TolvaTests
                 CallLog.Add("raised");
             }
         }
+    }
+
+    // The physics, audio and render callbacks that the engine's modules drive.
+    public class ModuleCallbackScript : MonoBehaviour
+    {
+        void Start()                                    { CallLog.Add("Start"); }
+        void OnCollisionEnter(object collision)         { CallLog.Add("enter " + (collision ?? "null")); }
+        void OnCollisionStay2D(object collision)        { CallLog.Add("stay2D " + (collision ?? "null")); }
+        void OnAudioFilterRead(float[] data, int channels) {}
+        void OnRenderObject()                           { CallLog.Add("RenderObject"); }
     }
 
     public interface ITagged {}

@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptTagLookup.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
+#include "Runtime/Scripting/AwaitableOperation.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -296,6 +297,14 @@ void Coroutine_ReleaseCoroutine(void* record)
     Coroutine::ReleaseFromManaged(static_cast<Coroutine*>(record));
 }
 
+// AsyncOperation: from the runtime's finaliser thread; the operation's count is atomic.
+
+void AsyncOperation_InternalDestroy(void* operation)
+{
+    if (operation != nullptr)
+        static_cast<AwaitableOperation*>(operation)->Release();
+}
+
 // Debug: any thread; the log is thread-safe.
 
 void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPtr context)
@@ -343,6 +352,7 @@ const Binding kBindings[] = {
     {"TolvaEngine.MonoBehaviour::GetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_GetUseGUILayout)},
     {"TolvaEngine.MonoBehaviour::SetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_SetUseGUILayout)},
     {"TolvaEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_ReleaseCoroutine)},
+    {"TolvaEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_InternalDestroy)},
     {"TolvaEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log)},
 };
 }
