@@ -1,10 +1,9 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Preload/CachingManager.h"
+#include "Runtime/Preload/TestFixtures/TemporaryDataHome.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
-#include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
-#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -17,22 +16,13 @@ protected:
     void SetUp() override
     {
         LogCapture::SetUp();
-        if (const char* saved = std::getenv("XDG_DATA_HOME"))
-            m_SavedDataHome = saved, m_HadDataHome = true;
-        setenv("XDG_DATA_HOME", m_Folder.Root().c_str(), 1);
-        DestroyVirtualFileSystem();
-        CreateVirtualFileSystem();
+        m_DataHome.reset(new TemporaryDataHome());
         m_SavedMaximum = GetCachingManager().GetMaximumSize();
     }
     void TearDown() override
     {
         GetCachingManager().SetMaximumSize(m_SavedMaximum);
-        if (m_HadDataHome)
-            setenv("XDG_DATA_HOME", m_SavedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        DestroyVirtualFileSystem();
-        CreateVirtualFileSystem();
+        m_DataHome.reset();
         LogCapture::TearDown();
     }
     // A completed item of the counted size, used at the stamp.
@@ -46,18 +36,8 @@ protected:
         cache.GetCurrentCache().TouchEntry(folder, stamp);
         return folder;
     }
-    size_t ErrorsContaining(const char* text) const
-    {
-        size_t count = 0;
-        for (const Line& line : s_Console)
-            if (line.text.find(text) != TolvaStr::npos)
-                ++count;
-        return count;
-    }
 
-    TempDirectory m_Folder;
-    std::string m_SavedDataHome;
-    bool m_HadDataHome = false;
+    std::unique_ptr<TemporaryDataHome> m_DataHome;
     uint64_t m_SavedMaximum = 0;
 };
 }
@@ -106,10 +86,10 @@ TEST_F(CachingStorageTest, TemporaryFoldersMoveIntoPlaceOnlyOverNothing)
     EXPECT_TRUE(DirectoryExists(target));
     EXPECT_FALSE(DirectoryExists(first));
     EXPECT_FALSE(cache.MoveTemporaryFolder(second, target));
-    EXPECT_EQ(1u, ErrorsContaining(("Unable to move cache folder '" + second + "' to '" + target + "': destination exists").c_str()));
+    EXPECT_EQ(1u, ConsoleLinesContaining(("Unable to move cache folder '" + second + "' to '" + target + "': destination exists").c_str()));
     EXPECT_TRUE(DirectoryExists(second)) << "nothing moved";
     EXPECT_FALSE(cache.MoveTemporaryFolder(first, cache.GetCachePath("other", false)));
-    EXPECT_EQ(1u, ErrorsContaining("': error code - "));
+    EXPECT_EQ(1u, ConsoleLinesContaining("': error code - "));
 }
 
 TEST_F(CachingStorageTest, AFolderInUseHoldsItsLockFileUntilReleased)

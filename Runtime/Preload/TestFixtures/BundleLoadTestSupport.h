@@ -8,11 +8,12 @@
 #include "Runtime/AssetBundles/TestFixtures/AssetBundleTestSupport.h"
 #include "Runtime/Preload/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Preload/PreloadManager.h"
+#include "Runtime/Preload/TestFixtures/TemporaryDataHome.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/TestFixtures/ArchiveTestData.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <chrono>
-#include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace BundleLoadTests
@@ -50,12 +51,8 @@ class BundleLoadTest : public BundleTest
 protected:
     void SetUp() override
     {
-        // The download cache lives under the user data folder: a temporary one, read afresh.
-        if (const char* saved = std::getenv("XDG_DATA_HOME"))
-            m_SavedDataHome = saved, m_HadDataHome = true;
-        setenv("XDG_DATA_HOME", m_DataHome.Root().c_str(), 1);
-        DestroyVirtualFileSystem();
-        CreateVirtualFileSystem();
+        // The download cache lives under the user data folder: a temporary one.
+        m_DataHome.reset(new TemporaryDataHome());
         BundleTest::SetUp();
         GetAssetBundleManager();
     }
@@ -63,12 +60,7 @@ protected:
     {
         DestroyPreloadManager();
         BundleTest::TearDown();
-        if (m_HadDataHome)
-            setenv("XDG_DATA_HOME", m_SavedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        DestroyVirtualFileSystem();
-        CreateVirtualFileSystem();
+        m_DataHome.reset();
     }
 
     // "shapes" with cube.prefab (value 110) and other.asset (value 130).
@@ -132,8 +124,6 @@ protected:
                ValueOf(bundle->LoadAsset("other", kAssetClassID)) == 130;
     }
 
-    TempDirectory m_DataHome;
-    std::string m_SavedDataHome;
-    bool m_HadDataHome = false;
+    std::unique_ptr<TemporaryDataHome> m_DataHome;
 };
 }

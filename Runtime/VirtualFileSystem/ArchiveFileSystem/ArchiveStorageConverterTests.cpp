@@ -107,15 +107,6 @@ protected:
             EXPECT_TRUE(ReadNode(*reader, *node) == file.second) << file.first;
         }
     }
-    size_t ErrorsContaining(const char* text) const
-    {
-        size_t count = 0;
-        for (const Line& line : s_Console)
-            if (line.text.find(text) != TolvaStr::npos)
-                ++count;
-        return count;
-    }
-
     TempDirectory m_Folder;
 };
 
@@ -230,7 +221,7 @@ TEST_F(ArchiveStorageConverterTest, TheHeaderIsReadOnlyOnceThirteenBytesHaveArri
     OutputListener listener(m_Folder.Path("out"), kCompressionNone);
     ArchiveStorageConverter converter(&listener, false);
     EXPECT_EQ(kArchiveConversionNeedsInput, converter.Feed(notAnArchive.data(), 12));
-    EXPECT_EQ(0u, ErrorsContaining("Unable to read header")) << "no attempt yet";
+    EXPECT_EQ(0u, ConsoleLinesContaining("Unable to read header")) << "no attempt yet";
     EXPECT_EQ(0u, converter.GetEstimatedSize());
     EXPECT_EQ(kArchiveConversionFailed, converter.Feed(notAnArchive.data() + 12, 1));
     EXPECT_EQ(0, listener.m_HeaderCalls);
@@ -282,7 +273,7 @@ TEST_F(ArchiveStorageConverterTest, RefusalsFailThePass)
         OutputListener unwritable(m_Folder.Path("missing/folder/out.tolva3d"), kCompressionLz4);
         ArchiveStorageConverter converter(&unwritable, false);
         EXPECT_EQ(kArchiveConversionFailed, FeedAll(converter, source, 100000));
-        EXPECT_EQ(1u, ErrorsContaining("Unable to open archive file for writing: '"));
+        EXPECT_EQ(1u, ConsoleLinesContaining("Unable to open archive file for writing: '"));
     }
     {
         ArchiveStorageConverter withoutListener(nullptr, false);
