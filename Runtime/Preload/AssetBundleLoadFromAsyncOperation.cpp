@@ -31,8 +31,8 @@ TolvaStr JoinMountPath(const TolvaStr& root, const TolvaStr& nodePath)
 }
 
 AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const TolvaStr& path)
-    : m_DataFolderIsCached(false), m_ArchiveStorage(nullptr), m_ExpectedCRC(0), m_AssetBundleInstanceID(0), m_Result(kLoadSucceeded),
-      m_Path(path), m_EnableCompatibilityChecks(true)
+    : m_DataFolderIsCached(false), m_DataFolderIsTemporary(false), m_ArchiveStorage(nullptr), m_ExpectedCRC(0),
+      m_AssetBundleInstanceID(0), m_Result(kLoadSucceeded), m_Path(path), m_EnableCompatibilityChecks(true)
 {
     Retain();
 }
@@ -40,11 +40,18 @@ AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const Tolva
 AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()
 {
     DeleteArchive();
+    AssetBundleLoadFromAsyncOperation::ReleaseDataFolder();
+}
+
+void AssetBundleLoadFromAsyncOperation::ReleaseDataFolder()
+{
     if (m_DataFolder.empty())
         return;
     if (m_DataFolderIsCached)
         ReleaseCachedAssetBundleFile(m_DataFolder.c_str());
-    DeleteFileIfExists(m_DataFolder.c_str(), true);
+    if (!m_DataFolderIsCached || m_DataFolderIsTemporary)
+        DeleteFileIfExists(m_DataFolder.c_str(), true);
+    m_DataFolder.clear();
 }
 
 void AssetBundleLoadFromAsyncOperation::DeleteArchive()
@@ -156,6 +163,14 @@ bool AssetBundleLoadFromAsyncOperation::CheckCRC()
 
 bool AssetBundleLoadFromAsyncOperation::IntegrateOnMainThread()
 {
+    const bool integrated = Integrate();
+    if (!integrated)
+        ReleaseDataFolder();
+    return integrated;
+}
+
+bool AssetBundleLoadFromAsyncOperation::Integrate()
+{
     if (GetResult() != kLoadSucceeded)
     {
         DeleteArchive();
@@ -240,7 +255,8 @@ bool AssetBundleLoadFromAsyncOperation::CreateAssetBundleObject(const std::vecto
     {
         if (persistent.GetSerializedClassIDFromPath(first, localIdentifier) != kAssetBundleClassID)
             continue;
-        bundle = dynamic_cast<AssetBundle*>(ReadObjectFromPersistentManager(persistent.GetInstanceIDFromPathAndFileID(first, localIdentifier)));
+        const int instanceID = persistent.GetInstanceIDFromPathAndFileID(first, localIdentifier);
+        bundle = dynamic_cast<AssetBundle*>(ReadObjectFromPersistentManager(instanceID));
         break;
     }
     if (bundle == nullptr)
@@ -271,6 +287,14 @@ bool AssetBundleLoadFromAsyncOperation::CreateAssetBundleObject(const std::vecto
 AssetBundle* AssetBundleLoadFromAsyncOperation::GetAssetBundle() const
 {
     return dynamic_cast<AssetBundle*>(Object::IDToPointer(m_AssetBundleInstanceID.load()));
+}
+
+AssetBundle* AssetBundleLoadFromAsyncOperation::CompleteAndGetAssetBundle()
+{
+    if (!IsDone())
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    AssetBundle* bundle = GetAssetBundle();
+    return bundle != nullptr && bundle->GetClassID() == kAssetBundleClassID ? bundle : nullptr;
 }
 
 void AssetBundleLoadFromAsyncOperation::QueueForIntegration()

@@ -47,8 +47,7 @@ public:
     // path is what the messages call the bundle (file path, URL or "Memory"). The operation
     // starts with two references: its creator's and the one its background work hands on.
     explicit AssetBundleLoadFromAsyncOperation(const TolvaStr& path);
-    // Deletes a reader no bundle took, and releases (cache) or deletes (memory) a data folder no
-    // bundle took.
+    // Deletes a reader no bundle took and lets go of a data folder no bundle took.
     ~AssetBundleLoadFromAsyncOperation() override;
 
     void     Perform() override                         {}          // the work ran before queueing
@@ -74,6 +73,9 @@ public:
 
     // The bundle once integrated, else null (also after it was unloaded).
     AssetBundle* GetAssetBundle() const;
+    // Main thread: the bundle, first completing the queued operation at once when it is not done
+    // (the preload manager integrates everything queued); null when it failed.
+    AssetBundle* CompleteAndGetAssetBundle();
     int      GetAssetBundleInstanceID() const           { return m_AssetBundleInstanceID.load(); }
     void     SetExpectedCRC(uint32_t crc)               { m_ExpectedCRC = crc; }
     uint32_t GetExpectedCRC() const                     { return m_ExpectedCRC; }
@@ -90,14 +92,20 @@ public:
 
 protected:
     void     DeleteArchive();
+    // Lets go of a data folder no bundle took: a completed cache item is released to the cache,
+    // a memory or temporary cache folder deleted. Also at a failed integration, so nothing of a
+    // failed load outlives its last step on the main thread.
+    virtual void ReleaseDataFolder();
 
     TolvaStr              m_DataFolder;                 // holds "__data" of a converted archive
     bool                  m_DataFolderIsCached;         // the download cache's, else a memory folder
+    bool                  m_DataFolderIsTemporary;      // a cache item still being written
     ArchiveStorageReader* m_ArchiveStorage;
     uint32_t              m_ExpectedCRC;
 
 private:
     // The last part of integration: the bundle object of the first file, or an empty one.
+    bool     Integrate();
     bool     CreateAssetBundleObject(const std::vector<TolvaStr>& paths);
     void     GiveUpMounted(const std::vector<TolvaStr>& paths);
 

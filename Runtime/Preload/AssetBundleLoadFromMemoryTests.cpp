@@ -63,6 +63,7 @@ TEST_F(BundleMemoryLoad, BytesLoadThroughAUniqueMemoryFolderThatUnloadingDeletes
                 ASSERT_NE(nullptr, operation);
                 ASSERT_TRUE(Pump(*operation));
                 EXPECT_EQ(0, operation->GetResult());
+                EXPECT_EQ(1.0f, operation->GetProgress());
                 bundle = operation->GetAssetBundle();
                 operation->Release();
             }
@@ -165,7 +166,8 @@ TEST_F(BundleMemoryLoad, ANamedItemIsConvertedIntoTheDownloadCacheAndLaterOpened
     // A cached load names the item by its URL and version and opens it in place.
     const TolvaStr urlItem = cache.GetCurrentCache().GetCacheFolderName("http://example.test/shapes.bundle", Hash128());
     ASSERT_TRUE(MoveFileOrDirectory(folder, cache.GetCachePath(urlItem, false)));
-    AssetBundleLoadFromCacheAsyncOperation* cached = TOLVA_NEW(AssetBundleLoadFromCacheAsyncOperation, kMemDefault)("http://example.test/shapes.bundle", Hash128(), 0);
+    AssetBundleLoadFromCacheAsyncOperation* cached =
+        TOLVA_NEW(AssetBundleLoadFromCacheAsyncOperation, kMemDefault)("http://example.test/shapes.bundle", Hash128(), 0);
     cached->Start();
     ASSERT_TRUE(Pump(*cached));
     EXPECT_EQ(0, cached->GetResult());

@@ -39,30 +39,44 @@ void FinishJob(void* userData)
 }
 
 AssetBundleLoadFromStreamAsyncOperation::AssetBundleLoadFromStreamAsyncOperation(const TolvaStr& path, bool convertOnThread)
-    : AssetBundleLoadFromAsyncOperation(path), m_Converter(nullptr), m_CacheEntryCompleted(false), m_ConvertOnThread(convertOnThread)
+    : AssetBundleLoadFromAsyncOperation(path), m_Converter(nullptr), m_ConvertOnThread(convertOnThread)
 {
 }
 
 AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperation()
 {
-    if (m_Converter != nullptr)
-        TOLVA_DELETE(m_Converter, kMemFile);
+    DeleteConverter();
     ReleaseLockFile();
-    // A cache folder that was never completed is a temporary folder: nobody else will want it.
-    if (m_DataFolderIsCached && !m_CacheEntryCompleted && !m_DataFolder.empty())
-    {
-        DeleteFileIfExists(m_DataFolder.c_str(), true);
-        m_DataFolder.clear();
-    }
+}
+
+void AssetBundleLoadFromStreamAsyncOperation::DeleteConverter()
+{
+    Mutex::AutoLock lock(m_ConverterMutex);
+    if (m_Converter == nullptr)
+        return;
+    m_ConvertedSourceSize = m_Converter->GetSourceArchiveSize();
+    TOLVA_DELETE(m_Converter, kMemFile);
+    m_Converter = nullptr;
+}
+
+void AssetBundleLoadFromStreamAsyncOperation::ReleaseDataFolder()
+{
+    DeleteConverter();
+    ReleaseLockFile();
+    AssetBundleLoadFromAsyncOperation::ReleaseDataFolder();
 }
 
 float AssetBundleLoadFromStreamAsyncOperation::GetProgress()
 {
-    return m_Converter != nullptr ? m_Converter->GetProgress() : 0.0f;
+    Mutex::AutoLock lock(m_ConverterMutex);
+    if (m_Converter != nullptr)
+        return m_Converter->GetProgress();
+    return m_ConversionEnded ? 1.0f : 0.0f;
 }
 
 uint64_t AssetBundleLoadFromStreamAsyncOperation::GetExpectedSize() const
 {
+    Mutex::AutoLock lock(m_ConverterMutex);
     return m_Converter != nullptr ? m_Converter->GetSourceArchiveSize() : m_ConvertedSourceSize;
 }
 
@@ -72,8 +86,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::Feed(const void* bytes, uint32_t c
         return false;
     if (m_Converter == nullptr)
     {
-        m_Converter = TOLVA_NEW(ArchiveStorageConverter, kMemFile)(this, m_ConvertOnThread);
-        m_Converter->SetPriority(ToThreadPriority(GetPriority()));
+        ArchiveStorageConverter* converter = TOLVA_NEW(ArchiveStorageConverter, kMemFile)(this, m_ConvertOnThread);
+        converter->SetPriority(ToThreadPriority(GetPriority()));
+        Mutex::AutoLock lock(m_ConverterMutex);
+        m_Converter = converter;
     }
     if (bytes != nullptr && count != 0 && m_Converter->Feed(bytes, count) < 0)
     {
@@ -101,11 +117,13 @@ bool AssetBundleLoadFromStreamAsyncOperation::CompleteConversion()
         return false;
     uint32_t crc = 0;
     const bool ended = m_Converter->End(&crc);
-    m_ConvertedSourceSize = m_Converter->GetSourceArchiveSize();
-    TOLVA_DELETE(m_Converter, kMemFile);
-    m_Converter = nullptr;
+    DeleteConverter();
     if (!ended)
         return false;
+    {
+        Mutex::AutoLock lock(m_ConverterMutex);
+        m_ConversionEnded = true;
+    }
     if (m_ExpectedCRC != 0 && crc != 0)
     {
         if (crc != m_ExpectedCRC)
@@ -188,6 +206,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(ArchiveStorageC
     }
     m_DataFolder = temporary;
     m_DataFolderIsCached = true;
+    m_DataFolderIsTemporary = true;
     m_FinalCacheFolder = finalFolder;
     return true;
 }
@@ -236,7 +255,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::CompleteCacheEntry()
     }
     m_DataFolder = m_FinalCacheFolder;
     m_DataFolderIsCached = true;
-    m_CacheEntryCompleted = true;
+    m_DataFolderIsTemporary = false;
     cache.MarkFolderInUse(m_DataFolder);
     cache.AddCompletedEntry(m_DataFolder, size);
     return true;

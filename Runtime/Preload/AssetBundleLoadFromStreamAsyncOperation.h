@@ -11,6 +11,7 @@
 // for the converter and runs its last pass on the caller's thread.
 
 #include "Runtime/Preload/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -19,10 +20,10 @@ class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncO
 {
 public:
     AssetBundleLoadFromStreamAsyncOperation(const TolvaStr& path, bool convertOnThread);
-    // Deletes the converter, lets the lock file go and deletes a cache folder never completed.
+    // Deletes the converter and lets the lock file go; the data folder goes with the base.
     ~AssetBundleLoadFromStreamAsyncOperation() override;
 
-    // The converter's, 0 without one. The converter's thread takes the operation's priority
+    // The converter's; 1 once the conversion ended, 0 before any. The converter's thread takes the operation's priority
     // (clamped to low..normal) when the first Feed makes it.
     float    GetProgress() override;
 
@@ -37,6 +38,8 @@ public:
     uint64_t GetExpectedSize() const;
 
 private:
+    void     ReleaseDataFolder() override;              // the converter and lock file first
+    void     DeleteConverter();
     bool     OnHeaderRead(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
     bool     OnDirectoryRead(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
     bool     PrepareCacheFolder(ArchiveStorageConverter& converter);
@@ -45,12 +48,15 @@ private:
     bool     CompleteCacheEntry();
     void     ReleaseLockFile();
 
+    // Made and deleted by the producer; also read by progress and size queries from any thread,
+    // under the mutex, as are the two values kept when it goes.
     ArchiveStorageConverter* m_Converter;
+    mutable Mutex            m_ConverterMutex;
     FileAccessor             m_LockFile;                // "__lock" of the data folder while writing
     TolvaStr                 m_CacheFolderName;
     TolvaStr                 m_FinalCacheFolder;        // where a completed cache entry goes
     uint64_t                 m_ConvertedSourceSize = 0; // the source size once the converter is gone
-    bool                     m_CacheEntryCompleted;
+    bool                     m_ConversionEnded = false;
     bool                     m_ConvertOnThread;
 };
 
