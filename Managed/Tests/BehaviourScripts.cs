@@ -287,3 +287,15 @@ namespace TolvaTests
         }
     }
 }
+
+namespace TolvaTests
+{
+    // References to itself and to another component, and a value its Awake reports.
+    public class CloneLinkScript : MonoBehaviour
+    {
+        public int count;
+        public CloneLinkScript self;
+        public CloneLinkScript other;
+        void Awake()        { CallLog.Add("Awake " + count); }
+    }
+}
