@@ -7,6 +7,7 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -20,7 +21,8 @@ namespace Tolva
 class Component;
 }
 
-class IAudio
+// The audio module; its custom filters for script components are those of IScriptAudioFilters.
+class IAudio : public IScriptAudioFilters
 {
 public:
     static constexpr int kStatisticsWords = 43;
@@ -39,7 +41,8 @@ public:
     virtual void LateUpdate() {}                    // once a frame, after the skinned meshes
 };
 
-class IPhysics
+// The physics modules; their collision records reach script messages through IScriptCollisions.
+class IPhysics : public IScriptCollisions
 {
 public:
     static constexpr int kStatisticsWords = 13;
@@ -49,7 +52,7 @@ public:
     virtual void SetCapsuleHeight(Tolva::Component& capsule, float height) = 0;
 };
 
-class IPhysics2D
+class IPhysics2D : public IScriptCollisions
 {
 public:
     static constexpr int kStatisticsWords = 28;
