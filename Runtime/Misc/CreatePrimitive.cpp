@@ -1,6 +1,7 @@
 #include "Runtime/Misc/CreatePrimitive.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -40,14 +41,6 @@ const PrimitiveKind kPrimitiveKinds[] = {
 };
 const int kPrimitiveKindCount = static_cast<int>(sizeof(kPrimitiveKinds) / sizeof(kPrimitiveKinds[0]));
 
-// Resets the collider as a new one, so that its own reset fits it to the mesh now set.
-void RefitCollider(Component& collider)
-{
-    collider.Reset();
-    collider.SmartReset();
-    collider.AwakeFromLoad(kDefaultAwakeFromLoad);
-}
-
 void Finish(GameObject& gameObject, Finishing finishing)
 {
     if (finishing == kCapsuleHeight)
@@ -59,8 +52,9 @@ void Finish(GameObject& gameObject, Finishing finishing)
     }
     else if (finishing == kResetCollider)
     {
+        // The collider's own reset fits it to the mesh now set.
         if (Component* collider = gameObject.QueryComponentImplementation(kColliderClassID))
-            RefitCollider(*collider);
+            SmartResetObject(*collider);
     }
 }
 }
