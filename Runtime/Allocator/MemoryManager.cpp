@@ -177,6 +177,8 @@ MemoryManager::MemoryManager()
     , m_Active(false)
     , m_TempAllocator(nullptr)
     , m_BucketAllocator(nullptr)
+    , m_RetiredBucketAllocator(nullptr)
+    , m_RetiredAllocatorCount(0)
     , m_FallbackAllocator(nullptr)
     , m_FallbackTempCount(0)
     , m_Allocators{}
@@ -213,17 +215,33 @@ MemoryManager::~MemoryManager()
     m_FallbackAllocator->~DynamicHeapAllocator();
 }
 
+// The process is ending, yet what runs after (static destructors, exit handlers) may still read
+// and free blocks the allocators gave out. They are retired instead of destroyed: lookups no
+// longer find them, so those frees find no owner, and their memory stays mapped until the process
+// ends. A manager made apart (tests) destroys its retired allocators with itself.
+void MemoryManager::RetireAllocators()
+{
+    m_RetiredAllocatorCount = m_NumAllocators;
+    m_NumAllocators = 0;
+    m_RetiredBucketAllocator = m_BucketAllocator;
+    m_BucketAllocator = nullptr;
+    SetLabelTraits();
+}
+
 // The bucket allocator goes first: its records live in the heaps destroyed after it.
 void MemoryManager::DestroyAllocators()
 {
+    if (m_BucketAllocator == nullptr)
+        std::swap(m_BucketAllocator, m_RetiredBucketAllocator);
     SetLabelTraits();
     if (m_BucketAllocator != nullptr)
     {
         m_BucketAllocator->~BucketAllocator();
         m_BucketAllocator = nullptr;
     }
-    const int count = m_NumAllocators;
+    const int count = std::max(m_NumAllocators, m_RetiredAllocatorCount);
     m_NumAllocators = 0;
+    m_RetiredAllocatorCount = 0;
     for (int i = count - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -373,7 +391,7 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator = nullptr;
     }
     m_Active = false;
-    DestroyAllocators();
+    RetireAllocators();
     for (BaseAllocator*& allocator : m_LabelAllocators)
         allocator = m_FallbackAllocator;
 }

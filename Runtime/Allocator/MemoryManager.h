@@ -115,6 +115,7 @@ private:
 
     void* AllocateStatic(size_t size);
     void  DestroyAllocators(); // every allocator but the fallback heap, bucket allocator first
+    void  RetireAllocators();  // at process end: unreachable, but their memory stays mapped
     template <typename T, typename... Args>
     T* CreateStatic(Args&&... args);
     int  RegisterAllocator(BaseAllocator* allocator, DynamicHeapAllocator* mainHeap, DynamicHeapAllocator* threadHeap);
@@ -147,6 +148,8 @@ private:
     bool m_Active;
     TLSAllocator* m_TempAllocator;
     BucketAllocator* m_BucketAllocator;
+    BucketAllocator* m_RetiredBucketAllocator;
+    int m_RetiredAllocatorCount;
     DynamicHeapAllocator* m_FallbackAllocator;
     std::atomic<int> m_FallbackTempCount;
     BaseAllocator* m_Allocators[kMaxAllocators];

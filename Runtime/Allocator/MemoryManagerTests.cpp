@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <thread>
@@ -315,6 +316,32 @@ TEST(MemoryManager, MainThreadLifecycleReturnsToTheFallbackHeap)
     void* late = manager.Allocate(100, 16, kMemTexture);
     EXPECT_EQ(manager.GetFallbackAllocator(), manager.GetAllocatorContainingPtr(late));
     manager.Deallocate(late, kMemTexture);
+}
+
+// What runs after the main thread's cleanup (static destructors) still reads and frees blocks
+// made while the manager served: those stay readable and their frees find no owner.
+TEST(MemoryManager, BlocksMadeWhileActiveStayReadableAfterTheMainThreadCleanup)
+{
+    MemoryManager manager;
+    manager.ThreadInitialize(0);
+    ASSERT_TRUE(manager.IsActive());
+    const size_t sizes[] = {24, 120, 300, 5000, 70000};
+    unsigned char* blocks[std::size(sizes)];
+    for (size_t i = 0; i < std::size(sizes); ++i)
+    {
+        blocks[i] = static_cast<unsigned char*>(manager.Allocate(sizes[i], 16, kMemDefault));
+        ASSERT_NE(nullptr, blocks[i]);
+        std::memset(blocks[i], static_cast<int>(0x40 + i), sizes[i]);
+    }
+    manager.ThreadCleanup();
+    ASSERT_FALSE(manager.IsActive());
+    for (size_t i = 0; i < std::size(sizes); ++i)
+    {
+        EXPECT_EQ(nullptr, manager.GetAllocatorContainingPtr(blocks[i])) << sizes[i];
+        EXPECT_EQ(0x40 + i, blocks[i][0]) << sizes[i];
+        EXPECT_EQ(0x40 + i, blocks[i][sizes[i] - 1]) << sizes[i];
+        manager.Deallocate(blocks[i], kMemDefault);
+    }
 }
 
 TEST(MemoryManager, AllocationLoggingPrintsBlocksAboveTheThreshold)
