@@ -25,6 +25,11 @@ bool DeviceOffers(V4L2Device& device, uint32_t pixelFormat)
     }
     return false;
 }
+
+uint64_t Distance(uint32_t a, uint32_t b)
+{
+    return a > b ? a - b : b - a;
+}
 } // namespace
 
 V4L2Capture::V4L2Capture()
@@ -72,18 +77,6 @@ bool V4L2Capture::Open(const std::string& path, int width, int height, int frame
 
 bool V4L2Capture::Negotiate(int width, int height)
 {
-    int count = 0;
-    const uint32_t* preferred = GetPreferredPixelFormats(count);
-    uint32_t chosen = 0;
-    for (int i = 0; i < count && chosen == 0; ++i)
-        if (DeviceOffers(*m_Device, preferred[i]))
-            chosen = preferred[i];
-    if (chosen == 0)
-    {
-        ErrorString(Format("VIDEOINPUT: %s offers no pixel format that can be converted", m_Path.c_str()).c_str());
-        Close();
-        return false;
-    }
     v4l2_format format = {};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (m_Device->Control(VIDIOC_G_FMT, &format) != 0)
@@ -91,14 +84,44 @@ bool V4L2Capture::Negotiate(int width, int height)
         Fail("reading the format");
         return false;
     }
-    format.fmt.pix.pixelformat = chosen;
-    if (width > 0 && height > 0)
-    {
-        format.fmt.pix.width = static_cast<uint32_t>(width);
-        format.fmt.pix.height = static_cast<uint32_t>(height);
-    }
+    // No request keeps the device's current size.
+    const uint32_t wantedWidth = width > 0 && height > 0 ? static_cast<uint32_t>(width) : format.fmt.pix.width;
+    const uint32_t wantedHeight = width > 0 && height > 0 ? static_cast<uint32_t>(height) : format.fmt.pix.height;
+    format.fmt.pix.width = wantedWidth;
+    format.fmt.pix.height = wantedHeight;
     format.fmt.pix.field = V4L2_FIELD_ANY;
     format.fmt.pix.bytesperline = 0;
+
+    // Of the offered formats that convert, the one the driver would grant nearest the wanted size;
+    // the more preferred on a tie. A driver without trials is taken at its word.
+    int count = 0;
+    const uint32_t* preferred = GetPreferredPixelFormats(count);
+    uint32_t chosen = 0;
+    uint64_t chosenDistance = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!DeviceOffers(*m_Device, preferred[i]))
+            continue;
+        v4l2_format trial = format;
+        trial.fmt.pix.pixelformat = preferred[i];
+        if (m_Device->Control(VIDIOC_TRY_FMT, &trial) != 0)
+            trial = format;
+        else if (trial.fmt.pix.pixelformat != preferred[i])
+            continue;
+        const uint64_t distance = Distance(trial.fmt.pix.width, wantedWidth) + Distance(trial.fmt.pix.height, wantedHeight);
+        if (chosen == 0 || distance < chosenDistance)
+        {
+            chosen = preferred[i];
+            chosenDistance = distance;
+        }
+    }
+    if (chosen == 0)
+    {
+        ErrorString(Format("VIDEOINPUT: %s offers no pixel format that can be converted", m_Path.c_str()).c_str());
+        Close();
+        return false;
+    }
+    format.fmt.pix.pixelformat = chosen;
     if (m_Device->Control(VIDIOC_S_FMT, &format) != 0)
     {
         Fail("setting the format");
@@ -114,7 +137,7 @@ bool V4L2Capture::Negotiate(int width, int height)
     m_Layout.height = grantedHeight;
     m_Layout.bytesPerLine = granted.bytesperline == 0 ? minimumLine
                                                       : (granted.bytesperline <= (1u << 20) ? static_cast<int>(granted.bytesperline) : 0);
-    if (GetFrameByteCount(m_Layout) == 0)
+    if (!IsConvertibleFrameLayout(m_Layout))
     {
         ErrorString(Format("VIDEOINPUT: %s granted a frame layout that cannot be converted (%ux%u, %u bytes a line)",
                            m_Path.c_str(), granted.width, granted.height, granted.bytesperline).c_str());
@@ -254,8 +277,10 @@ bool V4L2Capture::CopyFrame(uint8_t* destination, int rowBytes)
     m_HeldCopied = true;
     if (!ConvertFrameToRGBA(m_Layout, static_cast<const uint8_t*>(m_Buffers[m_Held].address), m_HeldBytes, destination, rowBytes))
     {
-        ErrorString(Format("VIDEOINPUT: a frame of %zu bytes from %s does not fit its %dx%d layout", m_HeldBytes,
-                           m_Path.c_str(), m_Layout.width, m_Layout.height).c_str());
+        // The decoder of compressed frames says what was wrong itself.
+        if (GetFrameByteCount(m_Layout) != 0)
+            ErrorString(Format("VIDEOINPUT: a frame of %zu bytes from %s does not fit its %dx%d layout", m_HeldBytes,
+                               m_Path.c_str(), m_Layout.width, m_Layout.height).c_str());
         return false;
     }
     return true;

@@ -49,7 +49,8 @@ protected:
 };
 } // namespace
 
-// The first convertible format in the order of preference among those the device offers.
+// Of the convertible formats the device offers at the same size, the first in the order of
+// preference.
 TEST_F(V4L2CaptureTest, NegotiatesThePreferredConvertibleFormat)
 {
     struct Case
@@ -61,7 +62,8 @@ TEST_F(V4L2CaptureTest, NegotiatesThePreferredConvertibleFormat)
         { { V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_RGB24 }, V4L2_PIX_FMT_RGB24 },
         { { V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV }, V4L2_PIX_FMT_YUYV },
         { { V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_NV12 }, V4L2_PIX_FMT_NV12 },
-        { { V4L2_PIX_FMT_MJPEG }, 0 },
+        { { V4L2_PIX_FMT_MJPEG }, V4L2_PIX_FMT_MJPEG },
+        { { V4L2_PIX_FMT_H264 }, 0 },
     };
     for (const Case& c : cases)
     {
@@ -77,6 +79,33 @@ TEST_F(V4L2CaptureTest, NegotiatesThePreferredConvertibleFormat)
         }
         else
             EXPECT_EQ(c.expected, node.format.pixelformat);
+    }
+}
+
+// A format the driver grants nearer the wanted size wins over a preferred one it grants smaller.
+TEST_F(V4L2CaptureTest, NegotiatesTheFormatNearestTheWantedSize)
+{
+    struct Case
+    {
+        int width, height;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        { 1280, 720, V4L2_PIX_FMT_MJPEG },
+        { 640, 480, V4L2_PIX_FMT_YUYV },
+        { 800, 600, V4L2_PIX_FMT_MJPEG },
+        { 0, 0, V4L2_PIX_FMT_YUYV },
+    };
+    for (const Case& c : cases)
+    {
+        FakeV4L2Node& node = AddNode("/dev/video0");
+        node.formats = { V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV };
+        node.formatMaxSizes[V4L2_PIX_FMT_YUYV] = { 640, 480 };
+        node.formatMaxSizes[V4L2_PIX_FMT_MJPEG] = { 1280, 720 };
+        V4L2Capture capture;
+        ASSERT_TRUE(capture.Open("/dev/video0", c.width, c.height, 0));
+        EXPECT_EQ(c.expected, capture.GetLayout().pixelFormat) << c.width << "x" << c.height;
+        EXPECT_EQ(c.expected, node.format.pixelformat);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "External/VideoInput/V4L2FrameConversion.h"
 
+#include "External/VideoInput/JpegFrameDecoder.h"
+
 #include <linux/videodev2.h>
 
 namespace
@@ -7,7 +9,7 @@ namespace
 const uint32_t kPreferredFormats[] = {
     V4L2_PIX_FMT_RGBA32, V4L2_PIX_FMT_RGBX32, V4L2_PIX_FMT_ABGR32, V4L2_PIX_FMT_XBGR32, V4L2_PIX_FMT_RGB24,
     V4L2_PIX_FMT_BGR24,  V4L2_PIX_FMT_YUYV,   V4L2_PIX_FMT_YVYU,   V4L2_PIX_FMT_UYVY,   V4L2_PIX_FMT_NV12,
-    V4L2_PIX_FMT_NV21,   V4L2_PIX_FMT_YUV420, V4L2_PIX_FMT_YVU420, V4L2_PIX_FMT_GREY,
+    V4L2_PIX_FMT_NV21,   V4L2_PIX_FMT_YUV420, V4L2_PIX_FMT_YVU420, V4L2_PIX_FMT_GREY,   V4L2_PIX_FMT_MJPEG,
 };
 
 enum class Family
@@ -17,6 +19,7 @@ enum class Family
     kPacked422,     // two pixels in four bytes
     kSemiPlanar420, // a luma plane, then interleaved chroma at half size
     kPlanar420,     // a luma plane, then two chroma planes at half size
+    kJpeg,          // one compressed image per frame
 };
 
 struct FormatInfo
@@ -45,6 +48,7 @@ FormatInfo Describe(uint32_t format)
     case V4L2_PIX_FMT_NV21:   return { Family::kSemiPlanar420, 0, 0, 0, 0, 0, 1, 0, 0 };
     case V4L2_PIX_FMT_YUV420: return { Family::kPlanar420, 0, 0, 0, 0, 0, 0, 0, 1 };
     case V4L2_PIX_FMT_YVU420: return { Family::kPlanar420, 0, 0, 0, 0, 0, 1, 0, 0 };
+    case V4L2_PIX_FMT_MJPEG:  return { Family::kJpeg, 0, 0, 0, 0, 0, 0, 0, 0 };
     default:                  return { Family::kNone, 0, 0, 0, 0, 0, 0, 0, 0 };
     }
 }
@@ -72,6 +76,7 @@ int MinimumLine(const FormatInfo& info, int width)
     case Family::kPacked:    return width * info.bytesPerPixel;
     case Family::kPacked422: return (width + 1) / 2 * 4;
     case Family::kSemiPlanar420: return (width + 1) / 2 * 2;
+    case Family::kJpeg:      return 0;
     default:                 return width;
     }
 }
@@ -97,7 +102,7 @@ int GetMinimumBytesPerLine(uint32_t pixelFormat, int width)
 size_t GetFrameByteCount(const V4L2FrameLayout& layout)
 {
     const FormatInfo info = Describe(layout.pixelFormat);
-    if (info.family == Family::kNone || layout.width <= 0 || layout.height <= 0 ||
+    if (info.family == Family::kNone || info.family == Family::kJpeg || layout.width <= 0 || layout.height <= 0 ||
         layout.bytesPerLine < MinimumLine(info, layout.width))
         return 0;
     const size_t line = static_cast<size_t>(layout.bytesPerLine);
@@ -112,9 +117,19 @@ size_t GetFrameByteCount(const V4L2FrameLayout& layout)
     }
 }
 
+bool IsConvertibleFrameLayout(const V4L2FrameLayout& layout)
+{
+    if (layout.pixelFormat == V4L2_PIX_FMT_MJPEG)
+        return layout.width > 0 && layout.height > 0;
+    return GetFrameByteCount(layout) != 0;
+}
+
 bool ConvertFrameToRGBA(const V4L2FrameLayout& layout, const uint8_t* source, size_t sourceBytes, uint8_t* destination,
                         int rowBytes)
 {
+    if (layout.pixelFormat == V4L2_PIX_FMT_MJPEG)
+        return IsConvertibleFrameLayout(layout) &&
+               DecodeJpegFrameToRGBA(source, sourceBytes, layout.width, layout.height, destination, rowBytes);
     const size_t needed = GetFrameByteCount(layout);
     if (needed == 0 || source == nullptr || destination == nullptr || sourceBytes < needed || rowBytes < layout.width * 4)
         return false;
@@ -162,6 +177,7 @@ bool ConvertFrameToRGBA(const V4L2FrameLayout& layout, const uint8_t* source, si
                 break;
             }
             case Family::kNone:
+            case Family::kJpeg:
                 return false;
             }
         }

@@ -125,7 +125,8 @@ TEST(V4L2FrameConversion, RGBLayoutsPlaceEachChannel)
 }
 
 // A frame shorter than its layout, rows too short for the width, a line too short for the
-// width and a format without a conversion are refused, and nothing is written.
+// width, bytes that are not a JPEG and a format without a conversion are refused, and nothing is
+// written.
 TEST(V4L2FrameConversion, RefusesFramesThatDoNotFit)
 {
     struct Case
@@ -140,7 +141,8 @@ TEST(V4L2FrameConversion, RefusesFramesThatDoNotFit)
         { "short 4:2:0 chroma", { V4L2_PIX_FMT_NV12, 4, 4, 4 }, 16 + 7, 16 },
         { "short rows", { V4L2_PIX_FMT_YUYV, 4, 4, 8 }, 32, 15 },
         { "short line", { V4L2_PIX_FMT_RGB24, 4, 4, 11 }, 64, 16 },
-        { "compressed", { V4L2_PIX_FMT_MJPEG, 4, 4, 8 }, 4096, 16 },
+        { "not a JPEG", { V4L2_PIX_FMT_MJPEG, 4, 4, 0 }, 4096, 16 },
+        { "no conversion", { V4L2_PIX_FMT_H264, 4, 4, 8 }, 4096, 16 },
         { "no size", { V4L2_PIX_FMT_YUYV, 0, 4, 8 }, 4096, 16 },
     };
     for (const Case& c : cases)
@@ -150,6 +152,6 @@ TEST(V4L2FrameConversion, RefusesFramesThatDoNotFit)
         EXPECT_FALSE(ConvertFrameToRGBA(c.layout, frame.data(), frame.size(), rgba.data(), c.rowBytes)) << c.name;
         EXPECT_EQ(Bytes(64 * 4, 0x5a), rgba) << c.name;
     }
-    EXPECT_FALSE(IsConvertiblePixelFormat(V4L2_PIX_FMT_MJPEG));
+    EXPECT_FALSE(IsConvertiblePixelFormat(V4L2_PIX_FMT_H264));
     EXPECT_EQ(0u, GetFrameByteCount({ V4L2_PIX_FMT_RGB24, 4, 4, 11 }));
 }

@@ -260,6 +260,14 @@ TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
     ASSERT_TRUE(texture->GetPixels(pixels));
     EXPECT_EQ((std::vector<uint8_t>{ 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255 }), pixels);
 
+    // A frame cut short is not shown: the texture keeps the last good one.
+    ASSERT_TRUE(node->Deliver({ 128, 235, 128, 235 }));
+    BaseWebCamTexture::UpdateAll();
+    EXPECT_FALSE(texture->DidUpdateThisFrame());
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(texture->GetPixels(kept));
+    EXPECT_EQ(pixels, kept);
+
     node->unplugged = true;
     BaseWebCamTexture::UpdateAll();
     EXPECT_FALSE(texture->IsCapturing());

@@ -24,6 +24,7 @@ struct FakeV4L2Node
     std::vector<uint32_t> formats = { V4L2_PIX_FMT_YUYV };
     int         maxWidth = 640;
     int         maxHeight = 480;
+    std::map<uint32_t, std::pair<int, int>> formatMaxSizes;   // in place of the above, by format
     int         linePadding = 0;        // bytes added to each line
     uint32_t    grantedBuffers = 4;     // at most; 0 refuses buffers
     bool        timePerFrame = true;
@@ -113,9 +114,10 @@ public:
         case VIDIOC_G_FMT:
             static_cast<v4l2_format*>(argument)->fmt.pix = node.format;
             return 0;
+        case VIDIOC_TRY_FMT:
         case VIDIOC_S_FMT:
         {
-            if (node.streaming || !node.buffers.empty())
+            if (request == VIDIOC_S_FMT && (node.streaming || !node.buffers.empty()))
                 return Error(EBUSY);
             v4l2_pix_format& pix = static_cast<v4l2_format*>(argument)->fmt.pix;
             bool offered = false;
@@ -123,13 +125,23 @@ public:
                 offered = offered || format == pix.pixelformat;
             if (!offered)
                 pix.pixelformat = node.formats.front();
-            pix.width = pix.width < static_cast<uint32_t>(node.maxWidth) ? (pix.width < 2 ? 2 : pix.width) : node.maxWidth;
-            pix.height = pix.height < static_cast<uint32_t>(node.maxHeight) ? (pix.height < 2 ? 2 : pix.height) : node.maxHeight;
+            int maxWidth = node.maxWidth;
+            int maxHeight = node.maxHeight;
+            auto limit = node.formatMaxSizes.find(pix.pixelformat);
+            if (limit != node.formatMaxSizes.end())
+            {
+                maxWidth = limit->second.first;
+                maxHeight = limit->second.second;
+            }
+            pix.width = pix.width < static_cast<uint32_t>(maxWidth) ? (pix.width < 2 ? 2 : pix.width) : maxWidth;
+            pix.height = pix.height < static_cast<uint32_t>(maxHeight) ? (pix.height < 2 ? 2 : pix.height) : maxHeight;
             pix.width &= ~1u;
-            pix.bytesperline = LineBytes(pix.pixelformat, pix.width) + node.linePadding;
-            pix.sizeimage = FrameBytes(pix);
+            const bool compressed = pix.pixelformat == V4L2_PIX_FMT_MJPEG;
+            pix.bytesperline = compressed ? 0 : LineBytes(pix.pixelformat, pix.width) + node.linePadding;
+            pix.sizeimage = compressed ? pix.width * pix.height * 2 : FrameBytes(pix);
             pix.field = V4L2_FIELD_NONE;
-            node.format = pix;
+            if (request == VIDIOC_S_FMT)
+                node.format = pix;
             return 0;
         }
         case VIDIOC_G_PARM:
