@@ -32,7 +32,7 @@
 #include "Runtime/Misc/PlayerLogSetup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Plugins/NativePlugins.h"
@@ -233,13 +233,13 @@ int ReadScreenPreference(const char* key, int requested, int defaultValue)
 bool ApplyStartupResolution()
 {
     ScreenManagerWin& screen = *GetScreenManagerWinPtr();
-    const PlayerSettings& settings = GetPlayerSettingsOrDefaults();
-    int width = ReadScreenPreference(kPrefResolutionWidth, gStartupScreen.width, settings.GetDefaultScreenWidth());
-    int height = ReadScreenPreference(kPrefResolutionHeight, gStartupScreen.height, settings.GetDefaultScreenHeight());
-    const bool fullscreen = ReadScreenPreference(kPrefFullscreen, gStartupScreen.fullscreen, settings.GetDefaultIsFullScreen() ? 1 : 0) != 0;
+    const PlayerScreenDefaults defaults = GetPlayerScreenDefaults();
+    int width = ReadScreenPreference(kPrefResolutionWidth, gStartupScreen.width, defaults.width);
+    int height = ReadScreenPreference(kPrefResolutionHeight, gStartupScreen.height, defaults.height);
+    const bool fullscreen = ReadScreenPreference(kPrefFullscreen, gStartupScreen.fullscreen, defaults.fullscreen ? 1 : 0) != 0;
     const bool sizeStored = (gStartupScreen.width > 0 || gScreenPreferences.HasKey(kPrefResolutionWidth))
                          && (gStartupScreen.height > 0 || gScreenPreferences.HasKey(kPrefResolutionHeight));
-    if (fullscreen && !sizeStored && settings.GetDefaultIsNativeResolution())
+    if (fullscreen && !sizeStored && defaults.nativeResolution)
     {
         screen.RefreshDisplayModes();
         const Resolution desktop = screen.GetCurrentResolution();
@@ -256,10 +256,10 @@ bool ApplyStartupResolution()
 // when the person chose "Quit" in the launcher.
 bool StartScreen()
 {
-    const PlayerSettings& settings = GetPlayerSettingsOrDefaults();
-    const ScreenSelectorDefaults defaults = { settings.GetDefaultScreenWidth(), settings.GetDefaultScreenHeight(),
-                                              settings.GetDefaultIsFullScreen(), 0, GetPrimaryDisplayIndex() };
-    if (!ShowScreenSelector(settings.GetDisplayResolutionDialog(), gScreenPreferences, defaults))
+    const PlayerScreenDefaults settings = GetPlayerScreenDefaults();
+    const ScreenSelectorDefaults defaults = { settings.width, settings.height, settings.fullscreen, 0,
+                                              GetPrimaryDisplayIndex() };
+    if (!ShowScreenSelector(settings.displayResolutionDialog, gScreenPreferences, defaults))
         return false;
     MoveMainWindowToSelectedMonitor();
     StoreStartupScreenRequest();

@@ -7,7 +7,7 @@
 #include "PlatformDependent/WinPlayer/TestFixtures/MemoryPreferences.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TestFixtures/LoadedPlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,6 @@ protected:
     void TearDown() override
     {
         DestroyScreenManager();
-        SetPlayerSettings(nullptr);
         if (IsWindow(m_Window))
             DestroyWindow(m_Window);
         UnregisterWindowClass(kClassName);
@@ -152,14 +151,13 @@ TEST_F(PlayerWindowTest, ANewClientSizeResizesTheWindowedScreen)
 
 TEST_F(PlayerWindowTest, AltEnterTogglesFullScreenOnlyWhenAllowedAndNotRepeated)
 {
-    PlayerSettings settings;
-    SetPlayerSettings(&settings);
+    LoadedPlayerSettings settings;
     const LPARAM repeat = static_cast<LPARAM>(1) << 30;
     struct Case { bool allowed; LPARAM lParam; bool fullscreen; };
     const Case cases[] = { { true, repeat, false }, { false, 0, false }, { true, 0, true }, { true, 0, false } };
     for (const Case& c : cases)
     {
-        settings.SetAllowFullscreenSwitch(c.allowed);
+        settings->allowFullscreenSwitch = c.allowed;
         SendMessageW(m_Window, WM_SYSKEYDOWN, VK_RETURN, c.lParam);
         EXPECT_EQ(c.fullscreen, m_Screen->IsFullscreen()) << c.allowed << " " << c.lParam;
     }

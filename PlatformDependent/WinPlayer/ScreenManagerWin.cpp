@@ -9,7 +9,7 @@
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 

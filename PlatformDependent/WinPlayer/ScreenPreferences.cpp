@@ -2,7 +2,7 @@
 
 #include "External/Win32/Registry.h"
 #include "PlatformDependent/Win/WinUtils.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 #include <cstdint>
 #include <cstring>

@@ -22,7 +22,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"

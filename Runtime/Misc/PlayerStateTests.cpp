@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TestFixtures/LoadedPlayerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +38,9 @@ protected:
         GlobalCallbacks::Get().pauseChanged.Register(RecordPause);
         SetIAudio(&audio);
         SetIApplication(&host);
-        SetPlayerSettings(&settings);
     }
     void TearDown() override
     {
-        SetPlayerSettings(nullptr);
         SetIApplication(nullptr);
         SetIAudio(nullptr);
         GlobalCallbacks::Get().pauseChanged.Unregister(RecordPause);
@@ -50,7 +48,7 @@ protected:
     }
     FakeAudio audio;
     FakeHost host;
-    PlayerSettings settings;
+    LoadedPlayerSettings settings;
 };
 }
 

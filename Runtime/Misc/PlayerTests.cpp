@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TestFixtures/LoadedPlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
@@ -21,8 +21,7 @@
 
 namespace CleanupTests
 {
-// Stand-ins of the managers, under the engine's class IDs and names, and of an asset.
-TOLVA_TEST_STAND_IN_CLASS(PlayerSettings, GlobalGameManager, 129)
+// Stand-ins of a manager, under the engine's class ID and name, and of an asset.
 TOLVA_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104)
 TOLVA_TEST_STAND_IN_CLASS(TextAsset, Object, 49)
 
@@ -49,7 +48,6 @@ int CleanUpAWorldOfObjectsAndManagers()
 {
     InitializeMemory();
     ExecuteInitializations();
-    AddCoreClassRegistration(PlayerSettings::RegisterClassCallbacks);
     AddCoreClassRegistration(RenderSettings::RegisterClassCallbacks);
     AddCoreClassRegistration(TextAsset::RegisterClassCallbacks);
     RegisterBuiltinClasses();
@@ -104,15 +102,13 @@ TEST(PlayerQuit, WithoutPlayerSettingsTheQuitGoesAheadWithoutAsking)
     EXPECT_TRUE(PlayerQuit(false));
     EXPECT_FALSE(GetShouldQuit());
 
-    ::PlayerSettings settings;
     RecordingAudio audio;
-    SetPlayerSettings(&settings);
     SetIAudio(&audio);
+    LoadedPlayerSettings settings;
     EXPECT_TRUE(PlayerQuit(false));
     EXPECT_TRUE(GetShouldQuit()) << "the scripts are asked through the quit request";
     EXPECT_EQ(1, audio.stops);
     SetIAudio(nullptr);
-    SetPlayerSettings(nullptr);
     ResetPlayerState();
 }
 

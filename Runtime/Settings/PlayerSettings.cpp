@@ -49,6 +49,7 @@ PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode)
 void PlayerSettings::Reset()
 {
     Super::Reset();
+    const PlayerScreenDefaults screen;
     AndroidProfiler = false;
     defaultScreenOrientation = 4;
     targetDevice = 2;
@@ -58,8 +59,8 @@ void PlayerSettings::Reset()
     cursorHotspot = Vector2f(0.0f, 0.0f);
     m_ShowTolvaSplashScreen = true;
     m_VirtualRealitySplashScreen = TextureReference();
-    defaultScreenWidth = 1024;
-    defaultScreenHeight = 768;
+    defaultScreenWidth = screen.width;
+    defaultScreenHeight = screen.height;
     defaultScreenWidthWeb = 960;
     defaultScreenHeightWeb = 600;
     m_RenderingPath = 1;
@@ -71,7 +72,7 @@ void PlayerSettings::Reset()
     iosShowActivityIndicatorOnLoading = -1;
     androidShowActivityIndicatorOnLoading = -1;
     iosAppInBackgroundBehavior = 0;
-    displayResolutionDialog = 1;
+    displayResolutionDialog = screen.displayResolutionDialog;
     iosAllowHTTPDownload = true;
     allowedAutorotateToPortrait = true;
     allowedAutorotateToPortraitUpsideDown = true;
@@ -80,8 +81,8 @@ void PlayerSettings::Reset()
     useOSAutorotation = true;
     use32BitDisplayBuffer = true;
     disableDepthAndStencilBuffers = false;
-    defaultIsFullScreen = true;
-    defaultIsNativeResolution = true;
+    defaultIsFullScreen = screen.fullscreen;
+    defaultIsNativeResolution = screen.nativeResolution;
     runInBackground = false;
     captureSingleScreen = false;
     overrideIPodMusic = false;
@@ -145,6 +146,25 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     SetPlayerLogFileUsed(usePlayerLog);
+}
+
+void PlayerSettings::MainThreadCleanup()
+{
+    const bool wasLoaded = GetPlayerSettings() == this;
+    Super::MainThreadCleanup();
+    if (wasLoaded)
+        SetPlayerLogFileUsed(true);
+}
+
+PlayerScreenDefaults PlayerSettings::GetScreenDefaults() const
+{
+    PlayerScreenDefaults screen;
+    screen.width = defaultScreenWidth;
+    screen.height = defaultScreenHeight;
+    screen.fullscreen = defaultIsFullScreen;
+    screen.nativeResolution = defaultIsNativeResolution;
+    screen.displayResolutionDialog = displayResolutionDialog;
+    return screen;
 }
 
 void PlayerSettings::InitializeClass()
@@ -308,4 +328,10 @@ void PlayerSettings::VirtualRedirectTransfer(RemapPPtrTransfer& transfer)
 PlayerSettings* GetPlayerSettings()
 {
     return static_cast<PlayerSettings*>(GetManagerFromContext(ManagerContext::kPlayerSettings));
+}
+
+PlayerScreenDefaults GetPlayerScreenDefaults()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr ? settings->GetScreenDefaults() : PlayerScreenDefaults();
 }

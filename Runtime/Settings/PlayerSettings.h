@@ -31,6 +31,17 @@ struct AspectRatios
     void Transfer(TransferFunction& transfer);  // "4:3", "5:4", "16:10", "16:9", then "Others"
 };
 
+// The values of a new record that start-up reads while no settings are loaded, so that both read
+// one set of defaults.
+struct PlayerScreenDefaults
+{
+    int  width = 1024;
+    int  height = 768;
+    bool fullscreen = true;
+    bool nativeResolution = true;
+    int  displayResolutionDialog = 1;   // 0 never, 1 always, 2 with a modifier key or the switch
+};
+
 // The settings the game's author chose for the player: names, default resolution and window
 // behaviour, the launcher policy, colour space and rendering path, cursor, stereo and VR switches,
 // bundle identity and the online project. One record for every platform: the settings of other
@@ -47,6 +58,8 @@ class PlayerSettings : public GlobalGameManager
     void Reset() override;              // the defaults of a new object, also before a safe read
     void CheckConsistency() override;   // rendering path to 0..3, colour space to 0..1
     void AwakeFromLoad(AwakeFromLoadMode mode) override;   // hands the log "usePlayerLog"
+    // Leaving context slot 0 gives the log its file back: without settings the log is kept.
+    void MainThreadCleanup() override;
 
     // Registers the old field names ("defaultWebScreenWidth", "iPhoneBundleIdentifier", ...).
     static void InitializeClass();
@@ -66,6 +79,8 @@ class PlayerSettings : public GlobalGameManager
     bool            GetVisibleInBackground() const      { return visibleInBackground; }
     bool            GetResizableWindow() const          { return resizableWindow; }
     bool            GetForceSingleInstance() const      { return forceSingleInstance; }
+    bool            GetAllowFullscreenSwitch() const    { return allowFullscreenSwitch; }
+    PlayerScreenDefaults GetScreenDefaults() const;
 
     // Serialized version 8.
     template<class TransferFunction>
@@ -173,3 +188,5 @@ protected:
 };
 
 PlayerSettings* GetPlayerSettings();    // the manager in context slot 0; null before it is loaded
+// The loaded settings' screen values, or a new record's while none are loaded.
+PlayerScreenDefaults GetPlayerScreenDefaults();

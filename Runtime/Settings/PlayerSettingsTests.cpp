@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
+#include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
 
 namespace
 {
@@ -178,6 +179,61 @@ TEST_F(PlayerSettingsTest, AwakeningHandsTheLogItsUsePlayerLogValue)
     manager->usePlayerLog = true;
     manager->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_TRUE(IsPlayerLogFileUsed());
+}
+
+TEST_F(PlayerSettingsTest, TheSampleGameStoresANewRecordUnderItsNames)
+{
+    const std::vector<uint8_t> stored = PlayerDataFolder::PlayerSettingsData("Some Company", "Some Product").Bytes();
+    manager->companyName = "Some Company";
+    manager->productName = "Some Product";
+    EXPECT_EQ(stored, ToVector(Written(*manager)));
+
+    PlayerSettings* read = Produce<PlayerSettings>();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    for (uint8_t b : stored)
+        bytes.push_back(b);
+    ReadObjectFromBytes(*read, bytes, kNoTransferInstructionFlags);
+    EXPECT_EQ("Some Product", read->GetProductName());
+    EXPECT_TRUE(read->m_ShowTolvaSplashScreen);
+    EXPECT_TRUE(read->cloudProjectId.empty());
+    DestroySingleObject(read);
+}
+
+TEST_F(PlayerSettingsTest, LeavingSlotZeroGivesTheLogItsFileBack)
+{
+    manager->usePlayerLog = false;
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    manager->MainThreadCleanup();
+    EXPECT_FALSE(IsPlayerLogFileUsed()) << "a manager that was never loaded leaves the log alone";
+
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, manager);
+    manager->MainThreadCleanup();
+    EXPECT_EQ(nullptr, GetPlayerSettings());
+    EXPECT_TRUE(IsPlayerLogFileUsed()) << "without settings the log keeps its file";
+}
+
+TEST_F(PlayerSettingsTest, TheScreenDefaultsAreTheLoadedOnesOrThoseOfANewRecord)
+{
+    const PlayerScreenDefaults none = GetPlayerScreenDefaults();
+    EXPECT_EQ(manager->defaultScreenWidth, none.width);
+    EXPECT_EQ(manager->defaultScreenHeight, none.height);
+    EXPECT_EQ(manager->defaultIsFullScreen, none.fullscreen);
+    EXPECT_EQ(manager->defaultIsNativeResolution, none.nativeResolution);
+    EXPECT_EQ(manager->displayResolutionDialog, none.displayResolutionDialog);
+
+    manager->defaultScreenWidth = 640;
+    manager->defaultScreenHeight = 480;
+    manager->defaultIsFullScreen = false;
+    manager->defaultIsNativeResolution = false;
+    manager->displayResolutionDialog = 2;
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, manager);
+    const PlayerScreenDefaults loaded = GetPlayerScreenDefaults();
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    EXPECT_EQ(640, loaded.width);
+    EXPECT_EQ(480, loaded.height);
+    EXPECT_FALSE(loaded.fullscreen);
+    EXPECT_FALSE(loaded.nativeResolution);
+    EXPECT_EQ(2, loaded.displayResolutionDialog);
 }
 
 TEST_F(PlayerSettingsTest, TheGetterReadsContextSlotZero)

@@ -8,6 +8,7 @@ std::vector<GlobalManager> SampleGlobalManagers()
     layers[8] = "Pickups";
     // In slot order: the file lists its objects by ascending identifier.
     std::vector<GlobalManager> managers;
+    managers.push_back({kPlayerSettingsSlot, kPlayerSettingsClassID, PlayerSettingsData("Tolva Samples", "Sample Game")});
     managers.push_back({kInputManagerSlot, kInputManagerClassID, DefaultInputManagerData()});
     managers.push_back({kTagManagerSlot, kTagManagerClassID, TagManagerData({"Pickup"}, layers, {{"Default", 0}, {"Foreground", 1}})});
     managers.push_back({kMonoManagerSlot, kMonoManagerClassID, MonoManagerData({}, {"TolvaEngine.dll"})});

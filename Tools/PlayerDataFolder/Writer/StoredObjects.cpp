@@ -212,6 +212,46 @@ ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::
     return data;
 }
 
+ObjectData PlayerSettingsData(const std::string& companyName, const std::string& productName)
+{
+    const Reference none;
+    ObjectData data;
+    data.Bool(false).Align();                           // no device profiler
+    data.Int32(4).Int32(2).Bool(false).Align();         // orientation, target device, on-demand resources
+    data.Int32(60).Align();                             // accelerometer frequency
+    data.String(companyName).String(productName);
+    data.Ref(none).Float(0.0f).Float(0.0f);             // no cursor, its hot spot
+    data.Bool(true).Align();                            // the start-up splash screen
+    data.Ref(none);                                     // no headset splash image
+    data.Int32(1024).Int32(768).Int32(960).Int32(600);  // default and web screen sizes
+    data.Int32(1).Int32(1).Int32(0);                    // rendering paths, gamma colour space
+    data.Bool(true).Bool(false).Bool(false).Align();    // threaded rendering, not on mobiles, no stereo
+    data.Int32(-1).Int32(-1).Int32(0).Int32(1);         // activity indicators, background behaviour, launcher always
+    // Downloads over http, the four autorotations, system autorotation, 32-bit display buffer,
+    // depth and stencil kept.
+    data.Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Bool(false).Align();
+    // Full screen at the native resolution, paused in the background, analytics and the player log
+    // on, a fixed-size window, Alt+Enter allowed; the console switches off.
+    data.Bool(true).Bool(true).Bool(false).Bool(false).Bool(false).Bool(false).Bool(true).Bool(true);
+    for (int i = 0; i < 11; ++i)
+        data.Bool(false);
+    data.Bool(true).Align();
+    data.Int32(2).Int32(1).Int32(1).Align();            // full-screen modes
+    data.UInt32(0).Bool(false).Align().Bool(false).Align().Bool(false).Align();
+    data.Bool(false).Bool(true).Bool(false).Bool(false).Bool(false).Align();
+    data.Int32(0).Ref(none).Int32(0).Int32(0).Bool(true).Align();
+    data.Int32(0).Int32(1);
+    for (int i = 0; i < 5; ++i)
+        data.Bool(false);
+    data.Bool(true).Align();
+    data.Int32(0);
+    data.Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Align();   // every aspect ratio
+    data.String("com.Company.ProductName").String("1.0").Refs({});
+    data.Bool(false).Bool(false).Bool(false).Align().Bool(false).Align();  // no headset support
+    data.String("").String("").String("").Bool(false);  // no online project
+    return data;
+}
+
 ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies)
 {
     ObjectData data;

@@ -53,6 +53,7 @@ enum ClassID : int16_t
     kMonoBehaviourClassID = 114,
     kMonoScriptClassID = 115,
     kMonoManagerClassID = 116,
+    kPlayerSettingsClassID = 129,
     kBuildSettingsClassID = 141,
     kPreloadDataClassID = 150,
 };
@@ -85,5 +86,7 @@ ObjectData EmptyManagerData();
 ObjectData DefaultInputManagerData();
 ObjectData DefaultTimeManagerData();
 ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version);
+// The player settings of a new project under these names: every other field keeps its default.
+ObjectData PlayerSettingsData(const std::string& companyName, const std::string& productName);
 ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies);
 }
