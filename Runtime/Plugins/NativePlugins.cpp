@@ -1,9 +1,12 @@
 #include "Runtime/Plugins/NativePlugins.h"
 
 #include "PlatformDependent/Win/NativeLibraryPath.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <dlfcn.h>
@@ -76,6 +79,19 @@ TolvaStr ResolvePluginPath(const TolvaStr& name)
     gPathCache[name] = path;
     return path;
 }
+
+// The build settings' plug-ins load as soon as the global game managers are.
+void RegisterPreloadedPluginLoading(void*)
+{
+    GlobalCallbacks::Get().engineInitializedNoGraphics.Register(&LoadBuildSettingsPreloadedPlugins);
+}
+
+void UnregisterPreloadedPluginLoading(void*)
+{
+    GlobalCallbacks::Get().engineInitializedNoGraphics.Unregister(&LoadBuildSettingsPreloadedPlugins);
+}
+
+InitCleanupRegistration gPreloadedPluginLoading(&RegisterPreloadedPluginLoading, &UnregisterPreloadedPluginLoading);
 } // namespace
 
 TolvaInterfaces* GetPluginInterfaces()
@@ -182,4 +198,10 @@ void LoadPreloadedPlugins(const std::vector<TolvaStr>& names)
         FindAndLoadNativePlugin(name);
         PluginsSetGraphicsDevice(nullptr, kGfxRendererNull, kTolvaGfxDeviceEventInitialize);
     }
+}
+
+void LoadBuildSettingsPreloadedPlugins()
+{
+    if (const BuildSettings* settings = GetBuildSettings())
+        LoadPreloadedPlugins(settings->preloadedPlugins);
 }

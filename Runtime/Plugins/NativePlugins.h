@@ -69,5 +69,8 @@ int         GetNativePluginCount();
 // has none.
 int         GetNativePluginAudioEffectDefinitions(int index, void*** definitions);
 // Loads every named plug-in, each followed by a device event (no device, null renderer,
-// initialise). The player passes its build settings' preloaded plug-ins.
+// initialise).
 void        LoadPreloadedPlugins(const std::vector<TolvaStr>& names);
+// The build settings' preloaded plug-ins, when the build settings are loaded. Registered at
+// start-up on the callbacks that run once the global game managers are loaded.
+void        LoadBuildSettingsPreloadedPlugins();
