@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ std::shared_ptr<const PluginTable>  gTable = std::make_shared<const PluginTable>
 std::mutex                          gPathMutex;
 TolvaStr                            gPluginFolder;
 std::map<TolvaStr, TolvaStr>        gPathCache;
+
+std::atomic<int>                    gLastRendererKind{ kGfxRendererNull };
 
 std::mutex                          gInterfaceMutex;
 std::map<std::pair<unsigned long long, unsigned long long>, void*> gInterfaces;
@@ -160,6 +163,9 @@ void RegisterNativePlugin(void* module, const NativePluginEntryPoints& entries)
 
 int PluginsSetGraphicsDevice(void* device, int rendererKind, int eventType)
 {
+    if (eventType == kTolvaGfxDeviceEventInitialize)
+        gLastRendererKind.store(rendererKind);
+    GlobalCallbacks::Get().pluginGfxDeviceEvent.Invoke(eventType);
     const std::shared_ptr<const PluginTable> table = GetTable();
     for (const NativePlugin& plugin : *table)
         if (plugin.entries.setGraphicsDevice != nullptr)
@@ -175,6 +181,11 @@ void PluginsRenderEvent(int eventId)
     for (const NativePlugin& plugin : *table)
         if (plugin.entries.renderEvent != nullptr)
             plugin.entries.renderEvent(eventId);
+}
+
+int GetPluginsRendererKind()
+{
+    return gLastRendererKind.load();
 }
 
 int GetNativePluginCount()
