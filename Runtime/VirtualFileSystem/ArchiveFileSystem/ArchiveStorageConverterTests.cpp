@@ -285,7 +285,8 @@ TEST_F(ArchiveStorageConverterTest, AWorkerConvertsLargeArchivesFedInPiecesThrou
 {
     // Larger than the ring lets a writer hold, as a copy, as streamed blocks and as whole
     // compressed blocks bigger than the ring itself.
-    const ArchiveFixtureFiles files = {{"CAB-large", MakeArchiveContents(3 << 20, 7)}, {"CAB-large.resS", MakeArchiveContents(600000, 8, false)}};
+    const ArchiveFixtureFiles files = {{"CAB-large", MakeArchiveContents(3 << 20, 7)},
+                                       {"CAB-large.resS", MakeArchiveContents(600000, 8, false)}};
     ArchiveLayout streamed;
     streamed.streamed = true;
     streamed.compression = kCompressionLzma;
@@ -303,6 +304,17 @@ TEST_F(ArchiveStorageConverterTest, AWorkerConvertsLargeArchivesFedInPiecesThrou
     {
         SCOPED_TRACE(test.name);
         const Bytes source = WriteArchive(files, test.layout);
+        EXPECT_GT(source.size(), 8u * 65536) << "more than the ring holds";
+        if (test.layout.blockSize > (1u << 20))
+        {
+            ReaderHolder reader;
+            ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(m_Folder.Path("source.tolva3d").c_str()));
+            uint32_t largest = 0;
+            for (const StorageBlock& block : reader->GetBlocksInfo().storageBlocks)
+                if ((block.flags & kBlockCompressionMask) == kCompressionLz4)
+                    largest = std::max(largest, block.compressedSize);
+            EXPECT_GT(largest, 7u * 65536) << "a compressed block larger than a writer may hold in the ring";
+        }
         const TolvaStr output = m_Folder.Path("threaded.tolva3d");
         OutputListener listener(output, test.outputType);
         ArchiveStorageConverter converter(&listener, true);
