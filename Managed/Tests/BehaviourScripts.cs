@@ -195,6 +195,19 @@ namespace TolvaTests
             throw new InvalidOperationException("step failed");
         }
 
+        IEnumerator WaitForOperation(AsyncOperation operation)
+        {
+            CallLog.Add("op0");
+            yield return operation;
+            CallLog.Add("op1");
+        }
+
+        IEnumerator WaitForOperationAgain(AsyncOperation operation)
+        {
+            yield return operation;
+            CallLog.Add("again");
+        }
+
         public void StartEmptyManaged()
         {
             CallLog.Add(StartCoroutine(Empty()) == null ? "null" : "coroutine");
@@ -235,6 +248,16 @@ namespace TolvaTests
         }
     }
 
+    // The physics, audio and render callbacks that the engine's modules drive.
+    public class ModuleCallbackScript : MonoBehaviour
+    {
+        void Start()                                    { CallLog.Add("Start"); }
+        void OnCollisionEnter(object collision)         { CallLog.Add("enter " + (collision ?? "null")); }
+        void OnCollisionStay2D(object collision)        { CallLog.Add("stay2D " + (collision ?? "null")); }
+        void OnAudioFilterRead(float[] data, int channels) {}
+        void OnRenderObject()                           { CallLog.Add("RenderObject"); }
+    }
+
     public interface ITagged {}
 
     public class TaggedScript : MonoBehaviour, ITagged {}
@@ -261,5 +284,17 @@ namespace TolvaTests
                 text += " " + (items[i] != null ? items[i].GetType().Name : "null");
             return text;
         }
+    }
+}
+
+namespace TolvaTests
+{
+    // References to itself and to another component, and a value its Awake reports.
+    public class CloneLinkScript : MonoBehaviour
+    {
+        public int count;
+        public CloneLinkScript self;
+        public CloneLinkScript other;
+        void Awake()        { CallLog.Add("Awake " + count); }
     }
 }

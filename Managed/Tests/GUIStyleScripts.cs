@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using TolvaEngine;
 
 namespace TolvaTests
@@ -6,6 +7,13 @@ namespace TolvaTests
     {
         public int before;
         public GUIStyle style;
+        public int after;
+    }
+
+    public class GUIStyleArrayScript : MonoBehaviour
+    {
+        public GUIStyle[] styles;
+        public List<GUIStyle> styleList;
         public int after;
     }
 }

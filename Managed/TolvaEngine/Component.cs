@@ -89,6 +89,23 @@ namespace TolvaEngine
         extern Array GetComponentsInternal(Type type, bool useSearchTypeAsArrayType, bool recursive, bool includeInactive,
                                            bool reverse, object resultList);
 
+        // The first active game object with the tag; an unknown tag throws.
+        public static GameObject FindWithTag(string tag)
+        {
+            return FindGameObjectWithTag(tag);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject FindGameObjectWithTag(string tag);
+
+        // Every active game object with the tag, in the order they became active.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject[] FindGameObjectsWithTag(string tag);
+
+        // The active game object at the path of names ("/" first: from a root only), or null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject Find(string name);
+
         // Calls the method of that name on every script of this game object.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SendMessage(string methodName, object value = null);

@@ -23,6 +23,38 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Destroy(Object obj, float t = 0.0f);
 
+        // A copy of the original: of the whole game object, with its children, for a game object
+        // or a component of one. References inside the copy name the copies.
+        public static Object Instantiate(Object original)
+        {
+            CheckInstantiateArgument(original);
+            return Internal_CloneSingle(original);
+        }
+
+        // The same, the copy placed at the world position and rotation.
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
+        {
+            CheckInstantiateArgument(original);
+            return Internal_InstantiateSingle(original, ref position, ref rotation);
+        }
+
+        public static T Instantiate<T>(T original) where T : Object
+        {
+            return (T)Instantiate((Object)original);
+        }
+
+        static void CheckInstantiateArgument(Object original)
+        {
+            if ((object)original == null)
+                throw new ArgumentException("The Object you want to instantiate is null.");
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object Internal_CloneSingle(Object data);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object Internal_InstantiateSingle(Object data, ref Vector3 position, ref Quaternion rotation);
+
         // The live objects of the type in active scenes.
         public static Object[] FindObjectsOfType(Type type)
         {

@@ -11,8 +11,9 @@ void SendMessageToAllGameObjects(const MessageIdentifier& message, MessageData& 
     Object::FindInstanceIDsOfType(Tolva::GameObject::GetClassIDStatic(), instanceIDs);
     for (int instanceID : instanceIDs)
     {
-        if (Object* object = Object::IDToPointer(instanceID))
-            static_cast<Tolva::GameObject*>(object)->SendMessageAny(message, data);
+        Tolva::GameObject* gameObject = static_cast<Tolva::GameObject*>(Object::IDToPointer(instanceID));
+        if (gameObject != nullptr && gameObject->IsActive())
+            gameObject->SendMessageAny(message, data);
     }
 }
 

@@ -6,8 +6,8 @@
 struct MessageData;
 struct MessageIdentifier;
 
-// Every game object of a fresh list, active or not, gets the message (its components that handle
-// it); objects a receiver destroys meanwhile are skipped.
+// Every active game object of a fresh list gets the message (its components that handle it);
+// objects a receiver destroys or deactivates meanwhile are skipped.
 void SendMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data);
 // The same with one boolean argument.
 void SendBoolToAllGameObjects(const MessageIdentifier& message, bool value);

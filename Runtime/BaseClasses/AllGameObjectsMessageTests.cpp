@@ -9,12 +9,19 @@ namespace SceneTests
 namespace
 {
 using AllGameObjectsMessageTest = SceneTest;
+using Tolva::GameObject;
 }
 
-TEST_F(AllGameObjectsMessageTest, EveryGameObjectActiveOrNotGetsTheMessageOnce)
+TEST_F(AllGameObjectsMessageTest, EveryActiveGameObjectGetsTheMessageOnce)
 {
     Add<MessageRecorder>(MakeGameObject("First"));
     Add<MessageRecorder>(MakeGameObject("Inactive", false));
+    // Active itself, but below an inactive parent.
+    GameObject& parent = MakeGameObject("Parent", false);
+    Transform& parentTransform = Add<Transform>(parent);
+    GameObject& child = MakeGameObject("Child");
+    Add<Transform>(child).SetParent(&parentTransform, Transform::kKeepLocalTransform);
+    Add<MessageRecorder>(child);
     MakeGameObject("Silent");
     Add<MessageRecorder>(MakeGameObject("Last"));
     Log().clear();
@@ -22,6 +29,6 @@ TEST_F(AllGameObjectsMessageTest, EveryGameObjectActiveOrNotGetsTheMessageOnce)
     SendMessageToAllGameObjects(kLayerChanged, none);
     std::vector<std::string> received = Log();
     std::sort(received.begin(), received.end());
-    EXPECT_EQ((std::vector<std::string>{"First OnLayersChanged", "Inactive OnLayersChanged", "Last OnLayersChanged"}), received);
+    EXPECT_EQ((std::vector<std::string>{"First OnLayersChanged", "Last OnLayersChanged"}), received);
 }
 }

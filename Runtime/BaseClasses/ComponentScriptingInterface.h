@@ -9,11 +9,11 @@ class Object;
 class RectTransform;
 namespace Tolva { class Component; }
 
-// What adding and removing components and laying out rect transforms need of the scripting
-// runtime, which sits above the object model: script assets and their classes, the managed
-// attribute helpers, and the set-up of a new script component. The runtime installs its
-// implementation at start-up; without one no script component can be added, and script
-// classes play no part in the rules.
+// What adding and removing components, cloning, the game-object queries and laying out rect
+// transforms need of the scripting runtime, which sits above the object model: script assets and
+// their classes, the managed attribute helpers, and the set-up of a new script component. The
+// runtime installs its implementation at start-up; without one no script component can be added,
+// and script classes play no part in the rules.
 class ComponentScriptingInterface
 {
 public:
@@ -48,6 +48,15 @@ public:
     virtual MonoObject* ScriptingWrapperFor(Object* object) = 0;
     // Whether a script component's own destruction is under way (its OnDisable or OnDestroy runs).
     virtual bool IsScriptComponentDestroying(Tolva::Component&) { return false; }
+    // A new, still empty script component takes over its source's script (or its script class
+    // when the script cannot be found) before the source's data is copied into it.
+    virtual void PrepareScriptClone(Tolva::Component&, Tolva::Component&) {}
+    // The namespace-qualified class name of a script component's script, or "".
+    virtual TolvaStr GetScriptFullClassName(Tolva::Component&) { return ""; }
+    // The class of a script asset, or null when it has none.
+    virtual MonoClass* GetClassOfScript(Object&)       { return nullptr; }
+    // The class of a script component's live managed instance, or null without one.
+    virtual MonoClass* GetScriptInstanceClass(Tolva::Component&) { return nullptr; }
 
     // Rect transforms: the managed "SendReapplyDrivenProperties" of "RectTransform".
     virtual void SendReapplyDrivenProperties(RectTransform& rectTransform) = 0;

@@ -59,9 +59,17 @@ void SetIIMGUI(IIMGUI* imgui)
     SetGUIStyleClassQuery(imgui != nullptr ? &QueryGUIStyleClass : nullptr);
 }
 IPhysics2D* GetIPhysics2D() { return gPhysics2D; }
-void SetIPhysics2D(IPhysics2D* physics) { gPhysics2D = physics; }
+void SetIPhysics2D(IPhysics2D* physics)
+{
+    gPhysics2D = physics;
+    SetScriptCollisions2D(physics);
+}
 IPhysics* GetIPhysics() { return gPhysics; }
-void SetIPhysics(IPhysics* physics) { gPhysics = physics; }
+void SetIPhysics(IPhysics* physics)
+{
+    gPhysics = physics;
+    SetScriptCollisions(physics);
+}
 ITextRendering* GetITextRendering() { return gTextRendering; }
 void SetITextRendering(ITextRendering* textRendering) { gTextRendering = textRendering; }
 IRaycast* GetRaycastInterface() { return gRaycast; }
@@ -71,7 +79,11 @@ void SetITerrainManager(ITerrainManager* manager) { gTerrainManager = manager; }
 ITerrainPhysics* GetITerrainPhysics() { return gTerrainPhysics; }
 void SetITerrainPhysics(ITerrainPhysics* physics) { gTerrainPhysics = physics; }
 IAudio* GetIAudio() { return gAudio; }
-void SetIAudio(IAudio* audio) { gAudio = audio; }
+void SetIAudio(IAudio* audio)
+{
+    gAudio = audio;
+    SetScriptAudioFilters(audio);
+}
 IUmbra* GetIUmbra() { return gUmbra; }
 void SetIUmbra(IUmbra* umbra) { gUmbra = umbra; }
 IClusterRenderer* GetIClusterRenderer() { return gClusterRenderer; }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -16,7 +17,8 @@ struct MonoClass;
 
 struct Ray;
 
-class IAudio
+// The audio module; its custom filters for script components are those of IScriptAudioFilters.
+class IAudio : public IScriptAudioFilters
 {
 public:
     static constexpr int kStatisticsWords = 43;
@@ -35,7 +37,8 @@ public:
     virtual void LateUpdate() {}                    // once a frame, after the skinned meshes
 };
 
-class IPhysics
+// The physics modules; their collision records reach script messages through IScriptCollisions.
+class IPhysics : public IScriptCollisions
 {
 public:
     static constexpr int kStatisticsWords = 13;
@@ -43,7 +46,7 @@ public:
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 13 words
 };
 
-class IPhysics2D
+class IPhysics2D : public IScriptCollisions
 {
 public:
     static constexpr int kStatisticsWords = 28;

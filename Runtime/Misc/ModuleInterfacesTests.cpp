@@ -134,3 +134,45 @@ TEST_F(HeadsetTest, AHeadsetInFocusRefusesThePause)
     EXPECT_EQ(kPlayerRunning, gPlayerPause);
     EXPECT_TRUE(headset.pausedTold.empty());
 }
+
+namespace
+{
+class StatisticsOnlyAudio : public IAudio
+{
+public:
+    void GetProfilerStatistics(uint32_t*) override {}
+    void GetProfilerData(dynamic_array<AudioProfilerRecord>&, dynamic_array<uint8_t>&) override {}
+};
+class StatisticsOnlyPhysics : public IPhysics
+{
+public:
+    void GetProfilerStatistics(uint32_t*) override {}
+};
+class StatisticsOnlyPhysics2D : public IPhysics2D
+{
+public:
+    void GetProfilerStatistics(uint32_t*) override {}
+};
+}
+
+TEST(ModuleInterfaces, RegisteringAModuleHandsItsScriptPartToTheScriptComponents)
+{
+    StatisticsOnlyAudio audio;
+    StatisticsOnlyPhysics physics;
+    StatisticsOnlyPhysics2D physics2D;
+    SetIAudio(&audio);
+    SetIPhysics(&physics);
+    SetIPhysics2D(&physics2D);
+    EXPECT_EQ(static_cast<IScriptAudioFilters*>(&audio), GetScriptAudioFilters());
+    EXPECT_EQ(static_cast<IScriptCollisions*>(&physics), GetScriptCollisions());
+    EXPECT_EQ(static_cast<IScriptCollisions*>(&physics2D), GetScriptCollisions2D());
+    // A module that does not make them gives no collision objects and no filters.
+    EXPECT_EQ(nullptr, GetScriptCollisions()->ConvertCollisionToScripting("record"));
+    EXPECT_EQ(nullptr, GetScriptAudioFilters()->GetFilterDSP(nullptr));
+    SetIAudio(nullptr);
+    SetIPhysics(nullptr);
+    SetIPhysics2D(nullptr);
+    EXPECT_EQ(nullptr, GetScriptAudioFilters());
+    EXPECT_EQ(nullptr, GetScriptCollisions());
+    EXPECT_EQ(nullptr, GetScriptCollisions2D());
+}

@@ -109,6 +109,32 @@ public:
 
     MonoObject* ScriptingWrapperFor(Object* object) override  { return Scripting::ScriptingWrapperFor(object); }
 
+    void PrepareScriptClone(Tolva::Component& clone, Tolva::Component& source) override
+    {
+        if (clone.IsDerivedFrom(MonoBehaviour::GetClassIDStatic()) && source.IsDerivedFrom(MonoBehaviour::GetClassIDStatic()))
+            static_cast<MonoBehaviour&>(clone).TakeScriptFrom(static_cast<MonoBehaviour&>(source));
+    }
+
+    TolvaStr GetScriptFullClassName(Tolva::Component& component) override
+    {
+        return component.IsDerivedFrom(MonoBehaviour::GetClassIDStatic()) ? static_cast<MonoBehaviour&>(component).GetScriptFullClassName()
+                                                                            : TolvaStr();
+    }
+
+    MonoClass* GetClassOfScript(Object& script) override
+    {
+        MonoScript* monoScript = CastToMonoScript(&script);
+        return monoScript != nullptr ? monoScript->GetClass() : nullptr;
+    }
+
+    MonoClass* GetScriptInstanceClass(Tolva::Component& component) override
+    {
+        if (!component.IsDerivedFrom(MonoBehaviour::GetClassIDStatic()))
+            return nullptr;
+        ScriptingObjectPtr instance = static_cast<MonoBehaviour&>(component).GetInstance();
+        return instance != nullptr ? scripting_object_get_class(instance) : nullptr;
+    }
+
     void SendReapplyDrivenProperties(RectTransform& rectTransform) override
     {
         ScriptingInvocation invocation(

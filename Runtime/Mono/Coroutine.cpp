@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/AwaitableOperation.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -165,11 +166,39 @@ void Coroutine::HandleYieldInstruction(ScriptingObjectPtr yielded)
             awaitedCoroutine = other;
         }
     }
+    else if (IsOfClass(klass, core.asyncOperation))
+    {
+        ++refCount;
+        AwaitOperation(ReadField<AwaitableOperation*>(yielded, "m_Ptr", nullptr));
+    }
     else
     {
         ++refCount;
         ScheduleContinuation(0.0f, kNextFrame);
     }
+}
+
+void Coroutine::AwaitOperation(AwaitableOperation* operation)
+{
+    if (operation == nullptr || operation->IsDone())
+    {
+        ScheduleContinuation(0.0f, kNextFrame);
+        return;
+    }
+    if (operation->HasCoroutineCallback())
+    {
+        ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be "
+                          "yielded once.",
+                          BehaviourInstanceID());
+        ScheduleContinuation(0.0f, kNextFrame);
+        return;
+    }
+    // The operation holds this step's reference until it resumes the coroutine or lets it go.
+    operation->SetCoroutineCallback(&Coroutine::Continue, behaviour, this, &Coroutine::ReleaseCallback);
+    operation->Retain();
+    if (asyncOperation != nullptr)
+        asyncOperation->Release();
+    asyncOperation = operation;
 }
 
 // Ending.
@@ -191,6 +220,12 @@ void Coroutine::Release()
         awaitedCoroutine = nullptr;
     }
     RemoveFromList();
+    if (AwaitableOperation* operation = asyncOperation)
+    {
+        asyncOperation = nullptr;
+        operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+        operation->Release();
+    }
     if (enumeratorHandle != 0)
         scripting_gchandle_free(enumeratorHandle);
     enumeratorHandle = 0;
@@ -207,6 +242,13 @@ void Coroutine::Stop()
     {
         awaited->waitingCoroutine = nullptr;
         awaitedCoroutine = nullptr;
+        Release();
+    }
+    else if (asyncOperation != nullptr && asyncOperation->HasCoroutineCallback())
+    {
+        // The operation's continuation is cleared before its reference goes, so a completion
+        // after the stop resumes nothing.
+        asyncOperation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
         Release();
     }
 }

@@ -2,15 +2,16 @@
 
 // A coroutine: a managed enumerator that its behaviour steps over several frames. Each step calls
 // MoveNext; what Current then holds (a yield instruction) decides when the next step runs, through
-// a delayed call or the finish of another coroutine. The record is reference counted: the
-// creation, every pending continuation, a wait for another coroutine and each running step hold
-// one. At zero it leaves its behaviour's list; the record itself stays while a managed Coroutine
+// a delayed call, the finish of another coroutine or the completion of an asynchronous operation. The record is reference counted: the
+// creation, every pending continuation (an operation's included), a wait for another coroutine and
+// each running step hold one. At zero it leaves its behaviour's list; the record itself stays while a managed Coroutine
 // object points at it and is freed when that object is finalised. Main thread only, except the
 // finaliser's release, which is queued for the main thread.
 
 #include "Runtime/Containers/ListElement.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
+class AwaitableOperation;
 class MonoBehaviour;
 class Object;
 
@@ -53,10 +54,13 @@ public:
     bool                finished = false;
     Coroutine*          waitingCoroutine = nullptr;  // resumed when this one finishes
     Coroutine*          awaitedCoroutine = nullptr;  // the one this one waits for
+    AwaitableOperation* asyncOperation = nullptr;    // the last operation yielded; retained
 
 private:
     void ProcessCurrent();
     void HandleYieldInstruction(ScriptingObjectPtr yielded);
+    // Waits for the operation's completion, or the next frame when it is missing or done.
+    void AwaitOperation(AwaitableOperation* operation);
     // Schedules a delayed continuation for a reference the caller took.
     void ScheduleContinuation(float delay, int mode);
     int  BehaviourInstanceID() const;

@@ -5,7 +5,11 @@
 
 #include "Runtime/AssetBundles/BackgroundJobQueue.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
+#include "Runtime/Scripting/AwaitableOperation.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 
+#include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -13,9 +17,51 @@ namespace
 using Tolva::GameObject;
 typedef std::vector<std::string> Logs;
 
+// An operation that completes when the test says so. The test, the managed handle and a waiting
+// coroutine each hold a reference; the last release (the handle's from the finaliser thread
+// included) deletes it.
+class TestOperation : public AwaitableOperation
+{
+public:
+    bool IsDone() override                              { return done; }
+    void Retain() override                              { references.fetch_add(1); }
+    void Release() override
+    {
+        if (references.fetch_sub(1) == 1)
+            delete this;
+    }
+
+    bool             done = false;
+    std::atomic<int> references{1};
+};
+
 class CoroutineTest : public MonoBehaviourSuite
 {
 protected:
+    ~CoroutineTest() override
+    {
+        for (ScriptingGCHandle handle : m_KeptHandles)
+            scripting_gchandle_free(handle);
+    }
+
+    // The managed AsyncOperation handle of the operation (null for none), which holds a reference;
+    // kept from the collector until the test ends, so its finaliser's release comes after.
+    ScriptingObjectPtr ManagedOperation(TestOperation* operation)
+    {
+        ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
+        EXPECT_NE(nullptr, klass);
+        ScriptingObjectPtr handle = scripting_object_new(klass);
+        ScriptingFieldPtr pointer = scripting_class_get_field_from_name(klass, "m_Ptr");
+        AwaitableOperation* native = operation;
+        if (operation != nullptr)
+            operation->Retain();
+        std::memcpy(reinterpret_cast<char*>(handle) + scripting_field_get_offset(pointer), &native, sizeof(native));
+        m_KeptHandles.push_back(scripting_gchandle_new(handle));
+        return handle;
+    }
+
+    std::vector<ScriptingGCHandle> m_KeptHandles;
+
     MonoBehaviour& YieldBehaviour(bool active = true)
     {
         GameObject& gameObject = NewGameObject("yields", active);
@@ -144,4 +190,79 @@ TEST_F(CoroutineTest, AManagedCoroutineKeepsItsRecordUntilItsReleaseRunsOnTheMai
     EXPECT_FALSE(record->referencedByManaged);
     EXPECT_EQ((Logs{"U n2 L", "U L"}), Frames(2));
     EXPECT_TRUE(behaviour.GetActiveCoroutines().empty());
+}
+
+TEST_F(CoroutineTest, AYieldedOperationResumesItsCoroutineWhenItCompletes)
+{
+    struct Case
+    {
+        const char* name;
+        bool        hasOperation;
+        bool        done;
+        Logs        framesBefore;           // frames before the operation completes
+        const char* onCompletion;           // logged as the owner completes it
+    };
+    const Case cases[] = {
+        {"pending", true, false, {"U L", "U L"}, "op1"},
+        {"already done", true, true, {"U op1 L", "U L"}, ""},
+        {"missing", false, false, {"U op1 L", "U L"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        MonoBehaviour& behaviour = YieldBehaviour();
+        TestOperation* operation = c.hasOperation ? new TestOperation() : nullptr;
+        if (operation != nullptr)
+            operation->done = c.done;
+        behaviour.StartCoroutineByName("WaitForOperation", ManagedOperation(operation));
+        EXPECT_EQ("op0", TakeLog()) << c.name;
+        EXPECT_EQ(c.framesBefore, Frames(int(c.framesBefore.size()))) << c.name;
+        if (operation != nullptr)
+        {
+            operation->done = true;
+            operation->InvokeCoroutine();
+            EXPECT_EQ(c.onCompletion, TakeLog()) << c.name;
+            // The coroutine ended and let the operation go: the test and the handle remain.
+            EXPECT_FALSE(operation->HasCoroutineCallback()) << c.name;
+            EXPECT_EQ(2, operation->references.load()) << c.name;
+            operation->Release();
+        }
+        EXPECT_TRUE(behaviour.GetActiveCoroutines().empty()) << c.name;
+        EXPECT_EQ((Logs{"U L"}), Frames(1)) << c.name;
+        DestroyAttachedComponent(behaviour);
+    }
+    EXPECT_TRUE(ErrorMessages().empty()) << ::testing::PrintToString(ErrorMessages());
+}
+
+TEST_F(CoroutineTest, AnOperationIsAwaitedByOneCoroutineAndAStoppedWaiterIsNotResumed)
+{
+    MonoBehaviour& behaviour = YieldBehaviour();
+    TestOperation* operation = new TestOperation();
+    ScriptingObjectPtr handle = ManagedOperation(operation);
+    behaviour.StartCoroutineByName("WaitForOperation", handle);
+    behaviour.StartCoroutineByName("WaitForOperationAgain", handle);
+    EXPECT_EQ("op0", TakeLog());
+    const std::vector<std::string> errors = ErrorMessages();
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.",
+              errors[0]);
+    // The second resumes next frame; the first waits for the completion.
+    EXPECT_EQ((Logs{"U again L", "U L"}), Frames(2));
+    operation->done = true;
+    operation->InvokeCoroutine();
+    EXPECT_EQ("op1", TakeLog());
+
+    // A waiter that is stopped lets the operation go and is not resumed by a later completion.
+    operation->done = false;
+    behaviour.StartCoroutineByName("WaitForOperation", handle);
+    EXPECT_EQ("op0", TakeLog());
+    EXPECT_TRUE(operation->HasCoroutineCallback());
+    behaviour.StopCoroutineByName("WaitForOperation");
+    EXPECT_FALSE(operation->HasCoroutineCallback());
+    EXPECT_EQ(2, operation->references.load());
+    operation->done = true;
+    operation->InvokeCoroutine();
+    EXPECT_EQ((Logs{"U L"}), Frames(1));
+    EXPECT_TRUE(behaviour.GetActiveCoroutines().empty());
+    EXPECT_EQ(1u, ErrorMessages().size());
+    operation->Release();
 }

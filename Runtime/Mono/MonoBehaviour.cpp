@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Mono/Serialization/ScriptObjectTransfer.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -65,6 +66,8 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
+    , m_RenderObjectNode(this)
+    , m_AudioFilter(nullptr)
     , m_DidAwake(false)
     , m_DidStart(false)
     , m_UseGUILayout(true)
@@ -332,6 +335,51 @@ void MonoBehaviour::LeaveManagers()
     GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
     GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
     GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
+    m_RenderObjectNode.RemoveFromList();
+}
+
+MonoBehaviourList& GetRenderObjectBehaviours()
+{
+    static MonoBehaviourList behaviours;
+    return behaviours;
+}
+
+void MonoBehaviour::RenderObject()
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallStart();
+    CallMethodIfActive(kRenderObject);
+}
+
+AudioDSP* MonoBehaviour::GetOrCreateAudioFilter()
+{
+    IScriptAudioFilters* audio = GetScriptAudioFilters();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioFilter == nullptr)
+    {
+        if (scripting_method_is_empty(GetMethod(kAudioFilterRead)) || !IsActive())
+            return nullptr;
+        m_AudioFilter = audio->CreateScriptFilter(*this);
+        if (m_AudioFilter == nullptr)
+            return nullptr;
+    }
+    return audio->GetOrCreateFilterDSP(m_AudioFilter);
+}
+
+AudioDSP* MonoBehaviour::GetAudioFilterDSP() const
+{
+    IScriptAudioFilters* audio = GetScriptAudioFilters();
+    return audio != nullptr && m_AudioFilter != nullptr ? audio->GetFilterDSP(m_AudioFilter) : nullptr;
+}
+
+void MonoBehaviour::DestroyAudioFilter()
+{
+    AudioCustomFilter* filter = m_AudioFilter;
+    m_AudioFilter = nullptr;
+    if (IScriptAudioFilters* audio = GetScriptAudioFilters(); audio != nullptr && filter != nullptr)
+        audio->DestroyScriptFilter(filter);
 }
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -391,10 +439,19 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
     if (!scripting_method_is_empty(GetMethod(kLateUpdate)))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+    if (!scripting_method_is_empty(GetMethod(kRenderObject)))
+        GetRenderObjectBehaviours().push_front(m_RenderObjectNode);
 
     if (!m_DidAwake && (!CallAwake(instance) || !IsInstanceAlive(instance) || !GetEnabled()))
         return;
     CallMethodIfActive(kAddToManager);
+    if (!IsInstanceAlive(instance) || !GetEnabled())
+        return;
+    if (IScriptAudioFilters* audio = GetScriptAudioFilters())
+    {
+        if (AudioDSP* dsp = GetOrCreateAudioFilter())
+            audio->SetDSPBypass(dsp, false);
+    }
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -411,6 +468,11 @@ void MonoBehaviour::RemoveFromManager()
     }
     if (IsInstanceAlive(instance) && HasStartMethod())
         CancelPendingStart();
+    if (IScriptAudioFilters* audio = GetScriptAudioFilters(); audio != nullptr && IsInstanceAlive(instance))
+    {
+        if (AudioDSP* dsp = GetOrCreateAudioFilter())
+            audio->SetDSPBypass(dsp, true);
+    }
 }
 
 void MonoBehaviour::CallUpdateMethod(int index)
@@ -458,6 +520,7 @@ void MonoBehaviour::Deactivate(Tolva::DeactivateOperation operation)
 void MonoBehaviour::MainThreadCleanup()
 {
     LeaveManagers();
+    DestroyAudioFilter();
     // No coroutine may keep a pointer to this behaviour past its life.
     StopAllCoroutines();
     ReleaseScriptCache();

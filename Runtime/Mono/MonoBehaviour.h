@@ -15,10 +15,15 @@
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
+class AudioCustomFilter;
+class AudioDSP;
 class Coroutine;
+class MonoBehaviour;
 class ScriptingArguments;
 struct MessageData;
 typedef List<Coroutine> CoroutineList;
+typedef ListNode<MonoBehaviour> MonoBehaviourListNode;
+typedef List<MonoBehaviourListNode> MonoBehaviourList;
 
 class MonoBehaviour : public Tolva::Behaviour
 {
@@ -64,6 +69,14 @@ class MonoBehaviour : public Tolva::Behaviour
 
     // Calls Main and Start once (a Start returning IEnumerator runs as a coroutine).
     void CallStart();
+    // The render loop's call of the members of GetRenderObjectBehaviours: Start when it is still
+    // due, then OnRenderObject while the game object is active.
+    void RenderObject();
+    // The audio module's custom filter that runs OnAudioFilterRead: made for a class with that
+    // method on an active game object; its mixing unit, or null without the module or filter.
+    AudioDSP* GetOrCreateAudioFilter();
+    // The existing filter's mixing unit; nothing is made.
+    AudioDSP* GetAudioFilterDSP() const;
     // Drops the instance, the method table and the cache before the assemblies reload.
     void ReleaseInstanceForReload();
     // OnDisable and OnDisableINTERNAL of a ScriptableObject-like behaviour; false when its
@@ -138,7 +151,8 @@ private:
     // Awake, once; an exception disables the behaviour. False when the instance is gone after it.
     bool CallAwake(ScriptingObjectPtr instance);
     bool HasStartMethod() const;                           // Start or Main
-    void LeaveManagers();                                  // the update, fixed-update and late-update lists
+    void LeaveManagers();                                  // the update, fixed-update, late-update and render lists
+    void DestroyAudioFilter();
     // The instance's serialized fields, through the script serializer's command list of the class.
     template<class TransferFunction>
     void TransferScriptFields(TransferFunction& transfer);
@@ -151,11 +165,17 @@ private:
     BehaviourListNode  m_UpdateNode;
     BehaviourListNode  m_FixedUpdateNode;
     BehaviourListNode  m_LateUpdateNode;
+    MonoBehaviourListNode m_RenderObjectNode;              // in GetRenderObjectBehaviours while OnRenderObject runs
+    AudioCustomFilter* m_AudioFilter;                      // the audio module's; null when none
     bool               m_DidAwake;
     bool               m_DidStart;
     bool               m_UseGUILayout;
     bool               m_IsDestroying;
 };
+
+// The script components with OnRenderObject, most recently enabled first, which the render loop
+// calls through MonoBehaviour::RenderObject while it renders.
+MonoBehaviourList& GetRenderObjectBehaviours();
 
 // Non-zero while a behaviour's managed constructor runs on the calling thread.
 int GetMonoBehaviourInConstructor();

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptArgumentConversion.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -72,9 +73,16 @@ bool ConvertMessageArgument(const MessageData& data, ScriptingArguments& argumen
         arguments.AddObject(object);
         return true;
     }
+    case kCollisionParameter:
+    case kCollision2DParameter:
+    {
+        // Collision records become managed objects through their physics module; null without it.
+        IScriptCollisions* collisions = data.parameterType == kCollisionParameter ? GetScriptCollisions() : GetScriptCollisions2D();
+        arguments.AddObject(collisions != nullptr ? collisions->ConvertCollisionToScripting(data.GetPointer<void>()) : nullptr);
+        return true;
+    }
     default:
-        // Collision records become managed objects only through the physics modules, which are
-        // not part of this player; other record types carry no engine object.
+        // Other record types carry no engine object.
         if (data.parameterType >= kIntParameter)
             arguments.AddObject(nullptr);
         else

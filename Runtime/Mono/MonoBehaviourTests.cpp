@@ -3,6 +3,7 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
@@ -32,6 +33,43 @@ protected:
 };
 
 typedef std::vector<std::string> Logs;
+
+// An audio module that records what the behaviours ask of it. Its filters and mixing units are
+// addresses inside it, never dereferenced.
+class RecordingAudioFilters : public IScriptAudioFilters
+{
+public:
+    AudioDSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter == Filter() ? reinterpret_cast<AudioDSP*>(&m_DSP) : nullptr;
+    }
+    AudioCustomFilter* CreateScriptFilter(MonoBehaviour& behaviour) override
+    {
+        calls.push_back(std::string("create ") + behaviour.GetScriptClassName().c_str());
+        return Filter();
+    }
+    void DestroyScriptFilter(AudioCustomFilter* filter) override { calls.push_back(filter == Filter() ? "destroy" : "destroy other"); }
+    AudioDSP* GetFilterDSP(AudioCustomFilter* filter) override { return filter == Filter() ? reinterpret_cast<AudioDSP*>(&m_DSP) : nullptr; }
+    void SetDSPBypass(AudioDSP* dsp, bool bypass) override
+    {
+        calls.push_back(std::string(dsp == reinterpret_cast<AudioDSP*>(&m_DSP) ? "" : "other ") + (bypass ? "bypass" : "play"));
+    }
+    std::string TakeCalls()
+    {
+        std::string joined;
+        for (const std::string& call : calls)
+            joined += (joined.empty() ? "" : ", ") + call;
+        calls.clear();
+        return joined;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    AudioCustomFilter* Filter() { return reinterpret_cast<AudioCustomFilter*>(&m_Filter); }
+    int m_Filter = 0;
+    int m_DSP = 0;
+};
 }
 
 TEST_F(MonoBehaviourTest, AnEnabledScriptAwakesEnablesStartsAndUpdatesInThePassOrder)
@@ -296,4 +334,69 @@ TEST_F(MonoBehaviourTest, ABehaviourReadOnAThreadTheRuntimeDoesNotKnowGetsItsIns
     EXPECT_FALSE(attachedAfter);   // the thread left the runtime again
     DestroySingleObject(&copy);
     DestroySingleObject(&behaviour);
+}
+
+TEST_F(MonoBehaviourTest, AnAudioFilterScriptGetsItsFilterWhileEnabledAndLosesItWithTheBehaviour)
+{
+    RecordingAudioFilters audio;
+    SetScriptAudioFilters(&audio);
+    GameObject& gameObject = NewGameObject("speaker");
+    MonoBehaviour* behaviour = AddScript(gameObject, "ModuleCallbackScript");
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ("create ModuleCallbackScript, play", audio.TakeCalls());
+    EXPECT_NE(nullptr, behaviour->GetAudioFilterDSP());
+    behaviour->SetEnabled(false);
+    EXPECT_EQ("bypass", audio.TakeCalls());
+    behaviour->SetEnabled(true);
+    EXPECT_EQ("play", audio.TakeCalls());
+
+    // A script without OnAudioFilterRead gets no filter.
+    MonoBehaviour* plain = AddScript(gameObject, "LifecycleScript");
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(nullptr, plain->GetOrCreateAudioFilter());
+    EXPECT_EQ(nullptr, plain->GetAudioFilterDSP());
+    EXPECT_EQ("", audio.TakeCalls());
+
+    EXPECT_TRUE(DestroyAttachedComponent(*behaviour));
+    EXPECT_EQ("bypass, destroy", audio.TakeCalls());
+    SetScriptAudioFilters(nullptr);
+
+    // Without the audio module nothing is made.
+    MonoBehaviour* silent = AddScript(gameObject, "ModuleCallbackScript");
+    ASSERT_NE(nullptr, silent);
+    EXPECT_EQ(nullptr, silent->GetOrCreateAudioFilter());
+    EXPECT_EQ("", audio.TakeCalls());
+}
+
+TEST_F(MonoBehaviourTest, ScriptsWithOnRenderObjectJoinTheRenderListFirstWhileEnabled)
+{
+    GameObject& gameObject = NewGameObject("drawn");
+    MonoBehaviour* first = AddScript(gameObject, "ModuleCallbackScript");
+    MonoBehaviour* second = AddScript(gameObject, "ModuleCallbackScript");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    AddScript(gameObject, "LifecycleScript");
+    TakeLog();
+    auto members = [] {
+        std::vector<MonoBehaviour*> found;
+        for (MonoBehaviourListNode& node : GetRenderObjectBehaviours())
+            found.push_back(node.GetData());
+        return found;
+    };
+    EXPECT_EQ((std::vector<MonoBehaviour*>{second, first}), members());
+
+    // The render loop's call starts a behaviour whose Start is still due.
+    for (MonoBehaviourListNode& node : GetRenderObjectBehaviours())
+        node.GetData()->RenderObject();
+    EXPECT_EQ("Start RenderObject Start RenderObject", TakeLog());
+    first->RenderObject();
+    EXPECT_EQ("RenderObject", TakeLog());
+
+    second->SetEnabled(false);
+    EXPECT_EQ((std::vector<MonoBehaviour*>{first}), members());
+    second->SetEnabled(true);
+    EXPECT_EQ((std::vector<MonoBehaviour*>{second, first}), members());
+    EXPECT_TRUE(DestroyAttachedComponent(*first));
+    EXPECT_TRUE(DestroyAttachedComponent(*second));
+    EXPECT_TRUE(members().empty());
 }

@@ -1,20 +1,29 @@
-// The internal calls of the engine assembly's Object, ScriptableObject, Component, GameObject,
-// MonoBehaviour, Coroutine and Debug classes. Each refuses other threads than the main one
+// The internal calls of the engine assembly's Object (with Instantiate), ScriptableObject,
+// Component, GameObject (with the finds by tag and path), MonoBehaviour, Coroutine and Debug
+// classes. Each refuses other threads than the main one
 // (raising a managed exception) unless said otherwise, and raises a NullReferenceException for a
 // wrapper whose engine object is gone.
 
 #include "Runtime/Mono/ScriptComponentBindings.h"
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ComponentSearch.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptTagLookup.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
+#include "Runtime/Scripting/AwaitableOperation.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <cstring>
@@ -55,6 +64,22 @@ ScriptingArrayPtr Object_FindObjectsOfTypeWithMode(ScriptingObjectPtr type, int 
 {
     SCRIPTINGAPI_THREAD_CHECK("FindObjectsOfType", nullptr);
     return FindAllObjectsOfType(type, mode);
+}
+
+// The copy of original (the whole game object for a game object or a component); the managed
+// side refuses a null original before calling.
+ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr original)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_CloneSingle", nullptr);
+    Object* source = SelfOf<Object>(original);
+    return source != nullptr ? Scripting::ScriptingWrapperFor(CloneObject(*source)) : nullptr;
+}
+
+ScriptingObjectPtr Object_Internal_InstantiateSingle(ScriptingObjectPtr original, const Vector3f* position, const Quaternionf* rotation)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_InstantiateSingle", nullptr);
+    Object* source = SelfOf<Object>(original);
+    return source != nullptr ? Scripting::ScriptingWrapperFor(CloneObject(*source, *position, *rotation)) : nullptr;
 }
 
 void ScriptableObject_CreateScriptableObject(ScriptingObjectPtr self)
@@ -116,6 +141,42 @@ ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scr
     SCRIPTINGAPI_THREAD_CHECK("GetComponentsInternal", nullptr);
     return SearchFrom(self, {nullptr, type, resultList, recursive != 0, false, includeInactive != 0, reverse != 0 ? 1 : 0,
                              useSearchTypeAsArrayType != 0});
+}
+
+ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
+{
+    SCRIPTINGAPI_THREAD_CHECK("FindGameObjectWithTag", nullptr);
+    const int number = TagFromScriptString(tag);
+    return number != -1 ? Scripting::ScriptingWrapperFor(FindActiveGameObjectWithTag(static_cast<uint32_t>(number))) : nullptr;
+}
+
+ScriptingArrayPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
+{
+    SCRIPTINGAPI_THREAD_CHECK("FindGameObjectsWithTag", nullptr);
+    const int number = TagFromScriptString(tag);
+    if (number == -1)
+        return nullptr;
+    dynamic_array<GameObject*> found(kMemTempAlloc);
+    FindActiveGameObjectsWithTag(static_cast<uint32_t>(number), found);
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    for (GameObject* gameObject : found)
+        objects.push_back(gameObject);
+    const ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingClassPtr elementClass = manager != nullptr && manager->GetClassIDTableSize() > GameObject::GetClassIDStatic()
+        ? manager->ClassIDToScriptingClass(GameObject::GetClassIDStatic()) : nullptr;
+    if (elementClass == nullptr)
+        elementClass = GetCoreScriptingClasses().object;
+    ScriptingArrayPtr array = scripting_array_new(elementClass, sizeof(ScriptingObjectPtr), objects.size());
+    Scripting::FillScriptingArrayWithObjects(array, objects);
+    return array;
+}
+
+// The active game object at the path ("/" first for roots only), or null.
+ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Find", nullptr);
+    Transform* transform = FindActiveTransformWithPath(scripting_cpp_string_for(name).c_str());
+    return transform != nullptr ? Scripting::ScriptingWrapperFor(transform->GetGameObjectPtr()) : nullptr;
 }
 
 typedef bool (*MessageSender)(GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
@@ -236,6 +297,14 @@ void Coroutine_ReleaseCoroutine(void* record)
     Coroutine::ReleaseFromManaged(static_cast<Coroutine*>(record));
 }
 
+// AsyncOperation: from the runtime's finaliser thread; the operation's count is atomic.
+
+void AsyncOperation_InternalDestroy(void* operation)
+{
+    if (operation != nullptr)
+        static_cast<AwaitableOperation*>(operation)->Release();
+}
+
 // Debug: any thread; the log is thread-safe.
 
 void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPtr context)
@@ -255,6 +324,8 @@ struct Binding
 const Binding kBindings[] = {
     {"TolvaEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy)},
     {"TolvaEngine.Object::FindObjectsOfTypeWithMode", reinterpret_cast<const void*>(&Object_FindObjectsOfTypeWithMode)},
+    {"TolvaEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle)},
+    {"TolvaEngine.Object::Internal_InstantiateSingle", reinterpret_cast<const void*>(&Object_Internal_InstantiateSingle)},
     {"TolvaEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObject_CreateScriptableObject)},
     {"TolvaEngine.ScriptableObject::CreateInstance", reinterpret_cast<const void*>(&ScriptableObject_CreateInstance)},
     {"TolvaEngine.ScriptableObject::CreateInstanceFromType", reinterpret_cast<const void*>(&ScriptableObject_CreateInstanceFromType)},
@@ -263,6 +334,9 @@ const Binding kBindings[] = {
     {"TolvaEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObject_GetComponentInChildren)},
     {"TolvaEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObject_GetComponentInParent)},
     {"TolvaEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal)},
+    {"TolvaEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag)},
+    {"TolvaEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag)},
+    {"TolvaEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObject_Find)},
     {"TolvaEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage)},
     {"TolvaEngine.GameObject::SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards)},
     {"TolvaEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage)},
@@ -278,6 +352,7 @@ const Binding kBindings[] = {
     {"TolvaEngine.MonoBehaviour::GetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_GetUseGUILayout)},
     {"TolvaEngine.MonoBehaviour::SetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_SetUseGUILayout)},
     {"TolvaEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_ReleaseCoroutine)},
+    {"TolvaEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_InternalDestroy)},
     {"TolvaEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log)},
 };
 }

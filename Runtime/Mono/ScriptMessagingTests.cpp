@@ -4,6 +4,7 @@
 
 #include "Runtime/Mono/ComponentSearch.h"
 #include "Runtime/Mono/ScriptArgumentConversion.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -55,6 +56,22 @@ protected:
     }
 
     Transform& TransformOf(GameObject& gameObject) { return *gameObject.QueryComponentTransform(); }
+};
+
+// A physics module whose collision records are C strings, answered as managed strings after its
+// prefix.
+class TextCollisions : public IScriptCollisions
+{
+public:
+    explicit TextCollisions(const char* prefix) : m_Prefix(prefix) {}
+    ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override
+    {
+        const std::string text = m_Prefix + static_cast<const char*>(collision);
+        return reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(text.c_str()));
+    }
+
+private:
+    std::string m_Prefix;
 };
 }
 
@@ -328,4 +345,40 @@ TEST_F(ScriptMessagingTest, ComponentsAreFoundByEngineOrScriptClassName)
     EXPECT_EQ(tagged, Scripting::GetCachedPtrFromScriptingWrapper(GetScriptingComponentByName(gameObject, "DerivedTaggedScript")));
     EXPECT_EQ(tagged, Scripting::GetCachedPtrFromScriptingWrapper(GetScriptingComponentByName(gameObject, "TolvaTests.DerivedTaggedScript")));
     EXPECT_EQ(nullptr, GetScriptingComponentByName(gameObject, "NoSuchClass"));
+}
+
+TEST_F(ScriptMessagingTest, CollisionMessagesCarryTheObjectTheirPhysicsModuleMakes)
+{
+    GameObject& gameObject = NewGameObject("body");
+    ASSERT_NE(nullptr, AddScript(gameObject, "ModuleCallbackScript"));
+    TextCollisions physics("3D:");
+    TextCollisions physics2D("2D:");
+    struct Case
+    {
+        const char*        name;
+        IScriptCollisions* collisions;
+        IScriptCollisions* collisions2D;
+        const char*        expected;
+    };
+    const Case cases[] = {
+        {"both modules", &physics, &physics2D, "enter 3D:hit stay2D 2D:hit"},
+        {"3D only", &physics, nullptr, "enter 3D:hit stay2D null"},
+        {"no module", nullptr, nullptr, "enter null stay2D null"},
+    };
+    static const char kRecord[] = "hit";
+    for (const Case& c : cases)
+    {
+        SetScriptCollisions(c.collisions);
+        SetScriptCollisions2D(c.collisions2D);
+        MessageData contact;
+        contact.SetPointer(kRecord, kCollisionParameter);
+        gameObject.SendMessageAny(kEnterContact, contact);
+        MessageData contact2D;
+        contact2D.SetPointer(kRecord, kCollision2DParameter);
+        gameObject.SendMessageAny(kCollisionStay2D, contact2D);
+        EXPECT_EQ(c.expected, TakeLog()) << c.name;
+    }
+    SetScriptCollisions(nullptr);
+    SetScriptCollisions2D(nullptr);
+    EXPECT_TRUE(ErrorMessages().empty()) << ::testing::PrintToString(ErrorMessages());
 }

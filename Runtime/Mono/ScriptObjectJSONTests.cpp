@@ -189,3 +189,26 @@ TEST_F(ScriptObjectJSONTest, TheModuleAddsItsListsToTheCacheFromSetupToCleanup)
     EXPECT_EQ(5, data->count);
     FreeCachedSerializationData(data);
 }
+
+TEST_F(ScriptObjectJSONTest, OffTheMainThreadReferencesResolveOnlyToObjectsAlreadyInMemory)
+{
+    TextAsset* asset = static_cast<TextAsset*>(Object::Produce(TextAsset::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    // The asset's wrapper exists before the worker reads, as a loaded object's does.
+    MonoObject* wrapper = Scripting::ScriptingWrapperFor(asset);
+    ASSERT_NE(nullptr, wrapper);
+    MonoObject* read = NewTestObject("JsonReferences");
+    StoreManagedReference(&Field<MonoObject*>(read, "texture"), wrapper);
+    const TolvaStr text = "{\"asset\":{\"m_FileID\":" + Format("%d", asset->GetInstanceID()) + "},\"texture\":{\"m_FileID\":123456789}}";
+    bool parsed = false;
+    MonoDomain* domain = scripting_domain_get();
+    std::thread worker([&]() {
+        MonoThread* attached = scripting_thread_attach(domain);
+        parsed = ScriptObjectFromJSON(text, read);
+        scripting_thread_detach(attached);
+    });
+    worker.join();
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(wrapper, Field<MonoObject*>(read, "asset"));
+    EXPECT_EQ(nullptr, Field<MonoObject*>(read, "texture"));
+    DestroySingleObject(asset);
+}

@@ -149,6 +149,20 @@ struct JSONReferenceElement
     }
 };
 
+typedef WrapperElement<GUIStyleField> GUIStyleElement;
+
+// Once a reader or the remapper stored an array of styles, every element, in index order, hears
+// that its native style was replaced. Other element types need nothing.
+template<class Element>
+void AfterElementsStored(const ManagedArrayRef& ref)
+{
+    if constexpr (std::is_same_v<Element, GUIStyleElement>)
+    {
+        for (int32_t i = 0; ref.array != nullptr && i < ref.count; ++i)
+            InvokeGUIStyleAfterDeserialize(Scripting::GetScriptingArrayElement(ref.array, size_t(i)));
+    }
+}
+
 template<class Element>
 void ManagedArrayToVector(const ManagedArrayRef& ref, std::vector<typename Element::Native>& vector)
 {
@@ -196,8 +210,15 @@ void ArrayElementCommand(const SerializationCommandArgs& args, CommandContext& c
     else if constexpr (kIsJSONRead<T>)
     {
         transfer.Transfer(vector, args.name, TransferMetaFlags(args.metaFlags));
-        if (transfer.DidReadLastProperty())
-            VectorToManagedArray<Element>(vector, ref, args.elementClass, transfer.GetFlags());
+        if (!transfer.DidReadLastProperty())
+            return;
+        if constexpr (std::is_same_v<Element, GUIStyleElement>)
+        {
+            for (GUIStyle& style : vector)
+                KeepOnlyLoadedStyleReferences(style);
+        }
+        VectorToManagedArray<Element>(vector, ref, args.elementClass, transfer.GetFlags());
+        AfterElementsStored<Element>(ref);
     }
     else if constexpr (kIsStreamedRead<T>)
     {
@@ -205,6 +226,7 @@ void ArrayElementCommand(const SerializationCommandArgs& args, CommandContext& c
         if constexpr (Element::kSmall)
             transfer.Align();
         VectorToManagedArray<Element>(vector, ref, args.elementClass, transfer.GetFlags());
+        AfterElementsStored<Element>(ref);
     }
     else if constexpr (kIsSafeRead<T>)
     {
@@ -217,8 +239,10 @@ void ArrayElementCommand(const SerializationCommandArgs& args, CommandContext& c
         else if (converter != nullptr)
             converter(&vector, transfer);
         transfer.EndTransfer();
-        if (transfer.DidReadLastProperty())
-            VectorToManagedArray<Element>(vector, ref, args.elementClass, transfer.GetFlags());
+        if (!transfer.DidReadLastProperty())
+            return;
+        VectorToManagedArray<Element>(vector, ref, args.elementClass, transfer.GetFlags());
+        AfterElementsStored<Element>(ref);
     }
     else if constexpr (kIsTypeTree<T>)
     {
@@ -237,8 +261,10 @@ void ArrayElementCommand(const SerializationCommandArgs& args, CommandContext& c
         if constexpr (Element::kSmall)
             transfer.Align();
     }
-    else if constexpr (kIsRemap<T> && std::is_same_v<Element, ReferenceElement>)
+    else if constexpr (kIsRemap<T> && (std::is_same_v<Element, ReferenceElement> || std::is_same_v<Element, GUIStyleElement>))
     {
+        // References pass through the remapper one by one; styles pass their backgrounds and
+        // font. Null style elements come back as default styles.
         ManagedArrayToVector<Element>(ref, vector);
         if (args.metaFlags != 0)
             transfer.PushMetaFlag(TransferMetaFlags(args.metaFlags));
@@ -247,6 +273,7 @@ void ArrayElementCommand(const SerializationCommandArgs& args, CommandContext& c
         if (args.metaFlags != 0)
             transfer.PopMetaFlag();
         VectorToManagedArray<Element>(vector, ref, args.elementClass, transfer.GetFlags());
+        AfterElementsStored<Element>(ref);
     }
 }
 

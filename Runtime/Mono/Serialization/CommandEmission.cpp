@@ -48,7 +48,7 @@ struct FieldInline
 template<class T, class Element>
 SerializationCommandFunction ElementFor()
 {
-    if constexpr (kIsRemap<T> && !std::is_same_v<Element, ReferenceElement>)
+    if constexpr (kIsRemap<T> && !std::is_same_v<Element, ReferenceElement> && !std::is_same_v<Element, GUIStyleElement>)
         return &DoNothingCommand;
     else
         return &ArrayElementCommand<T, Element>;
@@ -173,6 +173,13 @@ struct CommandChoice
     }
 };
 
+// Whether the class is the GUI module's style class (never without the module).
+bool IsGUIStyleClass(ScriptingClassPtr klass)
+{
+    const ScriptingClassPtr guiStyle = GetGUIStyleScriptingClass();
+    return guiStyle != nullptr && klass == guiStyle;
+}
+
 template<class T>
 SerializationCommandFunction ChooseFieldCommand(const SerializedFieldInfo& info, SerializationCommandArgs& args, bool& needsObjectReference)
 {
@@ -182,8 +189,7 @@ SerializationCommandFunction ChooseFieldCommand(const SerializedFieldInfo& info,
     else
         string = &StringCommand<T>;
     // A field of the GUI module's style class is stored as a native style, which holds references.
-    const ScriptingClassPtr guiStyle = GetGUIStyleScriptingClass();
-    if (guiStyle != nullptr && info.fieldClass == guiStyle)
+    if (IsGUIStyleClass(info.fieldClass))
     {
         needsObjectReference = true;
         return FieldWrapper<T, GUIStyleField>::Get();
@@ -198,6 +204,11 @@ SerializationCommandFunction ChooseArrayElementCommand(const SerializedFieldInfo
                                                        bool& needsObjectReference)
 {
     typedef std::conditional_t<kIsJSON<T>, JSONReferenceElement, ReferenceElement> Reference;
+    if (IsGUIStyleClass(element.elementClass))
+    {
+        needsObjectReference = true;
+        return ElementFor<T, GUIStyleElement>();
+    }
     return CommandChoice<T, ElementScalar, ElementInline, ElementWrapper, uint8_t>::Choose(
         element.elementClass, element.elementTypeCode, element.field, *element.coreClasses, args, ElementFor<T, StringElement>(),
         ElementFor<T, Reference>(), needsObjectReference);

@@ -5,6 +5,8 @@
 
 #include "Runtime/Scripting/ScriptingApi.h"
 
+class GUIStyle;
+
 typedef ScriptingClassPtr (*GUIStyleClassQuery)();
 void SetGUIStyleClassQuery(GUIStyleClassQuery query);
 ScriptingClassPtr GetGUIStyleScriptingClass();
@@ -12,3 +14,8 @@ ScriptingClassPtr GetGUIStyleScriptingClass();
 // Calls the managed style's "InternalOnAfterDeserialize" (found on its class or a base class)
 // once its native style was replaced; an exception it throws is logged.
 void InvokeGUIStyleAfterDeserialize(ScriptingObjectPtr object);
+
+// JSON text names the style's backgrounds and font by raw instance ID: each one is kept only when
+// it names an object already in memory of its class (a texture, a font), else it becomes null.
+// Nothing is loaded, so outside text cannot pull in stored objects by guessing IDs.
+void KeepOnlyLoadedStyleReferences(GUIStyle& style);

@@ -1,7 +1,9 @@
 #include "Runtime/Mono/Serialization/WrapperValueCommands.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <atomic>
 
@@ -42,6 +44,28 @@ void InvokeGUIStyleAfterDeserialize(ScriptingObjectPtr object)
         invocation.Invoke();
         return;
     }
+}
+
+namespace
+{
+template<class Reference>
+void KeepIfLoaded(Reference& reference, const char* className)
+{
+    if (reference.instanceID == 0)
+        return;
+    const int id = reference.instanceID;
+    Object* object = Thread::CurrentThreadIsMainThread() ? Object::IDToPointer(id) : Object::IDToPointerThreadSafe(id);
+    const int classID = Object::StringToClassID(className);
+    if (object == nullptr || classID < 0 || !object->IsDerivedFrom(classID))
+        reference.instanceID = 0;
+}
+}
+
+void KeepOnlyLoadedStyleReferences(GUIStyle& style)
+{
+    for (int i = 0; i < GUIStyle::kStateCount; ++i)
+        KeepIfLoaded(style.GetState(i).background, "Texture2D");
+    KeepIfLoaded(style.m_Font, "Font");
 }
 
 // The managed wrapper classes create their native value in their constructor and free it in their

@@ -66,8 +66,11 @@ void WrapperValueCommand(const SerializationCommandArgs& args, CommandContext& c
     else if constexpr (kIsJSONRead<T>)
     {
         transfer.Transfer(value, args.name, TransferMetaFlags(args.metaFlags));
-        if (transfer.DidReadLastProperty())
-            storeValue();
+        if (!transfer.DidReadLastProperty())
+            return;
+        if constexpr (std::is_same_v<Field, GUIStyleField>)
+            KeepOnlyLoadedStyleReferences(value);
+        storeValue();
     }
     else if constexpr (kIsStreamedRead<T>)
     {
