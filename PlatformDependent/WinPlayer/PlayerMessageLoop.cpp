@@ -161,9 +161,11 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 1;
         case WM_GETMINMAXINFO:
         {
-            MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMinTrackSize.x = kMinimumWindowSize;
-            info->ptMinTrackSize.y = kMinimumWindowSize;
+            if (MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam))
+            {
+                info->ptMinTrackSize.x = kMinimumWindowSize;
+                info->ptMinTrackSize.y = kMinimumWindowSize;
+            }
             break;
         }
         case WM_WINDOWPOSCHANGING:

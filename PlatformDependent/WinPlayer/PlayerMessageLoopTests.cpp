@@ -181,6 +181,7 @@ TEST_F(PlayerWindowTest, TheWindowIsNeverSmallerThan128By128)
     EXPECT_EQ(128, info.ptMinTrackSize.y);
     EXPECT_EQ(1000, info.ptMaxSize.x) << "the other limits are left as they were";
     EXPECT_EQ(1000, info.ptMaxTrackSize.y);
+    SendMessageW(m_Window, WM_GETMINMAXINFO, 0, 0);     // a message without its record changes nothing
 
     SetWindowPos(m_Window, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER);
     RECT rect = {};
