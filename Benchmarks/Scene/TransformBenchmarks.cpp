@@ -1,10 +1,7 @@
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Benchmarks/Scene/SceneWorld.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,13 +31,7 @@ Vector3f Offset(int i)
 const std::vector<Transform*>& Hierarchy()
 {
     static std::vector<Transform*> nodes = [] {
-        InitializeMemory();
-        ExecuteInitializations();
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-        Tolva::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Tolva::GameObject::InitializeMessageHandlers();
+        StartSceneWorld();
         std::vector<Transform*> made;
         const auto node = [&made](Transform* parent, int i) {
             Tolva::GameObject* go = static_cast<Tolva::GameObject*>(Object::Produce(1, 0, kMemBaseObject, kObjectCreateDefault));

@@ -56,6 +56,16 @@ protected:
         SetStackTraceLogType(StackTraceLogType_ScriptOnly);
     }
 
+    // Console lines whose text contains the text.
+    static size_t ConsoleLinesContaining(const char* text)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        size_t count = 0;
+        for (const Line& line : s_Console)
+            if (line.text.find(text) != TolvaStr::npos)
+                ++count;
+        return count;
+    }
     static TolvaStr Formatted(const char* format, va_list args)
     {
         char text[4096];

@@ -156,6 +156,8 @@ TEST_F(ScriptSceneQueryTest, ScriptsFindGameObjectsByPathAndInstantiateThem)
     GameObject& leaf = NewGameObject("Leaf");
     leaf.QueryComponentTransform()->SetParent(root.QueryComponentTransform());
     EXPECT_EQ(ID(leaf), Call("Find", "Root/Leaf"));
+    EXPECT_EQ(ID(leaf), Call("Find", "Leaf"));
+    EXPECT_EQ("null", Call("Find", "/Leaf"));
     EXPECT_EQ(ID(root), Call("Find", "/Root"));
     EXPECT_EQ("null", Call("Find", "Root/Missing"));
 

@@ -1,11 +1,14 @@
 #include "Runtime/Preload/CachingManager.h"
 
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+
 #include "Runtime/File/GenerateHash.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +18,7 @@ namespace
 {
 const char kInfoFileName[] = "__info";
 const char kSharedCacheName[] = "Shared";
+const uint64_t kDefaultMaximumCacheSize = uint64_t(4) << 30;
 
 // A line holding only an optional "-" and decimal digits.
 bool ParseInteger(const std::string& line, int64_t& value)
@@ -30,8 +34,9 @@ bool ParseInteger(const std::string& line, int64_t& value)
 }
 }
 
-CachingManager::CachingManager() : m_CurrentCache(kSharedCacheName)
+CachingManager::CachingManager() : m_CurrentCache(kSharedCacheName), m_MaximumSize(kDefaultMaximumCacheSize)
 {
+    SetCachedDataFolderRelease(ReleaseCachedAssetBundleFile);
 }
 
 TolvaStr CachingManager::Cache::GetCacheFolderName(const TolvaStr& url, const Hash128& version) const
@@ -46,6 +51,26 @@ void CachingManager::Cache::TouchEntry(const TolvaStr& folder, int64_t timeStamp
 {
     Mutex::AutoLock lock(m_Lock);
     m_Index[folder] = timeStamp;
+}
+
+void CachingManager::Cache::ListEntriesOldestFirst(std::vector<TolvaStr>& folders)
+{
+    std::vector<std::pair<int64_t, TolvaStr>> entries;
+    {
+        Mutex::AutoLock lock(m_Lock);
+        for (const auto& entry : m_Index)
+            entries.push_back(std::make_pair(entry.second, entry.first));
+    }
+    std::sort(entries.begin(), entries.end());
+    folders.clear();
+    for (const auto& entry : entries)
+        folders.push_back(entry.second);
+}
+
+void CachingManager::Cache::RemoveEntry(const TolvaStr& folder)
+{
+    Mutex::AutoLock lock(m_Lock);
+    m_Index.erase(folder);
 }
 
 bool CachingManager::Cache::GetEntryTimeStamp(const TolvaStr& folder, int64_t& timeStamp)

@@ -1,9 +1,10 @@
 #pragma once
 
-// The download cache as far as the version queries of scripts need it: the current cache (a
-// folder under the cache root, with an index holding one entry per item folder), the item folder
-// names, and each item's "__info" file (its time stamp and file names). An item is one URL at one
-// version; the least recently used items are the first to go when the cache needs room.
+// The download cache: the current cache (a folder under the cache root, with an index holding
+// one entry per item folder), the item folder names, each item's "__info" file (its time stamp
+// and file names), and the storing side that bundle loads use: room made by deleting the least
+// recently used items, temporary folders under "Temp" moved into place when complete, the used
+// space, and the folders of loaded bundles held in use. An item is one URL at one version.
 
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -28,6 +29,8 @@ public:
         // Under the cache's lock: the index entry of the folder gets the time stamp.
         void     TouchEntry(const TolvaStr& folder, int64_t timeStamp);
         bool     GetEntryTimeStamp(const TolvaStr& folder, int64_t& timeStamp);   // false without an entry
+        void     ListEntriesOldestFirst(std::vector<TolvaStr>& folders);           // equal stamps by folder
+        void     RemoveEntry(const TolvaStr& folder);
 
     private:
         TolvaStr                    m_Name;
@@ -36,6 +39,9 @@ public:
     };
 
     CachingManager();
+    ~CachingManager();                                  // releases the folders still in use
+    CachingManager(const CachingManager&) = delete;
+    CachingManager& operator=(const CachingManager&) = delete;
 
     Cache& GetCurrentCache()                            { return m_CurrentCache; }
     // Whether the item's "__info" file is present and well formed.
@@ -50,13 +56,52 @@ public:
     // Writes a temporary file and renames it over "__info", so an interrupted write leaves the
     // old file; the bytes written, 0 on failure.
     static size_t WriteInfoFile(const TolvaStr& folder, const std::vector<TolvaStr>& fileNames, int64_t timeStamp);
+    static size_t WriteInfoFileNow(const TolvaStr& folder, const std::vector<TolvaStr>& fileNames);
+
+    // The storing side (CachingManagerStorage.cpp). Sizes are 64-bit byte counts.
+    bool     IsEnabled() const                          { return m_Enabled; }
+    void     SetEnabled(bool enabled)                   { m_Enabled = enabled; }
+    bool     GetCompressionEnabled() const              { return m_CompressionEnabled; } // stored bundles are LZ4
+    void     SetCompressionEnabled(bool enabled)        { m_CompressionEnabled = enabled; }
+    uint64_t GetMaximumSize();
+    void     SetMaximumSize(uint64_t bytes);
+    uint64_t GetUsedSize();
+    // The current cache's folder joined with the item folder name; "" without a cache root. An
+    // empty name gives the cache's folder itself, created when create is set.
+    TolvaStr GetCachePath(const TolvaStr& folderName, bool create);
+    // Deletes the least recently used items that exist and are neither in use nor locked until
+    // the bytes fit beside the used space; whether they now fit.
+    bool     FreeSpace(uint64_t bytes);
+    // A new unique folder under the cache's "Temp" folder; "" with the error "Failed to get
+    // Caching Temp directory!" when none can be made.
+    TolvaStr GetTemporaryFolder();
+    // Moves a complete temporary folder into place and clears its temporary flag; refuses an
+    // existing destination. Failures are logged.
+    bool     MoveTemporaryFolder(const TolvaStr& temporaryFolder, const TolvaStr& finalFolder);
+    // Holds the folder's "__lock" file open and locked while a loaded bundle uses the folder, so
+    // freeing space never deletes it.
+    bool     MarkFolderInUse(const TolvaStr& folder);
+    void     ReleaseFolderInUse(const TolvaStr& folder);   // nothing when it is not in use
+    bool     IsFolderInUse(const TolvaStr& folder);
+    // Counts a completed item's bytes as used and enters it into the index as used now.
+    void     AddCompletedEntry(const TolvaStr& folder, uint64_t size);
 
 private:
+    struct StoredEntry;
     TolvaStr ItemFolder(const TolvaStr& url, const Hash128& version);   // "" without a cache root
 
     Cache m_CurrentCache;
+    bool  m_Enabled = true;
+    bool  m_CompressionEnabled = true;
+    Mutex m_SpaceLock;                                  // the sizes and the folders in use
+    uint64_t m_MaximumSize;
+    uint64_t m_UsedSize = 0;
+    std::map<TolvaStr, uint64_t> m_EntrySizes;          // item folder → bytes counted as used
+    std::map<TolvaStr, StoredEntry*> m_FoldersInUse;    // item folder → its held "__lock"
 };
 
 CachingManager& GetCachingManager();        // made on first use
 // The download cache's root: the user data folder's "Caches", created; "" when there is none.
 TolvaStr GetCacheRootFolder();
+// Releases a cache folder that a loaded bundle used (its in-use mark and "__lock" file).
+void     ReleaseCachedAssetBundleFile(const char* folder);

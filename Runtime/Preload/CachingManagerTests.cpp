@@ -1,10 +1,11 @@
 #include "Runtime/Preload/CachingManager.h"
+#include "Runtime/Preload/TestFixtures/TemporaryDataHome.h"
 #include "Runtime/Serialize/Persistence/TestFixtures/PersistenceTestSupport.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
-#include <cstdlib>
 #include <ctime>
+#include <memory>
 
 namespace
 {
@@ -19,27 +20,16 @@ Hash128 Version(uint8_t first)
 class CachingManagerTest : public LogCapture
 {
 protected:
-    TempDirectory m_Folder;
-    std::string m_SavedDataHome;
-    bool m_HadDataHome = false;
+    std::unique_ptr<TemporaryDataHome> m_DataHome;
 
     void SetUp() override
     {
         LogCapture::SetUp();
-        if (const char* saved = std::getenv("XDG_DATA_HOME"))
-            m_SavedDataHome = saved, m_HadDataHome = true;
-        setenv("XDG_DATA_HOME", m_Folder.Root().c_str(), 1);
-        DestroyVirtualFileSystem();
-        CreateVirtualFileSystem();
+        m_DataHome.reset(new TemporaryDataHome());
     }
     void TearDown() override
     {
-        if (m_HadDataHome)
-            setenv("XDG_DATA_HOME", m_SavedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        DestroyVirtualFileSystem();
-        CreateVirtualFileSystem();
+        m_DataHome.reset();
         LogCapture::TearDown();
     }
     // Makes the item's folder with an "__info" file listing the names.
@@ -55,7 +45,7 @@ protected:
 
 TEST_F(CachingManagerTest, OnlyTheDownloadedVersionOfAUrlIsCached)
 {
-    ASSERT_EQ(m_Folder.Root() + "/Tolva/Caches", GetCacheRootFolder());
+    ASSERT_EQ(m_DataHome->Root() + "/Tolva/Caches", GetCacheRootFolder());
     Download("http://example.test/level.bundle?token=1", Version(7), {"CAB-level"});
     CachingManager& caching = GetCachingManager();
     EXPECT_TRUE(caching.IsVersionCached("http://example.test/level.bundle?token=1", Version(7)));

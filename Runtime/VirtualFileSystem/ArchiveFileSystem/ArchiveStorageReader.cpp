@@ -382,9 +382,10 @@ int ArchiveStorageReader::FinishTables()
         m_BlockCompressedOffsets[i + 1] = m_BlockCompressedOffsets[i] + block.compressedSize;
     }
 
-    // Every stored byte must lie in the file before anything is read from it.
+    // Every stored byte must lie in the file before anything is read from it, unless the file is
+    // still arriving.
     const uint64_t storedEnd = m_BlockCompressedOffsets[blocks.size()] + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
-    if (m_DataOffset > m_FileSize || storedEnd > m_FileSize - m_DataOffset)
+    if (!m_IncrementalInput && (m_DataOffset > m_FileSize || storedEnd > m_FileSize - m_DataOffset))
         return kArchiveInitializeIncomplete;
     if (!AreArchiveNodesInside(m_Nodes, GetUncompressedSize()))
     {

@@ -47,6 +47,9 @@ public:
     // on success, and is closed on failure.
     int  Initialize(const char* path);
     int  Initialize(const FileSystemEntry& entry);
+    // Before Initialize: the file is still arriving (a converter's input), so blocks may end
+    // beyond its current end; their reads come up short until the bytes are there.
+    void SetIncrementalInput(bool incremental)      { m_IncrementalInput = incremental; }
 
     // Copies stream bytes from position; fewer at the stream's end. False when not initialised,
     // at or beyond the end, or when a block cannot be read or decoded.
@@ -117,6 +120,7 @@ private:
     int m_UseCount;
     mutable Mutex m_FileMutex;                          // use count and every accessor call
     bool m_SkipLegacyLengthField;
+    bool m_IncrementalInput = false;
 
     std::mutex m_CacheMutex;                            // entry list, entry choice, stamps, busy, references
     std::condition_variable m_CacheFilled;              // a whole block finished filling
