@@ -55,6 +55,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Video
   Runtime/Profiler/Statistics
   PlatformDependent/Win/Input
+  PlatformDependent/Win/DUriviv
   PlatformDependent/WinPlayer)
 
 # These folders allocate, lock and log through each other, so they link as one library,

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 areas=(Threads Jobs Allocator Profiler ProfilerStatistics EventQueue VirtualFileSystem File
-       BaseClasses Persistence SceneManager AssetBundles Preload)
+       BaseClasses Persistence SceneManager AssetBundles Preload Plugins)
 targets=()
 for area in "${areas[@]}"; do
   targets+=("${area}Tests")

@@ -1,16 +1,16 @@
 #include "External/VideoInput/VideoInput.h"
 
+#include "External/VideoInput/V4L2Capture.h"
+#include "External/VideoInput/V4L2Device.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <fcntl.h>
 #include <linux/videodev2.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -43,21 +43,16 @@ const int kMaxSystemDevices = 64;
 bool ReadSystemDeviceName(int index, char (&name)[kVideoInputMaxNameLength + 1], std::string& path)
 {
     path = "/dev/video" + std::to_string(index);
-    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    std::unique_ptr<V4L2Device> device = OpenV4L2Device(path);
     v4l2_capability capability = {};
-    int result;
-    do
-        result = ioctl(fd, VIDIOC_QUERYCAP, &capability);
-    while (result < 0 && errno == EINTR);
-    close(fd);
-    if (result < 0)
+    if (device == nullptr || device->Control(VIDIOC_QUERYCAP, &capability) != 0)
         return false;
     const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) != 0 ? capability.device_caps : capability.capabilities;
     if ((caps & V4L2_CAP_VIDEO_CAPTURE) == 0)
         return false;
-    std::snprintf(name, sizeof(name), "%s", reinterpret_cast<const char*>(capability.card));
+    // The card name is a fixed field that need not be terminated.
+    const size_t length = strnlen(reinterpret_cast<const char*>(capability.card), sizeof(capability.card));
+    std::snprintf(name, sizeof(name), "%.*s", static_cast<int>(length), reinterpret_cast<const char*>(capability.card));
     return true;
 }
 
@@ -93,6 +88,7 @@ struct VideoInput::Device
     int             height = 0;
     unsigned        frame = 0;      // frames delivered so far
     bool            frameCopied = true;
+    std::shared_ptr<V4L2Capture> capture;   // the stream of a set-up system device
 };
 
 void RegisterSyntheticCamera(const SyntheticCameraSpec& spec)
@@ -197,12 +193,16 @@ bool VideoInput::SetupDevice(int device, int width, int height)
         ErrorString(Format("VIDEOINPUT: device %d (%s) is already set up", device, slot.name).c_str());
         return false;
     }
-    if (slot.source != DeviceSource::kSynthetic)
+    if (slot.source == DeviceSource::kSystem)
     {
-        // Streaming from the system's capture devices needs their pixel formats converted; that
-        // is not done yet, so such a device is listed but cannot be opened.
-        ErrorString(Format("VIDEOINPUT: capture from %s (%s) is not supported", slot.path.c_str(), slot.name).c_str());
-        return false;
+        std::shared_ptr<V4L2Capture> capture(new V4L2Capture());
+        if (!capture->Open(slot.path, width, height, slot.idealFramerate))
+            return false;
+        slot.capture = capture;
+        slot.width = capture->GetLayout().width;
+        slot.height = capture->GetLayout().height;
+        slot.setup = true;
+        return true;
     }
     const SyntheticCameraSpec& spec = slot.spec;
     slot.width = width > 0 ? (width < spec.maxWidth ? width : spec.maxWidth) : spec.defaultWidth;
@@ -233,6 +233,8 @@ int VideoInput::IsFrameNew(int device)
     if (!IsDeviceSetup(device))
         return -1;
     Device& slot = m_Devices[device];
+    if (slot.capture != nullptr)
+        return slot.capture->Poll();
     {
         std::lock_guard<std::mutex> lock(gSyntheticMutex);
         bool connected = false;
@@ -261,6 +263,8 @@ bool VideoInput::GetPixels(int device, uint8_t* destination, int rowBytes)
         ErrorString(Format("VIDEOINPUT: rows of %d bytes cannot hold %d pixels", rowBytes, slot.width).c_str());
         return false;
     }
+    if (slot.capture != nullptr)
+        return slot.capture->CopyFrame(destination, rowBytes);
     DrawTestPattern(destination, rowBytes, slot.width, slot.height, slot.frame);
     slot.frameCopied = true;
     return true;
@@ -271,6 +275,7 @@ void VideoInput::StopDevice(int device)
     if (device < 0 || device >= kVideoInputMaxDevices)
         return;
     Device& slot = m_Devices[device];
+    slot.capture.reset();
     slot.setup = false;
     slot.width = 0;
     slot.height = 0;

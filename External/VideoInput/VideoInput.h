@@ -5,9 +5,10 @@
 
 // The webcam capture kit: enumerates capture devices, sets one up at a requested size and hands
 // out its newest frame as 32-bit pixels. Devices are the system's video-capture devices
-// (/dev/video*, by their driver's card name) and the synthetic ones a program registers, which
-// draw a moving test pattern and can be unplugged on request. One kit object serves a process,
-// on the main thread.
+// (/dev/video*, by their driver's card name), streamed through the kernel's video interface and
+// converted from their pixel format (V4L2Capture), and the synthetic ones a program registers,
+// which draw a moving test pattern and can be unplugged on request. One kit object serves a
+// process, on the main thread.
 //
 // Pixels are R, G, B, A bytes, rows from the top of the picture down.
 

@@ -4,6 +4,7 @@
 #include "External/Win32/Modules.h"
 #include "External/Win32/SDLEvents.h"
 #include "External/Win32/Window.h"
+#include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/ProcessorFeatures.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
@@ -22,6 +23,7 @@
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/ScreenSelector.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -373,6 +375,8 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         winutils::ShowErrorTextAndExit("Failed to load mono");
     SetMonoLoaderReportFunction(nullptr);
 
+    if (!ModuleManager::Get().IsLoaded())
+        ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         winutils::ShowErrorTextAndExit("Failed to initialize player");
 

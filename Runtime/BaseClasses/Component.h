@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct MessageIdentifier;
+struct GarbageCollectorThreadState;
 
 namespace Tolva
 {
@@ -58,6 +59,8 @@ class Component : public EditorExtension
     virtual void WillDestroyComponent()             {}
     // The game object stopped being active (or the component is about to go).
     virtual void Deactivate(DeactivateOperation)    {}
+    // Reports the game object as reachable to the unused-asset collector; nothing when unattached.
+    void MarkGameObjectAndComponentDependencies(GarbageCollectorThreadState& state) const;
 
     static bool MightContainPPtr()                  { return true; }
     static bool AllowTransferOptimization()         { return false; }

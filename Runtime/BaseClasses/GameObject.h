@@ -14,6 +14,7 @@
 
 class Transform;
 class AwakeFromLoadQueue;
+struct GarbageCollectorThreadState;
 
 namespace Tolva
 {
@@ -121,6 +122,8 @@ class GameObject : public EditorExtension
     static void RegisterSetGONameCallback(GameObjectCallback callback)  { s_SetGONameCallback = callback; }
     static void InitializeClass();                      // creates the active lists (once)
     static void CleanupClass();                         // frees the lists, the handler and the forwarders
+    // Reports every listed component as reachable to the unused-asset collector.
+    void        MarkGameObjectAndComponentDependencies(GarbageCollectorThreadState& state) const;
     static ActiveGameObjectLists& GetActiveGameObjectLists() { return *s_ActiveGameObjects; }
 
     // Activation (GameObjectActivation.cpp).

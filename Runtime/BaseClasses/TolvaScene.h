@@ -9,6 +9,7 @@
 class AwakeFromLoadQueue;
 class Object;
 class Transform;
+struct GarbageCollectorThreadState;
 struct TolvaScene;
 
 // The link of a root transform into one scene's list of roots: the list node plus the scene
@@ -51,6 +52,8 @@ struct TolvaScene
     void InstallLevelManagers();
     void DestroyLevelManagers();
     bool OwnsLevelManager(const Object* manager) const;
+    // Reports the four level managers as reachable to the unused-asset collector.
+    void MarkLevelManagersAsRoots(GarbageCollectorThreadState& state) const;
 
     // Destroys the game objects of the roots, each root once: a root whose destruction is refused
     // leaves the scene instead, so that nothing keeps it in the list.

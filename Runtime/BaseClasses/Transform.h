@@ -74,6 +74,9 @@ class Transform : public Tolva::Component
     void        SetAsLastSibling()                  { SetSiblingIndexInternal(0x7FFFFFFF, true); }
     void        MoveAfter(Transform* sibling);      // null puts it first
 
+    // Reports every child and the parent as reachable to the unused-asset collector.
+    void        MarkDependencies(GarbageCollectorThreadState& state) const;
+
     // Notification.
     void        SendTransformChanged(int mask);     // this transform and its whole subtree
     void        SendTransformChangedToModifiedTransforms(); // the subtrees with pending changes

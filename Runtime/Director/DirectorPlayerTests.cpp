@@ -125,15 +125,49 @@ TEST(DirectorPlayer, ForwarderIgnoresTheParentAndPassesTheResultBack)
     EXPECT_TRUE(ForwardPlayableVisit(context, child, &parent, 1, 2, 3));
     EXPECT_EQ((std::vector<std::string>{ "child(2,c,1,3)", "child(2,c,1,3)" }), log);
 
-    // The base playable's reaction goes to the script callback, when one is installed.
-    Playable plain;
-    EXPECT_FALSE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3));
-    static std::vector<double> received;
-    SetPlayableScriptCallback([](Playable&, double second, void*, double first, double third) {
-        received = { second, first, third };
+}
+
+namespace
+{
+// Records the visits handed to scripts and the handles released.
+class RecordingScripting : public PlayableScripting
+{
+public:
+    bool ProcessGraphVisit(Playable& playable, double second, void*, double first, double third) override
+    {
+        visits.push_back({ static_cast<double>(playable.GetScriptHandle()), second, first, third });
         return true;
-    });
-    EXPECT_TRUE(ForwardPlayableVisit(context, plain, &parent, 1, 2, 3));
-    SetPlayableScriptCallback(nullptr);
-    EXPECT_EQ((std::vector<double>{ 2, 1, 3 }), received);
+    }
+    void ReleaseScriptHandle(uint32_t handle) override { released.push_back(handle); }
+
+    std::vector<std::vector<double>> visits;
+    std::vector<uint32_t> released;
+};
+} // namespace
+
+// The base playable's reaction goes to its script object through the installed scripting; a
+// playable without one, or with no scripting installed, reacts with false. The playable releases
+// its handle when it is replaced and when the playable goes.
+TEST(DirectorPlayer, BasePlayableHandsTheVisitToItsScriptObject)
+{
+    RecordingScripting scripting;
+    char context[] = "c";
+    {
+        Playable plain;
+        EXPECT_FALSE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3));
+        plain.SetScriptHandle(41);
+        EXPECT_FALSE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3)) << "no scripting installed";
+        plain.SetScriptHandle(0);
+
+        SetPlayableScripting(&scripting);
+        EXPECT_FALSE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3)) << "no script object";
+        EXPECT_TRUE(scripting.visits.empty());
+        plain.SetScriptHandle(7);
+        EXPECT_TRUE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3));
+        plain.SetScriptHandle(8);
+        EXPECT_TRUE(ForwardPlayableVisit(context, plain, nullptr, 4, 5, 6));
+    }
+    SetPlayableScripting(nullptr);
+    EXPECT_EQ((std::vector<std::vector<double>>{ { 7, 2, 1, 3 }, { 8, 5, 4, 6 } }), scripting.visits);
+    EXPECT_EQ((std::vector<uint32_t>{ 7, 8 }), scripting.released);
 }

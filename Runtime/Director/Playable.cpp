@@ -5,7 +5,7 @@
 
 namespace
 {
-std::atomic<PlayableScriptCallback> gScriptCallback{ nullptr };
+std::atomic<PlayableScripting*> gScripting{ nullptr };
 
 void Walk(void* context, Playable& playable, Playable* parent, double firstValue, double secondValue, double thirdValue,
           float weight, PlayableVisitor visitor, std::vector<const Playable*>& path)
@@ -22,10 +22,26 @@ void Walk(void* context, Playable& playable, Playable* parent, double firstValue
 }
 } // namespace
 
+Playable::~Playable()
+{
+    SetScriptHandle(0);
+}
+
 bool Playable::ProcessGraphVisit(double secondValue, void* context, double firstValue, double thirdValue)
 {
-    PlayableScriptCallback callback = gScriptCallback.load();
-    return callback != nullptr && callback(*this, secondValue, context, firstValue, thirdValue);
+    PlayableScripting* scripting = gScripting.load();
+    return m_ScriptHandle != 0 && scripting != nullptr &&
+           scripting->ProcessGraphVisit(*this, secondValue, context, firstValue, thirdValue);
+}
+
+void Playable::SetScriptHandle(uint32_t handle)
+{
+    if (m_ScriptHandle == handle)
+        return;
+    PlayableScripting* scripting = gScripting.load();
+    if (m_ScriptHandle != 0 && scripting != nullptr)
+        scripting->ReleaseScriptHandle(m_ScriptHandle);
+    m_ScriptHandle = handle;
 }
 
 void Playable::AddInput(Playable* input, float weight)
@@ -39,9 +55,14 @@ void Playable::SetInputWeight(int index, float weight)
         m_Inputs[index].weight = weight;
 }
 
-void SetPlayableScriptCallback(PlayableScriptCallback callback)
+void SetPlayableScripting(PlayableScripting* scripting)
 {
-    gScriptCallback.store(callback);
+    gScripting.store(scripting);
+}
+
+PlayableScripting* GetPlayableScripting()
+{
+    return gScripting.load();
 }
 
 void WalkPlayableGraph(void* context, Playable& root, Playable* parent, double firstValue, double secondValue,

@@ -16,6 +16,10 @@
 struct MonoClass;
 
 struct Ray;
+namespace Tolva
+{
+class Component;
+}
 
 // The audio module; its custom filters for script components are those of IScriptAudioFilters.
 class IAudio : public IScriptAudioFilters
@@ -44,6 +48,8 @@ public:
     static constexpr int kStatisticsWords = 13;
     virtual ~IPhysics() {}
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 13 words
+    // Sets a capsule collider's "m_Height" and rebuilds its physics shape when it has one.
+    virtual void SetCapsuleHeight(Tolva::Component& capsule, float height) = 0;
 };
 
 class IPhysics2D : public IScriptCollisions

@@ -147,6 +147,7 @@ class StatisticsOnlyPhysics : public IPhysics
 {
 public:
     void GetProfilerStatistics(uint32_t*) override {}
+    void SetCapsuleHeight(Tolva::Component&, float) override {}
 };
 class StatisticsOnlyPhysics2D : public IPhysics2D
 {

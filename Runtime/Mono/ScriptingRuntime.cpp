@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ComponentScripting.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
+#include "Runtime/Mono/PlayableScripting.h"
 #include "Runtime/Mono/ScriptComponentBindings.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -158,6 +159,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     mono_runtime_unhandled_exception_policy_set(0);
     InstallObjectScriptingInterface();
     InstallComponentScriptingInterface();
+    InstallPlayableScripting();
     RegisterAllInternalCalls();
     RegisterScriptComponentBindings();
 
@@ -169,6 +171,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 void CleanupScriptingRuntime()
 {
     SetLogPreprocessHook(nullptr);
+    RemovePlayableScripting();
     RemoveComponentScriptingInterface();
     RemoveObjectScriptingInterface();
     mono_threads_set_shutting_down();

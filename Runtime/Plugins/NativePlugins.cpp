@@ -1,13 +1,17 @@
 #include "Runtime/Plugins/NativePlugins.h"
 
 #include "PlatformDependent/Win/NativeLibraryPath.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +33,8 @@ std::shared_ptr<const PluginTable>  gTable = std::make_shared<const PluginTable>
 std::mutex                          gPathMutex;
 TolvaStr                            gPluginFolder;
 std::map<TolvaStr, TolvaStr>        gPathCache;
+
+std::atomic<int>                    gLastRendererKind{ kGfxRendererNull };
 
 std::mutex                          gInterfaceMutex;
 std::map<std::pair<unsigned long long, unsigned long long>, void*> gInterfaces;
@@ -76,6 +82,19 @@ TolvaStr ResolvePluginPath(const TolvaStr& name)
     gPathCache[name] = path;
     return path;
 }
+
+// The build settings' plug-ins load as soon as the global game managers are.
+void RegisterPreloadedPluginLoading(void*)
+{
+    GlobalCallbacks::Get().engineInitializedNoGraphics.Register(&LoadBuildSettingsPreloadedPlugins);
+}
+
+void UnregisterPreloadedPluginLoading(void*)
+{
+    GlobalCallbacks::Get().engineInitializedNoGraphics.Unregister(&LoadBuildSettingsPreloadedPlugins);
+}
+
+InitCleanupRegistration gPreloadedPluginLoading(&RegisterPreloadedPluginLoading, &UnregisterPreloadedPluginLoading);
 } // namespace
 
 TolvaInterfaces* GetPluginInterfaces()
@@ -144,6 +163,9 @@ void RegisterNativePlugin(void* module, const NativePluginEntryPoints& entries)
 
 int PluginsSetGraphicsDevice(void* device, int rendererKind, int eventType)
 {
+    if (eventType == kTolvaGfxDeviceEventInitialize)
+        gLastRendererKind.store(rendererKind);
+    GlobalCallbacks::Get().pluginGfxDeviceEvent.Invoke(eventType);
     const std::shared_ptr<const PluginTable> table = GetTable();
     for (const NativePlugin& plugin : *table)
         if (plugin.entries.setGraphicsDevice != nullptr)
@@ -159,6 +181,11 @@ void PluginsRenderEvent(int eventId)
     for (const NativePlugin& plugin : *table)
         if (plugin.entries.renderEvent != nullptr)
             plugin.entries.renderEvent(eventId);
+}
+
+int GetPluginsRendererKind()
+{
+    return gLastRendererKind.load();
 }
 
 int GetNativePluginCount()
@@ -182,4 +209,10 @@ void LoadPreloadedPlugins(const std::vector<TolvaStr>& names)
         FindAndLoadNativePlugin(name);
         PluginsSetGraphicsDevice(nullptr, kGfxRendererNull, kTolvaGfxDeviceEventInitialize);
     }
+}
+
+void LoadBuildSettingsPreloadedPlugins()
+{
+    if (const BuildSettings* settings = GetBuildSettings())
+        LoadPreloadedPlugins(settings->preloadedPlugins);
 }

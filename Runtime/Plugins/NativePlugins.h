@@ -60,8 +60,11 @@ TolvaStr    FindAndLoadNativePlugin(const TolvaStr& name, void** module = nullpt
 void        FindNativePluginEntryPoints(void* module);      // looks the entries up and registers the module
 void        RegisterNativePlugin(void* module, const NativePluginEntryPoints& entries);   // once per module
 
-// Hands a device event to every plug-in in load order; returns the number of plug-ins.
+// Hands a device event to the engine's device-event callbacks, then to every plug-in in load
+// order; returns the number of plug-ins. An initialise event's renderer kind is remembered.
 int         PluginsSetGraphicsDevice(void* device, int rendererKind, int eventType);
+// The renderer kind of the last initialise event; the null renderer before any.
+int         GetPluginsRendererKind();
 // Hands a render event to every plug-in that takes them, when a graphics device exists.
 void        PluginsRenderEvent(int eventId);
 int         GetNativePluginCount();
@@ -69,5 +72,8 @@ int         GetNativePluginCount();
 // has none.
 int         GetNativePluginAudioEffectDefinitions(int index, void*** definitions);
 // Loads every named plug-in, each followed by a device event (no device, null renderer,
-// initialise). The player passes its build settings' preloaded plug-ins.
+// initialise).
 void        LoadPreloadedPlugins(const std::vector<TolvaStr>& names);
+// The build settings' preloaded plug-ins, when the build settings are loaded. Registered at
+// start-up on the callbacks that run once the global game managers are loaded.
+void        LoadBuildSettingsPreloadedPlugins();

@@ -1,5 +1,6 @@
 #include "Runtime/Plugins/NativePlugins.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/EventQueue/EventQueue.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -24,7 +26,8 @@ void CopyFile(const std::string& from, const std::string& to)
 }
 
 // One data folder for the process: plug-ins stay loaded, so every test uses names of its own.
-// Plugins/x86_64 holds "Full.so", "Twice.so", "libPrefixed.so", "Empty.so" and "Race<N>.so";
+// Plugins/x86_64 holds "Full.so", "Twice.so", "libPrefixed.so", "Empty.so", "Race<N>.so" and
+// "DeviceEvents.so";
 // "Outside.so" lies in the data folder itself, beside the plug-in folder.
 class NativePlugins : public testing::Test
 {
@@ -38,7 +41,8 @@ protected:
         const std::string folder = plugins + "/x86_64";
         ASSERT_EQ(0, mkdir(plugins.c_str(), 0700));
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
-        for (const char* name : { "Full.so", "Twice.so", "libPrefixed.so", "Race0.so", "Race1.so", "Race2.so", "Race3.so" })
+        for (const char* name : { "Full.so", "Twice.so", "libPrefixed.so", "Race0.so", "Race1.so", "Race2.so", "Race3.so",
+                                  "DeviceEvents.so" })
             CopyFile(TOLVA_TEST_PLUGIN_FULL, folder + "/" + name);
         CopyFile(TOLVA_TEST_PLUGIN_EMPTY, folder + "/Empty.so");
         CopyFile(TOLVA_TEST_PLUGIN_FULL, sDataFolder + "/Outside.so");
@@ -153,4 +157,34 @@ TEST_F(NativePlugins, LoadingOnThreadsWhileEventsIterateTheTable)
     done.store(true);
     reader.join();
     EXPECT_EQ(before + 4, GetNativePluginCount());
+}
+
+namespace
+{
+std::vector<int> gEngineDeviceEvents;
+void RecordEngineDeviceEvent(int eventType)
+{
+    gEngineDeviceEvents.push_back(eventType);
+}
+} // namespace
+
+// A device event goes to the engine's device-event callbacks, then to each plug-in; the renderer
+// kind of an initialise event is remembered, that of other events is not.
+TEST_F(NativePlugins, DeviceEventsReachTheEngineAndThePlugInsAndTheKindIsRemembered)
+{
+    void* module = nullptr;
+    FindAndLoadNativePlugin("DeviceEvents", &module);
+    ASSERT_NE(nullptr, module);
+    gEngineDeviceEvents.clear();
+    GlobalCallbacks::Get().pluginGfxDeviceEvent.Register(&RecordEngineDeviceEvent);
+    EXPECT_EQ(GetNativePluginCount(), PluginsSetGraphicsDevice(nullptr, 17, kTolvaGfxDeviceEventInitialize));
+    EXPECT_EQ(17, GetPluginsRendererKind());
+    PluginsSetGraphicsDevice(nullptr, 2, kTolvaGfxDeviceEventBeforeReset);
+    EXPECT_EQ(17, GetPluginsRendererKind());
+    PluginsSetGraphicsDevice(nullptr, 4, kTolvaGfxDeviceEventInitialize);
+    GlobalCallbacks::Get().pluginGfxDeviceEvent.Unregister(&RecordEngineDeviceEvent);
+    EXPECT_EQ(4, GetPluginsRendererKind());
+    EXPECT_EQ((std::vector<int>{ 0, 2, 0 }), gEngineDeviceEvents);
+    EXPECT_NE(std::string::npos, Calls(module).find("SetGraphicsDevice(17,0);SetGraphicsDevice(2,2);SetGraphicsDevice(4,0);"))
+        << Calls(module);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Preload/GarbageCollectAssetsOperation.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Preload/GarbageCollectSharedAssets.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 
@@ -8,6 +9,12 @@ void GarbageCollectAssetsOperation::Perform()
 {
     if (PersistentManager* persistent = GetPersistentManagerPtr())
         persistent->UnloadUnusedStreams();
+}
+
+void GarbageCollectAssetsOperation::IntegrateMainThread()
+{
+    GarbageCollectSharedAssets(m_IncludeScripts);
+    SetProgress(1.0f);
 }
 
 GarbageCollectAssetsOperation* QueueGarbageCollectAssetsOperation(bool includeScripts)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GarbageCollectorState.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -37,6 +38,15 @@ RuntimeSceneManager* gRuntimeSceneManager = nullptr;
 void CreateRuntimeSceneManagerCallback(void*)   { CreateRuntimeSceneManager(); }
 void DestroyRuntimeSceneManagerCallback(void*)  { DestroyRuntimeSceneManager(); }
 InitCleanupRegistration gRuntimeSceneManagerRegistration(CreateRuntimeSceneManagerCallback, DestroyRuntimeSceneManagerCallback, 0);
+
+// The unused-asset collector's roots of the scene manager: every scene's level managers.
+void MarkSceneLevelManagersAsRoots(GarbageCollectorThreadState& state)
+{
+    if (gRuntimeSceneManager == nullptr)
+        return;
+    for (int i = 0; i < gRuntimeSceneManager->GetSceneCount(); ++i)
+        gRuntimeSceneManager->GetSceneAt(i)->MarkLevelManagersAsRoots(state);
+}
 
 // The object of an instance ID: in memory, else read from its file; null for 0 and for none.
 Object* ResolveInstanceID(int instanceID)
@@ -542,12 +552,15 @@ RuntimeSceneManager* GetRuntimeSceneManagerPtr()
 
 void CreateRuntimeSceneManager()
 {
-    if (gRuntimeSceneManager == nullptr)
-        gRuntimeSceneManager = TOLVA_NEW_AS_ROOT(RuntimeSceneManager, kMemSceneManager, "Runtime", "RuntimeSceneManager");
+    if (gRuntimeSceneManager != nullptr)
+        return;
+    gRuntimeSceneManager = TOLVA_NEW_AS_ROOT(RuntimeSceneManager, kMemSceneManager, "Runtime", "RuntimeSceneManager");
+    GlobalCallbacks::Get().unloadUnusedAssets.Register(MarkSceneLevelManagersAsRoots);
 }
 
 void DestroyRuntimeSceneManager()
 {
+    GlobalCallbacks::Get().unloadUnusedAssets.Unregister(MarkSceneLevelManagersAsRoots);
     TOLVA_DELETE(gRuntimeSceneManager, kMemSceneManager);
     gRuntimeSceneManager = nullptr;
 }

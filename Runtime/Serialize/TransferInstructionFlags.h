@@ -14,6 +14,7 @@ enum TransferInstructionFlags : uint32_t
     kCopyTransfer = 0x4000,                 // an in-memory copy: links to the object's place are left out
     kSerializedFileReadMode1 = 0x800000,    // added by the serialized file reader in its read mode 1
     kBuiltinResourcesFileOption = 0x1000000,// the data comes from the built-in resources file
+    kPerformUnloadDependencyTracking = 0x2000000, // the unused-asset collector visits the references
 };
 
 inline TransferInstructionFlags operator|(TransferInstructionFlags a, TransferInstructionFlags b) { return TransferInstructionFlags(uint32_t(a) | uint32_t(b)); }

@@ -115,8 +115,9 @@ void WebCamTexture::Update()
     if (state == 0)
         return;
     ProfilerAutoSample upload(&gWebcamUploadTexture);
-    gVideoInput->GetPixels(m_DeviceIndex, GetImageBuffer(), GetDataWidth() * 4);
-    UploadTextureData();
+    // A frame that could not be converted (the kit logs why) leaves the texture as it was.
+    if (gVideoInput->GetPixels(m_DeviceIndex, GetImageBuffer(), GetDataWidth() * 4))
+        UploadTextureData();
 }
 
 void GetWebCamDevices(std::vector<WebCamDevice>& devices, bool refresh)

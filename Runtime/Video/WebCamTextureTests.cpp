@@ -1,5 +1,6 @@
 #include "Runtime/Video/WebCamTexture.h"
 
+#include "External/VideoInput/TestFixtures/FakeV4L2Device.h"
 #include "External/VideoInput/VideoInput.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -216,4 +218,59 @@ TEST_F(WebCamTextureTest, WithoutTheUsersGrantNothingStarts)
     EXPECT_FALSE(texture->IsCapturing());
     EXPECT_FALSE(texture->IsPlaying());
     EXPECT_EQ(1, Logged("Cannot use web cam, since the user has not authorized this!"));
+}
+
+// A system camera streams through the kernel's video interface: its frames, converted from the
+// device's pixel format, become the texture's pixels.
+TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
+{
+    struct FakeNodes
+    {
+        FakeNodes() { SetV4L2DeviceOpener(&FakeV4L2Device::Open); }
+        ~FakeNodes()
+        {
+            SetV4L2DeviceOpener(nullptr);
+            FakeV4L2Node::Nodes().clear();
+        }
+    } fakeNodes;
+    std::shared_ptr<FakeV4L2Node> node(new FakeV4L2Node());
+    node->card = "Desk Camera";
+    node->formats = { V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_UYVY };
+    FakeV4L2Node::Nodes()["/dev/video0"] = node;
+    GrantWebCam();
+    Cameras({});
+
+    WebCamTexture* texture = Make();
+    texture->SetDevice("Desk Camera");
+    texture->SetRequestedWidth(2);
+    texture->SetRequestedHeight(2);
+    texture->Play();
+    ASSERT_TRUE(texture->IsCapturing());
+    EXPECT_EQ(0, texture->GetDeviceIndex());
+    ASSERT_EQ(2, texture->GetDataWidth());
+    ASSERT_EQ(2, texture->GetDataHeight());
+
+    BaseWebCamTexture::UpdateAll();
+    EXPECT_FALSE(texture->DidUpdateThisFrame()) << "no frame has finished yet";
+    // Black then white on each row, neutral chroma.
+    ASSERT_TRUE(node->Deliver({ 128, 16, 128, 235, 128, 16, 128, 235 }));
+    BaseWebCamTexture::UpdateAll();
+    EXPECT_TRUE(texture->DidUpdateThisFrame());
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(texture->GetPixels(pixels));
+    EXPECT_EQ((std::vector<uint8_t>{ 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255 }), pixels);
+
+    // A frame cut short is not shown: the texture keeps the last good one.
+    ASSERT_TRUE(node->Deliver({ 128, 235, 128, 235 }));
+    BaseWebCamTexture::UpdateAll();
+    EXPECT_FALSE(texture->DidUpdateThisFrame());
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(texture->GetPixels(kept));
+    EXPECT_EQ(pixels, kept);
+
+    node->unplugged = true;
+    BaseWebCamTexture::UpdateAll();
+    EXPECT_FALSE(texture->IsCapturing());
+    EXPECT_EQ(1, Logged("Error capturing camera feed. Maybe the camera has been disconnected?"));
+    EXPECT_EQ(0, node->openCount);
 }

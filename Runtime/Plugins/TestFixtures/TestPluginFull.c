@@ -1,12 +1,17 @@
-/* A native plug-in exporting every entry point; each call is appended to a text the test reads. */
+/* A native plug-in exporting every entry point; each call is appended to a text the test reads.
+   Calls may come from several threads at once, so the text is appended under a lock. */
+#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 
 static char gCalls[4096];
+static pthread_mutex_t gCallsLock = PTHREAD_MUTEX_INITIALIZER;
 
 static void Record(const char* call)
 {
+    pthread_mutex_lock(&gCallsLock);
     strncat(gCalls, call, sizeof(gCalls) - strlen(gCalls) - 1);
+    pthread_mutex_unlock(&gCallsLock);
 }
 
 const char* TestPluginCalls(void) { return gCalls; }

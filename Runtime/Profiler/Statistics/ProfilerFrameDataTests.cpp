@@ -94,6 +94,7 @@ public:
         for (int i = 0; i < kStatisticsWords; i++)
             words[i] = 0x300 + i;
     }
+    void SetCapsuleHeight(Tolva::Component&, float) override {}
 };
 
 class FakeNetwork : public INetwork

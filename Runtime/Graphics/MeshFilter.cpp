@@ -1,0 +1,67 @@
+#include "Runtime/Graphics/MeshFilter.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GarbageCollectorState.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+namespace
+{
+void AddMeshFilterRegistration(void*)
+{
+    AddCoreClassRegistration(&MeshFilter::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gMeshFilterRegistration(AddMeshFilterRegistration, nullptr);
+
+MeshRenderer* RendererOf(MeshFilter& filter)
+{
+    Tolva::GameObject* gameObject = filter.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return nullptr;
+    return static_cast<MeshRenderer*>(gameObject->QueryComponentExactTypeImplementation(MeshRenderer::GetClassIDStatic()));
+}
+
+void OnDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
+}
+}
+
+void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    if (MeshRenderer* renderer = RendererOf(*this))
+        renderer->SetSharedMesh(m_Mesh);
+}
+
+void MeshFilter::AssignMeshToRenderer()
+{
+    MeshRenderer* renderer = RendererOf(*this);
+    if (renderer != nullptr && renderer->GetSharedMesh() != m_Mesh)
+        renderer->SetSharedMesh(m_Mesh);
+}
+
+void MeshFilter::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    AssignMeshToRenderer();
+}
+
+void MeshFilter::MarkMeshFilterDependencies(Object& object, GarbageCollectorThreadState& state)
+{
+    MarkInstanceIDAsRoot(static_cast<MeshFilter&>(object).m_Mesh.GetInstanceID(), state);
+}
+
+void MeshFilter::InitializeClass()
+{
+    RegisterAllowNameConversion(GetClassStringStatic(), "m_LodMesh", "m_Mesh");
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidAddComponent, OnDidAddComponent, 0);
+    RegisterCollectorMarkFunction(GetClassIDStatic(), MarkMeshFilterDependencies);
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)

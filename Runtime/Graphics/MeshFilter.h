@@ -1,0 +1,43 @@
+#pragma once
+
+// The component that names the mesh drawn for its game object. It owns no geometry: it holds a
+// reference to a mesh and passes it to the game object's mesh renderer whenever it changes, when
+// the filter is loaded and when a component is added to the game object.
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh.h"
+
+class MeshFilter : public Tolva::Component
+{
+    TOLVA_DECLARE_OBJECT_CLASS(MeshFilter, Tolva::Component, 33, kObjectClassNoFlags)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+    MeshFilter(MemLabelId label, ObjectCreationMode mode) : Tolva::Component(label, mode) {}
+
+    PPtr<Mesh> GetSharedMesh() const            { return m_Mesh; }
+    // Stores the mesh and gives it to the game object's mesh renderer (exactly that class).
+    void SetSharedMesh(PPtr<Mesh> mesh);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Gives the mesh to the renderer when the renderer holds another.
+    void AssignMeshToRenderer();
+
+    // The unused-asset collector's fast path: the mesh.
+    static void MarkMeshFilterDependencies(Object& object, GarbageCollectorThreadState& state);
+    // The old field name, the component-added handler and the collector's fast path.
+    static void InitializeClass();
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Mesh, "m_Mesh", TransferMetaFlags(0x800));
+    }
+
+protected:
+    ~MeshFilter() override {}
+
+private:
+    PPtr<Mesh> m_Mesh;
+};
