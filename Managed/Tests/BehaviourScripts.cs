@@ -256,6 +256,7 @@ namespace TolvaTests
         void OnCollisionStay2D(object collision)        { CallLog.Add("stay2D " + (collision ?? "null")); }
         void OnAudioFilterRead(float[] data, int channels) {}
         void OnRenderObject()                           { CallLog.Add("RenderObject"); }
+        void OnGUI()                                    { CallLog.Add("OnGUI"); }
     }
 
     public interface ITagged {}

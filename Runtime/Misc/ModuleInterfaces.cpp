@@ -57,6 +57,7 @@ void SetIIMGUI(IIMGUI* imgui)
 {
     gIMGUI = imgui;
     SetGUIStyleClassQuery(imgui != nullptr ? &QueryGUIStyleClass : nullptr);
+    SetScriptGUI(imgui);
 }
 IPhysics2D* GetIPhysics2D() { return gPhysics2D; }
 void SetIPhysics2D(IPhysics2D* physics)

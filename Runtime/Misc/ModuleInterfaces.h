@@ -104,7 +104,8 @@ public:
     virtual bool IsFrameReleased() = 0;
 };
 
-class IIMGUI
+// The immediate-mode GUI; its part for script components is that of IScriptGUI.
+class IIMGUI : public IScriptGUI
 {
 public:
     virtual ~IIMGUI() {}

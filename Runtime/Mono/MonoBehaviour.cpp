@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Mono/Serialization/ScriptObjectTransfer.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -67,6 +66,9 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
     , m_RenderObjectNode(this)
+    , m_GUINode(this)
+    , m_ControlIDList(nullptr)
+    , m_GUITargetDisplayMask(1)
     , m_AudioFilter(nullptr)
     , m_DidAwake(false)
     , m_DidStart(false)
@@ -77,6 +79,8 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    if (IScriptGUI* gui = GetScriptGUI(); gui != nullptr && m_ControlIDList != nullptr)
+        gui->DestroyControlIDList(m_ControlIDList);
     ReleaseScriptCache();
 }
 
@@ -336,6 +340,7 @@ void MonoBehaviour::LeaveManagers()
     GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
     GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
     m_RenderObjectNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
 }
 
 MonoBehaviourList& GetRenderObjectBehaviours()
@@ -350,6 +355,26 @@ void MonoBehaviour::RenderObject()
         return;
     CallStart();
     CallMethodIfActive(kRenderObject);
+}
+
+bool MonoBehaviour::DoGUI(int layoutMode, int skinMode, int displayIndex)
+{
+    const ScriptingMethodMono onGUI = GetMethod(kGUI);
+    IScriptGUI* gui = GetScriptGUI();
+    if (GetInstance() == nullptr || scripting_method_is_empty(onGUI) || gui == nullptr)
+        return false;
+    CallStart();
+    ControlIDList* idList = GetOrCreateControlIDList();
+    return idList != nullptr &&
+        gui->DoBehaviourGUI(displayIndex, *idList, layoutMode, skinMode, onGUI, scripting_method_is_instance(onGUI), GetInstanceID());
+}
+
+ControlIDList* MonoBehaviour::GetOrCreateControlIDList()
+{
+    IScriptGUI* gui = GetScriptGUI();
+    if (m_ControlIDList == nullptr && gui != nullptr)
+        m_ControlIDList = gui->CreateControlIDList();
+    return m_ControlIDList;
 }
 
 AudioDSP* MonoBehaviour::GetOrCreateAudioFilter()
@@ -441,6 +466,16 @@ void MonoBehaviour::AddToManager()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
     if (!scripting_method_is_empty(GetMethod(kRenderObject)))
         GetRenderObjectBehaviours().push_front(m_RenderObjectNode);
+    if (!scripting_method_is_empty(GetMethod(kGUI)))
+    {
+        if (IScriptGUI* gui = GetScriptGUI())
+        {
+            m_GUITargetDisplayMask = gui->GetGUITargetDisplayMask(GetClass());
+            gui->RegisterGUIBehaviour(m_GUINode);
+        }
+        else
+            printf_console("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    }
 
     if (!m_DidAwake && (!CallAwake(instance) || !IsInstanceAlive(instance) || !GetEnabled()))
         return;

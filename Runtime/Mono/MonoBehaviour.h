@@ -11,18 +11,15 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/ListNode.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
-class AudioCustomFilter;
-class AudioDSP;
 class Coroutine;
-class MonoBehaviour;
 class ScriptingArguments;
 struct MessageData;
 typedef List<Coroutine> CoroutineList;
-typedef ListNode<MonoBehaviour> MonoBehaviourListNode;
 typedef List<MonoBehaviourListNode> MonoBehaviourList;
 
 class MonoBehaviour : public Tolva::Behaviour
@@ -77,6 +74,13 @@ class MonoBehaviour : public Tolva::Behaviour
     AudioDSP* GetOrCreateAudioFilter();
     // The existing filter's mixing unit; nothing is made.
     AudioDSP* GetAudioFilterDSP() const;
+    // The GUI's call for one event: Start when it is still due, then OnGUI through the GUI module
+    // with the behaviour's control-ID list; false without instance, OnGUI or module.
+    virtual bool DoGUI(int layoutMode, int skinMode, int displayIndex);
+    // The displays OnGUI draws on, as the GUI answered when the behaviour joined its list.
+    int GetGUITargetDisplayMask() const                    { return m_GUITargetDisplayMask; }
+    // The behaviour's control-ID list, made by the GUI module on first request; null without it.
+    ControlIDList* GetOrCreateControlIDList();
     // Drops the instance, the method table and the cache before the assemblies reload.
     void ReleaseInstanceForReload();
     // OnDisable and OnDisableINTERNAL of a ScriptableObject-like behaviour; false when its
@@ -151,7 +155,7 @@ private:
     // Awake, once; an exception disables the behaviour. False when the instance is gone after it.
     bool CallAwake(ScriptingObjectPtr instance);
     bool HasStartMethod() const;                           // Start or Main
-    void LeaveManagers();                                  // the update, fixed-update, late-update and render lists
+    void LeaveManagers();                                  // the update, fixed-update, late-update, render and GUI lists
     void DestroyAudioFilter();
     // The instance's serialized fields, through the script serializer's command list of the class.
     template<class TransferFunction>
@@ -166,6 +170,9 @@ private:
     BehaviourListNode  m_FixedUpdateNode;
     BehaviourListNode  m_LateUpdateNode;
     MonoBehaviourListNode m_RenderObjectNode;              // in GetRenderObjectBehaviours while OnRenderObject runs
+    MonoBehaviourListNode m_GUINode;                       // in the GUI's list while OnGUI runs
+    ControlIDList*     m_ControlIDList;                    // the GUI module's; null until first asked
+    int32_t            m_GUITargetDisplayMask;
     AudioCustomFilter* m_AudioFilter;                      // the audio module's; null when none
     bool               m_DidAwake;
     bool               m_DidStart;

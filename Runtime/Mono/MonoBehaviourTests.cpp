@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <thread>
 
@@ -33,6 +34,53 @@ protected:
 };
 
 typedef std::vector<std::string> Logs;
+
+// A GUI module that records its calls and runs OnGUI on the behaviour whose instance ID it is
+// given. Its control-ID lists are addresses inside it, never dereferenced.
+class RecordingGUI : public IScriptGUI
+{
+public:
+    bool DoBehaviourGUI(int displayIndex, ControlIDList& idList, int layoutMode, int skinMode, ScriptingMethodMono method,
+                        bool isInstanceMethod, int instanceID) override
+    {
+        calls.push_back(Format("gui display %d layout %d skin %d %s%s list %d", displayIndex, layoutMode, skinMode,
+                               scripting_method_get_name(method), isInstanceMethod ? "" : " static",
+                               ListIndex(&idList)).c_str());
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+        ScriptingInvocation invocation(method);
+        invocation.object = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        invocation.Invoke();
+        return true;
+    }
+    void RegisterGUIBehaviour(MonoBehaviourListNode& node) override { behaviours.push_back(node); }
+    int GetGUITargetDisplayMask(ScriptingClassPtr klass) override
+    {
+        calls.push_back(std::string("mask ") + scripting_class_get_name(klass));
+        return 6;
+    }
+    ControlIDList* CreateControlIDList() override
+    {
+        calls.push_back("create list");
+        return reinterpret_cast<ControlIDList*>(&m_Storage[m_Made++ % sizeof(m_Storage)]);
+    }
+    void DestroyControlIDList(ControlIDList* idList) override { calls.push_back(Format("destroy list %d", ListIndex(idList)).c_str()); }
+    std::string TakeCalls()
+    {
+        std::string joined;
+        for (const std::string& call : calls)
+            joined += (joined.empty() ? "" : ", ") + call;
+        calls.clear();
+        return joined;
+    }
+
+    std::vector<std::string> calls;
+    MonoBehaviourList behaviours;
+
+private:
+    int ListIndex(ControlIDList* idList) const { return int(reinterpret_cast<const char*>(idList) - m_Storage); }
+    char m_Storage[4] = {};
+    int m_Made = 0;
+};
 
 // An audio module that records what the behaviours ask of it. Its filters and mixing units are
 // addresses inside it, never dereferenced.
@@ -399,4 +447,45 @@ TEST_F(MonoBehaviourTest, ScriptsWithOnRenderObjectJoinTheRenderListFirstWhileEn
     EXPECT_TRUE(DestroyAttachedComponent(*first));
     EXPECT_TRUE(DestroyAttachedComponent(*second));
     EXPECT_TRUE(members().empty());
+}
+
+TEST_F(MonoBehaviourTest, OnGUIScriptsJoinTheGUIsListAndRunThroughItWithTheirOwnControlIDList)
+{
+    RecordingGUI gui;
+    SetScriptGUI(&gui);
+    GameObject& gameObject = NewGameObject("hud");
+    MonoBehaviour* behaviour = AddScript(gameObject, "ModuleCallbackScript");
+    ASSERT_NE(nullptr, behaviour);
+    TakeLog();
+    EXPECT_EQ("mask ModuleCallbackScript", gui.TakeCalls());
+    EXPECT_EQ(6, behaviour->GetGUITargetDisplayMask());
+    ASSERT_FALSE(gui.behaviours.empty());
+    EXPECT_EQ(behaviour, gui.behaviours.front().GetData());
+
+    // The first call starts the behaviour and makes its list; later calls reuse it.
+    EXPECT_TRUE(behaviour->DoGUI(1, 0, 2));
+    EXPECT_EQ("Start OnGUI", TakeLog());
+    EXPECT_TRUE(behaviour->DoGUI(0, 0, 0));
+    EXPECT_EQ("OnGUI", TakeLog());
+    EXPECT_EQ("create list, gui display 2 layout 1 skin 0 OnGUI list 0, gui display 0 layout 0 skin 0 OnGUI list 0", gui.TakeCalls());
+
+    // Disabling leaves the list; a script without OnGUI never joins and does nothing.
+    behaviour->SetEnabled(false);
+    EXPECT_TRUE(gui.behaviours.empty());
+    MonoBehaviour* plain = AddScript(gameObject, "LifecycleScript");
+    ASSERT_NE(nullptr, plain);
+    EXPECT_FALSE(plain->DoGUI(1, 0, 0));
+    EXPECT_TRUE(gui.behaviours.empty());
+    EXPECT_TRUE(DestroyAttachedComponent(*behaviour));
+    EXPECT_EQ("destroy list 0", gui.TakeCalls());
+    SetScriptGUI(nullptr);
+
+    // Without the GUI module the script is told on the console and never called.
+    s_Console.clear();
+    MonoBehaviour* unseen = AddScript(gameObject, "ModuleCallbackScript");
+    ASSERT_NE(nullptr, unseen);
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_STREQ("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n", s_Console[0].text.c_str());
+    EXPECT_FALSE(unseen->DoGUI(1, 0, 0));
+    EXPECT_EQ(1, unseen->GetGUITargetDisplayMask());
 }

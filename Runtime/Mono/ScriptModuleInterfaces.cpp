@@ -5,6 +5,7 @@ namespace
 IScriptCollisions* gCollisions = nullptr;
 IScriptCollisions* gCollisions2D = nullptr;
 IScriptAudioFilters* gAudioFilters = nullptr;
+IScriptGUI* gGUI = nullptr;
 }
 
 IScriptCollisions* GetScriptCollisions() { return gCollisions; }
@@ -13,3 +14,5 @@ IScriptCollisions* GetScriptCollisions2D() { return gCollisions2D; }
 void SetScriptCollisions2D(IScriptCollisions* collisions) { gCollisions2D = collisions; }
 IScriptAudioFilters* GetScriptAudioFilters() { return gAudioFilters; }
 void SetScriptAudioFilters(IScriptAudioFilters* filters) { gAudioFilters = filters; }
+IScriptGUI* GetScriptGUI() { return gGUI; }
+void SetScriptGUI(IScriptGUI* gui) { gGUI = gui; }
