@@ -13,6 +13,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include <atomic>
 
 namespace
@@ -185,6 +187,11 @@ private:
             return;
         }
         SDL_SetWindowData(sdlWindow, "hwnd", window);
+        // The smallest client area a user's resize leaves: the window's minimum size without its frame.
+        MINMAXINFO limits;
+        if (GetWindowMinMaxInfo(window, &limits) && (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0))
+            SDL_SetWindowMinimumSize(sdlWindow, std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - 2 * side),
+                                     std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - top - side));
         SetWindowBackendData(window, sdlWindow);
     }
 

@@ -701,8 +701,30 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD)
     return TRUE;
 }
 
+BOOL GetWindowMinMaxInfo(HWND window, MINMAXINFO* info)
+{
+    if (info == nullptr || !IsWindow(window))
+        return FALSE;
+    const LONG screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const LONG screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    *info = MINMAXINFO{};
+    info->ptMaxSize = { screenWidth, screenHeight };
+    info->ptMaxTrackSize = { screenWidth, screenHeight };
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(info));
+    return TRUE;
+}
+
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
+    if ((flags & SWP_NOSIZE) == 0 && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0)
+    {
+        MINMAXINFO limits;
+        if (GetWindowMinMaxInfo(window, &limits))
+        {
+            width = std::max(width, static_cast<int>(limits.ptMinTrackSize.x));
+            height = std::max(height, static_cast<int>(limits.ptMinTrackSize.y));
+        }
+    }
     bool moved = false;
     bool resized = false;
     bool topmostChanged = false;

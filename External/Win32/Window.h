@@ -115,6 +115,17 @@ struct WINDOWPLACEMENT
     RECT    rcNormalPosition;
 };
 
+// The size limits of a window, which its procedure may change while it handles WM_GETMINMAXINFO
+// (lParam points at the record). Sizes include the frame.
+struct MINMAXINFO
+{
+    POINT   ptReserved;
+    POINT   ptMaxSize;          // the maximised size
+    POINT   ptMaxPosition;      // the maximised position
+    POINT   ptMinTrackSize;     // the smallest size a move or resize leaves
+    POINT   ptMaxTrackSize;     // the largest size a move or resize leaves
+};
+
 // The class atom, 0 with ERROR_CLASS_ALREADY_EXISTS when the name is taken for the instance.
 ATOM    RegisterClassExW(const WNDCLASSEXW* windowClass);
 // False with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while windows of it live.
@@ -150,12 +161,17 @@ LONG     SetWindowLongW(HWND window, int index, LONG value);
 BOOL    GetWindowRect(HWND window, RECT* rect);         // screen coordinates, frame included
 BOOL    GetClientRect(HWND window, RECT* rect);         // 0,0 and the client size
 BOOL    AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+// A top-level window is kept at least at its minimum tracking size (GetWindowMinMaxInfo).
 BOOL    SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL    MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL    GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL    ClientToScreen(HWND window, POINT* point);
 BOOL    ScreenToClient(HWND window, POINT* point);
 HWND    WindowFromPoint(POINT point);                   // the topmost visible top-level window there
+
+// Asks the window for its size limits (WM_GETMINMAXINFO), starting from the defaults: the
+// virtual screen as the largest size and position 0,0, no smallest size.
+BOOL    GetWindowMinMaxInfo(HWND window, MINMAXINFO* info);
 
 HWND    GetParent(HWND window);
 HWND    GetDesktopWindow();                             // covers the virtual screen

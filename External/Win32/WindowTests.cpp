@@ -108,6 +108,37 @@ TEST_F(WindowTest, SetWindowPosHonoursItsFlags)
               (std::vector<WindowChange>{ kWindowCreated, kWindowTopmost, kWindowMoved, kWindowShown, kWindowTopmost, kWindowHidden }));
 }
 
+TEST_F(WindowTest, TheProcedureSetsTheSizeLimitsAndMovesKeepTopLevelWindowsAtTheMinimum)
+{
+    s_Answer = [](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+        if (message == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = { 200, 150 };
+        return 0;
+    };
+    HWND window = Make();
+    HWND child = Make(WS_CHILD | WS_VISIBLE, window);
+    MINMAXINFO limits = {};
+    ASSERT_TRUE(GetWindowMinMaxInfo(window, &limits));
+    EXPECT_EQ(200, limits.ptMinTrackSize.x);
+    EXPECT_EQ(150, limits.ptMinTrackSize.y);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), limits.ptMaxTrackSize.x) << "the defaults reach the procedure";
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), limits.ptMaxSize.y);
+
+    const struct { HWND window; int width, height; LONG expectedWidth, expectedHeight; } cases[] = {
+        { window, 100, 100, 200, 150 }, { window, 250, 100, 250, 150 }, { window, 640, 480, 640, 480 },
+        { child, 100, 100, 100, 100 },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(SetWindowPos(c.window, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER));
+        RECT rect = {};
+        GetWindowRect(c.window, &rect);
+        EXPECT_EQ(c.expectedWidth, rect.right - rect.left) << c.width << "x" << c.height;
+        EXPECT_EQ(c.expectedHeight, rect.bottom - rect.top) << c.width << "x" << c.height;
+    }
+    EXPECT_FALSE(GetWindowMinMaxInfo(nullptr, &limits));
+}
+
 TEST_F(WindowTest, WindowWordsKeepTheirValues)
 {
     HWND window = Make();

@@ -13,6 +13,8 @@
 #include "PlatformDependent/WinPlayer/BatchModeWindow.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/DisplayActivation.h"
+#include "PlatformDependent/WinPlayer/FirstScene.h"
+#include "PlatformDependent/WinPlayer/MainWindowStyle.h"
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "PlatformDependent/WinPlayer/PlayerInput.h"
@@ -22,22 +24,18 @@
 #include "PlatformDependent/WinPlayer/ScreenSelector.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogFile.h"
-#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLogSetup.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Plugins/NativePlugins.h"
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
-#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -168,21 +166,19 @@ void CreateMainWindow()
                                   SDL_GetError());
         winutils::ShowErrorTextAndExit("Failed to create window");
     }
-    const PlayerSettings* settings = GetPlayerSettings();
-    DWORD style = settings != nullptr && settings->GetResizableWindow()
-                      ? WS_OVERLAPPEDWINDOW
-                      : (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
-    DWORD exStyle = 0;
-    // The parent would be another program's window, which this window layer cannot reach.
-    if (HasARGV("parentHWND"))
-        ErrorString("-parentHWND is not supported here: the window is made without a parent");
-    if (HasARGV("durivivid"))
+    PlayerSettings* settings = GetPlayerSettings();
+    const MainWindowCreation creation = ChooseMainWindowCreation(settings != nullptr && settings->GetResizableWindow());
+    if (creation.fillsParent)
     {
-        style &= ~WS_VISIBLE;
-        exStyle = WS_EX_NOACTIVATE;
+        // The window fills its parent, windowed, and no launcher asks for another size.
+        gScreenPreferences.SetInt(kPrefResolutionWidth, creation.width);
+        gScreenPreferences.SetInt(kPrefResolutionHeight, creation.height);
+        gScreenPreferences.SetInt(kPrefFullscreen, 0);
+        if (settings != nullptr)
+            settings->displayResolutionDialog = 0;
     }
-    gMainWindow = CreateWindowExW(exStyle, kPlayerWindowClassName, u"", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  kInitialWindowWidth, kInitialWindowHeight, nullptr, nullptr,
+    gMainWindow = CreateWindowExW(creation.exStyle, kPlayerWindowClassName, u"", creation.style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  kInitialWindowWidth, kInitialWindowHeight, creation.parent, nullptr,
                                   winutils::GetInstanceHandle(), nullptr);
     if (gMainWindow == nullptr)
         winutils::ShowErrorTextAndExit("Failed to create window");
@@ -270,18 +266,6 @@ bool StartScreen()
     GetScreenManagerWinPtr()->SetSwitchFailureIsFatal(false);
     StartPlayerInput(gMainWindow);
     return true;
-}
-
-// An empty scene is active before the first one loads; a headset with a start-up scene of its own
-// shows that first.
-void StartFirstScene()
-{
-    GetRuntimeSceneManager().PrepareNewBootstrapScene();
-    IVRDevice* headset = GetIVRDevice();
-    if (headset != nullptr && headset->ShowsOwnStartupScene())
-        headset->ShowStartupScene();
-    else
-        LoadFirstScene(TolvaStr());
 }
 
 // After the message loop: the engine, the scripting runtime, the display, the log.
@@ -426,16 +410,14 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
 
     if (gBatchMode || StartScreen())
     {
-        gSplashShowing = false;
-        StartFirstScene();
-        SendBoolToAllGameObjects(kPlayerPause, gPlayerPause == kPlayerPaused);
+        StartSplashOrFirstScene(!gBatchMode && settings != nullptr && settings->m_ShowTolvaSplashScreen);
         if (!gBatchMode)
             GetScreenManager().SetAllowCursorLock(true);
         gPlayerRunning = true;
 
         StartCloseRequestWatcher(gBatchMode ? batchModeWindow->window : gMainWindow);
         if (!gBatchMode)
-            ShowWindow(gMainWindow, showCommand);
+            ShowWindow(gMainWindow, MainWindowShowCommand(showCommand));
         PlayerMainLoop();
         StopCloseRequestWatcher();
     }

@@ -3,6 +3,7 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -220,6 +221,45 @@ TEST_F(PlayerProcessTest, AWindowOnADummyDisplayTakesTheAskedResolutionAndRunsTh
     const std::string log = ReadFile(m_Log);
     EXPECT_NE(std::string::npos, log.find("The launcher dialog is skipped")) << log;
     EXPECT_NE(std::string::npos, log.find("frame screen: 800x600 fullscreen 0")) << log;
+}
+
+namespace
+{
+// A frame hook that logs, once, the names the class registry gives classes whose files register
+// them from a static initialiser and nothing else references.
+void LogSelfRegisteredClassesOnce()
+{
+    static bool logged = false;
+    if (logged)
+        return;
+    logged = true;
+    printf_console("registry knows: [%s] [%s] [%s]\n", Object::ClassIDToString(142), Object::ClassIDToString(49),
+                   Object::ClassIDToString(300));
+}
+}
+
+TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndRunsTheInitializeOnLoadMethods)
+{
+    EXPECT_EXIT(
+        {
+            gPlayerLoopCallbacks.WindUpdate = &LogSelfRegisteredClassesOnce;
+            // The sample game quits by itself; the interrupt only guards against a hang.
+            InterruptWhenRunning(m_Log, "SampleBehaviour quits the player");
+            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
+                                 m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find("registry knows: [AssetBundle] [TextAsset] [RuntimeInitializeOnLoadManager]")) << log;
+    const size_t before = log.find("SampleStartup before the first scene");
+    const size_t after = log.find("SampleStartup after the first scene");
+    const size_t started = log.find("SampleBehaviour started");
+    ASSERT_NE(std::string::npos, before) << log;
+    ASSERT_NE(std::string::npos, after) << log;
+    ASSERT_NE(std::string::npos, started) << log;
+    EXPECT_LT(before, after);
+    EXPECT_LT(after, started) << "both run while the first scene loads, before its scripts start";
+    EXPECT_EQ(log.rfind("SampleStartup before the first scene"), before) << "once, for the first scene only";
 }
 
 TEST(PlayerMain, VersionLineNamesTheEngineVersion)

@@ -5,18 +5,25 @@
 #include "PlatformDependent/Win/SingleAppInstance.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "PlatformDependent/WinPlayer/FirstScene.h"
 #include "PlatformDependent/WinPlayer/PlayerInput.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
+#include "Runtime/BaseClasses/AllGameObjectsMessage.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Misc/SplashScreen.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Utilities/StringConversion.h"
 
 namespace
 {
 const WCHAR kPlayerWindowClassName[] = u"TolvaWndClass";
+const LONG kMinimumWindowSize = 128;
 
 SingleAppInstance* gSingleInstanceGuard = nullptr;
 bool gResizeFromWindow = false;
@@ -59,6 +66,7 @@ void OnDeactivate(HWND window)
     }
     if (screen != nullptr && screen->IsFullscreen() && !visibleInBackground)
         ShowWindow(window, SW_MINIMIZE);
+    SetPlayerFocus(false);
     gWindowActive = false;
 }
 
@@ -122,12 +130,20 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             {
                 OnActivate(window);
                 if (HIWORD(wParam) == 0)
+                {
                     ActivateInput();
+                    SetPlayerFocus(true);
+                }
             }
             break;
         case WM_PAINT:
-            if (gPlayerRunning && GetPlayerPause() == kPlayerPaused && !gSplashShowing)
-                RepaintWhilePaused();
+            if (gPlayerRunning && GetPlayerPause() == kPlayerPaused)
+            {
+                if (gSplashShowing)
+                    DrawSplashScreen();
+                else
+                    RepaintWhilePaused();
+            }
             ValidateRect(window, nullptr);
             return 0;
         case WM_CLOSE:
@@ -143,6 +159,15 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_ERASEBKGND:
             return 1;
+        case WM_GETMINMAXINFO:
+        {
+            if (MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam))
+            {
+                info->ptMinTrackSize.x = kMinimumWindowSize;
+                info->ptMinTrackSize.y = kMinimumWindowSize;
+            }
+            break;
+        }
         case WM_WINDOWPOSCHANGING:
             return 0;
         case WM_SYSKEYDOWN:
@@ -228,6 +253,19 @@ void UpdateCursorInsideWindow()
     screen->SetCursorInsideView(inside);
 }
 
+void SetPlayerFocus(bool focused)
+{
+    const BuildSettings* build = GetBuildSettings();
+    if (build == nullptr)
+        return;
+    if (!focused)
+        ResetInput();
+    // Content made by engines up to 2.6.1f3 has no focus message.
+    static const uint32_t kLastVersionWithoutFocusMessage = VersionStringToNumber("2.6.1f3");
+    if (build->m_NumericVersion > kLastVersionWithoutFocusMessage)
+        SendBoolToAllGameObjects(kPlayerFocus, focused);
+}
+
 bool RequestPlayerQuit(bool postQuitMessage)
 {
     if (gCleanedUp || gQuitRequested)
@@ -284,6 +322,8 @@ void PlayerMainLoop()
             }
         }
 
+        if (UpdateSplashScreenPass())
+            continue;
         const PlayerPause pause = GetPlayerPause();
         if (pause == kPlayerPaused)
             continue;

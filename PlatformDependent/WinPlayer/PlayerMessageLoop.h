@@ -12,6 +12,9 @@ LRESULT PlayerMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // Runs until WM_QUIT: one frame per pass while the window is active (or the player runs in the
 // background, or is pausing), else waits for the next message.
 void    PlayerMainLoop();
+// A change of the player's focus, with build settings loaded: losing it resets all input, and
+// content newer than 2.6.1f3 hears "OnApplicationFocus".
+void    SetPlayerFocus(bool focused);
 // Runs the quit sequence unless it ran: false when a script cancelled it (the player runs on).
 // Posts WM_QUIT after a successful quit when asked.
 bool    RequestPlayerQuit(bool postQuitMessage);

@@ -3,11 +3,19 @@
 #include "External/Win32/MessageQueue.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "PlatformDependent/WinPlayer/FirstScene.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/MemoryPreferences.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/SplashScreen.h"
+#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/TestFixtures/LoadedPlayerSettings.h"
+#include "Runtime/Misc/TestFixtures/LoadedManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +159,7 @@ TEST_F(PlayerWindowTest, ANewClientSizeResizesTheWindowedScreen)
 
 TEST_F(PlayerWindowTest, AltEnterTogglesFullScreenOnlyWhenAllowedAndNotRepeated)
 {
-    LoadedPlayerSettings settings;
+    LoadedManager<PlayerSettings> settings{ManagerContext::kPlayerSettings};
     const LPARAM repeat = static_cast<LPARAM>(1) << 30;
     struct Case { bool allowed; LPARAM lParam; bool fullscreen; };
     const Case cases[] = { { true, repeat, false }, { false, 0, false }, { true, 0, true }, { true, 0, false } };
@@ -161,4 +169,131 @@ TEST_F(PlayerWindowTest, AltEnterTogglesFullScreenOnlyWhenAllowedAndNotRepeated)
         SendMessageW(m_Window, WM_SYSKEYDOWN, VK_RETURN, c.lParam);
         EXPECT_EQ(c.fullscreen, m_Screen->IsFullscreen()) << c.allowed << " " << c.lParam;
     }
+}
+
+TEST_F(PlayerWindowTest, TheWindowIsNeverSmallerThan128By128)
+{
+    MINMAXINFO info = {};
+    info.ptMaxSize = { 1000, 900 };
+    info.ptMaxTrackSize = { 1100, 1000 };
+    SendMessageW(m_Window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(128, info.ptMinTrackSize.x);
+    EXPECT_EQ(128, info.ptMinTrackSize.y);
+    EXPECT_EQ(1000, info.ptMaxSize.x) << "the other limits are left as they were";
+    EXPECT_EQ(1000, info.ptMaxTrackSize.y);
+    SendMessageW(m_Window, WM_GETMINMAXINFO, 0, 0);     // a message without its record changes nothing
+
+    SetWindowPos(m_Window, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER);
+    RECT rect = {};
+    GetWindowRect(m_Window, &rect);
+    EXPECT_EQ(128, rect.right - rect.left);
+    EXPECT_EQ(128, rect.bottom - rect.top);
+}
+
+namespace
+{
+double gSplashNow = 0.0;
+double SplashClock() { return gSplashNow; }
+
+// Every present takes a second of the splash clock.
+class SecondPerPresentDevice : public GfxNullDevice
+{
+public:
+    void PresentFrame() override
+    {
+        ++presents;
+        gSplashNow += 1.0;
+    }
+    int presents = 0;
+};
+
+int gPresentsAtFirstFrame = -1;
+int gRepaints = 0;
+void FrameThatQuits()
+{
+    if (gPresentsAtFirstFrame < 0)
+        gPresentsAtFirstFrame = static_cast<SecondPerPresentDevice*>(GetGfxDevicePointer())->presents;
+    PostQuitMessage(0);
+}
+void CountRepaint(int) { ++gRepaints; }
+
+class PlayerSplashTest : public PlayerWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerWindowTest::SetUp();
+        gSplashNow = 0.0;
+        gPresentsAtFirstFrame = -1;
+        gRepaints = 0;
+        SetSplashScreenClock(&SplashClock);
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        SetSplashScreenClock(nullptr);
+        PlayerWindowTest::TearDown();
+    }
+    SecondPerPresentDevice m_Device;
+    LoadedManager<PlayerSettings> m_Settings{ManagerContext::kPlayerSettings};
+};
+}
+
+TEST_F(PlayerSplashTest, TheSplashShowsInsteadOfFramesThenTheFirstSceneStarts)
+{
+    StartSplashOrFirstScene(true);
+    EXPECT_TRUE(gSplashShowing);
+    TolvaScene* before = GetRuntimeSceneManager().GetActiveScene();
+    gPlayerLoopCallbacks.WindUpdate = &FrameThatQuits;
+    PlayerMainLoop();
+    EXPECT_FALSE(gSplashShowing);
+    EXPECT_EQ(5, gPresentsAtFirstFrame) << "the splash is drawn until 4.5 seconds have passed, then frames run";
+    EXPECT_NE(before, GetRuntimeSceneManager().GetActiveScene()) << "the first scene started: a new scene is active";
+}
+
+TEST_F(PlayerSplashTest, WithoutTheSplashTheFirstSceneStartsAtOnce)
+{
+    TolvaScene* before = GetRuntimeSceneManager().GetActiveScene();
+    StartSplashOrFirstScene(false);
+    EXPECT_FALSE(gSplashShowing);
+    EXPECT_NE(before, GetRuntimeSceneManager().GetActiveScene());
+    EXPECT_FALSE(UpdateSplashScreenPass()) << "the loop's passes go on to frames";
+    EXPECT_EQ(0, m_Device.presents);
+    EXPECT_FALSE(GetRunInBackground());
+
+    PlayerConnection connection(nullptr);
+    connection.AddPeer(1, true);
+    StartSplashOrFirstScene(false);
+    EXPECT_TRUE(GetRunInBackground()) << "a connected editor keeps the game running in the background";
+}
+
+TEST_F(PlayerSplashTest, APaintWhilePausedDrawsTheSplashWhileItShows)
+{
+    gPlayerLoopCallbacks.IMGUIRepaint = &CountRepaint;
+    gPlayerRunning = true;
+    gPlayerPause = kPlayerPaused;
+    const struct { bool splash; int repaints; } cases[] = {{true, 0}, {false, 1}};
+    for (const auto& c : cases)
+    {
+        gSplashShowing = c.splash;
+        const int presents = m_Device.presents;
+        SendMessageW(m_Window, WM_PAINT, 0, 0);
+        EXPECT_EQ(presents + 1, m_Device.presents) << c.splash;
+        EXPECT_EQ(c.repaints, gRepaints) << c.splash;
+    }
+}
+
+TEST_F(PlayerWindowTest, LosingTheFocusResetsTheInputOnlyWithBuildSettings)
+{
+    LoadedManager<InputManager> input{ManagerContext::kInputManager};
+    input->SetKeyState(97, true);
+    SetPlayerFocus(false);
+    EXPECT_TRUE(input->GetKey(97)) << "without build settings the focus changes nothing";
+
+    LoadedManager<BuildSettings> build{ManagerContext::kBuildSettings};
+    SetPlayerFocus(true);
+    EXPECT_TRUE(input->GetKey(97));
+    SendMessageW(m_Window, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(input->GetKey(97)) << "the deactivation lost the focus";
 }

@@ -283,6 +283,8 @@ void InputManager::ResetInputAxes()
 
 void InputManager::SetKeyState(int keyCode, bool down)
 {
+    if (keyCode == kNoKeyCode)
+        return;
     const bool held = m_CurrentKeyState.Test(keyCode);
     if (down && !held)
         m_ThisFrameKeyDown.Set(keyCode, true);

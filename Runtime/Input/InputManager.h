@@ -55,7 +55,8 @@ class InputManager : public GlobalGameManager
     void ClearPerFrameState();                      // pressed and released bits, deltas, typed text
     void ResetInputAxes();                          // axis values, all key bits, joysticks, deltas
 
-    // Keys; codes outside 0..569 are never set.
+    // Keys; code 0 names no key (the button key of a joystick without key names) and codes
+    // outside 1..569 are never set.
     void SetKeyState(int keyCode, bool down);       // marks pressed or released this frame on a change
     bool GetKey(int keyCode) const;                 // held, or pressed during this frame
     bool GetKeyDown(int keyCode) const              { return m_ThisFrameKeyDown.Test(keyCode); }

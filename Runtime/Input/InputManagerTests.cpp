@@ -54,6 +54,20 @@ TEST_F(InputManagerTest, KeyChangesMarkTheFrameOnce)
     EXPECT_FALSE(manager->GetKey(600));
 }
 
+TEST_F(InputManagerTest, KeyCodeZeroNamesNoKeyAndIsNeverSet)
+{
+    // The button events of a joystick without key names carry code 0.
+    manager->SetKeyState(0, true);
+    EXPECT_FALSE(manager->GetKey(0));
+    EXPECT_FALSE(manager->GetKeyDown(0));
+    EXPECT_FALSE(manager->GetAnyKey());
+    EXPECT_FALSE(manager->GetAnyKeyThisFrame());
+    int first = -1;
+    EXPECT_FALSE(manager->FindFirstKeyDown(first));
+    manager->SetKeyState(0, false);
+    EXPECT_FALSE(manager->GetKeyUp(0));
+}
+
 TEST_F(InputManagerTest, APressAndReleaseBetweenFramesIsSeenInFull)
 {
     manager->SetKeyState(32, true);

@@ -6,6 +6,7 @@
 // and every code without a name stand for no key.
 enum
 {
+    kNoKeyCode = 0,
     kKeyCodeCount = 570,
     kMouseButton0KeyCode = 323,         // mouse button n is 323 + n, n from 0 to 6
     kMouseButtonCount = 7,

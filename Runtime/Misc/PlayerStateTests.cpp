@@ -2,7 +2,8 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
-#include "Runtime/Misc/TestFixtures/LoadedPlayerSettings.h"
+#include "Runtime/Misc/TestFixtures/LoadedManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
     }
     FakeAudio audio;
     FakeHost host;
-    LoadedPlayerSettings settings;
+    LoadedManager<PlayerSettings> settings{ManagerContext::kPlayerSettings};
 };
 }
 

@@ -10,7 +10,8 @@
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
-#include "Runtime/Misc/TestFixtures/LoadedPlayerSettings.h"
+#include "Runtime/Misc/TestFixtures/LoadedManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
@@ -104,7 +105,7 @@ TEST(PlayerQuit, WithoutPlayerSettingsTheQuitGoesAheadWithoutAsking)
 
     RecordingAudio audio;
     SetIAudio(&audio);
-    LoadedPlayerSettings settings;
+    LoadedManager<PlayerSettings> settings{ManagerContext::kPlayerSettings};
     EXPECT_TRUE(PlayerQuit(false));
     EXPECT_TRUE(GetShouldQuit()) << "the scripts are asked through the quit request";
     EXPECT_EQ(1, audio.stops);

@@ -112,6 +112,32 @@ TEST_F(SceneLoadTest, ASceneLoadsInTheBackgroundAndReplacesTheRunningOne)
     operation->Release();
 }
 
+TEST_F(SceneLoadTest, TheLoadingOperationCallsTheSceneAwakeArraysWithItsSceneAndMode)
+{
+    const RuntimeSceneManager::LoadingMode modes[] = {RuntimeSceneManager::kLoadAdditive, RuntimeSceneManager::kLoadSingle};
+    for (RuntimeSceneManager::LoadingMode mode : modes)
+    {
+        SceneAwakeRecorder recorder;
+        LoadSceneOperation* operation = LoadSecond(mode);
+        EXPECT_TRUE(recorder.Calls().empty()) << "nothing awakes before the operation integrates";
+        ASSERT_TRUE(WaitUntil([&] {
+            GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 100);
+            return operation->IsDone();
+        }, 60.0));
+        ASSERT_EQ(2u, recorder.Calls().size()) << mode;
+        EXPECT_EQ("before", recorder.Calls()[0].phase);
+        EXPECT_EQ("after", recorder.Calls()[1].phase);
+        for (const SceneAwakeRecorder::Call& call : recorder.Calls())
+        {
+            EXPECT_EQ(operation->GetScene(), call.scene) << call.phase;
+            EXPECT_EQ(int(mode), call.mode) << call.phase;
+            EXPECT_EQ(recorder.Calls()[0].queue, call.queue) << call.phase;
+        }
+        ASSERT_TRUE(GetPreloadManager().WaitForAllAsyncOperationsToComplete());
+        operation->Release();
+    }
+}
+
 TEST_F(SceneLoadTest, AnAdditiveLoadKeepsTheRunningScene)
 {
     LoadSceneOperation* operation = LoadSecond(RuntimeSceneManager::kLoadAdditive);

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/SceneAwakeCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -361,7 +362,10 @@ void RuntimeSceneManager::IntegrateScene(TolvaScene& scene, AwakeFromLoadQueue& 
     scene.SetupLevelManagers(queue);
     if (mode != kLoadAdditive)
         scene.InstallLevelManagers();
+    // Both loads, the synchronous one and the loading operation, awaken their objects here.
+    GetBeforeSceneAwakeCallbacks().Invoke(&scene, queue, mode);
     queue.AwakeFromLoadAfterPersistentLoad();
+    GetAfterSceneAwakeCallbacks().Invoke(&scene, queue, mode);
     EndIntegrateMainThread();
 }
 

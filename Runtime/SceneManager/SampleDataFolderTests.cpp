@@ -121,6 +121,28 @@ TEST_F(SampleDataFolderTest, TheFirstSceneLoadsEveryObjectWithItsHierarchyIntoTh
     EXPECT_FALSE(pickupObject.IsPersistent());          // a scene's objects belong to no file once loaded
     EXPECT_TRUE(Messages(LogType_Error).empty());
 }
+TEST_F(SampleDataFolderTest, TheFirstSceneCallsTheSceneAwakeArraysAroundTheAwakeningOfItsObjects)
+{
+    ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
+    Scenes().PrepareNewBootstrapScene();
+    SceneAwakeRecorder recorder;
+    LoadFirstScene("Assets/Sample.unity");
+    TolvaScene* scene = Scenes().GetActiveScene();
+    ASSERT_EQ(2u, recorder.Calls().size());
+    const SceneAwakeRecorder::Call& before = recorder.Calls()[0];
+    const SceneAwakeRecorder::Call& after = recorder.Calls()[1];
+    EXPECT_EQ("before", before.phase);
+    EXPECT_EQ("after", after.phase);
+    for (const SceneAwakeRecorder::Call& call : recorder.Calls())
+    {
+        EXPECT_EQ(scene, call.scene) << call.phase;
+        EXPECT_EQ(RuntimeSceneManager::kLoadFirstScene, call.mode) << call.phase;
+        EXPECT_EQ(before.queue, call.queue) << call.phase;
+    }
+    EXPECT_EQ(0, before.awokenBehaviours) << "the behaviour awakes after the first array";
+    EXPECT_EQ(1, after.awokenBehaviours) << "and before the second";
+}
+
 TEST_F(SampleDataFolderTest, AnAdditiveLoadKeepsTheActiveSceneAndLeavesGlobalManagersOutOfTheScene)
 {
     ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));

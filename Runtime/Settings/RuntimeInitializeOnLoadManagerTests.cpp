@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/SceneAwakeCallbacks.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
+#include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
 
 namespace
 {
@@ -36,6 +37,31 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, MethodEntriesResolveThroughTheirTable
     EXPECT_EQ("Boot", name.className);
     EXPECT_EQ("Start", name.methodName);
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(RuntimeInitializeOnLoadManagerTest, TheSampleGameStoresItsListsAsTheManagerReadsThem)
+{
+    const std::vector<uint8_t> stored =
+        PlayerDataFolder::RuntimeInitializeOnLoadManagerData("Game.dll", "Boot", {"First", "Second"}, {"Third"}).Bytes();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    for (uint8_t b : stored)
+        bytes.push_back(b);
+    ReadObjectFromBytes(*manager, bytes, kNoTransferInstructionFlags);
+    const struct { int index; const char* method; } cases[] = {{0, "First"}, {1, "Second"}, {2, "Third"}};
+    for (const auto& c : cases)
+    {
+        RuntimeInitializeMethodName name;
+        ASSERT_TRUE(manager->ResolveMethodName(c.index, name)) << c.index;
+        EXPECT_EQ("Game.dll", name.assemblyName);
+        EXPECT_EQ("", name.nameSpace);
+        EXPECT_EQ("Boot", name.className);
+        EXPECT_EQ(c.method, name.methodName);
+    }
+    EXPECT_EQ((std::vector<int>{0, 1}), manager->m_BeforeMethodExecutionOrders);
+    EXPECT_EQ((std::vector<int>{2}), manager->m_AfterMethodExecutionOrders);
+    EXPECT_TRUE(manager->m_BeforeTolvaMethodExecutionOrders.empty());
+    EXPECT_TRUE(manager->m_AfterTolvaMethodExecutionOrders.empty());
+    EXPECT_EQ(stored, ToVector(Written(*manager)));
 }
 
 TEST_F(RuntimeInitializeOnLoadManagerTest, IndicesOutsideTheirTablesAreSkippedWithAnError)

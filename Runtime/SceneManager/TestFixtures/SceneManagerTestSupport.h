@@ -16,7 +16,9 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/SceneAwakeCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -50,6 +52,52 @@ protected:
 
 private:
     BehaviourListNode m_Node;
+};
+
+// Records the scene-awake callbacks of one scene load while it lives: the phase, the scene, the
+// queue, the loading mode and how many of the queue's sample behaviours had awoken (joined the
+// behaviour manager) by then.
+class SceneAwakeRecorder
+{
+public:
+    struct Call
+    {
+        std::string phase;
+        TolvaScene* scene;
+        const AwakeFromLoadQueue* queue;
+        int mode;
+        int awokenBehaviours;
+    };
+
+    SceneAwakeRecorder()
+    {
+        s_Calls.clear();
+        GetBeforeSceneAwakeCallbacks().Register(Before);
+        GetAfterSceneAwakeCallbacks().Register(After);
+    }
+    ~SceneAwakeRecorder()
+    {
+        GetBeforeSceneAwakeCallbacks().Unregister(Before);
+        GetAfterSceneAwakeCallbacks().Unregister(After);
+    }
+    const std::vector<Call>& Calls() const { return s_Calls; }
+
+private:
+    static void Before(TolvaScene* scene, AwakeFromLoadQueue& queue, int mode) { Record("before", scene, queue, mode); }
+    static void After(TolvaScene* scene, AwakeFromLoadQueue& queue, int mode) { Record("after", scene, queue, mode); }
+    static void Record(const char* phase, TolvaScene* scene, AwakeFromLoadQueue& queue, int mode)
+    {
+        int awoken = 0;
+        for (const AwakeFromLoadQueue::Item& item : queue.GetGroup(AwakeFromLoadQueue::DetermineQueueIndex(SampleBehaviour::GetClassIDStatic())))
+        {
+            Object* object = Object::IDToPointer(item.instanceID);
+            if (item.classID == SampleBehaviour::GetClassIDStatic() && object != nullptr &&
+                static_cast<SampleBehaviour*>(object)->IsAddedToManager())
+                ++awoken;
+        }
+        s_Calls.push_back({phase, scene, &queue, mode, awoken});
+    }
+    inline static std::vector<Call> s_Calls;
 };
 
 class SceneManagerEnvironment : public testing::Environment

@@ -23,6 +23,7 @@ enum ManagerSlot
     kTimeManagerSlot = 7,
     kDelayedCallManagerSlot = 8,
     kBuildSettingsSlot = 10,
+    kRuntimeInitializeOnLoadManagerSlot = 19,
 };
 
 // One global game manager: the slot it fills, its class and its stored fields.

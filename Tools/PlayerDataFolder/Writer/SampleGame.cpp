@@ -15,6 +15,8 @@ std::vector<GlobalManager> SampleGlobalManagers()
     managers.push_back({kTimeManagerSlot, kTimeManagerClassID, DefaultTimeManagerData()});
     managers.push_back({kDelayedCallManagerSlot, kDelayedCallManagerClassID, EmptyManagerData()});
     managers.push_back({kBuildSettingsSlot, kBuildSettingsClassID, BuildSettingsData({"Assets/Scenes/Sample.tolva"}, "0.1.0f1")});
+    managers.push_back({kRuntimeInitializeOnLoadManagerSlot, kRuntimeInitializeOnLoadManagerClassID,
+                        RuntimeInitializeOnLoadManagerData("Assembly-CSharp.dll", "SampleStartup", {"BeforeFirstScene"}, {"AfterFirstScene"})});
     return managers;
 }
 

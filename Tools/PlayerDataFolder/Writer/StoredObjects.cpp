@@ -212,6 +212,33 @@ ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::
     return data;
 }
 
+ObjectData RuntimeInitializeOnLoadManagerData(const std::string& assemblyName, const std::string& className,
+                                              const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    const int32_t methodCount = int32_t(before.size() + after.size());
+    ObjectData data;
+    data.Strings({assemblyName}).Strings({""}).Align();
+    // The class: assembly 0, namespace 0, its methods from index 0, a game class.
+    data.Int32(1).Int32(0).Int32(0).Align().String(className).Align().Int32(methodCount).Int32(0).Align().Bool(false).Align();
+    data.Align().Int32(methodCount);
+    int32_t order = 0;
+    for (const std::vector<std::string>* list : {&before, &after})
+    {
+        for (const std::string& method : *list)
+            data.Int32(0).String(method).Align().Int32(order++).Align();
+    }
+    data.Align();
+    // The engine's own lists are empty; the game's run in the order listed.
+    data.Int32(0).Int32(0);
+    data.Int32(int32_t(before.size()));
+    for (int32_t i = 0; i < int32_t(before.size()); ++i)
+        data.Int32(i);
+    data.Int32(int32_t(after.size()));
+    for (int32_t i = 0; i < int32_t(after.size()); ++i)
+        data.Int32(int32_t(before.size()) + i);
+    return data.Align().Align();
+}
+
 ObjectData PlayerSettingsData(const std::string& companyName, const std::string& productName)
 {
     const Reference none;

@@ -56,6 +56,7 @@ enum ClassID : int16_t
     kPlayerSettingsClassID = 129,
     kBuildSettingsClassID = 141,
     kPreloadDataClassID = 150,
+    kRuntimeInitializeOnLoadManagerClassID = 300,
 };
 
 struct SortingLayer
@@ -86,6 +87,10 @@ ObjectData EmptyManagerData();
 ObjectData DefaultInputManagerData();
 ObjectData DefaultTimeManagerData();
 ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version);
+// The initialize-on-load manager listing static methods of one class (no namespace) of a game
+// assembly: those that run before the first scene awakes, then those that run after.
+ObjectData RuntimeInitializeOnLoadManagerData(const std::string& assemblyName, const std::string& className,
+                                              const std::vector<std::string>& before, const std::vector<std::string>& after);
 // The player settings of a new project under these names: every other field keeps its default.
 ObjectData PlayerSettingsData(const std::string& companyName, const std::string& productName);
 ObjectData PreloadDataData(const std::string& name, const std::vector<Reference>& assets, const std::vector<std::string>& dependencies);
