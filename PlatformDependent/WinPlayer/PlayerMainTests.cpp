@@ -1,12 +1,14 @@
 #include "PlatformDependent/WinPlayer/PlayerMain.h"
 
 #include "External/Win32/Window.h"
+#include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +228,8 @@ TEST_F(PlayerProcessTest, AWindowOnADummyDisplayTakesTheAskedResolutionAndRunsTh
 namespace
 {
 // A frame hook that logs, once, the names the class registry gives classes whose files register
-// them from a static initialiser and nothing else references.
+// them from a static initialiser and nothing else references, and the input reset the pause
+// rules call.
 void LogSelfRegisteredClassesOnce()
 {
     static bool logged = false;
@@ -235,10 +238,11 @@ void LogSelfRegisteredClassesOnce()
     logged = true;
     printf_console("registry knows: [%s] [%s] [%s]\n", Object::ClassIDToString(142), Object::ClassIDToString(49),
                    Object::ClassIDToString(300));
+    printf_console("input reset: %s\n", GetInputResetFunction() == &ResetInput ? "the input layer's" : "another");
 }
 }
 
-TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndRunsTheInitializeOnLoadMethods)
+TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndItsInputResetAndRunsTheInitializeOnLoadMethods)
 {
     EXPECT_EXIT(
         {
@@ -251,6 +255,7 @@ TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndRunsTh
         ::testing::ExitedWithCode(0), "");
     const std::string log = ReadFile(m_Log);
     EXPECT_NE(std::string::npos, log.find("registry knows: [AssetBundle] [TextAsset] [RuntimeInitializeOnLoadManager]")) << log;
+    EXPECT_NE(std::string::npos, log.find("input reset: the input layer's")) << log;
     const size_t before = log.find("SampleStartup before the first scene");
     const size_t after = log.find("SampleStartup after the first scene");
     const size_t started = log.find("SampleBehaviour started");
