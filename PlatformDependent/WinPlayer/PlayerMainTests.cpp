@@ -137,15 +137,25 @@ void InterruptWhenRunning(const std::string& logPath, const char* logText = "Ini
     pthread_detach(thread);
 }
 
+// A tag of this test run, the same in the death tests' processes (they inherit the environment):
+// runs of the same test at once, in other build trees on this machine too, get files of their own.
+std::string RunTag()
+{
+    const char kTagVariable[] = "TOLVA_PLAYER_PROCESS_TEST_RUN";
+    if (std::getenv(kTagVariable) == nullptr)
+        setenv(kTagVariable, std::to_string(getpid()).c_str(), 0);
+    return std::getenv(kTagVariable);
+}
+
 class PlayerProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        // Named after the test, not the process: a death test may run in a new process.
+        // Named after the test and the run, not the process: a death test may run in a new process.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_Log = ::testing::TempDir() + "player_" + test + ".txt";
-        m_Empty = ::testing::TempDir() + "player_empty_" + test;
+        m_Log = ::testing::TempDir() + "player_" + test + "_" + RunTag() + ".txt";
+        m_Empty = ::testing::TempDir() + "player_empty_" + test + "_" + RunTag();
         mkdir(m_Empty.c_str(), 0700);
     }
     void TearDown() override
