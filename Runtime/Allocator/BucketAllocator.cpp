@@ -30,14 +30,17 @@ const int kBatchSize = BucketAllocator::kBatchSize;
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
-int BatchLength(const AtomicNode* batch) { return static_cast<int>(reinterpret_cast<uintptr_t>(batch->m_Data[1])); }
-
 // Puts the batch (elements linked through NextInBatch) of that length on the shared list.
 void PushBatch(AtomicStack& list, AtomicNode* batch, int length)
 {
+    batch->m_Data[0] = BucketAllocator::NextInBatch(batch);
     batch->m_Data[1] = reinterpret_cast<void*>(static_cast<uintptr_t>(length));
     list.Push(batch);
 }
+
+// A batch's length and its second element, once popped from a shared list.
+int BatchLength(const AtomicNode* batch) { return static_cast<int>(reinterpret_cast<uintptr_t>(batch->m_Data[1])); }
+AtomicNode* BatchRest(const AtomicNode* batch) { return static_cast<AtomicNode*>(batch->m_Data[0]); }
 
 void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
 {
@@ -299,7 +302,7 @@ __attribute__((noinline)) void* BucketAllocator::AllocateUncached(size_t size, i
         if (element == nullptr)
             return nullptr;
         const int length = BatchLength(element);
-        AtomicNode* rest = NextInBatch(element);
+        AtomicNode* rest = BatchRest(element);
         if (cache != nullptr)
         {
             cache->heads[index] = rest;

@@ -92,11 +92,12 @@ public:
         std::atomic<int64_t> peak[kMaxCachedBuckets];
     };
 
-    // A free element is an AtomicNode: its first word links batches on a shared list (threads
-    // popping a stale snapshot may still read it), its second links the elements of one batch
-    // or cache, and a batch's first element holds the batch's length in its third.
-    static AtomicNode* NextInBatch(const AtomicNode* element) { return static_cast<AtomicNode*>(element->m_Data[0]); }
-    static void LinkInBatch(AtomicNode* element, AtomicNode* next) { element->m_Data[0] = next; }
+    // A free element is an AtomicNode whose first word links it to the next element of its batch
+    // or cache. A thread popping a stale snapshot of a shared list may still read that word, so
+    // it is stored atomically. On a shared list a batch's first element links batches instead;
+    // its link within the batch moves to its second word and the batch's length to its third.
+    static AtomicNode* NextInBatch(const AtomicNode* element) { return element->m_Next; }
+    static void LinkInBatch(AtomicNode* element, AtomicNode* next) { __atomic_store_n(&element->m_Next, next, __ATOMIC_RELAXED); }
 
 private:
     struct LargeBlock
