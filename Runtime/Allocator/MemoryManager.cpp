@@ -656,6 +656,11 @@ void MemoryManager::DeallocateMainHeap(void* pointer, MemLabelId label)
         return DeallocateFromLabel(pointer, label);
     DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
     DynamicHeapAllocator* heap = allocator->GetMainHeap();
+    // A block without owner and log line: one pool search, counted in the thread's own shard.
+    const unsigned shard = ShortPathShard(label);
+    size_t size;
+    if (shard < kLabelShards && heap->TryDeallocatePooledRootless(pointer, size))
+        return CountOwnedDeallocation(m_LabelShards[shard].labels[label.identifier], size);
     DynamicHeapAllocator::Pool* pool = heap->FindPool(pointer);
     if (pool == nullptr)
         return DeallocateFromLabel(pointer, label);

@@ -2,16 +2,20 @@
 
 // The entry points' short paths, inline for the few files that serve them (the labelled entry
 // points and the global operator new and delete): a scratch block of the calling thread's stack,
-// or a block of the thread's bucket cache for a label that needs no owner and no log line,
+// or, for a label that needs no owner and no log line, a block of the thread's bucket cache or
+// (allocating on the main thread) of the front cache of its dual-thread allocator's main heap,
 // counted in the thread's statistics shard. Everything else returns null / false without a
-// change, for the full path to take.
+// change, for the full path.
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/DualThreadAllocator.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadStackAllocator.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
+#include "Runtime/Threads/Thread.h"
 
 // Scratch requests up to these go straight to the caller's stack: far inside the size check.
 const size_t kStackShortPathSize = 1 << 20;
@@ -39,13 +43,19 @@ inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment
         return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
     }
     const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
-        size - 1 >= m_BucketAllocator->GetMaxBucketSize() || alignment > 16)
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || alignment > 16)
+        return nullptr;
+    const unsigned traits = m_LabelTraits[identifier];
+    const bool bucket = (traits & kLabelBucketFront) != 0 && size - 1 < m_BucketAllocator->GetMaxBucketSize();
+    const DualThreadAllocator* dual = static_cast<const DualThreadAllocator*>(m_LabelAllocators[identifier]);
+    const bool mainHeap = !bucket && (traits & kLabelDualThread) != 0 && size - 1 < DynamicHeapAllocator::kFrontMaxSize &&
+                          Thread::CurrentThreadIsMainThread() && !dual->HasDeferredFrees();
+    if (!bucket && !mainHeap)
         return nullptr;
     const unsigned shard = ShortPathShard(label);
     if (shard >= kLabelShards)
         return nullptr;
-    void* block = m_BucketAllocator->TryAllocateCached(size);
+    void* block = bucket ? m_BucketAllocator->TryAllocateCached(size) : dual->GetMainHeap()->TryAllocateFront(size);
     if (block != nullptr)
         CountOwnedAllocation(m_LabelShards[shard].labels[identifier], size);
     return block;
@@ -61,8 +71,9 @@ inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId la
         return stack != nullptr && stack->FreeInBlock(pointer);
     }
     const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
-        !m_BucketAllocator->Contains(pointer))
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount))
+        return false;
+    if ((m_LabelTraits[identifier] & kLabelBucketFront) == 0 || !m_BucketAllocator->Contains(pointer))
         return false;
     const unsigned shard = ShortPathShard(label);
     if (shard >= kLabelShards || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
