@@ -307,7 +307,9 @@ TEST(DynamicHeapAllocator, FrontClassesCoverEverySizeWithoutGaps)
         const size_t size = DynamicHeapAllocator::FrontClassSize(frontClass);
         EXPECT_EQ(frontClass, DynamicHeapAllocator::FrontClass(size)) << size;
         if (frontClass + 1 < DynamicHeapAllocator::kFrontClasses)
+        {
             EXPECT_EQ(frontClass + 1, DynamicHeapAllocator::FrontClass(size + 1)) << size;
+        }
         EXPECT_GT(static_cast<int>(size), previous);
         previous = static_cast<int>(size);
     }

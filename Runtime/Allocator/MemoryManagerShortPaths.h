@@ -21,20 +21,26 @@
 const size_t kStackShortPathSize = 1 << 20;
 const size_t kStackShortPathAlignment = 16; // larger alignments take the general path
 
-// The calling thread's statistics shard plus one (0 until it claims one), and the allocation
-// roots it has pushed and not popped.
-extern __thread int tLabelShardPlusOne;
-extern __thread int tPushedAllocationRoots;
+// The calling thread's own statistics shard plus one while the thread has pushed no allocation
+// root; 0 otherwise (and until it claims a shard).
+extern __thread int tPlainLabelShardPlusOne;
 
 inline unsigned MemoryManager::ShortPathShard(MemLabelId label) const
 {
-    const unsigned shard = static_cast<unsigned>(tLabelShardPlusOne - 1);
-    const bool plain = label.rootReference == nullptr && tPushedAllocationRoots == 0 && !m_LogAllocations &&
-                       GetMemoryProfiler() != nullptr;
+    const unsigned shard = static_cast<unsigned>(tPlainLabelShardPlusOne - 1);
+    const bool plain = label.rootReference == nullptr && !m_LogAllocations && GetMemoryProfiler() != nullptr;
     return plain ? shard : static_cast<unsigned>(kLabelShards);
 }
 
-inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
+// Whether the caller is the main thread, known without a system call: a thread whose id is not
+// cached yet is taken for another one.
+inline bool IsKnownMainThread()
+{
+    const ThreadId id = tCurrentThreadId;
+    return id != 0 && id == Thread::mainThreadId.load(std::memory_order_relaxed);
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
 {
     if (label.identifier == MemLabelIdentifier_TempAlloc)
     {
@@ -47,21 +53,26 @@ inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment
         return nullptr;
     const unsigned traits = m_LabelTraits[identifier];
     const bool bucket = (traits & kLabelBucketFront) != 0 && size - 1 < m_BucketAllocator->GetMaxBucketSize();
-    const DualThreadAllocator* dual = static_cast<const DualThreadAllocator*>(m_LabelAllocators[identifier]);
-    const bool mainHeap = !bucket && (traits & kLabelDualThread) != 0 && size - 1 < DynamicHeapAllocator::kFrontMaxSize &&
-                          Thread::CurrentThreadIsMainThread() && !dual->HasDeferredFrees();
-    if (!bucket && !mainHeap)
+    if (!bucket && ((traits & kLabelDualThread) == 0 || size - 1 >= DynamicHeapAllocator::kFrontMaxSize || !IsKnownMainThread()))
         return nullptr;
     const unsigned shard = ShortPathShard(label);
     if (shard >= kLabelShards)
         return nullptr;
-    void* block = bucket ? m_BucketAllocator->TryAllocateCached(size) : dual->GetMainHeap()->TryAllocateFront(size);
+    void* block;
+    if (bucket)
+        block = m_BucketAllocator->TryAllocateCached(size);
+    else
+    {
+        // Main-heap blocks that other threads freed wait for the full path.
+        const DualThreadAllocator* dual = static_cast<const DualThreadAllocator*>(m_LabelAllocators[identifier]);
+        block = dual->HasDeferredFrees() ? nullptr : dual->GetMainHeap()->TryAllocateFront(size);
+    }
     if (block != nullptr)
         CountOwnedAllocation(m_LabelShards[shard].labels[identifier], size);
     return block;
 }
 
-inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId label)
+__attribute__((always_inline)) inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId label)
 {
     // Fallback blocks made before start-up take the long way.
     if (label.identifier == MemLabelIdentifier_TempAlloc)
@@ -73,8 +84,15 @@ inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId la
     const unsigned identifier = static_cast<unsigned>(label.identifier);
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount))
         return false;
-    if ((m_LabelTraits[identifier] & kLabelBucketFront) == 0 || !m_BucketAllocator->Contains(pointer))
-        return false;
+    const unsigned traits = m_LabelTraits[identifier];
+    if ((traits & kLabelBucketFront) == 0 || !m_BucketAllocator->Contains(pointer))
+    {
+        // The main thread frees the other blocks of dual-thread labels through their main heap's part.
+        if ((traits & kLabelDualThread) == 0 || !IsKnownMainThread())
+            return false;
+        DeallocateMainHeap(pointer, label);
+        return true;
+    }
     const unsigned shard = ShortPathShard(label);
     if (shard >= kLabelShards || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
         return false;
