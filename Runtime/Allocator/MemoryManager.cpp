@@ -657,20 +657,14 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
 
 void MemoryManager::DeallocateMainHeap(void* pointer, MemLabelId label)
 {
-    if (!Thread::CurrentThreadIsMainThread())
-        return DeallocateFromLabel(pointer, label);
-    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
-    DynamicHeapAllocator* heap = allocator->GetMainHeap();
-    // A block without owner and log line: one pool search, counted in the thread's own shard.
+    // A main-heap block without owner and log line: one pool search, counted in the thread's own
+    // shard. Every other block takes the owner search of the label's allocator.
     const unsigned shard = ShortPathShard(label);
     size_t size;
-    if (shard < kLabelShards && heap->TryDeallocatePooledRootless(pointer, size))
+    if (shard < kLabelShards && Thread::CurrentThreadIsMainThread() &&
+        static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier])->GetMainHeap()->TryDeallocatePooledRootless(pointer, size))
         return CountOwnedDeallocation(m_LabelShards[shard].labels[label.identifier], size);
-    DynamicHeapAllocator::Pool* pool = heap->FindPool(pointer);
-    if (pool == nullptr)
-        return DeallocateFromLabel(pointer, label);
-    UnregisterHeaderBlock(pointer, label, allocator);
-    heap->DeallocatePooled(pool, pointer);
+    DeallocateFromLabel(pointer, label);
 }
 
 void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)
