@@ -26,6 +26,12 @@ const unsigned kClaimsPerJob = 32; // runs a job of an evenly loaded group claim
 // Rounds an idle worker keeps looking for work before it sleeps on the semaphore: a job scheduled
 // meanwhile starts without a wake-up through the system.
 const int kIdleRounds = 4000;
+// Workers per worker looking for work at once; the others sleep, so that a new job is not
+// chased by every idle worker at once.
+const unsigned kWorkersPerSpinner = 4;
+
+// The queue whose workers count the calling worker as looking for work; null when they do not.
+thread_local JobQueue* tSpinningIn = nullptr;
 
 const ProfilerInformation kWaitingForJob("WaitingForJob", kProfilerOther);
 
@@ -249,9 +255,12 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_AnyGroup(nullptr)
     , m_AnyGroupID(kNullJobGroupID)
     , m_ThreadCount(workerCount)
+    , m_SpinLimit(static_cast<int32_t>(workerCount > kWorkersPerSpinner ? workerCount / kWorkersPerSpinner : 1))
     , m_Threads(nullptr)
     , m_Semaphore(static_cast<int>(workerCount))
     , m_ActiveCount(0)
+    , m_SpinningCount(0)
+    , m_WakePending(0)
     , m_ShutdownMode(kShutdownNone)
     , m_ProfilerRecords(nullptr)
     , m_NextProfilerRecord(-1)
@@ -529,6 +538,28 @@ void JobQueue::Wake(unsigned jobCount)
         m_Semaphore.Signal();
 }
 
+void JobQueue::WakeForJobs(unsigned jobCount)
+{
+    // The jobs are published before the counts are read; a worker that stops looking, or that
+    // was woken, looks for work after its own change of them, so one of the two sees the other.
+    AtomicFullBarrier();
+    const unsigned spinning = static_cast<unsigned>(AtomicLoadAcquire(&m_SpinningCount));
+    const unsigned wanted = jobCount < m_ThreadCount ? jobCount : m_ThreadCount;
+    if (spinning >= wanted)
+        return;
+    unsigned signals = wanted - spinning;
+    if (AtomicLoadAcquire(&m_WakePending) != 0 || AtomicExchange(&m_WakePending, 1) != 0)
+        --signals;
+    for (unsigned i = 0; i < signals; ++i)
+        m_Semaphore.Signal();
+}
+
+void JobQueue::WakeOneWorker()
+{
+    if (AtomicLoadAcquire(&m_WakePending) == 0 && AtomicExchange(&m_WakePending, 1) == 0)
+        m_Semaphore.Signal();
+}
+
 JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
 {
     JobInfo* first = LoadJobs(group);
@@ -558,7 +589,7 @@ JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
         __atomic_or_fetch(&group->count, kQueueEntryBit, __ATOMIC_SEQ_CST);
         m_JobQueue->Enqueue(group->node);
     }
-    Wake(jobCount);
+    WakeForJobs(jobCount);
     return id;
 }
 
@@ -599,7 +630,7 @@ void JobQueue::EnqueueAll(JobGroup* first, JobGroup* last)
             break;
     }
     m_JobQueue->EnqueueAll(first->node, last->node);
-    Wake(jobCount);
+    WakeForJobs(jobCount);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -611,6 +642,8 @@ int JobQueue::Exec(JobInfo* job, uint32_t finishedVersion, uint32_t decrement)
     const JobFunc completion = group->completion;
     void* const completionData = group->completionData;
 
+    if (tSpinningIn == this)
+        StopSpinning();
     if (HasRealDependency(group))
         ResolveDependency(group);
     ExecuteJobFunc(job);
@@ -630,7 +663,7 @@ int JobQueue::Exec(JobInfo* job, uint32_t finishedVersion, uint32_t decrement)
             const JobInfo* last = nullptr;
             const unsigned parkedCount = CountChain(parked, &last);
             m_HighPriorityStack->PushAll(parked, const_cast<JobInfo*>(last));
-            Wake(parkedCount);
+            WakeForJobs(parkedCount);
         }
         if (count == 0)
             gGroupPool->Push(group->node);
@@ -922,15 +955,11 @@ bool JobQueue::MayHaveWork() const
 
 void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
 {
-    int idleRounds = 0;
     while (AtomicLoadAcquire(&m_ShutdownMode) != kShutdownImmediate)
     {
         HandleProfilerFrames(record, frameOpen);
         if (MayHaveWork() && (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue()))
-        {
-            idleRounds = 0;
             continue;
-        }
         // A worker taking a group may still put its other jobs on the stack.
         if (AtomicLoadAcquire(&m_ActiveCount) != 0)
         {
@@ -939,14 +968,67 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
         }
         if (AtomicLoadAcquire(&m_ShutdownMode) == kShutdownWhenIdle)
             break;
-        if (++idleRounds < kIdleRounds)
+        if (!SpinForWork(record, frameOpen))
+        {
+            m_Semaphore.WaitForSignal();
+            // Counted as looking before the wake-up is taken back: a schedule meanwhile sees one
+            // or the other and leaves the work to this worker.
+            StartSpinning();
+            if (AtomicLoadAcquire(&m_WakePending) != 0)
+                AtomicExchange(&m_WakePending, 0);
+            AtomicFullBarrier();
+        }
+    }
+    if (tSpinningIn == this)
+        StopSpinning();
+}
+
+bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
+{
+    if (tSpinningIn != this)
+    {
+        int32_t spinning = AtomicLoadAcquire(&m_SpinningCount);
+        if (spinning >= m_SpinLimit || !__atomic_compare_exchange_n(&m_SpinningCount, &spinning, spinning + 1, false,
+                                                                    __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+            return false;
+        tSpinningIn = this;
+    }
+    for (int round = 0; round < kIdleRounds; ++round)
+    {
+        HandleProfilerFrames(record, frameOpen);
+        if (AtomicLoadAcquire(&m_ShutdownMode) != kShutdownNone)
+            return true;
+        if (!MayHaveWork())
         {
             AtomicPause();
             continue;
         }
-        m_Semaphore.WaitForSignal();
-        idleRounds = 0;
+        ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue();
+        if (tSpinningIn != this)
+            return true;
+        round = 0; // only a finished group's queue entry, or another thread was first
     }
+    tSpinningIn = nullptr;
+    AtomicAdd(&m_SpinningCount, -1);
+    AtomicFullBarrier();
+    // A schedule that counted this worker as looking sent no wake-up for it.
+    return MayHaveWork();
+}
+
+void JobQueue::StartSpinning()
+{
+    AtomicAdd(&m_SpinningCount, 1);
+    tSpinningIn = this;
+}
+
+void JobQueue::StopSpinning()
+{
+    tSpinningIn = nullptr;
+    AtomicAdd(&m_SpinningCount, -1);
+    AtomicFullBarrier();
+    // Work scheduled while this worker still counted as looking got no wake-up for it.
+    if (AtomicLoadAcquire(&m_SpinningCount) == 0 && MayHaveWork())
+        WakeOneWorker();
 }
 
 void* JobQueue::WorkLoop(void* userData)

@@ -194,18 +194,38 @@ private:
 
     // Whether the stack or the workers' queue holds anything, read without a locked instruction.
     bool MayHaveWork() const;
+    // Wakes workers for jobCount new jobs: as Wake, less one wake-up for each worker looking for
+    // work at that moment (it finds the jobs without a system call) and for a worker already
+    // being woken.
+    void WakeForJobs(unsigned jobCount);
+    // Wakes one sleeping worker unless one is already being woken.
+    void WakeOneWorker();
+    // An idle worker looks for work a while, as one of at most m_SpinLimit workers doing so, and
+    // takes what it finds; true when it ran a job or work (or a shutdown) appeared, false when it
+    // should sleep. It stays counted as looking until a job of its finding starts, so that queue
+    // entries of groups their waiters already ran send no new jobs wake-ups.
+    bool SpinForWork(WorkerProfilerInfo* record, bool& frameOpen);
+    // Counts the calling worker as looking for work.
+    void StartSpinning();
+    // Stops counting it; wakes another worker when work is visible and no other worker looks,
+    // so that a burst of jobs draws in worker after worker without the scheduling thread.
+    void StopSpinning();
 
-    // What every schedule and worker only reads sits apart from the two counters that change:
-    // the wake-up semaphore and the count of workers taking a group from the queue.
+    // What every schedule and worker only reads sits apart from the counters that change: the
+    // wake-up semaphore, the count of workers taking a group from the queue and the counts every
+    // schedule reads to know whether a worker must be woken.
     AtomicStack* m_HighPriorityStack;
     AtomicQueue* m_JobQueue;
     AtomicQueue* m_MainThreadQueue;
     JobGroup* m_AnyGroup;
     JobGroupID m_AnyGroupID;
     unsigned m_ThreadCount;
+    int32_t m_SpinLimit;
     Thread* m_Threads;
     alignas(64) JobSemaphore m_Semaphore;
     alignas(64) int32_t m_ActiveCount;
+    alignas(64) int32_t m_SpinningCount; // workers looking for work
+    int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
     alignas(64) int32_t m_ShutdownMode;
     WorkerProfilerInfo* m_ProfilerRecords;
     int32_t m_NextProfilerRecord;

@@ -1,0 +1,102 @@
+#include "Runtime/Jobs/TestFixtures/JobTestSupport.h"
+
+#include <chrono>
+#include <thread>
+
+// Workers must start scheduled work on their own: the test thread never helps, so a wake-up that
+// is lost, or one that too few workers get, leaves jobs unrun and the bounded waits fail.
+namespace
+{
+void CountJob(void* userData)
+{
+    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+}
+
+// Jobs that each wait until `expected` of them run at the same time: only as many workers
+// running at once as there are jobs let them all succeed.
+struct Rendezvous
+{
+    explicit Rendezvous(int count) : expected(count) {}
+
+    static void Meet(void* userData)
+    {
+        Rendezvous* rendezvous = static_cast<Rendezvous*>(userData);
+        rendezvous->started++;
+        if (WaitUntil([rendezvous] { return rendezvous->started.load() >= rendezvous->expected; }, 60.0))
+            rendezvous->met++;
+        rendezvous->finished++;
+    }
+    static void MeetAt(void* userData, unsigned) { Meet(userData); }
+    static void Release(void* userData)
+    {
+        Rendezvous* rendezvous = static_cast<Rendezvous*>(userData);
+        WaitUntil([rendezvous] { return rendezvous->released.load(); }, 60.0);
+    }
+
+    const int expected;
+    std::atomic<int> started{0};
+    std::atomic<int> met{0};
+    std::atomic<int> finished{0};
+    std::atomic<bool> released{false};
+};
+
+enum class Burst
+{
+    kOneByOne,
+    kOneForEach,
+    kAfterADependency,
+};
+}
+
+class JobQueueWakeTest : public JobQueueTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, JobQueueWakeTest, ::testing::Values(1u, 2u, 7u));
+
+TEST_P(JobQueueWakeTest, JobsStartWithoutAWaiterAfterIdleGaps)
+{
+    std::atomic<int> runs{0};
+    const JobQueue::JobQueuePriority priorities[] = {JobQueue::kNormalJobPriority, JobQueue::kHighJobPriority};
+    for (int round = 0; round < 400; ++round)
+    {
+        // Now and then the workers get long enough without work to fall asleep.
+        if (round % 40 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Queue().ScheduleJob(CountJob, &runs, kNullJobGroupID, priorities[round % 2]);
+        ASSERT_TRUE(WaitUntil([&] { return runs.load() == round + 1; })) << "round " << round;
+    }
+}
+
+TEST_P(JobQueueWakeTest, BurstsDrawInEveryWorker)
+{
+    const int workers = static_cast<int>(GetParam());
+    for (Burst burst : {Burst::kOneByOne, Burst::kOneForEach, Burst::kAfterADependency})
+    {
+        SCOPED_TRACE(static_cast<int>(burst));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Rendezvous rendezvous(workers);
+        std::vector<JobGroupID> ids;
+        if (burst == Burst::kOneByOne)
+        {
+            for (int i = 0; i < workers; ++i)
+                ids.push_back(Queue().ScheduleJob(Rendezvous::Meet, &rendezvous, kNullJobGroupID, JobQueue::kNormalJobPriority));
+        }
+        else
+        {
+            JobGroupID dependency = kNullJobGroupID;
+            if (burst == Burst::kAfterADependency)
+            {
+                dependency = Queue().ScheduleJob(Rendezvous::Release, &rendezvous, kNullJobGroupID, JobQueue::kNormalJobPriority);
+                ids.push_back(dependency);
+            }
+            ids.push_back(Queue().ScheduleJobsForEach(Rendezvous::MeetAt, &rendezvous, static_cast<unsigned>(workers), nullptr,
+                                                      dependency, JobQueue::kNormalJobPriority));
+            rendezvous.released = true;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return rendezvous.finished.load() == workers; }, 120.0));
+        EXPECT_EQ(workers, rendezvous.met.load());
+        for (const JobGroupID& id : ids)
+            Queue().WaitForJobGroup(id, false);
+    }
+}
