@@ -212,8 +212,7 @@ private:
     void StopSpinning();
 
     // What every schedule and worker only reads sits apart from the counters that change: the
-    // wake-up semaphore, the count of workers taking a group from the queue and the counts every
-    // schedule reads to know whether a worker must be woken.
+    // wake-up semaphore and the counts every schedule reads to know whether a worker must be woken.
     AtomicStack* m_HighPriorityStack;
     AtomicQueue* m_JobQueue;
     AtomicQueue* m_MainThreadQueue;
@@ -223,7 +222,6 @@ private:
     int32_t m_SpinLimit;
     Thread* m_Threads;
     alignas(64) JobSemaphore m_Semaphore;
-    alignas(64) int32_t m_ActiveCount;
     alignas(64) int32_t m_SpinningCount; // workers looking for work
     int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
     alignas(64) int32_t m_ShutdownMode;
