@@ -23,6 +23,8 @@ const int32_t kSemaphoreLowest = -2147483647;
 const unsigned kClaimedForEachMin = 256;
 const unsigned kClaimedForEachMax = 1u << 30;
 const unsigned kClaimsPerJob = 32; // runs a job of an evenly loaded group claims
+// Entries of already taken groups a waiter that ran its own group takes from the queue's head.
+const int kTakenEntriesReleasedPerWait = 2;
 // Rounds an idle worker keeps looking for work before it sleeps on the semaphore: a job scheduled
 // meanwhile starts without a wake-up through the system.
 const int kIdleRounds = 4000;
@@ -918,8 +920,25 @@ void JobQueue::Cleanup()
             ScheduleDependencies(group, first, group->lastJob);
         else
             m_HighPriorityStack->PushAll(first, group->lastJob);
+        WakeForJobs(1);
     }
     ReleaseQueueEntry(group);
+}
+
+void JobQueue::ReleaseTakenQueueEntries()
+{
+    for (int taken = 0; taken < kTakenEntriesReleasedPerWait; ++taken)
+    {
+        const JobGroup* group = static_cast<const JobGroup*>(m_JobQueue->PeekFirstPayload());
+        if (group == nullptr)
+            return;
+        const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
+        if (snapshot.pointer != nullptr && (snapshot.tag & 1) == 0)
+            return; // pending: the workers' to run
+        // Should another thread have taken this entry first, the next one may be pending: its
+        // jobs then go to the stack for the workers, not to this waiter.
+        Cleanup();
+    }
 }
 
 void JobQueue::WaitForJobGroup(JobGroupID id, bool helpMainThreadQueue)
@@ -969,6 +988,8 @@ void JobQueue::WaitForJobGroup(JobGroupID id, bool helpMainThreadQueue)
             const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
             if (static_cast<uint32_t>(snapshot.tag) == pending && snapshot.pointer != nullptr)
                 done = Steal(group, static_cast<JobInfo*>(snapshot.pointer), pending, 1) > 0;
+            if (done && m_ThreadCount != 0)
+                ReleaseTakenQueueEntries();
         }
         while (!done && LoadVersion(group) == running)
         {

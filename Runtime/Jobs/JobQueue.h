@@ -187,6 +187,10 @@ private:
     bool RunStackJob(JobGroup** finishedGroup);
     bool HasRealDependency(const JobGroup* group) const;
     void ReleaseQueueEntry(JobGroup* group);
+    // Takes up to a few entries from the head of the workers' queue whose groups were already
+    // taken (their waiters ran them), so that such entries do not pile up faster than the
+    // workers drop them.
+    void ReleaseTakenQueueEntries();
     void EnqueueAll(JobGroup* first, JobGroup* last);
     void ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen);
     static void HandleProfilerFrames(WorkerProfilerInfo* record, bool& frameOpen);
