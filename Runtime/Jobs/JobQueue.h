@@ -206,8 +206,9 @@ private:
     void WakeOneWorker();
     // An idle worker looks for work a while, as one of at most m_SpinLimit workers doing so, and
     // takes what it finds; true when it ran a job or work (or a shutdown) appeared, false when it
-    // should sleep. It stays counted as looking until a job of its finding starts, so that queue
-    // entries of groups their waiters already ran send no new jobs wake-ups.
+    // should sleep. It stays counted as looking until a job of its finding starts: dropping the
+    // queue entry of a group its waiter already ran does not end its looking, so the next
+    // schedule still needs no wake-up.
     bool SpinForWork(WorkerProfilerInfo* record, bool& frameOpen);
     // Counts the calling worker as looking for work.
     void StartSpinning();
