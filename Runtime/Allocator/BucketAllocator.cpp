@@ -12,7 +12,7 @@ __thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator::kCach
 // The shared list heads on a line of their own, apart from what each allocation only reads.
 struct BucketAllocator::Bucket
 {
-    AtomicStack freeList;
+    AtomicStack freeList; // batches of free elements
     alignas(64) std::atomic<int> growCount;
     std::atomic<uint32_t> canGrow;
     std::atomic<int64_t> orphanUsed; // blocks in use counted by threads that have ended or had no cache
@@ -26,17 +26,21 @@ namespace
 {
 const char* const kFile = "Runtime/Allocator/BucketAllocator";
 const int kCachesPerThread = BucketAllocator::kCachesPerThread;
-const int kCacheCapacity = BucketAllocator::kCacheCapacity;
-const int kCacheRefill = 16;      // elements taken from the shared list at once
+const int kBatchSize = BucketAllocator::kBatchSize;
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
-// Links a free element. A thread popping the shared list from a stale snapshot may still read the
-// link of an element that has since left it, so the link is always stored atomically.
-void Link(AtomicNode* element, AtomicNode* next)
+// Puts the batch (elements linked through NextInBatch) of that length on the shared list.
+void PushBatch(AtomicStack& list, AtomicNode* batch, int length)
 {
-    __atomic_store_n(&element->m_Next, next, __ATOMIC_RELAXED);
+    batch->m_Data[0] = BucketAllocator::NextInBatch(batch);
+    batch->m_Data[1] = reinterpret_cast<void*>(static_cast<uintptr_t>(length));
+    list.Push(batch);
 }
+
+// A batch's length and its second element, once popped from a shared list.
+int BatchLength(const AtomicNode* batch) { return static_cast<int>(reinterpret_cast<uintptr_t>(batch->m_Data[1])); }
+AtomicNode* BatchRest(const AtomicNode* batch) { return static_cast<AtomicNode*>(batch->m_Data[0]); }
 
 void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
 {
@@ -172,14 +176,23 @@ bool BucketAllocator::GrowBucket(Bucket& bucket)
         {
             bucket.growCount.fetch_add(1);
             *reinterpret_cast<size_t*>(subBlock) = bucket.bucketSize;
+            // Runs of kBatchSize consecutive elements, each a batch; the last one may be shorter.
+            const size_t count = (kSubBlockSize - kSubBlockHeader) / bucket.stride;
             char* first = subBlock + kSubBlockHeader;
-            char* last = first;
-            while (last + 2 * bucket.stride <= subBlock + kSubBlockSize)
+            for (size_t start = 0; start < count; start += kBatchSize)
             {
-                reinterpret_cast<AtomicNode*>(last)->m_Next = reinterpret_cast<AtomicNode*>(last + bucket.stride);
-                last += bucket.stride;
+                const size_t length = count - start < size_t(kBatchSize) ? count - start : size_t(kBatchSize);
+                AtomicNode* batch = reinterpret_cast<AtomicNode*>(first + start * bucket.stride);
+                AtomicNode* element = batch;
+                for (size_t i = 1; i < length; ++i)
+                {
+                    AtomicNode* next = reinterpret_cast<AtomicNode*>(reinterpret_cast<char*>(element) + bucket.stride);
+                    LinkInBatch(element, next);
+                    element = next;
+                }
+                LinkInBatch(element, nullptr);
+                PushBatch(bucket.freeList, batch, static_cast<int>(length));
             }
-            bucket.freeList.PushAll(reinterpret_cast<AtomicNode*>(first), reinterpret_cast<AtomicNode*>(last));
             return true;
         }
     }
@@ -234,6 +247,7 @@ __attribute__((noinline)) BucketAllocator::ThreadCache* AttachThreadCache(Bucket
         {
             cache.heads[i] = nullptr;
             cache.counts[i] = 0;
+            cache.spares[i] = nullptr;
             cache.used[i].store(0, std::memory_order_relaxed);
             cache.peak[i].store(0, std::memory_order_relaxed);
         }
@@ -263,7 +277,7 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
     AtomicNode* element = cache != nullptr ? cache->heads[index] : nullptr;
     if (__builtin_expect(element == nullptr, 0))
         return AllocateUncached(size, index, cache);
-    cache->heads[index] = element->m_Next;
+    cache->heads[index] = NextInBatch(element);
     cache->counts[index]--;
     CountCachedAllocation(*cache, index);
     return AllocationHeader::Init(element, size, 16);
@@ -272,33 +286,46 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
 __attribute__((noinline)) void* BucketAllocator::AllocateUncached(size_t size, int index, ThreadCache* cache)
 {
     Bucket& bucket = *m_Buckets[index];
-    if (cache == nullptr)
+    AtomicNode* element;
+    if (cache != nullptr && cache->spares[index] != nullptr)
     {
-        AtomicNode* element = PopShared(bucket);
+        // The held-back batch becomes the one the thread takes from.
+        element = cache->spares[index];
+        cache->spares[index] = nullptr;
+        cache->heads[index] = NextInBatch(element);
+        cache->counts[index] = kBatchSize - 1;
+    }
+    else
+    {
+        // A batch from the shared list: its first element serves this request.
+        element = PopShared(bucket);
         if (element == nullptr)
             return nullptr;
+        const int length = BatchLength(element);
+        AtomicNode* rest = BatchRest(element);
+        if (cache != nullptr)
+        {
+            cache->heads[index] = rest;
+            cache->counts[index] = length - 1;
+        }
+        else if (rest != nullptr)
+        {
+            PushBatch(bucket.freeList, rest, length - 1);
+        }
+    }
+
+    if (cache != nullptr)
+    {
+        CountCachedAllocation(*cache, index);
+    }
+    else
+    {
         const int64_t used = bucket.orphanUsed.fetch_add(1) + 1;
         int64_t peak = bucket.orphanPeak.load();
         while (used > peak && !bucket.orphanPeak.compare_exchange_weak(peak, used))
         {
         }
-        return AllocationHeader::Init(element, size, 16);
     }
-
-    // Refill: one element for this request, up to kCacheRefill - 1 more for the next ones.
-    AtomicNode* element = PopShared(bucket);
-    if (element == nullptr)
-        return nullptr;
-    for (int i = 1; i < kCacheRefill; ++i)
-    {
-        AtomicNode* more = bucket.freeList.Pop();
-        if (more == nullptr)
-            break;
-        Link(more, cache->heads[index]);
-        cache->heads[index] = more;
-        cache->counts[index]++;
-    }
-    CountCachedAllocation(*cache, index);
     return AllocationHeader::Init(element, size, 16);
 }
 
@@ -316,13 +343,13 @@ void BucketAllocator::Deallocate(void* pointer)
     const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
     AtomicNode* element = static_cast<AtomicNode*>(AllocationHeader::GetRawStart(pointer));
     ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
-    if (__builtin_expect(cache == nullptr || cache->counts[index] + 1 >= kCacheCapacity, 0))
+    if (__builtin_expect(cache == nullptr || cache->counts[index] >= kBatchSize, 0))
     {
         DeallocateUncached(element, index, cache);
         return;
     }
     AddRelaxed(cache->used[index], -1);
-    Link(element, cache->heads[index]);
+    LinkInBatch(element, cache->heads[index]);
     cache->heads[index] = element;
     cache->counts[index]++;
 }
@@ -330,26 +357,21 @@ void BucketAllocator::Deallocate(void* pointer)
 __attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache)
 {
     Bucket& bucket = *m_Buckets[index];
+    LinkInBatch(element, nullptr);
     if (cache == nullptr)
     {
-        bucket.freeList.Push(element);
+        PushBatch(bucket.freeList, element, 1);
         bucket.orphanUsed.fetch_sub(1);
         return;
     }
+    // The batch freed into is full: it is held back, and the batch held back before goes to
+    // the shared list; the element starts a new batch.
     AddRelaxed(cache->used[index], -1);
-    Link(element, cache->heads[index]);
+    if (cache->spares[index] != nullptr)
+        PushBatch(bucket.freeList, cache->spares[index], kBatchSize);
+    cache->spares[index] = cache->heads[index];
     cache->heads[index] = element;
-    // Full: the older half goes back to the shared list in one step.
-    AtomicNode* last = element;
-    for (int i = 1; i < kCacheCapacity / 2; ++i)
-        last = last->m_Next;
-    AtomicNode* first = last->m_Next;
-    AtomicNode* end = first;
-    while (end->m_Next != nullptr)
-        end = end->m_Next;
-    Link(last, nullptr);
-    cache->counts[index] = kCacheCapacity / 2;
-    bucket.freeList.PushAll(first, end);
+    cache->counts[index] = 1;
 }
 
 void BucketAllocator::ThreadCleanup()
@@ -362,13 +384,10 @@ void BucketAllocator::ThreadCleanup()
         for (int index = 0; index < kMaxCachedBuckets && index < static_cast<int>(m_Buckets.size()); ++index)
         {
             Bucket& bucket = *m_Buckets[index];
-            if (AtomicNode* first = cache.heads[index])
-            {
-                AtomicNode* last = first;
-                while (last->m_Next != nullptr)
-                    last = last->m_Next;
-                bucket.freeList.PushAll(first, last);
-            }
+            if (cache.heads[index] != nullptr)
+                PushBatch(bucket.freeList, cache.heads[index], cache.counts[index]);
+            if (cache.spares[index] != nullptr)
+                PushBatch(bucket.freeList, cache.spares[index], kBatchSize);
             bucket.orphanUsed.fetch_add(cache.used[index].load(std::memory_order_relaxed));
             bucket.orphanPeak.fetch_add(cache.peak[index].load(std::memory_order_relaxed));
         }

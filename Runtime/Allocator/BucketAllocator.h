@@ -12,17 +12,20 @@ class MemoryManager;
 
 // Requests of up to granularity × bucket count bytes (128) from per-size lock-free free lists,
 // carved in 16 KB sub-blocks out of large blocks taken from the system. Each sub-block starts with
-// its bucket's size; elements follow 16 bytes in, each with the heap's allocation header.
+// its bucket's size, alone on its cache line; elements follow from the second line on, each with
+// the heap's allocation header.
 // Each thread keeps a small cache of free elements per bucket in front of the shared lists, so
 // that threads allocating and freeing at once do not contend on them; the statistics are kept
-// per thread and summed when read (the peak is the sum of each thread's own peak).
+// per thread and summed when read (the peak is the sum of each thread's own peak). The shared
+// lists hold batches of elements, moved to and from the caches whole: one atomic step per batch,
+// and a carved batch covers whole cache lines, so threads do not hold blocks of one line.
 class BucketAllocator final : public BaseAllocator
 {
 public:
     enum
     {
         kSubBlockSize = 16 * 1024,
-        kSubBlockHeader = 16,
+        kSubBlockHeader = 64, // the bucket size, on a line that only frees read
         kMaxCachedBuckets = 16, // buckets past this count bypass the thread caches
     };
 
@@ -71,19 +74,30 @@ public:
     enum
     {
         kCachesPerThread = 4, // allocators a thread caches for at once
-        kCacheCapacity = 64,  // free elements a thread keeps per bucket
+        // Elements moved between a thread's cache and the shared lists at once; a multiple of 4,
+        // so that a carved batch (strides are multiples of 16) starts and ends on a line boundary.
+        kBatchSize = 32,
     };
-    // One thread's free elements and counts for one allocator. Only the owning thread changes
-    // it; statistics read the counts (under the registry lock) while it does.
+    // One thread's free elements and counts for one allocator: per bucket the batch it takes
+    // from and frees into, and one full batch held back. Only the owning thread changes it;
+    // statistics read the counts (under the registry lock) while it does.
     struct ThreadCache
     {
         std::atomic<int> allocatorId; // 0 when unused
         BucketAllocator* allocator;
         AtomicNode* heads[kMaxCachedBuckets];
-        int counts[kMaxCachedBuckets];
+        int counts[kMaxCachedBuckets];          // elements in heads, at most kBatchSize
+        AtomicNode* spares[kMaxCachedBuckets];  // a batch of kBatchSize, or null
         std::atomic<int64_t> used[kMaxCachedBuckets]; // allocations minus frees made by this thread
         std::atomic<int64_t> peak[kMaxCachedBuckets];
     };
+
+    // A free element is an AtomicNode whose first word links it to the next element of its batch
+    // or cache. A thread popping a stale snapshot of a shared list may still read that word, so
+    // it is stored atomically. On a shared list a batch's first element links batches instead;
+    // its link within the batch moves to its second word and the batch's length to its third.
+    static AtomicNode* NextInBatch(const AtomicNode* element) { return element->m_Next; }
+    static void LinkInBatch(AtomicNode* element, AtomicNode* next) { __atomic_store_n(&element->m_Next, next, __ATOMIC_RELAXED); }
 
 private:
     struct LargeBlock
@@ -96,6 +110,8 @@ private:
     bool GrowBucket(Bucket& bucket);
     bool AddLargeBlock();
     Bucket& BucketOf(const void* pointer) const;
+    // A batch off the bucket's shared list, growing the bucket when it is empty; null when the
+    // bucket can have no more.
     AtomicNode* PopShared(Bucket& bucket);
     // The slow sides of Allocate and Deallocate: the shared lists, a refill, a full cache.
     void* AllocateUncached(size_t size, int index, ThreadCache* cache);
@@ -148,11 +164,11 @@ inline void* BucketAllocator::TryAllocateCached(size_t size)
         ? cache.heads[index] : nullptr;
     if (__builtin_expect(element == nullptr, 0))
         return nullptr;
-    cache.heads[index] = element->m_Next;
+    cache.heads[index] = NextInBatch(element);
     cache.counts[index]--;
     CountCachedAllocation(cache, index);
-    // Elements are 16-aligned, so the header needs no padding. The size word is the free-list
-    // link, which a thread popping a stale snapshot of the shared list may still read.
+    // Elements are 16-aligned, so the header needs no padding. The size word is the shared
+    // list's link, which a thread popping a stale snapshot of it may still read.
     uint64_t* words = reinterpret_cast<uint64_t*>(element);
     __atomic_store_n(&words[0], static_cast<uint64_t>(size) << 1, __ATOMIC_RELAXED);
     words[1] = 0;
@@ -165,12 +181,12 @@ inline bool BucketAllocator::TryDeallocateCached(void* pointer)
     const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
     ThreadCache& cache = tBucketThreadCaches[0];
     if (__builtin_expect(index >= kMaxCachedBuckets || cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier ||
-                         cache.counts[index] + 1 >= kCacheCapacity, 0))
+                         cache.counts[index] >= kBatchSize, 0))
         return false;
     // Bucket blocks never carry padding: the element starts right before the header.
     AtomicNode* element = reinterpret_cast<AtomicNode*>(static_cast<char*>(pointer) - 16);
     cache.used[index].store(cache.used[index].load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    __atomic_store_n(&element->m_Next, cache.heads[index], __ATOMIC_RELAXED);
+    LinkInBatch(element, cache.heads[index]);
     cache.heads[index] = element;
     cache.counts[index]++;
     return true;

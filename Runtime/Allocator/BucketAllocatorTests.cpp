@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -18,6 +24,46 @@ class Buckets : public testing::Test
 protected:
     BucketAllocator m_Allocator{"TEST_BUCKET", 16, 8, kLargeBlockSize, 1, GetMemoryManager()};
 };
+
+// Counts threads arriving at a step; the main thread waits for all of them, then lets them on.
+class Rendezvous
+{
+public:
+    void Arrive()
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        ++m_Arrived;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [&] { return m_Released; });
+    }
+    bool WaitForAll(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        return m_Changed.wait_for(lock, std::chrono::minutes(2), [&] { return m_Arrived == count; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    int m_Arrived = 0;
+    bool m_Released = false;
+};
+
+const uintptr_t kLineSize = 64;
+
+// The cache lines an element covers: its header and its bucket-sized block.
+std::pair<uintptr_t, uintptr_t> LinesOf(const BucketAllocator& allocator, const void* block)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) - 16;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(block) + allocator.GetPtrSize(block);
+    return {start / kLineSize, (end - 1) / kLineSize};
+}
 }
 
 TEST_F(Buckets, RequestsGoToTheirSizeClass)
@@ -172,5 +218,110 @@ TEST_F(Buckets, ElementsCachedByAnEndedThreadReturnToTheSharedLists)
     }
     EXPECT_EQ(nullptr, m_Allocator.Allocate(128, 16));
     for (void* block : blocks)
+        m_Allocator.Deallocate(block);
+}
+
+TEST_F(Buckets, ThreadsAllocatingAtOnceNeverShareACacheLine)
+{
+    const int kThreads = 8;
+    const size_t sizes[] = {8, 40, 100, 128};
+    std::vector<std::vector<void*>> blocks(kThreads);
+    Rendezvous allocated;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i)
+                for (size_t size : sizes)
+                    blocks[t].push_back(m_Allocator.Allocate(size, 16));
+            allocated.Arrive();
+            for (void* block : blocks[t])
+                m_Allocator.Deallocate(block);
+        });
+    }
+    ASSERT_TRUE(allocated.WaitForAll(kThreads));
+
+    // Every thread's blocks counted while the threads hold them (buckets of 16, 48, 112 and 128).
+    const size_t bytes = kThreads * 300 * (16 + 48 + 112 + 128);
+    EXPECT_EQ(size_t(kThreads) * 300 * 4, m_Allocator.GetNumberOfAllocations());
+    EXPECT_EQ(bytes, m_Allocator.GetAllocatedMemorySize());
+
+    // No line holds blocks of two threads, nor a block and a sub-block's bucket size.
+    std::map<uintptr_t, int> lineOwners;
+    int shared = 0;
+    int onHeaderLine = 0;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        for (void* block : blocks[t])
+        {
+            ASSERT_NE(nullptr, block);
+            const std::pair<uintptr_t, uintptr_t> lines = LinesOf(m_Allocator, block);
+            const uintptr_t headerLine = (reinterpret_cast<uintptr_t>(block) & ~uintptr_t(BucketAllocator::kSubBlockSize - 1)) / kLineSize;
+            onHeaderLine += lines.first == headerLine;
+            for (uintptr_t line = lines.first; line <= lines.second; ++line)
+                shared += lineOwners.emplace(line, t).first->second != t;
+        }
+    }
+    EXPECT_EQ(0, shared);
+    EXPECT_EQ(0, onHeaderLine);
+
+    allocated.Release();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
+    EXPECT_GE(m_Allocator.GetPeakAllocatedMemorySize(), bytes);
+}
+
+TEST_F(Buckets, ThreadsRacingToExhaustionGetEveryElementOnce)
+{
+    // The calling thread alone takes every 128-byte element the large block holds, then gives
+    // them back, its cache too.
+    std::set<void*> all;
+    while (void* block = m_Allocator.Allocate(128, 16))
+        all.insert(block);
+    for (void* block : all)
+        m_Allocator.Deallocate(block);
+    m_Allocator.ThreadCleanup();
+
+    const int kThreads = 6;
+    std::vector<std::vector<void*>> blocks(kThreads);
+    Rendezvous exhausted;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            while (void* block = m_Allocator.Allocate(113 + t, 16))
+                blocks[t].push_back(block);
+            exhausted.Arrive();
+            // Frees past a batch send the elements back through the shared lists; the rest
+            // return when the thread ends.
+            for (void* block : blocks[t])
+                m_Allocator.Deallocate(block);
+        });
+    }
+    ASSERT_TRUE(exhausted.WaitForAll(kThreads));
+    std::set<void*> distinct;
+    for (const std::vector<void*>& own : blocks)
+        distinct.insert(own.begin(), own.end());
+    EXPECT_EQ(all, distinct);
+    size_t taken = 0;
+    for (const std::vector<void*>& own : blocks)
+        taken += own.size();
+    EXPECT_EQ(all.size(), taken);
+    exhausted.Release();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
+
+    std::set<void*> again;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        void* block = m_Allocator.Allocate(128, 16);
+        ASSERT_NE(nullptr, block) << i << " of " << all.size();
+        again.insert(block);
+    }
+    EXPECT_EQ(all, again);
+    EXPECT_EQ(nullptr, m_Allocator.Allocate(128, 16));
+    for (void* block : again)
         m_Allocator.Deallocate(block);
 }
