@@ -19,7 +19,6 @@ struct DualThreadAllocator::DeferredFreeQueue
     void** array;
     size_t count;
     size_t capacity;
-    std::atomic<bool> pending;
     DynamicHeapAllocator* freeingHeap; // the main heap
     DynamicHeapAllocator* arrayHeap;   // the thread heap
     Mutex lock;
@@ -38,6 +37,7 @@ DualThreadAllocator::DualThreadAllocator(const char* name, BucketAllocator* buck
     , m_MainHeap(mainHeap)
     , m_ThreadHeap(threadHeap)
     , m_DeferredQueue(nullptr)
+    , m_DeferredPending(false)
     , m_Manager(manager)
 {
 }
@@ -61,15 +61,14 @@ void* DualThreadAllocator::Allocate(size_t size, size_t alignment)
     }
     DynamicHeapAllocator* heap = CallerHeap();
     DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (heap == m_MainHeap && queue != nullptr && queue->pending.load())
+    if (heap == m_MainHeap && queue != nullptr && m_DeferredPending.load())
         FreeDeferred();
     return heap->Allocate(size, alignment);
 }
 
 void* DualThreadAllocator::AllocateOnMainThread(size_t size)
 {
-    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (queue != nullptr && queue->pending.load())
+    if (HasDeferredFrees())
         FreeDeferred();
     return m_MainHeap->AllocateUnlocked(size);
 }
@@ -114,7 +113,6 @@ void DualThreadAllocator::DeferFree(void* pointer)
             queue->array = nullptr;
             queue->count = 0;
             queue->capacity = 0;
-            queue->pending = false;
             queue->freeingHeap = m_MainHeap;
             queue->arrayHeap = m_ThreadHeap;
             __atomic_store_n(&m_DeferredQueue, queue, __ATOMIC_RELEASE);
@@ -135,14 +133,14 @@ void DualThreadAllocator::DeferFree(void* pointer)
         queue->capacity = capacity;
     }
     queue->array[queue->count++] = pointer;
-    queue->pending = true;
+    m_DeferredPending.store(true);
 }
 
 void DualThreadAllocator::FreeDeferred()
 {
     DeferredFreeQueue* queue = m_DeferredQueue;
     Mutex::AutoLock lock(queue->lock);
-    queue->pending = false;
+    m_DeferredPending.store(false);
     for (size_t i = 0; i < queue->count; ++i)
         queue->freeingHeap->Deallocate(queue->array[i]);
     queue->count = 0;
@@ -218,9 +216,11 @@ size_t DualThreadAllocator::GetNumberOfAllocations() const
 void DualThreadAllocator::FrameMaintenance(bool cleanup)
 {
     DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
+    if (queue != nullptr)
+        FreeDeferred();
+    m_MainHeap->FrameMaintenance(cleanup);
     if (queue == nullptr)
         return;
-    FreeDeferred();
     if (!cleanup)
         return;
     {

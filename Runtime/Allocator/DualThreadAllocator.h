@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 
+#include <atomic>
+
 class BucketAllocator;
 class DynamicHeapAllocator;
 class MemoryManager;
@@ -30,7 +32,7 @@ public:
     size_t GetPeakAllocatedMemorySize() const override;
     size_t GetNumberOfAllocations() const override;
     void   ThreadCleanup() override;                   // main thread: frees the deferred blocks and the queue
-    void   FrameMaintenance(bool cleanup) override;    // frees the deferred blocks
+    void   FrameMaintenance(bool cleanup) override;    // frees the deferred blocks, then the main heap's maintenance
     ProfilerAllocationHeader* GetProfilerHeader(const void* pointer) const override;
     size_t GetRequestedPtrSize(const void* pointer) const override;
 
@@ -38,6 +40,8 @@ public:
     // then allocates size bytes (alignment 16) from the main heap; null on failure.
     void*  AllocateOnMainThread(size_t size);
     DynamicHeapAllocator* GetMainHeap() const { return m_MainHeap; }
+    // Main-heap blocks freed on other threads wait for the main thread.
+    bool HasDeferredFrees() const { return m_DeferredPending.load(std::memory_order_acquire); }
 
     // Blocks waiting for the main thread, and the queue's capacity.
     size_t GetDeferredCount() const;
@@ -55,5 +59,6 @@ private:
     DynamicHeapAllocator* m_MainHeap;
     DynamicHeapAllocator* m_ThreadHeap;
     DeferredFreeQueue* m_DeferredQueue;
+    std::atomic<bool> m_DeferredPending; // blocks wait in the queue
     MemoryManager& m_Manager;
 };

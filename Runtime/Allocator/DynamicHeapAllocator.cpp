@@ -48,6 +48,7 @@ namespace
 {
 // Bookkeeping charged per pooled block: the header plus TLSF's alignment slack.
 const size_t kPooledBookkeeping = AllocationHeader::kSize + kTlsfAlignment - 1;
+static_assert(kPooledBookkeeping == DynamicHeapAllocator::kFrontBookkeeping, "front blocks are charged as every pooled block");
 const int kLargeBlockAttempts = 5;
 
 std::atomic<DynamicHeapAllocator::ProbeSleepFunction> gProbeSleep{nullptr};
@@ -99,6 +100,7 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, b
     , m_UseLocking(useLocking)
     , m_PoolSize(poolSize)
     , m_Backing(backing)
+    , m_Front(nullptr)
 {
 }
 
@@ -117,6 +119,7 @@ DynamicHeapAllocator::~DynamicHeapAllocator()
     for (const auto& entry : m_LargeBlocks)
         SystemFree(entry.second.raw, entry.second.rawSize);
     m_LargeBlocks.clear();
+    SystemFree(m_Front, sizeof(FrontCache));
 }
 
 void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
@@ -127,12 +130,19 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
             return block;
     }
 
+    if (alignment <= 16 && !m_UseLocking)
+    {
+        if (void* block = TryAllocateFront(size))
+            return block;
+    }
     ConditionalLock lock(m_Lock, m_UseLocking);
     return AllocateFromHeap(size, alignment);
 }
 
 void* DynamicHeapAllocator::AllocateUnlocked(size_t size)
 {
+    if (void* block = TryAllocateFront(size))
+        return block;
     return AllocateFromHeap(size, 16);
 }
 
@@ -147,7 +157,13 @@ inline void* DynamicHeapAllocator::AllocateFromHeap(size_t size, size_t alignmen
 
     void* block = nullptr;
     if (size < m_PoolSize && m_Backing == kBackingPools)
-        block = AllocateFromPools(rawSize < m_SplitLimit ? m_SmallPools : m_LargePools, rawSize, size, alignment);
+    {
+        // A block for the front cache holds every request of its class, so that it serves them
+        // all once freed.
+        const size_t poolRawSize = m_Front != nullptr && size - 1 < kFrontMaxSize && alignment <= 16
+            ? RoundRawRequest(FrontClassSize(FrontClass(size)), alignment) : rawSize;
+        block = AllocateFromPools(poolRawSize < m_SplitLimit ? m_SmallPools : m_LargePools, poolRawSize, size, alignment);
+    }
     if (block == nullptr)
         block = AllocateLargeBlock(size, alignment);
     return block;
@@ -255,6 +271,12 @@ void* DynamicHeapAllocator::AllocateFromPools(PoolList& list, size_t rawSize, si
             }
         }
     }
+    if (raw == nullptr && m_Front != nullptr && m_Front->bytes != 0)
+    {
+        // The front cache's blocks go back to their pools before a new pool is made.
+        FlushFront();
+        return AllocateFromPools(list, rawSize, size, alignment);
+    }
     if (raw == nullptr && size < m_PoolSize / 4)
     {
         pool = CreatePool(list, size);
@@ -300,6 +322,12 @@ DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, siz
     std::memset(pool->cached, 0, sizeof(pool->cached));
     std::memset(pool->cachedCount, 0, sizeof(pool->cachedCount));
     m_TotalReservedBytes.Add(bytes);
+    if (!m_UseLocking && m_Front == nullptr)
+    {
+        m_Front = static_cast<FrontCache*>(SystemMalloc(sizeof(FrontCache)));
+        if (m_Front != nullptr)
+            std::memset(m_Front, 0, sizeof(FrontCache));
+    }
 
     Mutex::AutoLock listLock(m_Lock);
     PushFront(list, pool);
@@ -378,14 +406,72 @@ bool DynamicHeapAllocator::TryDeallocateObserved(void* pointer, DeallocationObse
     return true;
 }
 
+bool DynamicHeapAllocator::TryDeallocatePooledRootless(void* pointer, size_t& requestedSize)
+{
+    Pool* pool = FindPool(pointer);
+    if (pool == nullptr || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
+        return false;
+    requestedSize = AllocationHeader::GetRequestedSize(pointer);
+    DeallocatePooled(pool, pointer);
+    return true;
+}
+
 void DynamicHeapAllocator::DeallocatePooled(Pool* pool, void* pointer)
 {
+    if (m_Front != nullptr && KeepInFront(pointer))
+        return;
     RegisterDeallocationData(GetPooledSize(pointer), kPooledBookkeeping);
+    ReturnToPool(pool, pointer);
+}
+
+void DynamicHeapAllocator::ReturnToPool(Pool* pool, void* pointer)
+{
     void* raw = AllocationHeader::GetRawStart(pointer);
     if (--pool->liveBlocks == 0)
         ReleasePool(pool);
     else if (!CacheFreed(*pool, raw))
         tlsf_free(pool->tlsf, raw);
+}
+
+bool DynamicHeapAllocator::KeepInFront(void* pointer)
+{
+    // A block keeps the largest class it holds; blocks much larger than the largest class (not
+    // made for it) stay out.
+    const size_t usable = GetPooledSize(pointer);
+    if (usable < 16 || usable > kFrontMaxSize + kFrontMaxSize / 8)
+        return false;
+    const int frontClass = usable >= kFrontMaxSize ? kFrontClasses - 1 : FrontClass(usable + 1) - 1;
+    FrontCache& front = *m_Front;
+    if (front.counts[frontClass] == kFrontPerClass || front.bytes + usable > m_PoolSize / kFrontShareOfPool)
+        return false;
+    RegisterDeallocationData(usable, kPooledBookkeeping);
+    uint64_t* words = static_cast<uint64_t*>(pointer);
+    words[0] = reinterpret_cast<uint64_t>(front.heads[frontClass]);
+    words[1] = usable;
+    front.heads[frontClass] = pointer;
+    front.counts[frontClass]++;
+    front.bytes += usable;
+    return true;
+}
+
+void DynamicHeapAllocator::FlushFront()
+{
+    for (int frontClass = 0; frontClass < kFrontClasses; ++frontClass)
+    {
+        while (void* block = m_Front->heads[frontClass])
+        {
+            m_Front->heads[frontClass] = *static_cast<void**>(block);
+            ReturnToPool(FindPool(block), block);
+        }
+        m_Front->counts[frontClass] = 0;
+    }
+    m_Front->bytes = 0;
+}
+
+void DynamicHeapAllocator::FrameMaintenance(bool)
+{
+    if (m_Front != nullptr)
+        FlushFront();
 }
 
 void* DynamicHeapAllocator::Reallocate(void* pointer, size_t size, size_t alignment)

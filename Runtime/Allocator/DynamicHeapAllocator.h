@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/SystemStlAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 
@@ -59,8 +60,51 @@ public:
     void*  AllocateUnlocked(size_t size);
     Pool*  FindPool(const void* pointer) const;
     void   DeallocatePooled(Pool* pool, void* pointer);
+    // Frees a pooled block of this heap whose root word is null, for the heap's own thread when
+    // it has no lock, and gives its requested size; false, with nothing done, for any other block.
+    bool   TryDeallocatePooledRootless(void* pointer, size_t& requestedSize);
+    // A heap without locking keeps freed pooled blocks of up to kFrontMaxSize bytes in a front
+    // cache by size class, still in their pools, for the next request of their class; they count
+    // as freed in the statistics. The inline half of AllocateUnlocked: a block of the front
+    // cache (alignment 16), or null with nothing done.
+    void*  TryAllocateFront(size_t size);
+    // Frame maintenance gives the front cache back to the pools (so empty pools are released).
+    void   FrameMaintenance(bool cleanup) override;
+
+    enum
+    {
+        kFrontBookkeeping = 16 + 8 - 1, // the header plus the pools' alignment slack, as every pooled block
+        kFrontMaxSize = 16 * 1024,
+        kFrontClasses = 16 + 6 * 8, // 16-byte classes up to 256 B, then 8 per power of two
+        kFrontPerClass = 32,
+        kFrontShareOfPool = 8, // the front cache holds at most this share of the pool size
+    };
+    // The smallest class whose blocks hold size bytes (1 to kFrontMaxSize), and its block size.
+    static int FrontClass(size_t size)
+    {
+        if (size <= 256)
+            return static_cast<int>((size - 1) >> 4);
+        const int log2 = 63 - __builtin_clzll(size - 1);
+        return 16 + (log2 - 8) * 8 + static_cast<int>(((size - 1) >> (log2 - 3)) & 7);
+    }
+    static size_t FrontClassSize(int frontClass)
+    {
+        if (frontClass < 16)
+            return static_cast<size_t>(frontClass + 1) << 4;
+        const int log2 = 8 + (frontClass - 16) / 8;
+        return static_cast<size_t>(9 + (frontClass - 16) % 8) << (log2 - 3);
+    }
 
 private:
+    // Freed blocks of each class, linked through their first word; the second holds the block's
+    // usable size.
+    struct FrontCache
+    {
+        void* heads[kFrontClasses];
+        uint8_t counts[kFrontClasses];
+        size_t bytes;
+    };
+
     struct PoolList
     {
         Pool* first;
@@ -76,6 +120,11 @@ private:
                                SystemStlAllocator<std::pair<const void* const, LargeBlock>>> LargeBlockMap;
 
     void*  AllocateFromHeap(size_t size, size_t alignment); // the caller holds the lock when one is needed
+    // Keeps a freed pooled block in the front cache; false when it has no room for it.
+    bool   KeepInFront(void* pointer);
+    void   FlushFront();
+    // A pooled block goes back to its pool (its statistics already changed).
+    void   ReturnToPool(Pool* pool, void* pointer);
     void*  AllocateFromPools(PoolList& list, size_t rawSize, size_t size, size_t alignment);
     Pool*  CreatePool(PoolList& list, size_t size);
     void*  AllocateLargeBlock(size_t size, size_t alignment);
@@ -93,5 +142,25 @@ private:
     bool m_UseLocking;
     size_t m_PoolSize;
     Backing m_Backing;
+    FrontCache* m_Front; // heaps without locking, once they have pools
     LargeBlockMap m_LargeBlocks;
 };
+
+inline void* DynamicHeapAllocator::TryAllocateFront(size_t size)
+{
+    FrontCache* front = m_Front;
+    if (front == nullptr || size - 1 >= kFrontMaxSize)
+        return nullptr;
+    const int frontClass = FrontClass(size);
+    uint64_t* words = static_cast<uint64_t*>(front->heads[frontClass]);
+    if (words == nullptr)
+        return nullptr;
+    front->heads[frontClass] = reinterpret_cast<void*>(words[0]);
+    front->counts[frontClass]--;
+    const size_t usable = words[1];
+    front->bytes -= usable;
+    words[-2] = (static_cast<uint64_t>(size) << 1) | (words[-2] & 1); // the padding flag stays
+    words[-1] = 0;                                                      // no root
+    RegisterAllocationData(usable, kFrontBookkeeping);
+    return words;
+}

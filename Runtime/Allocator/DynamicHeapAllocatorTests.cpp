@@ -17,14 +17,19 @@ namespace
 {
 const size_t kPoolSize = 4 * 1024 * 1024;
 
-class PooledHeap : public testing::Test
+// Each test runs on a heap with locking (any thread) and on one without (its thread keeps a
+// front cache of freed blocks, which frame maintenance gives back to the pools).
+class PooledHeap : public testing::TestWithParam<bool>
 {
 protected:
-    DynamicHeapAllocator m_Heap{kPoolSize, 0, true, nullptr, "TEST_HEAP", DynamicHeapAllocator::kBackingPools};
+    DynamicHeapAllocator m_Heap{kPoolSize, 0, GetParam(), nullptr, "TEST_HEAP", DynamicHeapAllocator::kBackingPools};
 };
 }
 
-TEST_F(PooledHeap, AQuarterOfThePoolSizeBecomesALargeBlock)
+INSTANTIATE_TEST_SUITE_P(LockedAndUnlocked, PooledHeap, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Locked" : "Unlocked"; });
+
+TEST_P(PooledHeap, AQuarterOfThePoolSizeBecomesALargeBlock)
 {
     void* large = m_Heap.Allocate(kPoolSize / 4, 16);
     ASSERT_NE(nullptr, large);
@@ -45,7 +50,7 @@ TEST_F(PooledHeap, AQuarterOfThePoolSizeBecomesALargeBlock)
     EXPECT_EQ(0u, m_Heap.GetNumberOfAllocations());
 }
 
-TEST_F(PooledHeap, SizesAndAlignmentsOfBlocks)
+TEST_P(PooledHeap, SizesAndAlignmentsOfBlocks)
 {
     for (size_t size : {1, 15, 16, 17, 100, 1000, 4096, 70000, 2000000})
     {
@@ -65,7 +70,7 @@ TEST_F(PooledHeap, SizesAndAlignmentsOfBlocks)
     EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
 }
 
-TEST_F(PooledHeap, ForeignPointerIsNotFreed)
+TEST_P(PooledHeap, ForeignPointerIsNotFreed)
 {
     void* block = m_Heap.Allocate(100, 16);
     int local = 0;
@@ -77,7 +82,7 @@ TEST_F(PooledHeap, ForeignPointerIsNotFreed)
     m_Heap.Deallocate(block);
 }
 
-TEST_F(PooledHeap, ReallocateKeepsContentsAcrossPoolsAndLargeBlocks)
+TEST_P(PooledHeap, ReallocateKeepsContentsAcrossPoolsAndLargeBlocks)
 {
     std::mt19937 random(7);
     std::vector<std::pair<unsigned char*, size_t>> live;
@@ -107,11 +112,12 @@ TEST_F(PooledHeap, ReallocateKeepsContentsAcrossPoolsAndLargeBlocks)
     for (auto& entry : live)
         m_Heap.Deallocate(entry.first);
     EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+    m_Heap.FrameMaintenance(false);
     EXPECT_EQ(0u, m_Heap.GetPoolCount());
     EXPECT_EQ(nullptr, m_Heap.Reallocate(m_Heap.Allocate(10, 16), 0, 16));
 }
 
-TEST_F(PooledHeap, FreedSmallBlocksServeTheirClassAndMergeBackWhenSpaceRunsOut)
+TEST_P(PooledHeap, FreedSmallBlocksServeTheirClassAndMergeBackWhenSpaceRunsOut)
 {
     // A freed block is handed to the next request of its size class, with its statistics.
     void* keep = m_Heap.Allocate(100, 16);
@@ -146,12 +152,13 @@ TEST_F(PooledHeap, FreedSmallBlocksServeTheirClassAndMergeBackWhenSpaceRunsOut)
     m_Heap.Deallocate(large);
     m_Heap.Deallocate(blocks[0]);
     m_Heap.Deallocate(keep);
+    m_Heap.FrameMaintenance(false);
     EXPECT_EQ(0u, m_Heap.GetPoolCount());
     EXPECT_EQ(0u, m_Heap.GetReservedMemorySize());
     EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
 }
 
-TEST_F(PooledHeap, FreedBlockOfAnOlderPoolServesItsClassBeforeTheNewestPoolSplits)
+TEST_P(PooledHeap, FreedBlockOfAnOlderPoolServesItsClassBeforeTheNewestPoolSplits)
 {
     // Fill the first pool until a second one is made (it goes first in the list).
     std::vector<void*> blocks;
@@ -168,6 +175,7 @@ TEST_F(PooledHeap, FreedBlockOfAnOlderPoolServesItsClassBeforeTheNewestPoolSplit
     blocks[blocks.size() / 2] = again;
     for (void* block : blocks)
         m_Heap.Deallocate(block);
+    m_Heap.FrameMaintenance(false);
     EXPECT_EQ(0u, m_Heap.GetPoolCount());
     EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
 }
@@ -183,6 +191,9 @@ TEST(DynamicHeapAllocator, SplitLimitKeepsSmallAndLargeRequestsInSeparatePools)
     EXPECT_EQ(2u, heap.GetPoolCount());
     heap.Deallocate(small);
     heap.Deallocate(small2);
+    // The freed blocks wait in the front cache until frame maintenance; then the pool goes.
+    EXPECT_EQ(2u, heap.GetPoolCount());
+    heap.FrameMaintenance(false);
     EXPECT_EQ(1u, heap.GetPoolCount());
     heap.Deallocate(big);
 }
@@ -285,4 +296,74 @@ TEST(DynamicHeapAllocator, StatisticsAreReadWhileAnotherThreadAllocates)
     EXPECT_LE(mostBytes, heap.GetPeakAllocatedMemorySize());
     EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
     EXPECT_EQ(0u, heap.GetNumberOfAllocations());
+}
+
+TEST(DynamicHeapAllocator, FrontClassesCoverEverySizeWithoutGaps)
+{
+    // Each class's block size is the largest request of the class; the next size opens the next class.
+    int previous = -1;
+    for (int frontClass = 0; frontClass < DynamicHeapAllocator::kFrontClasses; ++frontClass)
+    {
+        const size_t size = DynamicHeapAllocator::FrontClassSize(frontClass);
+        EXPECT_EQ(frontClass, DynamicHeapAllocator::FrontClass(size)) << size;
+        if (frontClass + 1 < DynamicHeapAllocator::kFrontClasses)
+        {
+            EXPECT_EQ(frontClass + 1, DynamicHeapAllocator::FrontClass(size + 1)) << size;
+        }
+        EXPECT_GT(static_cast<int>(size), previous);
+        previous = static_cast<int>(size);
+    }
+    EXPECT_EQ(0, DynamicHeapAllocator::FrontClass(1));
+    EXPECT_EQ(static_cast<size_t>(DynamicHeapAllocator::kFrontMaxSize),
+              DynamicHeapAllocator::FrontClassSize(DynamicHeapAllocator::kFrontClasses - 1));
+    // Past 256 B a class wastes at most an eighth of its size.
+    for (size_t size : {257u, 300u, 1000u, 4097u, 12345u})
+        EXPECT_LE(DynamicHeapAllocator::FrontClassSize(DynamicHeapAllocator::FrontClass(size)), size + size / 8) << size;
+}
+
+TEST(DynamicHeapAllocator, FrontCacheServesFreedBlocksOfTheirClassCountedAsFreed)
+{
+    DynamicHeapAllocator heap(kPoolSize, 0, false, nullptr, "FRONT", DynamicHeapAllocator::kBackingPools);
+    void* keep = heap.Allocate(64, 16);
+    for (size_t size : {1u, 17u, 200u, 300u, 5000u, 16000u})
+    {
+        void* block = heap.Allocate(size, 16);
+        ASSERT_NE(nullptr, block);
+        std::memset(block, 0x5A, size);
+        const size_t allocated = heap.GetAllocatedMemorySize();
+        heap.Deallocate(block);
+        EXPECT_EQ(1u, heap.GetNumberOfAllocations()) << size;
+        EXPECT_GT(allocated, heap.GetAllocatedMemorySize()) << size;
+
+        // The block waits in the largest class it holds: the smallest and the largest request
+        // of that class get it back; a request of the class above does not.
+        const size_t usable = heap.GetPtrSize(block);
+        int frontClass = DynamicHeapAllocator::kFrontClasses - 1;
+        while (DynamicHeapAllocator::FrontClassSize(frontClass) > usable)
+            --frontClass;
+        const size_t smallest = frontClass == 0 ? 1 : DynamicHeapAllocator::FrontClassSize(frontClass - 1) + 1;
+        const size_t largest = DynamicHeapAllocator::FrontClassSize(frontClass);
+        for (size_t request : {smallest, largest})
+        {
+            EXPECT_EQ(nullptr, heap.TryAllocateFront(largest + 1)) << size;
+            void* again = heap.TryAllocateFront(request);
+            EXPECT_EQ(block, again) << size << " " << request;
+            EXPECT_EQ(2u, heap.GetNumberOfAllocations());
+            EXPECT_EQ(allocated, heap.GetAllocatedMemorySize()) << size;
+            EXPECT_EQ(request, heap.GetRequestedPtrSize(again));
+            EXPECT_GE(heap.GetPtrSize(again), request);
+            EXPECT_EQ(nullptr, *heap.GetProfilerHeader(again));
+            heap.Deallocate(again);
+        }
+    }
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    // The freed blocks keep their pool until frame maintenance gives them back.
+    heap.Deallocate(keep);
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+    EXPECT_EQ(1u, heap.GetPoolCount());
+    heap.FrameMaintenance(false);
+    EXPECT_EQ(0u, heap.GetPoolCount());
+    EXPECT_EQ(0u, heap.GetReservedMemorySize());
+    EXPECT_EQ(nullptr, heap.TryAllocateFront(200));
 }

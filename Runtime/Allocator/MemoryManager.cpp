@@ -26,6 +26,14 @@
 extern int gGlobalNewDeleteAnchor;
 __attribute__((used)) static int* const kGlobalNewDeleteAnchor = &gGlobalNewDeleteAnchor;
 
+// Plain thread-local data, read on every labelled request without a thread-local constructor
+// check: the calling thread's statistics shard plus one (0 until it claims one) and the
+// allocation roots it has pushed and not popped. While a thread has pushed no root its current
+// root is null, and the short paths need not ask the profiler for it.
+__thread int tLabelShardPlusOne = 0;
+__thread int tPushedAllocationRoots = 0;
+__thread int tPlainLabelShardPlusOne = 0;
+
 // Text of the out-of-memory report, built without the heaps that just failed.
 class ReportText
 {
@@ -95,6 +103,7 @@ struct LabelShardRelease
         if (index >= 0 && index < kSharedShard)
             gClaimedShards.fetch_and(~(1u << index));
         tLabelShardPlusOne = kSharedShard + 1; // what the thread still frees while it ends counts in the shared shard
+        tPlainLabelShardPlusOne = 0;
     }
 };
 thread_local LabelShardRelease tLabelShardRelease;
@@ -114,6 +123,7 @@ __attribute__((noinline)) int ClaimLabelShard()
         }
     }
     tLabelShardPlusOne = index + 1;
+    tPlainLabelShardPlusOne = tPushedAllocationRoots == 0 ? index + 1 : 0;
     return index;
 }
 
@@ -126,12 +136,6 @@ inline int CurrentLabelShard()
 
 alignas(MemoryManager) char gManagerStorage[sizeof(MemoryManager)];
 }
-
-// Plain thread-local data, read on every labelled request without a thread-local constructor
-// check. While a thread has pushed no allocation root its current root is null, and the short
-// paths need not ask the profiler for it.
-__thread int tLabelShardPlusOne = 0;
-__thread int tPushedAllocationRoots = 0;
 
 MemoryManager* gMemoryManager = nullptr;
 
@@ -604,6 +608,7 @@ __attribute__((always_inline)) inline void MemoryManager::UnregisterHeaderBlock(
 void MemoryManager::NoteAllocationRootsPushed(int change)
 {
     tPushedAllocationRoots += change;
+    tPlainLabelShardPlusOne = tPushedAllocationRoots == 0 ? tLabelShardPlusOne : 0;
 }
 
 void MemoryManager::LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const
@@ -652,15 +657,14 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
 
 void MemoryManager::DeallocateMainHeap(void* pointer, MemLabelId label)
 {
-    if (!Thread::CurrentThreadIsMainThread())
-        return DeallocateFromLabel(pointer, label);
-    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
-    DynamicHeapAllocator* heap = allocator->GetMainHeap();
-    DynamicHeapAllocator::Pool* pool = heap->FindPool(pointer);
-    if (pool == nullptr)
-        return DeallocateFromLabel(pointer, label);
-    UnregisterHeaderBlock(pointer, label, allocator);
-    heap->DeallocatePooled(pool, pointer);
+    // A main-heap block without owner and log line: one pool search, counted in the thread's own
+    // shard. Every other block takes the owner search of the label's allocator.
+    const unsigned shard = ShortPathShard(label);
+    size_t size;
+    if (shard < kLabelShards && Thread::CurrentThreadIsMainThread() &&
+        static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier])->GetMainHeap()->TryDeallocatePooledRootless(pointer, size))
+        return CountOwnedDeallocation(m_LabelShards[shard].labels[label.identifier], size);
+    DeallocateFromLabel(pointer, label);
 }
 
 void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)

@@ -2,35 +2,45 @@
 
 // The entry points' short paths, inline for the few files that serve them (the labelled entry
 // points and the global operator new and delete): a scratch block of the calling thread's stack,
-// or a block of the thread's bucket cache for a label that needs no owner and no log line,
+// or, for a label that needs no owner and no log line, a block of the thread's bucket cache or
+// (allocating on the main thread) of the front cache of its dual-thread allocator's main heap,
 // counted in the thread's statistics shard. Everything else returns null / false without a
-// change, for the full path to take.
+// change, for the full path.
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/DualThreadAllocator.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadStackAllocator.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
+#include "Runtime/Threads/Thread.h"
 
 // Scratch requests up to these go straight to the caller's stack: far inside the size check.
 const size_t kStackShortPathSize = 1 << 20;
 const size_t kStackShortPathAlignment = 16; // larger alignments take the general path
 
-// The calling thread's statistics shard plus one (0 until it claims one), and the allocation
-// roots it has pushed and not popped.
-extern __thread int tLabelShardPlusOne;
-extern __thread int tPushedAllocationRoots;
+// The calling thread's own statistics shard plus one while the thread has pushed no allocation
+// root; 0 otherwise (and until it claims a shard).
+extern __thread int tPlainLabelShardPlusOne;
 
 inline unsigned MemoryManager::ShortPathShard(MemLabelId label) const
 {
-    const unsigned shard = static_cast<unsigned>(tLabelShardPlusOne - 1);
-    const bool plain = label.rootReference == nullptr && tPushedAllocationRoots == 0 && !m_LogAllocations &&
-                       GetMemoryProfiler() != nullptr;
+    const unsigned shard = static_cast<unsigned>(tPlainLabelShardPlusOne - 1);
+    const bool plain = label.rootReference == nullptr && !m_LogAllocations && GetMemoryProfiler() != nullptr;
     return plain ? shard : static_cast<unsigned>(kLabelShards);
 }
 
-inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
+// Whether the caller is the main thread, known without a system call: a thread whose id is not
+// cached yet is taken for another one.
+inline bool IsKnownMainThread()
+{
+    const ThreadId id = tCurrentThreadId;
+    return id != 0 && id == Thread::mainThreadId.load(std::memory_order_relaxed);
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
 {
     if (label.identifier == MemLabelIdentifier_TempAlloc)
     {
@@ -39,19 +49,30 @@ inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment
         return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
     }
     const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
-        size - 1 >= m_BucketAllocator->GetMaxBucketSize() || alignment > 16)
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || alignment > 16)
+        return nullptr;
+    const unsigned traits = m_LabelTraits[identifier];
+    const bool bucket = (traits & kLabelBucketFront) != 0 && size - 1 < m_BucketAllocator->GetMaxBucketSize();
+    if (!bucket && ((traits & kLabelDualThread) == 0 || size - 1 >= DynamicHeapAllocator::kFrontMaxSize || !IsKnownMainThread()))
         return nullptr;
     const unsigned shard = ShortPathShard(label);
     if (shard >= kLabelShards)
         return nullptr;
-    void* block = m_BucketAllocator->TryAllocateCached(size);
+    void* block;
+    if (bucket)
+        block = m_BucketAllocator->TryAllocateCached(size);
+    else
+    {
+        // Main-heap blocks that other threads freed wait for the full path.
+        const DualThreadAllocator* dual = static_cast<const DualThreadAllocator*>(m_LabelAllocators[identifier]);
+        block = dual->HasDeferredFrees() ? nullptr : dual->GetMainHeap()->TryAllocateFront(size);
+    }
     if (block != nullptr)
         CountOwnedAllocation(m_LabelShards[shard].labels[identifier], size);
     return block;
 }
 
-inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId label)
+__attribute__((always_inline)) inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId label)
 {
     // Fallback blocks made before start-up take the long way.
     if (label.identifier == MemLabelIdentifier_TempAlloc)
@@ -61,9 +82,17 @@ inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId la
         return stack != nullptr && stack->FreeInBlock(pointer);
     }
     const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelBucketFront) == 0 ||
-        !m_BucketAllocator->Contains(pointer))
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount))
         return false;
+    const unsigned traits = m_LabelTraits[identifier];
+    if ((traits & kLabelBucketFront) == 0 || !m_BucketAllocator->Contains(pointer))
+    {
+        // The main thread frees the other blocks of dual-thread labels through their main heap's part.
+        if ((traits & kLabelDualThread) == 0 || !IsKnownMainThread())
+            return false;
+        DeallocateMainHeap(pointer, label);
+        return true;
+    }
     const unsigned shard = ShortPathShard(label);
     if (shard >= kLabelShards || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
         return false;

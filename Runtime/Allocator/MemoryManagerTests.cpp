@@ -131,6 +131,42 @@ TEST(MemoryManager, BlockFreedUnderAnotherLabelGoesToItsOwner)
     EXPECT_EQ(before, gfx->GetAllocatedMemorySize());
 }
 
+TEST(MemoryManager, BlocksFreedUnderAnotherDualThreadLabelGoBackToTheirOwnerFromEitherThread)
+{
+    // Both directions between two dual-thread allocators, blocks past the bucket sizes (from the
+    // owner's main heap), freed on the main thread and on a worker.
+    MemoryManager& manager = GetMemoryManager();
+    struct Case
+    {
+        MemLabelId made;
+        MemLabelId freed;
+    };
+    const Case cases[] = {{kMemTexture, kMemDefault}, {kMemDefault, kMemTexture}, {kMemTypeTree, kMemAI}};
+    for (const Case& test : cases)
+    {
+        DualThreadAllocator* owner = static_cast<DualThreadAllocator*>(manager.GetAllocator(test.made));
+        ASSERT_NE(owner, manager.GetAllocator(test.freed));
+        DynamicHeapAllocator* heap = owner->GetMainHeap();
+        for (size_t size : {200u, 3000u})
+        {
+            for (bool onWorker : {false, true})
+            {
+                const size_t before = heap->GetAllocatedMemorySize();
+                void* block = malloc_internal(size, 16, test.made, 0, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+                EXPECT_TRUE(heap->Contains(block));
+                EXPECT_LT(before, heap->GetAllocatedMemorySize());
+                if (onWorker)
+                    std::thread([&] { free_alloc_internal(block, test.freed); }).join();
+                else
+                    free_alloc_internal(block, test.freed);
+                manager.FrameMaintenance(false); // a main-heap block freed on a worker waits for this
+                EXPECT_EQ(before, heap->GetAllocatedMemorySize()) << size << (onWorker ? " on a worker" : "");
+            }
+        }
+    }
+}
+
 TEST(MemoryManager, MainThreadBlockFreedOnAWorkerWaitsForTheNextMainThreadRequest)
 {
     // Blocks past the bucket sizes: the main thread's short path to the main heap. The label's
@@ -157,6 +193,42 @@ TEST(MemoryManager, MainThreadBlockFreedOnAWorkerWaitsForTheNextMainThreadReques
     free_alloc_internal(next, kMemTypeTree);
     EXPECT_EQ(heapBlocks - 1, allocator->GetMainHeap()->GetNumberOfAllocations());
     EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemTypeTree));
+}
+
+TEST(MemoryManager, MainThreadBlocksOfEverySizeKeepLabelAndAllocatorCountsExact)
+{
+    // Sizes past the bucket's, on both sides of the front-cache and pool limits, made and freed
+    // twice so that the second round reuses what the first freed.
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* allocator = manager.GetAllocator(kMemAI);
+    const size_t sizes[] = {129, 200, 256, 257, 1000, 16384, 16385, 100000, 2000000};
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t size : sizes)
+        {
+            const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+            const size_t count = manager.GetNumberOfAllocations(kMemAI);
+            const size_t used = allocator->GetAllocatedMemorySize();
+            char* block = static_cast<char*>(malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__));
+            ASSERT_NE(nullptr, block) << size;
+            std::memset(block, 0x3C, size);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 16);
+            EXPECT_EQ(allocator, manager.GetAllocatorContainingPtr(block)) << size;
+            EXPECT_EQ(size, allocator->GetRequestedPtrSize(block));
+            EXPECT_EQ(bytes + size, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count + 1, manager.GetNumberOfAllocations(kMemAI)) << size;
+            EXPECT_GE(manager.GetLargestAllocation(kMemAI), size);
+            EXPECT_LT(used, allocator->GetAllocatedMemorySize()) << size;
+            free_alloc_internal(block, kMemAI);
+            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << size;
+            EXPECT_EQ(used, allocator->GetAllocatedMemorySize()) << size;
+        }
+    }
+    // Frame maintenance gives the kept blocks back to their pools; the counts do not move.
+    const size_t used = allocator->GetAllocatedMemorySize();
+    manager.FrameMaintenance(false);
+    EXPECT_EQ(used, allocator->GetAllocatedMemorySize());
 }
 
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackUsesTheJobAllocator)
