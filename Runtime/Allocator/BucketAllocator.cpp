@@ -27,6 +27,7 @@ namespace
 const char* const kFile = "Runtime/Allocator/BucketAllocator";
 const int kCachesPerThread = BucketAllocator::kCachesPerThread;
 const int kBatchSize = BucketAllocator::kBatchSize;
+const int kCacheCapacity = BucketAllocator::kCacheCapacity;
 
 uintptr_t AlignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
@@ -247,7 +248,6 @@ __attribute__((noinline)) BucketAllocator::ThreadCache* AttachThreadCache(Bucket
         {
             cache.heads[i] = nullptr;
             cache.counts[i] = 0;
-            cache.spares[i] = nullptr;
             cache.used[i].store(0, std::memory_order_relaxed);
             cache.peak[i].store(0, std::memory_order_relaxed);
         }
@@ -286,40 +286,23 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
 __attribute__((noinline)) void* BucketAllocator::AllocateUncached(size_t size, int index, ThreadCache* cache)
 {
     Bucket& bucket = *m_Buckets[index];
-    AtomicNode* element;
-    if (cache != nullptr && cache->spares[index] != nullptr)
-    {
-        // The held-back batch becomes the one the thread takes from.
-        element = cache->spares[index];
-        cache->spares[index] = nullptr;
-        cache->heads[index] = NextInBatch(element);
-        cache->counts[index] = kBatchSize - 1;
-    }
-    else
-    {
-        // A batch from the shared list: its first element serves this request.
-        element = PopShared(bucket);
-        if (element == nullptr)
-            return nullptr;
-        const int length = BatchLength(element);
-        AtomicNode* rest = BatchRest(element);
-        if (cache != nullptr)
-        {
-            cache->heads[index] = rest;
-            cache->counts[index] = length - 1;
-        }
-        else if (rest != nullptr)
-        {
-            PushBatch(bucket.freeList, rest, length - 1);
-        }
-    }
-
+    // A batch from the shared list: its first element serves this request, the rest fill the
+    // thread's empty cache.
+    AtomicNode* element = PopShared(bucket);
+    if (element == nullptr)
+        return nullptr;
+    const int length = BatchLength(element);
+    AtomicNode* rest = BatchRest(element);
     if (cache != nullptr)
     {
+        cache->heads[index] = rest;
+        cache->counts[index] = length - 1;
         CountCachedAllocation(*cache, index);
     }
     else
     {
+        if (rest != nullptr)
+            PushBatch(bucket.freeList, rest, length - 1);
         const int64_t used = bucket.orphanUsed.fetch_add(1) + 1;
         int64_t peak = bucket.orphanPeak.load();
         while (used > peak && !bucket.orphanPeak.compare_exchange_weak(peak, used))
@@ -343,7 +326,7 @@ void BucketAllocator::Deallocate(void* pointer)
     const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
     AtomicNode* element = static_cast<AtomicNode*>(AllocationHeader::GetRawStart(pointer));
     ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
-    if (__builtin_expect(cache == nullptr || cache->counts[index] >= kBatchSize, 0))
+    if (__builtin_expect(cache == nullptr || cache->counts[index] >= kCacheCapacity, 0))
     {
         DeallocateUncached(element, index, cache);
         return;
@@ -357,21 +340,25 @@ void BucketAllocator::Deallocate(void* pointer)
 __attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache)
 {
     Bucket& bucket = *m_Buckets[index];
-    LinkInBatch(element, nullptr);
     if (cache == nullptr)
     {
+        LinkInBatch(element, nullptr);
         PushBatch(bucket.freeList, element, 1);
         bucket.orphanUsed.fetch_sub(1);
         return;
     }
-    // The batch freed into is full: it is held back, and the batch held back before goes to
-    // the shared list; the element starts a new batch.
+    // The cache is full: the thread keeps the element and the kBatchSize - 1 it freed last, the
+    // older rest goes to the shared list as one batch.
     AddRelaxed(cache->used[index], -1);
-    if (cache->spares[index] != nullptr)
-        PushBatch(bucket.freeList, cache->spares[index], kBatchSize);
-    cache->spares[index] = cache->heads[index];
+    LinkInBatch(element, cache->heads[index]);
     cache->heads[index] = element;
-    cache->counts[index] = 1;
+    AtomicNode* last = element;
+    for (int i = 1; i < kBatchSize; ++i)
+        last = NextInBatch(last);
+    AtomicNode* rest = NextInBatch(last);
+    LinkInBatch(last, nullptr);
+    PushBatch(bucket.freeList, rest, cache->counts[index] + 1 - kBatchSize);
+    cache->counts[index] = kBatchSize;
 }
 
 void BucketAllocator::ThreadCleanup()
@@ -386,8 +373,6 @@ void BucketAllocator::ThreadCleanup()
             Bucket& bucket = *m_Buckets[index];
             if (cache.heads[index] != nullptr)
                 PushBatch(bucket.freeList, cache.heads[index], cache.counts[index]);
-            if (cache.spares[index] != nullptr)
-                PushBatch(bucket.freeList, cache.spares[index], kBatchSize);
             bucket.orphanUsed.fetch_add(cache.used[index].load(std::memory_order_relaxed));
             bucket.orphanPeak.fetch_add(cache.peak[index].load(std::memory_order_relaxed));
         }

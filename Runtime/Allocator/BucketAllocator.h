@@ -77,17 +77,16 @@ public:
         // Elements moved between a thread's cache and the shared lists at once; a multiple of 4,
         // so that a carved batch (strides are multiples of 16) starts and ends on a line boundary.
         kBatchSize = 32,
+        kCacheCapacity = 2 * kBatchSize, // free elements a thread keeps per bucket
     };
-    // One thread's free elements and counts for one allocator: per bucket the batch it takes
-    // from and frees into, and one full batch held back. Only the owning thread changes it;
-    // statistics read the counts (under the registry lock) while it does.
+    // One thread's free elements and counts for one allocator. Only the owning thread changes
+    // it; statistics read the counts (under the registry lock) while it does.
     struct ThreadCache
     {
         std::atomic<int> allocatorId; // 0 when unused
         BucketAllocator* allocator;
         AtomicNode* heads[kMaxCachedBuckets];
-        int counts[kMaxCachedBuckets];          // elements in heads, at most kBatchSize
-        AtomicNode* spares[kMaxCachedBuckets];  // a batch of kBatchSize, or null
+        int counts[kMaxCachedBuckets];
         std::atomic<int64_t> used[kMaxCachedBuckets]; // allocations minus frees made by this thread
         std::atomic<int64_t> peak[kMaxCachedBuckets];
     };
@@ -181,7 +180,7 @@ inline bool BucketAllocator::TryDeallocateCached(void* pointer)
     const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
     ThreadCache& cache = tBucketThreadCaches[0];
     if (__builtin_expect(index >= kMaxCachedBuckets || cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier ||
-                         cache.counts[index] >= kBatchSize, 0))
+                         cache.counts[index] >= kCacheCapacity, 0))
         return false;
     // Bucket blocks never carry padding: the element starts right before the header.
     AtomicNode* element = reinterpret_cast<AtomicNode*>(static_cast<char*>(pointer) - 16);

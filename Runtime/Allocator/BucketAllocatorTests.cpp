@@ -325,3 +325,35 @@ TEST_F(Buckets, ThreadsRacingToExhaustionGetEveryElementOnce)
     for (void* block : again)
         m_Allocator.Deallocate(block);
 }
+
+TEST_F(Buckets, BlocksFreedOnAThreadStillRunningReachOtherThreadsPastItsCache)
+{
+    std::vector<void*> blocks;
+    while (void* block = m_Allocator.Allocate(64, 16))
+        blocks.push_back(block);
+    ASSERT_GT(blocks.size(), size_t(4 * BucketAllocator::kCacheCapacity));
+
+    Rendezvous freed;
+    std::thread freer([&] {
+        for (void* block : blocks)
+            m_Allocator.Deallocate(block);
+        freed.Arrive();
+    });
+    ASSERT_TRUE(freed.WaitForAll(1));
+    // All but what the freeing thread keeps in its cache is back on the shared lists.
+    std::set<void*> again;
+    while (void* block = m_Allocator.Allocate(64, 16))
+        again.insert(block);
+    EXPECT_LE(blocks.size() - again.size(), size_t(BucketAllocator::kCacheCapacity));
+    EXPECT_EQ(again.size(), m_Allocator.GetNumberOfAllocations());
+
+    // The rest comes back when the thread ends.
+    freed.Release();
+    freer.join();
+    while (void* block = m_Allocator.Allocate(64, 16))
+        again.insert(block);
+    EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()), again);
+    for (void* block : again)
+        m_Allocator.Deallocate(block);
+    EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
+}
