@@ -360,6 +360,7 @@ BOOL IsWindow(HWND window)
 
 BOOL ShowWindow(HWND window, int command)
 {
+    const bool keepVisibility = (command & SWF_KEEPVISIBILITY) != 0 && (command & SWF_SHOWASGIVEN) == 0;
     command &= 0xFFFF;
     bool wasVisible = false;
     bool wasMinimized = false;
@@ -372,9 +373,9 @@ BOOL ShowWindow(HWND window, int command)
         wasVisible = (record->style & WS_VISIBLE) != 0;
         wasMinimized = record->minimized;
         wasMaximized = record->maximized;
-        if (command == SW_HIDE)
+        if (!keepVisibility && command == SW_HIDE)
             record->style &= ~WS_VISIBLE;
-        else
+        else if (!keepVisibility)
         {
             record->style |= WS_VISIBLE;
             record->needsPaint = true;
@@ -402,13 +403,13 @@ BOOL ShowWindow(HWND window, int command)
         }
     }
 
-    if (command == SW_HIDE)
+    if (command == SW_HIDE && !keepVisibility)
     {
         if (wasVisible)
             NotifyBackend(window, kWindowHidden);
         return wasVisible;
     }
-    if (!wasVisible)
+    if (!wasVisible && !keepVisibility)
         NotifyBackend(window, kWindowShown);
     if (IsIconic(window) && !wasMinimized)
     {
@@ -427,7 +428,7 @@ BOOL ShowWindow(HWND window, int command)
     }
     const bool activates = command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE &&
                            command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
-    if (activates && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0)
+    if (activates && !keepVisibility && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0)
         SetForegroundWindow(window);
     return wasVisible;
 }

@@ -48,6 +48,16 @@ enum : int
     SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWMINNOACTIVE = 7, SW_SHOWNA = 8, SW_RESTORE = 9, SW_SHOWDEFAULT = 10,
 };
 
+// Flags above the show command's low word. With SWF_KEEPVISIBILITY the command changes only the
+// window's size state (minimised, maximised, normal): a hidden window stays hidden and nothing is
+// activated, as a window that must stay out of sight needs. SWF_SHOWASGIVEN cancels it, so a
+// caller that wants the window kept hidden clears that bit.
+enum : int
+{
+    SWF_SHOWASGIVEN     = 0x10000000,
+    SWF_KEEPVISIBILITY  = 0x20000000,
+};
+
 enum : int
 {
     GWLP_WNDPROC    = -4,

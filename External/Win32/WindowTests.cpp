@@ -171,6 +171,37 @@ TEST_F(WindowTest, EnumWindowsListsTopLevelWindowsNewestFirstUntilStopped)
     EXPECT_EQ(seen.size(), 1u);
 }
 
+TEST_F(WindowTest, AShowCommandThatKeepsTheVisibilityChangesOnlyTheSizeState)
+{
+    const struct
+    {
+        DWORD style;
+        int command;
+        bool visible;
+        bool minimized;
+        bool raised;
+        std::vector<WindowChange> changes;
+    } cases[] = {
+        { 0, SW_SHOWNORMAL | SWF_KEEPVISIBILITY, false, false, false, { kWindowCreated } },
+        { 0, SW_SHOW | SWF_KEEPVISIBILITY | SWF_SHOWASGIVEN, true, false, true, { kWindowCreated, kWindowShown, kWindowRaised } },
+        { 0, SW_SHOW | SWF_SHOWASGIVEN, true, false, true, { kWindowCreated, kWindowShown, kWindowRaised } },
+        { 0, SW_MINIMIZE | SWF_KEEPVISIBILITY, false, true, false, { kWindowCreated, kWindowMinimized } },
+        { WS_VISIBLE, SW_HIDE | SWF_KEEPVISIBILITY, true, false, false, { kWindowCreated, kWindowShown, kWindowRaised } },
+    };
+    for (const auto& c : cases)
+    {
+        HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND window = Make(WS_OVERLAPPEDWINDOW | c.style);
+        if (c.style != 0)
+            SetForegroundWindow(other);
+        ShowWindow(window, c.command);
+        EXPECT_EQ(c.visible, IsWindowVisible(window) != 0) << std::hex << c.command;
+        EXPECT_EQ(c.minimized, IsIconic(window) != 0) << std::hex << c.command;
+        EXPECT_EQ(c.raised ? window : other, GetForegroundWindow()) << std::hex << c.command;
+        EXPECT_EQ(c.changes, m_Backend.ChangesOf(window)) << std::hex << c.command;
+    }
+}
+
 TEST_F(WindowTest, KeyStateFollowsEitherSide)
 {
     SetKeyDown(VK_RSHIFT, true);

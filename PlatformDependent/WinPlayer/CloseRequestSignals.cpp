@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <ctime>
+#include <initializer_list>
 #include <pthread.h>
 #include <thread>
 
@@ -12,6 +13,9 @@ namespace
 {
 std::thread gWatcher;
 std::atomic<bool> gStopWatcher{false};
+// The signals a thread took through the handler; the watcher turns them into close requests.
+std::atomic<int> gCaughtSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler only touches a lock-free counter");
 
 sigset_t CloseRequestSignals()
 {
@@ -23,22 +27,39 @@ sigset_t CloseRequestSignals()
     return signals;
 }
 
+void CatchSignal(int)
+{
+    gCaughtSignals.fetch_add(1, std::memory_order_relaxed);
+}
+
 void WatchSignals(HWND window)
 {
     const sigset_t signals = CloseRequestSignals();
     const timespec pollInterval = {0, 100 * 1000 * 1000};
     while (!gStopWatcher.load(std::memory_order_acquire))
     {
+        int requests = gCaughtSignals.exchange(0, std::memory_order_relaxed);
         if (sigtimedwait(&signals, nullptr, &pollInterval) > 0)
+            ++requests;
+        for (; requests > 0; --requests)
             PostMessageW(window, WM_CLOSE, 0, 0);
     }
 }
 }
 
+// Blocked everywhere, the signals wait for the watcher. A thread may still let them through for
+// a while (the scripting runtime's collector does, while it holds a thread suspended): the
+// handler then counts them for the watcher instead of the default action ending the process.
 void BlockCloseRequestSignals()
 {
     const sigset_t signals = CloseRequestSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    struct sigaction action = {};
+    action.sa_handler = &CatchSignal;
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 void StartCloseRequestWatcher(HWND window)

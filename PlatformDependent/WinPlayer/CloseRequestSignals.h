@@ -6,7 +6,9 @@
 // the player as closing its window does: the quit runs in order, and a script may cancel it.
 
 // Blocks the signals in the calling thread, before it starts any other, so that every thread
-// inherits the mask and only the watcher takes them.
+// inherits the mask and the watcher takes them; installs a handler that keeps for the watcher
+// those a thread lets through meanwhile (a thread held suspended by the scripting runtime's
+// collector does), so that no signal ends the process or is lost.
 void BlockCloseRequestSignals();
 // Starts the thread that waits for the signals and posts WM_CLOSE to the window for each.
 void StartCloseRequestWatcher(HWND window);

@@ -8,9 +8,6 @@
 
 namespace
 {
-const int kDurivividClearedBit = 1 << 28;
-const int kDurivividSetBit = 1 << 29;
-
 HWND ParentFromCommandLine()
 {
     const TolvaStr value = GetFirstValueForARGV("parentHWND");
@@ -57,5 +54,5 @@ int MainWindowShowCommand(int showCommand)
 {
     if (!HasARGV("durivivid"))
         return showCommand;
-    return (showCommand & ~kDurivividClearedBit) | kDurivividSetBit;
+    return (showCommand & ~SWF_SHOWASGIVEN) | SWF_KEEPVISIBILITY;
 }

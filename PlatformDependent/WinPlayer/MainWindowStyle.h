@@ -22,5 +22,6 @@ struct MainWindowCreation
 MainWindowCreation ChooseMainWindowCreation(bool resizable);
 
 // The show command the main window is first shown with: the process's, except that with
-// "-durivivid" bit 28 is cleared and bit 29 set.
+// "-durivivid" bit 28 (SWF_SHOWASGIVEN) is cleared and bit 29 (SWF_KEEPVISIBILITY) set, so the
+// hidden window stays hidden and inactive.
 int MainWindowShowCommand(int showCommand);

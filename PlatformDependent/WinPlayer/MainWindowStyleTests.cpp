@@ -141,3 +141,20 @@ TEST_F(MainWindowStyleTest, TheDurivividShowCommandClearsBit28AndSetsBit29)
         EXPECT_EQ(c.shown, MainWindowShowCommand(c.command)) << c.durivivid << " " << c.command;
     }
 }
+
+TEST_F(MainWindowStyleTest, WithDurivividTheMainWindowStaysHiddenAndInactiveWhateverTheProcessShowCommand)
+{
+    SetCommandLine({"-durivivid"});
+    const MainWindowCreation creation = ChooseMainWindowCreation(false);
+    for (int command : {int(SW_SHOWNORMAL), SW_SHOW | SWF_SHOWASGIVEN, int(SW_SHOWDEFAULT)})
+    {
+        HWND window = CreateWindowExW(creation.exStyle, kParentClass, u"", creation.style, 0, 0, 320, 240, nullptr,
+                                      nullptr, winutils::GetInstanceHandle(), nullptr);
+        ASSERT_NE(nullptr, window);
+        SetForegroundWindow(m_Parent);
+        ShowWindow(window, MainWindowShowCommand(command));
+        EXPECT_FALSE(IsWindowVisible(window)) << command;
+        EXPECT_EQ(m_Parent, GetForegroundWindow()) << command;
+        DestroyWindow(window);
+    }
+}

@@ -6,6 +6,7 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
 #include "PlatformDependent/Win/Displays.h"
+#include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/Win/ProcessorFeatures.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
 #include "PlatformDependent/Win/StackTraceText.h"
@@ -369,6 +370,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
 
     SetScreenManagerFactory(&MakeScreenManager);
     SetCursorInsideWindowTracker(&UpdateCursorInsideWindow);
+    SetInputResetFunction(&ResetInput);
 
     SetMonoLoaderReportFunction(&ReportMonoLoaderError);
     if (!LoadMonoLibraryFromDataFolder(dataFolder, logPath.empty() ? nullptr : logPath.c_str()))

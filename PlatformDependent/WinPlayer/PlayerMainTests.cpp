@@ -1,12 +1,14 @@
 #include "PlatformDependent/WinPlayer/PlayerMain.h"
 
 #include "External/Win32/Window.h"
+#include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -135,15 +137,25 @@ void InterruptWhenRunning(const std::string& logPath, const char* logText = "Ini
     pthread_detach(thread);
 }
 
+// A tag of this test run, the same in the death tests' processes (they inherit the environment):
+// runs of the same test at once, in other build trees on this machine too, get files of their own.
+std::string RunTag()
+{
+    const char kTagVariable[] = "TOLVA_PLAYER_PROCESS_TEST_RUN";
+    if (std::getenv(kTagVariable) == nullptr)
+        setenv(kTagVariable, std::to_string(getpid()).c_str(), 0);
+    return std::getenv(kTagVariable);
+}
+
 class PlayerProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        // Named after the test, not the process: a death test may run in a new process.
+        // Named after the test and the run, not the process: a death test may run in a new process.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_Log = ::testing::TempDir() + "player_" + test + ".txt";
-        m_Empty = ::testing::TempDir() + "player_empty_" + test;
+        m_Log = ::testing::TempDir() + "player_" + test + "_" + RunTag() + ".txt";
+        m_Empty = ::testing::TempDir() + "player_empty_" + test + "_" + RunTag();
         mkdir(m_Empty.c_str(), 0700);
     }
     void TearDown() override
@@ -226,7 +238,8 @@ TEST_F(PlayerProcessTest, AWindowOnADummyDisplayTakesTheAskedResolutionAndRunsTh
 namespace
 {
 // A frame hook that logs, once, the names the class registry gives classes whose files register
-// them from a static initialiser and nothing else references.
+// them from a static initialiser and nothing else references, and the input reset the pause
+// rules call.
 void LogSelfRegisteredClassesOnce()
 {
     static bool logged = false;
@@ -235,10 +248,11 @@ void LogSelfRegisteredClassesOnce()
     logged = true;
     printf_console("registry knows: [%s] [%s] [%s]\n", Object::ClassIDToString(142), Object::ClassIDToString(49),
                    Object::ClassIDToString(300));
+    printf_console("input reset: %s\n", GetInputResetFunction() == &ResetInput ? "the input layer's" : "another");
 }
 }
 
-TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndRunsTheInitializeOnLoadMethods)
+TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndItsInputResetAndRunsTheInitializeOnLoadMethods)
 {
     EXPECT_EXIT(
         {
@@ -251,6 +265,7 @@ TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndRunsTh
         ::testing::ExitedWithCode(0), "");
     const std::string log = ReadFile(m_Log);
     EXPECT_NE(std::string::npos, log.find("registry knows: [AssetBundle] [TextAsset] [RuntimeInitializeOnLoadManager]")) << log;
+    EXPECT_NE(std::string::npos, log.find("input reset: the input layer's")) << log;
     const size_t before = log.find("SampleStartup before the first scene");
     const size_t after = log.find("SampleStartup after the first scene");
     const size_t started = log.find("SampleBehaviour started");

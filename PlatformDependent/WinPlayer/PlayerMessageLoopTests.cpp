@@ -96,6 +96,7 @@ void FrameThatReactivatesThenQuits()
 
 TEST_F(PlayerWindowTest, DeactivationRunsOneMoreFrameThenWaitsUntilReactivated)
 {
+    LoadedManager<BuildSettings> build{ManagerContext::kBuildSettings};
     gLoopWindow = m_Window;
     gPlayerLoopCallbacks.WindUpdate = &FrameThatReactivatesThenQuits;
     PostMessageW(m_Window, WM_ACTIVATE, WA_INACTIVE, 0);

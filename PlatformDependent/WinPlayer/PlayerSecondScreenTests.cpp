@@ -30,7 +30,7 @@ TEST(PlayerSecondScreen, ThePlayerExchangesWithTheCompanionNamedOnItsCommandLine
     // The executable lies beside its sample data folder, named without the "_Data".
     std::string player = TOLVA_SAMPLE_DATA_FOLDER;
     player.erase(player.size() - 5);
-    const std::string log = ::testing::TempDir() + "player_second_screen.txt";
+    const std::string log = ::testing::TempDir() + "player_second_screen_" + std::to_string(getpid()) + ".txt";
     const char* arguments[] = { player.c_str(), "-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER,
                                 "-logfile", log.c_str(), "-durivivid", number.c_str(), nullptr };
     pid_t child = 0;

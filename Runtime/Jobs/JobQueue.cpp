@@ -23,6 +23,8 @@ const int32_t kSemaphoreLowest = -2147483647;
 const unsigned kClaimedForEachMin = 256;
 const unsigned kClaimedForEachMax = 1u << 30;
 const unsigned kClaimsPerJob = 32; // runs a job of an evenly loaded group claims
+// Entries of already taken groups a waiter that ran its own group takes from the queue's head.
+const int kTakenEntriesReleasedPerWait = 2;
 // Rounds an idle worker keeps looking for work before it sleeps on the semaphore: a job scheduled
 // meanwhile starts without a wake-up through the system.
 const int kIdleRounds = 4000;
@@ -160,12 +162,74 @@ AtomicNode* AllocateGroupNode()
     return node;
 }
 
+// Records a worker gives back, kept in chains of its own and pooled a chain at a time: one swap
+// of a shared pool head per chain instead of one per record. Only workers keep them, and they
+// pool what they hold whenever they run out of work and when they stop.
+struct FreedChain
+{
+    AtomicNode* first;
+    AtomicNode* last;
+    unsigned count;
+};
+struct FreedRecords
+{
+    FreedChain jobs;
+    FreedChain groups;
+};
+const unsigned kFreedChainLength = 32;
+thread_local FreedRecords* tFreedRecords = nullptr;
+
+void PoolChain(AtomicStack* pool, FreedChain& chain)
+{
+    if (chain.first == nullptr)
+        return;
+    pool->PushAll(chain.first, chain.last);
+    chain.first = chain.last = nullptr;
+    chain.count = 0;
+}
+
+void FreeRecord(AtomicStack* pool, FreedChain FreedRecords::*chainOf, AtomicNode* node)
+{
+    FreedRecords* records = tFreedRecords;
+    if (records == nullptr)
+    {
+        pool->Push(node);
+        return;
+    }
+    FreedChain& chain = records->*chainOf;
+    node->SetNext(chain.first);
+    if (chain.first == nullptr)
+        chain.last = node;
+    chain.first = node;
+    if (++chain.count == kFreedChainLength)
+        PoolChain(pool, chain);
+}
+
+void FreeJobRecord(JobInfo* job)
+{
+    FreeRecord(gJobPool, &FreedRecords::jobs, job);
+}
+
+void FreeGroupRecord(JobGroup* group)
+{
+    FreeRecord(gGroupPool, &FreedRecords::groups, group->node);
+}
+
+void PoolFreedRecords()
+{
+    if (FreedRecords* records = tFreedRecords)
+    {
+        PoolChain(gJobPool, records->jobs);
+        PoolChain(gGroupPool, records->groups);
+    }
+}
+
 // Waits until the finishing thread has published the even version, then pools the node.
 void RecycleFinishedGroup(JobGroup* group)
 {
     while (LoadVersion(group) & 1)
         AtomicPause();
-    gGroupPool->Push(group->node);
+    FreeGroupRecord(group);
 }
 
 // Runs claimed runs of its group's indices until every index is claimed.
@@ -258,7 +322,6 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_SpinLimit(static_cast<int32_t>(workerCount > kWorkersPerSpinner ? workerCount / kWorkersPerSpinner : 1))
     , m_Threads(nullptr)
     , m_Semaphore(static_cast<int>(workerCount))
-    , m_ActiveCount(0)
     , m_SpinningCount(0)
     , m_WakePending(0)
     , m_ShutdownMode(kShutdownNone)
@@ -666,10 +729,10 @@ int JobQueue::Exec(JobInfo* job, uint32_t finishedVersion, uint32_t decrement)
             WakeForJobs(parkedCount);
         }
         if (count == 0)
-            gGroupPool->Push(group->node);
+            FreeGroupRecord(group);
         result = 1;
     }
-    gJobPool->Push(job);
+    FreeJobRecord(job);
     return result;
 }
 
@@ -686,9 +749,15 @@ int JobQueue::Steal(JobGroup* group, JobInfo* first, uint32_t version, uint32_t 
     {
         if (!HasRealDependency(group))
         {
+            // The other jobs go where every thread looks. The schedule woke workers for them;
+            // should the last worker looking have given up before they appeared, one is woken,
+            // and each worker that takes one with none left looking wakes the next.
             JobInfo* second = NextJob(first);
             if (second != nullptr)
+            {
                 m_HighPriorityStack->PushAll(second, group->lastJob);
+                WakeForJobs(1);
+            }
             const int result = second != nullptr ? -1 : 1;
             Exec(first, version + 2, decrement);
             return result;
@@ -792,13 +861,9 @@ bool JobQueue::ExecuteJobFromHighPriorityStack()
 
 bool JobQueue::ExecuteJobFromQueue()
 {
-    AtomicAdd(&m_ActiveCount, 1);
     AtomicNode* node = m_JobQueue->Dequeue();
     if (node == nullptr)
-    {
-        AtomicAdd(&m_ActiveCount, -1);
         return false;
-    }
     JobGroup* group = GroupOf(node);
     group->node = node;
     const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
@@ -807,7 +872,6 @@ bool JobQueue::ExecuteJobFromQueue()
         Steal(group, static_cast<JobInfo*>(snapshot.pointer), version, kQueueEntryBit | 1);
     else
         ReleaseQueueEntry(group);
-    AtomicAdd(&m_ActiveCount, -1);
     return true;
 }
 
@@ -856,8 +920,25 @@ void JobQueue::Cleanup()
             ScheduleDependencies(group, first, group->lastJob);
         else
             m_HighPriorityStack->PushAll(first, group->lastJob);
+        WakeForJobs(1);
     }
     ReleaseQueueEntry(group);
+}
+
+void JobQueue::ReleaseTakenQueueEntries()
+{
+    for (int taken = 0; taken < kTakenEntriesReleasedPerWait; ++taken)
+    {
+        const JobGroup* group = static_cast<const JobGroup*>(m_JobQueue->PeekFirstPayload());
+        if (group == nullptr)
+            return;
+        const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
+        if (snapshot.pointer != nullptr && (snapshot.tag & 1) == 0)
+            return; // pending: the workers' to run
+        // Should another thread have taken this entry first, the next one may be pending: its
+        // jobs then go to the stack for the workers, not to this waiter.
+        Cleanup();
+    }
 }
 
 void JobQueue::WaitForJobGroup(JobGroupID id, bool helpMainThreadQueue)
@@ -907,6 +988,8 @@ void JobQueue::WaitForJobGroup(JobGroupID id, bool helpMainThreadQueue)
             const AtomicTaggedPointer snapshot = AtomicLoadTagged(&group->state);
             if (static_cast<uint32_t>(snapshot.tag) == pending && snapshot.pointer != nullptr)
                 done = Steal(group, static_cast<JobInfo*>(snapshot.pointer), pending, 1) > 0;
+            if (done && m_ThreadCount != 0)
+                ReleaseTakenQueueEntries();
         }
         while (!done && LoadVersion(group) == running)
         {
@@ -960,12 +1043,7 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
         HandleProfilerFrames(record, frameOpen);
         if (MayHaveWork() && (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue()))
             continue;
-        // A worker taking a group may still put its other jobs on the stack.
-        if (AtomicLoadAcquire(&m_ActiveCount) != 0)
-        {
-            AtomicPause();
-            continue;
-        }
+        PoolFreedRecords();
         if (AtomicLoadAcquire(&m_ShutdownMode) == kShutdownWhenIdle)
             break;
         if (!SpinForWork(record, frameOpen))
@@ -1006,6 +1084,7 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
         ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue();
         if (tSpinningIn != this)
             return true;
+        PoolFreedRecords();
         round = 0; // only a finished group's queue entry, or another thread was first
     }
     tSpinningIn = nullptr;
@@ -1041,7 +1120,11 @@ void* JobQueue::WorkLoop(void* userData)
         record = &queue->m_ProfilerRecords[AtomicAdd(&queue->m_NextProfilerRecord, 1)];
     }
     bool frameOpen = false;
+    FreedRecords freed = {};
+    tFreedRecords = &freed;
     queue->ProcessJobs(record, frameOpen);
+    PoolFreedRecords();
+    tFreedRecords = nullptr;
     if (record != nullptr)
     {
         if (frameOpen)

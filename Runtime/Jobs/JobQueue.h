@@ -187,6 +187,10 @@ private:
     bool RunStackJob(JobGroup** finishedGroup);
     bool HasRealDependency(const JobGroup* group) const;
     void ReleaseQueueEntry(JobGroup* group);
+    // Takes up to a few entries from the head of the workers' queue whose groups were already
+    // taken (their waiters ran them), so that such entries do not pile up faster than the
+    // workers drop them.
+    void ReleaseTakenQueueEntries();
     void EnqueueAll(JobGroup* first, JobGroup* last);
     void ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen);
     static void HandleProfilerFrames(WorkerProfilerInfo* record, bool& frameOpen);
@@ -202,8 +206,9 @@ private:
     void WakeOneWorker();
     // An idle worker looks for work a while, as one of at most m_SpinLimit workers doing so, and
     // takes what it finds; true when it ran a job or work (or a shutdown) appeared, false when it
-    // should sleep. It stays counted as looking until a job of its finding starts, so that queue
-    // entries of groups their waiters already ran send no new jobs wake-ups.
+    // should sleep. It stays counted as looking until a job of its finding starts: dropping the
+    // queue entry of a group its waiter already ran does not end its looking, so the next
+    // schedule still needs no wake-up.
     bool SpinForWork(WorkerProfilerInfo* record, bool& frameOpen);
     // Counts the calling worker as looking for work.
     void StartSpinning();
@@ -212,8 +217,7 @@ private:
     void StopSpinning();
 
     // What every schedule and worker only reads sits apart from the counters that change: the
-    // wake-up semaphore, the count of workers taking a group from the queue and the counts every
-    // schedule reads to know whether a worker must be woken.
+    // wake-up semaphore and the counts every schedule reads to know whether a worker must be woken.
     AtomicStack* m_HighPriorityStack;
     AtomicQueue* m_JobQueue;
     AtomicQueue* m_MainThreadQueue;
@@ -223,7 +227,6 @@ private:
     int32_t m_SpinLimit;
     Thread* m_Threads;
     alignas(64) JobSemaphore m_Semaphore;
-    alignas(64) int32_t m_ActiveCount;
     alignas(64) int32_t m_SpinningCount; // workers looking for work
     int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
     alignas(64) int32_t m_ShutdownMode;

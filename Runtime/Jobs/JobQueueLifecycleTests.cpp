@@ -170,3 +170,50 @@ TEST(JobSystem, QueueWithoutProfilerRecordsIgnoresFrames)
     }
     profiler_cleanup();
 }
+
+namespace
+{
+struct Blocker
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> released{false};
+
+    static void Run(void* userData)
+    {
+        Blocker* blocker = static_cast<Blocker*>(userData);
+        blocker->started = true;
+        WaitUntil([blocker] { return blocker->released.load(); }, 60.0);
+    }
+};
+
+void CountJob(void* userData)
+{
+    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+}
+}
+
+TEST(JobQueueLifecycle, AWaiterThatRunsItsOwnGroupsLeavesNoQueueEntriesBehind)
+{
+    // The only worker is held by one job, so the waiting thread runs every group itself; the
+    // queue entries of those groups must not each keep a group record alive until a worker is free.
+    const int kRounds = 1000;
+    unsigned jobsBefore = 0, groupsBefore = 0;
+    JobQueue::GetPoolSizes(&jobsBefore, &groupsBefore);
+    {
+        JobQueue queue(1, -1, 0, "Test Jobs", "Worker Thread");
+        Blocker blocker;
+        const JobGroupID held = queue.ScheduleJob(Blocker::Run, &blocker, kNullJobGroupID, JobQueue::kNormalJobPriority);
+        ASSERT_TRUE(WaitUntil([&] { return blocker.started.load(); }));
+        std::atomic<int> runs{0};
+        for (int round = 0; round < kRounds; ++round)
+            queue.WaitForJobGroup(queue.ScheduleJob(CountJob, &runs, kNullJobGroupID, JobQueue::kNormalJobPriority), false);
+        EXPECT_EQ(kRounds, runs.load());
+        blocker.released = true;
+        queue.WaitForJobGroup(held, false);
+        queue.Shutdown(JobQueue::kShutdownWhenIdle);
+    }
+    unsigned jobs = 0, groups = 0;
+    JobQueue::GetPoolSizes(&jobs, &groups);
+    EXPECT_LT(groups, groupsBefore + 16);
+    EXPECT_LT(jobs, jobsBefore + 16);
+}

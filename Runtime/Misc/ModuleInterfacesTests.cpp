@@ -2,6 +2,8 @@
 
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Misc/TestFixtures/LoadedManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,7 @@ protected:
         ResetPlayerState();
     }
     FakeHeadset headset;
+    LoadedManager<BuildSettings> build{ManagerContext::kBuildSettings};
 };
 }
 

@@ -135,13 +135,14 @@ bool InitializeEngineNoGraphics()
     profiler_initialize();
     InitializeBatchDelete();
 
+    // Registering the classes loads the modules, so every module is provided before.
+    if (!ModuleManager::Get().IsLoaded())
+        ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
     Tolva::GameObject::InitializeMessageIdentifiers();
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
-    if (!ModuleManager::Get().IsLoaded())
-        ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
     ModuleManager::Get().InvokeSetup();
     CreateScreenManager();
     EnumerateDisplays();

@@ -329,11 +329,11 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         Call(hooks.QnetUpdate);
     }
     Call(hooks.ParticleSystemUpdate);
+    if (BehaviourManagersExist())
+        GetLateBehaviourManager().Update();
     Call(hooks.VRAfterLateUpdateA);
     Call(hooks.VRAfterLateUpdateB);
     Call(hooks.DirectorStage5);
-    if (BehaviourManagersExist())
-        GetLateBehaviourManager().Update();
     RunDelayedCalls(kDelayedCallPerFrame);
     Call(hooks.CanvasUpdateA);
     Call(hooks.CanvasUpdateB);
@@ -351,6 +351,8 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     // The extra hook runs after the dirty renderers and again after the update manager.
     if (extraHook != nullptr)
         extraHook->Run();
+    if (BehaviourManagersExist())
+        GetUpdateManager().Update();
     if (extraHook != nullptr)
         extraHook->Run();
     if (render && IsDeviceValid())

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -238,4 +240,72 @@ int RunFramesWithTimeAndInput()
 TEST(PlayerLoopTimeAndInput, TheTimeManagerStepsAndTheInputManagerClearsItsFrame)
 {
     EXPECT_EXIT(_exit(RunFramesWithTimeAndInput()), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+const int kLateUpdateCall = 2000;
+const int kUpdateManagerCall = 3000;
+
+// A behaviour in the late pass and the update manager's pass that records each call.
+class LoopBehaviour : public Tolva::Behaviour
+{
+    TOLVA_DECLARE_OBJECT_CLASS(LoopBehaviour, Tolva::Behaviour, 315, kObjectClassNoFlags)
+    LoopBehaviour(MemLabelId label, ObjectCreationMode mode) : Tolva::Behaviour(label, mode), lateNode(this), updateNode(this) {}
+
+    void AddToManager() override
+    {
+        GetLateBehaviourManager().AddBehaviour(lateNode, 0);
+        GetUpdateManager().AddBehaviour(updateNode, 0);
+    }
+    void RemoveFromManager() override
+    {
+        GetLateBehaviourManager().RemoveBehaviour(lateNode);
+        GetUpdateManager().RemoveBehaviour(updateNode);
+    }
+    void LateUpdate() override { gCalls.push_back(kLateUpdateCall); }
+    void Update() override { gCalls.push_back(kUpdateManagerCall); }
+
+    BehaviourListNode lateNode;
+    BehaviourListNode updateNode;
+
+protected:
+    ~LoopBehaviour() override {}
+};
+
+// A frame with a behaviour in the late and the update manager's passes, in a child (it needs the
+// object world). The exit code names the first check that failed.
+int RunAFrameWithBehaviours()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    AddCoreClassRegistration(LoopBehaviour::RegisterClassCallbacks);
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    GetManagerContext().InitializeClassIDs();
+    CreateBehaviourManagers();
+    LoopBehaviour* behaviour = static_cast<LoopBehaviour*>(
+        Object::Produce(LoopBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    if (behaviour == nullptr)
+        return 1;
+    behaviour->AddToManager();
+
+    InstallAll(std::make_integer_sequence<int, 45>());
+    gCalls.clear();
+    RecordingExtraHook extra;
+    PlayerLoop(true, true, &extra);
+    // LateUpdate comes after the particle update, before the headset's and director's late hooks.
+    if (CallsFrom(20, 5) != std::vector<int>({20, kLateUpdateCall, 39, 41, 24}))
+        return 2;
+    // The update manager's pass runs between the two calls of the extra hook.
+    if (CallsFrom(33, 4) != std::vector<int>({33, -1, kUpdateManagerCall, -1}))
+        return 3;
+    behaviour->RemoveFromManager();
+    return 0;
+}
+}
+
+TEST(PlayerLoopBehaviours, LateUpdateAndTheUpdateManagerRunAtTheirPlacesInTheFrame)
+{
+    EXPECT_EXIT(_exit(RunAFrameWithBehaviours()), ::testing::ExitedWithCode(0), "");
 }

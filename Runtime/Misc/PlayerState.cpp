@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
 bool gBatchMode = false;
@@ -22,6 +23,7 @@ HWND gMainWindow = nullptr;
 namespace
 {
 bool gShouldQuit = false;
+InputResetFunction gInputReset = nullptr;
 
 void TellHeadsetPaused(bool paused)
 {
@@ -61,6 +63,8 @@ PlayerPause SetPlayerPause(PlayerPause state, bool notify)
 {
     if (state == gPlayerPause || (state == kPlayerPausing && gPlayerPause == kPlayerPaused))
         return gPlayerPause;
+    if (GetBuildSettings() == nullptr)
+        return kPlayerRunning;
     const PlayerPause headsetState = GetVRPlayerPauseState(state);
     if (headsetState != state)
         return headsetState;
@@ -73,6 +77,8 @@ PlayerPause SetPlayerPause(PlayerPause state, bool notify)
         screen->SetCursorInsideView(false);
         screen->SetAllowCursorLock(false);
     }
+    else if (state == kPlayerRunning)
+        ResetAllInput();
     gPlayerPause = state;
     if (state == kPlayerPausing)
         return state;
@@ -118,15 +124,35 @@ void SetRunInBackground(bool value)
         return;
     settings->SetRunInBackground(value);
 
-    if (value && gPlayerPause != kPlayerRunning && GetVRPlayerPauseState(kPlayerRunning) == kPlayerRunning)
+    if (value && gPlayerPause != kPlayerRunning && GetBuildSettings() != nullptr &&
+        GetVRPlayerPauseState(kPlayerRunning) == kPlayerRunning)
     {
         UpdateAudioPause(kPlayerRunning);
         MarkTimePaused();
+        ResetAllInput();
         gPlayerPause = kPlayerRunning;
         GlobalCallbacks::Get().pauseChanged.Invoke(false);
         SendBoolToAllGameObjects(kPlayerPause, false);
         TellHeadsetPaused(false);
     }
+}
+
+void SetInputResetFunction(InputResetFunction reset)
+{
+    gInputReset = reset;
+}
+
+InputResetFunction GetInputResetFunction()
+{
+    return gInputReset;
+}
+
+void ResetAllInput()
+{
+    if (gInputReset != nullptr)
+        gInputReset();
+    else if (InputManager* input = GetInputManager())
+        input->ResetInputAxes();
 }
 
 void ResetPlayerState()

@@ -24,8 +24,9 @@ void SetShouldQuit(bool quit);
 // gPlayerPause, passed through the headset's pause mapping when it is not running.
 PlayerPause GetPlayerPause();
 // Moves to the pause state and returns the state in force. A request of the current state, or
-// of pausing while paused, changes nothing; a headset may answer another state, which is then
-// returned unchanged. Otherwise audio and the headset follow, and with notify the pause
+// of pausing while paused, changes nothing; without build settings nothing changes and the answer
+// is running; a headset may answer another state, which is then returned unchanged. Otherwise
+// audio, time and the headset follow, resuming resets all input, and with notify the pause
 // callbacks learn the new state when it is running or paused.
 PlayerPause SetPlayerPause(PlayerPause state, bool notify);
 // Audio is paused unless running; when running it stays paused while the host says so.
@@ -35,5 +36,12 @@ bool GetRunInBackground();
 // Application.runInBackground: stores the value (refused while a headset keeps the player
 // running); switching it on while paused resumes at once.
 void SetRunInBackground(bool value);
+// Drops all pending and held input. The platform's input layer, which lives above the engine,
+// installs its reset at start-up (null removes it); without one the input manager's axes are
+// reset.
+typedef bool (*InputResetFunction)();
+void SetInputResetFunction(InputResetFunction reset);
+InputResetFunction GetInputResetFunction();
+void ResetAllInput();
 // Back to the start values (the final cleanup and tests).
 void ResetPlayerState();

@@ -1,8 +1,10 @@
 #include "Runtime/Misc/PlayerState.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/TestFixtures/LoadedManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,13 @@ namespace
 {
 std::vector<bool> gPauseChanges;
 void RecordPause(bool paused) { gPauseChanges.push_back(paused); }
+
+int gInputResets = 0;
+bool CountInputReset()
+{
+    ++gInputResets;
+    return true;
+}
 
 class FakeAudio : public IAudio
 {
@@ -36,12 +45,15 @@ protected:
     void SetUp() override
     {
         gPauseChanges.clear();
+        gInputResets = 0;
         GlobalCallbacks::Get().pauseChanged.Register(RecordPause);
         SetIAudio(&audio);
         SetIApplication(&host);
+        SetInputResetFunction(&CountInputReset);
     }
     void TearDown() override
     {
+        SetInputResetFunction(nullptr);
         SetIApplication(nullptr);
         SetIAudio(nullptr);
         GlobalCallbacks::Get().pauseChanged.Unregister(RecordPause);
@@ -50,6 +62,14 @@ protected:
     FakeAudio audio;
     FakeHost host;
     LoadedManager<PlayerSettings> settings{ManagerContext::kPlayerSettings};
+    LoadedManager<BuildSettings> build{ManagerContext::kBuildSettings};
+};
+
+// The pause rules before the build settings are loaded.
+class PlayerPauseWithoutBuildSettingsTest : public PlayerPauseTest
+{
+protected:
+    PlayerPauseWithoutBuildSettingsTest() { SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr); }
 };
 }
 
@@ -62,6 +82,46 @@ TEST_F(PlayerPauseTest, PausingThenPausedThenRunningNotifiesOnlyTheSettledStates
     EXPECT_EQ(kPlayerRunning, SetPlayerPause(kPlayerRunning, false));
     EXPECT_EQ(std::vector<bool>({true}), gPauseChanges) << "without notify the callbacks are not told";
     EXPECT_EQ(std::vector<bool>({true, true, false}), audio.pauses);
+}
+
+TEST_F(PlayerPauseWithoutBuildSettingsTest, NoRequestChangesAnythingAndTheAnswerIsRunning)
+{
+    for (PlayerPause state : {kPlayerPausing, kPlayerPaused})
+    {
+        EXPECT_EQ(kPlayerRunning, SetPlayerPause(state, true)) << state;
+        EXPECT_EQ(kPlayerRunning, gPlayerPause) << state;
+    }
+    gPlayerPause = kPlayerPaused;
+    EXPECT_EQ(kPlayerRunning, SetPlayerPause(kPlayerRunning, true));
+    EXPECT_EQ(kPlayerPaused, gPlayerPause) << "nor does resuming";
+    EXPECT_TRUE(audio.pauses.empty());
+    EXPECT_TRUE(gPauseChanges.empty());
+    EXPECT_EQ(0, gInputResets);
+}
+
+TEST_F(PlayerPauseTest, OnlyResumingResetsAllInput)
+{
+    SetPlayerPause(kPlayerPausing, true);
+    SetPlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(0, gInputResets);
+    SetPlayerPause(kPlayerRunning, false);
+    EXPECT_EQ(1, gInputResets);
+
+    SetPlayerPause(kPlayerPaused, false);
+    SetRunInBackground(true);
+    EXPECT_EQ(kPlayerRunning, gPlayerPause);
+    EXPECT_EQ(2, gInputResets) << "resuming through run-in-background resets it too";
+}
+
+TEST_F(PlayerPauseTest, WithoutAnInputLayerResumingResetsTheInputManagersKeys)
+{
+    SetInputResetFunction(nullptr);
+    LoadedManager<InputManager> input{ManagerContext::kInputManager};
+    SetPlayerPause(kPlayerPaused, false);
+    input->SetKeyState('a', true);
+    SetPlayerPause(kPlayerRunning, false);
+    EXPECT_FALSE(input->GetKey('a'));
+    EXPECT_EQ(0, gInputResets);
 }
 
 TEST_F(PlayerPauseTest, AudioStaysPausedWhileTheHostSaysSo)

@@ -13,6 +13,8 @@
 #include "Runtime/Misc/TestFixtures/LoadedManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Mono/Serialization/CachedSerializationData.h"
+#include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,29 @@ int MapTheBuiltinResourceFiles()
 TEST(RegisterBuiltinResourceFiles, TheDefaultResourcesLiveInTheDataFolderWhateverTheCase)
 {
     EXPECT_EXIT(_exit(MapTheBuiltinResourceFiles()), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// The engine's start without graphics in a fresh process: the modules it provides itself are set
+// up. The exit code names the first check that failed.
+int StartTheEngineWithoutGraphics()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    if (IsCachedSerializationBuilderRegistered(BuildJSONReadCommands))
+        return 1;
+    if (!InitializeEngineNoGraphics())
+        return 2;
+    if (!IsCachedSerializationBuilderRegistered(BuildJSONReadCommands))
+        return 3;
+    return IsCachedSerializationBuilderRegistered(BuildJSONWriteCommands) ? 0 : 4;
+}
+}
+
+TEST(InitializeEngineNoGraphics, SetsUpTheJSONModuleWithTheOthers)
+{
+    // A new process, whatever this one has loaded already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(StartTheEngineWithoutGraphics()), ::testing::ExitedWithCode(0), "");
 }

@@ -16,6 +16,12 @@ __attribute__((noinline, no_sanitize("thread"))) void CopyPayload(void* destinat
     destination[1] = node->m_Data[1];
     destination[2] = node->m_Data[2];
 }
+
+// The same race as above, for a peek that no swap confirms.
+__attribute__((noinline, no_sanitize("thread"))) void* ReadFirstPayloadWord(const AtomicNode* node)
+{
+    return node->m_Data[0];
+}
 }
 
 AtomicQueue::AtomicQueue(AtomicNode* placeholder)
@@ -68,6 +74,12 @@ AtomicNode* AtomicQueue::Dequeue()
 bool AtomicQueue::IsEmpty() const
 {
     return GetPlaceholder()->Next() == nullptr;
+}
+
+void* AtomicQueue::PeekFirstPayload() const
+{
+    const AtomicNode* first = GetPlaceholder()->Next();
+    return first != nullptr ? ReadFirstPayloadWord(first) : nullptr;
 }
 
 AtomicQueue* CreateAtomicQueue()

@@ -10,7 +10,7 @@
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicOps.h"
 
-class alignas(16) AtomicQueue
+class alignas(64) AtomicQueue
 {
 public:
     // An empty queue around the placeholder node.
@@ -24,12 +24,16 @@ public:
     AtomicNode* Dequeue();
     // Whether the placeholder has no successor.
     bool IsEmpty() const;
+    // Payload word 0 of the first element, null when empty. Other threads may dequeue meanwhile,
+    // so it is a hint: the element may be gone by the time the caller looks at it.
+    void* PeekFirstPayload() const;
     // The current placeholder (for freeing the queue).
     AtomicNode* GetPlaceholder() const { return static_cast<AtomicNode*>(AtomicLoadAcquire(&m_Head.pointer)); }
 
 private:
-    AtomicTaggedPointer m_Head;
-    AtomicNode* m_Tail;
+    // Consumers swap the head, producers exchange the tail: on lines of their own.
+    alignas(64) AtomicTaggedPointer m_Head;
+    alignas(64) AtomicNode* m_Tail;
 };
 
 // A new empty queue with its placeholder, from the lock-free memory; null when out of memory.

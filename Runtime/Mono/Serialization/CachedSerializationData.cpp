@@ -44,6 +44,13 @@ void UnregisterCachedSerializationBuilder(CachedSerializationBuilder builder)
     builders.erase(std::remove(builders.begin(), builders.end(), builder), builders.end());
 }
 
+bool IsCachedSerializationBuilderRegistered(CachedSerializationBuilder builder)
+{
+    std::lock_guard<std::mutex> lock(GetBuilderMutex());
+    const std::vector<CachedSerializationBuilder>& builders = GetBuilders();
+    return std::find(builders.begin(), builders.end(), builder) != builders.end();
+}
+
 bool AddCachedSerializationEntry(CachedSerializationData& data, CommandListKey key, const SerializationCommandList& list)
 {
     if (data.count >= CachedSerializationData::kMaxEntries)

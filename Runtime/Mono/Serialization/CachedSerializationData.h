@@ -27,6 +27,7 @@ typedef void (*CachedSerializationBuilder)(ScriptingClassPtr klass, CachedSerial
 // The process-wide ordered set of builders (changed only while modules load and unload).
 void RegisterCachedSerializationBuilder(CachedSerializationBuilder builder);
 void UnregisterCachedSerializationBuilder(CachedSerializationBuilder builder);
+bool IsCachedSerializationBuilderRegistered(CachedSerializationBuilder builder);
 
 // Appends a list under key; false (and nothing added) when the nine entries are used.
 bool AddCachedSerializationEntry(CachedSerializationData& data, CommandListKey key, const SerializationCommandList& list);

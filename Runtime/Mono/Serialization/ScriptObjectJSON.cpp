@@ -32,16 +32,6 @@ void BuildJSONCommands(ScriptingClassPtr klass, CachedSerializationData& data, u
     flag = flag || list.depthWarningGiven;
 }
 
-void BuildJSONReadCommands(ScriptingClassPtr klass, CachedSerializationData& data, uint8_t& flag)
-{
-    BuildJSONCommands<JSONRead>(klass, data, flag);
-}
-
-void BuildJSONWriteCommands(ScriptingClassPtr klass, CachedSerializationData& data, uint8_t& flag)
-{
-    BuildJSONCommands<JSONWrite>(klass, data, flag);
-}
-
 // An engine object's wrapper other than a script's.
 bool IsEngineObjectOtherThanScript(ScriptingClassPtr klass)
 {
@@ -177,6 +167,16 @@ bool ScriptObjectFromJSON(const TolvaStr& text, ScriptingObjectPtr object)
 {
     ParsedScriptObjectJSON parsed(text);
     return parsed.Fill(object);
+}
+
+void BuildJSONReadCommands(ScriptingClassPtr klass, CachedSerializationData& data, uint8_t& flag)
+{
+    BuildJSONCommands<JSONRead>(klass, data, flag);
+}
+
+void BuildJSONWriteCommands(ScriptingClassPtr klass, CachedSerializationData& data, uint8_t& flag)
+{
+    BuildJSONCommands<JSONWrite>(klass, data, flag);
 }
 
 void SetupJSONSerializeModule()

@@ -7,6 +7,8 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Utilities/TolvaString.h"
 
+struct CachedSerializationData;
+
 // The JSON text of a script object's serialized fields; compact, or indented when prettyPrint.
 TolvaStr ScriptObjectToJSON(ScriptingObjectPtr object, bool prettyPrint);
 
@@ -22,6 +24,9 @@ bool ScriptObjectFromJSON(const TolvaStr& text, ScriptingObjectPtr object);
 // ("TolvaEngine.ZizeRadidad::ToJson", "::FromJson", "::FromJsonOverwrite") are registered with
 // the runtime's other internal calls.
 extern "C" void RegisterModule_JSONSerialize();
+// The builders of a class's JSON read and write lists that the module's setup registers.
+void BuildJSONReadCommands(ScriptingClassPtr klass, CachedSerializationData& data, uint8_t& flag);
+void BuildJSONWriteCommands(ScriptingClassPtr klass, CachedSerializationData& data, uint8_t& flag);
 // The module manager's setup and cleanup steps of the module.
 void SetupJSONSerializeModule();
 void CleanupJSONSerializeModule();

@@ -1,0 +1,112 @@
+#include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
+
+#include "External/Win32/MessageQueue.h"
+#include "External/Win32/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+const WCHAR kClassName[] = u"CloseRequestTarget";
+
+// A thread that takes the interrupt, as a thread a garbage collector has suspended does: its
+// suspension lets the interrupt through. It waits until told to end.
+class SignalTakingThread
+{
+public:
+    SignalTakingThread()
+    {
+        m_Thread = std::thread([this] {
+            sigset_t signals;
+            sigemptyset(&signals);
+            sigaddset(&signals, SIGINT);
+            pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Ready = true;
+            m_Changed.notify_all();
+            m_Changed.wait(lock, [this] { return m_End; });
+        });
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Ready; });
+    }
+    ~SignalTakingThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_End = true;
+        }
+        m_Changed.notify_all();
+        m_Thread.join();
+    }
+    pthread_t Handle() { return m_Thread.native_handle(); }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Ready = false;
+    bool m_End = false;
+    std::thread m_Thread;
+};
+
+// The WM_CLOSE messages that reach the window within a minute, up to count.
+int CloseRequestsReceived(HWND window, int count)
+{
+    int received = 0;
+    for (int waits = 0; received < count && waits < 3000; ++waits)
+    {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg = {};
+        while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_CLOSE)
+                ++received;
+        }
+    }
+    return received;
+}
+
+// Each close signal, whichever thread it reaches, becomes one WM_CLOSE. The exit code names the
+// first check that failed; a signal that ends the process fails too.
+int DeliverCloseSignals()
+{
+    BlockCloseRequestSignals();
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpszClassName = kClassName;
+    if (RegisterClassExW(&windowClass) == 0)
+        return 1;
+    HWND window = CreateWindowExW(0, kClassName, u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr)
+        return 2;
+    StartCloseRequestWatcher(window);
+    int result = 0;
+    {
+        SignalTakingThread taker;
+        // One aimed at the thread that lets it through, one at the process, which leaves it to the
+        // watcher.
+        pthread_kill(taker.Handle(), SIGINT);
+        if (CloseRequestsReceived(window, 1) != 1)
+            result = 3;
+        kill(getpid(), SIGTERM);
+        if (result == 0 && CloseRequestsReceived(window, 1) != 1)
+            result = 4;
+    }
+    StopCloseRequestWatcher();
+    DestroyWindow(window);
+    UnregisterClassW(kClassName, nullptr);
+    return result;
+}
+}
+
+TEST(CloseRequestSignals, EachSignalBecomesOneCloseRequestWhicheverThreadItReaches)
+{
+    EXPECT_EXIT(_exit(DeliverCloseSignals()), ::testing::ExitedWithCode(0), "");
+}
