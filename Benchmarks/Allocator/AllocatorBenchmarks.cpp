@@ -1,6 +1,6 @@
 // The engine's allocators against the C library's malloc, mimalloc and jemalloc: the labelled
-// entry points (what engine code calls) and the heap on a mixed 16 B - 64 KiB workload and on
-// small 8 - 256 B blocks, the thread's temporary stack on scratch allocations, and the bucket
+// entry points (what engine code calls) and the heap on a mixed 16 B - 64 KiB workload (also on a
+// thread that is not the main thread) and on small 8 - 256 B blocks, the thread's temporary stack on scratch allocations, and the bucket
 // allocator on small blocks from one and from 8 threads.
 
 #include "AlternativeAllocators.h"
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -130,6 +131,26 @@ BENCHMARK(BM_HeapSmall);
 BENCHMARK(BM_MallocSmall);
 BENCHMARK(BM_MimallocSmall);
 BENCHMARK(BM_JemallocSmall);
+
+// The mixed workload on a thread that is not the main thread (its heap has a lock).
+template <typename Run>
+void RunOnAWorker(Run run)
+{
+    std::thread worker(run);
+    worker.join();
+}
+
+void BM_LabelledMixedOnAWorker(benchmark::State& state)
+{
+    InitializeEngineMemory();
+    RunOnAWorker([&] { RunMixed(state, Mixed(), LabelledAllocate, LabelledRelease); });
+}
+void BM_MallocMixedOnAWorker(benchmark::State& state)
+{
+    RunOnAWorker([&] { RunMalloc(state, Mixed()); });
+}
+BENCHMARK(BM_LabelledMixedOnAWorker);
+BENCHMARK(BM_MallocMixedOnAWorker);
 
 // Scratch use: a burst of 8 blocks of 32 B - 4 KiB, freed in reverse order.
 template <typename Allocate, typename Free>

@@ -18,7 +18,7 @@ class MemoryManager;
 // that threads allocating and freeing at once do not contend on them; the statistics are kept
 // per thread and summed when read (the peak is the sum of each thread's own peak). The shared
 // lists hold batches of elements, moved to and from the caches whole: one atomic step per batch,
-// and a carved batch covers whole cache lines, so threads do not hold blocks of one line.
+// and a carved batch covers whole cache lines, so threads taking fresh batches never share one.
 class BucketAllocator final : public BaseAllocator
 {
 public:

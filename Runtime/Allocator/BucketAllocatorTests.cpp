@@ -25,10 +25,20 @@ protected:
     BucketAllocator m_Allocator{"TEST_BUCKET", 16, 8, kLargeBlockSize, 1, GetMemoryManager()};
 };
 
-// Counts threads arriving at a step; the main thread waits for all of them, then lets them on.
-class Rendezvous
+// Threads that each run a body and meet at one step: the main thread waits for all of them to
+// arrive, then lets them on and joins them (at the latest when the crew goes).
+class Crew
 {
 public:
+    ~Crew() { Finish(); }
+
+    template <typename Body>
+    void Start(int count, Body body)
+    {
+        for (int t = 0; t < count; ++t)
+            m_Threads.emplace_back(body, t);
+    }
+    // Called by a crew thread: waits until the main thread lets the crew on.
     void Arrive()
     {
         std::unique_lock<std::mutex> lock(m_Lock);
@@ -36,21 +46,27 @@ public:
         m_Changed.notify_all();
         m_Changed.wait(lock, [&] { return m_Released; });
     }
-    bool WaitForAll(int count)
+    bool WaitForAll()
     {
         std::unique_lock<std::mutex> lock(m_Lock);
-        return m_Changed.wait_for(lock, std::chrono::minutes(2), [&] { return m_Arrived == count; });
+        return m_Changed.wait_for(lock, std::chrono::minutes(2), [&] { return m_Arrived == static_cast<int>(m_Threads.size()); });
     }
-    void Release()
+    void Finish()
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Released = true;
-        m_Changed.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_Released = true;
+            m_Changed.notify_all();
+        }
+        for (std::thread& thread : m_Threads)
+            if (thread.joinable())
+                thread.join();
     }
 
 private:
     std::mutex m_Lock;
     std::condition_variable m_Changed;
+    std::vector<std::thread> m_Threads;
     int m_Arrived = 0;
     bool m_Released = false;
 };
@@ -224,26 +240,23 @@ TEST_F(Buckets, ElementsCachedByAnEndedThreadReturnToTheSharedLists)
 TEST_F(Buckets, ThreadsAllocatingAtOnceNeverShareACacheLine)
 {
     const int kThreads = 8;
+    const int kEach = 200; // blocks of each size a thread takes: well inside the large block
     const size_t sizes[] = {8, 40, 100, 128};
     std::vector<std::vector<void*>> blocks(kThreads);
-    Rendezvous allocated;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 300; ++i)
-                for (size_t size : sizes)
-                    blocks[t].push_back(m_Allocator.Allocate(size, 16));
-            allocated.Arrive();
-            for (void* block : blocks[t])
-                m_Allocator.Deallocate(block);
-        });
-    }
-    ASSERT_TRUE(allocated.WaitForAll(kThreads));
+    Crew crew;
+    crew.Start(kThreads, [&](int t) {
+        for (int i = 0; i < kEach; ++i)
+            for (size_t size : sizes)
+                blocks[t].push_back(m_Allocator.Allocate(size, 16));
+        crew.Arrive();
+        for (void* block : blocks[t])
+            m_Allocator.Deallocate(block);
+    });
+    ASSERT_TRUE(crew.WaitForAll());
 
     // Every thread's blocks counted while the threads hold them (buckets of 16, 48, 112 and 128).
-    const size_t bytes = kThreads * 300 * (16 + 48 + 112 + 128);
-    EXPECT_EQ(size_t(kThreads) * 300 * 4, m_Allocator.GetNumberOfAllocations());
+    const size_t bytes = kThreads * kEach * (16 + 48 + 112 + 128);
+    EXPECT_EQ(size_t(kThreads) * kEach * 4, m_Allocator.GetNumberOfAllocations());
     EXPECT_EQ(bytes, m_Allocator.GetAllocatedMemorySize());
 
     // No line holds blocks of two threads, nor a block and a sub-block's bucket size.
@@ -265,9 +278,7 @@ TEST_F(Buckets, ThreadsAllocatingAtOnceNeverShareACacheLine)
     EXPECT_EQ(0, shared);
     EXPECT_EQ(0, onHeaderLine);
 
-    allocated.Release();
-    for (std::thread& thread : threads)
-        thread.join();
+    crew.Finish();
     EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
     EXPECT_GE(m_Allocator.GetPeakAllocatedMemorySize(), bytes);
 }
@@ -285,21 +296,17 @@ TEST_F(Buckets, ThreadsRacingToExhaustionGetEveryElementOnce)
 
     const int kThreads = 6;
     std::vector<std::vector<void*>> blocks(kThreads);
-    Rendezvous exhausted;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
-        threads.emplace_back([&, t] {
-            while (void* block = m_Allocator.Allocate(113 + t, 16))
-                blocks[t].push_back(block);
-            exhausted.Arrive();
-            // Frees past a batch send the elements back through the shared lists; the rest
-            // return when the thread ends.
-            for (void* block : blocks[t])
-                m_Allocator.Deallocate(block);
-        });
-    }
-    ASSERT_TRUE(exhausted.WaitForAll(kThreads));
+    Crew crew;
+    crew.Start(kThreads, [&](int t) {
+        while (void* block = m_Allocator.Allocate(113 + t, 16))
+            blocks[t].push_back(block);
+        crew.Arrive();
+        // Frees past the cache send the elements back through the shared lists; the rest
+        // return when the thread ends.
+        for (void* block : blocks[t])
+            m_Allocator.Deallocate(block);
+    });
+    ASSERT_TRUE(crew.WaitForAll());
     std::set<void*> distinct;
     for (const std::vector<void*>& own : blocks)
         distinct.insert(own.begin(), own.end());
@@ -308,9 +315,7 @@ TEST_F(Buckets, ThreadsRacingToExhaustionGetEveryElementOnce)
     for (const std::vector<void*>& own : blocks)
         taken += own.size();
     EXPECT_EQ(all.size(), taken);
-    exhausted.Release();
-    for (std::thread& thread : threads)
-        thread.join();
+    crew.Finish();
     EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
 
     std::set<void*> again;
@@ -333,13 +338,13 @@ TEST_F(Buckets, BlocksFreedOnAThreadStillRunningReachOtherThreadsPastItsCache)
         blocks.push_back(block);
     ASSERT_GT(blocks.size(), size_t(4 * BucketAllocator::kCacheCapacity));
 
-    Rendezvous freed;
-    std::thread freer([&] {
+    Crew freer;
+    freer.Start(1, [&](int) {
         for (void* block : blocks)
             m_Allocator.Deallocate(block);
-        freed.Arrive();
+        freer.Arrive();
     });
-    ASSERT_TRUE(freed.WaitForAll(1));
+    ASSERT_TRUE(freer.WaitForAll());
     // All but what the freeing thread keeps in its cache is back on the shared lists.
     std::set<void*> again;
     while (void* block = m_Allocator.Allocate(64, 16))
@@ -348,8 +353,7 @@ TEST_F(Buckets, BlocksFreedOnAThreadStillRunningReachOtherThreadsPastItsCache)
     EXPECT_EQ(again.size(), m_Allocator.GetNumberOfAllocations());
 
     // The rest comes back when the thread ends.
-    freed.Release();
-    freer.join();
+    freer.Finish();
     while (void* block = m_Allocator.Allocate(64, 16))
         again.insert(block);
     EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()), again);

@@ -219,6 +219,7 @@ void DualThreadAllocator::FrameMaintenance(bool cleanup)
     if (queue != nullptr)
         FreeDeferred();
     m_MainHeap->FrameMaintenance(cleanup);
+    m_ThreadHeap->FrameMaintenance(cleanup);
     if (queue == nullptr)
         return;
     if (!cleanup)

@@ -32,7 +32,7 @@ public:
     size_t GetPeakAllocatedMemorySize() const override;
     size_t GetNumberOfAllocations() const override;
     void   ThreadCleanup() override;                   // main thread: frees the deferred blocks and the queue
-    void   FrameMaintenance(bool cleanup) override;    // frees the deferred blocks, then the main heap's maintenance
+    void   FrameMaintenance(bool cleanup) override;    // frees the deferred blocks, then the heaps' maintenance
     ProfilerAllocationHeader* GetProfilerHeader(const void* pointer) const override;
     size_t GetRequestedPtrSize(const void* pointer) const override;
 
@@ -40,6 +40,7 @@ public:
     // then allocates size bytes (alignment 16) from the main heap; null on failure.
     void*  AllocateOnMainThread(size_t size);
     DynamicHeapAllocator* GetMainHeap() const { return m_MainHeap; }
+    DynamicHeapAllocator* GetThreadHeap() const { return m_ThreadHeap; }
     // Main-heap blocks freed on other threads wait for the main thread.
     bool HasDeferredFrees() const { return m_DeferredPending.load(std::memory_order_acquire); }
 

@@ -130,24 +130,22 @@ void* DynamicHeapAllocator::Allocate(size_t size, size_t alignment)
             return block;
     }
 
-    if (alignment <= 16 && !m_UseLocking)
-    {
-        if (void* block = TryAllocateFront(size))
-            return block;
-    }
     ConditionalLock lock(m_Lock, m_UseLocking);
     return AllocateFromHeap(size, alignment);
 }
 
 void* DynamicHeapAllocator::AllocateUnlocked(size_t size)
 {
-    if (void* block = TryAllocateFront(size))
-        return block;
     return AllocateFromHeap(size, 16);
 }
 
 inline void* DynamicHeapAllocator::AllocateFromHeap(size_t size, size_t alignment)
 {
+    if (alignment <= 16)
+    {
+        if (void* block = TryAllocateFront(size))
+            return block;
+    }
     const size_t rawSize = RoundRawRequest(size, alignment);
     if (rawSize == 0)
     {
@@ -322,7 +320,7 @@ DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, siz
     std::memset(pool->cached, 0, sizeof(pool->cached));
     std::memset(pool->cachedCount, 0, sizeof(pool->cachedCount));
     m_TotalReservedBytes.Add(bytes);
-    if (!m_UseLocking && m_Front == nullptr)
+    if (m_Front == nullptr)
     {
         m_Front = static_cast<FrontCache*>(SystemMalloc(sizeof(FrontCache)));
         if (m_Front != nullptr)
@@ -408,6 +406,7 @@ bool DynamicHeapAllocator::TryDeallocateObserved(void* pointer, DeallocationObse
 
 bool DynamicHeapAllocator::TryDeallocatePooledRootless(void* pointer, size_t& requestedSize)
 {
+    ConditionalLock lock(m_Lock, m_UseLocking);
     Pool* pool = FindPool(pointer);
     if (pool == nullptr || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
         return false;
@@ -470,6 +469,7 @@ void DynamicHeapAllocator::FlushFront()
 
 void DynamicHeapAllocator::FrameMaintenance(bool)
 {
+    ConditionalLock lock(m_Lock, m_UseLocking);
     if (m_Front != nullptr)
         FlushFront();
 }

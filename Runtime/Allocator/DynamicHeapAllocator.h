@@ -60,13 +60,13 @@ public:
     void*  AllocateUnlocked(size_t size);
     Pool*  FindPool(const void* pointer) const;
     void   DeallocatePooled(Pool* pool, void* pointer);
-    // Frees a pooled block of this heap whose root word is null, for the heap's own thread when
-    // it has no lock, and gives its requested size; false, with nothing done, for any other block.
+    // Frees a pooled block of this heap whose root word is null (under the heap's lock when it has
+    // one) and gives its requested size; false, with nothing done, for any other block.
     bool   TryDeallocatePooledRootless(void* pointer, size_t& requestedSize);
-    // A heap without locking keeps freed pooled blocks of up to kFrontMaxSize bytes in a front
-    // cache by size class, still in their pools, for the next request of their class; they count
-    // as freed in the statistics. The inline half of AllocateUnlocked: a block of the front
-    // cache (alignment 16), or null with nothing done.
+    // The heap keeps freed pooled blocks of up to kFrontMaxSize bytes in a front cache by size
+    // class, still in their pools, for the next request of their class; they count as freed in
+    // the statistics. A block of the front cache (alignment 16), or null with nothing done: by
+    // the heap's own thread when it has no lock, else under its lock.
     void*  TryAllocateFront(size_t size);
     // Frame maintenance gives the front cache back to the pools (so empty pools are released).
     void   FrameMaintenance(bool cleanup) override;
@@ -142,7 +142,7 @@ private:
     bool m_UseLocking;
     size_t m_PoolSize;
     Backing m_Backing;
-    FrontCache* m_Front; // heaps without locking, once they have pools
+    FrontCache* m_Front; // once the heap has pools; changed under the lock of a heap that has one
     LargeBlockMap m_LargeBlocks;
 };
 

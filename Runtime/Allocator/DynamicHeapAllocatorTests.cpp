@@ -367,3 +367,42 @@ TEST(DynamicHeapAllocator, FrontCacheServesFreedBlocksOfTheirClassCountedAsFreed
     EXPECT_EQ(0u, heap.GetReservedMemorySize());
     EXPECT_EQ(nullptr, heap.TryAllocateFront(200));
 }
+
+TEST(DynamicHeapAllocator, LockedHeapFrontCacheServesEveryThreadAndGivesPoolsBackAtFrameMaintenance)
+{
+    // Threads make, check and free blocks of sizes below and past the front-cache limit at once;
+    // each block holds its thread's pattern until it is freed.
+    DynamicHeapAllocator heap(kPoolSize, 0, true, nullptr, "SHARED", DynamicHeapAllocator::kBackingPools);
+    const int kThreads = 4;
+    std::atomic<int> corrupted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 random(100 + t);
+            std::vector<std::pair<unsigned char*, size_t>> live(32, {nullptr, 0});
+            for (int step = 0; step < 3000; ++step)
+            {
+                auto& slot = live[random() % live.size()];
+                if (slot.first != nullptr)
+                {
+                    for (size_t b = 0; b < slot.second; b += 61)
+                        corrupted += slot.first[b] != static_cast<unsigned char>(t + 1);
+                    heap.Deallocate(slot.first);
+                }
+                slot.second = 1 + random() % 20000;
+                slot.first = static_cast<unsigned char*>(heap.Allocate(slot.second, 16));
+                std::memset(slot.first, t + 1, slot.second);
+            }
+            for (auto& slot : live)
+                heap.Deallocate(slot.first);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, corrupted.load());
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, heap.GetNumberOfAllocations());
+    EXPECT_TRUE(heap.CheckIntegrity());
+    heap.FrameMaintenance(false);
+    EXPECT_EQ(0u, heap.GetPoolCount());
+    EXPECT_EQ(0u, heap.GetReservedMemorySize());
+}

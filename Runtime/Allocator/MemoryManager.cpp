@@ -446,7 +446,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
         if ((traits & kLabelBucketFront) != 0 && size - 1 < m_BucketAllocator->GetMaxBucketSize())
             return AllocateBucketFront(size, alignment, label, options, file, line);
         if ((traits & kLabelDualThread) != 0 && size - 1 < kHeapFastPathSize)
-            return AllocateMainHeap(size, alignment, label, options, file, line);
+            return AllocateCallerHeap(size, alignment, label, options, file, line);
     }
     return AllocateFromLabel(size, alignment, label, options, file, line);
 }
@@ -458,12 +458,11 @@ void* MemoryManager::AllocateScratch(size_t size, size_t alignment, MemLabelId l
     return AllocateFromLabel(size, alignment, label, options, file, line);
 }
 
-void* MemoryManager::AllocateMainHeap(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+void* MemoryManager::AllocateCallerHeap(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    if (!Thread::CurrentThreadIsMainThread())
-        return AllocateFromLabel(size, alignment, label, options, file, line);
+    // Other threads take their own heap of the allocator straight away.
     DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
-    void* block = allocator->AllocateOnMainThread(size);
+    void* block = Thread::CurrentThreadIsMainThread() ? allocator->AllocateOnMainThread(size) : allocator->GetThreadHeap()->Allocate(size, 16);
     if (block == nullptr)
         return AllocateFromLabel(size, alignment, label, options, file, line);
     RegisterHeaderBlock(block, size, label, allocator, file, line);
@@ -650,19 +649,20 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
         if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))
             return DeallocateBucketFront(pointer, label);
         if ((traits & kLabelDualThread) != 0)
-            return DeallocateMainHeap(pointer, label);
+            return DeallocateCallerHeap(pointer, label);
     }
     DeallocateFromLabel(pointer, label);
 }
 
-void MemoryManager::DeallocateMainHeap(void* pointer, MemLabelId label)
+void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label)
 {
-    // A main-heap block without owner and log line: one pool search, counted in the thread's own
-    // shard. Every other block takes the owner search of the label's allocator.
+    // A block of the calling thread's heap without owner and log line: one pool search, counted
+    // in the thread's own shard. Every other block takes the owner search of the label's allocator.
     const unsigned shard = ShortPathShard(label);
+    const DualThreadAllocator* allocator = static_cast<const DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
     size_t size;
-    if (shard < kLabelShards && Thread::CurrentThreadIsMainThread() &&
-        static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier])->GetMainHeap()->TryDeallocatePooledRootless(pointer, size))
+    if (shard < kLabelShards &&
+        (Thread::CurrentThreadIsMainThread() ? allocator->GetMainHeap() : allocator->GetThreadHeap())->TryDeallocatePooledRootless(pointer, size))
         return CountOwnedDeallocation(m_LabelShards[shard].labels[label.identifier], size);
     DeallocateFromLabel(pointer, label);
 }

@@ -158,9 +158,10 @@ private:
     // The bucket allocator's part of Allocate and Deallocate for labels it fronts.
     void* AllocateBucketFront(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     void  DeallocateBucketFront(void* pointer, MemLabelId label);
-    // The main heap's part of Allocate and Deallocate for dual-thread labels (on the main thread).
-    void* AllocateMainHeap(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-    void  DeallocateMainHeap(void* pointer, MemLabelId label);
+    // The calling thread's heap's part of Allocate and Deallocate for dual-thread labels: the main
+    // heap on the main thread, the thread heap on any other.
+    void* AllocateCallerHeap(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void  DeallocateCallerHeap(void* pointer, MemLabelId label);
     void  DeallocateFromLabel(void* pointer, MemLabelId label);
     void* AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const;
     bool CheckSize(size_t size, size_t alignment, int line) const;

@@ -87,10 +87,10 @@ __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateCachedBlo
     const unsigned traits = m_LabelTraits[identifier];
     if ((traits & kLabelBucketFront) == 0 || !m_BucketAllocator->Contains(pointer))
     {
-        // The main thread frees the other blocks of dual-thread labels through their main heap's part.
-        if ((traits & kLabelDualThread) == 0 || !IsKnownMainThread())
+        // The other blocks of dual-thread labels go through the calling thread's heap's part.
+        if ((traits & kLabelDualThread) == 0)
             return false;
-        DeallocateMainHeap(pointer, label);
+        DeallocateCallerHeap(pointer, label);
         return true;
     }
     const unsigned shard = ShortPathShard(label);

@@ -167,6 +167,45 @@ TEST(MemoryManager, BlocksFreedUnderAnotherDualThreadLabelGoBackToTheirOwnerFrom
     }
 }
 
+TEST(MemoryManager, WorkerBlocksOfDualThreadLabelsComeFromTheThreadHeapAndGoBackToIt)
+{
+    // Blocks past the bucket sizes made on a worker, freed there or on the main thread. A thread's
+    // end may free a main-heap block of its own start, whose wait for the main thread first makes
+    // the waiting queue in the thread heap: one thread ends before the counts are taken.
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    DynamicHeapAllocator* heap = allocator->GetThreadHeap();
+    std::thread([] {}).join();
+    for (size_t size : {200u, 3000u, 20000u})
+    {
+        for (bool freedOnWorker : {true, false})
+        {
+            manager.FrameMaintenance(false);
+            const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+            const size_t count = manager.GetNumberOfAllocations(kMemAI);
+            const size_t used = heap->GetAllocatedMemorySize();
+            bool fromThreadHeap = false;
+            size_t bytesWhileLive = 0;
+            void* block = nullptr;
+            std::thread([&] {
+                block = malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__);
+                fromThreadHeap = block != nullptr && heap->Contains(block);
+                bytesWhileLive = manager.GetAllocatedMemory(kMemAI);
+                if (freedOnWorker)
+                    free_alloc_internal(block, kMemAI);
+            }).join();
+            EXPECT_TRUE(fromThreadHeap) << size;
+            EXPECT_EQ(bytes + size, bytesWhileLive) << size;
+            if (!freedOnWorker)
+                free_alloc_internal(block, kMemAI);
+            manager.FrameMaintenance(false);
+            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << size;
+            EXPECT_EQ(used, heap->GetAllocatedMemorySize()) << size << (freedOnWorker ? " freed on the worker" : "");
+        }
+    }
+}
+
 TEST(MemoryManager, MainThreadBlockFreedOnAWorkerWaitsForTheNextMainThreadRequest)
 {
     // Blocks past the bucket sizes: the main thread's short path to the main heap. The label's
