@@ -86,6 +86,37 @@ TEST_F(BundleMemoryLoad, BytesLoadThroughAUniqueMemoryFolderThatUnloadingDeletes
     EXPECT_EQ(nullptr, LoadFromMemory(nullptr, 0, 0));
 }
 
+// The last reference to a load may go on a job thread, or at shutdown, after the file system that
+// held its data folder is gone: once the load has ended it must not reach that file system again.
+TEST_F(BundleMemoryLoad, AnEndedLoadIsDestroyedSafelyAfterTheFileSystemIsGone)
+{
+    const std::vector<uint8_t> archive = ArchiveBytes("CAB-shapes", ShapesFile(), BundleLayout::kStreamedLzma);
+    struct Case
+    {
+        const char* name;
+        uint32_t crc;
+        bool loads;
+    } cases[] = {{"loaded", 0, true}, {"wrong CRC", 1, false}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        AssetBundleLoadFromStreamAsyncOperation* operation =
+            TOLVA_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemDefault)("Memory", true);
+        operation->SetExpectedCRC(test.crc);
+        ASSERT_TRUE(operation->Feed(archive.data(), uint32_t(archive.size())));
+        EXPECT_EQ(test.loads, operation->Finish());
+        AssetBundle* bundle = operation->IntegrateNow();
+        ASSERT_EQ(test.loads, bundle != nullptr);
+        if (bundle != nullptr)
+            UnloadAssetBundle(*bundle, true);
+        EXPECT_TRUE(MemoryFolders().empty());
+
+        DestroyVirtualFileSystem();
+        operation->Release();
+        CreateVirtualFileSystem();
+    }
+}
+
 TEST_F(BundleMemoryLoad, AWrongCrcFailsAfterTheConversionAndLeavesNoFolder)
 {
     const std::vector<uint8_t> file = ShapesFile();

@@ -263,10 +263,15 @@ bool AssetBundleLoadFromStreamAsyncOperation::CompleteCacheEntry()
 
 void AssetBundleLoadFromStreamAsyncOperation::ReleaseLockFile()
 {
-    if (!m_LockFile.IsOpen())
+    // The accessor stays marked open after its Close, so the entry is unbound as well: a later
+    // release, the destructor (perhaps on a job thread after the file system is gone) and the
+    // accessor's own destructor never reach the file system again.
+    FileSystemEntry& entry = m_LockFile.GetEntry();
+    if (!m_LockFile.IsOpen() || entry.GetFileSystem() == nullptr)
         return;
-    m_LockFile.GetEntry().Lock(kFileLockNone);
+    entry.Lock(kFileLockNone);
     m_LockFile.Close();
+    entry.Clear();
 }
 
 AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(const TolvaStr& url, const Hash128& version, uint32_t crc)
