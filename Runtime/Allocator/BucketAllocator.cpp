@@ -102,6 +102,8 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
     , m_MaxBucketSize(granularity * static_cast<size_t>(bucketCount))
     , m_LargeBlockSize(largeBlockSize)
     , m_LargeBlocks(nullptr)
+    , m_FirstLargeBlockStart(0)
+    , m_FirstLargeBlockSize(0)
     , m_NumLargeBlocks(0)
     , m_CarvePosition(0)
     , m_MaxLargeBlocks(maxLargeBlocks)
@@ -129,7 +131,10 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
         // Without memory every bucket stays empty; requests go to the heaps.
         for (Bucket* bucket : m_Buckets)
             bucket->canGrow = 0;
+        return;
     }
+    m_FirstLargeBlockStart = reinterpret_cast<uintptr_t>(m_LargeBlocks[0].start);
+    m_FirstLargeBlockSize = m_LargeBlockSize;
 }
 
 BucketAllocator::~BucketAllocator()

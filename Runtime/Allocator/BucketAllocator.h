@@ -143,6 +143,10 @@ private:
     size_t m_MaxBucketSize;
     size_t m_LargeBlockSize;
     LargeBlock* m_LargeBlocks;
+    // The first large block, made with the allocator and kept to its end: most blocks are in it
+    // (size 0 when it could not be made).
+    uintptr_t m_FirstLargeBlockStart;
+    size_t m_FirstLargeBlockSize;
     std::atomic<int> m_NumLargeBlocks;
     std::atomic<uint64_t> m_CarvePosition; // bits 8+: byte offset of the next sub-block; low 8 bits: large block index
     int m_MaxLargeBlocks;
@@ -205,9 +209,11 @@ inline bool BucketAllocator::TryDeallocateCached(void* pointer, int index)
 
 inline bool BucketAllocator::Contains(const void* pointer) const
 {
+    if (reinterpret_cast<uintptr_t>(pointer) - m_FirstLargeBlockStart < m_FirstLargeBlockSize)
+        return true;
     const char* address = static_cast<const char*>(pointer);
-    const int count = m_NumLargeBlocks.load();
-    for (int i = 0; i < count; ++i)
+    const int count = m_NumLargeBlocks.load(); // buckets grow into later blocks only once the first exists
+    for (int i = 1; i < count; ++i)
         if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
             return true;
     return false;
