@@ -126,7 +126,15 @@ function(tolva_add_area name)
     target_link_libraries(${test_target} PRIVATE ${target} ${AREA_TEST_LIBS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${test_target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${TOLVA_TEST_ENVIRONMENT}" TIMEOUT 300 LABELS ${name})
+      PROPERTIES TIMEOUT 300 LABELS ${name})
+    # The discovered tests' properties are name-value pairs that cannot carry a list, so the
+    # environment (one entry per sanitizer) is set on them once they are discovered.
+    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${test_target}_environment.cmake")
+    file(WRITE "${environment_file}"
+      "if(${test_target}_TESTS)\n"
+      "  set_tests_properties(\${${test_target}_TESTS} PROPERTIES ENVIRONMENT [==[${TOLVA_TEST_ENVIRONMENT}]==])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
   endif()
 endfunction()
 

@@ -102,6 +102,8 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
     , m_MaxBucketSize(granularity * static_cast<size_t>(bucketCount))
     , m_LargeBlockSize(largeBlockSize)
     , m_LargeBlocks(nullptr)
+    , m_FirstLargeBlockStart(0)
+    , m_FirstLargeBlockSize(0)
     , m_NumLargeBlocks(0)
     , m_CarvePosition(0)
     , m_MaxLargeBlocks(maxLargeBlocks)
@@ -129,7 +131,10 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
         // Without memory every bucket stays empty; requests go to the heaps.
         for (Bucket* bucket : m_Buckets)
             bucket->canGrow = 0;
+        return;
     }
+    m_FirstLargeBlockStart = reinterpret_cast<uintptr_t>(m_LargeBlocks[0].start);
+    m_FirstLargeBlockSize = m_LargeBlockSize;
 }
 
 BucketAllocator::~BucketAllocator()
@@ -246,10 +251,11 @@ __attribute__((noinline)) BucketAllocator::ThreadCache* AttachThreadCache(Bucket
         cache.allocator = allocator;
         for (int i = 0; i < BucketAllocator::kMaxCachedBuckets; ++i)
         {
-            cache.heads[i] = nullptr;
-            cache.counts[i] = 0;
-            cache.used[i].store(0, std::memory_order_relaxed);
-            cache.peak[i].store(0, std::memory_order_relaxed);
+            BucketAllocator::CachedBucket& bucket = cache.buckets[i];
+            bucket.head = nullptr;
+            bucket.count = 0;
+            bucket.used.store(0, std::memory_order_relaxed);
+            bucket.peak.store(0, std::memory_order_relaxed);
         }
         cache.allocatorId.store(allocatorId, std::memory_order_relaxed);
         return &cache;
@@ -274,12 +280,13 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     const int index = GetBucketIndex(size);
     ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
-    AtomicNode* element = cache != nullptr ? cache->heads[index] : nullptr;
+    AtomicNode* element = cache != nullptr ? cache->buckets[index].head : nullptr;
     if (__builtin_expect(element == nullptr, 0))
         return AllocateUncached(size, index, cache);
-    cache->heads[index] = NextInBatch(element);
-    cache->counts[index]--;
-    CountCachedAllocation(*cache, index);
+    CachedBucket& cached = cache->buckets[index];
+    cached.head = NextInBatch(element);
+    cached.count--;
+    CountCachedAllocation(cached);
     return AllocationHeader::Init(element, size, 16);
 }
 
@@ -295,9 +302,10 @@ __attribute__((noinline)) void* BucketAllocator::AllocateUncached(size_t size, i
     AtomicNode* rest = BatchRest(element);
     if (cache != nullptr)
     {
-        cache->heads[index] = rest;
-        cache->counts[index] = length - 1;
-        CountCachedAllocation(*cache, index);
+        CachedBucket& cached = cache->buckets[index];
+        cached.head = rest;
+        cached.count = length - 1;
+        CountCachedAllocation(cached);
     }
     else
     {
@@ -314,27 +322,25 @@ __attribute__((noinline)) void* BucketAllocator::AllocateUncached(size_t size, i
 
 BucketAllocator::Bucket& BucketAllocator::BucketOf(const void* pointer) const
 {
-    const uintptr_t subBlock = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1);
-    const size_t bucketSize = *reinterpret_cast<const size_t*>(subBlock);
-    return *m_Buckets[GetBucketIndex(bucketSize)];
+    return *m_Buckets[GetBucketIndex(GetBlockBucketSize(pointer))];
 }
 
 // Into the calling thread's cache while it has room; the rest out of line.
 void BucketAllocator::Deallocate(void* pointer)
 {
-    const uintptr_t subBlock = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1);
-    const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
+    const int index = GetBucketIndex(GetBlockBucketSize(pointer));
     AtomicNode* element = static_cast<AtomicNode*>(AllocationHeader::GetRawStart(pointer));
     ThreadCache* cache = index < kMaxCachedBuckets ? FindThreadCache(this, m_AllocatorIdentifier) : nullptr;
-    if (__builtin_expect(cache == nullptr || cache->counts[index] >= kCacheCapacity, 0))
+    if (__builtin_expect(cache == nullptr || cache->buckets[index].count >= kCacheCapacity, 0))
     {
         DeallocateUncached(element, index, cache);
         return;
     }
-    AddRelaxed(cache->used[index], -1);
-    LinkInBatch(element, cache->heads[index]);
-    cache->heads[index] = element;
-    cache->counts[index]++;
+    CachedBucket& cached = cache->buckets[index];
+    AddRelaxed(cached.used, -1);
+    LinkInBatch(element, cached.head);
+    cached.head = element;
+    cached.count++;
 }
 
 __attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache)
@@ -349,16 +355,17 @@ __attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* e
     }
     // The cache is full: the thread keeps the element and the kBatchSize - 1 it freed last, the
     // older rest goes to the shared list as one batch.
-    AddRelaxed(cache->used[index], -1);
-    LinkInBatch(element, cache->heads[index]);
-    cache->heads[index] = element;
+    CachedBucket& cached = cache->buckets[index];
+    AddRelaxed(cached.used, -1);
+    LinkInBatch(element, cached.head);
+    cached.head = element;
     AtomicNode* last = element;
     for (int i = 1; i < kBatchSize; ++i)
         last = NextInBatch(last);
     AtomicNode* rest = NextInBatch(last);
     LinkInBatch(last, nullptr);
-    PushBatch(bucket.freeList, rest, cache->counts[index] + 1 - kBatchSize);
-    cache->counts[index] = kBatchSize;
+    PushBatch(bucket.freeList, rest, cached.count + 1 - kBatchSize);
+    cached.count = kBatchSize;
 }
 
 void BucketAllocator::ThreadCleanup()
@@ -371,10 +378,11 @@ void BucketAllocator::ThreadCleanup()
         for (int index = 0; index < kMaxCachedBuckets && index < static_cast<int>(m_Buckets.size()); ++index)
         {
             Bucket& bucket = *m_Buckets[index];
-            if (cache.heads[index] != nullptr)
-                PushBatch(bucket.freeList, cache.heads[index], cache.counts[index]);
-            bucket.orphanUsed.fetch_add(cache.used[index].load(std::memory_order_relaxed));
-            bucket.orphanPeak.fetch_add(cache.peak[index].load(std::memory_order_relaxed));
+            const CachedBucket& cached = cache.buckets[index];
+            if (cached.head != nullptr)
+                PushBatch(bucket.freeList, cached.head, cached.count);
+            bucket.orphanUsed.fetch_add(cached.used.load(std::memory_order_relaxed));
+            bucket.orphanPeak.fetch_add(cached.peak.load(std::memory_order_relaxed));
         }
         cache.allocatorId.store(0, std::memory_order_relaxed);
     }
@@ -388,7 +396,7 @@ size_t BucketAllocator::CountUsed(int index, bool peak) const
         return total;
     Mutex::AutoLock lock(RegistryLock());
     ForEachCacheOf(m_AllocatorIdentifier, [&](ThreadCache& cache) {
-        total += (peak ? cache.peak[index] : cache.used[index]).load(std::memory_order_relaxed);
+        total += (peak ? cache.buckets[index].peak : cache.buckets[index].used).load(std::memory_order_relaxed);
     });
     // A block freed by another thread than the one that made it can be counted off before it is
     // counted on while the two threads run.

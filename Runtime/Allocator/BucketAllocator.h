@@ -41,10 +41,17 @@ public:
     // Deallocate for a block known to be this allocator's: into the calling thread's cache
     // inline while it has room, the rest through Deallocate.
     void   DeallocateSmall(void* pointer);
-    // The inline halves of the two: the cached element, or null with nothing done; the block
-    // into the cache (true), or false with nothing done.
-    void*  TryAllocateCached(size_t size);
-    bool   TryDeallocateCached(void* pointer);
+    // The inline halves of the two, for a bucket index below kMaxCachedBuckets that the caller
+    // computed (GetBucketIndex of the size; of GetBlockBucketSize for a block): the cached
+    // element, or null with nothing done; the block into the cache (true), or false with nothing
+    // done.
+    void*  TryAllocateCached(size_t size, int index);
+    bool   TryDeallocateCached(void* pointer, int index);
+    // The bucket size of a block of any bucket allocator, read from its sub-block.
+    static size_t GetBlockBucketSize(const void* pointer)
+    {
+        return *reinterpret_cast<const size_t*>(reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1));
+    }
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override; // null when it cannot stay a bucket block
     // Reallocates a bucket block in place while the size still fits a bucket, else moves its
     // contents into a block of `destination` and frees the bucket block; null (the block kept)
@@ -79,16 +86,22 @@ public:
         kBatchSize = 32,
         kCacheCapacity = 2 * kBatchSize, // free elements a thread keeps per bucket
     };
-    // One thread's free elements and counts for one allocator. Only the owning thread changes
-    // it; statistics read the counts (under the registry lock) while it does.
-    struct ThreadCache
+    // One thread's free elements of one bucket and its counts, together on half a cache line:
+    // an allocation or a free touches that line alone.
+    struct CachedBucket
     {
+        AtomicNode* head;
+        std::atomic<int64_t> used; // allocations minus frees made by this thread
+        std::atomic<int64_t> peak;
+        int count;
+    };
+    // One thread's caches of one allocator's buckets. Only the owning thread changes it;
+    // statistics read the counts (under the registry lock) while it does.
+    struct alignas(64) ThreadCache
+    {
+        CachedBucket buckets[kMaxCachedBuckets];
         std::atomic<int> allocatorId; // 0 when unused
         BucketAllocator* allocator;
-        AtomicNode* heads[kMaxCachedBuckets];
-        int counts[kMaxCachedBuckets];
-        std::atomic<int64_t> used[kMaxCachedBuckets]; // allocations minus frees made by this thread
-        std::atomic<int64_t> peak[kMaxCachedBuckets];
     };
 
     // A free element is an AtomicNode whose first word links it to the next element of its batch
@@ -115,12 +128,12 @@ private:
     // The slow sides of Allocate and Deallocate: the shared lists, a refill, a full cache.
     void* AllocateUncached(size_t size, int index, ThreadCache* cache);
     void  DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache);
-    static void CountCachedAllocation(ThreadCache& cache, int index)
+    static void CountCachedAllocation(CachedBucket& bucket)
     {
-        const int64_t used = cache.used[index].load(std::memory_order_relaxed) + 1;
-        cache.used[index].store(used, std::memory_order_relaxed);
-        if (used > cache.peak[index].load(std::memory_order_relaxed))
-            cache.peak[index].store(used, std::memory_order_relaxed);
+        const int64_t used = bucket.used.load(std::memory_order_relaxed) + 1;
+        bucket.used.store(used, std::memory_order_relaxed);
+        if (used > bucket.peak.load(std::memory_order_relaxed))
+            bucket.peak.store(used, std::memory_order_relaxed);
     }
     // Blocks in use of the bucket with that index, summed over the threads.
     size_t CountUsed(int index, bool peak) const;
@@ -130,6 +143,10 @@ private:
     size_t m_MaxBucketSize;
     size_t m_LargeBlockSize;
     LargeBlock* m_LargeBlocks;
+    // The first large block, made with the allocator and kept to its end: most blocks are in it
+    // (size 0 when it could not be made).
+    uintptr_t m_FirstLargeBlockStart;
+    size_t m_FirstLargeBlockSize;
     std::atomic<int> m_NumLargeBlocks;
     std::atomic<uint64_t> m_CarvePosition; // bits 8+: byte offset of the next sub-block; low 8 bits: large block index
     int m_MaxLargeBlocks;
@@ -145,27 +162,28 @@ extern __thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator
 
 inline void* BucketAllocator::AllocateSmall(size_t size)
 {
-    void* block = TryAllocateCached(size);
+    const int index = GetBucketIndex(size);
+    void* block = index < kMaxCachedBuckets ? TryAllocateCached(size, index) : nullptr;
     return __builtin_expect(block != nullptr, 1) ? block : Allocate(size, 16);
 }
 
 inline void BucketAllocator::DeallocateSmall(void* pointer)
 {
-    if (__builtin_expect(!TryDeallocateCached(pointer), 0))
+    const int index = GetBucketIndex(GetBlockBucketSize(pointer));
+    if (__builtin_expect(index >= kMaxCachedBuckets || !TryDeallocateCached(pointer, index), 0))
         Deallocate(pointer);
 }
 
-inline void* BucketAllocator::TryAllocateCached(size_t size)
+inline void* BucketAllocator::TryAllocateCached(size_t size, int index)
 {
-    const int index = GetBucketIndex(size);
     ThreadCache& cache = tBucketThreadCaches[0];
-    AtomicNode* element = index < kMaxCachedBuckets && cache.allocatorId.load(std::memory_order_relaxed) == m_AllocatorIdentifier
-        ? cache.heads[index] : nullptr;
+    CachedBucket& bucket = cache.buckets[index];
+    AtomicNode* element = cache.allocatorId.load(std::memory_order_relaxed) == m_AllocatorIdentifier ? bucket.head : nullptr;
     if (__builtin_expect(element == nullptr, 0))
         return nullptr;
-    cache.heads[index] = NextInBatch(element);
-    cache.counts[index]--;
-    CountCachedAllocation(cache, index);
+    bucket.head = NextInBatch(element);
+    bucket.count--;
+    CountCachedAllocation(bucket);
     // Elements are 16-aligned, so the header needs no padding. The size word is the shared
     // list's link, which a thread popping a stale snapshot of it may still read.
     uint64_t* words = reinterpret_cast<uint64_t*>(element);
@@ -174,28 +192,28 @@ inline void* BucketAllocator::TryAllocateCached(size_t size)
     return words + 2;
 }
 
-inline bool BucketAllocator::TryDeallocateCached(void* pointer)
+inline bool BucketAllocator::TryDeallocateCached(void* pointer, int index)
 {
-    const uintptr_t subBlock = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1);
-    const int index = GetBucketIndex(*reinterpret_cast<const size_t*>(subBlock));
     ThreadCache& cache = tBucketThreadCaches[0];
-    if (__builtin_expect(index >= kMaxCachedBuckets || cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier ||
-                         cache.counts[index] >= kCacheCapacity, 0))
+    CachedBucket& bucket = cache.buckets[index];
+    if (__builtin_expect(cache.allocatorId.load(std::memory_order_relaxed) != m_AllocatorIdentifier || bucket.count >= kCacheCapacity, 0))
         return false;
     // Bucket blocks never carry padding: the element starts right before the header.
     AtomicNode* element = reinterpret_cast<AtomicNode*>(static_cast<char*>(pointer) - 16);
-    cache.used[index].store(cache.used[index].load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    LinkInBatch(element, cache.heads[index]);
-    cache.heads[index] = element;
-    cache.counts[index]++;
+    bucket.used.store(bucket.used.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    LinkInBatch(element, bucket.head);
+    bucket.head = element;
+    bucket.count++;
     return true;
 }
 
 inline bool BucketAllocator::Contains(const void* pointer) const
 {
+    if (reinterpret_cast<uintptr_t>(pointer) - m_FirstLargeBlockStart < m_FirstLargeBlockSize)
+        return true;
     const char* address = static_cast<const char*>(pointer);
-    const int count = m_NumLargeBlocks.load();
-    for (int i = 0; i < count; ++i)
+    const int count = m_NumLargeBlocks.load(); // buckets grow into later blocks only once the first exists
+    for (int i = 1; i < count; ++i)
         if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
             return true;
     return false;

@@ -153,6 +153,33 @@ TEST_F(Buckets, ExhaustedLargeBlockStopsGrowth)
     EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
 }
 
+TEST(BucketAllocator, BlocksOfEveryLargeBlockAreKnownAsItsOwn)
+{
+    // Small large blocks, so that the buckets grow into the later ones.
+    const size_t largeBlockSize = 64 * 1024;
+    BucketAllocator allocator("TEST_BUCKET", 16, 8, largeBlockSize, 3, GetMemoryManager());
+    std::vector<void*> blocks;
+    while (void* block = allocator.Allocate(128, 16))
+    {
+        blocks.push_back(block);
+        ASSERT_LT(blocks.size(), 3 * largeBlockSize / 128);
+    }
+    EXPECT_EQ(3 * largeBlockSize, allocator.GetReservedMemorySize());
+    // More than two large blocks' worth of 16 KB sub-blocks of 144-byte elements could hold.
+    const size_t elementsPerSubBlock = (BucketAllocator::kSubBlockSize - BucketAllocator::kSubBlockHeader) / 144;
+    EXPECT_GT(blocks.size(), 2 * (largeBlockSize / BucketAllocator::kSubBlockSize) * elementsPerSubBlock);
+    for (void* block : blocks)
+        ASSERT_TRUE(allocator.Contains(block));
+    std::vector<char> outside(256);
+    int local;
+    EXPECT_FALSE(allocator.Contains(outside.data()));
+    EXPECT_FALSE(allocator.Contains(&local));
+    EXPECT_FALSE(allocator.Contains(nullptr));
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+}
+
 TEST(BucketAllocator, EightThreadsShareTheFreeListsWithoutOverlap)
 {
     BucketAllocator allocator("TEST_BUCKET", 16, 8, 16 * 1024 * 1024, 1, GetMemoryManager());

@@ -307,7 +307,7 @@ BaseAllocator* MemoryManager::CreateDualThreadAllocator(const char* name, size_t
 void MemoryManager::InitializeDefaultAllocators()
 {
 #if !TOLVA_SYSTEM_HEAP
-    m_BucketAllocator = CreateStatic<BucketAllocator>("ALLOC_BUCKET", 16, 8, 0x1000000, 1, *this);
+    m_BucketAllocator = CreateStatic<BucketAllocator>("ALLOC_BUCKET", size_t(1) << kEngineBucketShift, kEngineBucketCount, 0x1000000, 1, *this);
 #endif
     BaseAllocator* defaultAllocator = CreateDualThreadAllocator("ALLOC_DEFAULT", 0x400000, 0x100000, 1024);
     for (BaseAllocator*& allocator : m_LabelAllocators)
@@ -443,7 +443,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
         // Small blocks of labels whose allocator takes them from the bucket allocator: straight
         // there; the main thread's other blocks of dual-thread labels: straight to the main heap.
         const unsigned traits = m_LabelTraits[label.identifier];
-        if ((traits & kLabelBucketFront) != 0 && size - 1 < m_BucketAllocator->GetMaxBucketSize())
+        if ((traits & kLabelBucketFront) != 0 && size - 1 < kEngineBucketMaxSize)
             return AllocateBucketFront(size, alignment, label, options, file, line);
         if ((traits & kLabelDualThread) != 0 && size - 1 < kHeapFastPathSize)
             return AllocateCallerHeap(size, alignment, label, options, file, line);

@@ -21,6 +21,13 @@
 const size_t kStackShortPathSize = 1 << 20;
 const size_t kStackShortPathAlignment = 16; // larger alignments take the general path
 
+// The engine's bucket allocator: 16-byte buckets up to 128 B, every one cached per thread, so
+// the short paths find a bucket with a constant shift.
+const int kEngineBucketShift = 4;
+const int kEngineBucketCount = 8;
+const size_t kEngineBucketMaxSize = size_t(kEngineBucketCount) << kEngineBucketShift;
+static_assert(kEngineBucketCount <= BucketAllocator::kMaxCachedBuckets, "every engine bucket has a thread cache");
+
 // The calling thread's own statistics shard plus one while the thread has pushed no allocation
 // root; 0 otherwise (and until it claims a shard).
 extern __thread int tPlainLabelShardPlusOne;
@@ -52,7 +59,7 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBloc
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || alignment > 16)
         return nullptr;
     const unsigned traits = m_LabelTraits[identifier];
-    const bool bucket = (traits & kLabelBucketFront) != 0 && size - 1 < m_BucketAllocator->GetMaxBucketSize();
+    const bool bucket = (traits & kLabelBucketFront) != 0 && size - 1 < kEngineBucketMaxSize;
     if (!bucket && ((traits & kLabelDualThread) == 0 || size - 1 >= DynamicHeapAllocator::kFrontMaxSize || !IsKnownMainThread()))
         return nullptr;
     const unsigned shard = ShortPathShard(label);
@@ -60,7 +67,7 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBloc
         return nullptr;
     void* block;
     if (bucket)
-        block = m_BucketAllocator->TryAllocateCached(size);
+        block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
     else
     {
         // Main-heap blocks that other threads freed wait for the full path.
@@ -97,7 +104,8 @@ __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateCachedBlo
     if (shard >= kLabelShards || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
         return false;
     const size_t size = AllocationHeader::GetRequestedSize(pointer); // the cache link takes its word
-    if (!m_BucketAllocator->TryDeallocateCached(pointer))
+    const int index = static_cast<int>((BucketAllocator::GetBlockBucketSize(pointer) - 1) >> kEngineBucketShift);
+    if (!m_BucketAllocator->TryDeallocateCached(pointer, index))
         return false;
     CountOwnedDeallocation(m_LabelShards[shard].labels[identifier], size);
     return true;
