@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/SystemAllocation.h"
+#include "Runtime/Threads/PersistentMutex.h"
 
 #include <cstring>
 #include <new>
@@ -53,8 +54,9 @@ void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
 struct ThreadCaches;
 Mutex& RegistryLock()
 {
-    static Mutex lock;
-    return lock;
+    // Threads end (and give their caches back) until the process ends.
+    static PersistentMutex lock;
+    return lock.Get();
 }
 ThreadCaches* gFirstThreadCaches = nullptr;
 

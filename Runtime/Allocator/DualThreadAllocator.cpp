@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/PersistentMutex.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
@@ -27,7 +28,8 @@ struct DualThreadAllocator::DeferredFreeQueue
 namespace
 {
 const size_t kMinDeferredCapacity = 128;
-Mutex gDeferredQueueCreationLock;
+// Other threads free main-heap blocks until the process ends.
+PersistentMutex gDeferredQueueCreationLock;
 }
 
 DualThreadAllocator::DualThreadAllocator(const char* name, BucketAllocator* bucketAllocator, DynamicHeapAllocator* mainHeap,
@@ -101,7 +103,7 @@ void DualThreadAllocator::DeferFree(void* pointer)
     DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
     if (queue == nullptr)
     {
-        Mutex::AutoLock creationLock(gDeferredQueueCreationLock);
+        Mutex::AutoLock creationLock(gDeferredQueueCreationLock.Get());
         queue = m_DeferredQueue;
         if (queue == nullptr)
         {
