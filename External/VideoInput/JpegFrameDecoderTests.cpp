@@ -80,13 +80,7 @@ protected:
         const V4L2FrameLayout layout = { V4L2_PIX_FMT_MJPEG, width, height, 0 };
         return ConvertFrameToRGBA(layout, frame.data(), frame.size(), rgba.data(), kWidth * 4);
     }
-    static int ErrorCount()
-    {
-        int count = 0;
-        for (const Callback& callback : s_Callbacks)
-            count += callback.type == LogType_Error ? 1 : 0;
-        return count;
-    }
+    static int ErrorCount() { return static_cast<int>(Errors().size()); }
 };
 } // namespace
 

@@ -41,8 +41,8 @@ protected:
     }
     bool ErrorLogged(const std::string& part) const
     {
-        for (const Callback& callback : s_Callbacks)
-            if (callback.type == LogType_Error && std::string(callback.message.c_str()).find(part) != std::string::npos)
+        for (const std::string& error : Errors())
+            if (error.find(part) != std::string::npos)
                 return true;
         return false;
     }

@@ -49,16 +49,6 @@ protected:
             s_Argv.push_back(argument.c_str());
         SetupArgv(static_cast<int>(s_Argv.size()), s_Argv.data());
     }
-    static std::vector<std::string> Errors()
-    {
-        std::vector<std::string> errors;
-        for (const Callback& callback : s_Callbacks)
-        {
-            if (callback.type == LogType_Error)
-                errors.push_back(callback.message.c_str());
-        }
-        return errors;
-    }
     std::string ParentIn(const char* format) const
     {
         char text[64];

@@ -66,6 +66,18 @@ protected:
                 ++count;
         return count;
     }
+    // The messages of the errors logged since the test began.
+    static std::vector<std::string> Errors()
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        std::vector<std::string> errors;
+        for (const Callback& callback : s_Callbacks)
+        {
+            if (callback.type == LogType_Error)
+                errors.push_back(callback.message.c_str());
+        }
+        return errors;
+    }
     static TolvaStr Formatted(const char* format, va_list args)
     {
         char text[4096];

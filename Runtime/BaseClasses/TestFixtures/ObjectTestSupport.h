@@ -221,17 +221,5 @@ protected:
     {
         return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), instanceID, kMemBaseObject, mode));
     }
-
-    // The errors logged since the test began.
-    static std::vector<std::string> Errors()
-    {
-        std::vector<std::string> errors;
-        for (const Callback& callback : s_Callbacks)
-        {
-            if (callback.type == LogType_Error)
-                errors.push_back(callback.message.c_str());
-        }
-        return errors;
-    }
 };
 }
