@@ -100,7 +100,13 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, b
     , m_UseLocking(useLocking)
     , m_PoolSize(poolSize)
     , m_Backing(backing)
+    , m_PoolRanges(nullptr)
+    , m_PoolRangeCount(0)
+    , m_PoolRangeCapacity(0)
     , m_Front(nullptr)
+    , m_FrontByteLimit(poolSize / kFrontShareOfPool)
+    , m_RecentPoolStart(0)
+    , m_RecentPoolSize(0)
 {
 }
 
@@ -119,6 +125,7 @@ DynamicHeapAllocator::~DynamicHeapAllocator()
     for (const auto& entry : m_LargeBlocks)
         SystemFree(entry.second.raw, entry.second.rawSize);
     m_LargeBlocks.clear();
+    SystemFree(m_PoolRanges, m_PoolRangeCapacity * sizeof(PoolRange));
     SystemFree(m_Front, sizeof(FrontCache));
 }
 
@@ -285,6 +292,7 @@ void* DynamicHeapAllocator::AllocateFromPools(PoolList& list, size_t rawSize, si
         return nullptr;
 
     ++pool->liveBlocks;
+    SetRecentPool(pool);
     void* block = AllocationHeader::Init(raw, size, alignment);
     RegisterAllocationData(GetPooledSize(block), kPooledBookkeeping);
     return block;
@@ -319,6 +327,16 @@ DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, siz
     pool->cachedBytes = 0;
     std::memset(pool->cached, 0, sizeof(pool->cached));
     std::memset(pool->cachedCount, 0, sizeof(pool->cachedCount));
+    {
+        Mutex::AutoLock listLock(m_Lock);
+        if (!AddPoolRange(pool))
+        {
+            SystemFree(pool, sizeof(Pool));
+            SystemFree(memory, bytes);
+            return nullptr;
+        }
+        PushFront(list, pool);
+    }
     m_TotalReservedBytes.Add(bytes);
     if (m_Front == nullptr)
     {
@@ -326,10 +344,35 @@ DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, siz
         if (m_Front != nullptr)
             std::memset(m_Front, 0, sizeof(FrontCache));
     }
-
-    Mutex::AutoLock listLock(m_Lock);
-    PushFront(list, pool);
     return pool;
+}
+
+bool DynamicHeapAllocator::AddPoolRange(Pool* pool)
+{
+    if (m_PoolRangeCount == m_PoolRangeCapacity)
+    {
+        const size_t capacity = m_PoolRangeCapacity == 0 ? 8 : 2 * m_PoolRangeCapacity;
+        void* ranges = m_PoolRanges == nullptr ? SystemMalloc(capacity * sizeof(PoolRange))
+                                               : SystemRealloc(m_PoolRanges, capacity * sizeof(PoolRange), m_PoolRangeCapacity * sizeof(PoolRange));
+        if (ranges == nullptr)
+            return false;
+        m_PoolRanges = static_cast<PoolRange*>(ranges);
+        m_PoolRangeCapacity = capacity;
+    }
+    m_PoolRanges[m_PoolRangeCount++] = PoolRange{reinterpret_cast<uintptr_t>(pool->memory), pool->size, pool};
+    return true;
+}
+
+void DynamicHeapAllocator::RemovePoolRange(const Pool* pool)
+{
+    for (size_t i = 0; i < m_PoolRangeCount; ++i)
+    {
+        if (m_PoolRanges[i].pool == pool)
+        {
+            m_PoolRanges[i] = m_PoolRanges[--m_PoolRangeCount];
+            return;
+        }
+    }
 }
 
 void* DynamicHeapAllocator::AllocateLargeBlock(size_t size, size_t alignment)
@@ -417,9 +460,10 @@ bool DynamicHeapAllocator::TryDeallocatePooledRootless(void* pointer, size_t& re
 
 void DynamicHeapAllocator::DeallocatePooled(Pool* pool, void* pointer)
 {
-    if (m_Front != nullptr && KeepInFront(pointer))
+    const size_t usable = GetPooledSize(pointer);
+    if (m_Front != nullptr && KeepInFront(pointer, usable, AllocationHeader::GetRequestedSize(pointer)))
         return;
-    RegisterDeallocationData(GetPooledSize(pointer), kPooledBookkeeping);
+    RegisterDeallocationData(usable, kPooledBookkeeping);
     ReturnToPool(pool, pointer);
 }
 
@@ -430,27 +474,6 @@ void DynamicHeapAllocator::ReturnToPool(Pool* pool, void* pointer)
         ReleasePool(pool);
     else if (!CacheFreed(*pool, raw))
         tlsf_free(pool->tlsf, raw);
-}
-
-bool DynamicHeapAllocator::KeepInFront(void* pointer)
-{
-    // A block keeps the largest class it holds; blocks much larger than the largest class (not
-    // made for it) stay out.
-    const size_t usable = GetPooledSize(pointer);
-    if (usable < 16 || usable > kFrontMaxSize + kFrontMaxSize / 8)
-        return false;
-    const int frontClass = usable >= kFrontMaxSize ? kFrontClasses - 1 : FrontClass(usable + 1) - 1;
-    FrontCache& front = *m_Front;
-    if (front.counts[frontClass] == kFrontPerClass || front.bytes + usable > m_PoolSize / kFrontShareOfPool)
-        return false;
-    RegisterDeallocationData(usable, kPooledBookkeeping);
-    uint64_t* words = static_cast<uint64_t*>(pointer);
-    words[0] = reinterpret_cast<uint64_t>(front.heads[frontClass]);
-    words[1] = usable;
-    front.heads[frontClass] = pointer;
-    front.counts[frontClass]++;
-    front.bytes += usable;
-    return true;
 }
 
 void DynamicHeapAllocator::FlushFront()
@@ -578,24 +601,29 @@ size_t DynamicHeapAllocator::GetPoolCount() const
 
 DynamicHeapAllocator::Pool* DynamicHeapAllocator::FindPool(const void* pointer) const
 {
-    const char* address = static_cast<const char*>(pointer);
-    for (const PoolList* list : {&m_SmallPools, &m_LargePools})
-        for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
-            if (address >= pool->memory && address < pool->memory + pool->size)
-                return pool;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    for (size_t i = 0; i < m_PoolRangeCount; ++i)
+        if (address - m_PoolRanges[i].start < m_PoolRanges[i].size)
+            return m_PoolRanges[i].pool;
     return nullptr;
 }
 
-size_t DynamicHeapAllocator::GetPooledSize(const void* block) const
+void DynamicHeapAllocator::SetRecentPool(const Pool* pool)
 {
-    return tlsf_block_size(AllocationHeader::GetRawStart(block)) - AllocationHeader::GetPadding(block) - AllocationHeader::kSize;
+    if (m_Front == nullptr)
+        return; // frees find no front cache to keep blocks in
+    m_RecentPoolStart = reinterpret_cast<uintptr_t>(pool->memory);
+    m_RecentPoolSize = pool->size;
 }
 
 void DynamicHeapAllocator::ReleasePool(Pool* pool)
 {
+    if (reinterpret_cast<uintptr_t>(pool->memory) == m_RecentPoolStart)
+        m_RecentPoolSize = 0;
     {
         Mutex::AutoLock listLock(m_Lock);
         Unlink(*pool->list, pool);
+        RemovePoolRange(pool);
     }
     m_TotalReservedBytes.Subtract(pool->size);
     SystemFree(pool->memory, pool->size);

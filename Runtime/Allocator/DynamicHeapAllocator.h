@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/SystemStlAllocator.h"
+#include "Runtime/Allocator/TLSF.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <cstdint>
@@ -68,6 +70,10 @@ public:
     // the statistics. A block of the front cache (alignment 16), or null with nothing done: by
     // the heap's own thread when it has no lock, else under its lock.
     void*  TryAllocateFront(size_t size);
+    // Keeps a freed block of the heap's most recently used pool in the front cache and gives its
+    // requested size, for the heap's own thread on a heap without locking; false, with nothing
+    // done, for a block of another pool, one with a root, or when its class is full.
+    bool   TryDeallocateFront(void* pointer, size_t& requestedSize);
     // Frame maintenance gives the front cache back to the pools (so empty pools are released).
     void   FrameMaintenance(bool cleanup) override;
 
@@ -110,6 +116,14 @@ private:
         Pool* first;
         Pool* last;
     };
+    // Where a pool's memory lies. The ranges of every pool sit in one array, so that finding a
+    // block's pool reads no pool record.
+    struct PoolRange
+    {
+        uintptr_t start;
+        size_t size;
+        Pool* pool;
+    };
     struct LargeBlock
     {
         void* raw;
@@ -120,8 +134,12 @@ private:
                                SystemStlAllocator<std::pair<const void* const, LargeBlock>>> LargeBlockMap;
 
     void*  AllocateFromHeap(size_t size, size_t alignment); // the caller holds the lock when one is needed
-    // Keeps a freed pooled block in the front cache; false when it has no room for it.
-    bool   KeepInFront(void* pointer);
+    // Keeps a freed pooled block with that usable and requested size in the front cache; false
+    // when it has no room for it.
+    bool   KeepInFront(void* pointer, size_t usable, size_t requested);
+    // Remembers the pool that last served a block: the front cache takes the frees of its blocks
+    // without a pool search.
+    void   SetRecentPool(const Pool* pool);
     void   FlushFront();
     // A pooled block goes back to its pool (its statistics already changed).
     void   ReturnToPool(Pool* pool, void* pointer);
@@ -130,6 +148,9 @@ private:
     void*  AllocateLargeBlock(size_t size, size_t alignment);
     size_t GetPooledSize(const void* block) const;
     void   ReleasePool(Pool* pool);
+    // Registers the pool's memory for FindPool; false when the register cannot grow.
+    bool   AddPoolRange(Pool* pool);
+    void   RemovePoolRange(const Pool* pool);
     void   PushFront(PoolList& list, Pool* pool);
     void   Unlink(PoolList& list, Pool* pool);
     bool   NeedsQueryLock() const;
@@ -142,11 +163,17 @@ private:
     bool m_UseLocking;
     size_t m_PoolSize;
     Backing m_Backing;
+    PoolRange* m_PoolRanges; // changed under the lock, like the pool lists
+    size_t m_PoolRangeCount;
+    size_t m_PoolRangeCapacity;
     FrontCache* m_Front; // once the heap has pools; changed under the lock of a heap that has one
+    size_t m_FrontByteLimit; // the share of the pool size the front cache may hold
+    uintptr_t m_RecentPoolStart; // the memory of the pool that last served a block (size 0: none)
+    size_t m_RecentPoolSize;
     LargeBlockMap m_LargeBlocks;
 };
 
-inline void* DynamicHeapAllocator::TryAllocateFront(size_t size)
+__attribute__((always_inline)) inline void* DynamicHeapAllocator::TryAllocateFront(size_t size)
 {
     FrontCache* front = m_Front;
     if (front == nullptr || size - 1 >= kFrontMaxSize)
@@ -163,4 +190,47 @@ inline void* DynamicHeapAllocator::TryAllocateFront(size_t size)
     words[-1] = 0;                                                      // no root
     RegisterAllocationData(usable, kFrontBookkeeping);
     return words;
+}
+
+inline size_t DynamicHeapAllocator::GetPooledSize(const void* block) const
+{
+    return tlsf_block_size(AllocationHeader::GetRawStart(block)) - AllocationHeader::GetPadding(block) - AllocationHeader::kSize;
+}
+
+__attribute__((always_inline)) inline bool DynamicHeapAllocator::KeepInFront(void* pointer, size_t usable, size_t requested)
+{
+    // A block keeps the largest class it holds, but no class above its request's: a block made
+    // for a class holds a little more than the class (the pools' alignment slack), and filed
+    // higher it would leave its own class empty for the next request. Blocks much larger than
+    // the largest class (not made for it) stay out.
+    if (usable < 16 || usable > kFrontMaxSize + kFrontMaxSize / 8)
+        return false;
+    int frontClass = requested - 1 < kFrontMaxSize ? FrontClass(requested) : kFrontClasses - 1;
+    if (__builtin_expect(FrontClassSize(frontClass) > usable, 0))
+        frontClass = usable >= kFrontMaxSize ? kFrontClasses - 1 : FrontClass(usable + 1) - 1;
+    FrontCache& front = *m_Front;
+    if (front.counts[frontClass] == kFrontPerClass || front.bytes + usable > m_FrontByteLimit)
+        return false;
+    RegisterDeallocationData(usable, kFrontBookkeeping);
+    uint64_t* words = static_cast<uint64_t*>(pointer);
+    words[0] = reinterpret_cast<uint64_t>(front.heads[frontClass]);
+    words[1] = usable;
+    front.heads[frontClass] = pointer;
+    front.counts[frontClass]++;
+    front.bytes += usable;
+    return true;
+}
+
+__attribute__((always_inline)) inline bool DynamicHeapAllocator::TryDeallocateFront(void* pointer, size_t& requestedSize)
+{
+    if (reinterpret_cast<uintptr_t>(pointer) - m_RecentPoolStart >= m_RecentPoolSize)
+        return false;
+    const uint64_t* words = static_cast<const uint64_t*>(pointer);
+    if (words[-1] != 0)
+        return false;
+    const size_t requested = AllocationHeader::GetRequestedSize(pointer);
+    if (!KeepInFront(pointer, GetPooledSize(pointer), requested))
+        return false;
+    requestedSize = requested;
+    return true;
 }

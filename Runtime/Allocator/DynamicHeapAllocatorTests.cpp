@@ -298,6 +298,49 @@ TEST(DynamicHeapAllocator, StatisticsAreReadWhileAnotherThreadAllocates)
     EXPECT_EQ(0u, heap.GetNumberOfAllocations());
 }
 
+TEST(DynamicHeapAllocator, EveryBlockOfManyPoolsIsFoundWhilePoolsComeAndGoInAnyOrder)
+{
+    // Small pools, so that a few hundred blocks spread over a score of them.
+    const size_t poolSize = 64 * 1024;
+    DynamicHeapAllocator heap(poolSize, 0, false, nullptr, "MANY_POOLS", DynamicHeapAllocator::kBackingPools);
+    std::vector<std::vector<void*>> pools;
+    while (heap.GetPoolCount() < 20)
+    {
+        void* block = heap.Allocate(4000, 16);
+        ASSERT_NE(nullptr, block);
+        if (heap.GetPoolCount() > pools.size())
+            pools.emplace_back();
+        pools.back().push_back(block);
+    }
+    // Pools in the middle go first, then the rest from both ends: each time every remaining
+    // block is still the heap's, and no freed pool's block is.
+    const size_t order[] = {7, 13, 2, 19, 0, 10, 5, 16, 1, 18, 3, 17, 4, 15, 6, 14, 8, 12, 9, 11};
+    size_t released = 0;
+    for (size_t index : order)
+    {
+        for (void* block : pools[index])
+            heap.Deallocate(block);
+        heap.FrameMaintenance(false);
+        ++released;
+        EXPECT_EQ(pools.size() - released, heap.GetPoolCount());
+        for (size_t other = 0; other < pools.size(); ++other)
+        {
+            const bool live = std::find(std::begin(order), std::begin(order) + released, other) == std::begin(order) + released;
+            for (void* block : pools[other])
+            {
+                if (live)
+                {
+                    EXPECT_TRUE(heap.Contains(block)) << other;
+                    EXPECT_GE(heap.GetPtrSize(block), 4000u);
+                }
+            }
+            if (!live)
+                EXPECT_FALSE(heap.Contains(pools[other][0])) << other;
+        }
+    }
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+}
+
 TEST(DynamicHeapAllocator, FrontClassesCoverEverySizeWithoutGaps)
 {
     // Each class's block size is the largest request of the class; the next size opens the next class.
@@ -335,10 +378,11 @@ TEST(DynamicHeapAllocator, FrontCacheServesFreedBlocksOfTheirClassCountedAsFreed
         EXPECT_EQ(1u, heap.GetNumberOfAllocations()) << size;
         EXPECT_GT(allocated, heap.GetAllocatedMemorySize()) << size;
 
-        // The block waits in the largest class it holds: the smallest and the largest request
-        // of that class get it back; a request of the class above does not.
+        // The block waits in the largest class it holds, but none above its request's: the
+        // smallest and the largest request of that class get it back; a request of the class
+        // above does not.
         const size_t usable = heap.GetPtrSize(block);
-        int frontClass = DynamicHeapAllocator::kFrontClasses - 1;
+        int frontClass = DynamicHeapAllocator::FrontClass(size);
         while (DynamicHeapAllocator::FrontClassSize(frontClass) > usable)
             --frontClass;
         const size_t smallest = frontClass == 0 ? 1 : DynamicHeapAllocator::FrontClassSize(frontClass - 1) + 1;
@@ -366,6 +410,43 @@ TEST(DynamicHeapAllocator, FrontCacheServesFreedBlocksOfTheirClassCountedAsFreed
     EXPECT_EQ(0u, heap.GetPoolCount());
     EXPECT_EQ(0u, heap.GetReservedMemorySize());
     EXPECT_EQ(nullptr, heap.TryAllocateFront(200));
+}
+
+TEST(DynamicHeapAllocator, FrontFreeTakesOnlyRootlessBlocksOfTheRecentPool)
+{
+    DynamicHeapAllocator heap(kPoolSize, 0, false, nullptr, "FRONT", DynamicHeapAllocator::kBackingPools);
+    void* plain = heap.Allocate(200, 16);
+    void* padded = heap.Allocate(200, 64);
+    void* rooted = heap.Allocate(200, 16);
+    void* large = heap.Allocate(kPoolSize, 16); // a system block of its own
+    ASSERT_TRUE(plain != nullptr && padded != nullptr && rooted != nullptr && large != nullptr);
+    AllocationRootReference* const root = reinterpret_cast<AllocationRootReference*>(&heap);
+    *heap.GetProfilerHeader(rooted) = root;
+    size_t requested = 0;
+    EXPECT_FALSE(heap.TryDeallocateFront(rooted, requested));
+    EXPECT_FALSE(heap.TryDeallocateFront(large, requested));
+    EXPECT_EQ(4u, heap.GetNumberOfAllocations());
+    EXPECT_EQ(root, *heap.GetProfilerHeader(rooted));
+
+    // Blocks with and without padding wait for the next request of their size.
+    for (void* block : {plain, padded})
+    {
+        const size_t allocated = heap.GetAllocatedMemorySize();
+        EXPECT_TRUE(heap.TryDeallocateFront(block, requested));
+        EXPECT_EQ(200u, requested);
+        EXPECT_EQ(3u, heap.GetNumberOfAllocations());
+        EXPECT_GT(allocated, heap.GetAllocatedMemorySize());
+        EXPECT_EQ(block, heap.TryAllocateFront(200));
+        EXPECT_EQ(allocated, heap.GetAllocatedMemorySize());
+    }
+
+    // Once the pool is gone its blocks are no longer taken for the heap's (nothing is read).
+    *heap.GetProfilerHeader(rooted) = nullptr;
+    for (void* block : {plain, padded, rooted, large})
+        heap.Deallocate(block);
+    heap.FrameMaintenance(false);
+    ASSERT_EQ(0u, heap.GetPoolCount());
+    EXPECT_FALSE(heap.TryDeallocateFront(plain, requested));
 }
 
 TEST(DynamicHeapAllocator, LockedHeapFrontCacheServesEveryThreadAndGivesPoolsBackAtFrameMaintenance)

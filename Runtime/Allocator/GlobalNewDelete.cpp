@@ -1,8 +1,7 @@
 // The global operator new and delete: every C++ allocation goes through the memory manager under
 // label "NewDelete". None of them throws; a failed new returns null after the out-of-memory report.
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/MemoryManagerShortPaths.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 
 #include <new>
 
@@ -10,19 +9,16 @@ int gGlobalNewDeleteAnchor = 0;
 
 namespace
 {
-void* NewBlock(size_t size, size_t alignment, const char* file)
+// The labelled entry points' two halves: the short paths, then the full path with the file.
+inline void* NewBlock(size_t size, size_t alignment, const char* file)
 {
-    MemoryManager& manager = GetMemoryManager();
-    if (void* block = manager.TryAllocateCachedBlock(size, alignment, kMemNewDelete))
-        return block;
-    return manager.Allocate(size, alignment, kMemNewDelete, kAllocateOptionNone, file, 0);
+    void* block = TryAllocateShortPath(size, alignment, PassLabel(kMemNewDelete));
+    return __builtin_expect(block != nullptr, 1) ? block : AllocateFullPath(size, alignment, PassLabel(kMemNewDelete), kAllocateOptionNone, file, 0);
 }
 
-void DeleteBlock(void* pointer)
+inline void DeleteBlock(void* pointer)
 {
-    MemoryManager& manager = GetMemoryManager();
-    if (!manager.TryDeallocateCachedBlock(pointer, kMemNewDelete))
-        manager.Deallocate(pointer, kMemNewDelete);
+    DeallocateLabelled(pointer, PassLabel(kMemNewDelete));
 }
 }
 

@@ -10,25 +10,21 @@
 
 namespace
 {
-// The full paths, apart so that the short ones need no stack frame: they end in a jump here.
-__attribute__((noinline)) void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
-{
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
-}
-
-__attribute__((noinline)) void DeallocateLabelled(void* pointer, MemLabelId label)
+__attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId label)
 {
     GetMemoryManager().Deallocate(pointer, label);
 }
 }
 
-void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
 {
     MemoryManager* manager = gMemoryManager;
-    void* block = manager != nullptr ? manager->TryAllocateCachedBlock(size, alignment, label) : nullptr;
-    if (__builtin_expect(block != nullptr, 1))
-        return block;
-    return AllocateLabelled(size, alignment, label, options, file, line);
+    return manager != nullptr ? manager->TryAllocateCachedBlock(size, alignment, label) : nullptr;
+}
+
+void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
 
 void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
@@ -50,11 +46,13 @@ void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId 
     return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
-void free_alloc_internal(void* pointer, MemLabelId label)
+void DeallocateLabelled(void* pointer, MemLabelId label)
 {
+    // A free before the manager exists builds it apart, so that the short paths need no frame.
     MemoryManager* manager = gMemoryManager;
-    if (__builtin_expect(manager == nullptr || !manager->TryDeallocateCachedBlock(pointer, label), 0))
-        DeallocateLabelled(pointer, label);
+    if (__builtin_expect(manager == nullptr, 0))
+        return DeallocateBeforeManager(pointer, label);
+    manager->DeallocateWithShortPaths(pointer, label);
 }
 
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept

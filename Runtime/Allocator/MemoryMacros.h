@@ -13,12 +13,29 @@ enum AllocateOptions
     kAllocateOptionReturnNullIfOutOfMemory = 1, // fail silently, without the out-of-memory report
 };
 
-void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+// The two halves of malloc_internal: the short paths (a scratch block of the calling thread's
+// stack, or a cached block for a request without owner), null with nothing done when they cannot
+// serve the request; and the full path. Apart, the short half needs neither the options nor the
+// file and line, and runs without a stack frame.
+void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label);
+void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+// free_alloc_internal's body: the short paths where they serve the block, else the full path.
+void  DeallocateLabelled(void* pointer, MemLabelId label);
+
+// The label rebuilt from its fields: a constant label then reaches a call as two immediates
+// instead of a copy from memory.
+inline MemLabelId PassLabel(MemLabelId label) { return MemLabelId{label.identifier, label.rootReference}; }
+
+inline void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    void* block = TryAllocateShortPath(size, alignment, PassLabel(label));
+    return __builtin_expect(block != nullptr, 1) ? block : AllocateFullPath(size, alignment, PassLabel(label), options, file, line);
+}
 // A zero-filled block of count * size bytes; null (logged) when the product overflows.
 void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
 // Null pointer allocates; size 0 frees and returns null.
 void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-void  free_alloc_internal(void* pointer, MemLabelId label);
+inline void free_alloc_internal(void* pointer, MemLabelId label) { DeallocateLabelled(pointer, PassLabel(label)); }
 
 // Labelled object allocation; null on failure, so the new-expression skips the constructor.
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept;

@@ -32,7 +32,7 @@ __attribute__((used)) static int* const kGlobalNewDeleteAnchor = &gGlobalNewDele
 // root is null, and the short paths need not ask the profiler for it.
 __thread int tLabelShardPlusOne = 0;
 __thread int tPushedAllocationRoots = 0;
-__thread int tPlainLabelShardPlusOne = 0;
+__thread size_t tPlainLabelShardOffset = 0;
 
 // Text of the out-of-memory report, built without the heaps that just failed.
 class ReportText
@@ -103,7 +103,7 @@ struct LabelShardRelease
         if (index >= 0 && index < kSharedShard)
             gClaimedShards.fetch_and(~(1u << index));
         tLabelShardPlusOne = kSharedShard + 1; // what the thread still frees while it ends counts in the shared shard
-        tPlainLabelShardPlusOne = 0;
+        tPlainLabelShardOffset = 0;
     }
 };
 thread_local LabelShardRelease tLabelShardRelease;
@@ -123,7 +123,7 @@ __attribute__((noinline)) int ClaimLabelShard()
         }
     }
     tLabelShardPlusOne = index + 1;
-    tPlainLabelShardPlusOne = tPushedAllocationRoots == 0 ? index + 1 : 0;
+    tPlainLabelShardOffset = MemoryManager::PlainShardOffset(index + 1, tPushedAllocationRoots);
     return index;
 }
 
@@ -604,10 +604,17 @@ __attribute__((always_inline)) inline void MemoryManager::UnregisterHeaderBlock(
         LogUnregistration("Deallocate", block, size);
 }
 
+void MemoryManager::SetLogAllocations(bool log, size_t threshold)
+{
+    m_LogAllocations = log;
+    m_LogThreshold = threshold;
+    SetLabelTraits();
+}
+
 void MemoryManager::NoteAllocationRootsPushed(int change)
 {
     tPushedAllocationRoots += change;
-    tPlainLabelShardPlusOne = tPushedAllocationRoots == 0 ? tLabelShardPlusOne : 0;
+    tPlainLabelShardOffset = PlainShardOffset(tLabelShardPlusOne, tPushedAllocationRoots);
 }
 
 void MemoryManager::LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const
@@ -640,7 +647,7 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
     // The counterpart of the scratch short path.
     if (label.identifier == MemLabelIdentifier_TempAlloc)
     {
-        if (TryDeallocateCachedBlock(pointer, label))
+        if (TryDeallocateScratch(pointer))
             return;
     }
     else if (label.identifier < kMemLabelBuiltinCount)
@@ -654,16 +661,39 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
     DeallocateFromLabel(pointer, label);
 }
 
+void* MemoryManager::TryAllocateMainHeapFront(size_t size, MemLabelId label)
+{
+    LabelCounters* counters = IsKnownMainThread() ? ShortPathCounters(label) : nullptr;
+    if (counters == nullptr)
+        return nullptr;
+    // Main-heap blocks that other threads freed wait for the full path.
+    const DualThreadAllocator* dual = static_cast<const DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
+    void* block = dual->HasDeferredFrees() ? nullptr : dual->GetMainHeap()->TryAllocateFront(size);
+    if (block != nullptr)
+        CountOwnedAllocation(*counters, size);
+    return block;
+}
+
+void MemoryManager::DeallocateDualThreadHeapBlock(void* pointer, MemLabelId label, bool shortPath)
+{
+    LabelCounters* counters = shortPath && IsKnownMainThread() ? ShortPathCounters(label) : nullptr;
+    size_t size;
+    const DualThreadAllocator* dual = static_cast<const DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
+    if (counters != nullptr && dual->GetMainHeap()->TryDeallocateFront(pointer, size))
+        return CountOwnedDeallocation(*counters, size);
+    DeallocateCallerHeap(pointer, label);
+}
+
 void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label)
 {
     // A block of the calling thread's heap without owner and log line: one pool search, counted
     // in the thread's own shard. Every other block takes the owner search of the label's allocator.
-    const unsigned shard = ShortPathShard(label);
+    LabelCounters* counters = m_LogAllocations ? nullptr : ShortPathCounters(label);
     const DualThreadAllocator* allocator = static_cast<const DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
     size_t size;
-    if (shard < kLabelShards &&
+    if (counters != nullptr &&
         (Thread::CurrentThreadIsMainThread() ? allocator->GetMainHeap() : allocator->GetThreadHeap())->TryDeallocatePooledRootless(pointer, size))
-        return CountOwnedDeallocation(m_LabelShards[shard].labels[label.identifier], size);
+        return CountOwnedDeallocation(*counters, size);
     DeallocateFromLabel(pointer, label);
 }
 
@@ -893,7 +923,8 @@ size_t MemoryManager::SumLabel(int identifier, std::atomic<size_t> LabelCounters
 }
 
 // Heap-like allocators (the dual-thread heaps and the heaps under them) keep the allocation
-// header; the dual-thread heaps take small blocks from the bucket allocator first.
+// header; the dual-thread heaps take small blocks from the bucket allocator first. Logged
+// requests take the full paths.
 void MemoryManager::SetLabelTraits()
 {
     for (int identifier = 0; identifier < kMemLabelBuiltinCount; ++identifier)
@@ -907,7 +938,11 @@ void MemoryManager::SetLabelTraits()
                 if (m_MainAllocators[i] == nullptr)
                     continue;
                 if (allocator == m_Allocators[i])
-                    traits = kLabelHeaderBlocks | kLabelDualThread | (m_BucketAllocator != nullptr ? kLabelBucketFront : 0);
+                {
+                    traits = kLabelHeaderBlocks | kLabelDualThread | (m_LogAllocations ? 0 : kLabelShortMainHeap);
+                    if (m_BucketAllocator != nullptr)
+                        traits |= kLabelBucketFront | (m_LogAllocations ? 0 : kLabelShortBucket);
+                }
                 else if (allocator == m_MainAllocators[i] || allocator == m_ThreadAllocators[i])
                     traits = kLabelHeaderBlocks;
             }

@@ -74,18 +74,26 @@ public:
     // Prints and logs the out-of-memory report with the overview.
     void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file) const;
 
-    // The entry points' short paths (MemoryManagerShortPaths.h): a scratch or cached bucket block
-    // for a plain request, counted; null or false, with nothing done, for the full path.
+    // The entry points' short paths (MemoryManagerShortPaths.h): a scratch or cached block for a
+    // plain request, counted, or null, with nothing done, for the full path; a free through the
+    // short paths where they serve it, else through Deallocate.
     void* TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label);
-    bool  TryDeallocateCachedBlock(void* pointer, MemLabelId label);
+    void  DeallocateWithShortPaths(void* pointer, MemLabelId label);
 
     // The calling thread pushed (1) or popped (-1) an allocation root.
     static void NoteAllocationRootsPushed(int change);
+    // The plain shard offset (tPlainLabelShardOffset) of a thread with that shard, plus one, and
+    // that many pushed roots.
+    static size_t PlainShardOffset(int shardPlusOne, int pushedRoots)
+    {
+        const bool owned = shardPlusOne > 0 && shardPlusOne <= kLabelShards;
+        return owned && pushedRoots == 0 ? (shardPlusOne - 1) * sizeof(LabelShard) + kPlainShardBias : 0;
+    }
 
     bool IsInitialized() const { return m_Initialized; }
     bool IsActive() const { return m_Active; }
     // When on, each registration and unregistration of at least threshold bytes prints a line.
-    void SetLogAllocations(bool log, size_t threshold = 0) { m_LogAllocations = log; m_LogThreshold = threshold; }
+    void SetLogAllocations(bool log, size_t threshold = 0);
 
 private:
     enum
@@ -112,7 +120,13 @@ private:
         kLabelHeaderBlocks = 1, // its blocks carry the heap's allocation header
         kLabelBucketFront = 2,  // small blocks come from the bucket allocator
         kLabelDualThread = 4,   // its allocator is a dual-thread allocator: the main thread uses its main heap directly
+        // The short paths may serve it (no allocation is logged): from the bucket allocator's
+        // thread caches, and on the main thread from the front cache of its main heap.
+        kLabelShortBucket = 8,
+        kLabelShortMainHeap = 16,
     };
+    // Keeps every plain shard offset apart from 0, which means none.
+    static const size_t kPlainShardBias = 64;
 
     // One block more or fewer in a label's counters of the calling thread's own shard.
     static void CountOwnedAllocation(LabelCounters& counters, size_t requested)
@@ -127,8 +141,10 @@ private:
         counters.allocatedBytes.store(counters.allocatedBytes.load(std::memory_order_relaxed) - requested, std::memory_order_relaxed);
         counters.numAllocations.store(counters.numAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     }
-    // The calling thread's shard for a request without owner or log line; kLabelShards otherwise.
-    unsigned ShortPathShard(MemLabelId label) const;
+    // The label's counters in the calling thread's own shard for a request without owner; null
+    // when the request needs the full path.
+    LabelCounters* ShortPathCounters(MemLabelId label);
+
     // One block more or fewer in the label's statistics, in the calling thread's shard.
     void CountAllocation(int identifier, size_t requested);
     void CountDeallocation(int identifier, size_t requested);
@@ -153,6 +169,14 @@ private:
     void LogUnregistration(const char* function, void* block, size_t size) const;
     void SetLabelTraits(); // from the label table; every label without traits while inactive
     void* AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    // The short path of a scratch block's free: false, with nothing done, when it cannot serve it.
+    bool TryDeallocateScratch(void* pointer);
+    // The heap halves of the short paths, apart so that the bucket halves need no stack frame: on
+    // the main thread, a block of the label's main heap's front cache (null when there is none);
+    // a block of a dual-thread label past the bucket allocator freed into that front cache when
+    // the short paths may serve the label, else through the calling thread's heap.
+    void* TryAllocateMainHeapFront(size_t size, MemLabelId label);
+    void  DeallocateDualThreadHeapBlock(void* pointer, MemLabelId label, bool shortPath);
     // The calling thread's stack allocator's part of Allocate.
     void* AllocateScratch(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     // The bucket allocator's part of Allocate and Deallocate for labels it fronts.

@@ -1,11 +1,12 @@
 #pragma once
 
-// The entry points' short paths, inline for the few files that serve them (the labelled entry
-// points and the global operator new and delete): a scratch block of the calling thread's stack,
-// or, for a label that needs no owner and no log line, a block of the thread's bucket cache or
-// (allocating on the main thread) of the front cache of its dual-thread allocator's main heap,
-// counted in the thread's statistics shard. Everything else returns null / false without a
-// change, for the full path.
+// The entry points' short paths, inline for the two files that serve them (the labelled entry
+// points, which the global operator new and delete share, and the manager's own dispatch): a
+// scratch block of the calling thread's stack, or, for a label that needs no owner and no log
+// line, a block of the thread's bucket cache or (on the main thread) of the front cache of its
+// dual-thread allocator's main heap, counted in the thread's statistics shard. An allocation they
+// cannot serve returns null without a change, for the full path; a free they cannot serve ends
+// in Deallocate.
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BucketAllocator.h"
@@ -28,15 +29,18 @@ const int kEngineBucketCount = 8;
 const size_t kEngineBucketMaxSize = size_t(kEngineBucketCount) << kEngineBucketShift;
 static_assert(kEngineBucketCount <= BucketAllocator::kMaxCachedBuckets, "every engine bucket has a thread cache");
 
-// The calling thread's own statistics shard plus one while the thread has pushed no allocation
-// root; 0 otherwise (and until it claims a shard).
-extern __thread int tPlainLabelShardPlusOne;
+// The byte offset, biased by kPlainShardBias, of the calling thread's own statistics shard in a
+// manager's shards while the thread has pushed no allocation root; 0 otherwise (and until the
+// thread claims a shard).
+extern __thread size_t tPlainLabelShardOffset;
 
-inline unsigned MemoryManager::ShortPathShard(MemLabelId label) const
+inline MemoryManager::LabelCounters* MemoryManager::ShortPathCounters(MemLabelId label)
 {
-    const unsigned shard = static_cast<unsigned>(tPlainLabelShardPlusOne - 1);
-    const bool plain = label.rootReference == nullptr && !m_LogAllocations && GetMemoryProfiler() != nullptr;
-    return plain ? shard : static_cast<unsigned>(kLabelShards);
+    const size_t offset = tPlainLabelShardOffset;
+    if (offset == 0 || label.rootReference != nullptr || GetMemoryProfiler() == nullptr)
+        return nullptr;
+    char* shard = reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias);
+    return &reinterpret_cast<LabelShard*>(shard)->labels[label.identifier];
 }
 
 // Whether the caller is the main thread, known without a system call: a thread whose id is not
@@ -59,54 +63,52 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBloc
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || alignment > 16)
         return nullptr;
     const unsigned traits = m_LabelTraits[identifier];
-    const bool bucket = (traits & kLabelBucketFront) != 0 && size - 1 < kEngineBucketMaxSize;
-    if (!bucket && ((traits & kLabelDualThread) == 0 || size - 1 >= DynamicHeapAllocator::kFrontMaxSize || !IsKnownMainThread()))
+    const bool bucket = (traits & kLabelShortBucket) != 0 && size - 1 < kEngineBucketMaxSize;
+    if (!bucket && ((traits & kLabelShortMainHeap) == 0 || size - 1 >= DynamicHeapAllocator::kFrontMaxSize))
         return nullptr;
-    const unsigned shard = ShortPathShard(label);
-    if (shard >= kLabelShards)
+    if (!bucket)
+        return TryAllocateMainHeapFront(size, label);
+    LabelCounters* counters = ShortPathCounters(label);
+    if (counters == nullptr)
         return nullptr;
-    void* block;
-    if (bucket)
-        block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
-    else
-    {
-        // Main-heap blocks that other threads freed wait for the full path.
-        const DualThreadAllocator* dual = static_cast<const DualThreadAllocator*>(m_LabelAllocators[identifier]);
-        block = dual->HasDeferredFrees() ? nullptr : dual->GetMainHeap()->TryAllocateFront(size);
-    }
+    void* block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
     if (block != nullptr)
-        CountOwnedAllocation(m_LabelShards[shard].labels[identifier], size);
+        CountOwnedAllocation(*counters, size);
     return block;
 }
 
-__attribute__((always_inline)) inline bool MemoryManager::TryDeallocateCachedBlock(void* pointer, MemLabelId label)
+__attribute__((always_inline)) inline bool MemoryManager::TryDeallocateScratch(void* pointer)
 {
     // Fallback blocks made before start-up take the long way.
-    if (label.identifier == MemLabelIdentifier_TempAlloc)
-    {
-        ThreadStackAllocator* stack = m_Active && m_FallbackTempCount.load(std::memory_order_relaxed) <= 0
-            ? m_TempAllocator->GetCachedThreadAllocator() : nullptr;
-        return stack != nullptr && stack->FreeInBlock(pointer);
-    }
+    ThreadStackAllocator* stack = m_Active && m_FallbackTempCount.load(std::memory_order_relaxed) <= 0
+        ? m_TempAllocator->GetCachedThreadAllocator() : nullptr;
+    return stack != nullptr && stack->FreeInBlock(pointer);
+}
+
+__attribute__((always_inline)) inline void MemoryManager::DeallocateWithShortPaths(void* pointer, MemLabelId label)
+{
     const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount))
-        return false;
-    const unsigned traits = m_LabelTraits[identifier];
-    if ((traits & kLabelBucketFront) == 0 || !m_BucketAllocator->Contains(pointer))
+    if (identifier == MemLabelIdentifier_TempAlloc)
     {
-        // The other blocks of dual-thread labels go through the calling thread's heap's part.
-        if ((traits & kLabelDualThread) == 0)
-            return false;
-        DeallocateCallerHeap(pointer, label);
-        return true;
+        if (!TryDeallocateScratch(pointer))
+            Deallocate(pointer, label);
+        return;
     }
-    const unsigned shard = ShortPathShard(label);
-    if (shard >= kLabelShards || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
-        return false;
-    const size_t size = AllocationHeader::GetRequestedSize(pointer); // the cache link takes its word
-    const int index = static_cast<int>((BucketAllocator::GetBlockBucketSize(pointer) - 1) >> kEngineBucketShift);
-    if (!m_BucketAllocator->TryDeallocateCached(pointer, index))
-        return false;
-    CountOwnedDeallocation(m_LabelShards[shard].labels[identifier], size);
-    return true;
+    const unsigned traits = identifier < static_cast<unsigned>(kMemLabelBuiltinCount) ? m_LabelTraits[identifier] : 0;
+    if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))
+    {
+        LabelCounters* counters = (traits & kLabelShortBucket) != 0 ? ShortPathCounters(label) : nullptr;
+        if (counters != nullptr && *AllocationHeader::GetProfilerHeader(pointer) == nullptr)
+        {
+            const size_t size = AllocationHeader::GetRequestedSize(pointer); // the cache link takes its word
+            const int index = static_cast<int>((BucketAllocator::GetBlockBucketSize(pointer) - 1) >> kEngineBucketShift);
+            if (m_BucketAllocator->TryDeallocateCached(pointer, index))
+                return CountOwnedDeallocation(*counters, size);
+        }
+    }
+    // The other blocks of dual-thread labels: the main heap's front cache on the main thread, else
+    // the calling thread's heap.
+    else if ((traits & kLabelDualThread) != 0)
+        return DeallocateDualThreadHeapBlock(pointer, label, (traits & kLabelShortMainHeap) != 0);
+    Deallocate(pointer, label);
 }
