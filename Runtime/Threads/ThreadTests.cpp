@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -159,7 +160,9 @@ TEST(Thread, PriorityStoredBeforeRunIsAppliedWhenTheThreadStarts)
         thread.SetPriority(c.priority);
         EXPECT_EQ(c.priority, thread.GetPriority());
         ASSERT_TRUE(thread.Run(RecordAndWait, &record));
-        EXPECT_EQ(std::max(baseNice, c.nice), ThreadNice(thread.GetThread().GetThreadId()));
+        // A nice value below the process's needs the privilege to raise priorities (root's).
+        const int expected = geteuid() == 0 ? c.nice : std::max(baseNice, c.nice);
+        EXPECT_EQ(expected, ThreadNice(thread.GetThread().GetThreadId()));
         record.release.Signal();
         thread.WaitForExit();
     }
