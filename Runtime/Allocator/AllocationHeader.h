@@ -44,6 +44,14 @@ inline void* Init(void* raw, size_t size, size_t alignment)
     return block;
 }
 
+// Gives a freed block to a new request of that size: its padding stays, its root word is cleared.
+inline void Reuse(void* block, size_t size)
+{
+    uint64_t* words = static_cast<uint64_t*>(block);
+    words[-2] = (static_cast<uint64_t>(size) << 1) | (words[-2] & 1);
+    reinterpret_cast<ProfilerAllocationHeader**>(block)[-1] = nullptr;
+}
+
 // The size requested for the block.
 inline size_t GetRequestedSize(const void* block) { return static_cast<size_t>(static_cast<const uint64_t*>(block)[-2] >> 1); }
 // The padding bytes in front of the header.

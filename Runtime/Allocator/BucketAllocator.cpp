@@ -44,11 +44,6 @@ void PushBatch(AtomicStack& list, AtomicNode* batch, int length)
 int BatchLength(const AtomicNode* batch) { return static_cast<int>(reinterpret_cast<uintptr_t>(batch->m_Data[1])); }
 AtomicNode* BatchRest(const AtomicNode* batch) { return static_cast<AtomicNode*>(batch->m_Data[0]); }
 
-void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
-{
-    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-
 // Every thread's caches, and the allocators alive, under one lock: a thread's caches go back to
 // an allocator only while it is alive, and statistics read every thread's counts.
 struct ThreadCaches;
@@ -285,10 +280,7 @@ void* BucketAllocator::Allocate(size_t size, size_t alignment)
     AtomicNode* element = cache != nullptr ? cache->buckets[index].head : nullptr;
     if (__builtin_expect(element == nullptr, 0))
         return AllocateUncached(size, index, cache);
-    CachedBucket& cached = cache->buckets[index];
-    cached.head = NextInBatch(element);
-    cached.count--;
-    CountCachedAllocation(cached);
+    cache->buckets[index].TakeFirst();
     return AllocationHeader::Init(element, size, 16);
 }
 
@@ -307,7 +299,7 @@ __attribute__((noinline)) void* BucketAllocator::AllocateUncached(size_t size, i
         CachedBucket& cached = cache->buckets[index];
         cached.head = rest;
         cached.count = length - 1;
-        CountCachedAllocation(cached);
+        cached.CountAllocation();
     }
     else
     {
@@ -338,11 +330,7 @@ void BucketAllocator::Deallocate(void* pointer)
         DeallocateUncached(element, index, cache);
         return;
     }
-    CachedBucket& cached = cache->buckets[index];
-    AddRelaxed(cached.used, -1);
-    LinkInBatch(element, cached.head);
-    cached.head = element;
-    cached.count++;
+    cache->buckets[index].PutFirst(element);
 }
 
 __attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache)
@@ -358,15 +346,13 @@ __attribute__((noinline)) void BucketAllocator::DeallocateUncached(AtomicNode* e
     // The cache is full: the thread keeps the element and the kBatchSize - 1 it freed last, the
     // older rest goes to the shared list as one batch.
     CachedBucket& cached = cache->buckets[index];
-    AddRelaxed(cached.used, -1);
-    LinkInBatch(element, cached.head);
-    cached.head = element;
+    cached.PutFirst(element);
     AtomicNode* last = element;
     for (int i = 1; i < kBatchSize; ++i)
         last = NextInBatch(last);
     AtomicNode* rest = NextInBatch(last);
     LinkInBatch(last, nullptr);
-    PushBatch(bucket.freeList, rest, cached.count + 1 - kBatchSize);
+    PushBatch(bucket.freeList, rest, cached.count - kBatchSize);
     cached.count = kBatchSize;
 }
 

@@ -94,6 +94,31 @@ public:
         std::atomic<int64_t> used; // allocations minus frees made by this thread
         std::atomic<int64_t> peak;
         int count;
+
+        // The first free element leaves the cache for an allocation (the caller knows it has one).
+        AtomicNode* TakeFirst()
+        {
+            AtomicNode* element = head;
+            head = NextInBatch(element);
+            --count;
+            CountAllocation();
+            return element;
+        }
+        // A freed element goes first into the cache.
+        void PutFirst(AtomicNode* element)
+        {
+            used.store(used.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+            LinkInBatch(element, head);
+            head = element;
+            ++count;
+        }
+        void CountAllocation()
+        {
+            const int64_t inUse = used.load(std::memory_order_relaxed) + 1;
+            used.store(inUse, std::memory_order_relaxed);
+            if (inUse > peak.load(std::memory_order_relaxed))
+                peak.store(inUse, std::memory_order_relaxed);
+        }
     };
     // One thread's caches of one allocator's buckets. Only the owning thread changes it;
     // statistics read the counts (under the registry lock) while it does.
@@ -128,13 +153,6 @@ private:
     // The slow sides of Allocate and Deallocate: the shared lists, a refill, a full cache.
     void* AllocateUncached(size_t size, int index, ThreadCache* cache);
     void  DeallocateUncached(AtomicNode* element, int index, ThreadCache* cache);
-    static void CountCachedAllocation(CachedBucket& bucket)
-    {
-        const int64_t used = bucket.used.load(std::memory_order_relaxed) + 1;
-        bucket.used.store(used, std::memory_order_relaxed);
-        if (used > bucket.peak.load(std::memory_order_relaxed))
-            bucket.peak.store(used, std::memory_order_relaxed);
-    }
     // Blocks in use of the bucket with that index, summed over the threads.
     size_t CountUsed(int index, bool peak) const;
 
@@ -181,9 +199,7 @@ inline void* BucketAllocator::TryAllocateCached(size_t size, int index)
     AtomicNode* element = cache.allocatorId.load(std::memory_order_relaxed) == m_AllocatorIdentifier ? bucket.head : nullptr;
     if (__builtin_expect(element == nullptr, 0))
         return nullptr;
-    bucket.head = NextInBatch(element);
-    bucket.count--;
-    CountCachedAllocation(bucket);
+    bucket.TakeFirst();
     // Elements are 16-aligned, so the header needs no padding. The size word is the shared
     // list's link, which a thread popping a stale snapshot of it may still read.
     uint64_t* words = reinterpret_cast<uint64_t*>(element);
@@ -200,10 +216,7 @@ inline bool BucketAllocator::TryDeallocateCached(void* pointer, int index)
         return false;
     // Bucket blocks never carry padding: the element starts right before the header.
     AtomicNode* element = reinterpret_cast<AtomicNode*>(static_cast<char*>(pointer) - 16);
-    bucket.used.store(bucket.used.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    LinkInBatch(element, bucket.head);
-    bucket.head = element;
-    bucket.count++;
+    bucket.PutFirst(element);
     return true;
 }
 

@@ -46,9 +46,6 @@ struct DynamicHeapAllocator::Pool
 
 namespace
 {
-// Bookkeeping charged per pooled block: the header plus TLSF's alignment slack.
-const size_t kPooledBookkeeping = AllocationHeader::kSize + kTlsfAlignment - 1;
-static_assert(kPooledBookkeeping == DynamicHeapAllocator::kFrontBookkeeping, "front blocks are charged as every pooled block");
 const int kLargeBlockAttempts = 5;
 
 std::atomic<DynamicHeapAllocator::ProbeSleepFunction> gProbeSleep{nullptr};

@@ -79,7 +79,9 @@ public:
 
     enum
     {
-        kFrontBookkeeping = 16 + 8 - 1, // the header plus the pools' alignment slack, as every pooled block
+        // Bookkeeping charged per pooled block, in the front cache too: the header plus TLSF's
+        // alignment slack.
+        kPooledBookkeeping = AllocationHeader::kSize + kTlsfAlignment - 1,
         kFrontMaxSize = 16 * 1024,
         kFrontClasses = 16 + 6 * 8, // 16-byte classes up to 256 B, then 8 per power of two
         kFrontPerClass = 32,
@@ -186,9 +188,8 @@ __attribute__((always_inline)) inline void* DynamicHeapAllocator::TryAllocateFro
     front->counts[frontClass]--;
     const size_t usable = words[1];
     front->bytes -= usable;
-    words[-2] = (static_cast<uint64_t>(size) << 1) | (words[-2] & 1); // the padding flag stays
-    words[-1] = 0;                                                      // no root
-    RegisterAllocationData(usable, kFrontBookkeeping);
+    AllocationHeader::Reuse(words, size);
+    RegisterAllocationData(usable, kPooledBookkeeping);
     return words;
 }
 
@@ -211,7 +212,7 @@ __attribute__((always_inline)) inline bool DynamicHeapAllocator::KeepInFront(voi
     FrontCache& front = *m_Front;
     if (front.counts[frontClass] == kFrontPerClass || front.bytes + usable > m_FrontByteLimit)
         return false;
-    RegisterDeallocationData(usable, kFrontBookkeeping);
+    RegisterDeallocationData(usable, kPooledBookkeeping);
     uint64_t* words = static_cast<uint64_t*>(pointer);
     words[0] = reinterpret_cast<uint64_t>(front.heads[frontClass]);
     words[1] = usable;
@@ -225,8 +226,7 @@ __attribute__((always_inline)) inline bool DynamicHeapAllocator::TryDeallocateFr
 {
     if (reinterpret_cast<uintptr_t>(pointer) - m_RecentPoolStart >= m_RecentPoolSize)
         return false;
-    const uint64_t* words = static_cast<const uint64_t*>(pointer);
-    if (words[-1] != 0)
+    if (*AllocationHeader::GetProfilerHeader(pointer) != nullptr)
         return false;
     const size_t requested = AllocationHeader::GetRequestedSize(pointer);
     if (!KeepInFront(pointer, GetPooledSize(pointer), requested))

@@ -335,7 +335,9 @@ TEST(DynamicHeapAllocator, EveryBlockOfManyPoolsIsFoundWhilePoolsComeAndGoInAnyO
                 }
             }
             if (!live)
+            {
                 EXPECT_FALSE(heap.Contains(pools[other][0])) << other;
+            }
         }
     }
     EXPECT_EQ(0u, heap.GetAllocatedMemorySize());

@@ -63,11 +63,8 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBloc
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || alignment > 16)
         return nullptr;
     const unsigned traits = m_LabelTraits[identifier];
-    const bool bucket = (traits & kLabelShortBucket) != 0 && size - 1 < kEngineBucketMaxSize;
-    if (!bucket && ((traits & kLabelShortMainHeap) == 0 || size - 1 >= DynamicHeapAllocator::kFrontMaxSize))
-        return nullptr;
-    if (!bucket)
-        return TryAllocateMainHeapFront(size, label);
+    if ((traits & kLabelShortBucket) == 0 || size - 1 >= kEngineBucketMaxSize)
+        return (traits & kLabelShortMainHeap) != 0 && size - 1 < DynamicHeapAllocator::kFrontMaxSize ? TryAllocateMainHeapFront(size, label) : nullptr;
     LabelCounters* counters = ShortPathCounters(label);
     if (counters == nullptr)
         return nullptr;

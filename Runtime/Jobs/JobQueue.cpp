@@ -611,7 +611,7 @@ void JobQueue::WakeForJobs(unsigned jobCount)
     if (spinning >= wanted)
         return;
     unsigned signals = wanted - spinning;
-    if (AtomicLoadAcquire(&m_WakePending) != 0 || AtomicExchange(&m_WakePending, 1) != 0)
+    if (!ClaimWake())
         --signals;
     for (unsigned i = 0; i < signals; ++i)
         m_Semaphore.Signal();
@@ -619,8 +619,13 @@ void JobQueue::WakeForJobs(unsigned jobCount)
 
 void JobQueue::WakeOneWorker()
 {
-    if (AtomicLoadAcquire(&m_WakePending) == 0 && AtomicExchange(&m_WakePending, 1) == 0)
+    if (ClaimWake())
         m_Semaphore.Signal();
+}
+
+bool JobQueue::ClaimWake()
+{
+    return AtomicLoadAcquire(&m_WakePending) == 0 && AtomicExchange(&m_WakePending, 1) == 0;
 }
 
 JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
@@ -1087,9 +1092,7 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
         PoolFreedRecords();
         round = 0; // only a finished group's queue entry, or another thread was first
     }
-    tSpinningIn = nullptr;
-    AtomicAdd(&m_SpinningCount, -1);
-    AtomicFullBarrier();
+    LeaveSpinning();
     // A schedule that counted this worker as looking sent no wake-up for it.
     return MayHaveWork();
 }
@@ -1100,11 +1103,16 @@ void JobQueue::StartSpinning()
     tSpinningIn = this;
 }
 
-void JobQueue::StopSpinning()
+void JobQueue::LeaveSpinning()
 {
     tSpinningIn = nullptr;
     AtomicAdd(&m_SpinningCount, -1);
     AtomicFullBarrier();
+}
+
+void JobQueue::StopSpinning()
+{
+    LeaveSpinning();
     // Work scheduled while this worker still counted as looking got no wake-up for it.
     if (AtomicLoadAcquire(&m_SpinningCount) == 0 && MayHaveWork())
         WakeOneWorker();

@@ -204,14 +204,18 @@ private:
     void WakeForJobs(unsigned jobCount);
     // Wakes one sleeping worker unless one is already being woken.
     void WakeOneWorker();
+    // Marks a wake-up as pending; false when one already was, so that no second one is sent.
+    bool ClaimWake();
     // An idle worker looks for work a while, as one of at most m_SpinLimit workers doing so, and
     // takes what it finds; true when it ran a job or work (or a shutdown) appeared, false when it
     // should sleep. It stays counted as looking until a job of its finding starts: dropping the
     // queue entry of a group its waiter already ran does not end its looking, so the next
     // schedule still needs no wake-up.
     bool SpinForWork(WorkerProfilerInfo* record, bool& frameOpen);
-    // Counts the calling worker as looking for work.
+    // Counts the calling worker as looking for work, and no longer (LeaveSpinning; the count
+    // changes before the caller next looks for work).
     void StartSpinning();
+    void LeaveSpinning();
     // Stops counting it; wakes another worker when work is visible and no other worker looks,
     // so that a burst of jobs draws in worker after worker without the scheduling thread.
     void StopSpinning();

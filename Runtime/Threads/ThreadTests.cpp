@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +71,16 @@ void* RecordEntryEvent(void*)
 int ThreadNice(ThreadId id)
 {
     return std::stoi(ReadThreadStatField(id, 19));
+}
+
+// Whether this process may give a thread of its own that nice value: one below the process's
+// needs the privilege to raise priorities or a nice limit that allows it.
+bool ThreadMayTakeNice(int nice)
+{
+    bool allowed = false;
+    std::thread probe([&] { allowed = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0; });
+    probe.join();
+    return allowed;
 }
 }
 
@@ -160,8 +171,7 @@ TEST(Thread, PriorityStoredBeforeRunIsAppliedWhenTheThreadStarts)
         thread.SetPriority(c.priority);
         EXPECT_EQ(c.priority, thread.GetPriority());
         ASSERT_TRUE(thread.Run(RecordAndWait, &record));
-        // A nice value below the process's needs the privilege to raise priorities (root's).
-        const int expected = geteuid() == 0 ? c.nice : std::max(baseNice, c.nice);
+        const int expected = ThreadMayTakeNice(c.nice) ? c.nice : std::max(baseNice, c.nice);
         EXPECT_EQ(expected, ThreadNice(thread.GetThread().GetThreadId()));
         record.release.Signal();
         thread.WaitForExit();
