@@ -13,6 +13,8 @@ std::atomic<int> gAllocatorIdentifier{16};
 BaseAllocator::BaseAllocator(const char* name)
     : m_Name(name)
     , m_AllocatorIdentifier(gAllocatorIdentifier.fetch_add(1) + 1)
+    , m_HeldBlocksQuery(nullptr)
+    , m_HeldBlocksContext(nullptr)
 {
 }
 

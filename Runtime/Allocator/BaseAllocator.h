@@ -56,11 +56,29 @@ public:
     virtual bool  IsActive() const { return true; }
     virtual bool  CheckIntegrity() { return true; }
 
-    virtual size_t GetAllocatedMemorySize() const     { return m_TotalAllocatedBytes.Get(); }
+    // The figures leave out the blocks held by a cache in front of the allocator (see
+    // SetHeldBlocksQuery); the peak may include them.
+    virtual size_t GetAllocatedMemorySize() const     { return Unheld(m_TotalAllocatedBytes.Get(), GetHeldBlocks().bytes); }
     virtual size_t GetReservedMemorySize() const      { return m_TotalReservedBytes.Get(); }
     virtual size_t GetPeakAllocatedMemorySize() const { return m_PeakAllocatedBytes.Get(); }
-    virtual size_t GetBookKeepingMemorySize() const   { return m_BookKeepingMemoryUsage.Get(); }
-    virtual size_t GetNumberOfAllocations() const     { return m_NumAllocations.Get(); }
+    virtual size_t GetBookKeepingMemorySize() const   { return Unheld(m_BookKeepingMemoryUsage.Get(), GetHeldBlocks().bookkeeping); }
+    virtual size_t GetNumberOfAllocations() const     { return Unheld(m_NumAllocations.Get(), GetHeldBlocks().count); }
+
+    // Blocks of this allocator that a cache in front of it keeps for reuse, not freed here: they
+    // count as freed in the figures above.
+    struct HeldBlocks
+    {
+        size_t bytes; // usable bytes
+        size_t bookkeeping;
+        size_t count;
+    };
+    typedef HeldBlocks (*HeldBlocksQuery)(const BaseAllocator& allocator, const void* context);
+    // The cache in front of the allocator reports what it holds through query (null: none).
+    void SetHeldBlocksQuery(HeldBlocksQuery query, const void* context)
+    {
+        m_HeldBlocksQuery = query;
+        m_HeldBlocksContext = context;
+    }
 
     virtual void ThreadInitialize(BaseAllocator* /*allocator*/) {} // a thread starts
     virtual void ThreadCleanup() {}                                // the calling thread ends
@@ -76,6 +94,12 @@ public:
     int         GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
 protected:
+    HeldBlocks GetHeldBlocks() const
+    {
+        return m_HeldBlocksQuery != nullptr ? m_HeldBlocksQuery(*this, m_HeldBlocksContext) : HeldBlocks{0, 0, 0};
+    }
+    // A figure less the held blocks' part, read while both may change.
+    static size_t Unheld(size_t total, size_t held) { return total > held ? total - held : 0; }
     // One more block of size bytes with bookkeeping overhead; raises the peak.
     void RegisterAllocationData(size_t size, size_t bookkeeping)
     {
@@ -105,6 +129,8 @@ protected:
     AllocatorCounter m_TotalReservedBytes;
     AllocatorCounter m_PeakAllocatedBytes;
     AllocatorCounter m_BookKeepingMemoryUsage;
+    HeldBlocksQuery m_HeldBlocksQuery;
+    const void* m_HeldBlocksContext;
 };
 
 // Reallocation by moving: a block of size from destination receives the first

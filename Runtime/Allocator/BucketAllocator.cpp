@@ -429,7 +429,7 @@ size_t BucketAllocator::GetAllocatedMemorySize() const
     size_t total = 0;
     for (size_t i = 0; i < m_Buckets.size(); ++i)
         total += CountUsed(static_cast<int>(i), false) * m_Buckets[i]->bucketSize;
-    return total;
+    return Unheld(total, GetHeldBlocks().bytes);
 }
 
 size_t BucketAllocator::GetPeakAllocatedMemorySize() const
@@ -445,7 +445,7 @@ size_t BucketAllocator::GetNumberOfAllocations() const
     size_t total = 0;
     for (size_t i = 0; i < m_Buckets.size(); ++i)
         total += CountUsed(static_cast<int>(i), false);
-    return total;
+    return Unheld(total, GetHeldBlocks().count);
 }
 
 size_t BucketAllocator::GetReservedMemorySize() const

@@ -47,10 +47,17 @@ public:
     // done.
     void*  TryAllocateCached(size_t size, int index);
     bool   TryDeallocateCached(void* pointer, int index);
-    // The bucket size of a block of any bucket allocator, read from its sub-block.
-    static size_t GetBlockBucketSize(const void* pointer)
+    // The bucket size of a block of any bucket allocator, read from the first word of its sub-block.
+    static const size_t* GetBucketSizeWord(const void* pointer)
     {
-        return *reinterpret_cast<const size_t*>(reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1));
+        return reinterpret_cast<const size_t*>(reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(kSubBlockSize - 1));
+    }
+    static size_t GetBlockBucketSize(const void* pointer) { return *GetBucketSizeWord(pointer); }
+    // Whether the pointer lies in the large block made with the allocator (Contains without the
+    // later blocks).
+    bool InFirstLargeBlock(const void* pointer) const
+    {
+        return reinterpret_cast<uintptr_t>(pointer) - m_FirstLargeBlockStart < m_FirstLargeBlockSize;
     }
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override; // null when it cannot stay a bucket block
     // Reallocates a bucket block in place while the size still fits a bucket, else moves its
@@ -222,7 +229,7 @@ inline bool BucketAllocator::TryDeallocateCached(void* pointer, int index)
 
 inline bool BucketAllocator::Contains(const void* pointer) const
 {
-    if (reinterpret_cast<uintptr_t>(pointer) - m_FirstLargeBlockStart < m_FirstLargeBlockSize)
+    if (InFirstLargeBlock(pointer))
         return true;
     const char* address = static_cast<const char*>(pointer);
     const int count = m_NumLargeBlocks.load(); // buckets grow into later blocks only once the first exists

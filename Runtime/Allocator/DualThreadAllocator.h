@@ -39,6 +39,7 @@ public:
     // The main thread's short path past the bucket step: frees the deferred blocks when some wait,
     // then allocates size bytes (alignment 16) from the main heap; null on failure.
     void*  AllocateOnMainThread(size_t size);
+    BucketAllocator* GetBucketAllocator() const { return m_BucketAllocator; } // null when there is none
     DynamicHeapAllocator* GetMainHeap() const { return m_MainHeap; }
     DynamicHeapAllocator* GetThreadHeap() const { return m_ThreadHeap; }
     // Main-heap blocks freed on other threads wait for the main thread.

@@ -289,7 +289,8 @@ void* DynamicHeapAllocator::AllocateFromPools(PoolList& list, size_t rawSize, si
         return nullptr;
 
     ++pool->liveBlocks;
-    SetRecentPool(pool);
+    if (&list == &m_SmallPools || m_SplitLimit == 0)
+        SetRecentPool(pool);
     void* block = AllocationHeader::Init(raw, size, alignment);
     RegisterAllocationData(GetPooledSize(block), kPooledBookkeeping);
     return block;

@@ -74,6 +74,19 @@ public:
     // requested size, for the heap's own thread on a heap without locking; false, with nothing
     // done, for a block of another pool, one with a root, or when its class is full.
     bool   TryDeallocateFront(void* pointer, size_t& requestedSize);
+    // Whether the block lies in the recent pool (SetRecentPool), for the heap's own thread on a
+    // heap without locking.
+    bool InRecentPool(const void* pointer) const
+    {
+        return reinterpret_cast<uintptr_t>(pointer) - m_RecentPoolStart < m_RecentPoolSize;
+    }
+    // A pooled block's usable size, in two steps for callers that choose what to read: the pool
+    // word it is read from (the block's padding as its header gives it), and the size from it.
+    static const size_t* GetPooledSizeWord(const void* block, size_t padding)
+    {
+        return static_cast<const size_t*>(static_cast<const void*>(static_cast<const uint8_t*>(block) - AllocationHeader::kSize - padding)) - 1;
+    }
+    static size_t GetPooledSizeFromWord(size_t word, size_t padding) { return tlsf_block_size_from_word(word) - padding - AllocationHeader::kSize; }
     // Frame maintenance gives the front cache back to the pools (so empty pools are released).
     void   FrameMaintenance(bool cleanup) override;
 
@@ -139,7 +152,8 @@ private:
     // Keeps a freed pooled block with that usable and requested size in the front cache; false
     // when it has no room for it.
     bool   KeepInFront(void* pointer, size_t usable, size_t requested);
-    // Remembers the pool that last served a block: the front cache takes the frees of its blocks
+    // Remembers the pool that last served a block (of the small pools in a heap with a split
+    // limit, where the smallest blocks are): the front cache takes the frees of its blocks
     // without a pool search.
     void   SetRecentPool(const Pool* pool);
     void   FlushFront();
@@ -170,7 +184,7 @@ private:
     size_t m_PoolRangeCapacity;
     FrontCache* m_Front; // once the heap has pools; changed under the lock of a heap that has one
     size_t m_FrontByteLimit; // the share of the pool size the front cache may hold
-    uintptr_t m_RecentPoolStart; // the memory of the pool that last served a block (size 0: none)
+    uintptr_t m_RecentPoolStart; // the memory of the recent pool (size 0: none)
     size_t m_RecentPoolSize;
     LargeBlockMap m_LargeBlocks;
 };
@@ -195,7 +209,8 @@ __attribute__((always_inline)) inline void* DynamicHeapAllocator::TryAllocateFro
 
 inline size_t DynamicHeapAllocator::GetPooledSize(const void* block) const
 {
-    return tlsf_block_size(AllocationHeader::GetRawStart(block)) - AllocationHeader::GetPadding(block) - AllocationHeader::kSize;
+    const size_t padding = AllocationHeader::GetPadding(block);
+    return GetPooledSizeFromWord(*GetPooledSizeWord(block, padding), padding);
 }
 
 __attribute__((always_inline)) inline bool DynamicHeapAllocator::KeepInFront(void* pointer, size_t usable, size_t requested)
@@ -224,7 +239,7 @@ __attribute__((always_inline)) inline bool DynamicHeapAllocator::KeepInFront(voi
 
 __attribute__((always_inline)) inline bool DynamicHeapAllocator::TryDeallocateFront(void* pointer, size_t& requestedSize)
 {
-    if (reinterpret_cast<uintptr_t>(pointer) - m_RecentPoolStart >= m_RecentPoolSize)
+    if (!InRecentPool(pointer))
         return false;
     if (*AllocationHeader::GetProfilerHeader(pointer) != nullptr)
         return false;

@@ -175,6 +175,7 @@ MemoryManager::MemoryManager()
     , m_Active(false)
     , m_TempAllocator(nullptr)
     , m_BucketAllocator(nullptr)
+    , m_SmallBlockHeap(nullptr)
     , m_RetiredBucketAllocator(nullptr)
     , m_RetiredAllocatorCount(0)
     , m_FallbackAllocator(nullptr)
@@ -197,6 +198,11 @@ MemoryManager::MemoryManager()
             counters.allocatedBytes.store(0, std::memory_order_relaxed);
             counters.numAllocations.store(0, std::memory_order_relaxed);
             counters.largestAllocation.store(0, std::memory_order_relaxed);
+        }
+        for (SmallBlockClass& kept : shard.smallBlocks)
+        {
+            kept.head = nullptr;
+            kept.held.store(0, std::memory_order_relaxed);
         }
     }
     for (int slot = 0; slot < kMemLabelCustomSlotCount; ++slot)
@@ -310,6 +316,12 @@ void MemoryManager::InitializeDefaultAllocators()
     m_BucketAllocator = CreateStatic<BucketAllocator>("ALLOC_BUCKET", size_t(1) << kEngineBucketShift, kEngineBucketCount, 0x1000000, 1, *this);
 #endif
     BaseAllocator* defaultAllocator = CreateDualThreadAllocator("ALLOC_DEFAULT", 0x400000, 0x100000, 1024);
+    m_SmallBlockHeap = m_MainAllocators[m_NumAllocators - 1];
+    if (m_BucketAllocator != nullptr)
+    {
+        m_BucketAllocator->SetHeldBlocksQuery(HeldSmallBucketBlocks, this);
+        m_SmallBlockHeap->SetHeldBlocksQuery(HeldSmallHeapBlocks, this);
+    }
     for (BaseAllocator*& allocator : m_LabelAllocators)
         allocator = defaultAllocator;
 
@@ -372,6 +384,7 @@ void MemoryManager::ThreadCleanup()
 
     if (!Thread::CurrentThreadIsMainThread())
     {
+        FlushSmallBlocks();
         if (MemoryProfiler* profiler = GetMemoryProfiler())
             profiler->ThreadCleanup();
         if (m_BucketAllocator != nullptr)
@@ -396,10 +409,62 @@ void MemoryManager::ThreadCleanup()
 
 void MemoryManager::FrameMaintenance(bool cleanup)
 {
+    // The kept blocks go back first, so that the heaps can release pools they empty.
+    FlushSmallBlocks();
     if (m_TempAllocator != nullptr)
         m_TempAllocator->FrameMaintenance(cleanup);
     for (int i = 0; i < m_NumAllocators; ++i)
         m_Allocators[i]->FrameMaintenance(cleanup);
+}
+
+void MemoryManager::FlushSmallBlocks()
+{
+    const int index = tLabelShardPlusOne - 1;
+    if (index < 0 || index >= kLabelShards || m_BucketAllocator == nullptr)
+        return;
+    for (int smallClass = 0; smallClass < kSmallBlockClasses; ++smallClass)
+    {
+        SmallBlockClass& kept = m_LabelShards[index].smallBlocks[smallClass];
+        while (void* block = kept.head)
+        {
+            const uint64_t* words = static_cast<const uint64_t*>(block);
+            kept.head = reinterpret_cast<void*>(words[0]);
+            AddToOwnedCount(kept.held, 0 - words[1]);
+            if (smallClass < kSmallBlockBucketClasses)
+                m_BucketAllocator->DeallocateSmall(block);
+            else
+                m_SmallBlockHeap->Deallocate(block);
+        }
+    }
+}
+
+BaseAllocator::HeldBlocks MemoryManager::HeldSmallBlocks(const MemoryManager& manager, bool bucket)
+{
+    const int first = bucket ? 0 : kSmallBlockBucketClasses;
+    const int end = bucket ? kSmallBlockBucketClasses : kSmallBlockClasses;
+    BaseAllocator::HeldBlocks held = {0, 0, 0};
+    for (int index = 0; index < kLabelShards; ++index)
+    {
+        for (int smallClass = first; smallClass < end; ++smallClass)
+        {
+            const uint64_t word = manager.m_LabelShards[index].smallBlocks[smallClass].held.load(std::memory_order_relaxed);
+            const size_t count = static_cast<uint32_t>(word);
+            held.count += count;
+            held.bytes += bucket ? count * ((smallClass + 1) << 4) : static_cast<size_t>(word >> 32);
+        }
+    }
+    held.bookkeeping = bucket ? 0 : held.count * DynamicHeapAllocator::kPooledBookkeeping;
+    return held;
+}
+
+BaseAllocator::HeldBlocks MemoryManager::HeldSmallBucketBlocks(const BaseAllocator&, const void* manager)
+{
+    return HeldSmallBlocks(*static_cast<const MemoryManager*>(manager), true);
+}
+
+BaseAllocator::HeldBlocks MemoryManager::HeldSmallHeapBlocks(const BaseAllocator&, const void* manager)
+{
+    return HeldSmallBlocks(*static_cast<const MemoryManager*>(manager), false);
 }
 
 void MemoryManager::SetTempAllocatorBlockSize(size_t size)
@@ -659,6 +724,39 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
             return DeallocateCallerHeap(pointer, label);
     }
     DeallocateFromLabel(pointer, label);
+}
+
+void* MemoryManager::TryAllocateFromAllocatorCaches(size_t size, MemLabelId label, unsigned traits)
+{
+    if ((traits & kLabelShortBucket) == 0 || size - 1 >= kEngineBucketMaxSize)
+        return (traits & kLabelShortMainHeap) != 0 && size - 1 < DynamicHeapAllocator::kFrontMaxSize ? TryAllocateMainHeapFront(size, label) : nullptr;
+    LabelCounters* counters = ShortPathCounters(label);
+    if (counters == nullptr)
+        return nullptr;
+    void* block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
+    if (block != nullptr)
+        CountOwnedAllocation(*counters, size);
+    return block;
+}
+
+void MemoryManager::DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits)
+{
+    if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))
+    {
+        LabelCounters* counters = (traits & kLabelShortBucket) != 0 ? ShortPathCounters(label) : nullptr;
+        if (counters != nullptr && *AllocationHeader::GetProfilerHeader(pointer) == nullptr)
+        {
+            const size_t size = AllocationHeader::GetRequestedSize(pointer); // the cache link takes its word
+            const int index = static_cast<int>((BucketAllocator::GetBlockBucketSize(pointer) - 1) >> kEngineBucketShift);
+            if (m_BucketAllocator->TryDeallocateCached(pointer, index))
+                return CountOwnedDeallocation(*counters, size);
+        }
+    }
+    // The other blocks of dual-thread labels: the main heap's front cache on the main thread, else
+    // the calling thread's heap.
+    else if ((traits & kLabelDualThread) != 0)
+        return DeallocateDualThreadHeapBlock(pointer, label, (traits & kLabelShortMainHeap) != 0);
+    Deallocate(pointer, label);
 }
 
 void* MemoryManager::TryAllocateMainHeapFront(size_t size, MemLabelId label)
@@ -942,6 +1040,10 @@ void MemoryManager::SetLabelTraits()
                     traits = kLabelHeaderBlocks | kLabelDualThread | (m_LogAllocations ? 0 : kLabelShortMainHeap);
                     if (m_BucketAllocator != nullptr)
                         traits |= kLabelBucketFront | (m_LogAllocations ? 0 : kLabelShortBucket);
+                    // The small-block caches keep blocks of the bucket allocator and of the
+                    // default allocator's pooled main heap.
+                    if (m_BucketAllocator != nullptr && !m_LogAllocations && m_MainAllocators[i] == m_SmallBlockHeap)
+                        traits |= kLabelShortSmallBlocks;
                 }
                 else if (allocator == m_MainAllocators[i] || allocator == m_ThreadAllocators[i])
                     traits = kLabelHeaderBlocks;

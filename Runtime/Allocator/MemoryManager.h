@@ -109,9 +109,31 @@ private:
         std::atomic<size_t> numAllocations;
         std::atomic<size_t> largestAllocation;
     };
+    // The small-block cache of a shard's thread: blocks of up to kSmallBlockMaxSize bytes that
+    // the thread freed under a label of the default allocator, kept by 16-byte class for its next
+    // requests of that class. Blocks of the bucket allocator take the classes up to its largest
+    // bucket, blocks of the default main heap (main thread only) the rest. A class holds blocks
+    // whose usable size reaches the class's size; they stay in use for their allocator, whose
+    // figures leave them out (HeldSmallBlocks).
+    enum
+    {
+        kSmallBlockMaxSize = 256,
+        kSmallBlockClasses = kSmallBlockMaxSize / 16,
+        kSmallBlockBucketClasses = 8, // the engine bucket allocator's 8 buckets of 16 bytes
+        kSmallBlocksPerClass = 64,
+    };
+    struct SmallBlockClass
+    {
+        void* head; // linked through each block's first word; the second holds its part of held
+        // The blocks held in the low 32 bits, the usable bytes of the heap blocks among them in
+        // the high ones (bucket classes keep none: their bytes follow from the count).
+        std::atomic<uint64_t> held;
+    };
+    static uint64_t SmallBlockHeld(size_t heldBytes) { return 1 + (static_cast<uint64_t>(heldBytes) << 32); }
     struct alignas(64) LabelShard
     {
         LabelCounters labels[kMemLabelBuiltinCount];
+        SmallBlockClass smallBlocks[kSmallBlockClasses];
     };
 
     // What a label's allocator is known to do, for the short paths of Allocate and Deallocate.
@@ -124,6 +146,9 @@ private:
         // thread caches, and on the main thread from the front cache of its main heap.
         kLabelShortBucket = 8,
         kLabelShortMainHeap = 16,
+        // A label of the default allocator whose small blocks the shards' small-block caches keep
+        // (no allocation is logged, the bucket allocator and pooled heaps serve it).
+        kLabelShortSmallBlocks = 32,
     };
     // Keeps every plain shard offset apart from 0, which means none.
     static const size_t kPlainShardBias = 64;
@@ -141,9 +166,31 @@ private:
         counters.allocatedBytes.store(counters.allocatedBytes.load(std::memory_order_relaxed) - requested, std::memory_order_relaxed);
         counters.numAllocations.store(counters.numAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     }
-    // The label's counters in the calling thread's own shard for a request without owner; null
-    // when the request needs the full path.
+    // The calling thread's own shard for a request without owner, and the label's counters in
+    // it; null when the request needs the full path.
+    LabelShard* ShortPathShard(MemLabelId label);
     LabelCounters* ShortPathCounters(MemLabelId label);
+    // The small-block cache's halves of the short paths: a kept block of the request's class
+    // (null when the class has none); a freed block kept in the shard's cache (false, with
+    // nothing done, when it is not a block the cache may keep or its class is full).
+    void* TryAllocateSmallBlock(LabelShard& shard, size_t size, int identifier);
+    bool  TryKeepSmallBlock(void* pointer, MemLabelId label);
+    // Keeps the block in that class of the shard's cache, its usable size counted as heldBytes
+    // (0 for bucket blocks, whose classes' bytes follow from their counts); false, with nothing
+    // done, when the class is full or the block has a root.
+    bool  KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes, int identifier);
+    // The short paths past the small-block caches, for labels with these traits: a block of the
+    // thread's bucket cache or of the main heap's front cache, counted (null, with nothing done,
+    // for the full path); a free into one of them, else through Deallocate.
+    void* TryAllocateFromAllocatorCaches(size_t size, MemLabelId label, unsigned traits);
+    void  DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits);
+    // Frees the blocks the calling thread's small-block cache keeps through their allocators.
+    void  FlushSmallBlocks();
+    // What the small-block caches keep of the bucket allocator or of the default main heap,
+    // summed over the shards; the two as queries of those allocators.
+    static BaseAllocator::HeldBlocks HeldSmallBlocks(const MemoryManager& manager, bool bucket);
+    static BaseAllocator::HeldBlocks HeldSmallBucketBlocks(const BaseAllocator& allocator, const void* manager);
+    static BaseAllocator::HeldBlocks HeldSmallHeapBlocks(const BaseAllocator& allocator, const void* manager);
 
     // One block more or fewer in the label's statistics, in the calling thread's shard.
     void CountAllocation(int identifier, size_t requested);
@@ -171,10 +218,10 @@ private:
     void* AllocateFromLabel(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     // The short path of a scratch block's free: false, with nothing done, when it cannot serve it.
     bool TryDeallocateScratch(void* pointer);
-    // The heap halves of the short paths, apart so that the bucket halves need no stack frame: on
-    // the main thread, a block of the label's main heap's front cache (null when there is none);
-    // a block of a dual-thread label past the bucket allocator freed into that front cache when
-    // the short paths may serve the label, else through the calling thread's heap.
+    // The heap halves of the short paths past the small-block caches: on the main thread, a block
+    // of the label's main heap's front cache (null when there is none); a block of a dual-thread
+    // label past the bucket allocator freed into that front cache when the short paths may serve
+    // the label, else through the calling thread's heap.
     void* TryAllocateMainHeapFront(size_t size, MemLabelId label);
     void  DeallocateDualThreadHeapBlock(void* pointer, MemLabelId label, bool shortPath);
     // The calling thread's stack allocator's part of Allocate.
@@ -199,6 +246,7 @@ private:
     bool m_Active;
     TLSAllocator* m_TempAllocator;
     BucketAllocator* m_BucketAllocator;
+    DynamicHeapAllocator* m_SmallBlockHeap; // the default allocator's main heap
     BucketAllocator* m_RetiredBucketAllocator;
     int m_RetiredAllocatorCount;
     DynamicHeapAllocator* m_FallbackAllocator;

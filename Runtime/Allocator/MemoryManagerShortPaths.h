@@ -3,10 +3,10 @@
 // The entry points' short paths, inline for the two files that serve them (the labelled entry
 // points, which the global operator new and delete share, and the manager's own dispatch): a
 // scratch block of the calling thread's stack, or, for a label that needs no owner and no log
-// line, a block of the thread's bucket cache or (on the main thread) of the front cache of its
-// dual-thread allocator's main heap, counted in the thread's statistics shard. An allocation they
-// cannot serve returns null without a change, for the full path; a free they cannot serve ends
-// in Deallocate.
+// line, a block of the thread's small-block cache (labels of the default allocator), counted in
+// the thread's statistics shard. Past them, out of line, the thread's bucket cache and (on the
+// main thread) the front cache of the label's main heap. An allocation they cannot serve returns
+// null without a change, for the full path; a free they cannot serve ends in Deallocate.
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BucketAllocator.h"
@@ -34,13 +34,18 @@ static_assert(kEngineBucketCount <= BucketAllocator::kMaxCachedBuckets, "every e
 // thread claims a shard).
 extern __thread size_t tPlainLabelShardOffset;
 
-inline MemoryManager::LabelCounters* MemoryManager::ShortPathCounters(MemLabelId label)
+inline MemoryManager::LabelShard* MemoryManager::ShortPathShard(MemLabelId label)
 {
     const size_t offset = tPlainLabelShardOffset;
     if (offset == 0 || label.rootReference != nullptr || GetMemoryProfiler() == nullptr)
         return nullptr;
-    char* shard = reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias);
-    return &reinterpret_cast<LabelShard*>(shard)->labels[label.identifier];
+    return reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
+}
+
+inline MemoryManager::LabelCounters* MemoryManager::ShortPathCounters(MemLabelId label)
+{
+    LabelShard* shard = ShortPathShard(label);
+    return shard != nullptr ? &shard->labels[label.identifier] : nullptr;
 }
 
 // Whether the caller is the main thread, known without a system call: a thread whose id is not
@@ -49,6 +54,90 @@ inline bool IsKnownMainThread()
 {
     const ThreadId id = tCurrentThreadId;
     return id != 0 && id == Thread::mainThreadId.load(std::memory_order_relaxed);
+}
+
+// Plain stores and loads of a shard's count, which only its thread changes.
+inline void AddToOwnedCount(std::atomic<uint64_t>& count, uint64_t delta)
+{
+    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock(LabelShard& shard, size_t size, int identifier)
+{
+    SmallBlockClass& kept = shard.smallBlocks[(size - 1) >> 4];
+    uint64_t* words = static_cast<uint64_t*>(kept.head);
+    if (words == nullptr)
+        return nullptr;
+    kept.head = reinterpret_cast<void*>(words[0]);
+    AddToOwnedCount(kept.held, 0 - words[1]);
+    // The header keeps its padding and its null root word; the size word of a bucket block is
+    // read by threads popping a stale snapshot of the bucket's shared list.
+    uint64_t* sizeWord = words - 2;
+    const uint64_t header = __atomic_load_n(sizeWord, __ATOMIC_RELAXED);
+    __atomic_store_n(sizeWord, (static_cast<uint64_t>(size) << 1) | (header & 1), __ATOMIC_RELAXED);
+    CountOwnedAllocation(shard.labels[identifier], size);
+    return words;
+}
+
+// AllocationHeader::GetPadding without a branch on whether the block has padding, which half the
+// pooled blocks have: the word read is the padding length or the header's size word.
+inline size_t GetPaddingWithoutBranch(const uint64_t* block)
+{
+    const uint64_t header = __atomic_load_n(&block[-2], __ATOMIC_RELAXED);
+    uintptr_t mask = uintptr_t(0) - static_cast<uintptr_t>(header & 1);
+    __asm__("" : "+r"(mask)); // keeps the mask arithmetic from becoming a branch
+    const uint64_t* word = reinterpret_cast<const uint64_t*>(reinterpret_cast<uintptr_t>(&block[-2]) - (mask & 8));
+    return static_cast<size_t>(*word) & mask;
+}
+
+__attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes,
+                                                                 int identifier)
+{
+    SmallBlockClass& kept = shard.smallBlocks[smallClass];
+    uint64_t* words = static_cast<uint64_t*>(pointer);
+    const uint64_t held = kept.held.load(std::memory_order_relaxed);
+    if (static_cast<uint32_t>(held) >= kSmallBlocksPerClass || words[-1] != 0)
+        return false;
+    const size_t requested = static_cast<size_t>(__atomic_load_n(&words[-2], __ATOMIC_RELAXED) >> 1);
+    const uint64_t part = SmallBlockHeld(heldBytes);
+    words[0] = reinterpret_cast<uint64_t>(kept.head);
+    words[1] = part;
+    kept.head = words;
+    kept.held.store(held + part, std::memory_order_relaxed);
+    CountOwnedDeallocation(shard.labels[identifier], requested);
+    return true;
+}
+
+__attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void* pointer, MemLabelId label)
+{
+    LabelShard* shard = ShortPathShard(label);
+    if (shard == nullptr)
+        return false;
+    // The block's owner is known from its address alone: the bucket allocator's large block, or
+    // on the main thread the main heap's most recent pool. Every other block takes the long way.
+    if (m_BucketAllocator->InFirstLargeBlock(pointer))
+    {
+        // The bucket's class from its sub-block, which stays cached, not from the block's own
+        // header: the free's stores then wait on no read of the block. A bucket class holds
+        // blocks of its bucket alone, so its bytes are known from its count.
+        const size_t smallClass = (BucketAllocator::GetBlockBucketSize(pointer) - 1) >> 4;
+        return KeepSmallBlock(*shard, smallClass, pointer, 0, label.identifier);
+    }
+    if (IsKnownMainThread() && m_SmallBlockHeap->InRecentPool(pointer))
+    {
+        // The class of the request, when the block fills it (nearly every block does: the
+        // pools' alignment slack exceeds the rounding to a class); heap blocks take the classes
+        // above the bucket classes. The class comes from the request's size alone, so that the
+        // free's stores wait on one read of the block.
+        const uint64_t* words = static_cast<const uint64_t*>(pointer);
+        const size_t padding = GetPaddingWithoutBranch(words);
+        const size_t usable = DynamicHeapAllocator::GetPooledSizeFromWord(*DynamicHeapAllocator::GetPooledSizeWord(pointer, padding), padding);
+        const size_t smallClass = (AllocationHeader::GetRequestedSize(pointer) - 1) >> 4;
+        if (smallClass - kSmallBlockBucketClasses >= size_t(kSmallBlockClasses - kSmallBlockBucketClasses) || usable < (smallClass + 1) << 4)
+            return false;
+        return KeepSmallBlock(*shard, smallClass, pointer, usable, label.identifier);
+    }
+    return false;
 }
 
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
@@ -63,15 +152,14 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBloc
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || alignment > 16)
         return nullptr;
     const unsigned traits = m_LabelTraits[identifier];
-    if ((traits & kLabelShortBucket) == 0 || size - 1 >= kEngineBucketMaxSize)
-        return (traits & kLabelShortMainHeap) != 0 && size - 1 < DynamicHeapAllocator::kFrontMaxSize ? TryAllocateMainHeapFront(size, label) : nullptr;
-    LabelCounters* counters = ShortPathCounters(label);
-    if (counters == nullptr)
-        return nullptr;
-    void* block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
-    if (block != nullptr)
-        CountOwnedAllocation(*counters, size);
-    return block;
+    if ((traits & kLabelShortSmallBlocks) != 0 && size - 1 < kSmallBlockMaxSize)
+    {
+        LabelShard* shard = ShortPathShard(label);
+        void* block = shard != nullptr ? TryAllocateSmallBlock(*shard, size, static_cast<int>(identifier)) : nullptr;
+        if (__builtin_expect(block != nullptr, 1))
+            return block;
+    }
+    return TryAllocateFromAllocatorCaches(size, label, traits);
 }
 
 __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateScratch(void* pointer)
@@ -92,20 +180,7 @@ __attribute__((always_inline)) inline void MemoryManager::DeallocateWithShortPat
         return;
     }
     const unsigned traits = identifier < static_cast<unsigned>(kMemLabelBuiltinCount) ? m_LabelTraits[identifier] : 0;
-    if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))
-    {
-        LabelCounters* counters = (traits & kLabelShortBucket) != 0 ? ShortPathCounters(label) : nullptr;
-        if (counters != nullptr && *AllocationHeader::GetProfilerHeader(pointer) == nullptr)
-        {
-            const size_t size = AllocationHeader::GetRequestedSize(pointer); // the cache link takes its word
-            const int index = static_cast<int>((BucketAllocator::GetBlockBucketSize(pointer) - 1) >> kEngineBucketShift);
-            if (m_BucketAllocator->TryDeallocateCached(pointer, index))
-                return CountOwnedDeallocation(*counters, size);
-        }
-    }
-    // The other blocks of dual-thread labels: the main heap's front cache on the main thread, else
-    // the calling thread's heap.
-    else if ((traits & kLabelDualThread) != 0)
-        return DeallocateDualThreadHeapBlock(pointer, label, (traits & kLabelShortMainHeap) != 0);
-    Deallocate(pointer, label);
+    if ((traits & kLabelShortSmallBlocks) != 0 && __builtin_expect(TryKeepSmallBlock(pointer, label), 1))
+        return;
+    DeallocateThroughAllocatorCaches(pointer, label, traits);
 }

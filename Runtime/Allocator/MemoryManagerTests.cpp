@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/DualThreadAllocator.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/ExternalAllocations.h"
@@ -10,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -268,6 +271,86 @@ TEST(MemoryManager, MainThreadBlocksOfEverySizeKeepLabelAndAllocatorCountsExact)
     const size_t used = allocator->GetAllocatedMemorySize();
     manager.FrameMaintenance(false);
     EXPECT_EQ(used, allocator->GetAllocatedMemorySize());
+}
+
+TEST(MemoryManager, SmallBlocksKeptForReuseLeaveLabelAndAllocatorFiguresExact)
+{
+    // Freed small blocks wait in the freeing thread's cache for the next request of their class.
+    // Every class, more blocks than a class keeps, blocks with padding, freed on this thread and
+    // on another, then taken again: each block holds its whole request, and the figures of the
+    // label and of both allocators behind it are exact throughout.
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    BaseAllocator* buckets = heaps->GetBucketAllocator();
+    if (buckets == nullptr)
+        buckets = heaps;
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Case cases[] = {{1, 16}, {16, 16}, {17, 16}, {100, 16}, {128, 16}, {129, 16}, {145, 16}, {200, 64}, {256, 16}};
+    const size_t kBlocksPerCase = 100;
+    std::vector<unsigned char*> blocks;
+    std::vector<size_t> sizes;
+    blocks.reserve(std::size(cases) * kBlocksPerCase);
+    sizes.reserve(std::size(cases) * kBlocksPerCase);
+    // The main heap's queue of blocks freed on other threads (in the thread heap) is made at the
+    // first such free and grows to the most it held: made here large enough for the test.
+    for (size_t i = 0; i < blocks.capacity(); ++i)
+        blocks.push_back(static_cast<unsigned char*>(malloc_internal(200, 16, kMemAI, 0, __FILE__, __LINE__)));
+    std::thread([&] {
+        for (unsigned char* block : blocks)
+            free_alloc_internal(block, kMemAI);
+    }).join();
+    blocks.clear();
+    manager.FrameMaintenance(false);
+    auto figures = [&] {
+        return std::array<size_t, 7>{manager.GetAllocatedMemory(kMemAI), manager.GetNumberOfAllocations(kMemAI), heaps->GetAllocatedMemorySize(),
+                                   heaps->GetNumberOfAllocations(), heaps->GetBookKeepingMemorySize(), buckets->GetAllocatedMemorySize(),
+                                   buckets->GetNumberOfAllocations()};
+    };
+    const std::array<size_t, 7> before = figures(); // on the stack: the figures include every heap block
+    for (bool halfOnAWorker : {false, true})
+    {
+        size_t bytes = 0;
+        for (const Case& test : cases)
+        {
+            for (size_t i = 0; i < kBlocksPerCase; ++i)
+            {
+                unsigned char* block = static_cast<unsigned char*>(malloc_internal(test.size, test.alignment, kMemAI, 0, __FILE__, __LINE__));
+                ASSERT_NE(nullptr, block);
+                EXPECT_TRUE(IsAligned(block, test.alignment));
+                EXPECT_EQ(test.size, heaps->GetRequestedPtrSize(block));
+                std::memset(block, static_cast<int>(blocks.size() & 0xFF), test.size);
+                blocks.push_back(block);
+                sizes.push_back(test.size);
+                bytes += test.size;
+            }
+        }
+        EXPECT_EQ(before[0] + bytes, manager.GetAllocatedMemory(kMemAI));
+        EXPECT_EQ(before[1] + blocks.size(), manager.GetNumberOfAllocations(kMemAI));
+        for (size_t i = 0; i < blocks.size(); ++i)
+            EXPECT_EQ(sizes[i], static_cast<size_t>(std::count(blocks[i], blocks[i] + sizes[i], static_cast<unsigned char>(i & 0xFF)))) << sizes[i];
+        const size_t onThisThread = halfOnAWorker ? blocks.size() / 2 : blocks.size();
+        for (size_t i = 0; i < onThisThread; ++i)
+            free_alloc_internal(blocks[i], kMemAI);
+        std::thread([&] {
+            for (size_t i = onThisThread; i < blocks.size(); ++i)
+                free_alloc_internal(blocks[i], kMemAI);
+        }).join();
+        manager.FrameMaintenance(false); // main-heap blocks freed on the worker wait for this
+        EXPECT_EQ(before, figures()) << (halfOnAWorker ? "half freed on a worker" : "freed here");
+        blocks.clear();
+        sizes.clear();
+    }
+    // A bucket block shrunk in place keeps its bucket's size.
+    void* shrunk = realloc_internal(malloc_internal(120, 16, kMemAI, 0, __FILE__, __LINE__), 20, 16, kMemAI, 0, __FILE__, __LINE__);
+    free_alloc_internal(shrunk, kMemAI);
+    void* again = malloc_internal(120, 16, kMemAI, 0, __FILE__, __LINE__);
+    std::memset(again, 0x5A, 120);
+    free_alloc_internal(again, kMemAI);
+    EXPECT_EQ(before, figures());
 }
 
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackUsesTheJobAllocator)
