@@ -121,6 +121,27 @@ TEST_F(Buckets, StatisticsFollowLiveBlocks)
     m_Allocator.Deallocate(b);
 }
 
+TEST_F(Buckets, FiguresLeaveOutTheBlocksACacheInFrontHolds)
+{
+    // A cache in front of the allocator keeps a freed block without freeing it here: the figures
+    // count it as freed (the peak keeps it), and never drop below zero while both change.
+    void* a = m_Allocator.Allocate(10, 16);
+    void* b = m_Allocator.Allocate(100, 16);
+    BaseAllocator::HeldBlocks held = {112, 0, 1};
+    m_Allocator.SetHeldBlocksQuery([](const BaseAllocator&, const void* context) { return *static_cast<const BaseAllocator::HeldBlocks*>(context); },
+                                   &held);
+    EXPECT_EQ(16u, m_Allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(1u, m_Allocator.GetNumberOfAllocations());
+    EXPECT_EQ(16u + 112u, m_Allocator.GetPeakAllocatedMemorySize());
+    held = {1000, 0, 5};
+    EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
+    m_Allocator.SetHeldBlocksQuery(nullptr, nullptr);
+    EXPECT_EQ(16u + 112u, m_Allocator.GetAllocatedMemorySize());
+    m_Allocator.Deallocate(a);
+    m_Allocator.Deallocate(b);
+}
+
 TEST_F(Buckets, ReallocateStaysInPlaceWithinTheBucket)
 {
     char* block = static_cast<char*>(m_Allocator.Allocate(20, 16));

@@ -29,6 +29,32 @@ protected:
 INSTANTIATE_TEST_SUITE_P(LockedAndUnlocked, PooledHeap, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Locked" : "Unlocked"; });
 
+TEST_P(PooledHeap, FiguresLeaveOutTheBlocksACacheInFrontHolds)
+{
+    // A cache in front of the heap keeps a freed block without freeing it here: the figures count
+    // it as freed (the peak keeps it), and never drop below zero while both change.
+    void* kept = m_Heap.Allocate(200, 16);
+    void* live = m_Heap.Allocate(300, 16);
+    const size_t bytes = m_Heap.GetAllocatedMemorySize();
+    const size_t bookkeeping = m_Heap.GetBookKeepingMemorySize();
+    const size_t peak = m_Heap.GetPeakAllocatedMemorySize();
+    BaseAllocator::HeldBlocks held = {m_Heap.GetPtrSize(kept), DynamicHeapAllocator::kPooledBookkeeping, 1};
+    m_Heap.SetHeldBlocksQuery([](const BaseAllocator&, const void* context) { return *static_cast<const BaseAllocator::HeldBlocks*>(context); },
+                              &held);
+    EXPECT_EQ(bytes - m_Heap.GetPtrSize(kept), m_Heap.GetAllocatedMemorySize());
+    EXPECT_EQ(bookkeeping - DynamicHeapAllocator::kPooledBookkeeping, m_Heap.GetBookKeepingMemorySize());
+    EXPECT_EQ(1u, m_Heap.GetNumberOfAllocations());
+    EXPECT_EQ(peak, m_Heap.GetPeakAllocatedMemorySize());
+    held = {bytes + 1, bookkeeping + 1, 3};
+    EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, m_Heap.GetBookKeepingMemorySize());
+    EXPECT_EQ(0u, m_Heap.GetNumberOfAllocations());
+    m_Heap.SetHeldBlocksQuery(nullptr, nullptr);
+    EXPECT_EQ(bytes, m_Heap.GetAllocatedMemorySize());
+    m_Heap.Deallocate(kept);
+    m_Heap.Deallocate(live);
+}
+
 TEST_P(PooledHeap, AQuarterOfThePoolSizeBecomesALargeBlock)
 {
     void* large = m_Heap.Allocate(kPoolSize / 4, 16);
