@@ -384,7 +384,7 @@ void MemoryManager::ThreadCleanup()
 
     if (!Thread::CurrentThreadIsMainThread())
     {
-        FlushSmallBlocks();
+        FlushSmallBlocks(0);
         if (MemoryProfiler* profiler = GetMemoryProfiler())
             profiler->ThreadCleanup();
         if (m_BucketAllocator != nullptr)
@@ -409,20 +409,20 @@ void MemoryManager::ThreadCleanup()
 
 void MemoryManager::FrameMaintenance(bool cleanup)
 {
-    // The kept blocks go back first, so that the heaps can release pools they empty.
-    FlushSmallBlocks();
+    // The kept heap blocks go back first, so that the heap can release pools they empty.
+    FlushSmallBlocks(kSmallBlockBucketClasses);
     if (m_TempAllocator != nullptr)
         m_TempAllocator->FrameMaintenance(cleanup);
     for (int i = 0; i < m_NumAllocators; ++i)
         m_Allocators[i]->FrameMaintenance(cleanup);
 }
 
-void MemoryManager::FlushSmallBlocks()
+void MemoryManager::FlushSmallBlocks(int firstClass)
 {
     const int index = tLabelShardPlusOne - 1;
     if (index < 0 || index >= kLabelShards || m_BucketAllocator == nullptr)
         return;
-    for (int smallClass = 0; smallClass < kSmallBlockClasses; ++smallClass)
+    for (int smallClass = firstClass; smallClass < kSmallBlockClasses; ++smallClass)
     {
         SmallBlockClass& kept = m_LabelShards[index].smallBlocks[smallClass];
         while (void* block = kept.head)

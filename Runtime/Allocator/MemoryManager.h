@@ -184,8 +184,9 @@ private:
     // for the full path); a free into one of them, else through Deallocate.
     void* TryAllocateFromAllocatorCaches(size_t size, MemLabelId label, unsigned traits);
     void  DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits);
-    // Frees the blocks the calling thread's small-block cache keeps through their allocators.
-    void  FlushSmallBlocks();
+    // Frees the blocks that the calling thread's small-block cache keeps in the classes from
+    // firstClass on through their allocators.
+    void  FlushSmallBlocks(int firstClass);
     // What the small-block caches keep of the bucket allocator or of the default main heap,
     // summed over the shards; the two as queries of those allocators.
     static BaseAllocator::HeldBlocks HeldSmallBlocks(const MemoryManager& manager, bool bucket);
