@@ -316,6 +316,7 @@ void MemoryManager::InitializeDefaultAllocators()
     m_BucketAllocator = CreateStatic<BucketAllocator>("ALLOC_BUCKET", size_t(1) << kEngineBucketShift, kEngineBucketCount, 0x1000000, 1, *this);
 #endif
     BaseAllocator* defaultAllocator = CreateDualThreadAllocator("ALLOC_DEFAULT", 0x400000, 0x100000, 1024);
+    static_assert(kSmallBlockBucketClasses == kEngineBucketCount && kEngineBucketShift == 4, "a small-block class per engine bucket");
     m_SmallBlockHeap = m_MainAllocators[m_NumAllocators - 1];
     if (m_BucketAllocator != nullptr)
     {

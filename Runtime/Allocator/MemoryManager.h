@@ -114,7 +114,8 @@ private:
     // requests of that class. Blocks of the bucket allocator take the classes up to its largest
     // bucket, blocks of the default main heap (main thread only) the rest. A class holds blocks
     // whose usable size reaches the class's size; they stay in use for their allocator, whose
-    // figures leave them out (HeldSmallBlocks).
+    // figures leave them out (HeldSmallBlocks). Frame maintenance gives the heap blocks back, so
+    // that pools can empty; a thread's cleanup gives back all of its own.
     enum
     {
         kSmallBlockMaxSize = 256,
