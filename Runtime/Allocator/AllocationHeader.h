@@ -54,11 +54,15 @@ inline void Reuse(void* block, size_t size)
 
 // The size requested for the block.
 inline size_t GetRequestedSize(const void* block) { return static_cast<size_t>(static_cast<const uint64_t*>(block)[-2] >> 1); }
-// The padding bytes in front of the header.
+// The padding bytes in front of the header. Half the pooled blocks have padding, so a branch on
+// it would be mispredicted: the word read is the padding length or the size word itself.
 inline size_t GetPadding(const void* block)
 {
     const uint64_t* words = static_cast<const uint64_t*>(block);
-    return (words[-2] & 1) != 0 ? static_cast<size_t>(words[-3]) : 0;
+    const uint64_t padded = __atomic_load_n(&words[-2], __ATOMIC_RELAXED) & 1;
+    uint64_t mask = 0 - padded;
+    __asm__("" : "+r"(mask)); // keeps the mask arithmetic from becoming a branch
+    return static_cast<size_t>(__atomic_load_n(&words[-2] - padded, __ATOMIC_RELAXED) & mask);
 }
 // The start of the block's raw region.
 inline void* GetRawStart(const void* block)

@@ -80,13 +80,8 @@ public:
     {
         return reinterpret_cast<uintptr_t>(pointer) - m_RecentPoolStart < m_RecentPoolSize;
     }
-    // A pooled block's usable size, in two steps for callers that choose what to read: the pool
-    // word it is read from (the block's padding as its header gives it), and the size from it.
-    static const size_t* GetPooledSizeWord(const void* block, size_t padding)
-    {
-        return static_cast<const size_t*>(static_cast<const void*>(static_cast<const uint8_t*>(block) - AllocationHeader::kSize - padding)) - 1;
-    }
-    static size_t GetPooledSizeFromWord(size_t word, size_t padding) { return tlsf_block_size_from_word(word) - padding - AllocationHeader::kSize; }
+    // A pooled block's usable size, from its header and its pool's size word.
+    static size_t GetPooledSize(const void* block);
     // Frame maintenance gives the front cache back to the pools (so empty pools are released).
     void   FrameMaintenance(bool cleanup) override;
 
@@ -162,7 +157,6 @@ private:
     void*  AllocateFromPools(PoolList& list, size_t rawSize, size_t size, size_t alignment);
     Pool*  CreatePool(PoolList& list, size_t size);
     void*  AllocateLargeBlock(size_t size, size_t alignment);
-    size_t GetPooledSize(const void* block) const;
     void   ReleasePool(Pool* pool);
     // Registers the pool's memory for FindPool; false when the register cannot grow.
     bool   AddPoolRange(Pool* pool);
@@ -207,10 +201,10 @@ __attribute__((always_inline)) inline void* DynamicHeapAllocator::TryAllocateFro
     return words;
 }
 
-inline size_t DynamicHeapAllocator::GetPooledSize(const void* block) const
+inline size_t DynamicHeapAllocator::GetPooledSize(const void* block)
 {
     const size_t padding = AllocationHeader::GetPadding(block);
-    return GetPooledSizeFromWord(*GetPooledSizeWord(block, padding), padding);
+    return tlsf_block_size(static_cast<const uint8_t*>(block) - AllocationHeader::kSize - padding) - padding - AllocationHeader::kSize;
 }
 
 __attribute__((always_inline)) inline bool DynamicHeapAllocator::KeepInFront(void* pointer, size_t usable, size_t requested)

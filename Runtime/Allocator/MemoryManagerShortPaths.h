@@ -79,17 +79,6 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock
     return words;
 }
 
-// AllocationHeader::GetPadding without a branch on whether the block has padding, which half the
-// pooled blocks have: the word read is the padding length or the header's size word.
-inline size_t GetPaddingWithoutBranch(const uint64_t* block)
-{
-    const uint64_t header = __atomic_load_n(&block[-2], __ATOMIC_RELAXED);
-    uintptr_t mask = uintptr_t(0) - static_cast<uintptr_t>(header & 1);
-    __asm__("" : "+r"(mask)); // keeps the mask arithmetic from becoming a branch
-    const uint64_t* word = reinterpret_cast<const uint64_t*>(reinterpret_cast<uintptr_t>(&block[-2]) - (mask & 8));
-    return static_cast<size_t>(*word) & mask;
-}
-
 __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes,
                                                                  int identifier)
 {
@@ -129,9 +118,7 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void
         // pools' alignment slack exceeds the rounding to a class); heap blocks take the classes
         // above the bucket classes. The class comes from the request's size alone, so that the
         // free's stores wait on one read of the block.
-        const uint64_t* words = static_cast<const uint64_t*>(pointer);
-        const size_t padding = GetPaddingWithoutBranch(words);
-        const size_t usable = DynamicHeapAllocator::GetPooledSizeFromWord(*DynamicHeapAllocator::GetPooledSizeWord(pointer, padding), padding);
+        const size_t usable = DynamicHeapAllocator::GetPooledSize(pointer);
         const size_t smallClass = (AllocationHeader::GetRequestedSize(pointer) - 1) >> 4;
         if (smallClass - kSmallBlockBucketClasses >= size_t(kSmallBlockClasses - kSmallBlockBucketClasses) || usable < (smallClass + 1) << 4)
             return false;

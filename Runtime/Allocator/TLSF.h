@@ -35,12 +35,10 @@ void*  tlsf_memalign(tlsf_t tlsf, size_t alignment, size_t size);
 void   tlsf_free(tlsf_t tlsf, void* pointer);
 // Resizes in place when the next block allows, else moves; null pointer allocates, size 0 frees.
 void*  tlsf_realloc(tlsf_t tlsf, void* pointer, size_t alignment, size_t size);
-// A block's usable size from the size word in front of it: the word without its two flag bits.
-inline size_t tlsf_block_size_from_word(size_t word) { return word & ~size_t(3); }
-// The block's usable size (0 for null).
+// The block's usable size (0 for null): the size word in front of it without its two flag bits.
 inline size_t tlsf_block_size(const void* pointer)
 {
-    return pointer != nullptr ? tlsf_block_size_from_word(static_cast<const size_t*>(pointer)[-1]) : 0;
+    return pointer != nullptr ? static_cast<const size_t*>(pointer)[-1] & ~size_t(3) : 0;
 }
 // The number of inconsistencies found in the pool (0 = sound).
 int    tlsf_check(tlsf_t tlsf);
