@@ -6,4 +6,7 @@ set(TOLVA_SCENARIO_EXPECTED_FAILURES
     # scene's integration, preferences across processes, the splash's busy loop, signals at
     # start-up, logs on a full disk)"
     LifeCycle           # no OnDisable and OnDestroy at quit
+    # No issue yet: a script field that refers to an object stored later in the scene file is
+    # read as null.
+    ForwardReference
 )

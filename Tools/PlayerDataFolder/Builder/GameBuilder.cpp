@@ -163,17 +163,19 @@ public:
             error = "the scripting runtime of " + folder.string() + " could not be started";
             return false;
         }
-        if (!AddGlobalManagers(error))
+        // The managers are made first: awake, the scripting manager has the game's assemblies
+        // before any script or script component exists.
+        std::vector<SerializedFileWriter::File> files;
+        if (!AddGlobalManagers(error) || !m_Objects.Build(files, error))
             return false;
         for (size_t i = 0; i < m_Game.scenes.size(); ++i)
         {
             if (!AddScene(i, error))
                 return false;
             BuiltFile& shared = m_Objects.AddFile("sharedassets" + std::to_string(i) + ".assets", "", false);
-            if (!m_Objects.AddObject(shared, "PreloadData", 1, Fields(), nullptr, 0, error))
+            if (m_Objects.AddObject(shared, "PreloadData", 1, Fields(), nullptr, 0, error) == nullptr)
                 return false;
         }
-        std::vector<SerializedFileWriter::File> files;
         if (!m_Objects.Build(files, error))
             return false;
         for (size_t i = 0; i < files.size(); ++i)
@@ -221,11 +223,15 @@ private:
                 }
                 fields.members.insert(fields.members.end(), given->members.begin(), given->members.end());
             }
-            if (!m_Objects.AddObject(file, className, slot + 1, std::move(fields), &m_Game.game, given != nullptr ? given->offset : 0, error))
+            BuiltObject* manager = m_Objects.AddObject(file, className, slot + 1, std::move(fields), &m_Game.game,
+                                                       given != nullptr ? given->offset : 0, error);
+            if (manager == nullptr)
                 return false;
+            // Awake, the scripting manager loads the game's assemblies, which the scripts need.
+            manager->awaken = className == "MonoManager";
         }
         BuiltFile& assets = m_Objects.AddFile("globalgamemanagers.assets", "", false);
-        return m_Objects.AddObject(assets, "PreloadData", 1, Fields(), nullptr, 0, error);
+        return m_Objects.AddObject(assets, "PreloadData", 1, Fields(), nullptr, 0, error) != nullptr;
     }
 
     // What the builder itself knows of a manager: the scene list, the assemblies.
@@ -325,6 +331,7 @@ private:
             AddSceneDefaults(className->text, fields);
             if (className->text == "GameObject")
                 NameComponentClasses(objects, fields);
+            int64_t scriptIdentifier = 0;
             if (script != nullptr)
             {
                 if (className->text != "MonoBehaviour" || script->kind != JSONValue::kString || script->text.empty())
@@ -338,10 +345,18 @@ private:
                     scripts.emplace_back(script->text, --nextScript);
                     known = scripts.end() - 1;
                 }
-                fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_Script"), Reference(known->second)));
+                scriptIdentifier = known->second;
+                fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_Script"), Reference(scriptIdentifier)));
             }
-            if (!m_Objects.AddObject(file, className->text, id->integer, std::move(fields), &scene, description.offset, error))
+            BuiltObject* object = m_Objects.AddObject(file, className->text, id->integer, std::move(fields), &scene, description.offset, error);
+            if (object == nullptr)
                 return false;
+            if (script != nullptr)
+            {
+                object->scriptClass = script->text;
+                object->scriptOffset = script->offset;
+                object->scriptIdentifier = scriptIdentifier;
+            }
         }
         for (const auto& script : scripts)
         {
@@ -352,8 +367,11 @@ private:
             fields.members.emplace_back("m_ClassName", String(name));
             fields.members.emplace_back("m_Namespace", String(dot == std::string::npos ? "" : script.first.substr(0, dot)));
             fields.members.emplace_back("m_AssemblyName", String(kGameAssembly));
-            if (!m_Objects.AddObject(file, "MonoScript", script.second, std::move(fields), nullptr, 0, error))
+            // Awake, a script finds its class for the script components read after it.
+            BuiltObject* object = m_Objects.AddObject(file, "MonoScript", script.second, std::move(fields), nullptr, 0, error);
+            if (object == nullptr)
                 return false;
+            object->awaken = true;
         }
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tools/PlayerDataFolder/Builder/TypeTreeValues.h"
@@ -13,6 +14,14 @@ namespace GameBuilder
 namespace
 {
 const TransferInstructionFlags kFileTransfer = kNeedsInstanceIDRemapping;
+
+bool SameTree(const std::vector<SerializedFileWriter::TreeNode>& a, const std::vector<SerializedFileWriter::TreeNode>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SerializedFileWriter::TreeNode& x, const SerializedFileWriter::TreeNode& y) {
+        return x.type == y.type && x.name == y.name && x.byteSize == y.byteSize && x.index == y.index && x.isArray == y.isArray &&
+               x.version == y.version && x.metaFlag == y.metaFlag && x.level == y.level;
+    });
+}
 
 void ConvertTree(const TypeTree& tree, std::vector<SerializedFileWriter::TreeNode>& nodes)
 {
@@ -125,17 +134,18 @@ public:
     {
         return file.renumbered ? int64_t(&object - file.objects.data()) + 1 : object.localIdentifier;
     }
-
-private:
-    std::string Error(size_t offset, const std::string& message) const
-    {
-        return m_Source != nullptr ? ErrorAt(*m_Source, offset, message) : m_File.name + ": " + message;
-    }
+    // The object of that id in the description, or null.
     static const BuiltObject* FindObject(const BuiltFile& file, int64_t localIdentifier)
     {
         const auto found = std::lower_bound(file.objects.begin(), file.objects.end(), localIdentifier,
                                             [](const BuiltObject& object, int64_t id) { return object.localIdentifier < id; });
         return found != file.objects.end() && found->localIdentifier == localIdentifier ? &*found : nullptr;
+    }
+
+private:
+    std::string Error(size_t offset, const std::string& message) const
+    {
+        return m_Source != nullptr ? ErrorAt(*m_Source, offset, message) : m_File.name + ": " + message;
     }
     static const BuiltObject* FindStoredObject(const BuiltFile& file, int64_t stored)
     {
@@ -199,12 +209,12 @@ BuiltFile* SceneObjects::FindFileByName(const std::string& name)
     return nullptr;
 }
 
-bool SceneObjects::AddObject(BuiltFile& file, const std::string& className, int64_t localIdentifier, JSONValue fields,
-                             const DescriptionFile* source, size_t offset, std::string& error)
+BuiltObject* SceneObjects::AddObject(BuiltFile& file, const std::string& className, int64_t localIdentifier, JSONValue fields,
+                                     const DescriptionFile* source, size_t offset, std::string& error)
 {
-    auto fail = [&](const std::string& message) {
+    auto fail = [&](const std::string& message) -> BuiltObject* {
         error = source != nullptr ? ErrorAt(*source, offset, message) : file.name + ": " + message;
-        return false;
+        return nullptr;
     };
     const int classID = Object::StringToClassID(className.c_str());
     if (classID < 0)
@@ -230,71 +240,134 @@ bool SceneObjects::AddObject(BuiltFile& file, const std::string& className, int6
     built.source = source;
     built.offset = offset;
     m_PlaceOfInstance[object->GetInstanceID()] = {&file, localIdentifier};
-    file.objects.insert(place, std::move(built));
+    return &*file.objects.insert(place, std::move(built));
+}
+
+const TypeTree& SceneObjects::TreeOf(Object& object, int classID, TypeTree& own)
+{
+    const size_t size = size_t(Object::ClassIDToRTTI(classID)->size);
+    if (object.GetNeedsPerObjectTypeTree())
+    {
+        BuildTypeTreeForObject(object, own, kFileTransfer, size);
+        return own;
+    }
+    std::unique_ptr<TypeTree>& cached = m_ClassTrees[classID];
+    if (cached == nullptr)
+    {
+        cached = std::make_unique<TypeTree>();
+        BuildTypeTreeForObject(object, *cached, kFileTransfer, size);
+    }
+    return *cached;
+}
+
+bool SceneObjects::FillObject(BuiltFile& file, BuiltObject& built, const TypeTree& tree, ReferenceCodec& references, JSONValue& value,
+                              std::string& error)
+{
+    Object& object = *built.object;
+    const char* className = Object::ClassIDToString(built.classID);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(object, bytes, kFileTransfer);
+    const uint8_t* cursor = bytes.data();
+    if (!DecodeValue(tree.Root(), bytes.data(), cursor, bytes.data() + bytes.size(), references, value))
+    {
+        error = file.name + ": the stored fields of class " + className + " do not follow its type tree";
+        return false;
+    }
+    static const DescriptionFile kNoSource;
+    if (!OverlayValue(tree.Root(), value, built.fields, std::string("class ") + className, built.source != nullptr ? *built.source : kNoSource,
+                      error))
+        return false;
+    std::vector<uint8_t> described;
+    if (!EncodeValue(tree.Root(), value, described, references, error))
+        return false;
+    bytes.assign(described.data(), described.data() + described.size());
+    ReadObjectFromBytes(object, bytes, kFileTransfer);
+    return true;
+}
+
+bool SceneObjects::AttachScript(BuiltFile& file, BuiltObject& built, std::string& error)
+{
+    const BuiltObject* script = References::FindObject(file, built.scriptIdentifier);
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*built.object);
+    if (script != nullptr)
+        behaviour.SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(script->object)));
+    if (behaviour.GetInstance() == nullptr)
+    {
+        error = ErrorAt(*built.source, built.scriptOffset, "no script class \"" + built.scriptClass + "\" in the game's scripts");
+        return false;
+    }
     return true;
 }
 
 bool SceneObjects::BuildObject(BuiltFile& file, BuiltObject& built, SerializedFileWriter::File& output, std::string& error)
 {
     Object& object = *built.object;
-    const Object::RTTI* rtti = Object::ClassIDToRTTI(built.classID);
-    TypeTree tree;
-    BuildTypeTreeForObject(object, tree, kFileTransfer, size_t(rtti->size));
+    // The references resolve through the file's table while the object is read and written.
     References references(*this, file, built.source);
-
-    dynamic_array<uint8_t> defaults(kMemTempAlloc);
-    WriteObjectToBytes(object, defaults, kFileTransfer);
+    TypeTree own;
     JSONValue value;
-    const uint8_t* cursor = defaults.data();
-    if (!DecodeValue(tree.Root(), defaults.data(), cursor, defaults.data() + defaults.size(), references, value))
-    {
-        error = file.name + ": the stored fields of class " + rtti->className + " do not follow its type tree";
+    if (!FillObject(file, built, TreeOf(object, built.classID, own), references, value, error))
         return false;
-    }
-    static const DescriptionFile kNoSource;
-    if (!OverlayValue(tree.Root(), value, built.fields, std::string("class ") + rtti->className,
-                      built.source != nullptr ? *built.source : kNoSource, error))
-        return false;
-    std::vector<uint8_t> described;
-    if (!EncodeValue(tree.Root(), value, described, references, error))
-        return false;
-
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(described.data(), described.data() + described.size());
-    ReadObjectFromBytes(object, bytes, kFileTransfer);
     WriteObjectToBytes(object, bytes, kFileTransfer);
-
+    if (built.awaken)
+        object.AwakeFromLoad(kDefaultAwakeFromLoad);
+    const TypeTree& tree = TreeOf(object, built.classID, own);   // the object's own is still in own
     SerializedFileWriter::Object stored;
     stored.localIdentifierInFile = References::StoredIdentifier(file, built);
-    stored.typeID = built.classID;
     stored.classID = int16_t(built.classID);
     stored.data.assign(bytes.begin(), bytes.end());
+
+    SerializedFileWriter::Type type;
+    type.typeID = built.classID;
+    ConvertTree(tree, type.tree);
+    if (object.GetNeedsPerObjectTypeTree())
+    {
+        // An object with a layout of its own (a script component: its script's) has a type of its
+        // own, by a negative ID, shared with the objects of the same layout.
+        const auto same = std::find_if(output.types.begin(), output.types.end(), [&](const SerializedFileWriter::Type& entry) {
+            return entry.typeID < 0 && SameTree(entry.tree, type.tree);
+        });
+        type.typeID = same != output.types.end() ? same->typeID : -1 - int32_t(std::count_if(output.types.begin(), output.types.end(),
+                                                                   [](const SerializedFileWriter::Type& entry) { return entry.typeID < 0; }));
+    }
+    stored.typeID = type.typeID;
     output.objects.push_back(std::move(stored));
     const bool known = std::any_of(output.types.begin(), output.types.end(),
-                                   [&](const SerializedFileWriter::Type& type) { return type.typeID == built.classID; });
+                                   [&](const SerializedFileWriter::Type& entry) { return entry.typeID == type.typeID; });
     if (!known)
-    {
-        SerializedFileWriter::Type type;
-        type.typeID = built.classID;
-        ConvertTree(tree, type.tree);
         output.types.push_back(std::move(type));
-    }
     return true;
 }
 
 bool SceneObjects::Build(std::vector<SerializedFileWriter::File>& files, std::string& error)
 {
-    files.clear();
-    for (auto& file : m_Files)
+    for (; m_BuiltFiles < m_Files.size(); ++m_BuiltFiles)
     {
+        BuiltFile* file = m_Files[m_BuiltFiles].get();
         files.emplace_back();
         SerializedFileWriter::File& output = files.back();
         output.storeTypeTrees = true;
+        // Every script component takes its script first: the script's fields join its layout, and
+        // a script field can refer to any of them.
         for (BuiltObject& object : file->objects)
         {
-            if (!BuildObject(*file, object, output, error))
+            if (object.awaken && !BuildObject(*file, object, output, error))
                 return false;
         }
+        for (BuiltObject& object : file->objects)
+        {
+            if (!object.scriptClass.empty() && !AttachScript(*file, object, error))
+                return false;
+        }
+        for (BuiltObject& object : file->objects)
+        {
+            if (!object.awaken && !BuildObject(*file, object, output, error))
+                return false;
+        }
+        std::sort(output.objects.begin(), output.objects.end(), [](const SerializedFileWriter::Object& a, const SerializedFileWriter::Object& b) {
+            return a.localIdentifierInFile < b.localIdentifierInFile;
+        });
         for (const std::string& external : file->externals)
         {
             SerializedFileWriter::External stored;
