@@ -30,22 +30,24 @@ public class Fields : MonoBehaviour
     [SerializeField] int hidden;
     [NonSerialized] public int skipped = 5;
 
+    // One message of many lines: each field on a line of the log.
     void Start()
     {
-        Debug.Log("count " + count);
-        Debug.Log("speed x 4 = " + (int)(speed * 4));
-        Debug.Log("label " + label);
-        Debug.Log("flag " + flag);
-        Debug.Log("mood " + mood);
-        Debug.Log("numbers " + numbers.Length + ": " + numbers[0] + " " + numbers[1] + " " + numbers[2]);
-        Debug.Log("names " + names.Count + ": " + names[0] + " " + names[1]);
-        Debug.Log("stats " + stats.level + " " + stats.title);
-        Debug.Log("history " + history.Count + ": " + history[0].level + " " + history[1].title);
-        Debug.Log("other " + (other != null ? other.label : "none"));
-        Debug.Log("target " + (target != null ? target.GetComponent<Fields>().label : "none"));
-        Debug.Log("untouched " + untouched);
-        Debug.Log("hidden " + hidden);
-        Debug.Log("skipped " + skipped);
+        string text = "count " + count;
+        text += "\nspeed x 4 = " + (int)(speed * 4);
+        text += "\nlabel " + label;
+        text += "\nflag " + flag;
+        text += "\nmood " + (int)mood + (mood == Mood.Grumpy ? " (grumpy)" : "");
+        text += "\nnumbers " + numbers.Length + ": " + numbers[0] + " " + numbers[1] + " " + numbers[2];
+        text += "\nnames " + names.Count + ": " + names[0] + " " + names[1];
+        text += "\nstats " + stats.level + " " + stats.title;
+        text += "\nhistory " + history.Count + ": " + history[0].level + " " + history[1].title;
+        text += "\nother " + (other != null ? other.label : "none");
+        text += "\ntarget " + (target != null ? target.GetComponent<Fields>().label : "none");
+        text += "\nuntouched " + untouched;
+        text += "\nhidden " + hidden;
+        text += "\nskipped " + skipped;
+        Debug.Log(text);
     }
 
     void Update()
