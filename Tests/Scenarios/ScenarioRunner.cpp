@@ -4,6 +4,8 @@
 //   exit <N>          the player's exit code (0 when not given)
 //   build exit <N>    the builder must fail with this code; the lines are then looked for in what
 //                     the builder printed, and the player does not run
+//   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
+//   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   # ...             a comment; blank lines are skipped
 //   anything else     a log line exactly so
@@ -43,6 +45,8 @@ struct Expectations
     int exitCode = 0;
     bool buildFails = false;
     int buildExitCode = 0;
+    std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
+    unsigned timeLimit = 0;                                   // 0: the runner's own
     std::vector<ExpectedLine> lines;
 };
 
@@ -81,6 +85,21 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
             expected.buildFails = true;
             expected.buildExitCode = std::atoi(line.c_str() + 11);
         }
+        else if (line.rfind("truncate ", 0) == 0)
+        {
+            std::istringstream words(line.substr(9));
+            std::string file;
+            long size = -1;
+            words >> file >> size;
+            if (file.empty() || size < 0)
+            {
+                std::cerr << path << ":" << i + 1 << ": truncate <file> <bytes>\n";
+                return false;
+            }
+            expected.truncations.emplace_back(file, size);
+        }
+        else if (line.rfind("interrupt after ", 0) == 0)
+            expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
         else if (line.rfind("exit ", 0) == 0)
             expected.exitCode = std::atoi(line.c_str() + 5);
         else if (line.rfind("re:", 0) == 0)
@@ -222,10 +241,19 @@ int main(int argc, char** argv)
         PrintAround(buildLog, 0, "the builder's output");
         return 1;
     }
+    for (const auto& truncation : expected.truncations)
+    {
+        if (truncate((data + "/" + truncation.first).c_str(), truncation.second) != 0)
+        {
+            std::cerr << data << "/" << truncation.first << ": cannot be truncated\n";
+            return 1;
+        }
+    }
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
     const int exitCode = Run({player, "-batchmode", "-datafolder", data, "-logfile", logPath}, work + "/player.txt",
-                             unsigned(std::atoi(limit.c_str())), std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
+                             expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),
+                             std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
     const std::vector<std::string> log = ReadLines(logPath);
     if (!MatchLines(expected, log, scenario + "/expected.txt", "the player's log"))
         return 1;
