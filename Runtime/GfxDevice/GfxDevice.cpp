@@ -1,16 +1,183 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 namespace
 {
 GfxDevice* gGfxDevice = nullptr;
+GfxDevice* gRealGfxDevice = nullptr;
+std::thread::id gRealGfxDeviceThread;
+GfxThreadingMode gGfxThreadingMode = kGfxThreadingModeDirect;
+std::atomic<int> gTextureIDCounter{0};
+
+const char* const kRendererNames[kGfxRendererCount] = {
+    "OpenGL", "Direct3D 9", "Direct3D 11", "PS3", "Null", "", "Xbox 360", "", "OpenGL ES 2", "", "",
+    "OpenGL ES 3", "PS Vita", "PS4", "Xbox One", "PSM", "Metal", "OpenGL Core", "Direct3D 12", "Nintendo 3DS", "Wii U",
+};
+
+void FillSurface(RenderSurfaceBase& surface, TextureID textureID, int width, int height, int samples, int depth,
+                 TextureDimension dim, uint32_t createFlags)
+{
+    surface.textureID = textureID;
+    surface.width = width;
+    surface.height = height;
+    surface.samples = samples;
+    surface.depth = depth;
+    surface.dim = dim;
+    surface.flags = createFlags;
+    surface.backBuffer = false;
+}
+}
+
+GfxDevice::GfxDevice()
+    : m_InsideFrame(false)
+    , m_IsThreadable(false)
+    , m_CurrentTargetFace(-1)
+    , m_GlobalDepthBias(0.0f)
+    , m_GlobalSlopeDepthBias(0.0f)
+    , m_UserStencilBits(0)
+    , m_InvertProjectionMatrix(false)
+    , m_UserBackfaceMode(false)
+    , m_ForceCullMode(-1)
+    , m_Renderer(kGfxRendererNull)
+    , m_MaxBufferedFrames(0)
+    , m_FramebufferDepthFormat(kDepthFormatNone)
+    , m_BackBufferColor(nullptr)
+    , m_BackBufferDepth(nullptr)
+{
+}
+
+GfxDevice::~GfxDevice()
+{
+}
+
+void GfxDevice::InvalidateState()
+{
+    m_UserBackfaceMode = false;
+    m_ForceCullMode = -1;
+}
+
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
+{
+    SetWorldMatrix(matrix);
+    SetOddNegativeScale((transformType & 4) != 0);
+}
+
+void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTextureCoords, bool invertY) const
+{
+    if (usesOpenGLTextureCoords)
+        return;
+    if (invertY)
+    {
+        for (int column = 0; column < 4; ++column)
+            m.Get(1, column) = -m.Get(1, column);
+    }
+    for (int column = 0; column < 4; ++column)
+        m.Get(2, column) = (m.Get(2, column) + m.Get(3, column)) * 0.5f;
+}
+
+RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID textureID, int width, int height, int samples, int depth,
+                                                        TextureDimension dim, int renderTextureFormat, uint32_t createFlags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(true);
+    FillSurface(*surface, textureID, width, height, samples, depth, dim, createFlags);
+    if (!CreateColorRenderSurfacePlatform(surface, renderTextureFormat))
+        surface->flags |= RenderSurfaceBase::kFlagCreationFailed;
+    return RenderSurfaceHandle(surface);
+}
+
+RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples,
+                                                        TextureDimension dim, DepthBufferFormat depthFormat, uint32_t createFlags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(false);
+    FillSurface(*surface, textureID, width, height, samples, 1, dim, createFlags);
+    if (!CreateDepthRenderSurfacePlatform(surface, depthFormat))
+        surface->flags |= RenderSurfaceBase::kFlagCreationFailed;
+    return RenderSurfaceHandle(surface);
+}
+
+void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& handle)
+{
+    RenderSurfaceBase* surface = handle.object;
+    if (surface == nullptr || surface->backBuffer)
+        return;
+    DestroyRenderSurfacePlatform(surface);
+    DeallocRenderSurface(surface);
+    handle.Reset();
+}
+
+void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    CopyRenderSurfaceDesc(m_BackBufferColor, color);
+    m_BackBufferColor->backBuffer = true;
+    CopyRenderSurfaceDesc(m_BackBufferDepth, depth);
+    m_BackBufferDepth->backBuffer = true;
+}
+
+RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
+{
+    const int size = RenderSurfaceStructMemorySize(colorSurface);
+    void* memory = TOLVA_MALLOC_ALIGNED(kMemGfxDevice, static_cast<size_t>(size), 16);
+    std::memset(memory, 0, static_cast<size_t>(size));
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(memory);
+    surface->colorSurface = colorSurface;
+    surface->samples = 1;
+    return surface;
+}
+
+void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    TOLVA_FREE(kMemGfxDevice, surface);
+}
+
+void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const
+{
+    std::memcpy(destination, source, static_cast<size_t>(RenderSurfaceStructMemorySize(source->colorSurface)));
+}
+
+bool GfxDevice::IsRenderTargetSizeSupported(int width, int height, int, int) const
+{
+    const int largest = GetGraphicsCaps().maxRenderTextureSize;
+    return width <= largest && height <= largest;
+}
+
+TextureID GfxDevice::CreateTextureID()
+{
+    return gTextureIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension)
+{
+    TextureIdMap::UpdateTexture(textureID, nativeTexture);
+}
+
+void GfxDevice::UnregisterNativeTexture(TextureID textureID)
+{
+    TextureIdMap::RemoveTexture(textureID);
+}
+
+void GfxDevice::ResetFrameStats()
+{
+    ResetGfxDeviceStats();
 }
 
 bool GfxDevice::HasTimerQueries() const
 {
     return GetGraphicsCaps().hasTimerQuery;
+}
+
+void GfxDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)
+{
+    BeforePluginRender();
+    callback(eventID);
+    AfterPluginRender();
 }
 
 GfxDevice* GetGfxDevicePointer()
@@ -24,7 +191,59 @@ void SetGfxDevice(GfxDevice* device)
     SetProfilerGPUDevice(device);
 }
 
-void GfxDevice::ResetFrameStats()
+GfxDevice& GetRealGfxDevice()
 {
-    ResetGfxDeviceStats();
+    return gRealGfxDevice != nullptr ? *gRealGfxDevice : GetGfxDevice();
+}
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    gRealGfxDevice = device;
+    SetRealGfxDeviceThreadOwnership();
+}
+
+void SetRealGfxDeviceThreadOwnership()
+{
+    gRealGfxDeviceThread = std::this_thread::get_id();
+}
+
+bool IsRealGfxDeviceThread()
+{
+    return gRealGfxDevice == nullptr || gRealGfxDeviceThread == std::this_thread::get_id();
+}
+
+void DestroyRealGfxDevice()
+{
+    GfxDevice* device = gRealGfxDevice;
+    gRealGfxDevice = nullptr;
+    if (device != nullptr)
+        TOLVA_DELETE(device, kMemGfxDevice);
+}
+
+void SetGfxThreadingMode(GfxThreadingMode mode)
+{
+    gGfxThreadingMode = mode;
+}
+
+GfxThreadingMode GetGfxThreadingMode()
+{
+    return gGfxThreadingMode;
+}
+
+void DestroyGfxDevice()
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    SetGfxDevice(nullptr);
+    TOLVA_DELETE(device, kMemGfxDevice);
+    GetGraphicsCaps().ResetStrings();
+    TextureIdMap::Uninitialize();
+}
+
+const char* GetGfxDeviceTypeString(int renderer)
+{
+    if (renderer < 0 || renderer >= kGfxRendererCount)
+        return "Unknown device type";
+    return kRendererNames[renderer];
 }
