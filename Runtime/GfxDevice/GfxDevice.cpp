@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/VRDevice.h"
 
 #include <atomic>
 #include <cstring>
@@ -178,6 +179,21 @@ void GfxDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)
     BeforePluginRender();
     callback(eventID);
     AfterPluginRender();
+}
+
+intptr_t GfxDevice::VRDeviceRenderEventA(int value)
+{
+    return IsVRDeviceActive() ? GetIVRDevice()->RenderEventA(value) : 0;
+}
+
+intptr_t GfxDevice::VRDeviceRenderEventB(int value)
+{
+    return IsVRDeviceActive() ? GetIVRDevice()->RenderEventB(value) : 0;
+}
+
+intptr_t GfxDevice::VRDeviceRenderEventC(int value)
+{
+    return IsVRDeviceActive() ? GetIVRDevice()->RenderEventC(value) : 0;
 }
 
 GfxDevice* GetGfxDevicePointer()

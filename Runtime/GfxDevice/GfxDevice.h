@@ -196,6 +196,12 @@ public:
     // Runs one plug-in callback in render order, the device state forgotten around it.
     virtual void InsertCustomMarkerCallback(void (*callback)(int), int eventID);
 
+    // --- VR: the headset's operations in render order; 0 without a headset in use ---
+
+    virtual intptr_t VRDeviceRenderEventA(int value);
+    virtual intptr_t VRDeviceRenderEventB(int value);
+    virtual intptr_t VRDeviceRenderEventC(int value);
+
     // --- Multiple GPUs and displays ---
 
     virtual int  GetActiveGPUCount() const { return 1; }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -237,6 +238,8 @@ int ReduceSampleCountToFitBudget(int width, int height, int colorBytesPerSample,
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.hasMultiSample)
+        return 0;
+    if (IsVRDeviceActive() && GetIVRDevice()->RendersEyeBuffers())
         return 0;
     const int vram = static_cast<int>(caps.videoMemoryMB * 1024.0);
     const int budget = std::min({vram - 16384, 262144, static_cast<int>(vram * 0.5)});

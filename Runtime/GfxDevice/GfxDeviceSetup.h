@@ -64,7 +64,8 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags);
 GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer);
 
 // The antialiasing sample count a back buffer may use within the graphics memory budget: 0 for
-// none. The budget in kilobytes is the least of the memory less 16 MB, 256 MB and half the
-// memory; the count halves until colour, resolve and depth bytes fit below it.
+// none, and 0 without multisampling or while a headset renders the eye buffers itself. The budget
+// in kilobytes is the least of the memory less 16 MB, 256 MB and half the memory; the count halves
+// until colour, resolve and depth bytes fit below it.
 int  ReduceSampleCountToFitBudget(int width, int height, int colorBytesPerSample, int depthBytes,
                                   int extraBytesPerSample, int samples);

@@ -14,7 +14,7 @@ struct GraphicsCaps
     GraphicsCaps();
 
     // The driver's identity.
-    TolvaStr rendererString;
+    TolvaStr rendererString;                 // the GPU's name ("gpuName" in the shader code's terms)
     TolvaStr vendorString;
     TolvaStr driverVersionString;
     TolvaStr fixedVersionString;
@@ -23,7 +23,7 @@ struct GraphicsCaps
     int      rendererID;
     float    videoMemoryMB;                  // graphics memory in megabytes
 
-    int  shaderCaps;                         // shader model times ten
+    int  shaderCaps;                         // shader model times ten ("shaderLevel")
     int  maxTextureSize;                     // largest texture side in pixels
     int  maxCubeMapSize;
     int  maxRenderTextureSize;
@@ -31,7 +31,7 @@ struct GraphicsCaps
     int  maxTexImageUnits;
     int  maxTexCoords;
     int  maxTexUnits;
-    int  maxMRTs;                            // colour targets one draw can write
+    int  maxMRTs;                            // colour targets one draw can write ("renderTargetCount")
     int  npot;                               // 0 none, 1 restricted, 2 full
     int  npotRT;
 
@@ -43,16 +43,16 @@ struct GraphicsCaps
     bool hasS3TCCompression;
     bool hasAutoMipMapGeneration;
     bool has3DTexture;
-    bool hasRenderToTexture;
+    bool hasRenderToTexture;                 // "renderTexturesSupported"
     bool hasRenderToCubemap;
-    bool hasTwoSidedStencil;
+    bool hasTwoSidedStencil;                 // "twoSidedStencilSupported"
     bool hasStencilInDepthTexture;
     bool hasNativeDepthTexture;
     bool hasDepthStencilTexture;
     bool hasShadowSamplers;
     bool hasSRGBReadWrite;                   // textures and targets read and write sRGB
     bool hasTimerQuery;                      // GPU timer queries can be issued
-    bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA
+    bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA ("needsBgraVertexColors")
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];
     bool supportsTextureFormat[kTextureFormatSlots];
 
