@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,8 @@ GfxDevice* gRealGfxDevice = nullptr;
 std::thread::id gRealGfxDeviceThread;
 GfxThreadingMode gGfxThreadingMode = kGfxThreadingModeDirect;
 std::atomic<int> gTextureIDCounter{0};
+
+const int kDefaultVertexStride = 8;
 
 const char* const kRendererNames[kGfxRendererCount] = {
     "OpenGL", "Direct3D 9", "Direct3D 11", "PS3", "Null", "", "Xbox 360", "", "OpenGL ES 2", "", "",
@@ -52,7 +55,10 @@ GfxDevice::GfxDevice()
     , m_FramebufferDepthFormat(kDepthFormatNone)
     , m_BackBufferColor(nullptr)
     , m_BackBufferDepth(nullptr)
+    , m_DefaultVertexBuffers{nullptr, nullptr}
 {
+    for (GfxBufferLink& head : m_BufferLists)
+        head.next = head.previous = &head;
 }
 
 GfxDevice::~GfxDevice()
@@ -63,6 +69,112 @@ void GfxDevice::InvalidateState()
 {
     m_UserBackfaceMode = false;
     m_ForceCullMode = -1;
+}
+
+void GfxDevice::LinkBufferToList(GfxBuffer* buffer)
+{
+    UnlinkBufferFromList(buffer);
+    GfxBufferLink& head = m_BufferLists[buffer->target == kGfxBufferTargetIndex ? 1 : 0];
+    GfxBufferLink& link = buffer->link;
+    link.next = head.next;
+    link.previous = &head;
+    head.next->previous = &link;
+    head.next = &link;
+}
+
+void GfxDevice::UnlinkBufferFromList(GfxBuffer* buffer)
+{
+    GfxBufferLink& link = buffer->link;
+    if (link.next == nullptr)
+        return;
+    link.previous->next = link.next;
+    link.next->previous = link.previous;
+    link.next = link.previous = nullptr;
+}
+
+int GfxDevice::GetBufferCount() const
+{
+    int count = 0;
+    for (const GfxBufferLink& head : m_BufferLists)
+    {
+        for (const GfxBufferLink* link = head.next; link != &head; link = link->next)
+            ++count;
+    }
+    return count;
+}
+
+int GfxDevice::GetBufferMemory() const
+{
+    int bytes = 0;
+    for (const GfxBufferLink& head : m_BufferLists)
+    {
+        for (const GfxBufferLink* link = head.next; link != &head; link = link->next)
+            bytes += link->buffer->usage == 0 ? link->buffer->size : 0;
+    }
+    return bytes;
+}
+
+void GfxDevice::ReleaseDynamicBuffers()
+{
+    for (GfxBufferLink& head : m_BufferLists)
+    {
+        for (GfxBufferLink* link = head.next; link != &head; link = link->next)
+        {
+            if (link->buffer->mode == kGfxBufferModeDynamic || link->buffer->mode == kGfxBufferModeStreaming)
+                link->buffer->Release();
+        }
+    }
+}
+
+void GfxDevice::ReleaseAllBuffers()
+{
+    for (GfxBufferLink& head : m_BufferLists)
+    {
+        for (GfxBufferLink* link = head.next; link != &head; link = link->next)
+            link->buffer->Release();
+    }
+}
+
+GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
+{
+    if (kind != 0 && kind != 1)
+        return nullptr;
+    GfxBuffer*& buffer = m_DefaultVertexBuffers[kind];
+    if (buffer == nullptr)
+        buffer = CreateVertexBuffer();
+    if (buffer == nullptr)
+        return nullptr;
+    int count = std::max(vertexCount, 1);
+    if (buffer->size >= count * kDefaultVertexStride)
+        return buffer;
+    int rounded = 1;
+    while (rounded < count)
+        rounded *= 2;
+    count = rounded;
+    uint32_t first = kind == 0 ? 0xFFFFFFFFu : 0x00FF0000u;
+    uint32_t second = kind == 0 ? 0u : 0x000000FFu;
+    if (GetGraphicsCaps().needsToSwizzleVertexColors)
+        std::swap(first, second);
+    const size_t bytes = static_cast<size_t>(count) * kDefaultVertexStride;
+    uint32_t* vertices = static_cast<uint32_t*>(TOLVA_MALLOC(kMemTempAlloc, bytes));
+    for (int i = 0; i < count; ++i)
+    {
+        vertices[i * 2] = first;
+        vertices[i * 2 + 1] = second;
+    }
+    UpdateBuffer(buffer, kGfxBufferModeImmutable, 1, static_cast<int>(bytes), vertices, 0);
+    TOLVA_FREE(kMemTempAlloc, vertices);
+    return buffer;
+}
+
+void GfxDevice::ReleaseSharedResources()
+{
+    for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
+    {
+        if (buffer != nullptr)
+            DeleteBuffer(buffer);
+        buffer = nullptr;
+    }
 }
 
 void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)

@@ -5,6 +5,7 @@
 // implements the operations that do not need an API; the pure ones are each back end's. The
 // current device is also the profiler's device (GPU timer queries and profiler commands).
 
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -95,6 +96,17 @@ public:
     virtual void    DisableScissor() = 0;
     virtual bool    IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
+
+    // --- Buffers ---
+
+    // A new buffer, linked into the device's list; the base makes none.
+    virtual IndexBuffer*  CreateIndexBuffer() { return nullptr; }
+    virtual VertexBuffer* CreateVertexBuffer() { return nullptr; }
+    // (Re)creates and fills a buffer.
+    virtual void  UpdateBuffer(GfxBuffer* /*buffer*/, GfxBufferMode, int /*usage*/, int /*size*/, const void* /*data*/, uint32_t /*flags*/) {}
+    virtual void* BeginBufferWrite(GfxBuffer* /*buffer*/, size_t /*offset*/, size_t /*size*/) { return nullptr; }
+    virtual void  EndBufferWrite(GfxBuffer* /*buffer*/, size_t /*bytesWritten*/) {}
+    virtual void  DeleteBuffer(GfxBuffer* /*buffer*/) {}
 
     // --- Vertex input ---
 
@@ -212,6 +224,19 @@ public:
 
     // --- Plain members ---
 
+    // Puts the buffer at the head of the list of its target, out of any list it was in.
+    void LinkBufferToList(GfxBuffer* buffer);
+    // Takes a buffer out of its list; one in no list is left alone.
+    static void UnlinkBufferFromList(GfxBuffer* buffer);
+    int  GetBufferCount() const;                    // in both lists
+    int  GetBufferMemory() const;                   // bytes of the buffers of usage 0
+    void ReleaseDynamicBuffers();                   // Release of every buffer of mode 1 or 2
+    void ReleaseAllBuffers();                       // Release of every buffer
+    // One of two shared constant vertex streams of at least vertexCount 8-byte vertices (kind 0:
+    // white colours; kind 1: the normal (0, 0, 1) and the tangent (1, 0, 0) as bytes), grown to a
+    // power of two when too small; null on a device without buffers. The stride is 8.
+    GfxBuffer* GetDefaultVertexBuffer(int kind, int vertexCount);
+
     virtual GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     int  GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     int  GetUserStencilBits() const { return m_UserStencilBits; }
@@ -224,6 +249,9 @@ public:
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
 
 protected:
+    // Deletes the two default vertex buffers; back ends call it from their destructors.
+    void ReleaseSharedResources();
+
     bool              m_InsideFrame;
     bool              m_IsThreadable;           // a real back end that can run on a render thread
     int               m_CurrentTargetFace;
@@ -238,6 +266,8 @@ protected:
     DepthBufferFormat m_FramebufferDepthFormat;
     RenderSurfaceBase* m_BackBufferColor;
     RenderSurfaceBase* m_BackBufferDepth;
+    GfxBuffer*        m_DefaultVertexBuffers[2];
+    GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
 };
 
 // The current graphics device; null before one is created.

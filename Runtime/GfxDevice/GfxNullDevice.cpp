@@ -90,6 +90,29 @@ NullGfxDevice::NullGfxDevice()
 
 NullGfxDevice::~NullGfxDevice()
 {
+    ReleaseSharedResources();
+}
+
+IndexBuffer* NullGfxDevice::CreateIndexBuffer()
+{
+    IndexBuffer* buffer = TOLVA_NEW(IndexBuffer, kMemGfxDevice)();
+    LinkBufferToList(buffer);
+    return buffer;
+}
+
+VertexBuffer* NullGfxDevice::CreateVertexBuffer()
+{
+    VertexBuffer* buffer = TOLVA_NEW(VertexBuffer, kMemGfxDevice)();
+    LinkBufferToList(buffer);
+    return buffer;
+}
+
+void NullGfxDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBufferFromList(buffer);
+    TOLVA_DELETE(buffer, kMemGfxDevice);
 }
 
 const DeviceBlendState* NullGfxDevice::CreateBlendState(const GfxBlendState&)

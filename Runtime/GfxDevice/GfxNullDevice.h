@@ -61,6 +61,11 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return true; }
     void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
 
+    // Buffers without storage, linked into the device's lists.
+    IndexBuffer*  CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+
     void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override {}
     void DeleteTexture(TextureID) override {}
     bool IsThreaded() const override { return false; }

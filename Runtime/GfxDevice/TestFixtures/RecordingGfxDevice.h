@@ -167,6 +167,17 @@ public:
         Log("RegisterNativeTexture(%d, %lld, %d)", id, static_cast<long long>(native), int(dim));
         NullGfxDevice::RegisterNativeTexture(id, native, dim);
     }
+    // Keeps the size and mode as a device with storage does; logs the first two words.
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override
+    {
+        const uint32_t* words = static_cast<const uint32_t*>(data);
+        Log("UpdateBuffer(%d, %d, %d, %u, %08X %08X)", int(mode), usage, size, flags, words != nullptr ? words[0] : 0u,
+            words != nullptr && size >= 8 ? words[1] : 0u);
+        buffer->mode = mode;
+        buffer->usage = usage;
+        buffer->size = size;
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override { Log("DeleteBuffer()"); NullGfxDevice::DeleteBuffer(buffer); }
     void UnregisterNativeTexture(TextureID id) override { Log("UnregisterNativeTexture(%d)", id); NullGfxDevice::UnregisterNativeTexture(id); }
     void UploadTexture2D(TextureID id, TextureDimension dim, const uint8_t*, int dataSize, int width, int height, int format,
                          int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override
