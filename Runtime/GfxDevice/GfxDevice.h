@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-struct ProfilerInformation;
 class ImageReference;
 class VertexDeclaration;
 struct VertexChannelsLayout;
@@ -187,13 +186,13 @@ public:
     // frame begins, copied from the rendering device at the end of a profiled frame.
     virtual void ResetFrameStats();
     virtual void BeginFrameStats() {}
-    virtual void EndFrameStats() {}
+    virtual void EndClientFrameStats() {}
     virtual void SynchronizeStats() {}
     virtual void SetGlobalDepthBias(float bias, float slopeBias) { m_GlobalDepthBias = bias; m_GlobalSlopeDepthBias = slopeBias; }
 
     // --- Profiling ---
 
-    virtual void BeginProfileEvent(const ProfilerInformation& /*marker*/) {}  // a named GPU section
+    virtual void BeginProfileEvent(const char* /*name*/) {}  // a named GPU section
     virtual void EndProfileEvent() {}
     void ProfileControl(GfxProfilerCommand, int) override {}
     bool HasTimerQueries() const final;             // from the capabilities the device filled

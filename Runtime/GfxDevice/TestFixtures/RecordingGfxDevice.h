@@ -204,12 +204,13 @@ public:
     }
     void ResetFrameStats() override { Log("ResetFrameStats()"); NullGfxDevice::ResetFrameStats(); }
     void BeginFrameStats() override { Log("BeginFrameStats()"); }
-    void EndFrameStats() override { Log("EndFrameStats()"); }
+    void EndClientFrameStats() override { Log("EndClientFrameStats()"); }
     void SetGlobalDepthBias(float bias, float slopeBias) override
     {
         Log("SetGlobalDepthBias(%g, %g)", bias, slopeBias);
         NullGfxDevice::SetGlobalDepthBias(bias, slopeBias);
     }
+    void BeginProfileEvent(const char* name) override { Log("BeginProfileEvent(%s)", name); }
     void EndProfileEvent() override { Log("EndProfileEvent()"); }
     void ProfileControl(GfxProfilerCommand kind, int value) override { Log("ProfileControl(%d, %d)", int(kind), value); }
     void BeginTimerQueries() override { Log("BeginTimerQueries()"); }
