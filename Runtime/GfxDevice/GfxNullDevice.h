@@ -6,7 +6,7 @@
 // succeed, queries answer fixed harmless values (identity matrices, the rectangle (0, 0, 1, 1),
 // one shared state object per kind), and draw, upload and state calls do nothing. It cannot read
 // pixels back: the read-backs answer false and leave the destination as it was.
-class NullGfxDevice : public GfxDevice
+class alignas(32) NullGfxDevice : public GfxDevice
 {
 public:
     NullGfxDevice();

@@ -30,6 +30,7 @@ TEST_F(NullDevice, CreationFillsTheCapabilitiesAndKeepsTheOtherFields)
     caps.hasMultiSample = true;
     GfxDevice* device = CreateNullGfxDevice();
     ASSERT_NE(nullptr, device);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(device) % 32);
     EXPECT_EQ("Null Device", std::string(caps.rendererString.c_str()));
     EXPECT_EQ("1.0", std::string(caps.driverVersionString.c_str()));
     EXPECT_EQ("NULL 1.0 [1.0]", std::string(caps.fixedVersionString.c_str()));
