@@ -1,8 +1,9 @@
 #pragma once
 
 // A null device that writes every call it gets, with its arguments, into a log ("Name(a, b)"),
-// answers the capability-dependent questions from a named capabilities profile and can be told
-// that it lost its device. Tests of the code above the device drive it and read the log.
+// answers the capability-dependent questions from a named capabilities profile (the capabilities
+// record is put back when it goes) and can be told that it lost its device. Tests of the code
+// above the device drive it and read the log.
 
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -11,6 +12,17 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// Puts the capabilities record back as it was when the fixture was made.
+class GraphicsCapsRestorer
+{
+public:
+    GraphicsCapsRestorer() : m_Saved(GetGraphicsCaps()) {}
+    ~GraphicsCapsRestorer() { GetGraphicsCaps() = m_Saved; }
+
+private:
+    GraphicsCaps m_Saved;
+};
 
 class RecordingGfxDevice : public NullGfxDevice
 {
@@ -232,17 +244,7 @@ private:
         Log("%s(%g %g %g %g)", name, m.Get(0, 3), m.Get(1, 3), m.Get(2, 3), m.Get(3, 3));
     }
 
+    GraphicsCapsRestorer m_CapsRestorer;
     std::string m_Profile;
     bool m_Lost = false;
-};
-
-// Puts the capabilities record back as it was when the fixture was made.
-class GraphicsCapsRestorer
-{
-public:
-    GraphicsCapsRestorer() : m_Saved(GetGraphicsCaps()) {}
-    ~GraphicsCapsRestorer() { GetGraphicsCaps() = m_Saved; }
-
-private:
-    GraphicsCaps m_Saved;
 };
