@@ -34,7 +34,7 @@ struct Decoded
     TextureFormat format;
 };
 
-Decoded Decompress(const std::vector<uint8_t>& stream, int mipCount, int width, int height, int faces)
+Decoded DecompressCrunchForTest(const std::vector<uint8_t>& stream, int mipCount, int width, int height, int faces)
 {
     Decoded result = { nullptr, stream.size(), kTexFormatDXT1Crunched };
     result.data = CrunchDecompress(stream.data(), result.size, result.format, mipCount, width, height, faces, kMemTempAlloc);
@@ -48,7 +48,7 @@ TEST_F(Crunch, TheStreamDecidesTheDXTFormat)
     const Case cases[] = { { 0, kTexFormatDXT1 }, { 1, kTexFormatDXT3 }, { 2, kTexFormatDXT5 } };
     for (const Case& c : cases)
     {
-        const Decoded decoded = Decompress(MarkedContainer(8, 8, 4, 1, c.streamFormat), 4, 8, 8, 1);
+        const Decoded decoded = DecompressCrunchForTest(MarkedContainer(8, 8, 4, 1, c.streamFormat), 4, 8, 8, 1);
         ASSERT_NE(nullptr, decoded.data);
         EXPECT_EQ(c.expected, decoded.format);
         EXPECT_EQ(CalculateImageMipMapSize(8, 8, c.expected, 4), decoded.size);
@@ -59,7 +59,7 @@ TEST_F(Crunch, TheStreamDecidesTheDXTFormat)
 
 TEST_F(Crunch, CubeLevelsComeOutFaceAfterFace)
 {
-    const Decoded decoded = Decompress(MarkedContainer(256, 128, 9, 6, 0), 9, 256, 128, 6);
+    const Decoded decoded = DecompressCrunchForTest(MarkedContainer(256, 128, 9, 6, 0), 9, 256, 128, 6);
     ASSERT_NE(nullptr, decoded.data);
     const uint32_t chain = CalculateImageMipMapSize(256, 128, kTexFormatDXT1, 9);
     EXPECT_EQ(size_t(chain) * 6, decoded.size);
@@ -99,7 +99,7 @@ TEST_F(Crunch, RefusedStreamsLogTheirStep)
     for (const Case& c : cases)
     {
         s_Callbacks.clear();
-        const Decoded decoded = Decompress(c.stream, c.mipCount, 8, 8, 1);
+        const Decoded decoded = DecompressCrunchForTest(c.stream, c.mipCount, 8, 8, 1);
         EXPECT_EQ(nullptr, decoded.data);
         EXPECT_EQ(c.stream.size(), decoded.size);
         EXPECT_EQ(std::vector<std::string>{ c.message }, Errors()) << c.message;
@@ -108,7 +108,7 @@ TEST_F(Crunch, RefusedStreamsLogTheirStep)
 
 TEST_F(Crunch, SixteenLevelsStillDecode)
 {
-    const Decoded decoded = Decompress(MarkedContainer(4, 4, 17, 1, 0), 16, 4, 4, 1);
+    const Decoded decoded = DecompressCrunchForTest(MarkedContainer(4, 4, 17, 1, 0), 16, 4, 4, 1);
     ASSERT_NE(nullptr, decoded.data);
     EXPECT_EQ(16u * 8, decoded.size);
     EXPECT_EQ(16 * 15 + 1, decoded.data[15 * 8]);

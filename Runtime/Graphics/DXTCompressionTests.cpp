@@ -11,7 +11,7 @@
 namespace
 {
 // RGBA32 pixels whose every value differs, so a wrong padding shows in the blocks.
-std::vector<uint8_t> Pattern(int width, int height)
+std::vector<uint8_t> DXTTestPattern(int width, int height)
 {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < pixels.size(); ++i)
@@ -19,7 +19,7 @@ std::vector<uint8_t> Pattern(int width, int height)
     return pixels;
 }
 
-std::vector<uint8_t> Compress(int width, int height, const std::vector<uint8_t>& pixels, bool alpha, bool highQuality = false)
+std::vector<uint8_t> CompressForTest(int width, int height, const std::vector<uint8_t>& pixels, bool alpha, bool highQuality = false)
 {
     const size_t blocks = size_t((width + 3) / 4) * size_t((height + 3) / 4);
     std::vector<uint8_t> out(blocks * (alpha ? 16 : 8) + 16, 0xCD);
@@ -59,14 +59,14 @@ std::vector<uint8_t> PadByHand(int width, int height, const std::vector<uint8_t>
 TEST(DXTCompression, OnePixelFillsTheWholeBlock)
 {
     const std::vector<uint8_t> pixel = { 255, 0, 0, 255 };
-    const std::vector<uint8_t> dxt1 = Compress(1, 1, pixel, false);
+    const std::vector<uint8_t> dxt1 = CompressForTest(1, 1, pixel, false);
     std::vector<uint8_t> decoded(64, 0);
     ASSERT_TRUE(DecompressTexture(kTexFormatDXT1, 4, 4, 0, dxt1.data(), 4, 4, decoded.data()));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(0, std::memcmp(pixel.data(), &decoded[size_t(i) * 4], 4)) << i;
 
     const std::vector<uint8_t> translucent = { 0, 0, 255, 128 };
-    const std::vector<uint8_t> dxt5 = Compress(1, 1, translucent, true);
+    const std::vector<uint8_t> dxt5 = CompressForTest(1, 1, translucent, true);
     ASSERT_TRUE(DecompressTexture(kTexFormatDXT5, 4, 4, 0, dxt5.data(), 4, 4, decoded.data()));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(0, std::memcmp(translucent.data(), &decoded[size_t(i) * 4], 4)) << i;
@@ -78,25 +78,25 @@ TEST(DXTCompression, EdgeBlocksArePaddedFromTheImage)
     const Case cases[] = { { 6, 6 }, { 3, 5 }, { 1, 2 }, { 5, 1 }, { 7, 3 } };
     for (const Case& c : cases)
     {
-        const std::vector<uint8_t> pixels = Pattern(c.width, c.height);
+        const std::vector<uint8_t> pixels = DXTTestPattern(c.width, c.height);
         const std::vector<uint8_t> padded = PadByHand(c.width, c.height, pixels);
         for (bool alpha : { false, true })
-            EXPECT_EQ(Compress((c.width + 3) & ~3, (c.height + 3) & ~3, padded, alpha), Compress(c.width, c.height, pixels, alpha))
+            EXPECT_EQ(CompressForTest((c.width + 3) & ~3, (c.height + 3) & ~3, padded, alpha), CompressForTest(c.width, c.height, pixels, alpha))
                 << c.width << "x" << c.height << (alpha ? " DXT5" : " DXT1");
     }
 }
 
 TEST(DXTCompression, BlockSizeFollowsTheAlphaChoice)
 {
-    const std::vector<uint8_t> pixels = Pattern(8, 4);
-    const std::vector<uint8_t> dxt1 = Compress(8, 4, pixels, false);
-    const std::vector<uint8_t> dxt5 = Compress(8, 4, pixels, true);
+    const std::vector<uint8_t> pixels = DXTTestPattern(8, 4);
+    const std::vector<uint8_t> dxt1 = CompressForTest(8, 4, pixels, false);
+    const std::vector<uint8_t> dxt5 = CompressForTest(8, 4, pixels, true);
     EXPECT_NE(0xCD, dxt1[15]);
     EXPECT_EQ(0xCD, dxt1[16]);
     EXPECT_EQ(0xCD, dxt5[32]);
-    const std::vector<uint8_t> none = Compress(0, 4, pixels, true);
+    const std::vector<uint8_t> none = CompressForTest(0, 4, pixels, true);
     EXPECT_EQ(0xCD, none[0]);
-    const std::vector<uint8_t> noRows = Compress(4, 0, pixels, true);
+    const std::vector<uint8_t> noRows = CompressForTest(4, 0, pixels, true);
     EXPECT_EQ(0xCD, noRows[0]);
 }
 
@@ -115,7 +115,7 @@ TEST(DXTCompression, BothQualitiesStayCloseToASmoothImage)
         }
     for (bool highQuality : { false, true })
     {
-        const std::vector<uint8_t> blocks = Compress(16, 16, pixels, true, highQuality);
+        const std::vector<uint8_t> blocks = CompressForTest(16, 16, pixels, true, highQuality);
         std::vector<uint8_t> decoded(pixels.size());
         ASSERT_TRUE(DecompressTexture(kTexFormatDXT5, 16, 16, 0, blocks.data(), 16, 16, decoded.data()));
         int worst = 0;

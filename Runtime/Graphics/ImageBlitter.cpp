@@ -620,27 +620,27 @@ void ScalePositions(int sourceSize, int destinationSize, int mode, uint32_t& sta
     }
 }
 
-int MinWidth(const ImageReference& a, const ImageReference& b)
+int OverlapWidth(const ImageReference& a, const ImageReference& b)
 {
     return std::min(a.GetWidth(), b.GetWidth());
 }
 
-int MinHeight(const ImageReference& a, const ImageReference& b)
+int OverlapHeight(const ImageReference& a, const ImageReference& b)
 {
     return std::min(a.GetHeight(), b.GetHeight());
 }
 
-uint8_t* RowOf(const ImageReference& image, int y)
+uint8_t* BlitterRowOf(const ImageReference& image, int y)
 {
     return image.GetImageData() + int64_t(y) * image.GetRowBytes();
 }
 
-void ConvertRows(RowConverter& converter, const ImageReference& source, ImageReference& destination)
+void ConvertBlitterRows(RowConverter& converter, const ImageReference& source, ImageReference& destination)
 {
-    const int width = MinWidth(source, destination);
-    const int height = MinHeight(source, destination);
+    const int width = OverlapWidth(source, destination);
+    const int height = OverlapHeight(source, destination);
     for (int y = 0; y < height; ++y)
-        converter.Convert(RowOf(destination, y), RowOf(source, y), width);
+        converter.Convert(BlitterRowOf(destination, y), BlitterRowOf(source, y), width);
 }
 
 bool IsScaling(const ImageReference& source, const ImageReference& destination, int mode)
@@ -649,7 +649,7 @@ bool IsScaling(const ImageReference& source, const ImageReference& destination, 
     return sizeDiffers && (mode == ImageReference::kBlitNearest || mode == ImageReference::kBlitBilinear);
 }
 
-bool IsEmptyImage(const ImageReference& image)
+bool IsBlitterImageEmpty(const ImageReference& image)
 {
     return image.GetWidth() <= 0 || image.GetHeight() <= 0 || image.GetImageData() == nullptr;
 }
@@ -671,15 +671,15 @@ TextureFormat ChooseScaleFormat(const ImageReference& source, const ImageReferen
 
 void BlitIntegerImage(const ImageReference& source, ImageReference& destination, int mode)
 {
-    if (IsEmptyImage(source) || IsEmptyImage(destination))
+    if (IsBlitterImageEmpty(source) || IsBlitterImageEmpty(destination))
         return;
     const bool formatDiffers = source.GetFormat() != destination.GetFormat();
     const bool scale = IsScaling(source, destination, mode);
     if (!formatDiffers && !scale)
     {
-        const size_t bytes = size_t(MinWidth(source, destination)) * size_t(GetBytesFromTextureFormat(source.GetFormat()));
-        for (int y = 0, height = MinHeight(source, destination); y < height; ++y)
-            std::memmove(RowOf(destination, y), RowOf(source, y), bytes);
+        const size_t bytes = size_t(OverlapWidth(source, destination)) * size_t(GetBytesFromTextureFormat(source.GetFormat()));
+        for (int y = 0, height = OverlapHeight(source, destination); y < height; ++y)
+            std::memmove(BlitterRowOf(destination, y), BlitterRowOf(source, y), bytes);
         return;
     }
     if (IsFloatOrHalfFormat(source.GetFormat()) || IsFloatOrHalfFormat(destination.GetFormat()))
@@ -690,7 +690,7 @@ void BlitIntegerImage(const ImageReference& source, ImageReference& destination,
     if (!scale)
     {
         RowConverter converter = GetRowConverter(source.GetFormat(), destination.GetFormat());
-        ConvertRows(converter, source, destination);
+        ConvertBlitterRows(converter, source, destination);
         return;
     }
 
@@ -727,8 +727,8 @@ void BlitIntegerImage(const ImageReference& source, ImageReference& destination,
     {
         const int sy = std::min(int(yPos >> 16), source.GetHeight() - 1);
         const int sy1 = sy + 1 < source.GetHeight() ? sy + 1 : sy;
-        const uint8_t* row0 = RowOf(source, sy);
-        const uint8_t* row1 = RowOf(source, sy1);
+        const uint8_t* row0 = BlitterRowOf(source, sy);
+        const uint8_t* row1 = BlitterRowOf(source, sy1);
         if (convertSource)
         {
             if (slotRow[1] == sy && bilinear)
@@ -738,7 +738,7 @@ void BlitIntegerImage(const ImageReference& source, ImageReference& destination,
             }
             if (slotRow[0] != sy)
             {
-                sourceConverter.Convert(slot[0], RowOf(source, sy), source.GetWidth());
+                sourceConverter.Convert(slot[0], BlitterRowOf(source, sy), source.GetWidth());
                 slotRow[0] = sy;
             }
             row0 = row1 = slot[0];
@@ -746,16 +746,16 @@ void BlitIntegerImage(const ImageReference& source, ImageReference& destination,
             {
                 if (slotRow[1] != sy1)
                 {
-                    sourceConverter.Convert(slot[1], RowOf(source, sy1), source.GetWidth());
+                    sourceConverter.Convert(slot[1], BlitterRowOf(source, sy1), source.GetWidth());
                     slotRow[1] = sy1;
                 }
                 row1 = slot[1];
             }
         }
-        uint8_t* target = convertDestination ? destinationScratch : RowOf(destination, y);
+        uint8_t* target = convertDestination ? destinationScratch : BlitterRowOf(destination, y);
         sampler({target, row0, row1, destination.GetWidth(), xStart, xStep, yPos & 0xFFFF});
         if (convertDestination)
-            destinationConverter.Convert(RowOf(destination, y), destinationScratch, destination.GetWidth());
+            destinationConverter.Convert(BlitterRowOf(destination, y), destinationScratch, destination.GetWidth());
     }
 }
 
@@ -789,9 +789,9 @@ bool ScaleFloatImage(const ImageReference& source, ImageReference& destination)
     {
         const int sy = std::min(int(yPos >> 16), source.GetHeight() - 1);
         const float fy = float(yPos & 0xFFFF) / 65536.0f;
-        const float* row0 = reinterpret_cast<const float*>(RowOf(source, sy));
-        const float* row1 = sy + 1 < source.GetHeight() ? reinterpret_cast<const float*>(RowOf(source, sy + 1)) : row0;
-        float* out = reinterpret_cast<float*>(RowOf(destination, y));
+        const float* row0 = reinterpret_cast<const float*>(BlitterRowOf(source, sy));
+        const float* row1 = sy + 1 < source.GetHeight() ? reinterpret_cast<const float*>(BlitterRowOf(source, sy + 1)) : row0;
+        float* out = reinterpret_cast<float*>(BlitterRowOf(destination, y));
         uint32_t pos = xStart;
         for (int i = 0; i < destination.GetWidth(); ++i, pos += xStep, out += 4)
         {
@@ -809,7 +809,7 @@ bool ScaleFloatImage(const ImageReference& source, ImageReference& destination)
 
 void BlitFloatImage(const ImageReference& source, ImageReference& destination, int mode)
 {
-    if (IsEmptyImage(source) || IsEmptyImage(destination))
+    if (IsBlitterImageEmpty(source) || IsBlitterImageEmpty(destination))
         return;
     const bool scale = IsScaling(source, destination, mode);
     const bool sourceFloat = IsFloatOrHalfFormat(source.GetFormat());
@@ -819,7 +819,7 @@ void BlitFloatImage(const ImageReference& source, ImageReference& destination, i
         if (!scale)
         {
             RowConverter converter = GetFloatRowConverter(source.GetFormat(), destination.GetFormat());
-            ConvertRows(converter, source, destination);
+            ConvertBlitterRows(converter, source, destination);
         }
         else
             ScaleFloatImage(source, destination);
@@ -830,28 +830,28 @@ void BlitFloatImage(const ImageReference& source, ImageReference& destination, i
         if (!scale)
         {
             RowConverter converter = GetFloatToIntegerRowConverter(source.GetFormat(), destination.GetFormat());
-            ConvertRows(converter, source, destination);
+            ConvertBlitterRows(converter, source, destination);
             return;
         }
         Image scaled(destination.GetWidth(), destination.GetHeight(), source.GetFormat());
         if (scaled.HasPixels() && ScaleFloatImage(source, scaled))
         {
             RowConverter converter = GetFloatToIntegerRowConverter(source.GetFormat(), destination.GetFormat());
-            ConvertRows(converter, scaled, destination);
+            ConvertBlitterRows(converter, scaled, destination);
         }
         return;
     }
     if (!scale)
     {
         RowConverter converter = GetIntegerToFloatRowConverter(source.GetFormat(), destination.GetFormat());
-        ConvertRows(converter, source, destination);
+        ConvertBlitterRows(converter, source, destination);
         return;
     }
     Image converted(source.GetWidth(), source.GetHeight(), destination.GetFormat());
     if (!converted.HasPixels())
         return;
     RowConverter converter = GetIntegerToFloatRowConverter(source.GetFormat(), destination.GetFormat());
-    ConvertRows(converter, source, converted);
+    ConvertBlitterRows(converter, source, converted);
     ScaleFloatImage(converted, destination);
 }
 
@@ -866,7 +866,7 @@ void ClearIntegerImage(ImageReference& image, const ColorRGBA32& color, int clea
         ErrorString("Clearing float images not supported in player");
         return;
     }
-    if (IsEmptyImage(image) || format == kTexFormatYUY2)
+    if (IsBlitterImageEmpty(image) || format == kTexFormatYUY2)
         return;
     const TextureFormatLayout& layout = GetTextureFormatLayout(format);
     uint32_t mask = 0;
@@ -879,7 +879,7 @@ void ClearIntegerImage(ImageReference& image, const ColorRGBA32& color, int clea
     const int bytes = int(layout.bytesPerPixel);
     for (int y = 0; y < image.GetHeight(); ++y)
     {
-        uint8_t* p = RowOf(image, y);
+        uint8_t* p = BlitterRowOf(image, y);
         for (int x = 0; x < image.GetWidth(); ++x, p += bytes)
             StorePixelWord(p, bytes, (value & mask) | (LoadPixelWord(p, bytes) & ~mask));
     }
@@ -887,9 +887,9 @@ void ClearIntegerImage(ImageReference& image, const ColorRGBA32& color, int clea
 
 void FlipImageRows(ImageReference& image)
 {
-    if (IsEmptyImage(image))
+    if (IsBlitterImageEmpty(image))
         return;
     const size_t bytes = size_t(image.GetWidth()) * size_t(GetBytesFromTextureFormat(image.GetFormat()));
     for (int i = 0, j = image.GetHeight() - 1; i < j; ++i, --j)
-        std::swap_ranges(RowOf(image, i), RowOf(image, i) + bytes, RowOf(image, j));
+        std::swap_ranges(BlitterRowOf(image, i), BlitterRowOf(image, i) + bytes, BlitterRowOf(image, j));
 }

@@ -65,24 +65,24 @@ void StoreHalves(uint8_t* p, const float* values, int count)
     }
 }
 
-float Clamp01(float v)
+float ClampPixelChannel01(float v)
 {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-int RoundfToInt(float v)
+int RoundPixelChannel(float v)
 {
     return int(v + 0.5f);
 }
 
-uint8_t ToByte(float v)
+uint8_t PixelChannelToByte(float v)
 {
-    return uint8_t(int(Clamp01(v) * 255.0f + 0.5f));
+    return uint8_t(int(ClampPixelChannel01(v) * 255.0f + 0.5f));
 }
 
-ColorRGBA32 ToColor32(const ColorRGBAf& c)
+ColorRGBA32 PixelToColor32(const ColorRGBAf& c)
 {
-    return ColorRGBA32(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    return ColorRGBA32(PixelChannelToByte(c.r), PixelChannelToByte(c.g), PixelChannelToByte(c.b), PixelChannelToByte(c.a));
 }
 
 int HalfOrFloatChannels(int format)
@@ -167,7 +167,7 @@ ColorRGBA32 ReadPixel<ColorRGBA32>(const uint8_t* p, int format)
         }
         case kTexFormatARGBFloat: case kTexFormatRHalf: case kTexFormatRGHalf: case kTexFormatRGBAHalf:
         case kTexFormatRFloat: case kTexFormatRGFloat: case kTexFormatRGBAFloat: case kTexFormatRGBFloat:
-            return ToColor32(ReadPixel<ColorRGBAf>(p, format));
+            return PixelToColor32(ReadPixel<ColorRGBAf>(p, format));
         default:
             ErrorString(kUnsupportedReadFormat);
             return ColorRGBA32(255, 255, 255, 255);
@@ -207,22 +207,22 @@ void WritePixel(uint8_t* p, int format, const ColorRGBAf& c)
     switch (format)
     {
         case kTexFormatAlpha8:
-            p[0] = uint8_t(RoundfToInt(Clamp01(c.a) * 255.0f));
+            p[0] = uint8_t(RoundPixelChannel(ClampPixelChannel01(c.a) * 255.0f));
             return;
         case kTexFormatARGB4444:
-            StoreWord16(p, uint32_t(RoundfToInt(Clamp01(c.a) * 15.0f)) << 12 | uint32_t(RoundfToInt(Clamp01(c.r) * 15.0f)) << 8
-                         | uint32_t(RoundfToInt(Clamp01(c.g) * 15.0f)) << 4 | uint32_t(RoundfToInt(Clamp01(c.b) * 15.0f)));
+            StoreWord16(p, uint32_t(RoundPixelChannel(ClampPixelChannel01(c.a) * 15.0f)) << 12 | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.r) * 15.0f)) << 8
+                         | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.g) * 15.0f)) << 4 | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.b) * 15.0f)));
             return;
         case kTexFormatRGBA4444:
-            StoreWord16(p, uint32_t(RoundfToInt(Clamp01(c.r) * 15.0f)) << 12 | uint32_t(RoundfToInt(Clamp01(c.g) * 15.0f)) << 8
-                         | uint32_t(RoundfToInt(Clamp01(c.b) * 15.0f)) << 4 | uint32_t(RoundfToInt(Clamp01(c.a) * 15.0f)));
+            StoreWord16(p, uint32_t(RoundPixelChannel(ClampPixelChannel01(c.r) * 15.0f)) << 12 | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.g) * 15.0f)) << 8
+                         | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.b) * 15.0f)) << 4 | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.a) * 15.0f)));
             return;
         case kTexFormatRGB565:
-            StoreWord16(p, uint32_t(RoundfToInt(Clamp01(c.r) * 31.0f)) << 11 | uint32_t(RoundfToInt(Clamp01(c.g) * 63.0f)) << 5
-                         | uint32_t(RoundfToInt(Clamp01(c.b) * 31.0f)));
+            StoreWord16(p, uint32_t(RoundPixelChannel(ClampPixelChannel01(c.r) * 31.0f)) << 11 | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.g) * 63.0f)) << 5
+                         | uint32_t(RoundPixelChannel(ClampPixelChannel01(c.b) * 31.0f)));
             return;
         case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGR24: case kTexFormatBGRA32:
-            WritePixel(p, format, ToColor32(c));
+            WritePixel(p, format, PixelToColor32(c));
             return;
         case kTexFormatARGBFloat:
         {

@@ -25,7 +25,7 @@ std::vector<uint8_t> Halves(std::initializer_list<uint16_t> values)
     return bytes;
 }
 
-bool Same(const ColorRGBA32& a, const ColorRGBA32& b)
+bool SameColor32(const ColorRGBA32& a, const ColorRGBA32& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -65,7 +65,7 @@ TEST_F(PixelAccess, ReadPixel32ByFormat)
         { kTexFormatRGBFloat, Floats({ 0.0f, 0.2f, 1.0f }), ColorRGBA32(0, 51, 255, 255) },
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(Same(c.expected, ReadPixel<ColorRGBA32>(c.pixel.data(), c.format))) << c.format;
+        EXPECT_TRUE(SameColor32(c.expected, ReadPixel<ColorRGBA32>(c.pixel.data(), c.format))) << c.format;
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -174,8 +174,8 @@ TEST_F(PixelAccess, GetImagePixelWrapsBeforeReading)
 TEST_F(PixelAccess, DXTPixelsDecodeTheirBlock)
 {
     const std::vector<uint8_t> blocks = BlackAndRedDXT1();
-    EXPECT_TRUE(Same(ColorRGBA32(255, 0, 0, 255), GetImagePixel<ColorRGBA32>(blocks.data(), 8, 4, kTexFormatDXT1, kTexWrapClamp, 5, 2)));
-    EXPECT_TRUE(Same(ColorRGBA32(0, 0, 0, 255), GetImagePixel<ColorRGBA32>(blocks.data(), 8, 4, kTexFormatDXT1, kTexWrapRepeat, 8, 3)));
+    EXPECT_TRUE(SameColor32(ColorRGBA32(255, 0, 0, 255), GetImagePixel<ColorRGBA32>(blocks.data(), 8, 4, kTexFormatDXT1, kTexWrapClamp, 5, 2)));
+    EXPECT_TRUE(SameColor32(ColorRGBA32(0, 0, 0, 255), GetImagePixel<ColorRGBA32>(blocks.data(), 8, 4, kTexFormatDXT1, kTexWrapRepeat, 8, 3)));
     ColorRGBA32 block[4];
     ASSERT_TRUE(GetImagePixelBlock<ColorRGBA32>(blocks.data(), 8, 4, kTexFormatDXT1, 3, 1, 2, 2, block));
     EXPECT_EQ(0, block[0].r);
@@ -192,7 +192,7 @@ TEST_F(PixelAccess, DXTPixelsDecodeTheirBlock)
 TEST_F(PixelAccess, OtherCompressedPixelsAreWhiteWithAMessage)
 {
     const uint8_t blocks[16] = {};
-    EXPECT_TRUE(Same(ColorRGBA32(255, 255, 255, 255), GetImagePixel<ColorRGBA32>(blocks, 4, 4, kTexFormatETC_RGB4, kTexWrapClamp, 0, 0)));
+    EXPECT_TRUE(SameColor32(ColorRGBA32(255, 255, 255, 255), GetImagePixel<ColorRGBA32>(blocks, 4, 4, kTexFormatETC_RGB4, kTexWrapClamp, 0, 0)));
     const ColorRGBAf bilinear = GetImagePixelBilinear(blocks, 4, 4, kTexFormatPVRTC_RGB4, kTexWrapClamp, 0.5f, 0.5f);
     EXPECT_EQ(1.0f, bilinear.r);
     EXPECT_EQ(1.0f, bilinear.a);

@@ -6,7 +6,7 @@
 
 namespace
 {
-bool InRange(int value, int first, int last)
+bool IsFormatInRange(int value, int first, int last)
 {
     return value >= first && value <= last;
 }
@@ -14,12 +14,12 @@ bool InRange(int value, int first, int last)
 
 bool IsValidTextureFormat(int format)
 {
-    return InRange(format, 1, 22) || InRange(format, 28, 36) || InRange(format, 41, 61);
+    return IsFormatInRange(format, 1, 22) || IsFormatInRange(format, 28, 36) || IsFormatInRange(format, 41, 61);
 }
 
 bool IsAnyCompressedTextureFormat(int format)
 {
-    return InRange(format, 10, 12) || InRange(format, 28, 36) || InRange(format, 41, 59);
+    return IsFormatInRange(format, 10, 12) || IsFormatInRange(format, 28, 36) || IsFormatInRange(format, 41, 59);
 }
 
 bool IsCompressedCrunchTextureFormat(int format)
@@ -43,24 +43,24 @@ bool HasAlphaTextureFormat(int format)
         case kTexFormatATC_RGBA8: case kTexFormatETC2_RGBA4: case kTexFormatETC2_RGBA8:
             return true;
         default:
-            return InRange(format, kTexFormatASTC_RGBA_4x4, kTexFormatASTC_RGBA_12x12);
+            return IsFormatInRange(format, kTexFormatASTC_RGBA_4x4, kTexFormatASTC_RGBA_12x12);
     }
 }
 
 bool IsHalfTextureFormat(int format)
 {
-    return InRange(format, kTexFormatRHalf, kTexFormatRGBAHalf);
+    return IsFormatInRange(format, kTexFormatRHalf, kTexFormatRGBAHalf);
 }
 
 bool IsFloatTextureFormat(int format)
 {
-    return format == kTexFormatARGBFloat || InRange(format, kTexFormatRFloat, kTexFormatRGBAFloat) || format == kTexFormatRGBFloat;
+    return format == kTexFormatARGBFloat || IsFormatInRange(format, kTexFormatRFloat, kTexFormatRGBAFloat) || format == kTexFormatRGBFloat;
 }
 
 int GetBytesFromTextureFormat(int format)
 {
     static const int kBytes[24] = { 0, 1, 2, 3, 4, 4, 16, 2, 3, 2, 0, 0, 0, 2, 4, 2, 4, 8, 4, 8, 16, 2, 0, 12 };
-    return InRange(format, 0, 23) ? kBytes[format] : 0;
+    return IsFormatInRange(format, 0, 23) ? kBytes[format] : 0;
 }
 
 int GetRowBytesFromWidthAndFormat(int width, int format)
@@ -75,14 +75,14 @@ int GetTextureFormatPadding(int format)
 
 int GetTextureSizeAlignment(int format)
 {
-    return InRange(format, 10, 12) || InRange(format, 34, 36) || InRange(format, 41, 47) ? 4 : 1;
+    return IsFormatInRange(format, 10, 12) || IsFormatInRange(format, 34, 36) || IsFormatInRange(format, 41, 47) ? 4 : 1;
 }
 
 int GetMinimumTextureMipSizeForFormat(int format)
 {
-    if (InRange(format, kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2))
+    if (IsFormatInRange(format, kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2))
         return 16;
-    if (InRange(format, kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4))
+    if (IsFormatInRange(format, kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4))
         return 8;
     return GetTextureSizeAlignment(format);
 }

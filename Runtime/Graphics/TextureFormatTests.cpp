@@ -8,7 +8,7 @@
 
 namespace
 {
-std::set<int> Range(int first, int last)
+std::set<int> FormatRange(int first, int last)
 {
     std::set<int> values;
     for (int v = first; v <= last; ++v)
@@ -16,7 +16,7 @@ std::set<int> Range(int first, int last)
     return values;
 }
 
-std::set<int> Union(std::initializer_list<std::set<int>> sets)
+std::set<int> FormatUnion(std::initializer_list<std::set<int>> sets)
 {
     std::set<int> all;
     for (const std::set<int>& s : sets)
@@ -34,11 +34,11 @@ void ExpectPredicate(bool (*predicate)(int), const std::set<int>& expected, cons
 
 TEST(TextureFormat, PredicatesHoldExactlyForTheirFormats)
 {
-    ExpectPredicate(IsValidTextureFormat, Union({ Range(1, 22), Range(28, 36), Range(41, 61) }), "valid");
-    ExpectPredicate(IsAnyCompressedTextureFormat, Union({ Range(10, 12), Range(28, 36), Range(41, 59) }), "compressed");
+    ExpectPredicate(IsValidTextureFormat, FormatUnion({ FormatRange(1, 22), FormatRange(28, 36), FormatRange(41, 61) }), "valid");
+    ExpectPredicate(IsAnyCompressedTextureFormat, FormatUnion({ FormatRange(10, 12), FormatRange(28, 36), FormatRange(41, 59) }), "compressed");
     ExpectPredicate(IsCompressedCrunchTextureFormat, { 28, 29 }, "crunch");
     ExpectPredicate(IsCompressedATCTextureFormat, { 35, 36 }, "ATC");
-    ExpectPredicate(HasAlphaTextureFormat, Union({ { 1, 2, 4, 5, 6, 9, 11, 12, 13, 14, 17, 20, 29, 31, 33, 36, 46, 47 }, Range(54, 59) }), "alpha");
+    ExpectPredicate(HasAlphaTextureFormat, FormatUnion({ { 1, 2, 4, 5, 6, 9, 11, 12, 13, 14, 17, 20, 29, 31, 33, 36, 46, 47 }, FormatRange(54, 59) }), "alpha");
     ExpectPredicate(IsHalfTextureFormat, { 15, 16, 17 }, "half");
     ExpectPredicate(IsFloatTextureFormat, { 6, 18, 19, 20, 23 }, "float");
     ExpectPredicate(IsDepthRTFormat, { 1, 3 }, "depth RT");
