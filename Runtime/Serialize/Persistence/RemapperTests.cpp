@@ -44,6 +44,40 @@ TEST(Remapper, PreallocatedRangeIsArithmeticAndLeavesOtherFilesAlone)
     EXPECT_EQ(mapped, remapper.GetMappedCount());
 }
 
+TEST(Remapper, OnlyTheReservedIdentifiersTakeTheirIDFromTheRange)
+{
+    struct Case
+    {
+        int64_t localIdentifier;
+        bool inRange;
+    };
+    const Case kCases[] = {
+        {0, true}, {1, true}, {9, true},
+        {10, false}, {-1, false}, {int64_t(1) << 30, false}, {(int64_t(1) << 31) + 3, false},
+        {(int64_t(1) << 32) + 3, false}, {INT64_MAX, false}, {INT64_MIN, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.localIdentifier);
+        Remapper remapper;
+        remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, 1));
+        ASSERT_TRUE(remapper.SetPreallocatedRange(5, 9));   // 4 .. 22
+        const int instanceID = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, c.localIdentifier));
+        if (c.inRange)
+        {
+            EXPECT_EQ(4 + 2 * c.localIdentifier, instanceID);
+            EXPECT_EQ(0u, remapper.GetMappedCount() - 1);
+            continue;
+        }
+        // Past the range, from the counter, and it converts back.
+        EXPECT_EQ(24, instanceID);
+        SerializedObjectIdentifier identifier;
+        ASSERT_TRUE(remapper.InstanceIDToIdentifier(instanceID, identifier));
+        EXPECT_EQ(SerializedObjectIdentifier(5, c.localIdentifier), identifier);
+        EXPECT_EQ(26, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(6, 7)));
+    }
+}
+
 typedef LogCapture RemapperLimits;
 
 TEST_F(RemapperLimits, RangesThatWouldWrapOrGoNegativeAreRefused)
