@@ -3,6 +3,7 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
@@ -143,6 +144,21 @@ TEST_F(MonoBehaviourTest, AnEnabledScriptAwakesEnablesStartsAndUpdatesInThePassO
     EXPECT_TRUE(DestroyAttachedComponent(*behaviour));
     EXPECT_EQ("OnDisable OnDestroy", TakeLog());
     EXPECT_EQ((Logs{""}), Frames(1));
+}
+
+// Activation and cloning queue script components for their awake calls: the queue orders them by
+// their scripts' execution order once the scripting runtime has started.
+TEST_F(MonoBehaviourTest, QueuedScriptComponentsAwakeInTheirScriptsExecutionOrder)
+{
+    const int kOrders[] = {-40, 0, 7, 3000};
+    GameObject& gameObject = NewGameObject("ordered", false);
+    for (const int order : kOrders)
+    {
+        MonoBehaviour& behaviour = LoadScript(gameObject, "LifecycleScript", true);
+        behaviour.GetScriptPtr()->SetExecutionOrder(order);
+        EXPECT_EQ(order, AwakeFromLoadQueue::GetScriptExecutionOrder(behaviour.GetInstanceID()));
+    }
+    TakeLog();
 }
 
 TEST_F(MonoBehaviourTest, TheCallbacksFollowEnablingActivationAndLoading)

@@ -11,6 +11,8 @@
 #include "Tools/PlayerDataFolder/Writer/DataFolderWriter.h"
 #include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
 
+#include <cstdio>
+
 namespace
 {
 using Tolva::GameObject;
@@ -100,4 +102,31 @@ TEST_F(SceneScriptTest, AStoredScriptRunsItsCallbacksInOrderAcrossFramesOnceItsS
     EXPECT_EQ("OnDisable OnDestroy", TakeLog());
     EXPECT_EQ((Logs{""}), Frames(1));
     EXPECT_TRUE(ErrorMessages().empty()) << ::testing::PrintToString(ErrorMessages());
+}
+
+// A stored script component with more bytes than its script's fields read: the mismatch is
+// reported with the script's name, known before the fields were read.
+TEST_F(SceneScriptTest, ALayoutMismatchOfAStoredScriptNamesItsScript)
+{
+    PlayerDataFolder::Scene scene;
+    scene.scripts.push_back({"LifecycleScript", "TolvaTests", "TolvaTests.dll"});
+    PlayerDataFolder::SceneGameObject player;
+    player.name = "player";
+    player.behaviours.push_back({PlayerDataFolder::kMonoBehaviourClassID, true, 0, PlayerDataFolder::ObjectData().Int32(7)});
+    scene.gameObjects.push_back(player);
+
+    ASSERT_NE(nullptr, LoadStoredScene(scene));
+    TakeLog();
+    ASSERT_NE(nullptr, Loaded("player"));
+    const std::vector<std::string> errors = ErrorMessages();
+    ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
+    EXPECT_NE(std::string::npos,
+              errors[0].find("A script behaviour (probably TolvaTests.LifecycleScript?) has a different serialization layout when loading."))
+        << errors[0];
+    // The stored int is the 4 bytes left unread.
+    int read = 0, expected = 0;
+    const size_t counts = errors[0].find("(Read ");
+    ASSERT_NE(std::string::npos, counts) << errors[0];
+    ASSERT_EQ(2, std::sscanf(errors[0].c_str() + counts, "(Read %d bytes but expected %d bytes)", &read, &expected)) << errors[0];
+    EXPECT_EQ(expected - 4, read);
 }
