@@ -33,9 +33,31 @@ protected:
     {
         DestroyRuntimeSceneManager();
         CreateRuntimeSceneManager();
+        DestroyLoadedObjects();
         delete m_Persistent;
         DestroyAsyncReadManager();
         MonoBehaviourSuite::TearDown();
+    }
+
+    // Everything the test's files brought into memory (the objects with persistent IDs) goes with
+    // its persistent manager, so that the next test's files can hand out the same IDs.
+    static void DestroyLoadedObjects()
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(GameObject::GetClassIDStatic(), objects);
+        for (Object* object : objects)
+        {
+            if (object->GetInstanceID() > 0)
+                DestroyObjectHighLevel(object, true);
+        }
+        objects.clear();
+        Object::FindObjectsOfType(0, objects);
+        for (Object* object : objects)
+        {
+            const int instanceID = object->GetInstanceID();
+            if (instanceID > 0 && Object::IDToPointer(instanceID) == object)
+                DestroySingleObject(object);
+        }
     }
 
     // Writes the scene as "level0" of the test folder and loads it as the first scene.
