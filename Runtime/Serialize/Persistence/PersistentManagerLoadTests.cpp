@@ -205,10 +205,11 @@ TEST_F(PersistentManagerLoading, ReferencesPastTheRangeOfTheirFileNameNothingEls
     WriteAssets("sharedassets0.assets", {{7, 70}});
     for (int i = 0; i < 50; ++i)
         IDOf("globalgamemanagers", i + 1);
-    for (const int64_t stored : kStoredReferences)
+    for (size_t i = 0; i < sizeof(kStoredReferences) / sizeof(kStoredReferences[0]); ++i)
     {
+        const int64_t stored = kStoredReferences[i];
         SCOPED_TRACE(stored);
-        const std::string scene = "level" + std::to_string(&stored - kStoredReferences);
+        const std::string scene = "level" + std::to_string(i);
         WriteAssets(scene, {{1, 10, 0, stored}, {2, 20, 1, 7}, {3, 30, 0, 0, kUnknownClassID}}, {"sharedassets0.assets"});
         LoadProgress progress;
         ASSERT_EQ(0, m_Manager->LoadFileCompletelyThreaded(scene.c_str(), nullptr, nullptr, -1, true, progress));

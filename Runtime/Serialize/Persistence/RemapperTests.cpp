@@ -44,6 +44,27 @@ TEST(Remapper, PreallocatedRangeIsArithmeticAndLeavesOtherFilesAlone)
     EXPECT_EQ(mapped, remapper.GetMappedCount());
 }
 
+// One local identifier of the file that holds the range 4 .. 22 (reserved for 0 .. 9).
+void ExpectRangeAnswer(int64_t localIdentifier, bool inRange)
+{
+    Remapper remapper;
+    remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, 1));
+    ASSERT_TRUE(remapper.SetPreallocatedRange(5, 9));
+    const int instanceID = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, localIdentifier));
+    if (inRange)
+    {
+        EXPECT_EQ(4 + 2 * localIdentifier, instanceID);
+        EXPECT_EQ(1u, remapper.GetMappedCount());
+        return;
+    }
+    // Past the range, from the counter, and it converts back.
+    EXPECT_EQ(24, instanceID);
+    SerializedObjectIdentifier identifier;
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(instanceID, identifier));
+    EXPECT_EQ(SerializedObjectIdentifier(5, localIdentifier), identifier);
+    EXPECT_EQ(26, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(6, 7)));
+}
+
 TEST(Remapper, OnlyTheReservedIdentifiersTakeTheirIDFromTheRange)
 {
     struct Case
@@ -59,22 +80,7 @@ TEST(Remapper, OnlyTheReservedIdentifiersTakeTheirIDFromTheRange)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.localIdentifier);
-        Remapper remapper;
-        remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, 1));
-        ASSERT_TRUE(remapper.SetPreallocatedRange(5, 9));   // 4 .. 22
-        const int instanceID = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, c.localIdentifier));
-        if (c.inRange)
-        {
-            EXPECT_EQ(4 + 2 * c.localIdentifier, instanceID);
-            EXPECT_EQ(0u, remapper.GetMappedCount() - 1);
-            continue;
-        }
-        // Past the range, from the counter, and it converts back.
-        EXPECT_EQ(24, instanceID);
-        SerializedObjectIdentifier identifier;
-        ASSERT_TRUE(remapper.InstanceIDToIdentifier(instanceID, identifier));
-        EXPECT_EQ(SerializedObjectIdentifier(5, c.localIdentifier), identifier);
-        EXPECT_EQ(26, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(6, 7)));
+        ExpectRangeAnswer(c.localIdentifier, c.inRange);
     }
 }
 
