@@ -62,11 +62,7 @@ void PersistentManager::PrepareScriptBehaviour(Object& behaviour, int streamInde
     // not loaded from here.
     Object* found = FindInThreadedActivationQueue(scriptInstanceID);
     if (found == nullptr || !found->IsDerivedFrom(kScriptAssetClassID))
-    {
-        AcquireObjectCreationLock();
         found = Object::IDToPointerThreadSafe(scriptInstanceID);
-        ReleaseObjectCreationLock();
-    }
     if (found != nullptr && !found->IsDerivedFrom(kScriptAssetClassID))
         found = nullptr;
     if (ComponentScriptingInterface* scripting = GetComponentScriptingInterface())
