@@ -146,19 +146,36 @@ TEST_F(MonoBehaviourTest, AnEnabledScriptAwakesEnablesStartsAndUpdatesInThePassO
     EXPECT_EQ((Logs{""}), Frames(1));
 }
 
-// Activation and cloning queue script components for their awake calls: the queue orders them by
-// their scripts' execution order once the scripting runtime has started.
-TEST_F(MonoBehaviourTest, QueuedScriptComponentsAwakeInTheirScriptsExecutionOrder)
+// Activation and cloning queue script components for their awake calls: once the scripting
+// runtime has started, the queue wakes them in their scripts' execution order, whatever their
+// order on the game object.
+TEST_F(MonoBehaviourTest, ActivationAwakesScriptsInTheirExecutionOrder)
 {
-    const int kOrders[] = {-40, 0, 7, 3000};
-    GameObject& gameObject = NewGameObject("ordered", false);
-    for (const int order : kOrders)
+    struct Case
     {
-        MonoBehaviour& behaviour = LoadScript(gameObject, "LifecycleScript", true);
-        behaviour.GetScriptPtr()->SetExecutionOrder(order);
-        EXPECT_EQ(order, AwakeFromLoadQueue::GetScriptExecutionOrder(behaviour.GetInstanceID()));
+        int lifecycleOrder;     // added first; logs "Awake", then "OnEnable"
+        int linkOrder;          // added second; logs "Awake 0"
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {10, -10, "Awake 0 Awake OnEnable"},
+        {-10, 10, "Awake OnEnable Awake 0"},
+        {-3000, 40, "Awake OnEnable Awake 0"},
+        {7, 6, "Awake 0 Awake OnEnable"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.lifecycleOrder) + " " + std::to_string(c.linkOrder));
+        GameObject& gameObject = NewGameObject("ordered", false);
+        MonoBehaviour& lifecycle = LoadScript(gameObject, "LifecycleScript", true);
+        lifecycle.GetScriptPtr()->SetExecutionOrder(c.lifecycleOrder);
+        MonoBehaviour& link = LoadScript(gameObject, "CloneLinkScript", true);
+        link.GetScriptPtr()->SetExecutionOrder(c.linkOrder);
+        EXPECT_EQ(c.lifecycleOrder, AwakeFromLoadQueue::GetScriptExecutionOrder(lifecycle.GetInstanceID()));
+        EXPECT_EQ("", TakeLog());
+        gameObject.SetSelfActive(true);
+        EXPECT_EQ(c.expected, TakeLog());
     }
-    TakeLog();
 }
 
 TEST_F(MonoBehaviourTest, TheCallbacksFollowEnablingActivationAndLoading)
