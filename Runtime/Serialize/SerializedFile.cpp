@@ -114,6 +114,17 @@ size_t MinimumExternalSize(uint32_t version)
     return version == 5 ? 21 : 22;
 }
 
+// A stored tree describes one class: its first node is the root (level 0) and no other node is.
+bool HasOneRoot(const TypeTree& tree)
+{
+    if (tree.NodeCount() == 0 || tree.GetNode(0).m_Level != 0)
+        return false;
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+        if (tree.GetNode(i).m_Level == 0)
+            return false;
+    return true;
+}
+
 // The class a legacy built-in script stands for, or 0.
 int16_t ClassIDForLegacyBuiltinScript(const ExternalFileReference& external, int64_t identifier)
 {
@@ -268,7 +279,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
         if (version < 13 || m_EnableTypeTree)
         {
             std::unique_ptr<TypeTree> tree(new TypeTree(kMemTypeTree));
-            if (!ReadTypeTree(*tree, cursor.Position(), cursor.End(), int(version), cursor.Swap()))
+            if (!ReadTypeTree(*tree, cursor.Position(), cursor.End(), int(version), cursor.Swap()) || !HasOneRoot(*tree))
                 return false;
             entry.typeTree = std::move(tree);
         }
@@ -299,6 +310,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
             return false;
         const uint64_t start = uint64_t(byteStart) + dataOffset;
         if (start + entry.byteSize > objectBound)
+            return false;
+        // Objects are found by binary search: identifiers must ascend, each one held once.
+        if (!m_Objects.empty() && entry.localIdentifierInFile <= m_Objects.back().localIdentifierInFile)
             return false;
         entry.byteStart = uint32_t(start);
         m_Objects.push_back(entry);
