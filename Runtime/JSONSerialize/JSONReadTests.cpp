@@ -362,6 +362,52 @@ TEST(JSONRead, ParseErrorsGiveTheirCodeAndOffset)
         }
 }
 
+TEST(JSONRead, TextOfAGivenLengthIsReadWholeAndOnlyBlanksMayFollowTheRoot)
+{
+    // code 2: the root is not alone; the offset is the first byte after it that is no blank.
+    struct Case { const char* text; size_t length; int code; size_t offset; };
+    const Case cases[] = {
+        {"{\"a\":1}\0garbage", 15, 2, 7},
+        {"123\0", 4, 2, 3},
+        {"{\"a\":1}\0", 8, 2, 7},
+        {"[1] \t\r\n\0", 8, 2, 7},
+        {"{\"a\":1} x", 9, 2, 8},
+        {"{\"a\":1} \t\r\n", 11, 0, 0},
+        {"{\"a\":1}garbage", 7, 0, 0},
+        {"123456", 3, 0, 0},
+        {"{\"a\":\"x\0y\"}", 11, 11, 7},
+        {"", 0, 1, 0},
+        {" \0", 2, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool inPlace : {false, true})
+        {
+            std::vector<char> buffer(c.text, c.text + c.length);
+            buffer.push_back('\0');
+            JSONRead reader(buffer.data(), c.length, kCopyTransfer, kMemDefault, inPlace);
+            EXPECT_EQ(c.code, reader.GetParseErrorCode()) << c.text << " in place " << inPlace;
+            EXPECT_EQ(c.offset, reader.GetParseErrorOffset()) << c.text << " in place " << inPlace;
+        }
+        JSONRead reader(c.text, c.length, kCopyTransfer, kMemDefault);
+        EXPECT_EQ(c.code, reader.GetParseErrorCode()) << c.text;
+    }
+    // Text after the length is never looked at, even without a NUL behind it.
+    const char unterminated[] = {'[', '7', ']', '[', '[', '['};
+    JSONRead reader(unterminated, 3, kCopyTransfer, kMemDefault);
+    EXPECT_EQ(0, reader.GetParseErrorCode());
+    EXPECT_EQ(rapidjson::kArrayType, reader.GetRootType());
+}
+
+TEST(JSONRead, NULTerminatedTextRefusesTextAfterTheRoot)
+{
+    for (const char* text : {"{\"a\":1} x", "[1][2]", "1 2"})
+    {
+        JSONRead reader(text, kCopyTransfer, kMemDefault);
+        EXPECT_EQ(2, reader.GetParseErrorCode()) << text;
+    }
+}
+
 TEST(JSONRead, DeepNestingIsRefusedWithoutExhaustingTheStack)
 {
     const TolvaStr deep(1000000, '[');
