@@ -95,6 +95,21 @@ private:
     Ch* m_Put;
 };
 
+}
+
+// The parser works on a local copy of the stream inside a value and hands the copy back after
+// it, as for its own in-situ stream: a number's text then starts where the original still points.
+namespace rapidjson
+{
+template<class T>
+struct StreamTraits<BoundedStream<T>>
+{
+    enum { copyOptimization = 1 };
+};
+}
+
+namespace
+{
 // Runs the parser over one stream into the document (through Populate, which keeps the root).
 template<unsigned kParseFlags, class Stream>
 class ParseGenerator

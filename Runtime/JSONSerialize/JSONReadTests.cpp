@@ -399,6 +399,44 @@ TEST(JSONRead, TextOfAGivenLengthIsReadWholeAndOnlyBlanksMayFollowTheRoot)
     EXPECT_EQ(rapidjson::kArrayType, reader.GetRootType());
 }
 
+TEST(JSONRead, NumbersReadTheSameCopiedAndInPlace)
+{
+    // Numbers of every kind beside strings and other numbers, so that a number's text is taken
+    // from where it starts, not from where the parser stands after it.
+    const char* const text = "{\"i\":-42,\"s\":\"ab\",\"u\":4294967295,\"l\":-9223372036854775808,"
+                             "\"ul\":18446744073709551615,\"d\":0.5e1,\"big\":18446744073709551616,\"t\":[7,8.25]}";
+    for (bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace ? "in place" : "copied");
+        TolvaStr buffer = text;
+        JSONRead reader(&buffer[0], buffer.size(), kCopyTransfer, kMemDefault, inPlace);
+        ASSERT_EQ(0, reader.GetParseErrorCode());
+        int32_t i = 0;
+        uint32_t u = 0;
+        int64_t l = 0;
+        uint64_t ul = 0;
+        double d = 0, big = 0;
+        TolvaStr str;
+        std::vector<double> t;
+        reader.Transfer(i, "i");
+        reader.Transfer(str, "s");
+        reader.Transfer(u, "u");
+        reader.Transfer(l, "l");
+        reader.Transfer(ul, "ul");
+        reader.Transfer(d, "d");
+        reader.Transfer(big, "big");
+        reader.Transfer(t, "t");
+        EXPECT_EQ(-42, i);
+        EXPECT_EQ("ab", str);
+        EXPECT_EQ(4294967295u, u);
+        EXPECT_EQ(std::numeric_limits<int64_t>::min(), l);
+        EXPECT_EQ(std::numeric_limits<uint64_t>::max(), ul);
+        EXPECT_EQ(5.0, d);
+        EXPECT_EQ(18446744073709551616.0, big);
+        EXPECT_EQ((std::vector<double>{7.0, 8.25}), t);
+    }
+}
+
 TEST(JSONRead, NULTerminatedTextRefusesTextAfterTheRoot)
 {
     for (const char* text : {"{\"a\":1} x", "[1][2]", "1 2"})
