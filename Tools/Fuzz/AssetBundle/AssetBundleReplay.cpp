@@ -61,6 +61,7 @@ int WriteCorpus(const std::string& folder)
         {"lz4-blocks", Archive(folder, file, kCompressionLz4, false)},
         {"stored-blocks", Archive(folder, file, kCompressionNone, false)},
         {"streamed-lzma", Archive(folder, file, kCompressionLzma, true)},
+        {"lzma-blocks", Archive(folder, file, kCompressionLzma, false)},
         {"legacy-web", MakeLegacyArchive({{"CAB-shapes", std::string(file.begin(), file.end())}}, true)},
     };
     // The current layouts keep their blocks info after a 46-byte header; the first block's stored
