@@ -125,6 +125,17 @@ bool HasOneRoot(const TypeTree& tree)
     return true;
 }
 
+// Whether two objects of the table share a local identifier (in any order).
+bool HoldsAnIdentifierTwice(const dynamic_array<SerializedObjectEntry>& objects)
+{
+    dynamic_array<int64_t> identifiers(kMemTempAlloc);
+    identifiers.reserve(objects.size());
+    for (const SerializedObjectEntry& object : objects)
+        identifiers.push_back(object.localIdentifierInFile);
+    std::sort(identifiers.begin(), identifiers.end());
+    return std::adjacent_find(identifiers.begin(), identifiers.end()) != identifiers.end();
+}
+
 // The class a legacy built-in script stands for, or 0.
 int16_t ClassIDForLegacyBuiltinScript(const ExternalFileReference& external, int64_t identifier)
 {
@@ -311,12 +322,12 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
         const uint64_t start = uint64_t(byteStart) + dataOffset;
         if (start + entry.byteSize > objectBound)
             return false;
-        // Objects are found by binary search: identifiers must ascend, each one held once.
-        if (!m_Objects.empty() && entry.localIdentifierInFile <= m_Objects.back().localIdentifierInFile)
-            return false;
         entry.byteStart = uint32_t(start);
         m_Objects.push_back(entry);
     }
+
+    if (HoldsAnIdentifierTwice(m_Objects))
+        return false;
 
     if (objectCount > 0 && !m_EnableTypeTree && (m_Options & kBuiltinResourcesFileOption) == 0 && !EngineVersionMatches(engineVersion))
     {

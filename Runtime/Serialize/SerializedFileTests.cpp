@@ -302,7 +302,7 @@ const MalformedCase kMalformedCases[] = {
     {"TreeWithASecondRoot", 15, [](W::File& f) { f.types[0].tree[2].level = 0; }, -1},
     {"DuplicateIdentifiers", 15, [](W::File& f) { f.objects[1].localIdentifierInFile = f.objects[0].localIdentifierInFile; }, -1},
     {"DuplicateIdentifiersShortForm", 11, [](W::File& f) { f.objects[2].localIdentifierInFile = f.objects[1].localIdentifierInFile; }, -1},
-    {"DescendingIdentifiers", 15, [](W::File& f) { std::swap(f.objects[0], f.objects[2]); }, -1},
+    {"DuplicateIdentifiersApart", 15, [](W::File& f) { std::swap(f.objects[0], f.objects[1]); f.objects[2].localIdentifierInFile = f.objects[0].localIdentifierInFile; }, -1},
     {"DuplicateIdentifiersOldFormat", 8, [](W::File& f) { f.objects[1].localIdentifierInFile = -3; }, -1},
 };
 

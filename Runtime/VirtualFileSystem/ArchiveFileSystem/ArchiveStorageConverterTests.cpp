@@ -385,6 +385,9 @@ TEST_F(ArchiveStorageConverterTest, AHeaderWhoseSizeCannotHoldItsTablesAndBlocks
     };
     Bytes belowTables = good, belowBlocks = good, hugeBlock = good;
     PutBigEndian(belowTables, kSizeField, 73, 8);
+    // An uncompressed area is read at its decoded size: a smaller stored size does not shrink it.
+    Bytes storedSmaller = EmptyArchiveDeclaring(73, 146);
+    PutBigEndian(storedSmaller, 34, 18, 4);
     PutBigEndian(belowBlocks, kSizeField, good.size() - 1, 8);
     PutBigEndian(hugeBlock, kFirstBlock + 4, 0xFFFFFE80u, 4);
     const Case cases[] = {
@@ -394,6 +397,7 @@ TEST_F(ArchiveStorageConverterTest, AHeaderWhoseSizeCannotHoldItsTablesAndBlocks
         {"a stored block size beyond the archive", hugeBlock, false},
         {"no blocks, the size below the blocks info", EmptyArchiveDeclaring(73, 146), false},
         {"no blocks, the size covering the blocks info", EmptyArchiveDeclaring(46 + 146, 146), true},
+        {"no blocks, a stored size that leaves the uncompressed area out of the size", storedSmaller, false},
     };
     for (const Case& test : cases)
     {

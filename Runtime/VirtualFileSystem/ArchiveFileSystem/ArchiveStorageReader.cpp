@@ -53,6 +53,7 @@ ArchiveStorageReader::ArchiveStorageReader()
     , m_Accessor(nullptr)
     , m_FileSize(0)
     , m_DataOffset(0)
+    , m_BlocksInfoEnd(0)
     , m_UseCount(0)
     , m_SkipLegacyLengthField(false)
     , m_UseStampCounter(0)
@@ -192,6 +193,8 @@ int ArchiveStorageReader::ReadBlocksInfoArea(uint64_t position)
     if (position > m_FileSize)
         return kArchiveInitializeIncomplete;
 
+    // An uncompressed area is read at its decoded size, whatever the stored size says.
+    m_BlocksInfoEnd = position + (type == kCompressionNone ? decodedSize : storedSize);
     dynamic_array<uint8_t> area(kMemTempAlloc);
     if (type == kCompressionNone)
     {
@@ -400,7 +403,8 @@ int ArchiveStorageReader::FinishTables()
     // tables and every block (checked while the file is still arriving too).
     if (m_Header.size != 0)
     {
-        const uint64_t needed = m_DataOffset + storedEnd + ((m_Header.flags & kHeaderBlocksInfoAtEnd) ? m_Header.compressedBlocksInfoSize : 0);
+        const uint64_t needed = std::max(m_BlocksInfoEnd, m_DataOffset + storedEnd +
+                                         ((m_Header.flags & kHeaderBlocksInfoAtEnd) ? m_Header.compressedBlocksInfoSize : 0));
         if (needed > m_Header.size)
         {
             ErrorString(Format("Archive file %s declares a size of %llu bytes, but its header, tables and blocks take %llu",

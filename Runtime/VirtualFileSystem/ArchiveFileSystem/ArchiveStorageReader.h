@@ -118,6 +118,7 @@ private:
     FileAccessor* m_Accessor;
     uint64_t m_FileSize;
     uint64_t m_DataOffset;
+    uint64_t m_BlocksInfoEnd;                           // past the last byte the blocks-info area was read from
     int m_UseCount;
     mutable Mutex m_FileMutex;                          // use count and every accessor call
     bool m_SkipLegacyLengthField;
