@@ -314,3 +314,42 @@ TEST_F(Blitter, ClearWritesTheChosenChannels)
     EXPECT_EQ(before, floats);
     EXPECT_EQ(std::vector<std::string>{ "Clearing float images not supported in player" }, Errors());
 }
+
+TEST_F(Blitter, EveryPairAndModeStaysInsideTheDestination)
+{
+    const int formats[] = { 1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23 };
+    const int sizes[][2] = { { 3, 2 }, { 5, 3 }, { 1, 1 } };
+    for (int from : formats)
+        for (int to : formats)
+            for (int mode = 0; mode <= 3; ++mode)
+                for (const auto& sourceSize : sizes)
+                    for (const auto& destinationSize : sizes)
+                    {
+                        const int sourceRow = sourceSize[0] * GetBytesFromTextureFormat(from);
+                        const int destinationRow = destinationSize[0] * GetBytesFromTextureFormat(to);
+                        std::vector<uint8_t> source(size_t(sourceRow * sourceSize[1]), 0x3C);
+                        const size_t used = size_t(destinationRow * destinationSize[1]);
+                        std::vector<uint8_t> destination(used + 64, 0xA5);
+                        ImageReference target(destinationSize[0], destinationSize[1], destinationRow, TextureFormat(to), destination.data());
+                        target.BlitImage(ImageReference(sourceSize[0], sourceSize[1], sourceRow, TextureFormat(from), source.data()),
+                                         ImageReference::BlitMode(mode));
+                        for (size_t i = used; i < destination.size(); ++i)
+                            ASSERT_EQ(0xA5, destination[i]) << from << " -> " << to << " mode " << mode;
+                    }
+}
+
+TEST_F(Blitter, PackedLumaChromaCopiesOnlyToItself)
+{
+    uint8_t source[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    uint8_t same[8] = {};
+    ImageReference target(4, 1, 8, kTexFormatYUY2, same);
+    target.BlitImage(ImageReference(4, 1, 8, kTexFormatYUY2, source), ImageReference::kBlitCopy);
+    EXPECT_EQ(0, std::memcmp(source, same, 8));
+    uint8_t rgba[16] = {};
+    ImageReference other(4, 1, 16, kTexFormatRGBA32, rgba);
+    other.BlitImage(ImageReference(4, 1, 8, kTexFormatYUY2, source), ImageReference::kBlitCopy);
+    for (uint8_t b : rgba)
+        EXPECT_EQ(0, b);
+    target.ClearImage(ColorRGBA32(9, 9, 9, 9), 3);
+    EXPECT_EQ(0, std::memcmp(source, same, 8));
+}
