@@ -200,6 +200,29 @@ int ByteFormatIndex(int format)
     return -1;
 }
 
+// The value of one channel of a byte-layout pixel: missing colour is 0, missing alpha 255.
+template<int Offset, uint32_t Missing>
+uint32_t ShuffleChannel(const uint8_t* src)
+{
+    if constexpr (Offset >= 0)
+        return src[Offset];
+    else
+        return Missing;
+}
+
+template<int SourceIndex, int DestinationIndex>
+uint32_t ShufflePixel(const uint8_t* src)
+{
+    constexpr ByteLayout s = GetByteLayout(kByteFormats[SourceIndex]);
+    constexpr ByteLayout d = GetByteLayout(kByteFormats[DestinationIndex]);
+    uint32_t word = 0;
+    if constexpr (d.a >= 0) word |= ShuffleChannel<s.a, 255>(src) << (8 * d.a);
+    if constexpr (d.r >= 0) word |= ShuffleChannel<s.r, 0>(src) << (8 * d.r);
+    if constexpr (d.g >= 0) word |= ShuffleChannel<s.g, 0>(src) << (8 * d.g);
+    if constexpr (d.b >= 0) word |= ShuffleChannel<s.b, 0>(src) << (8 * d.b);
+    return word;
+}
+
 template<int SourceIndex, int DestinationIndex>
 void ShuffleBytesRow(const BlitterRow& row)
 {
@@ -207,12 +230,19 @@ void ShuffleBytesRow(const BlitterRow& row)
     constexpr ByteLayout d = GetByteLayout(kByteFormats[DestinationIndex]);
     const uint8_t* src = row.source;
     uint8_t* dst = row.destination;
-    for (int i = 0; i < row.count; ++i, src += s.bytes, dst += d.bytes)
+    // 3-byte pixels are stored as whole words but the last: the spare byte lands where the next
+    // pixel is stored afterwards
+    constexpr size_t stored = d.bytes == 3 ? 4 : size_t(d.bytes);
+    const int wordCount = d.bytes == 3 ? row.count - 1 : row.count;
+    for (int i = 0; i < wordCount; ++i, src += s.bytes, dst += d.bytes)
     {
-        if constexpr (d.a >= 0) dst[d.a] = s.a >= 0 ? src[s.a >= 0 ? s.a : 0] : 255;
-        if constexpr (d.r >= 0) dst[d.r] = s.r >= 0 ? src[s.r >= 0 ? s.r : 0] : 0;
-        if constexpr (d.g >= 0) dst[d.g] = s.g >= 0 ? src[s.g >= 0 ? s.g : 0] : 0;
-        if constexpr (d.b >= 0) dst[d.b] = s.b >= 0 ? src[s.b >= 0 ? s.b : 0] : 0;
+        const uint32_t word = ShufflePixel<SourceIndex, DestinationIndex>(src);
+        std::memcpy(dst, &word, stored);
+    }
+    if (d.bytes == 3 && row.count > 0)
+    {
+        const uint32_t word = ShufflePixel<SourceIndex, DestinationIndex>(src);
+        std::memcpy(dst, &word, 3);
     }
 }
 
