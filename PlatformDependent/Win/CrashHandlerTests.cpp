@@ -120,10 +120,17 @@ protected:
     siginfo_t info;
 };
 
+// A crash callback runs inside the crash: it only touches fixed buffers and system calls.
 void CopyMarker(const char* folderPath)
 {
-    const std::string path = std::string(folderPath) + "output_log.txt";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    static const char kName[] = "output_log.txt";
+    char path[4096];
+    const size_t length = std::strlen(folderPath);
+    if (length + sizeof(kName) > sizeof(path))
+        return;
+    std::memcpy(path, folderPath, length);
+    std::memcpy(path + length, kName, sizeof(kName));
+    const int fd = open(path, O_WRONLY | O_CREAT, 0600);
     if (fd >= 0)
         close(fd);
 }
