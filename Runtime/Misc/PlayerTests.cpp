@@ -85,6 +85,8 @@ int CleanUpAWorldOfObjectsAndManagers()
 
 TEST(CleanupAllObjects, ObjectsGoFirstThenTheManagersFromTheLastSlotDownToThePlayerSettings)
 {
+    // A new process, whatever classes this one has registered already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(_exit(CleanupTests::CleanUpAWorldOfObjectsAndManagers()), ::testing::ExitedWithCode(0), "");
 }
 
@@ -153,6 +155,7 @@ int MapTheBuiltinResourceFiles()
 
 TEST(RegisterBuiltinResourceFiles, TheDefaultResourcesLiveInTheDataFolderWhateverTheCase)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(_exit(MapTheBuiltinResourceFiles()), ::testing::ExitedWithCode(0), "");
 }
 
