@@ -295,28 +295,35 @@ void LogFirstSceneOnce()
                    scene != nullptr ? scene->m_Path.c_str() : "", scene != nullptr ? scene->m_BuildIndex : -1,
                    gFirstLoadingThreadName);
 }
+
+// One run of the sample game in batch mode with the preferences in the folder, logging to the
+// log: the first frame logs its scene and the thread that loaded it.
+int RunSampleWithPreferences(const std::string& config, const std::string& log)
+{
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    GlobalCallbacks::Get().loadingThreadWake.Register(&RecordLoadingThread);
+    gPlayerLoopCallbacks.WindUpdate = &LogFirstSceneOnce;
+    // The sample game quits by itself; the interrupt only guards against a hang.
+    InterruptWhenRunning(log, "SampleBehaviour quits the player");
+    return RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", log.c_str()});
+}
 }
 
 TEST_F(PlayerProcessTest, TheFirstSceneLoadsOnThePreloadThreadAndTheGameSeesItsLoadAndItsQuit)
 {
     const std::string config = m_Empty + "_config";
     mkdir(config.c_str(), 0700);
+    const std::string logs[2] = {m_Log + ".1", m_Log + ".2"};
+    EXPECT_EXIT(std::exit(RunSampleWithPreferences(config, logs[0])), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(RunSampleWithPreferences(config, logs[1])), ::testing::ExitedWithCode(0), "");
     for (int run = 1; run <= 2; ++run)
     {
-        EXPECT_EXIT(
-            {
-                setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-                GlobalCallbacks::Get().loadingThreadWake.Register(&RecordLoadingThread);
-                gPlayerLoopCallbacks.WindUpdate = &LogFirstSceneOnce;
-                InterruptWhenRunning(m_Log, "SampleBehaviour quits the player");
-                std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
-                                     m_Log.c_str()}));
-            },
-            ::testing::ExitedWithCode(0), "");
-        const std::string log = ReadFile(m_Log);
+        const std::string log = ReadFile(logs[run - 1]);
+        unlink(logs[run - 1].c_str());
         // A preference the game stored in the first run is what it reads in the second.
         EXPECT_NE(std::string::npos, log.find("SampleBehaviour run " + std::to_string(run) + "\n")) << log;
-        EXPECT_NE(std::string::npos, log.find("first frame scene: 'Sample' 'Assets/Scenes/Sample.tolva' 0, loading thread 'TolvaPreload'"))
+        EXPECT_NE(std::string::npos,
+                  log.find("first frame scene: 'Sample' 'Assets/Scenes/Sample.tolva' 0, loading thread 'TolvaPreload'"))
             << log;
         const std::vector<std::string> order = {"SampleBehaviour OnLevelWasLoaded 0", "SampleBehaviour started",
                                                 "SampleBehaviour quits the player", "SampleBehaviour OnApplicationQuit",
