@@ -121,12 +121,13 @@ bool FileHolds(const char* path, const char* text)
 
 char gInterruptLogPath[4096];
 const char* gInterruptLogText = "Initialize engine version";
+int gInterruptSignal = SIGINT;
 
 void* InterruptOnceRunning(void*)
 {
     for (int i = 0; i < 6000 && !FileHolds(gInterruptLogPath, gInterruptLogText); ++i)
         usleep(10000);
-    kill(getpid(), SIGINT);
+    kill(getpid(), gInterruptSignal);
     return nullptr;
 }
 
@@ -253,6 +254,49 @@ TEST_F(PlayerProcessTest, WithoutAnyDisplayThePlayerRunsOnTheOffscreenDriverAndS
     EXPECT_NE(std::string::npos, log.find("Video driver: offscreen (no display: the game is drawn offscreen and not shown)\n"))
         << log;
     EXPECT_NE(std::string::npos, log.find("SampleBehaviour quits the player")) << log;
+}
+
+TEST_F(PlayerProcessTest, ACloseSignalAtAnyMomentOfTheRunClosesThePlayerInOrder)
+{
+    // The moments, by the log line the signal follows: start-up, the engine, the first scene's
+    // load, the first frames.
+    const struct
+    {
+        const char* after;
+        int signal;
+    } cases[] = {
+        {"Tolva Player", SIGTERM},
+        {"Mono config path", SIGINT},
+        {"Initialize engine version", SIGTERM},
+        {"SampleStartup before the first scene", SIGINT},
+        {"SampleBehaviour started", SIGTERM},
+        {"SampleBehaviour Update, frame 2", SIGHUP},
+    };
+    // Every run first, each with a log of its own: the checks follow once no child can run them.
+    std::vector<std::string> logs;
+    for (const auto& c : cases)
+    {
+        logs.push_back(m_Log + "." + std::to_string(logs.size()));
+        const std::string& log = logs.back();
+        EXPECT_EXIT(
+            {
+                gInterruptSignal = c.signal;
+                InterruptWhenRunning(log, c.after);
+                std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
+                                     log.c_str()}));
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.after;
+    }
+    for (size_t i = 0; i < logs.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].after);
+        const std::string log = ReadFile(logs[i]);
+        unlink(logs[i].c_str());
+        // Whenever it came, the game ran to its quit: the scene's scripts saw it and were destroyed.
+        EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnApplicationQuit")) << log;
+        EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnDestroy")) << log;
+    }
 }
 
 TEST_F(PlayerProcessTest, ASignalPendingFromTheFirstMomentClosesThePlayerInOrder)
