@@ -40,7 +40,6 @@
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
@@ -374,9 +373,8 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     printf_console("%s\n", GetPlayerVersionLine());
     const TolvaStr namedFolder = GetFirstValueForARGV("datafolder");
     if (!namedFolder.empty() && namedFolder != dataFolder)
-        ReportStartupFailure(Format("The folder '%s' named by -datafolder holds no player data; using '%s'.", namedFolder.c_str(),
-                                    dataFolder.empty() ? "none" : dataFolder.c_str())
-                                 .c_str());
+        printf_console("The folder '%s' named by -datafolder holds no player data; using '%s'.\n", namedFolder.c_str(),
+                       dataFolder.empty() ? "none" : dataFolder.c_str());
     InstallPlayerCrashHandler(logPath);
     InstallNativeStacktraceProvider();
     if (dataFolder.empty())

@@ -196,7 +196,7 @@ TEST_F(PlayerProcessTest, WithoutADataFolderThePlayerEndsFatallyAndSaysWhyOnStan
     // Standard error is the terminal's, also while the log has it redirected onto the log file.
     EXPECT_EXIT(std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", m_Empty.c_str(), "-logfile",
                                      m_Log.c_str()})),
-                ::testing::ExitedWithCode(1), "holds no player data(.|\n)*_Data'\r\nfolder next to the executable(.|\n)*Data folder not found");
+                ::testing::ExitedWithCode(1), "_Data'\r\nfolder next to the executable(.|\n)*Data folder not found");
     const std::string log = ReadFile(m_Log);
     EXPECT_NE(std::string::npos, log.find("The folder '" + m_Empty + "' named by -datafolder holds no player data; using 'none'."))
         << log;
