@@ -70,9 +70,11 @@ bool LoadMonoLibrary(const std::vector<TolvaStr>& assemblyFolders, const TolvaSt
                      const TolvaStr& libraryPath, const char*, bool debuggerFlag)
 {
     // An absolute path: the loader never searches the current directory or the library path.
+    // Global: the runtime's own native libraries, loaded by it later, bind to its entry points
+    // by name.
     const TolvaStr absolutePath = MakeAbsolutePath(libraryPath);
     errno = 0;
-    gMonoLibraryHandle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    gMonoLibraryHandle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (gMonoLibraryHandle == nullptr)
     {
         const int error = errno;
