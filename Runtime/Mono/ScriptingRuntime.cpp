@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/AssemblyRuntimeVersion.h"
 #include "Runtime/Mono/ComponentScripting.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/PlayableScripting.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingProfilerServices.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <csignal>
@@ -23,7 +25,9 @@
 namespace
 {
 const char kRootDomainName[] = "Tolva Root Domain";
-const char kRuntimeVersion[] = "v2.0.50727";
+// The runtime's one profile, asked for when the class library cannot tell its own.
+const char kDefaultRuntimeVersion[] = "v4.0.30319";
+const char kCoreLibraryFile[] = "mscorlib.dll";
 const char kEmbeddingHostName[] = "Tolva";
 const char kSearchPathSeparator = ':';
 
@@ -144,7 +148,13 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     else
         mono_set_commandline_arguments(argc, const_cast<const char**>(argv), nullptr);
 
-    MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
+    // The version the class library in the first search folder was built for: the runtime has it.
+    TolvaStr runtimeVersion;
+    if (!searchFolders.empty())
+        runtimeVersion = ReadAssemblyRuntimeVersion(AppendPathComponent(searchFolders[0], kCoreLibraryFile));
+    if (runtimeVersion.empty())
+        runtimeVersion = kDefaultRuntimeVersion;
+    MonoDomain* domain = mono_jit_init_version(kRootDomainName, runtimeVersion.c_str());
     if (domain == nullptr)
     {
         if (rootPushed)
