@@ -74,8 +74,9 @@ bool LoadMonoLibrary(const std::vector<TolvaStr>& assemblyFolders, const TolvaSt
     // by name.
     const TolvaStr absolutePath = MakeAbsolutePath(libraryPath);
     errno = 0;
-    gMonoLibraryHandle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (gMonoLibraryHandle == nullptr)
+    // A failed open leaves a runtime already loaded in place.
+    void* handle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (handle == nullptr)
     {
         const int error = errno;
         const char* reason = dlerror();
@@ -85,6 +86,7 @@ bool LoadMonoLibrary(const std::vector<TolvaStr>& assemblyFolders, const TolvaSt
             printf_console("%s\n", reason);
         return false;
     }
+    gMonoLibraryHandle = handle;
 
     if (!ResolveMonoFunctions(gMonoLibraryHandle, ReportMissingFunction))
     {
