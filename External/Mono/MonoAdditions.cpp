@@ -11,11 +11,23 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
 #include <mono/metadata/threads.h>
+#include <mono/metadata/debug-helpers.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
+#include <mono/metadata/profiler.h>
 #include <mono/utils/mono-dl-fallback.h>
+#include <mono/utils/mono-logger.h>
+
+#include "Runtime/Scripting/Backend/Mono/MonoHandleTypes.h"
 
 #include <dlfcn.h>
 
 #include <atomic>
+#include <type_traits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -88,21 +100,20 @@ bool IsInflatedClass(MonoClass* klass)
     return klass != nullptr && mono_type_get_type(mono_class_get_type(klass)) == MONO_TYPE_GENERICINST;
 }
 
-std::atomic<void (*)(MonoObject*)> gUnhandledExceptionHandler{nullptr};
+std::atomic<MonoUnhandledExceptionHandler> gUnhandledExceptionHandler{nullptr};
 
 void ForwardUnhandledException(MonoObject* exception, void*)
 {
-    void (*handler)(MonoObject*) = gUnhandledExceptionHandler.load();
+    MonoUnhandledExceptionHandler handler = gUnhandledExceptionHandler.load();
     if (handler != nullptr)
         handler(exception);
 }
 
-typedef const char* (*FindPluginCallback)(const char* name);
-std::atomic<FindPluginCallback> gFindPluginCallback{nullptr};
+std::atomic<MonoFindPluginCallback> gFindPluginCallback{nullptr};
 
 void* LoadPlugin(const char* name, int, char**, void*)
 {
-    FindPluginCallback callback = gFindPluginCallback.load();
+    MonoFindPluginCallback callback = gFindPluginCallback.load();
     const char* path = callback != nullptr ? callback(name) : nullptr;
     return path != nullptr ? dlopen(path, RTLD_NOW) : nullptr;
 }
@@ -162,7 +173,7 @@ TOLVA_MONO_EXPORT void mono_class_set_userdata(MonoClass* klass, void* userData)
         UserDataTable()[klass] = userData;
 }
 
-TOLVA_MONO_EXPORT void mono_tolva_set_unhandled_exception_handler(void (*handler)(MonoObject*))
+TOLVA_MONO_EXPORT void mono_tolva_set_unhandled_exception_handler(MonoUnhandledExceptionHandler handler)
 {
     gUnhandledExceptionHandler.store(handler);
     mono_install_unhandled_exception_hook(ForwardUnhandledException, nullptr);
@@ -212,7 +223,7 @@ TOLVA_MONO_EXPORT mono_bool mono_tolva_class_is_abstract(MonoClass* klass)
 
 // Native plug-ins the runtime cannot find by itself are asked of the callback, which maps a name
 // to a file.
-TOLVA_MONO_EXPORT void mono_set_find_plugin_callback(FindPluginCallback callback)
+TOLVA_MONO_EXPORT void mono_set_find_plugin_callback(MonoFindPluginCallback callback)
 {
     static std::once_flag registered;
     gFindPluginCallback.store(callback);
@@ -256,17 +267,13 @@ TOLVA_MONO_EXPORT MonoException* mono_loader_error_prepare_exception(void*)
 
 // The managed-heap liveness walk is not available on this runtime: a walk cannot begin (null
 // state), and the steps of a walk that never began do nothing.
-struct MonoLivenessState;
-typedef void (*LivenessCallback)(MonoObject** objects, int count, void* userData);
-typedef void (*WorldStateChanged)();
-
-TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_allocate_struct(MonoClass*, int, LivenessCallback, void*,
-                                                                          WorldStateChanged, WorldStateChanged)
+TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_allocate_struct(MonoClass*, int, MonoLivenessCallback, void*,
+                                                                          MonoWorldStateChanged, MonoWorldStateChanged)
 {
     return nullptr;
 }
-TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_calculation_begin(MonoClass*, int, LivenessCallback, void*,
-                                                                            WorldStateChanged, WorldStateChanged)
+TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_calculation_begin(MonoClass*, int, MonoLivenessCallback, void*,
+                                                                            MonoWorldStateChanged, MonoWorldStateChanged)
 {
     return nullptr;
 }
@@ -283,3 +290,236 @@ TOLVA_MONO_EXPORT void g_free(void* memory)
 {
     mono_free(memory);
 }
+
+// Every entry point the engine resolves by name has, in the engine's table, the type of its
+// definition here or of its declaration in the runtime's headers: a call through the table's
+// pointer is a call of the function's own type. (The runtime's older profiler and start-up calls,
+// which it exports without declaring them, cannot be checked.)
+namespace EngineEntryPointTypes
+{
+#define MONO_FUNCTION(result, name, params) using name = result(*) params;
+#include "Runtime/Scripting/Backend/Mono/MonoFunctionList.h"
+#define MONO_FUNCTION(result, name, params) using name = result(*) params;
+#include "Runtime/Scripting/Backend/Mono/MonoExtraFunctionList.h"
+}
+
+#define TOLVA_CHECK_ENTRY_POINT(name)                                                      \
+    static_assert(std::is_same<decltype(&::name), EngineEntryPointTypes::name>::value, \
+                  "the engine's table gives " #name " another type than its definition");
+TOLVA_CHECK_ENTRY_POINT(mono_thread_suspend_all_other_threads)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_pool_cleanup)
+TOLVA_CHECK_ENTRY_POINT(mono_threads_set_shutting_down)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_set_shutting_down)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_is_shutting_down)
+TOLVA_CHECK_ENTRY_POINT(mono_domain_finalize)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_cleanup)
+TOLVA_CHECK_ENTRY_POINT(mono_object_get_virtual_method)
+TOLVA_CHECK_ENTRY_POINT(mono_verifier_set_mode)
+TOLVA_CHECK_ENTRY_POINT(mono_security_set_mode)
+TOLVA_CHECK_ENTRY_POINT(mono_add_internal_call)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_cleanup)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_init)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_init_version)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_exec)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_info_get_code_start)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_info_get_code_size)
+TOLVA_CHECK_ENTRY_POINT(mono_class_from_name)
+TOLVA_CHECK_ENTRY_POINT(mono_class_from_name_case)
+TOLVA_CHECK_ENTRY_POINT(mono_domain_assembly_open)
+TOLVA_CHECK_ENTRY_POINT(mono_domain_create_appdomain)
+TOLVA_CHECK_ENTRY_POINT(mono_domain_unload)
+TOLVA_CHECK_ENTRY_POINT(mono_object_new)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_object_init)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_invoke)
+TOLVA_CHECK_ENTRY_POINT(mono_field_set_value)
+TOLVA_CHECK_ENTRY_POINT(mono_field_get_value)
+TOLVA_CHECK_ENTRY_POINT(mono_field_get_offset)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_fields)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_methods)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_userdata_offset)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_userdata)
+TOLVA_CHECK_ENTRY_POINT(mono_class_set_userdata)
+TOLVA_CHECK_ENTRY_POINT(mono_domain_get)
+TOLVA_CHECK_ENTRY_POINT(mono_get_root_domain)
+TOLVA_CHECK_ENTRY_POINT(mono_domain_get_id)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_foreach)
+TOLVA_CHECK_ENTRY_POINT(mono_image_close)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_socket_security_enabled_set)
+TOLVA_CHECK_ENTRY_POINT(mono_image_get_name)
+TOLVA_CHECK_ENTRY_POINT(mono_get_object_class)
+TOLVA_CHECK_ENTRY_POINT(mono_set_signal_chaining)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_seh_handler)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_set_unhandled_exception_handler)
+TOLVA_CHECK_ENTRY_POINT(mono_set_commandline_arguments)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_invoke_array)
+TOLVA_CHECK_ENTRY_POINT(mono_array_addr_with_size)
+TOLVA_CHECK_ENTRY_POINT(mono_string_to_utf16)
+TOLVA_CHECK_ENTRY_POINT(mono_field_get_name)
+TOLVA_CHECK_ENTRY_POINT(mono_field_get_parent)
+TOLVA_CHECK_ENTRY_POINT(mono_field_get_type)
+TOLVA_CHECK_ENTRY_POINT(mono_type_get_type)
+TOLVA_CHECK_ENTRY_POINT(mono_method_get_name)
+TOLVA_CHECK_ENTRY_POINT(mono_method_full_name)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_get_image)
+TOLVA_CHECK_ENTRY_POINT(mono_method_get_class)
+TOLVA_CHECK_ENTRY_POINT(mono_object_get_class)
+TOLVA_CHECK_ENTRY_POINT(mono_object_isinst)
+TOLVA_CHECK_ENTRY_POINT(mono_class_is_valuetype)
+TOLVA_CHECK_ENTRY_POINT(mono_signature_get_param_count)
+TOLVA_CHECK_ENTRY_POINT(mono_string_to_utf8)
+TOLVA_CHECK_ENTRY_POINT(mono_string_new_wrapper)
+TOLVA_CHECK_ENTRY_POINT(mono_string_new_len)
+TOLVA_CHECK_ENTRY_POINT(mono_string_from_utf16)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_parent)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_namespace)
+TOLVA_CHECK_ENTRY_POINT(mono_class_is_subclass_of)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_name)
+TOLVA_CHECK_ENTRY_POINT(mono_type_get_name)
+TOLVA_CHECK_ENTRY_POINT(mono_type_get_class)
+TOLVA_CHECK_ENTRY_POINT(mono_exception_from_name_msg)
+TOLVA_CHECK_ENTRY_POINT(mono_get_exception_argument_null)
+TOLVA_CHECK_ENTRY_POINT(mono_raise_exception)
+TOLVA_CHECK_ENTRY_POINT(mono_get_exception_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_array_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_string_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_boolean_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_byte_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_char_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_int16_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_int32_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_int64_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_single_class)
+TOLVA_CHECK_ENTRY_POINT(mono_get_double_class)
+TOLVA_CHECK_ENTRY_POINT(mono_array_new)
+TOLVA_CHECK_ENTRY_POINT(mono_array_new_full)
+TOLVA_CHECK_ENTRY_POINT(mono_array_class_get)
+TOLVA_CHECK_ENTRY_POINT(mono_class_array_element_size)
+TOLVA_CHECK_ENTRY_POINT(mono_type_get_object)
+TOLVA_CHECK_ENTRY_POINT(mono_class_is_generic)
+TOLVA_CHECK_ENTRY_POINT(mono_class_is_inflated)
+TOLVA_CHECK_ENTRY_POINT(tolva_mono_method_is_generic)
+TOLVA_CHECK_ENTRY_POINT(tolva_mono_method_is_inflated)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_attach)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_detach)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_exit)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_current)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_set_main)
+TOLVA_CHECK_ENTRY_POINT(mono_set_find_plugin_callback)
+TOLVA_CHECK_ENTRY_POINT(mono_security_enable_core_clr)
+TOLVA_CHECK_ENTRY_POINT(mono_security_set_core_clr_platform_callback)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_unhandled_exception_policy_set)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_nesting_type)
+TOLVA_CHECK_ENTRY_POINT(mono_class_vtable)
+TOLVA_CHECK_ENTRY_POINT(mono_method_get_object)
+TOLVA_CHECK_ENTRY_POINT(mono_method_signature)
+TOLVA_CHECK_ENTRY_POINT(mono_signature_get_params)
+TOLVA_CHECK_ENTRY_POINT(mono_signature_get_return_type)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_type)
+TOLVA_CHECK_ENTRY_POINT(mono_set_ignore_version_and_key_when_finding_assemblies_already_loaded)
+TOLVA_CHECK_ENTRY_POINT(mono_debug_init)
+TOLVA_CHECK_ENTRY_POINT(mono_is_debugger_attached)
+TOLVA_CHECK_ENTRY_POINT(mono_debug_open_image_from_memory)
+TOLVA_CHECK_ENTRY_POINT(mono_field_get_flags)
+TOLVA_CHECK_ENTRY_POINT(mono_image_open_from_data_full)
+TOLVA_CHECK_ENTRY_POINT(mono_image_open_from_data_with_name)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_load_from)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_fill_assembly_name)
+TOLVA_CHECK_ENTRY_POINT(mono_stringify_assembly_name)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_name_parse)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_loaded)
+TOLVA_CHECK_ENTRY_POINT(mono_image_get_table_rows)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get)
+TOLVA_CHECK_ENTRY_POINT(mono_metadata_signature_equal)
+TOLVA_CHECK_ENTRY_POINT(mono_value_box)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_image)
+TOLVA_CHECK_ENTRY_POINT(mono_signature_is_instance)
+TOLVA_CHECK_ENTRY_POINT(mono_method_get_last_managed)
+TOLVA_CHECK_ENTRY_POINT(mono_get_enum_class)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_byref_type)
+TOLVA_CHECK_ENTRY_POINT(mono_field_static_get_value)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_set_embeddinghostname)
+TOLVA_CHECK_ENTRY_POINT(mono_set_assemblies_path)
+TOLVA_CHECK_ENTRY_POINT(mono_gchandle_new)
+TOLVA_CHECK_ENTRY_POINT(mono_gchandle_get_target)
+TOLVA_CHECK_ENTRY_POINT(mono_gchandle_new_weakref)
+TOLVA_CHECK_ENTRY_POINT(mono_gchandle_is_in_domain)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_get_object)
+TOLVA_CHECK_ENTRY_POINT(mono_gchandle_free)
+TOLVA_CHECK_ENTRY_POINT(mono_stack_walk)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_delegate_invoke)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_info_table_find)
+TOLVA_CHECK_ENTRY_POINT(mono_debug_lookup_source_location)
+TOLVA_CHECK_ENTRY_POINT(mono_debug_free_source_location)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_properties)
+TOLVA_CHECK_ENTRY_POINT(mono_property_get_get_method)
+TOLVA_CHECK_ENTRY_POINT(mono_object_new_alloc_specific)
+TOLVA_CHECK_ENTRY_POINT(mono_object_new_specific)
+TOLVA_CHECK_ENTRY_POINT(mono_gc_collect)
+TOLVA_CHECK_ENTRY_POINT(mono_gc_max_generation)
+TOLVA_CHECK_ENTRY_POINT(mono_gc_get_used_size)
+TOLVA_CHECK_ENTRY_POINT(mono_gc_get_heap_size)
+TOLVA_CHECK_ENTRY_POINT(mono_gc_wbarrier_generic_store)
+TOLVA_CHECK_ENTRY_POINT(mono_image_get_assembly)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_open)
+TOLVA_CHECK_ENTRY_POINT(mono_class_is_enum)
+TOLVA_CHECK_ENTRY_POINT(mono_class_enum_basetype)
+TOLVA_CHECK_ENTRY_POINT(mono_class_instance_size)
+TOLVA_CHECK_ENTRY_POINT(mono_object_get_size)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_type_token)
+TOLVA_CHECK_ENTRY_POINT(mono_image_get_filename)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_load_from_full)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_interfaces)
+TOLVA_CHECK_ENTRY_POINT(mono_assembly_close)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_property_from_name)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_method_from_name)
+TOLVA_CHECK_ENTRY_POINT(mono_class_from_mono_type)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_rank)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_element_class)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_class_is_interface)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_class_is_abstract)
+TOLVA_CHECK_ENTRY_POINT(mono_array_element_size)
+TOLVA_CHECK_ENTRY_POINT(mono_domain_set)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_push_appdomain_ref)
+TOLVA_CHECK_ENTRY_POINT(mono_thread_pop_appdomain_ref)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_exec_main)
+TOLVA_CHECK_ENTRY_POINT(mono_get_corlib)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_field_from_name)
+TOLVA_CHECK_ENTRY_POINT(mono_class_get_flags)
+TOLVA_CHECK_ENTRY_POINT(mono_config_parse)
+TOLVA_CHECK_ENTRY_POINT(mono_set_dirs)
+TOLVA_CHECK_ENTRY_POINT(mono_set_break_policy)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_parse_options)
+TOLVA_CHECK_ENTRY_POINT(mono_object_unbox)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_get_attr)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_construct)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_has_attr)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_from_field)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_from_method)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_from_class)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_from_assembly)
+TOLVA_CHECK_ENTRY_POINT(mono_reflection_get_custom_attrs_by_type)
+TOLVA_CHECK_ENTRY_POINT(mono_custom_attrs_free)
+TOLVA_CHECK_ENTRY_POINT(mono_loader_get_last_error)
+TOLVA_CHECK_ENTRY_POINT(mono_loader_error_prepare_exception)
+TOLVA_CHECK_ENTRY_POINT(mono_dl_fallback_register)
+TOLVA_CHECK_ENTRY_POINT(mono_dl_fallback_unregister)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_allocate_struct)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_stop_gc_world)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_finalize)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_start_gc_world)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_free_struct)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_calculation_begin)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_calculation_end)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_calculation_from_root)
+TOLVA_CHECK_ENTRY_POINT(mono_tolva_liveness_calculation_from_statics)
+TOLVA_CHECK_ENTRY_POINT(g_free)
+TOLVA_CHECK_ENTRY_POINT(mono_trace_set_level_string)
+TOLVA_CHECK_ENTRY_POINT(mono_trace_set_mask_string)
+TOLVA_CHECK_ENTRY_POINT(mono_runtime_set_pending_exception)
+TOLVA_CHECK_ENTRY_POINT(mono_jit_info_get_method)
+TOLVA_CHECK_ENTRY_POINT(mono_array_length)
+TOLVA_CHECK_ENTRY_POINT(mono_string_length)
+TOLVA_CHECK_ENTRY_POINT(mono_string_chars)
+TOLVA_CHECK_ENTRY_POINT(mono_reflection_type_get_type)
+TOLVA_CHECK_ENTRY_POINT(mono_object_get_domain)
+#undef TOLVA_CHECK_ENTRY_POINT

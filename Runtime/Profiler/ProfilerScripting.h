@@ -4,9 +4,9 @@
 // fills when it loads: names of methods and classes for the markers of managed calls, the
 // engine-object test, object sizes, and the installation of the profiler's two hooks.
 
-struct MonoMethod;
-struct MonoClass;
-struct MonoObject;
+typedef struct _MonoMethod MonoMethod;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
 
 // The managed method of a call, as the scripting runtime hands it to the profiler.
 struct ScriptingMethodMono
