@@ -35,3 +35,39 @@ namespace TolvaTests
         }
     }
 }
+
+namespace TolvaTests
+{
+    // Managed threads that allocate and collect at once; each checks that what it holds survives.
+    public static class CollectorProbe
+    {
+        public static int CollectFromThreads(int threadCount, int rounds)
+        {
+            var threads = new System.Threading.Thread[threadCount];
+            int intact = 0;
+            for (int t = 0; t < threadCount; ++t)
+            {
+                int index = t;
+                threads[t] = new System.Threading.Thread(() =>
+                {
+                    bool ok = true;
+                    for (int r = 0; r < rounds; ++r)
+                    {
+                        var held = new System.Collections.Generic.List<string>();
+                        for (int i = 0; i < 200; ++i)
+                            held.Add("thread " + index + " item " + i);
+                        System.GC.Collect();
+                        for (int i = 0; i < 200; ++i)
+                            ok = ok && held[i] == "thread " + index + " item " + i;
+                    }
+                    if (ok)
+                        System.Threading.Interlocked.Increment(ref intact);
+                });
+                threads[t].Start();
+            }
+            foreach (var thread in threads)
+                thread.Join();
+            return intact;
+        }
+    }
+}

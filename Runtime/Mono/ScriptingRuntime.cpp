@@ -30,6 +30,17 @@ const char kDefaultRuntimeVersion[] = "v4.0.30319";
 const char kCoreLibraryFile[] = "mscorlib.dll";
 const char kEmbeddingHostName[] = "Tolva";
 const char kSearchPathSeparator = ':';
+const char kSuspendModeVariable[] = "MONO_THREADS_SUSPEND";
+
+// The collector stops threads with signals wherever they run, so the runtime suspends them the
+// same way and each crossing between native and managed code skips the cooperative state
+// changes. A mode the environment names is kept; an empty one would stop the runtime's start.
+void ChooseThreadSuspendMode()
+{
+    const char* mode = std::getenv(kSuspendModeVariable);
+    if (mode == nullptr || mode[0] == '\0')
+        setenv(kSuspendModeVariable, "preemptive", 1);
+}
 
 ScriptDebuggingProvider gDebuggingProvider = nullptr;
 std::vector<TolvaStr>* gPlatformAssemblyFolders = nullptr;
@@ -128,6 +139,7 @@ TolvaStr BuildMonoRuntimeOptions(const char* monoArguments, const ScriptDebuggin
 bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, const TolvaStr& configFolder, int argc,
                                 const char* const* argv, bool debuggingFlag)
 {
+    ChooseThreadSuspendMode();
     gMonoDomainRoot = TOLVA_MALLOC(kMemMono, 4);
     assign_allocation_root(gMonoDomainRoot, 4, kMemMono, "Mono", "MonoDomain");
     const bool rootPushed = push_allocation_root(gMonoDomainRoot, nullptr, false);
