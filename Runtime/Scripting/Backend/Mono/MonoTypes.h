@@ -4,7 +4,7 @@
 // owned by the runtime, never dereferenced by engine code except where the runtime reports the
 // layout at start-up. The runtime library is loaded at run time; its headers are not used.
 
-#include "Runtime/Scripting/Backend/Mono/MonoHandleTypes.h"
+#include "External/Mono/MonoHandleTypes.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // The runtime's handle types, its basic value types and the callback types of the engine's entry
 // points, declared with the very types the runtime's own definitions use: a function resolved by
 // name and called through a pointer of the engine's table has the type of its definition. The
-// engine's additions library compiles this header beside the runtime's headers, so a declaration
-// here that differs from the runtime's does not build.
+// engine's additions library and the check of the engine's table compile this header beside the
+// runtime's headers, so a declaration here that differs from the runtime's does not build.
 
 #include <cstdint>
 
