@@ -41,7 +41,15 @@ namespace TolvaTests
     // Managed threads that allocate and collect at once; each checks that what it holds survives.
     public static class CollectorProbe
     {
-        public static int CollectFromThreads(int threadCount, int rounds)
+        static int lastIntact;
+
+        // The number of threads of the last run that found everything they held.
+        public static int LastIntactThreads()
+        {
+            return lastIntact;
+        }
+
+        public static void CollectFromThreads(int threadCount, int rounds)
         {
             var threads = new System.Threading.Thread[threadCount];
             int intact = 0;
@@ -67,7 +75,7 @@ namespace TolvaTests
             }
             foreach (var thread in threads)
                 thread.Join();
-            return intact;
+            lastIntact = intact;
         }
     }
 }

@@ -69,11 +69,14 @@ TEST_F(CollectorThreadsTest, CollectionsFromSeveralThreadsKeepWhatEachThreadHold
     managed.arguments.AddInt(kManagedThreads);
     managed.arguments.AddInt(kRounds);
     ScriptingExceptionPtr exception = nullptr;
-    MonoObject* intactThreads = managed.Invoke(&exception);
+    managed.Invoke(&exception);
     for (std::thread& thread : threads)
         thread.join();
-
     EXPECT_EQ(nullptr, exception);
+
+    // Read once no thread collects: a result held only by native code is not kept alive.
+    ScriptingInvocation result(TestMethod("CollectorProbe", "LastIntactThreads"));
+    MonoObject* intactThreads = result.Invoke();
     ASSERT_NE(nullptr, intactThreads);
     EXPECT_EQ(kManagedThreads, *static_cast<int32_t*>(mono_object_unbox(intactThreads)));
     for (int t = 0; t < kNativeThreads; ++t)
