@@ -58,6 +58,12 @@ int RunNativeRounds(int thread, MonoClass* klass)
 
 TEST_F(CollectorThreadsTest, CollectionsFromSeveralThreadsKeepWhatEachThreadHolds)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The collector stops the other threads with a signal and waits for each to answer; the
+    // thread sanitizer holds signals back while a thread is inside its interceptors, so a
+    // collection with several threads attached never ends there.
+    GTEST_SKIP() << "collections with several threads attached cannot run under the thread sanitizer";
+#endif
     MonoClass* klass = TestClass("AllFieldsScript");
     ASSERT_NE(nullptr, klass);
     std::vector<std::atomic<int>> intactRounds(kNativeThreads);
