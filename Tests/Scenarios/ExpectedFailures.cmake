@@ -7,10 +7,6 @@ set(TOLVA_SCENARIO_EXPECTED_FAILURES
     # start-up, logs on a full disk)"
     LifeCycle           # no OnDisable and OnDestroy at quit
     LevelWasLoaded      # the first scene gets no OnLevelWasLoaded(0)
-    # "Scripting in a real game: faults found by an outside review (float formatting, exception
-    # line numbers, log attribution, assembly reload, the two-second wait at quit, the runtime's
-    # thread-state abort)"
-    FloatFormatting     # formatting a float throws (the runtime's native library is not found)
     # No issue yet: a script field that refers to an object stored later in the scene file is
     # read as null.
     ForwardReference
