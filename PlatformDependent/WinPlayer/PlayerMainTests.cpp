@@ -455,6 +455,8 @@ TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndItsInp
     EXPECT_LT(before, after);
     EXPECT_LT(after, started) << "both run while the first scene loads, before its scripts start";
     EXPECT_EQ(log.rfind("SampleStartup before the first scene"), before) << "once, for the first scene only";
+    // Scripts turn floats into text.
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour Update, frame 2 (0.4 of the way to quitting)")) << log;
 }
 
 namespace

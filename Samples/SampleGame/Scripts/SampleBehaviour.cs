@@ -29,7 +29,7 @@ public class SampleBehaviour : MonoBehaviour
     void Update()
     {
         ++frame;
-        Debug.Log("SampleBehaviour Update, frame " + frame);
+        Debug.Log("SampleBehaviour Update, frame " + frame + " (" + (frame / (float)kFramesBeforeQuit) + " of the way to quitting)");
         if (frame == kFramesBeforeQuit)
         {
             Debug.Log("SampleBehaviour quits the player");
