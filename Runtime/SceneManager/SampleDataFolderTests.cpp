@@ -81,7 +81,7 @@ TEST_F(SampleDataFolderTest, TheFirstSceneLoadsEveryObjectWithItsHierarchyIntoTh
     ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
     Scenes().PrepareNewBootstrapScene();
     TolvaScene* bootstrap = Scenes().GetActiveScene();
-    LoadFirstScene("Assets/Sample.unity");
+    LoadFirstScene("Assets/Sample.tolva");
     ASSERT_EQ(1, Scenes().GetSceneCount());     // the bootstrap scene was released
     TolvaScene& scene = *Scenes().GetSceneAt(0);
     EXPECT_NE(bootstrap, &scene);
@@ -126,7 +126,7 @@ TEST_F(SampleDataFolderTest, TheFirstSceneCallsTheSceneAwakeArraysAroundTheAwake
     ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
     Scenes().PrepareNewBootstrapScene();
     SceneAwakeRecorder recorder;
-    LoadFirstScene("Assets/Sample.unity");
+    LoadFirstScene("Assets/Sample.tolva");
     TolvaScene* scene = Scenes().GetActiveScene();
     ASSERT_EQ(2u, recorder.Calls().size());
     const SceneAwakeRecorder::Call& before = recorder.Calls()[0];
@@ -147,7 +147,7 @@ TEST_F(SampleDataFolderTest, AnAdditiveLoadKeepsTheActiveSceneAndLeavesGlobalMan
 {
     ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
     Scenes().PrepareNewBootstrapScene();
-    LoadFirstScene("Assets/Sample.unity");
+    LoadFirstScene("Assets/Sample.tolva");
     TolvaScene* first = Scenes().GetActiveScene();
     Object* firstRenderSettings = GetManagerFromContext(ManagerContext::kRenderSettings);
     ASSERT_NE(nullptr, firstRenderSettings);
@@ -164,7 +164,7 @@ TEST_F(SampleDataFolderTest, AnAdditiveLoadKeepsTheActiveSceneAndLeavesGlobalMan
     TempDirectory::WriteFile(m_Folder.Path("level1"), ToBytes(level));
     const int delayedCalls = Object::FindAnyObjectOfType(98) ? 1 : 0;
 
-    TolvaScene* second = Scenes().LoadScene("Assets/Second.unity", "level1", "", TolvaGUID(), 1, RuntimeSceneManager::kLoadAdditive);
+    TolvaScene* second = Scenes().LoadScene("Assets/Second.tolva", "level1", "", TolvaGUID(), 1, RuntimeSceneManager::kLoadAdditive);
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(2, Scenes().GetSceneCount());
     EXPECT_EQ(first, Scenes().GetActiveScene());
