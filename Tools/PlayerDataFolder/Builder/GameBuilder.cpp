@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Threads/Thread.h"
@@ -235,7 +236,8 @@ private:
         return m_Objects.AddObject(assets, "PreloadData", 1, Fields(), nullptr, 0, error) != nullptr;
     }
 
-    // What the builder itself knows of a manager: the scene list, the assemblies.
+    // What the builder itself knows of a manager: the scene list, the renderer (the null device,
+    // the only one this player has), the assemblies.
     JSONValue BuilderManagerFields(const std::string& className) const
     {
         JSONValue fields = Fields();
@@ -245,6 +247,7 @@ private:
             for (const std::string& name : m_Game.sceneNames)
                 scenes.push_back(String("Assets/Scenes/" + name + ".tolva"));
             fields.members.emplace_back("scenes", Array(scenes));
+            fields.members.emplace_back("m_GraphicsAPIs", Array({Integer(kGfxRendererNull)}));
         }
         else if (className == "MonoManager")
         {

@@ -1,6 +1,7 @@
 // A game folder built by the data builder reads back through the persistent manager with the
 // values its description gave: the scene file is loaded whole as the player loads it, and each
-// object is written back to JSON along its class's type tree, and compared field by field.
+// object is written back to JSON along its class's type tree, and compared field by field; the
+// build settings the builder fills in read back from the global managers' file.
 
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
@@ -10,6 +11,9 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/Persistence/LoadProgress.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileReadObject.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TypeTreeValues.h"
@@ -197,4 +201,43 @@ TEST_F(RoundTripTest, EveryObjectOfTheSceneReadsBackWithItsDescribedValues)
     }
     DestroyAsyncReadManager();
 }
+
+// The build settings the builder writes itself: the scenes in the order game.json lists them, and
+// the null renderer, the one device this player has.
+TEST_F(RoundTripTest, TheBuildSettingsListTheScenesInOrderAndTheNullRenderer)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Title", "Level", "Credits"]})");
+    for (const char* name : {"Title", "Level", "Credits"})
+        WriteGameFile(std::string("Scenes/") + name + ".json", R"({"objects": []})");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading((DataFolder() + "/globalgamemanagers").c_str(), 4096, 0, 0, -1));
+    const int classID = Object::StringToClassID("BuildSettings");
+    int64_t stored = 0;
+    for (const SerializedObjectEntry& entry : file->GetObjects())
+    {
+        if (entry.classID == classID)
+            stored = entry.localIdentifierInFile;
+    }
+    ASSERT_NE(0, stored);
+    Object* object = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateDefault);
+    ASSERT_NE(nullptr, object);
+    object->Reset();
+    const TypeTree* storedTree = nullptr;
+    bool usedSafeRead = true;
+    file->ReadObject(stored, 0, false, &storedTree, &usedSafeRead, *object);
+    const BuildSettings& settings = static_cast<const BuildSettings&>(*object);
+    EXPECT_FALSE(usedSafeRead);
+    ASSERT_EQ(3u, settings.scenes.size());
+    EXPECT_STREQ("Assets/Scenes/Title.tolva", settings.scenes[0].c_str());
+    EXPECT_STREQ("Assets/Scenes/Level.tolva", settings.scenes[1].c_str());
+    EXPECT_STREQ("Assets/Scenes/Credits.tolva", settings.scenes[2].c_str());
+    ASSERT_EQ(1u, settings.m_GraphicsAPIs.size());
+    EXPECT_EQ(4, settings.m_GraphicsAPIs[0]);    // the null device's renderer kind
+    DestroySingleObject(object);
+    file->Release();
 }
+}
+
