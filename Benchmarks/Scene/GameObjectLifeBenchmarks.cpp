@@ -147,8 +147,7 @@ void BM_ReparentGameObjectWithTransform(benchmark::State& state)
     }
     for (size_t i = 0; i < count; ++i)
     {
-        made.push_back(&MakeGameObject());
-        movers.push_back(made.back()->QueryComponentTransform());
+        movers.push_back(MakeGameObject().QueryComponentTransform());
         movers.back()->SetParent(holders[i]);
     }
     size_t shift = 0;
@@ -159,7 +158,7 @@ void BM_ReparentGameObjectWithTransform(benchmark::State& state)
             movers[i]->SetParent(holders[i + shift]);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(count));
-    DestroyAll(made);
+    DestroyAll(made);   // each holder takes its moving child along
 }
 BENCHMARK(BM_ReparentGameObjectWithTransform)->Apply(AddSizes);
 
