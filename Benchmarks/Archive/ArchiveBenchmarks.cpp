@@ -96,7 +96,7 @@ DataSet& GetDataSet(const benchmark::State& state)
 
 void AddFileSizes(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(64)->Arg(4096)->Apply(AddFileSizes);
+    benchmark->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // Reads the file whole in 1 MiB pieces; the bytes read.
