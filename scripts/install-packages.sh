@@ -8,8 +8,8 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the allocators and scheduler the benchmarks compare against
-  libmimalloc-dev libjemalloc-dev libtbb-dev
+  # the allocators, scheduler and DXT codec the benchmarks compare against
+  libmimalloc-dev libjemalloc-dev libtbb-dev libsquish-dev
   # the serializers and JSON readers the load and JSON benchmarks compare against
   libcereal-dev libsimdjson-dev
   # libraries the engine calls
