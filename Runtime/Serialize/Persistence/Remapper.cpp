@@ -15,6 +15,8 @@ const int kPoolBubbleSize = 0x4000;
 // A file's table grows to cover an identifier below this many entries, or below four times the
 // identifiers the file maps, so a file of a few far-apart identifiers stays in its sparse map.
 const int64_t kRemapTableFloor = 4096;
+// File indices below this are found by index; any other file through an ordered map.
+const int kRemapListedFileLimit = 1 << 16;
 const int kRemapEmptyKey = -1;
 const int kRemapDeletedKey = -2;
 }
@@ -31,29 +33,29 @@ Remapper::~Remapper()
 {
     for (FileMap* file : m_Files)
         TOLVA_DELETE(file, kMemSerialization);
-    for (const std::pair<const int, FileMap*>& file : m_NegativeFiles)
+    for (const std::pair<const int, FileMap*>& file : m_OtherFiles)
         TOLVA_DELETE(file.second, kMemSerialization);
 }
 
 Remapper::FileMap* Remapper::FindFileMap(int fileIndex) const
 {
-    if (fileIndex >= 0)
+    if (fileIndex >= 0 && fileIndex < kRemapListedFileLimit)
         return size_t(fileIndex) < m_Files.size() ? m_Files[size_t(fileIndex)] : nullptr;
-    std::map<int, FileMap*>::const_iterator found = m_NegativeFiles.find(fileIndex);
-    return found != m_NegativeFiles.end() ? found->second : nullptr;
+    std::map<int, FileMap*>::const_iterator found = m_OtherFiles.find(fileIndex);
+    return found != m_OtherFiles.end() ? found->second : nullptr;
 }
 
 Remapper::FileMap& Remapper::GetFileMap(int fileIndex)
 {
     FileMap** slot;
-    if (fileIndex >= 0)
+    if (fileIndex >= 0 && fileIndex < kRemapListedFileLimit)
     {
         if (size_t(fileIndex) >= m_Files.size())
             m_Files.resize(size_t(fileIndex) + 1, nullptr);
         slot = &m_Files[size_t(fileIndex)];
     }
     else
-        slot = &m_NegativeFiles[fileIndex];
+        slot = &m_OtherFiles[fileIndex];
     if (*slot == nullptr)
         *slot = TOLVA_NEW(FileMap, kMemSerialization)(&m_Pool);
     return **slot;
@@ -204,10 +206,10 @@ void Remapper::RemoveFile(int fileIndex, dynamic_array<int>& removedInstanceIDs)
         m_ToIdentifier.erase(instanceID);
         removedInstanceIDs.push_back(instanceID);
     });
-    if (fileIndex >= 0)
+    if (fileIndex >= 0 && fileIndex < kRemapListedFileLimit)
         m_Files[size_t(fileIndex)] = nullptr;
     else
-        m_NegativeFiles.erase(fileIndex);
+        m_OtherFiles.erase(fileIndex);
     TOLVA_DELETE(file, kMemSerialization);
 }
 

@@ -112,8 +112,8 @@ private:
     static void    VisitInOrder(const FileMap& file, Visit visit);
 
     MemoryPool  m_Pool;
-    std::vector<FileMap*> m_Files;              // by file index, for indices from 0
-    std::map<int, FileMap*> m_NegativeFiles;    // indices below -1
+    std::vector<FileMap*> m_Files;              // by file index, for the first 65,536 indices
+    std::map<int, FileMap*> m_OtherFiles;       // indices below -1 or past the first 65,536
     DenseHashMap<int, SerializedObjectIdentifier> m_ToIdentifier;
     int m_HighestInstanceID = 0;
     int m_PreallocatedFirst = 0;

@@ -209,19 +209,28 @@ TEST(Remapper, UnmappedSlotsOfTheTableHandOutNewIDs)
     EXPECT_TRUE(removed.empty());
 }
 
-TEST(Remapper, FileIndicesBelowMinusOneMapLikeAnyOther)
+TEST(Remapper, FileIndicesBelowMinusOneOrFarUpMapLikeAnyOther)
 {
     Remapper remapper;
-    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-5, 1)));
-    EXPECT_EQ(4, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, 1)));
-    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-5, 1)));
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(INT_MAX, 1)));
+    EXPECT_EQ(4, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1 << 16, 1)));
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(INT_MAX, 1)));
+    dynamic_array<int> farRemoved;
+    remapper.RemoveFile(INT_MAX, farRemoved);
+    remapper.RemoveFile(1 << 16, farRemoved);
+    ASSERT_EQ(2u, farRemoved.size());
+    EXPECT_EQ(2, farRemoved[0]);
+    EXPECT_EQ(4, farRemoved[1]);
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-5, 1)));
+    EXPECT_EQ(8, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, 1)));
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-5, 1)));
     SerializedObjectIdentifier identifier;
-    ASSERT_TRUE(remapper.InstanceIDToIdentifier(2, identifier));
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(6, identifier));
     EXPECT_EQ(SerializedObjectIdentifier(-5, 1), identifier);
     dynamic_array<int> removed;
     remapper.RemoveFile(-5, removed);
     ASSERT_EQ(1u, removed.size());
-    EXPECT_EQ(2, removed[0]);
+    EXPECT_EQ(6, removed[0]);
     EXPECT_EQ(1u, remapper.GetMappedCount());
 }
 }
