@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -163,6 +164,7 @@ void InitializeFastPropertyNames()
     if (table.exists)
         return;
     table.exists = true;
+    SetGpuProgramNameResolver(GetFastPropertyNameID);
     for (const auto& request : table.pending)
         request.first->index = InternPropertyName(table, request.second);
     table.pending.clear();
@@ -178,4 +180,5 @@ void CleanupFastPropertyNames()
     table.ids = {};
     table.names = {};
     table.exists = false;
+    SetGpuProgramNameResolver(nullptr);
 }
