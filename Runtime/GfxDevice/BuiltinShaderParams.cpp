@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -209,27 +211,68 @@ const char* const kBuiltinArrayNames[] = {
     "tolva_ShadowSplitSpheres", "_ShadowOffsets", "tolva_CameraWorldClipPlanes",
 };
 
-template<int kCount, int kAliasCount>
-bool FindBuiltinParamName(const char* name, const char* const (&names)[kCount],
-                          const BuiltinParamAlias* aliases, int* index)
+enum BuiltinParamTable
+{
+    kBuiltinTableInstanceMatrix,
+    kBuiltinTableVector,
+    kBuiltinTableMatrix,
+    kBuiltinTableTexEnv,
+};
+
+struct BuiltinParamEntry
+{
+    BuiltinParamTable table;
+    int index;
+};
+
+struct BuiltinParamNameHash
+{
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+typedef std::unordered_map<std::string_view, BuiltinParamEntry, BuiltinParamNameHash> BuiltinParamNameMap;
+
+template<int kCount>
+void AddBuiltinParamNames(BuiltinParamNameMap& map, BuiltinParamTable table, const char* const (&names)[kCount])
+{
+    for (int i = 0; i < kCount; i++)
+        map.emplace(names[i], BuiltinParamEntry{table, i});
+}
+
+template<int kCount>
+void AddBuiltinParamAliases(BuiltinParamNameMap& map, BuiltinParamTable table, const BuiltinParamAlias (&aliases)[kCount])
+{
+    for (const BuiltinParamAlias& alias : aliases)
+        map.emplace(alias.name, BuiltinParamEntry{table, alias.index});
+}
+
+// Every name of the four tables, aliases included; made once, then only read.
+const BuiltinParamNameMap& GetBuiltinParamNameMap()
+{
+    static const BuiltinParamNameMap map = [] {
+        BuiltinParamNameMap made;
+        AddBuiltinParamNames(made, kBuiltinTableInstanceMatrix, kBuiltinInstanceMatrixNames);
+        AddBuiltinParamNames(made, kBuiltinTableVector, kBuiltinVectorNames);
+        AddBuiltinParamAliases(made, kBuiltinTableVector, kBuiltinVectorAliases);
+        AddBuiltinParamNames(made, kBuiltinTableMatrix, kBuiltinMatrixNames);
+        AddBuiltinParamAliases(made, kBuiltinTableMatrix, kBuiltinMatrixAliases);
+        AddBuiltinParamNames(made, kBuiltinTableTexEnv, kBuiltinTexEnvNames);
+        return made;
+    }();
+    return map;
+}
+
+bool FindBuiltinParamName(const char* name, BuiltinParamTable table, int* index)
 {
     if (name == nullptr)
         return false;
-    for (int i = 0; i < kCount; i++)
-        if (std::strcmp(names[i], name) == 0)
-        {
-            if (index != nullptr)
-                *index = i;
-            return true;
-        }
-    for (int i = 0; i < kAliasCount; i++)
-        if (std::strcmp(aliases[i].name, name) == 0)
-        {
-            if (index != nullptr)
-                *index = aliases[i].index;
-            return true;
-        }
-    return false;
+    const BuiltinParamNameMap& map = GetBuiltinParamNameMap();
+    const auto found = map.find(std::string_view(name));
+    if (found == map.end() || found->second.table != table)
+        return false;
+    if (index != nullptr)
+        *index = found->second.index;
+    return true;
 }
 }
 
@@ -240,24 +283,22 @@ const char* GetBuiltinTexEnvParamName(int index)    { return kBuiltinTexEnvNames
 
 bool IsBuiltinInstanceMatrixParam(const char* name, int* index)
 {
-    return FindBuiltinParamName<kShaderInstanceMatCount, 0>(name, kBuiltinInstanceMatrixNames, nullptr, index);
+    return FindBuiltinParamName(name, kBuiltinTableInstanceMatrix, index);
 }
 
 bool IsBuiltinVectorParam(const char* name, int* index)
 {
-    const int aliases = sizeof(kBuiltinVectorAliases) / sizeof(kBuiltinVectorAliases[0]);
-    return FindBuiltinParamName<kShaderVecCount, aliases>(name, kBuiltinVectorNames, kBuiltinVectorAliases, index);
+    return FindBuiltinParamName(name, kBuiltinTableVector, index);
 }
 
 bool IsBuiltinMatrixParam(const char* name, int* index)
 {
-    const int aliases = sizeof(kBuiltinMatrixAliases) / sizeof(kBuiltinMatrixAliases[0]);
-    return FindBuiltinParamName<kShaderMatCount, aliases>(name, kBuiltinMatrixNames, kBuiltinMatrixAliases, index);
+    return FindBuiltinParamName(name, kBuiltinTableMatrix, index);
 }
 
 bool IsBuiltinTexEnvParam(const char* name, int* index)
 {
-    return FindBuiltinParamName<kShaderTexEnvCount, 0>(name, kBuiltinTexEnvNames, nullptr, index);
+    return FindBuiltinParamName(name, kBuiltinTableTexEnv, index);
 }
 
 bool IsBuiltinArrayName(const char* name)

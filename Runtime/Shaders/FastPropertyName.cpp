@@ -19,14 +19,11 @@ const char kNonInitName[] = "<noninit>";
 
 struct PropertyNameTextHash
 {
-    size_t operator()(std::string_view text) const
-    {
-        uint32_t hash = 2166136261u;
-        for (unsigned char c : text)
-            hash = (hash ^ c) * 16777619u;
-        return hash;
-    }
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
+
+// Name copies are carved from blocks of this many bytes; longer names get their own block.
+const size_t kPropertyNameBlockBytes = 64 * 1024;
 
 // The process-wide name table; every member is guarded by lock.
 struct PropertyNameTable
@@ -37,12 +34,38 @@ struct PropertyNameTable
     std::unordered_map<std::string_view, int, PropertyNameTextHash> ids;
     std::vector<const char*> names;     // by untagged id
     std::vector<std::pair<Tintforge::FastPropertyName*, const char*>> pending;
+    std::vector<char*> blocks;          // storage of the copies, freed at cleanup
+    char* currentBlock = nullptr;       // the block small copies are carved from
+    size_t blockUsed = kPropertyNameBlockBytes;
 };
 
 PropertyNameTable& GetPropertyNameTable()
 {
     static PropertyNameTable table;
     return table;
+}
+
+char* CopyPropertyNameText(PropertyNameTable& table, const char* name, size_t length)
+{
+    char* copy;
+    if (length + 1 > kPropertyNameBlockBytes / 4)
+    {
+        copy = static_cast<char*>(TOLVA_MALLOC(kMemShader, length + 1));
+        table.blocks.push_back(copy);
+    }
+    else
+    {
+        if (table.blockUsed + length + 1 > kPropertyNameBlockBytes)
+        {
+            table.currentBlock = static_cast<char*>(TOLVA_MALLOC(kMemShader, kPropertyNameBlockBytes));
+            table.blocks.push_back(table.currentBlock);
+            table.blockUsed = 0;
+        }
+        copy = table.currentBlock + table.blockUsed;
+        table.blockUsed += length + 1;
+    }
+    std::memcpy(copy, name, length + 1);
+    return copy;
 }
 
 // The id of a name that is not in the table yet; built-ins carry their kind.
@@ -65,8 +88,7 @@ int InternPropertyName(PropertyNameTable& table, const char* name)
     if (found != table.ids.end())
         return found->second;
     const size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(TOLVA_MALLOC(kMemShader, length + 1));
-    std::memcpy(copy, name, length + 1);
+    char* copy = CopyPropertyNameText(table, name, length);
     const int id = MakePropertyNameID(table, copy);
     table.ids.emplace(std::string_view(copy, length), id);
     return id;
@@ -175,8 +197,11 @@ void CleanupFastPropertyNames()
 {
     PropertyNameTable& table = GetPropertyNameTable();
     Mutex::AutoLock guard(table.lock);
-    for (const auto& entry : table.ids)
-        TOLVA_FREE(kMemShader, const_cast<char*>(entry.first.data()));
+    for (char* block : table.blocks)
+        TOLVA_FREE(kMemShader, block);
+    table.blocks = {};
+    table.currentBlock = nullptr;
+    table.blockUsed = kPropertyNameBlockBytes;
     table.ids = {};
     table.names = {};
     table.exists = false;

@@ -68,6 +68,24 @@ TEST_F(FastPropertyNameTest, BuiltinNamesCarryTheirKindAndIndex)
     EXPECT_EQ(GetFastPropertyNameID("Tolva_LODFade"), 1);
 }
 
+TEST_F(FastPropertyNameTest, LongAndManyNamesKeepTheirTexts)
+{
+    const std::string longName(40000, 'x');
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20000; i++)
+        texts.push_back(i == 5000 ? longName : "_Many" + std::to_string(i));
+    std::vector<int> ids;
+    for (const std::string& text : texts)
+        ids.push_back(GetFastPropertyNameID(text.c_str()));
+    for (size_t i = 0; i < texts.size(); i++)
+    {
+        FastPropertyName name;
+        name.index = ids[i];
+        ASSERT_EQ(ids[i], static_cast<int>(i));
+        ASSERT_STREQ(name.GetName(), texts[i].c_str());
+    }
+}
+
 TEST_F(FastPropertyNameTest, UnknownIdsHaveNoName)
 {
     EXPECT_STREQ(FastPropertyName().GetName(), "<noninit>");
