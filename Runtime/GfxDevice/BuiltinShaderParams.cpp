@@ -311,6 +311,45 @@ bool IsBuiltinArrayName(const char* name)
     return false;
 }
 
+const char* GetBuiltinNameOfGLSLUniform(const char* glslName)
+{
+    struct GLSLUniformName
+    {
+        const char* glsl;
+        const char* builtin;
+    };
+    static const GLSLUniformName kGLSLUniformNames[] = {
+        {"gl_ProjectionMatrix", kBuiltinMatrixNames[kShaderMatProj]},
+        {"gl_ModelViewProjectionMatrix", kBuiltinInstanceMatrixNames[0]},
+        {"gl_ModelViewMatrixTranspose", kBuiltinInstanceMatrixNames[4]},
+        {"gl_ModelViewMatrixInverseTranspose", kBuiltinInstanceMatrixNames[5]},
+        {"gl_ModelViewMatrix", kBuiltinInstanceMatrixNames[1]},
+        {"_glesLightSource[0].diffuse", kBuiltinVectorNames[0]},
+        {"_glesLightSource[1].diffuse", kBuiltinVectorNames[1]},
+        {"_glesLightSource[2].diffuse", kBuiltinVectorNames[2]},
+        {"_glesLightSource[3].diffuse", kBuiltinVectorNames[3]},
+        {"_glesLightSource[0].position", kBuiltinVectorNames[8]},
+        {"_glesLightSource[1].position", kBuiltinVectorNames[9]},
+        {"_glesLightSource[2].position", kBuiltinVectorNames[10]},
+        {"_glesLightSource[3].position", kBuiltinVectorNames[11]},
+        {"_glesLightSource[0].spotDirection", kBuiltinVectorNames[16]},
+        {"_glesLightSource[1].spotDirection", kBuiltinVectorNames[17]},
+        {"_glesLightSource[2].spotDirection", kBuiltinVectorNames[18]},
+        {"_glesLightSource[3].spotDirection", kBuiltinVectorNames[19]},
+        {"_glesLightSource[0].atten", kBuiltinVectorNames[24]},
+        {"_glesLightSource[1].atten", kBuiltinVectorNames[25]},
+        {"_glesLightSource[2].atten", kBuiltinVectorNames[26]},
+        {"_glesLightSource[3].atten", kBuiltinVectorNames[27]},
+        {"_glesLightModel.ambient", kBuiltinVectorNames[33]},
+    };
+    if (glslName == nullptr)
+        return nullptr;
+    for (const GLSLUniformName& entry : kGLSLUniformNames)
+        if (std::strcmp(entry.glsl, glslName) == 0)
+            return entry.builtin;
+    return nullptr;
+}
+
 BuiltinShaderParamValues::BuiltinShaderParamValues()
 {
     for (Vector4f& vector : m_VectorParams)

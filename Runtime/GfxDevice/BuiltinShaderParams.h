@@ -58,6 +58,9 @@ bool IsBuiltinMatrixParam(const char* name, int* index);
 bool IsBuiltinTexEnvParam(const char* name, int* index);
 // True for the names a shader may declare as arrays of consecutive built-ins.
 bool IsBuiltinArrayName(const char* name);
+// The built-in a GLSL fixed-function uniform ("gl_ModelViewProjectionMatrix",
+// "_glesLightSource[0].diffuse", ...) stands for, as the tables spell it; null for other names.
+const char* GetBuiltinNameOfGLSLUniform(const char* glslName);
 
 // A texture value as the built-in block and property sheets store its first four fields.
 struct BuiltinTexEnv

@@ -106,6 +106,31 @@ TEST(BuiltinShaderParamsTest, ArrayNamesAreTheSevenDeclaredOnes)
     EXPECT_FALSE(IsBuiltinArrayName(nullptr));
 }
 
+TEST(BuiltinShaderParamsTest, GLSLFixedFunctionUniformsNameTheirBuiltins)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"gl_ProjectionMatrix", "glstate_matrix_projection"},
+        {"gl_ModelViewProjectionMatrix", "glstate_matrix_mvp"},
+        {"gl_ModelViewMatrixTranspose", "glstate_matrix_transpose_modelview0"},
+        {"gl_ModelViewMatrixInverseTranspose", "glstate_matrix_invtrans_modelview0"},
+        {"gl_ModelViewMatrix", "glstate_matrix_modelview0"},
+        {"_glesLightSource[0].diffuse", "tolva_LightColor0"},
+        {"_glesLightSource[3].diffuse", "tolva_LightColor3"},
+        {"_glesLightSource[2].position", "tolva_LightPosition2"},
+        {"_glesLightSource[1].spotDirection", "tolva_SpotDirection1"},
+        {"_glesLightSource[3].atten", "tolva_LightAtten3"},
+        {"_glesLightModel.ambient", "glstate_lightmodel_ambient"},
+    };
+    for (const auto& test : cases)
+    {
+        ASSERT_NE(GetBuiltinNameOfGLSLUniform(test.first), nullptr) << test.first;
+        EXPECT_STREQ(GetBuiltinNameOfGLSLUniform(test.first), test.second) << test.first;
+    }
+    for (const char* other : {"_glesLightSource[4].diffuse", "gl_NormalMatrix", "gl_projectionmatrix", ""})
+        EXPECT_EQ(GetBuiltinNameOfGLSLUniform(other), nullptr) << other;
+    EXPECT_EQ(GetBuiltinNameOfGLSLUniform(nullptr), nullptr);
+}
+
 TEST(BuiltinShaderParamsTest, FreshValueBlockHoldsTheInitialValues)
 {
     BuiltinShaderParamValues values;
