@@ -1,6 +1,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 
 #include "External/Win32/Window.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "PlatformDependent/Win/WinUtils.h"
 
 #include <SDL2/SDL.h>
@@ -10,6 +11,20 @@ namespace
 GLContext*  gMasterContext = nullptr;
 GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
+
+void DestroyGLContextRecord(GLContext* context)
+{
+    if (context == nullptr)
+        return;
+    if (context == gMainContext)
+        gMainContext = nullptr;
+    if (SDL_GL_GetCurrentContext() == context->context)
+        MakeGLContextCurrent(nullptr, nullptr);
+    DeleteGLContext(context->context);
+    if (context->ownsWindow)
+        SDL_DestroyWindow(context->window);
+    delete context;
+}
 
 // SDL shares a new context's objects with the current one: the context to share with is made
 // current on its own window first.
@@ -81,7 +96,7 @@ void DestroyMasterGLContext()
     if (gMainContext != nullptr && gMainContext != gMasterContext)
         DestroyGLContext(gMainContext);
     gMainContext = nullptr;
-    DestroyGLContext(gMasterContext);
+    DestroyGLContextRecord(gMasterContext);
     gMasterContext = nullptr;
     gMasterLevel = 0;
 }
@@ -112,16 +127,14 @@ GLContext* CreateGLContextForWindow(SDL_Window* window, int swapInterval)
 
 void DestroyGLContext(GLContext* context)
 {
-    if (context == nullptr)
+    // The master context stays recorded as master (and as main while no other is set) until
+    // DestroyMasterGLContext: destroying it here would leave those records dangling.
+    if (context != nullptr && context == gMasterContext)
+    {
+        printf_console("GLContext: the master context is destroyed only with DestroyMasterGLContext\n");
         return;
-    if (context == gMainContext)
-        gMainContext = nullptr;
-    if (SDL_GL_GetCurrentContext() == context->context)
-        MakeGLContextCurrent(nullptr, nullptr);
-    DeleteGLContext(context->context);
-    if (context->ownsWindow)
-        SDL_DestroyWindow(context->window);
-    delete context;
+    }
+    DestroyGLContextRecord(context);
 }
 
 void SetMainGLContext(GLContext* context) { gMainContext = context; }

@@ -35,3 +35,17 @@ TEST_F(GLContextWinTest, AWindowContextSharesTheMastersLevel)
     SDL_DestroyWindow(window);
     EXPECT_EQ(CreateGLContextForWindow(nullptr, 0), nullptr);
 }
+
+TEST_F(GLContextWinTest, DestroyingTheMasterContextDirectlyIsRefused)
+{
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    GLContext* master = GetMasterGLContext();
+    DestroyGLContext(master);
+    ASSERT_TRUE(GLContextExists());
+    EXPECT_EQ(GetMasterGLContext(), master);
+    EXPECT_EQ(GetMainGLContext(), master);
+    EXPECT_TRUE(ActivateMainGLContext());
+    EXPECT_NE(std::string(GetCurrentGLVersionString()).find("4.5"), std::string::npos);
+    DestroyMasterGLContext();
+    EXPECT_FALSE(GLContextExists());
+}
