@@ -88,3 +88,8 @@ const char* GetCurrentGLVersionString()
     const GLubyte* version = getString != nullptr ? getString(GL_VERSION) : nullptr;
     return version != nullptr ? reinterpret_cast<const char*>(version) : "";
 }
+
+void* GetGLProcAddress(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}

@@ -36,3 +36,5 @@ void            DeleteGLContext(SDL_GLContext context);
 bool            SetGLSwapInterval(int interval);
 // The current context's version string (GL_VERSION), empty without one.
 const char*     GetCurrentGLVersionString();
+// The entry point of the name for the current context; null when the driver has none.
+void*           GetGLProcAddress(const char* name);
