@@ -93,3 +93,12 @@ void* GetGLProcAddress(const char* name)
 {
     return SDL_GL_GetProcAddress(name);
 }
+
+void FinishCurrentGLWork()
+{
+    if (SDL_GL_GetCurrentContext() == nullptr)
+        return;
+    typedef void (*FinishFunction)();
+    if (FinishFunction finish = reinterpret_cast<FinishFunction>(SDL_GL_GetProcAddress("glFinish")))
+        finish();
+}

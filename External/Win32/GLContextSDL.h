@@ -38,3 +38,5 @@ bool            SetGLSwapInterval(int interval);
 const char*     GetCurrentGLVersionString();
 // The entry point of the name for the current context; null when the driver has none.
 void*           GetGLProcAddress(const char* name);
+// Waits for the GL work of the current context to end (nothing without a current context).
+void            FinishCurrentGLWork();

@@ -6,16 +6,28 @@
 
 #include <SDL2/SDL.h>
 
+#include <set>
+#include <string>
+
 namespace
 {
 GLContext*  gMasterContext = nullptr;
 GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
+unsigned int gBackBufferFramebuffer = 0;
+std::string gGLContextClassName;
+
+std::set<GLContext*>& GLContextSet()
+{
+    static std::set<GLContext*> s_Contexts;
+    return s_Contexts;
+}
 
 void DestroyGLContextRecord(GLContext* context)
 {
     if (context == nullptr)
         return;
+    GLContextSet().erase(context);
     if (context == gMainContext)
         gMainContext = nullptr;
     if (SDL_GL_GetCurrentContext() == context->context)
@@ -87,6 +99,7 @@ int CreateMasterGLContext(int level, int swapInterval)
     }
     DestroyMasterGLContext();
     gMasterContext = new GLContext{ window, context, true };
+    GLContextSet().insert(gMasterContext);
     gMasterLevel = reached;
     return reached;
 }
@@ -122,7 +135,9 @@ GLContext* CreateGLContextForWindow(SDL_Window* window, int swapInterval)
         winutils::AppendErrorText("GLContext: failed to create context for %p: %s", static_cast<void*>(window), SDL_GetError());
         return nullptr;
     }
-    return new GLContext{ window, context, false };
+    GLContext* record = new GLContext{ window, context, false };
+    GLContextSet().insert(record);
+    return record;
 }
 
 void DestroyGLContext(GLContext* context)
@@ -131,7 +146,7 @@ void DestroyGLContext(GLContext* context)
     // DestroyMasterGLContext: destroying it here would leave those records dangling.
     if (context != nullptr && context == gMasterContext)
     {
-        printf_console("GLContext: the master context is destroyed only with DestroyMasterGLContext\n");
+        ErrorString("GetMasterGraphicsContext () == contextHandle");
         return;
     }
     DestroyGLContextRecord(context);
@@ -143,8 +158,43 @@ GLContext* GetMainGLContext() { return gMainContext != nullptr ? gMainContext : 
 
 bool ActivateGLContext(GLContext* context)
 {
-    return context != nullptr && MakeGLContextCurrent(context->window, context->context);
+    if (context == nullptr)
+        return false;
+    if (MakeGLContextCurrent(context->window, context->context))
+        return true;
+    printf_console("GLContext: failed to activate %p: %s\n", context->context, SDL_GetError());
+    return false;
 }
+
+void ActivateMasterGLContext()
+{
+    if (gMasterContext == nullptr)
+    {
+        ErrorString("!ctx.IsValid()");
+        return;
+    }
+    ActivateGLContext(gMasterContext);
+}
+
+void DestroyMainGLContext()
+{
+    if (gMainContext == nullptr || gMainContext == gMasterContext)
+        return;
+    FinishCurrentGLWork();
+    ActivateGLContext(gMasterContext);
+    DestroyGLContext(gMainContext);
+    gMainContext = nullptr;
+}
+
+const std::set<GLContext*>& GetGLContexts() { return GLContextSet(); }
+
+void SetGLContextClassName(const char* name) { gGLContextClassName = name != nullptr ? name : ""; }
+
+const char* GetGLContextClassName() { return gGLContextClassName.c_str(); }
+
+void SetBackBufferGLFramebuffer(unsigned int framebuffer) { gBackBufferFramebuffer = framebuffer; }
+
+unsigned int GetBackBufferGLFramebuffer() { return gBackBufferFramebuffer; }
 
 bool ActivateMainGLContext()
 {
@@ -155,6 +205,11 @@ void PresentGLContext(GLContext* context)
 {
     if (context != nullptr)
         SDL_GL_SwapWindow(context->window);
+}
+
+void PresentMainGLContext()
+{
+    PresentGLContext(GetMainGLContext());
 }
 
 GLContext* SetupGLContextForWindow(SDL_Window* window, int swapInterval)
