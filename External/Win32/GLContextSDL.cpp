@@ -9,7 +9,11 @@
 
 namespace
 {
-void SetContextAttributes(int major, int minor, int flags, int profileMask, bool share)
+int gGLPixelFormatSamples = 0;
+
+// The pixel format of every GL window and context: windows and the contexts made on them must
+// agree on it (GLX refuses a context whose format differs from its window's).
+void SetPixelFormatAttributes()
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -18,6 +22,13 @@ void SetContextAttributes(int major, int minor, int flags, int profileMask, bool
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, gGLPixelFormatSamples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, gGLPixelFormatSamples > 1 ? gGLPixelFormatSamples : 0);
+}
+
+void SetContextAttributes(int major, int minor, int flags, int profileMask, bool share)
+{
+    SetPixelFormatAttributes();
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share ? 1 : 0);
     if (major == 0)
         return;
@@ -101,4 +112,15 @@ void FinishCurrentGLWork()
     typedef void (*FinishFunction)();
     if (FinishFunction finish = reinterpret_cast<FinishFunction>(SDL_GL_GetProcAddress("glFinish")))
         finish();
+}
+
+void SetGLPixelFormat(int samples)
+{
+    gGLPixelFormatSamples = samples > 1 ? samples : 0;
+    SetPixelFormatAttributes();
+}
+
+int GetGLPixelFormatSamples()
+{
+    return gGLPixelFormatSamples;
 }

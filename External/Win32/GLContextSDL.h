@@ -40,3 +40,8 @@ const char*     GetCurrentGLVersionString();
 void*           GetGLProcAddress(const char* name);
 // Waits for the GL work of the current context to end (nothing without a current context).
 void            FinishCurrentGLWork();
+// The pixel format of the GL windows made from now on and of every context: 8-bit colour and
+// alpha, 24-bit depth, 8-bit stencil, and the sample count (0 or 1: none). A window must be made
+// after its format is set for contexts to be made on it.
+void            SetGLPixelFormat(int samples);
+int             GetGLPixelFormatSamples();

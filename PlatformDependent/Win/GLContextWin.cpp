@@ -79,6 +79,11 @@ void SDLGLContextDriver::SetSwapInterval(int interval)
     SetGLSwapInterval(interval);
 }
 
+void SetupPixelFormat(int samples)
+{
+    SetGLPixelFormat(samples);
+}
+
 int CreateMasterGLContext(int level, int swapInterval)
 {
     MakeGLContextCurrent(nullptr, nullptr);
@@ -133,6 +138,15 @@ GLContext* CreateGLContextForWindow(SDL_Window* window, int swapInterval)
     if (context == nullptr)
     {
         winutils::AppendErrorText("GLContext: failed to create context for %p: %s", static_cast<void*>(window), SDL_GetError());
+        return nullptr;
+    }
+    if (GetCurrentGLVersionString()[0] == '\0')
+    {
+        // GLX makes such a context current but answers nothing through it.
+        winutils::AppendErrorText("GLContext: failed to create context for %p: the window's pixel format is not the contexts'",
+                                  static_cast<void*>(window));
+        MakeGLContextCurrent(nullptr, nullptr);
+        DeleteGLContext(context);
         return nullptr;
     }
     GLContext* record = new GLContext{ window, context, false };

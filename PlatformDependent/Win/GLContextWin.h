@@ -33,6 +33,9 @@ private:
     SDL_Window* m_Window;
 };
 
+// The pixel format of the GL windows made from now on (the player's main window among them), with
+// the multisample count asked for (0 or 1: none); contexts are made on windows of this format.
+void        SetupPixelFormat(int samples);
 // Makes the master context of the level (or the best lower one) and returns the level reached,
 // 0 with a logged error when no context could be made.
 int         CreateMasterGLContext(int level, int swapInterval);

@@ -6,6 +6,7 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
 #include "PlatformDependent/Win/Displays.h"
+#include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/Win/ProcessorFeatures.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
@@ -27,6 +28,7 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Misc/Player.h"
@@ -161,12 +163,17 @@ TolvaStr GetProductName()
 
 void CreateMainWindow()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !StartSDLMessagePump(0))
+    // A GL device makes its contexts on the main window: SDL allows that only on a GL window of
+    // the contexts' pixel format.
+    const bool glWindow = MayCreateGLGfxDevice();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !StartSDLMessagePump(glWindow ? SDL_WINDOW_OPENGL : 0))
     {
         winutils::AppendErrorText("No display to open a window on (%s); run with -batchmode to play without one.",
                                   SDL_GetError());
         winutils::ShowErrorTextAndExit("Failed to create window");
     }
+    if (glWindow)
+        SetupPixelFormat(0);
     PlayerSettings* settings = GetPlayerSettings();
     const MainWindowCreation creation = ChooseMainWindowCreation(settings != nullptr && settings->GetResizableWindow());
     if (creation.fillsParent)
