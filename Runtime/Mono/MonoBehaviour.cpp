@@ -144,6 +144,14 @@ void MonoBehaviour::TakeScriptFrom(const MonoBehaviour& other)
         SetClass(other.GetClass());
 }
 
+void MonoBehaviour::PrepareForRead(const PPtr<MonoScript>& reference, MonoScript* script)
+{
+    ObjectAllocationRootScope root(*this);
+    ScriptingThreadAttachScope attached;
+    m_Script = reference;
+    RebuildMonoInstance(script != nullptr ? script->GetClass() : nullptr, nullptr, script);
+}
+
 MonoScript* MonoBehaviour::FindScriptForClass(ScriptingClassPtr klass)
 {
     if (klass == nullptr)

@@ -2,12 +2,15 @@
 
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ComponentScripting.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/PlayableScripting.h"
 #include "Runtime/Mono/ScriptComponentBindings.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
@@ -31,6 +34,13 @@ ScriptDebuggingProvider gDebuggingProvider = nullptr;
 std::vector<TolvaStr>* gPlatformAssemblyFolders = nullptr;
 void* gMonoDomainRoot = nullptr;
 struct sigaction gPreviousAbortAction;
+
+// Script components awake in their scripts' execution order, whoever queues them.
+int ScriptExecutionOrderOf(Object& behaviour)
+{
+    const MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScriptPtr();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
 
 void OnAbortSignal(int signal)
 {
@@ -160,6 +170,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     InstallObjectScriptingInterface();
     InstallComponentScriptingInterface();
     InstallPlayableScripting();
+    AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
     RegisterAllInternalCalls();
     RegisterScriptComponentBindings();
 
@@ -171,6 +182,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 void CleanupScriptingRuntime()
 {
     SetLogPreprocessHook(nullptr);
+    AwakeFromLoadQueue::SetScriptExecutionOrderFunction(nullptr);
     RemovePlayableScripting();
     RemoveComponentScriptingInterface();
     RemoveObjectScriptingInterface();
