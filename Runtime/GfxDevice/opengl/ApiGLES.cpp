@@ -40,6 +40,50 @@ void ApiGLES::Init(int level, GLProcResolver resolver)
     InitCapsGLES(*this, GetGraphicsCaps(), gles, level);
     m_Level = level;
     Reset();
+    if (gles.hasDebugOutput)
+        debugOutput.Enable(*this);
+}
+
+void ApiGLES::PushDebugGroup(const char* text)
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (gles.hasDebugKHR)
+        gl.glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, text);
+    else if (gles.hasDebugMarker)
+        gl.glPushGroupMarkerEXT(0, text);
+}
+
+void ApiGLES::PopDebugGroup()
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (gles.hasDebugKHR)
+        gl.glPopDebugGroup();
+    else if (gles.hasDebugMarker)
+        gl.glPopGroupMarkerEXT();
+}
+
+void ApiGLES::ObjectLabel(int kind, GLuint name, GLsizei length, const char* text)
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (!gles.hasDebugLabel)
+        return;
+    const GLenum identifier = gles::GetLabelIdentifier(kind, gles.hasDebugKHR);
+    if (gles.hasDebugKHR)
+        gl.glObjectLabel(identifier, name, length, text);
+    else
+        gl.glLabelObjectEXT(identifier, name, length, text);
+}
+
+void ApiGLES::GetObjectLabel(int kind, GLuint name, GLsizei capacity, GLsizei* length, char* text)
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (!gles.hasDebugLabel)
+        return;
+    const GLenum identifier = gles::GetLabelIdentifier(kind, gles.hasDebugKHR);
+    if (gles.hasDebugKHR)
+        gl.glGetObjectLabel(identifier, name, capacity, length, text);
+    else
+        gl.glGetObjectLabelEXT(identifier, name, capacity, length, text);
 }
 
 bool ApiGLES::QueryExtension(const char* name) const

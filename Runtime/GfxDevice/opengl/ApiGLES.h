@@ -5,6 +5,7 @@
 // GL state the device sets, so that a change that would not change anything never reaches GL.
 // Everything runs on the thread that owns the current context.
 
+#include "Runtime/GfxDevice/opengl/DebugOutputGLES.h"
 #include "Runtime/GfxDevice/opengl/GLEntryTable.h"
 #include "Runtime/GfxDevice/opengl/TranslateGLES.h"
 #include "Runtime/Utilities/TolvaString.h"
@@ -41,6 +42,13 @@ public:
     bool        CheckProgram(GLuint& program);
     bool        CheckFramebufferStatus(GLuint framebuffer, bool report);
 
+    // Debug groups and object labels, when the context has them; lengths and capacities pass
+    // through unchanged.
+    void        PushDebugGroup(const char* text);
+    void        PopDebugGroup();
+    void        ObjectLabel(int kind, GLuint name, GLsizei length, const char* text);
+    void        GetObjectLabel(int kind, GLuint name, GLsizei capacity, GLsizei* length, char* text);
+
     // The state mirror.
     void        Reset();
     void        Enable(GLCapability capability);
@@ -66,6 +74,7 @@ public:
     void        DrawArrays(int topology, int first, int count, int instances);
 
     GLEntryTable    gl;
+    DebugOutputGLES debugOutput;
 
 private:
     bool        QueryExtensionInList(const char* name) const;

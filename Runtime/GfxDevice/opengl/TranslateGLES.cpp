@@ -48,6 +48,17 @@ const char* const kGLShaderStageNames[] =
 };
 static_assert(std::size(kGLShaderStages) == kGLStageCount && std::size(kGLShaderStageNames) == kGLStageCount, "one entry per stage");
 
+const GLenum kGLLabelIdentifiersKHR[] =
+{
+    GL_BUFFER, GL_SHADER, GL_PROGRAM, GL_VERTEX_ARRAY, GL_QUERY, GL_PROGRAM_PIPELINE, GL_TRANSFORM_FEEDBACK,
+    GL_SAMPLER, GL_TEXTURE, GL_RENDERBUFFER, GL_FRAMEBUFFER,
+};
+const GLenum kGLLabelIdentifiersEXT[] =
+{
+    GL_BUFFER_OBJECT_EXT, GL_SHADER_OBJECT_EXT, GL_PROGRAM_OBJECT_EXT, GL_VERTEX_ARRAY_OBJECT_EXT, GL_QUERY_OBJECT_EXT,
+    GL_PROGRAM_PIPELINE_OBJECT_EXT, GL_TRANSFORM_FEEDBACK, GL_SAMPLER, GL_TEXTURE, GL_RENDERBUFFER, GL_FRAMEBUFFER,
+};
+
 template<size_t N>
 GLenum LookUpGLValue(const GLenum (&table)[N], int index)
 {
@@ -64,6 +75,11 @@ GLenum GetBlendFactor(int factor)           { return LookUpGLValue(kGLBlendFacto
 GLenum GetTopology(int topology)            { return LookUpGLValue(kGLTopologies, topology); }
 GLenum GetBufferTarget(int target)          { return LookUpGLValue(kGLBufferTargets, target); }
 GLenum GetShaderStage(int stage)            { return LookUpGLValue(kGLShaderStages, stage); }
+
+GLenum GetLabelIdentifier(int kind, bool khrDebug)
+{
+    return khrDebug ? LookUpGLValue(kGLLabelIdentifiersKHR, kind) : LookUpGLValue(kGLLabelIdentifiersEXT, kind);
+}
 
 GLenum GetBlendOperation(int operation)
 {

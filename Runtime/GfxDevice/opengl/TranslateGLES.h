@@ -45,4 +45,7 @@ GLenum      GetBufferTarget(int target);        // GLBufferTarget
 GLenum      GetShaderStage(int stage);          // GLShaderStage
 int         GetShaderStageFromGL(GLenum type);  // kGLNoEquivalent for an unknown type
 const char* GetShaderStageName(int stage);      // for logs; empty for an unknown stage
+// The identifier of an object kind (0 buffer ... 10 framebuffer) for labels: the core (KHR debug)
+// identifiers, or those of the label extension.
+GLenum      GetLabelIdentifier(int kind, bool khrDebug);
 }

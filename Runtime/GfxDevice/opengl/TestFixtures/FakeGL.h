@@ -38,6 +38,9 @@ public:
     std::map<GLenum, GLint>     attachmentTypes, attachmentNames;
 
     std::vector<std::string>    calls;
+    std::vector<std::string>    texts;          // the texts handed to the recorded calls
+    GLDEBUGPROC                 debugCallback = nullptr;
+    const void*                 debugUserParam = nullptr;
 
     static void* Resolve(const char* name);
     // The entry name a placeholder or fake function address stands for ("" for none).
@@ -143,6 +146,43 @@ inline void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const
 inline void NamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void*) { FakeGL::Record("glNamedBufferSubData", buffer, offset, size); }
 inline void DrawArrays(GLenum mode, GLint first, GLsizei count) { FakeGL::Record("glDrawArrays", mode, first, count); }
 inline void DrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances) { FakeGL::Record("glDrawArraysInstanced", mode, first, count, instances); }
+inline void APIENTRY DebugMessageCallback(GLDEBUGPROC callback, const void* user)
+{
+    Fake().debugCallback = callback;
+    Fake().debugUserParam = user;
+    FakeGL::Record("glDebugMessageCallback");
+}
+inline void DebugMessageControl(GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint*, GLboolean enabled)
+{
+    FakeGL::Record("glDebugMessageControl", source, type, severity, count, enabled);
+}
+inline void DebugMessageInsert(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* text)
+{
+    FakeGL::Record("glDebugMessageInsert", source, type, id, severity, length);
+    Fake().texts.push_back(text);
+}
+inline void PushDebugGroup(GLenum source, GLuint id, GLsizei length, const GLchar* text)
+{
+    FakeGL::Record("glPushDebugGroup", source, id, length);
+    Fake().texts.push_back(text);
+}
+inline void PopDebugGroup()                     { FakeGL::Record("glPopDebugGroup"); }
+inline void PushGroupMarkerEXT(GLsizei length, const GLchar* text)
+{
+    FakeGL::Record("glPushGroupMarkerEXT", length);
+    Fake().texts.push_back(text);
+}
+inline void PopGroupMarkerEXT()                 { FakeGL::Record("glPopGroupMarkerEXT"); }
+inline void ObjectLabel(GLenum kind, GLuint name, GLsizei length, const GLchar* text)
+{
+    FakeGL::Record("glObjectLabel", kind, name, length);
+    Fake().texts.push_back(text);
+}
+inline void LabelObjectEXT(GLenum kind, GLuint name, GLsizei length, const GLchar* text)
+{
+    FakeGL::Record("glLabelObjectEXT", kind, name, length);
+    Fake().texts.push_back(text);
+}
 inline GLenum CheckFramebufferStatus(GLenum target) { FakeGL::Record("glCheckFramebufferStatus", target); return Fake().framebufferStatus; }
 inline GLenum CheckNamedFramebufferStatus(GLuint framebuffer, GLenum target) { FakeGL::Record("glCheckNamedFramebufferStatus", framebuffer, target); return Fake().framebufferStatus; }
 inline void GetAttachmentParameter(GLenum attachment, GLenum name, GLint* value)
@@ -213,6 +253,11 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glGetShaderiv", GetShaderiv) TOLVA_FAKE_GL("glGetShaderInfoLog", GetShaderInfoLog)
         TOLVA_FAKE_GL("glGetShaderSource", GetShaderSource) TOLVA_FAKE_GL("glGetProgramiv", GetProgramiv)
         TOLVA_FAKE_GL("glGetProgramInfoLog", GetProgramInfoLog)
+        TOLVA_FAKE_GL("glDebugMessageCallback", DebugMessageCallback) TOLVA_FAKE_GL("glDebugMessageControl", DebugMessageControl)
+        TOLVA_FAKE_GL("glDebugMessageInsert", DebugMessageInsert) TOLVA_FAKE_GL("glPushDebugGroup", PushDebugGroup)
+        TOLVA_FAKE_GL("glPopDebugGroup", PopDebugGroup) TOLVA_FAKE_GL("glPushGroupMarkerEXT", PushGroupMarkerEXT)
+        TOLVA_FAKE_GL("glPopGroupMarkerEXT", PopGroupMarkerEXT) TOLVA_FAKE_GL("glObjectLabel", ObjectLabel)
+        TOLVA_FAKE_GL("glLabelObjectEXT", LabelObjectEXT)
 #undef TOLVA_FAKE_GL
     };
     return kImplemented;
