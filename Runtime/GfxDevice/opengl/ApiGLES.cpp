@@ -39,6 +39,7 @@ void ApiGLES::Init(int level, GLProcResolver resolver)
     Load(level, resolver);
     InitCapsGLES(*this, GetGraphicsCaps(), gles, level);
     m_Level = level;
+    formats.Init(gles, level);
     Reset();
     if (gles.hasDebugOutput)
         debugOutput.Enable(*this);

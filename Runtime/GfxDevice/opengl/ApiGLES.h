@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/opengl/DebugOutputGLES.h"
 #include "Runtime/GfxDevice/opengl/GLEntryTable.h"
+#include "Runtime/GfxDevice/opengl/GLFormatRows.h"
 #include "Runtime/GfxDevice/opengl/TranslateGLES.h"
 #include "Runtime/Utilities/TolvaString.h"
 
@@ -25,8 +26,8 @@ public:
     ApiGLES();
 
     // Start-up on the current context: makes this the active table (gGL), loads the entries for
-    // the level and fills the capabilities (which may lower a core level), then rebuilds the
-    // state mirror.
+    // the level, fills the capabilities (which may lower a core level) and the format table,
+    // then rebuilds the state mirror.
     void        Init(int level, GLProcResolver resolver);
     // Fills the entry table from the current context.
     void        Load(int level, GLProcResolver resolver);
@@ -75,6 +76,7 @@ public:
 
     GLEntryTable    gl;
     DebugOutputGLES debugOutput;
+    GLFormatTable   formats;        // filled for the context by Init
 
 private:
     bool        QueryExtensionInList(const char* name) const;

@@ -266,6 +266,9 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
         gles.maxAASamples = api.GetInteger(!l.clamped && api.QueryExtension("GL_IMG_multisampled_render_to_texture") ? 0x9135 : GL_MAX_SAMPLES);
 
     gles.hasSRGBTextures = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_sRGB", "GL_EXT_texture_sRGB" });
+    gles.hasSRGBDXT = (l.core && HasUnclampedGLExtension(api, l, { "GL_EXT_texture_compression_s3tc", "WEBGL_compressed_texture_s3tc", "WEBKIT_WEBGL_compressed_texture_s3tc" }))
+        || api.QueryExtension("GL_NV_sRGB_formats");
+    gles.hasSRGBPVRTC = l.es && api.QueryExtension("GL_EXT_pvrtc_sRGB");
     caps.hasSRGBReadWrite = gles.hasSRGBTextures && (l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_sRGB", "GL_ARB_framebuffer_sRGB" }));
     caps.npot = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two" }) ? 2 : 1;
     caps.npotRT = caps.npot;
@@ -293,6 +296,7 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
         || (level == kGLContextLevelES20 && HasAnyGLExtension(api, { "GL_OES_packed_depth_stencil", "GL_EXT_packed_depth_stencil" }));
     caps.hasDepthStencilTexture = caps.hasNativeDepthTexture && caps.hasStencilInDepthTexture && gles.hasPackedDepthStencil;
     gles.hasDepth24 = level != kGLContextLevelES20 || api.QueryExtension("GL_OES_depth24");
+    gles.hasNVDepthNonlinear = HasUnclampedGLExtension(api, l, { "GL_NV_depth_nonlinear" });
 
     gles.hasInvalidateFramebuffer = l.In(11, 13) || l.es3 || HasUnclampedGLExtension(api, l, { "GL_ARB_invalidate_subdata", "GL_EXT_discard_framebuffer" });
     gles.invalidateFramebufferOnBind = gles.isAdreno;

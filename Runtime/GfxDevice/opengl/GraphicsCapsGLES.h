@@ -23,7 +23,7 @@ struct GraphicsCapsGLES
     bool hasDirectStateAccess = false, avoidDirectStateAccessBlit = false;
     bool hasMultiSampleAutoResolve = false;
     int  maxAASamples = 1;
-    bool hasSRGBTextures = false, hasTextureStorage = false;
+    bool hasSRGBTextures = false, hasSRGBDXT = false, hasSRGBPVRTC = false, hasTextureStorage = false;
     int  textureSwizzleMode = 0;        // 0 none, 1 native BGRA upload, 2 texture swizzle
     bool hasSamplerObjects = false, hasVertexArrayObject = false, hasUniformBuffer = false;
     bool hasQueryBufferObject = false, hasIndirectParameters = false, hasIndirectDraw = false;
@@ -33,7 +33,7 @@ struct GraphicsCapsGLES
     bool hasFramebufferBlit = false, hasFramebufferBlitMultisample = false;
     bool hasFramebufferSRGBEnable = false, hasInvalidateFramebuffer = false, hasDrawBuffers = false;
     bool invalidateFramebufferOnBind = false, clearFramebufferOnBind = false;
-    bool hasPackedDepthStencil = false, hasDepth24 = false;
+    bool hasPackedDepthStencil = false, hasDepth24 = false, hasNVDepthNonlinear = false;
     bool hasDebugKHR = false, hasDebugMarker = false, hasDebugLabel = false, hasDebugOutput = false;
     bool hasES2Compatibility = false, hasAntiAliasedLines = false;
     bool hasProgramBinary = false;
