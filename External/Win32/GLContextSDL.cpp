@@ -105,13 +105,26 @@ void* GetGLProcAddress(const char* name)
     return SDL_GL_GetProcAddress(name);
 }
 
-void FinishCurrentGLWork()
+namespace
+{
+void CallCurrentGLCommand(const char* name)
 {
     if (SDL_GL_GetCurrentContext() == nullptr)
         return;
-    typedef void (*FinishFunction)();
-    if (FinishFunction finish = reinterpret_cast<FinishFunction>(SDL_GL_GetProcAddress("glFinish")))
-        finish();
+    typedef void (*CommandFunction)();
+    if (CommandFunction command = reinterpret_cast<CommandFunction>(SDL_GL_GetProcAddress(name)))
+        command();
+}
+}
+
+void FinishCurrentGLWork()
+{
+    CallCurrentGLCommand("glFinish");
+}
+
+void FlushCurrentGLWork()
+{
+    CallCurrentGLCommand("glFlush");
 }
 
 void SetGLPixelFormat(int samples)

@@ -40,6 +40,8 @@ const char*     GetCurrentGLVersionString();
 void*           GetGLProcAddress(const char* name);
 // Waits for the GL work of the current context to end (nothing without a current context).
 void            FinishCurrentGLWork();
+// Hands the GL work of the current context to the driver without waiting for it.
+void            FlushCurrentGLWork();
 // The pixel format of the GL windows made from now on and of every context: 8-bit colour and
 // alpha, 24-bit depth, 8-bit stencil, and the sample count (0 or 1: none). A window must be made
 // after its format is set for contexts to be made on it.

@@ -200,6 +200,35 @@ void DestroyMainGLContext()
     gMainContext = nullptr;
 }
 
+bool AcquireGLContextForThreading()
+{
+    if (gMasterContext == nullptr)
+    {
+        printf_console("GLContext: failed to activate %p: %s\n", static_cast<void*>(nullptr), "no master context");
+        return false;
+    }
+    return ActivateGLContext(gMasterContext);
+}
+
+void ReleaseGLContextForThreading()
+{
+    FlushCurrentGLWork();
+    MakeGLContextCurrent(nullptr, nullptr);
+}
+
+bool IsGLContextValid()
+{
+    return SDL_GL_GetCurrentContext() != nullptr && GetCurrentGLVersionString()[0] != '\0';
+}
+
+bool GLContextHandleInvalidState(bool& recreated)
+{
+    recreated = false;
+    if (IsGLContextValid())
+        return true;
+    return ActivateMainGLContext() && IsGLContextValid();
+}
+
 const std::set<GLContext*>& GetGLContexts() { return GLContextSet(); }
 
 void SetGLContextClassName(const char* name) { gGLContextClassName = name != nullptr ? name : ""; }

@@ -63,6 +63,15 @@ void        DestroyMainGLContext();
 // Shows the back buffer of the context's window.
 void        PresentGLContext(GLContext* context);
 void        PresentMainGLContext();
+// Moving the contexts between threads: the master becomes current on the calling thread (false,
+// with the refusal logged, when there is none or the driver refuses); releasing hands the
+// current context's work to the driver and leaves no context current on the calling thread.
+bool        AcquireGLContextForThreading();
+void        ReleaseGLContextForThreading();
+// Whether the calling thread has a usable context; recovering makes the main context current
+// again (recreated tells whether a new context had to be made: never, contexts are not lost here).
+bool        IsGLContextValid();
+bool        GLContextHandleInvalidState(bool& recreated);
 // Every live context, the master included.
 const std::set<GLContext*>& GetGLContexts();
 // The window-class name the contexts' windows register under ("WindowGLClassName" for the

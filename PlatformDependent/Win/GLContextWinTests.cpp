@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using GLContextWinTest = OffscreenGLTest;
@@ -118,4 +119,34 @@ TEST_F(GLContextWinTest, ActivatingAMissingMasterIsAnError)
     EXPECT_EQ(gGLContextTestErrors, (std::vector<std::string>{ "!ctx.IsValid()", "GetMasterGraphicsContext () == contextHandle" }));
     GlobalCallbacks::Get().logMessage.Unregister(CollectGLContextTestError);
     EXPECT_TRUE(GLContextExists());
+}
+
+TEST_F(GLContextWinTest, TheMasterContextMovesBetweenThreads)
+{
+    EXPECT_FALSE(AcquireGLContextForThreading());
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    EXPECT_TRUE(IsGLContextValid());
+    ReleaseGLContextForThreading();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_FALSE(IsGLContextValid());
+
+    bool acquired = false;
+    std::string version;
+    void* current = nullptr;
+    std::thread worker([&]
+    {
+        acquired = AcquireGLContextForThreading();
+        version = GetCurrentGLVersionString();
+        current = SDL_GL_GetCurrentContext();
+        ReleaseGLContextForThreading();
+    });
+    worker.join();
+    EXPECT_TRUE(acquired);
+    EXPECT_EQ(version, "4.5 (Core Profile) Mesa 22.3.6");
+    EXPECT_EQ(current, GetMasterGLContext()->context);
+
+    bool recreated = true;
+    EXPECT_TRUE(GLContextHandleInvalidState(recreated));
+    EXPECT_FALSE(recreated);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), GetMasterGLContext()->context);
 }
