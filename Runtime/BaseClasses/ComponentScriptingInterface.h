@@ -3,8 +3,8 @@
 #include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-struct MonoClass;
-struct MonoObject;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
 class Object;
 class RectTransform;
 namespace Tolva { class Component; }

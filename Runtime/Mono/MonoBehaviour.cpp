@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -283,6 +284,16 @@ void MonoBehaviour::ReleaseInstanceForReload()
 {
     SetCachedScriptingObject(nullptr);
     ReleaseScriptCache();
+}
+
+void MonoBehaviour::RestoreInstanceAfterReload(const dynamic_array<uint8_t>& backup)
+{
+    MonoScript* script = ResolveScript(m_Script);
+    if (script == nullptr || script->GetClass() == nullptr)
+        return;
+    RebuildMonoInstance(script->GetClass(), nullptr, script);
+    if (GetInstance() != nullptr)
+        ReadObjectFromBytes(*this, backup, kNoTransferInstructionFlags);
 }
 
 bool MonoBehaviour::DisableScriptableObject()

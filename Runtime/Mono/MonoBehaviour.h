@@ -86,6 +86,9 @@ class MonoBehaviour : public Tolva::Behaviour
     ControlIDList* GetOrCreateControlIDList();
     // Drops the instance, the method table and the cache before the assemblies reload.
     void ReleaseInstanceForReload();
+    // After the assemblies loaded again: a fresh instance of the script's class, given back the
+    // stored form written before the release. Nothing when the script has no class any more.
+    void RestoreInstanceAfterReload(const dynamic_array<uint8_t>& backup);
     // OnDisable and OnDisableINTERNAL of a ScriptableObject-like behaviour; false when its
     // instance was destroyed by them.
     bool DisableScriptableObject();

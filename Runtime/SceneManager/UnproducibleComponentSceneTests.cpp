@@ -43,6 +43,13 @@ protected:
         SceneManagerTest::TearDown();
     }
 
+    // The level file read and integrated at once, as the first scene.
+    void LoadAsFirstScene()
+    {
+        Scenes().ClearDontDestroyOnLoadScene();
+        Scenes().LoadScene("Assets/Scenes/Sample.tolva", "level0", "sharedassets0.assets", TolvaGUID(), 0,
+                           RuntimeSceneManager::kLoadFirstScene);
+    }
     static GameObject* Pickup()
     {
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
@@ -71,7 +78,7 @@ protected:
 
 TEST_F(UnproducibleComponentSceneTest, TheSceneLoadsClonesAndUnloadsWithoutTheComponent)
 {
-    LoadFirstScene("Assets/Sample.unity");
+    LoadAsFirstScene();
     GameObject* pickup = Pickup();
     ASSERT_NE(nullptr, pickup);
     ExpectTransformAndBehaviour(*pickup);
@@ -88,7 +95,7 @@ TEST_F(UnproducibleComponentSceneTest, TheSceneLoadsClonesAndUnloadsWithoutTheCo
 
     // Loading the first scene again unloads the one loaded before, the pickup with it.
     const int pickupID = pickup->GetInstanceID();
-    LoadFirstScene("Assets/Sample.unity");
+    LoadAsFirstScene();
     EXPECT_EQ(nullptr, Object::IDToPointer(pickupID));
     EXPECT_EQ(1, Scenes().GetSceneCount());
     GameObject* reloaded = Pickup();
