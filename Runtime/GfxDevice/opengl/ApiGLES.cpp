@@ -16,6 +16,8 @@ ApiGLES::ApiGLES()
     , m_Trusted(false)
     , m_EnabledCapabilities(0)
     , m_CullMode(kGLCullOff)
+    , m_StencilReference(0)
+    , m_StencilKnown(false)
     , m_Program(0)
     , m_ProgramHasTessellation(false)
     , m_Framebuffers{ 0, 0 }

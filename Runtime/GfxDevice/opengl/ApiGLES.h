@@ -5,6 +5,7 @@
 // GL state the device sets, so that a change that would not change anything never reaches GL.
 // Everything runs on the thread that owns the current context.
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengl/DebugOutputGLES.h"
 #include "Runtime/GfxDevice/opengl/GLEntryTable.h"
 #include "Runtime/GfxDevice/opengl/GLFormatRows.h"
@@ -56,6 +57,10 @@ public:
     void        Disable(GLCapability capability);
     bool        IsEnabledInCache(GLCapability capability) const { return (m_EnabledCapabilities >> capability) & 1; }
     void        SetCullMode(int mode);
+    void        SetStencilState(const GfxStencilState& state, int reference);
+    // Clears the buffers of the bits with the given values; not mirrored.
+    void        Clear(GLbitfield bits, const float color[4], float depth, int stencil);
+    void        Submit(int kind);           // 0 flush, 1 finish
     void        BindFramebuffer(int target, GLuint framebuffer);
     GLuint      GetFramebufferBinding(int target) const { return m_Framebuffers[target]; }
     void        DeleteFramebuffer(GLuint& framebuffer, GLuint fallback);
@@ -88,6 +93,9 @@ private:
     bool        m_Trusted;
     uint64_t    m_EnabledCapabilities;
     int         m_CullMode;
+    GfxStencilState m_Stencil;
+    int         m_StencilReference;
+    bool        m_StencilKnown;
     GLuint      m_Program;
     bool        m_ProgramHasTessellation;
     GLuint      m_Framebuffers[2];

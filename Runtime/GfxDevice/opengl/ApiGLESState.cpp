@@ -47,6 +47,7 @@ void ApiGLES::Reset()
         gl.glStencilOpSeparate(face, GL_KEEP, GL_KEEP, GL_KEEP);
     }
     gl.glStencilMask(255);
+    m_StencilKnown = false;
     SetCullMode(kGLCullBack);
     gl.glFrontFace(GL_CW);
     if (gles.hasAntiAliasedLines)
@@ -141,6 +142,66 @@ void ApiGLES::SetCullMode(int mode)
     }
     gl.glCullFace(mode == kGLCullFront ? GL_FRONT : GL_BACK);
     Enable(kGLCullFace);
+}
+
+void ApiGLES::SetStencilState(const GfxStencilState& state, int reference)
+{
+    const GfxStencilState& m = m_Stencil;
+    const bool same = m_StencilKnown && reference == m_StencilReference && m.stencilEnable == state.stencilEnable
+        && m.readMask == state.readMask && m.writeMask == state.writeMask
+        && m.stencilFuncFront == state.stencilFuncFront && m.stencilPassOpFront == state.stencilPassOpFront
+        && m.stencilFailOpFront == state.stencilFailOpFront && m.stencilZFailOpFront == state.stencilZFailOpFront
+        && m.stencilFuncBack == state.stencilFuncBack && m.stencilPassOpBack == state.stencilPassOpBack
+        && m.stencilFailOpBack == state.stencilFailOpBack && m.stencilZFailOpBack == state.stencilZFailOpBack;
+    if (same)
+        return;
+    m_Stencil = state;
+    m_StencilReference = reference;
+    m_StencilKnown = true;
+    if (state.stencilEnable)
+        Enable(kGLStencilTest);
+    else
+        Disable(kGLStencilTest);
+    if (GetGraphicsCaps().hasTwoSidedStencil)
+    {
+        gl.glStencilFuncSeparate(GL_FRONT, gles::GetCompareFunction(state.stencilFuncFront), reference, state.readMask);
+        gl.glStencilOpSeparate(GL_FRONT, gles::GetStencilOperation(state.stencilFailOpFront),
+                               gles::GetStencilOperation(state.stencilZFailOpFront), gles::GetStencilOperation(state.stencilPassOpFront));
+        gl.glStencilFuncSeparate(GL_BACK, gles::GetCompareFunction(state.stencilFuncBack), reference, state.readMask);
+        gl.glStencilOpSeparate(GL_BACK, gles::GetStencilOperation(state.stencilFailOpBack),
+                               gles::GetStencilOperation(state.stencilZFailOpBack), gles::GetStencilOperation(state.stencilPassOpBack));
+    }
+    else
+    {
+        gl.glStencilFunc(gles::GetCompareFunction(state.stencilFuncFront), reference, state.readMask);
+        gl.glStencilOp(gles::GetStencilOperation(state.stencilFailOpFront), gles::GetStencilOperation(state.stencilZFailOpFront),
+                       gles::GetStencilOperation(state.stencilPassOpFront));
+    }
+    gl.glStencilMask(state.writeMask);
+}
+
+void ApiGLES::Clear(GLbitfield bits, const float color[4], float depth, int stencil)
+{
+    if (bits & GL_COLOR_BUFFER_BIT)
+        gl.glClearColor(color[0], color[1], color[2], color[3]);
+    if (bits & GL_DEPTH_BUFFER_BIT)
+    {
+        if (GetGraphicsCapsGLES().hasES2Compatibility)
+            gl.glClearDepthf(depth);
+        else
+            gl.glClearDepth(static_cast<double>(depth));
+    }
+    if (bits & GL_STENCIL_BUFFER_BIT)
+        gl.glClearStencil(stencil);
+    gl.glClear(bits);
+}
+
+void ApiGLES::Submit(int kind)
+{
+    if (kind == 1)
+        gl.glFinish();
+    else
+        gl.glFlush();
 }
 
 void ApiGLES::BindFramebuffer(int target, GLuint framebuffer)

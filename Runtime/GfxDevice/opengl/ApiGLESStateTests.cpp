@@ -189,3 +189,72 @@ TEST_F(ApiGLESStateTest, DrawsWithATessellationProgramUsePatches)
     };
     EXPECT_EQ(m_Fake.calls, calls);
 }
+
+TEST_F(ApiGLESStateTest, StencilStatesReachGLOnceAndOneSidedWithoutTwoSidedStencil)
+{
+    GfxStencilState state;
+    state.stencilEnable = true;
+    state.readMask = 0x0F;
+    state.writeMask = 0xF0;
+    state.stencilFuncFront = 3;     // equal
+    state.stencilPassOpFront = 2;   // replace
+    state.stencilFailOpFront = 1;   // zero
+    state.stencilZFailOpFront = 6;  // increment with wrap
+    state.stencilFuncBack = 5;      // greater
+    state.stencilPassOpBack = 7;    // decrement with wrap
+    Start(13);
+    GetGraphicsCaps().hasTwoSidedStencil = true;
+    m_Api.SetStencilState(state, 4);
+    m_Api.SetStencilState(state, 4);
+    const std::vector<std::string> twoSided =
+    {
+        FakeGL::Call("glEnable", GL_STENCIL_TEST),
+        FakeGL::Call("glStencilFuncSeparate", GL_FRONT, GL_EQUAL, 4, 0x0F),
+        FakeGL::Call("glStencilOpSeparate", GL_FRONT, GL_ZERO, GL_INCR_WRAP, GL_REPLACE),
+        FakeGL::Call("glStencilFuncSeparate", GL_BACK, GL_GREATER, 4, 0x0F),
+        FakeGL::Call("glStencilOpSeparate", GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP),
+        FakeGL::Call("glStencilMask", 0xF0),
+    };
+    EXPECT_EQ(m_Fake.calls, twoSided);
+
+    m_Fake.calls.clear();
+    GetGraphicsCaps().hasTwoSidedStencil = false;
+    m_Api.SetStencilState(state, 5);
+    const std::vector<std::string> oneSided =
+    {
+        FakeGL::Call("glStencilFunc", GL_EQUAL, 5, 0x0F), FakeGL::Call("glStencilOp", GL_ZERO, GL_INCR_WRAP, GL_REPLACE),
+        FakeGL::Call("glStencilMask", 0xF0),
+    };
+    EXPECT_EQ(m_Fake.calls, oneSided);
+
+    // Reset puts the driver's stencil state back, so the same record is issued again after it.
+    m_Api.Reset();
+    m_Fake.calls.clear();
+    m_Api.SetStencilState(state, 5);
+    EXPECT_EQ(m_Fake.CallsOf("glStencilFunc").size(), 1u);
+}
+
+TEST_F(ApiGLESStateTest, ClearsSetOnlyTheValuesOfTheirBuffers)
+{
+    const float color[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
+    struct Case { int level; GLbitfield bits; std::vector<std::string> calls; };
+    const Case cases[] =
+    {
+        { 13, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+          { FakeGL::Call("glClearColor", 0.25f, 0.5f, 0.75f, 1.0f), FakeGL::Call("glClearDepthf", 0.5f), FakeGL::Call("glClearStencil", 3),
+            FakeGL::Call("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) } },
+        { 7, GL_DEPTH_BUFFER_BIT, { FakeGL::Call("glClearDepth", 0.5), FakeGL::Call("glClear", GL_DEPTH_BUFFER_BIT) } },
+        { 1, GL_STENCIL_BUFFER_BIT, { FakeGL::Call("glClearStencil", 3), FakeGL::Call("glClear", GL_STENCIL_BUFFER_BIT) } },
+    };
+    for (const Case& c : cases)
+    {
+        m_Fake.integers = { { GL_MAJOR_VERSION, 4 }, { GL_MINOR_VERSION, 5 } };
+        Start(c.level);
+        m_Api.Clear(c.bits, color, 0.5f, 3);
+        EXPECT_EQ(m_Fake.calls, c.calls) << c.level;
+    }
+    m_Fake.calls.clear();
+    m_Api.Submit(0);
+    m_Api.Submit(1);
+    EXPECT_EQ(m_Fake.calls, (std::vector<std::string>{ FakeGL::Call("glFlush"), FakeGL::Call("glFinish") }));
+}

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class FakeGL
@@ -51,10 +53,24 @@ public:
     {
         std::string text = name;
         text += '(';
-        const long long values[] = { static_cast<long long>(args)..., 0 };
+        const std::string values[] = { ArgumentText(args)..., "" };
         for (size_t i = 0; i < sizeof...(Args); ++i)
-            text += (i == 0 ? "" : ",") + std::to_string(values[i]);
+            text += (i == 0 ? "" : ",") + values[i];
         return text + ')';
+    }
+    template<typename T>
+    static std::string ArgumentText(T value)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+        {
+            std::ostringstream text;
+            text << value;
+            return text.str();
+        }
+        else
+        {
+            return std::to_string(static_cast<long long>(value));
+        }
     }
     template<typename... Args>
     static void Record(const char* name, Args... args)
@@ -128,6 +144,15 @@ inline void BlendEquationSeparate(GLenum a, GLenum b)                     { Fake
 inline void StencilFuncSeparate(GLenum face, GLenum f, GLint r, GLuint m) { FakeGL::Record("glStencilFuncSeparate", face, f, r, m); }
 inline void StencilOpSeparate(GLenum face, GLenum a, GLenum b, GLenum c)  { FakeGL::Record("glStencilOpSeparate", face, a, b, c); }
 inline void StencilMask(GLuint mask)            { FakeGL::Record("glStencilMask", mask); }
+inline void StencilFunc(GLenum f, GLint r, GLuint m) { FakeGL::Record("glStencilFunc", f, r, m); }
+inline void StencilOp(GLenum a, GLenum b, GLenum c)  { FakeGL::Record("glStencilOp", a, b, c); }
+inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { FakeGL::Record("glClearColor", r, g, b, a); }
+inline void ClearDepthf(GLfloat depth)          { FakeGL::Record("glClearDepthf", depth); }
+inline void ClearDepth(GLdouble depth)          { FakeGL::Record("glClearDepth", depth); }
+inline void ClearStencil(GLint stencil)         { FakeGL::Record("glClearStencil", stencil); }
+inline void Clear(GLbitfield bits)              { FakeGL::Record("glClear", bits); }
+inline void Flush()                             { FakeGL::Record("glFlush"); }
+inline void Finish()                            { FakeGL::Record("glFinish"); }
 inline void PolygonMode(GLenum face, GLenum mode) { FakeGL::Record("glPolygonMode", face, mode); }
 inline void BindSampler(GLuint unit, GLuint sampler) { FakeGL::Record("glBindSampler", unit, sampler); }
 inline void BindBuffer(GLenum target, GLuint buffer) { FakeGL::Record("glBindBuffer", target, buffer); }
@@ -258,6 +283,10 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glPopDebugGroup", PopDebugGroup) TOLVA_FAKE_GL("glPushGroupMarkerEXT", PushGroupMarkerEXT)
         TOLVA_FAKE_GL("glPopGroupMarkerEXT", PopGroupMarkerEXT) TOLVA_FAKE_GL("glObjectLabel", ObjectLabel)
         TOLVA_FAKE_GL("glLabelObjectEXT", LabelObjectEXT)
+        TOLVA_FAKE_GL("glStencilFunc", StencilFunc) TOLVA_FAKE_GL("glStencilOp", StencilOp)
+        TOLVA_FAKE_GL("glClearColor", ClearColor) TOLVA_FAKE_GL("glClearDepthf", ClearDepthf)
+        TOLVA_FAKE_GL("glClearDepth", ClearDepth) TOLVA_FAKE_GL("glClearStencil", ClearStencil)
+        TOLVA_FAKE_GL("glClear", Clear) TOLVA_FAKE_GL("glFlush", Flush) TOLVA_FAKE_GL("glFinish", Finish)
 #undef TOLVA_FAKE_GL
     };
     return kImplemented;
