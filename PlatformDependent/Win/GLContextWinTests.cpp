@@ -135,10 +135,17 @@ TEST_F(GLContextWinTest, TheMasterContextMovesBetweenThreads)
     void* current = nullptr;
     std::thread worker([&]
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // What SDL and Mesa keep for this thread stays until the process ends, as on the test's own thread.
+        __lsan_disable();
+#endif
         acquired = AcquireGLContextForThreading();
         version = GetCurrentGLVersionString();
         current = SDL_GL_GetCurrentContext();
         ReleaseGLContextForThreading();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
     });
     worker.join();
     EXPECT_TRUE(acquired);
