@@ -44,6 +44,12 @@ public:
     bool        CheckProgram(GLuint& program);
     bool        CheckFramebufferStatus(GLuint framebuffer, bool report);
 
+    // Immutable sparse storage for a texture (bound on the target unless direct state access is
+    // used) of a format row; the page size is returned. False, after an error and with no
+    // storage made, when the size is not a whole number of pages.
+    bool        CreateSparseTextureStorage(GLuint texture, GLenum target, int formatRow, int levels, int width, int height,
+                                           int& pageX, int& pageY);
+
     // Debug groups and object labels, when the context has them; lengths and capacities pass
     // through unchanged.
     void        PushDebugGroup(const char* text);

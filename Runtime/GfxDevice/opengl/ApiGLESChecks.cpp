@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -140,6 +141,43 @@ bool ApiGLES::CheckFramebufferStatus(GLuint framebuffer, bool report)
         text += Format("GL_STENCIL_ATTACHMENT Type:%s Value:%d\n", GetAttachmentTypeWord(type), name);
     ErrorString(text.c_str());
     return false;
+}
+
+bool ApiGLES::CreateSparseTextureStorage(GLuint texture, GLenum target, int formatRow, int levels, int width, int height,
+                                         int& pageX, int& pageY)
+{
+    const GLenum internalFormat = formats.GetRow(formatRow).internalFormat;
+    GLint x = 0, y = 0;
+    gl.glGetInternalformativ(target, internalFormat, GL_VIRTUAL_PAGE_SIZE_X_ARB, 1, &x);
+    gl.glGetInternalformativ(target, internalFormat, GL_VIRTUAL_PAGE_SIZE_Y_ARB, 1, &y);
+    pageX = x;
+    pageY = y;
+    if (x <= 0 || y <= 0 || width % x != 0 || height % y != 0)
+    {
+        ErrorString(Format("Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is %ix%i; "
+                           "trying to create texture of size %ix%i", x, y, width, height).c_str());
+        return false;
+    }
+    GLint sparseLevels = 0;
+    if (GetGraphicsCapsGLES().hasDirectStateAccess)
+    {
+        gl.glTextureParameteri(texture, GL_TEXTURE_SPARSE_ARB, GL_TRUE);
+        gl.glTextureStorage2D(texture, levels, internalFormat, width, height);
+        gl.glGetTextureParameteriv(texture, GL_NUM_SPARSE_LEVELS_ARB, &sparseLevels);
+        if (sparseLevels < levels)
+            gl.glTexturePageCommitment(texture, sparseLevels, 0, 0, 0, std::max(width >> sparseLevels, 1),
+                                       std::max(height >> sparseLevels, 1), 1, GL_TRUE);
+    }
+    else
+    {
+        gl.glTexParameteri(target, GL_TEXTURE_SPARSE_ARB, GL_TRUE);
+        gl.glTexStorage2D(target, levels, internalFormat, width, height);
+        gl.glGetTexParameteriv(target, GL_NUM_SPARSE_LEVELS_ARB, &sparseLevels);
+        if (sparseLevels < levels)
+            gl.glTexPageCommitment(target, sparseLevels, 0, 0, 0, std::max(width >> sparseLevels, 1),
+                                   std::max(height >> sparseLevels, 1), 1, GL_TRUE);
+    }
+    return true;
 }
 
 const char* GetFramebufferStatusName(GLenum status)

@@ -144,3 +144,50 @@ TEST_F(ApiGLESChecksTest, TheBindPathRestoresTheDrawFramebuffer)
     EXPECT_EQ(m_Fake.calls, calls);
     EXPECT_EQ(m_Api.GetFramebufferBinding(kGLFramebufferDraw), 4u);
 }
+
+TEST_F(ApiGLESChecksTest, SparseStorageNeedsWholePages)
+{
+    m_Fake.integers = { { GL_VIRTUAL_PAGE_SIZE_X_ARB, 128 }, { GL_VIRTUAL_PAGE_SIZE_Y_ARB, 128 }, { GL_NUM_SPARSE_LEVELS_ARB, 3 } };
+    m_Fake.extensions = { "GL_ARB_sparse_texture" };
+    Start(13);
+    int pageX = 0, pageY = 0;
+    EXPECT_FALSE(m_Api.CreateSparseTextureStorage(7, GL_TEXTURE_2D, 3, 5, 100, 100, pageX, pageY));
+    EXPECT_EQ(pageX, 128);
+    EXPECT_EQ(pageY, 128);
+    EXPECT_EQ(Errors(), std::vector<std::string>{ "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is 128x128; trying to create texture of size 100x100" });
+    EXPECT_TRUE(m_Fake.CallsOf("glTextureStorage2D").empty());
+}
+
+TEST_F(ApiGLESChecksTest, SparseStorageCommitsTheMipTail)
+{
+    struct Case { int level; std::vector<std::string> calls; };
+    const Case cases[] =
+    {
+        { 13, { FakeGL::Call("glTextureParameteri", 7, GL_TEXTURE_SPARSE_ARB, 1),
+                FakeGL::Call("glTextureStorage2D", 7, 5, GL_RGBA8, 512, 256),
+                FakeGL::Call("glGetTextureParameteriv", 7, GL_NUM_SPARSE_LEVELS_ARB),
+                FakeGL::Call("glTexturePageCommitment", 7, 3, 0, 0, 0, 64, 32, 1, 1) } },
+        { 11, { FakeGL::Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_SPARSE_ARB, 1),
+                FakeGL::Call("glTexStorage2D", GL_TEXTURE_2D, 5, GL_RGBA8, 512, 256),
+                FakeGL::Call("glGetTexParameteriv", GL_TEXTURE_2D, GL_NUM_SPARSE_LEVELS_ARB),
+                FakeGL::Call("glTexPageCommitment", GL_TEXTURE_2D, 3, 0, 0, 0, 64, 32, 1, 1) } },
+    };
+    for (const Case& c : cases)
+    {
+        m_Fake.integers = { { GL_VIRTUAL_PAGE_SIZE_X_ARB, 128 }, { GL_VIRTUAL_PAGE_SIZE_Y_ARB, 64 }, { GL_NUM_SPARSE_LEVELS_ARB, 3 },
+                            { GL_MAJOR_VERSION, 4 }, { GL_MINOR_VERSION, 5 } };
+        m_Fake.extensions = { "GL_ARB_sparse_texture" };
+        Start(c.level);
+        int pageX = 0, pageY = 0;
+        EXPECT_TRUE(m_Api.CreateSparseTextureStorage(7, GL_TEXTURE_2D, 3, 5, 512, 256, pageX, pageY)) << c.level;
+        EXPECT_EQ(pageY, 64);
+        std::vector<std::string> calls;
+        for (const std::string& call : m_Fake.calls)
+        {
+            if (call.compare(0, 21, "glGetInternalformativ") != 0)
+                calls.push_back(call);
+        }
+        EXPECT_EQ(calls, c.calls) << c.level;
+        EXPECT_TRUE(Errors().empty());
+    }
+}

@@ -151,6 +151,41 @@ inline void ClearDepthf(GLfloat depth)          { FakeGL::Record("glClearDepthf"
 inline void ClearDepth(GLdouble depth)          { FakeGL::Record("glClearDepth", depth); }
 inline void ClearStencil(GLint stencil)         { FakeGL::Record("glClearStencil", stencil); }
 inline void Clear(GLbitfield bits)              { FakeGL::Record("glClear", bits); }
+inline void GetInternalformativ(GLenum target, GLenum format, GLenum name, GLsizei count, GLint* value)
+{
+    FakeGL::Record("glGetInternalformativ", target, format, name, count);
+    auto found = Fake().integers.find(name);
+    if (found != Fake().integers.end())
+        *value = found->second;
+}
+inline void TexParameteri(GLenum target, GLenum name, GLint value)      { FakeGL::Record("glTexParameteri", target, name, value); }
+inline void TextureParameteri(GLuint texture, GLenum name, GLint value) { FakeGL::Record("glTextureParameteri", texture, name, value); }
+inline void TexStorage2D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height)
+{
+    FakeGL::Record("glTexStorage2D", target, levels, format, width, height);
+}
+inline void TextureStorage2D(GLuint texture, GLsizei levels, GLenum format, GLsizei width, GLsizei height)
+{
+    FakeGL::Record("glTextureStorage2D", texture, levels, format, width, height);
+}
+inline void GetTexParameteriv(GLenum target, GLenum name, GLint* value)
+{
+    FakeGL::Record("glGetTexParameteriv", target, name);
+    GetIntegerv(name, value);
+}
+inline void GetTextureParameteriv(GLuint texture, GLenum name, GLint* value)
+{
+    FakeGL::Record("glGetTextureParameteriv", texture, name);
+    GetIntegerv(name, value);
+}
+inline void TexPageCommitment(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLboolean commit)
+{
+    FakeGL::Record("glTexPageCommitment", target, level, x, y, z, w, h, d, commit);
+}
+inline void TexturePageCommitment(GLuint texture, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLboolean commit)
+{
+    FakeGL::Record("glTexturePageCommitment", texture, level, x, y, z, w, h, d, commit);
+}
 inline void Flush()                             { FakeGL::Record("glFlush"); }
 inline void Finish()                            { FakeGL::Record("glFinish"); }
 inline void PolygonMode(GLenum face, GLenum mode) { FakeGL::Record("glPolygonMode", face, mode); }
@@ -287,6 +322,11 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glClearColor", ClearColor) TOLVA_FAKE_GL("glClearDepthf", ClearDepthf)
         TOLVA_FAKE_GL("glClearDepth", ClearDepth) TOLVA_FAKE_GL("glClearStencil", ClearStencil)
         TOLVA_FAKE_GL("glClear", Clear) TOLVA_FAKE_GL("glFlush", Flush) TOLVA_FAKE_GL("glFinish", Finish)
+        TOLVA_FAKE_GL("glGetInternalformativ", GetInternalformativ) TOLVA_FAKE_GL("glTexParameteri", TexParameteri)
+        TOLVA_FAKE_GL("glTextureParameteri", TextureParameteri) TOLVA_FAKE_GL("glTexStorage2D", TexStorage2D)
+        TOLVA_FAKE_GL("glTextureStorage2D", TextureStorage2D) TOLVA_FAKE_GL("glGetTexParameteriv", GetTexParameteriv)
+        TOLVA_FAKE_GL("glGetTextureParameteriv", GetTextureParameteriv)
+        TOLVA_FAKE_GL("glTexPageCommitmentARB", TexPageCommitment) TOLVA_FAKE_GL("glTexturePageCommitmentARB", TexturePageCommitment)
 #undef TOLVA_FAKE_GL
     };
     return kImplemented;
