@@ -29,6 +29,7 @@ ApiGLES::ApiGLES()
     , m_AtomicCounterBuffers{}
     , m_ActiveTextureUnit(0)
     , m_Textures{}
+    , m_TextureTargets{}
 {
 }
 
@@ -43,6 +44,7 @@ void ApiGLES::Init(int level, GLProcResolver resolver)
     m_Level = level;
     formats.Init(gles, level);
     Reset();
+    InitRenderTextureFormatCaps(*this, GetGraphicsCaps(), gles);
     if (gles.hasDebugOutput)
         debugOutput.Enable(*this);
 }

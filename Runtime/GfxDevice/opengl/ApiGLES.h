@@ -83,6 +83,9 @@ public:
     void        DeleteBuffer(GLuint& buffer);
     void        ActivateTextureUnit(int unit);
     void        BindTexture(GLuint texture, GLenum target);
+    // Unbinds the texture from every unit holding it (the active unit is kept), deletes it and
+    // sets the name to -1; names 0 and -1 are left alone.
+    void        DeleteTexture(GLuint& texture);
     void        DrawArrays(int topology, int first, int count, int instances);
 
     GLEntryTable    gl;
@@ -113,6 +116,7 @@ private:
     GLuint      m_AtomicCounterBuffers[kGLMaxAtomicCounterBindings];
     int         m_ActiveTextureUnit;
     GLuint      m_Textures[kGLMaxTextureUnits];
+    GLenum      m_TextureTargets[kGLMaxTextureUnits];
 };
 
 // The active table: the one the running GL device initialised last.

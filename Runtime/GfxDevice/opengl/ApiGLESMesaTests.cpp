@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 // Mesa's software rasteriser is built without ThreadSanitizer, which cannot see how its worker
@@ -161,4 +162,30 @@ TEST_F(ApiGLESMesaTest, TheDesktopSwitchGivesACompatibilityContext)
     EXPECT_EQ(GetGraphicsCaps().driverVersionString, "4.5 (Compatibility Profile) Mesa 22.3.6");
     EXPECT_TRUE(GetGraphicsCapsGLES().isDesktopContext);
     EXPECT_EQ(GetGraphicsCapsGLES().level, 13);
+}
+
+TEST_F(ApiGLESMesaTest, RenderTextureFormatsAreProbedOnTheDriver)
+{
+    struct Case { int level; std::vector<int> supported; std::vector<int> unsupported; };
+    const Case cases[] =
+    {
+        { 13, { 0, 1, 2, 3, 4, 5, 6, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19 }, { 10 } },
+        // ES 2.0 rules on Mesa's ES context: no integer targets at that level, and an unsized
+        // RGBA float texture is not a colour target.
+        { 1, { 0, 4, 5, 6, 16 }, { 10, 11, 17, 18, 19 } },
+    };
+    for (const Case& c : cases)
+    {
+        ResetGLContextProfileForTests();
+        ASSERT_EQ(CreateMasterGLContext(c.level, 0), c.level);
+        GetGraphicsCaps() = GraphicsCaps();
+        ApiGLES api;
+        api.Init(c.level, GetGLProcAddress);
+        for (int format : c.supported)
+            EXPECT_TRUE(GetGraphicsCaps().supportsRenderTextureFormat[format]) << c.level << ": " << format;
+        for (int format : c.unsupported)
+            EXPECT_FALSE(GetGraphicsCaps().supportsRenderTextureFormat[format]) << c.level << ": " << format;
+        EXPECT_EQ(api.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.level;
+        DestroyMasterGLContext();
+    }
 }

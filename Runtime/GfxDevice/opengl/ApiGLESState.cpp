@@ -355,10 +355,29 @@ void ApiGLES::ActivateTextureUnit(int unit)
 
 void ApiGLES::BindTexture(GLuint texture, GLenum target)
 {
-    if (m_Trusted && m_Textures[m_ActiveTextureUnit] == texture)
+    if (m_Trusted && m_Textures[m_ActiveTextureUnit] == texture && m_TextureTargets[m_ActiveTextureUnit] == target)
         return;
     m_Textures[m_ActiveTextureUnit] = texture;
+    m_TextureTargets[m_ActiveTextureUnit] = target;
     gl.glBindTexture(target, texture);
+}
+
+void ApiGLES::DeleteTexture(GLuint& texture)
+{
+    if (!IsDeletableGLName(texture))
+        return;
+    const int active = m_ActiveTextureUnit;
+    const int units = std::min(GetGraphicsCaps().maxTexUnits, static_cast<int>(kGLMaxTextureUnits));
+    for (int unit = 0; unit < units; ++unit)
+    {
+        if (m_Textures[unit] != texture)
+            continue;
+        ActivateTextureUnit(unit);
+        BindTexture(0, m_TextureTargets[unit]);
+    }
+    ActivateTextureUnit(active);
+    gl.glDeleteTextures(1, &texture);
+    texture = kGLDeletedName;
 }
 
 void ApiGLES::DrawArrays(int topology, int first, int count, int instances)

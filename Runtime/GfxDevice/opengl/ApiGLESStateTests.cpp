@@ -258,3 +258,26 @@ TEST_F(ApiGLESStateTest, ClearsSetOnlyTheValuesOfTheirBuffers)
     m_Api.Submit(1);
     EXPECT_EQ(m_Fake.calls, (std::vector<std::string>{ FakeGL::Call("glFlush"), FakeGL::Call("glFinish") }));
 }
+
+TEST_F(ApiGLESStateTest, DeletingATextureUnbindsItFromEveryUnit)
+{
+    m_Fake.integers = { { GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 4 } };
+    Start(13);
+    m_Api.ActivateTextureUnit(0);
+    m_Api.BindTexture(9, GL_TEXTURE_2D);
+    m_Api.ActivateTextureUnit(2);
+    m_Api.BindTexture(9, GL_TEXTURE_CUBE_MAP);
+    m_Api.ActivateTextureUnit(1);
+    m_Api.BindTexture(8, GL_TEXTURE_2D);
+    m_Fake.calls.clear();
+    GLuint texture = 9;
+    m_Api.DeleteTexture(texture);
+    const std::vector<std::string> calls =
+    {
+        FakeGL::Call("glActiveTexture", GL_TEXTURE0), FakeGL::Call("glBindTexture", GL_TEXTURE_2D, 0),
+        FakeGL::Call("glActiveTexture", GL_TEXTURE2), FakeGL::Call("glBindTexture", GL_TEXTURE_CUBE_MAP, 0),
+        FakeGL::Call("glActiveTexture", GL_TEXTURE1), FakeGL::Call("glDeleteTextures", 1, 9),
+    };
+    EXPECT_EQ(m_Fake.calls, calls);
+    EXPECT_EQ(texture, static_cast<GLuint>(-1));
+}

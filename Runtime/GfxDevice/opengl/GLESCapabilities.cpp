@@ -347,3 +347,68 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     if (caps.hasTimerQuery && gles.isAdreno && HasUnclampedGLExtension(api, l, { "GL_EXT_disjoint_timer_query" }))
         caps.hasTimerQuery = false;
 }
+
+bool CanRenderToFormat(ApiGLES& api, int renderTextureFormat)
+{
+    const int row = api.formats.GetRenderTextureFormatRow(renderTextureFormat, false);
+    if (row <= 0)
+        return false;
+    const GLFormatRow& format = api.formats.GetRow(row);
+    const GLEntryTable& gl = api.gl;
+    const int kProbeSize = 16;
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    api.BindTexture(texture, GL_TEXTURE_2D);
+    if ((format.flags & kGLFormatImmutable) != 0)
+    {
+        gl.glTexStorage2D(GL_TEXTURE_2D, 1, format.internalFormat, kProbeSize, kProbeSize);
+    }
+    else
+    {
+        const GLenum internalFormat = GetGraphicsCapsGLES().level == kGLContextLevelES20 ? format.externalFormat : format.internalFormat;
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), kProbeSize, kProbeSize, 0, format.externalFormat,
+                        format.type, nullptr);
+    }
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    api.BindFramebuffer(kGLFramebufferDraw, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = api.CheckFramebufferStatus(framebuffer, false);
+    api.BindFramebuffer(kGLFramebufferDraw, 0);
+    api.DeleteTexture(texture);
+    api.DeleteFramebuffer(framebuffer, 0);
+    return complete;
+}
+
+void InitRenderTextureFormatCaps(ApiGLES& api, GraphicsCaps& caps, const GraphicsCapsGLES& gles)
+{
+    GLCapsLevel l;
+    l.level = gles.level;
+    l.core = IsGLCoreLevel(gles.level, kGLContextLevelCore32);
+    l.es = IsGfxLevelES(gles.level, kGLContextLevelES20);
+    l.es3 = IsGfxLevelES(gles.level, 2);
+    l.clamped = gles.forceClamped;
+    const bool rg = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_texture_rg", "GL_ARB_texture_rg" });
+    const bool colorFloat = l.core || l.es3
+        || HasUnclampedGLExtension(api, l, { "GL_EXT_color_buffer_float", "GL_ARB_texture_float", "WEBGL_color_buffer_float" });
+    const bool half = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_color_buffer_half_float", "GL_ARB_texture_float" });
+    const bool packed1010102 = gles.level != kGLContextLevelES20 || api.QueryExtension("GL_EXT_texture_type_2_10_10_10_REV");
+    bool* supported = caps.supportsRenderTextureFormat;
+    auto probe = [&](int format) { return CanRenderToFormat(api, format); };
+    supported[0] = true;
+    supported[1] = caps.hasNativeDepthTexture;
+    supported[2] = half && probe(2);
+    supported[3] = caps.hasShadowSamplers;
+    for (int format : { 4, 5, 6 })
+        supported[format] = probe(format);
+    supported[8] = packed1010102 && probe(8);
+    supported[10] = false;
+    supported[11] = colorFloat && probe(11);
+    for (int format : { 12, 14 })
+        supported[format] = rg && colorFloat && probe(format);
+    for (int format : { 13, 15 })
+        supported[format] = rg && half && probe(format);
+    supported[16] = rg;
+    for (int format : { 17, 18, 19 })
+        supported[format] = gles.level != kGLContextLevelES20 && probe(format);
+}

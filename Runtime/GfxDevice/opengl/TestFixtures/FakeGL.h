@@ -41,6 +41,7 @@ public:
 
     std::vector<std::string>    calls;
     std::vector<std::string>    texts;          // the texts handed to the recorded calls
+    GLuint                      lastName = 100; // object names are handed out above it
     GLDEBUGPROC                 debugCallback = nullptr;
     const void*                 debugUserParam = nullptr;
 
@@ -186,6 +187,17 @@ inline void TexturePageCommitment(GLuint texture, GLint level, GLint x, GLint y,
 {
     FakeGL::Record("glTexturePageCommitment", texture, level, x, y, z, w, h, d, commit);
 }
+inline void GenTextures(GLsizei, GLuint* names)     { *names = ++Fake().lastName; FakeGL::Record("glGenTextures", *names); }
+inline void GenFramebuffers(GLsizei, GLuint* names) { *names = ++Fake().lastName; FakeGL::Record("glGenFramebuffers", *names); }
+inline void DeleteTextures(GLsizei n, const GLuint* names) { FakeGL::Record("glDeleteTextures", n, names[0]); }
+inline void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glTexImage2D", target, level, internalFormat, width, height, format, type);
+}
+inline void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture, GLint level)
+{
+    FakeGL::Record("glFramebufferTexture2D", target, attachment, textureTarget, texture, level);
+}
 inline void Flush()                             { FakeGL::Record("glFlush"); }
 inline void Finish()                            { FakeGL::Record("glFinish"); }
 inline void PolygonMode(GLenum face, GLenum mode) { FakeGL::Record("glPolygonMode", face, mode); }
@@ -326,6 +338,9 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glTextureParameteri", TextureParameteri) TOLVA_FAKE_GL("glTexStorage2D", TexStorage2D)
         TOLVA_FAKE_GL("glTextureStorage2D", TextureStorage2D) TOLVA_FAKE_GL("glGetTexParameteriv", GetTexParameteriv)
         TOLVA_FAKE_GL("glGetTextureParameteriv", GetTextureParameteriv)
+        TOLVA_FAKE_GL("glGenTextures", GenTextures) TOLVA_FAKE_GL("glGenFramebuffers", GenFramebuffers)
+        TOLVA_FAKE_GL("glDeleteTextures", DeleteTextures) TOLVA_FAKE_GL("glTexImage2D", TexImage2D)
+        TOLVA_FAKE_GL("glFramebufferTexture2D", FramebufferTexture2D)
         TOLVA_FAKE_GL("glTexPageCommitmentARB", TexPageCommitment) TOLVA_FAKE_GL("glTexturePageCommitmentARB", TexturePageCommitment)
 #undef TOLVA_FAKE_GL
     };
