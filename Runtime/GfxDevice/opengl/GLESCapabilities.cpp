@@ -164,6 +164,50 @@ bool HasGLDebugKHR(const ApiGLES& api)
         && t.glPushDebugGroup != nullptr && t.glPopDebugGroup != nullptr;
 }
 
+bool HasGLETC2(const ApiGLES& api, const GLCapsLevel& l, const GraphicsCapsGLES& gles)
+{
+    if (gles.isAMD)
+        return false;
+    if (l.In(11, 13) || l.In(2, 4))
+        return true;
+    return HasUnclampedGLExtension(api, l, { "GL_ARB_ES3_compatibility", "WEBGL_compressed_texture_es3" });
+}
+
+// The texture formats the driver can sample, by engine texture-format number.
+void SetGLTextureFormatSupport(const ApiGLES& api, const GLCapsLevel& l, const GraphicsCapsGLES& gles, GraphicsCaps& caps)
+{
+    bool* supported = caps.supportsTextureFormat;
+    const bool rg = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_texture_rg", "GL_ARB_texture_rg" });
+    const bool floats = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_OES_texture_float", "GL_ARB_texture_float" });
+    const bool halfs = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_OES_texture_half_float", "GL_ARB_texture_float" });
+    const bool s3tc = HasUnclampedGLExtension(api, l, { "GL_EXT_texture_compression_s3tc", "WEBGL_compressed_texture_s3tc", "WEBKIT_WEBGL_compressed_texture_s3tc" });
+    const bool etc2 = HasGLETC2(api, l, gles);
+    const bool pvrtc = HasUnclampedGLExtension(api, l, { "GL_IMG_texture_compression_pvrtc", "WEBGL_compressed_texture_pvrtc" });
+    const bool atc = HasUnclampedGLExtension(api, l, { "GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc", "WEBGL_compressed_texture_atc" });
+    const bool astc = (!l.clamped || l.level == kGLContextLevelES31AEP)
+        && HasAnyGLExtension(api, { "GL_KHR_texture_compression_astc_ldr", "WEBGL_compressed_texture_astc_ldr" });
+    supported[2] = supported[5] = supported[6] = false;
+    supported[7] = true;
+    supported[8] = l.core;
+    supported[9] = (!l.es || api.QueryExtension("GL_EXT_texture_norm16")) && gles.textureSwizzleMode == 2;
+    supported[10] = s3tc || HasUnclampedGLExtension(api, l, { "GL_EXT_texture_compression_dxt1", "GL_ANGLE_texture_compression_dxt1" });
+    supported[11] = s3tc || HasUnclampedGLExtension(api, l, { "GL_CHROMIUM_texture_compression_dxt3", "GL_ANGLE_texture_compression_dxt3" });
+    supported[12] = s3tc || HasUnclampedGLExtension(api, l, { "GL_CHROMIUM_texture_compression_dxt5", "GL_ANGLE_texture_compression_dxt5" });
+    supported[14] = gles.textureSwizzleMode != 0;
+    supported[15] = supported[16] = rg && halfs;
+    supported[17] = halfs;
+    supported[18] = supported[19] = rg && floats;
+    supported[20] = floats;
+    for (int format = 30; format <= 33; ++format)
+        supported[format] = pvrtc;
+    supported[34] = etc2 || HasUnclampedGLExtension(api, l, { "GL_OES_compressed_ETC1_RGB8_texture", "WEBGL_compressed_texture_etc1" });
+    supported[35] = supported[36] = atc;
+    for (int format = 41; format <= 47; ++format)
+        supported[format] = etc2;
+    for (int format = 48; format <= 59; ++format)
+        supported[format] = astc;
+}
+
 int GetGLMaxTransformFeedbackBuffers(const ApiGLES& api, const GLCapsLevel& l)
 {
     if (l.In(8, 13))
@@ -346,6 +390,7 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
         && api.gl.glQueryCounter != nullptr && api.gl.glGetQueryObjectui64v != nullptr;
     if (caps.hasTimerQuery && gles.isAdreno && HasUnclampedGLExtension(api, l, { "GL_EXT_disjoint_timer_query" }))
         caps.hasTimerQuery = false;
+    SetGLTextureFormatSupport(api, l, gles, caps);
 }
 
 bool CanRenderToFormat(ApiGLES& api, int renderTextureFormat)

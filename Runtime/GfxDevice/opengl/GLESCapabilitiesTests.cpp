@@ -226,3 +226,42 @@ TEST_F(GLESCapabilitiesTest, TheDriverIsDescribedOnTheConsoleWithItsTextAsArgume
     ASSERT_EQ(s_Console.size(), 5u);
     EXPECT_EQ(s_Console[4].text, "glGetString(GL_EXTENSIONS) - failure\n");
 }
+
+TEST_F(GLESCapabilitiesTest, TextureFormatsFollowTheLevelAndTheExtensions)
+{
+    struct Case
+    {
+        const char* what; int level; const char* renderer; std::vector<std::string> extensions; std::vector<const char*> switches;
+        std::vector<int> supported, unsupported;
+    };
+    const Case cases[] =
+    {
+        { "core 4.5 with S3TC and ASTC", 13, "llvmpipe", { "GL_EXT_texture_compression_s3tc", "GL_KHR_texture_compression_astc_ldr" }, {},
+          { 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 34, 41, 47, 48, 59 }, { 2, 5, 6, 30, 35 } },
+        { "AMD has no ETC2", 13, "AMD Radeon", {}, {}, { 8 }, { 34, 41, 47, 48 } },
+        { "ES 2.0 without extensions", 1, "R", {}, {}, { 7 }, { 8, 9, 10, 14, 15, 17, 18, 20, 30, 34, 41, 48 } },
+        { "ES 2.0 mobile formats", 1, "PowerVR", { "GL_IMG_texture_compression_pvrtc", "GL_OES_compressed_ETC1_RGB8_texture", "GL_OES_texture_half_float", "GL_EXT_texture_rg" }, {},
+          { 15, 16, 17, 30, 33, 34 }, { 18, 20, 35, 41 } },
+        { "ES 2.0 clamped", 1, "PowerVR", { "GL_IMG_texture_compression_pvrtc", "GL_OES_compressed_ETC1_RGB8_texture", "GL_KHR_texture_compression_astc_ldr" }, { "-force-clamped" },
+          { 7 }, { 30, 34, 48 } },
+        { "ES 3.1 with the extension pack keeps ASTC when clamped", 4, "Mali-G72", { "GL_KHR_texture_compression_astc_ldr" }, { "-force-clamped" },
+          { 41, 48, 59, 15, 20 }, { 8, 9 } },
+        { "ES 3.0 with 16-bit norm textures", 2, "Adreno", { "GL_EXT_texture_norm16", "GL_ANGLE_texture_compression_dxt1" }, {},
+          { 9, 10 }, { 11, 12 } },
+    };
+    for (const Case& c : cases)
+    {
+        FakeGL fake;
+        fake.renderer = c.renderer;
+        fake.extensions = c.extensions;
+        fake.integers = { { GL_MAJOR_VERSION, 4 }, { GL_MINOR_VERSION, 5 } };
+        SetSwitches(c.switches);
+        GetGraphicsCaps() = GraphicsCaps();
+        ApiGLES api;
+        api.Init(c.level, FakeGL::Resolve);
+        for (int format : c.supported)
+            EXPECT_TRUE(GetGraphicsCaps().SupportsTextureFormat(format)) << c.what << ": " << format;
+        for (int format : c.unsupported)
+            EXPECT_FALSE(GetGraphicsCaps().SupportsTextureFormat(format)) << c.what << ": " << format;
+    }
+}
