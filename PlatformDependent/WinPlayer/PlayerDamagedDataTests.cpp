@@ -114,19 +114,13 @@ protected:
         sigemptyset(&childEnded);
         sigaddset(&childEnded, SIGCHLD);
         pthread_sigmask(SIG_BLOCK, &childEnded, &previous);
-        // The scripting runtime's own allocations stay until the process ends: leaks are not
-        // reported for the player's process, as for every test that runs the player.
         std::vector<std::string> environment;
-        std::string sanitizerOptions = "ASAN_OPTIONS=detect_leaks=0";
         for (char** entry = environ; *entry != nullptr; ++entry)
         {
             const std::string variable = *entry;
-            if (variable.compare(0, 13, "ASAN_OPTIONS=") == 0)
-                sanitizerOptions = variable + ":detect_leaks=0";
-            else if (variable.compare(0, 16, "XDG_CONFIG_HOME=") != 0)
+            if (variable.compare(0, 16, "XDG_CONFIG_HOME=") != 0)
                 environment.push_back(variable);
         }
-        environment.push_back(sanitizerOptions);
         // The game's preferences stay in the test's folder.
         environment.push_back("XDG_CONFIG_HOME=" + m_Root);
         std::vector<char*> envp;

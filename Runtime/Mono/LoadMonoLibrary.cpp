@@ -119,8 +119,9 @@ bool LoadMonoLibraryFromDataFolder(const TolvaStr& dataFolder, const char* logFi
 
 void UnloadMonoLibrary()
 {
+    // A started runtime is never cleaned up: its collector and finalizer threads run until the
+    // process ends, so its code stays mapped and only the table is cleared.
     ClearMonoFunctions();
-    ReleaseLibrary();
 }
 
 bool IsMonoLibraryLoaded()

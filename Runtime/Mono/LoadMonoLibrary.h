@@ -26,7 +26,8 @@ bool LoadMonoLibrary(const std::vector<TolvaStr>& assemblyFolders, const TolvaSt
 // configuration in "Mono/etc", the library "Mono/mono.dll"; the debugger flag is false.
 bool LoadMonoLibraryFromDataFolder(const TolvaStr& dataFolder, const char* logFile);
 
-// Clears the table and releases the library; nothing more when none is loaded.
+// Clears the table; the library of a started runtime stays mapped, since the runtime's own threads
+// run on until the process ends. Nothing more when none is loaded.
 void UnloadMonoLibrary();
 
 // Whether a library is loaded with every entry point bound.
