@@ -45,8 +45,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Preload
   # Rendering, networking, the profiler's statistics part, the platform input layer and the player
   # shell.
-  Runtime/Shaders
   Runtime/GfxDevice
+  Runtime/Shaders
   Runtime/Plugins
   Runtime/Graphics
   Runtime/Camera

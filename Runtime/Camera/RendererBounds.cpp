@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 namespace

@@ -3,7 +3,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Math/MathTestUtility.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -13,12 +14,11 @@
 
 namespace
 {
-// A renderer component whose transform information is what the test says it becomes on the
-// next refresh.
-class ScriptedRenderer : public Tolva::Component, public BaseRenderer
+// A renderer whose transform information is what the test says it becomes on the next refresh.
+class ScriptedRenderer : public Renderer
 {
-    TOLVA_DECLARE_OBJECT_CLASS(ScriptedRenderer, Tolva::Component, 25, kObjectClassNoFlags)
-    ScriptedRenderer(MemLabelId label, ObjectCreationMode mode) : Tolva::Component(label, mode) {}
+    TOLVA_DECLARE_OBJECT_CLASS(ScriptedRenderer, Renderer, 321, kObjectClassNoFlags)
+    ScriptedRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode) {}
 
     TransformInfo next{Matrix4x4f::identity, AABB::zero, AABB::zero};
     int updates = 0;
@@ -42,10 +42,12 @@ class RendererBounds : public testing::Test
 protected:
     Tolva::GameObject* go = nullptr;
     Transform* transform = nullptr;
-    ScriptedRenderer* renderer = nullptr;
+    Renderer* renderer = nullptr;
 
     static void SetUpTestSuite()
     {
+        Renderer::RegisterClassA();
+        MeshRenderer::RegisterClassA();
         ScriptedRenderer::RegisterClassA();
         Object::InitializeAllClasses();
     }
@@ -70,9 +72,17 @@ protected:
     }
     ScriptedRenderer& AddRenderer()
     {
-        renderer = Produce<ScriptedRenderer>();
-        Tolva::GameObject::AddComponentInternal(*go, *renderer);
-        return *renderer;
+        ScriptedRenderer* scripted = Produce<ScriptedRenderer>();
+        renderer = scripted;
+        Tolva::GameObject::AddComponentInternal(*go, *scripted);
+        return *scripted;
+    }
+    MeshRenderer& AddMeshRenderer()
+    {
+        MeshRenderer* meshRenderer = Produce<MeshRenderer>();
+        renderer = meshRenderer;
+        Tolva::GameObject::AddComponentInternal(*go, *meshRenderer);
+        return *meshRenderer;
     }
     template<class T>
     static T* Produce()
@@ -174,5 +184,21 @@ TEST_F(RendererBounds, AZeroLocalExtentReadsAsNothingToBound)
     EXPECT_FALSE(CalculateLocalAABB(*go, &box));
     ExpectZeroBox(box);
     EXPECT_EQ(1, renderer.updates);
+}
+
+TEST_F(RendererBounds, AMeshRendererIsFoundAndTakesItsMatrixFromTheTransform)
+{
+    transform->SetLocalTRS(Vector3f(5, 0, -2), Quaternionf::identity(), Vector3f(1, 1, 1));
+    MeshRenderer& meshRenderer = AddMeshRenderer();
+    // Found as the game object's renderer: the query refreshed it from the transform, so a later
+    // move that nobody reported leaves the cached matrix where the query saw it.
+    AABB box = kGarbage;
+    EXPECT_FALSE(CalculateWorldAABB(*go, &box));
+    ExpectZeroBox(box);
+    transform->SetLocalTRS(Vector3f(9, 9, 9), Quaternionf::identity(), Vector3f(1, 1, 1));
+    EXPECT_EQ(Vector3f(5, 0, -2), meshRenderer.GetTransformInfo().worldMatrix.GetPosition());
+    meshRenderer.SetTransformDirty();
+    EXPECT_EQ(Vector3f(9, 9, 9), meshRenderer.GetTransformInfo().worldMatrix.GetPosition());
+    EXPECT_FALSE(CalculateLocalAABB(*go, &box));
 }
 }

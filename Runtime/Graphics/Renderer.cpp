@@ -42,6 +42,15 @@ void Renderer::SmartReset()
     SetMaterialCount(1);
 }
 
+void Renderer::UpdateTransformInfo()
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
+    m_TransformInfo.worldMatrix = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+    m_TransformInfo.localAABB = AABB::zero;
+    m_TransformInfo.worldAABB = AABB::zero;
+}
+
 void Renderer::MarkDependencies(GarbageCollectorThreadState& state) const
 {
     for (const PPtr<Tolva::Material>& material : m_Materials)

@@ -3,10 +3,12 @@
 // The base of the components that draw their game object: the materials of its slots (one per
 // sub-mesh), shadow, lightmap, probe and sorting settings, and the enabled switch. Drawing itself
 // belongs to the render loops; this class keeps the stored state and what the unused-asset
-// collector and the primitive game objects need of it.
+// collector and the primitive game objects need of it. Its bounds part (BaseRenderer) is what
+// bounds queries read.
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -19,7 +21,7 @@ namespace Tolva
 class Material;
 }
 
-class Renderer : public Tolva::Component
+class Renderer : public Tolva::Component, public BaseRenderer
 {
     TOLVA_DECLARE_OBJECT_CLASS(Renderer, Tolva::Component, 25, kObjectClassAbstract)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
@@ -50,6 +52,10 @@ class Renderer : public Tolva::Component
 
 protected:
     ~Renderer() override {}
+
+    // The world matrix from the game object's transform (identity without one) and the zero box
+    // of a renderer without content; a renderer with content bounds overrides it.
+    void UpdateTransformInfo() override;
 
 private:
     bool m_Enabled;

@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Video/Texture.h"
+#include "Runtime/Graphics/Texture.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFrameReader.h"
 #include "Runtime/Profiler/Statistics/ProfilerStatisticsCollection.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFrameReader.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Threads/TestFixtures/ThreadTestSupport.h"
 #include "Runtime/Threads/Thread.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/ProcessMemory.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 GraphicsCaps::GraphicsCaps()
     : maxTextureSize(16384), hasTimerQuery(false), videoMemoryMB(0.0f)
