@@ -126,6 +126,7 @@ function(tolva_add_area name)
     add_executable(${test_target})
     tolva_jumbo_sources(${test_target} ${TOLVA_JUMBO_BATCH_SIZE} ${tests})
     target_link_libraries(${test_target} PRIVATE ${target} ${AREA_TEST_LIBS} GTest::gmock GTest::gtest_main)
+    tolva_use_test_headers(${test_target})
     gtest_discover_tests(${test_target}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES TIMEOUT 300 LABELS ${name})

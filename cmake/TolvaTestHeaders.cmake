@@ -1,0 +1,30 @@
+# The headers every test translation unit reads first (the test framework and the standard
+# headers most tests use), compiled once per flavour into one precompiled header that every
+# area's test executable reuses.
+#
+# The compiler cache keeps the precompiled header and the objects made with it: it needs the
+# sloppiness below (the header's macros and time macros are not re-checked for each object) and
+# the preprocessor's marker for the header's place (-fpch-preprocess).
+
+option(TOLVA_TEST_PCH "Precompile the headers every test reads" ON)
+set(TOLVA_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstring> <functional> <memory> <string> <thread> <vector>)
+
+function(tolva_add_test_headers)
+  if(NOT TOLVA_TEST_PCH OR NOT TOLVA_BUILD_TESTS)
+    return()
+  endif()
+  set(source "${CMAKE_BINARY_DIR}/TolvaTestHeaders.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled test headers' own translation unit.\n")
+  add_library(TolvaTestHeaders OBJECT "${source}")
+  target_link_libraries(TolvaTestHeaders PRIVATE GTest::gtest)
+  target_precompile_headers(TolvaTestHeaders PRIVATE ${TOLVA_TEST_PCH_HEADERS})
+endfunction()
+
+# tolva_use_test_headers(<target>) makes the target's translation units start with the
+# precompiled test headers.
+function(tolva_use_test_headers target)
+  if(TARGET TolvaTestHeaders)
+    target_precompile_headers(${target} REUSE_FROM TolvaTestHeaders)
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
