@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 source scripts/phases.sh
 phase "packages" bash scripts/install-packages.sh
 phase "check: configure" cmake --preset check >/dev/null
-phase "check: build" cmake --build --preset check -j "$TOLVA_JOBS"
-phase "check: tests" ctest --preset check -j "$TOLVA_JOBS"
+phase "check: build" cmake --build --preset check "${build_jobs[@]}"
+phase "check: tests" ctest --preset check -j "$test_jobs"

@@ -14,5 +14,5 @@ for area in "${areas[@]}"; do
 done
 labels="^($(IFS='|'; echo "${areas[*]}"))\$"
 phase "tsan: configure" cmake --preset tsan >/dev/null
-phase "tsan: build" cmake --build --preset tsan -j "$TOLVA_JOBS" --target "${targets[@]}"
-phase "tsan: tests" ctest --preset tsan -j "$TOLVA_JOBS" -L "${labels}"
+phase "tsan: build" cmake --build --preset tsan "${build_jobs[@]}" --target "${targets[@]}"
+phase "tsan: tests" ctest --preset tsan -j "$test_jobs" -L "${labels}"
