@@ -7,6 +7,10 @@
 # the preprocessor's marker for the header's place (-fpch-preprocess).
 
 option(TOLVA_TEST_PCH "Precompile the headers every test reads" ON)
+# The tests' own sources compile with -Og in the sanitized flavours (build type Check): the
+# sanitizers instrument them as fully as at -O1, their code generation costs a fifth less, and
+# the engine's sources keep the flavour's -O1.
+set(TOLVA_TEST_CHECK_OPTIMIZATION -Og CACHE STRING "Optimization of the test sources in the Check build type")
 set(TOLVA_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstring> <functional> <memory> <string> <thread> <vector>)
 
 function(tolva_add_test_headers)
@@ -18,11 +22,17 @@ function(tolva_add_test_headers)
   add_library(TolvaTestHeaders OBJECT "${source}")
   target_link_libraries(TolvaTestHeaders PRIVATE GTest::gtest)
   target_precompile_headers(TolvaTestHeaders PRIVATE ${TOLVA_TEST_PCH_HEADERS})
+  _tolva_test_optimization(TolvaTestHeaders)
+endfunction()
+
+function(_tolva_test_optimization target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:${TOLVA_TEST_CHECK_OPTIMIZATION}>)
 endfunction()
 
 # tolva_use_test_headers(<target>) makes the target's translation units start with the
-# precompiled test headers.
+# precompiled test headers, at the tests' optimization.
 function(tolva_use_test_headers target)
+  _tolva_test_optimization(${target})
   if(TARGET TolvaTestHeaders)
     target_precompile_headers(${target} REUSE_FROM TolvaTestHeaders)
     target_compile_options(${target} PRIVATE -fpch-preprocess)
