@@ -1,13 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release flavour and runs the player on the sample game
-# (build/release/TolvaPlayer_Data, found beside the player).
+# bash scripts/run-player.sh [GAME_FOLDER [player arguments...]]
+# Installs what is missing, builds the release flavour and runs the player in batch mode on a game
+# folder: the sample game (Samples/SampleGame, whose data folder the build makes beside the player)
+# or the one given, which the data builder turns into build/release/Games/<name>_Data first. It
+# prints where the player's log is and shows the log's lines as they come.
 set -euo pipefail
+game=""
+if [ $# -gt 0 ]; then
+  game="$(cd "$1" && pwd)"
+  shift
+fi
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target TolvaPlayer
-# The sample game's script logs from Update for a few frames and quits; should it not, after
-# TOLVA_RUN_SECONDS (30) the player gets the interrupt a terminal's Ctrl+C sends, which closes it in
-# order, as closing its window does.
-timeout --preserve-status --signal=INT "${TOLVA_RUN_SECONDS:-30}" ./build/release/TolvaPlayer -batchmode "$@"
-echo "The player's log: build/release/TolvaPlayer_Data/output_log.txt (unless -logfile or -nolog chose otherwise)"
+cmake --build --preset release --target TolvaPlayer BuildPlayerDataFolder
+
+if [ -z "$game" ] || [ "$game" = "$(pwd)/Samples/SampleGame" ]; then
+  data="build/release/TolvaPlayer_Data"
+else
+  data="build/release/Games/$(basename "$game")_Data"
+  mkdir -p build/release/Games
+  ./build/release/Tools/PlayerDataFolder/BuildPlayerDataFolder "$game" "$data"
+fi
+
+log="$data/output_log.txt"
+rm -f "$log"
+echo "The player's log: $log"
+# A script that does not quit is stopped after TOLVA_RUN_SECONDS (30): the player gets the
+# interrupt a terminal's Ctrl+C sends, which closes it in order.
+timeout --preserve-status --signal=INT "${TOLVA_RUN_SECONDS:-30}" \
+  ./build/release/TolvaPlayer -batchmode -datafolder "$data" -logfile "$log" "$@" &
+player=$!
+tail -s 0.2 -n +1 -F --pid="$player" "$log" 2>/dev/null &
+viewer=$!
+status=0
+wait "$player" || status=$?
+wait "$viewer" || true
+exit "$status"

@@ -26,7 +26,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Misc/Player.h"
@@ -325,6 +325,7 @@ bool ParsePlayerCommandLine()
     if (HasARGV("dbgbreak"))
         winutils::DebugBreakIfRequested(1);
     gBatchMode = IsBatchmode();
+    ParseGfxDeviceCommandLine();
     ReadStartupScreenRequest();
     winutils::SetDialogsSuppressed(HasARGV("silent-crashes") || HasARGV("no-dialogs"));
     if (HasARGV("single-instance") && GetSingleAppInstance().FindOtherInstance())

@@ -5,6 +5,7 @@
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -275,6 +276,51 @@ TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndItsInp
     EXPECT_LT(before, after);
     EXPECT_LT(after, started) << "both run while the first scene loads, before its scripts start";
     EXPECT_EQ(log.rfind("SampleStartup before the first scene"), before) << "once, for the first scene only";
+}
+
+namespace
+{
+// A frame hook that logs, once, the current graphics device's kind.
+void LogDeviceOnce()
+{
+    static bool logged = false;
+    if (logged || !IsGfxDevice())
+        return;
+    logged = true;
+    printf_console("frame device: %s\n", GetGfxDeviceTypeString(GetGfxDevice().GetRenderer()));
+}
+}
+
+TEST_F(PlayerProcessTest, AGameWhoseBuildSettingsListTheNullDeviceRunsOnItWithoutBatchMode)
+{
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            gPlayerLoopCallbacks.WindUpdate = &LogDeviceOnce;
+            InterruptWhenRunning(m_Log, "frame device");
+            std::exit(RunPlayer({"-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str(),
+                                 "-screen-width", "320", "-screen-height", "200", "-screen-fullscreen", "0"}));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_EQ(std::string::npos, log.find("Forcing GfxDevice")) << log;
+    EXPECT_NE(std::string::npos, log.find("NullGfxDevice:\n    Version:  NULL 1.0 [1.0]\n    Renderer: Null Device\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("frame device: Null")) << log;
+}
+
+TEST_F(PlayerProcessTest, BatchModeForcesTheNullDeviceOverARendererSwitch)
+{
+    EXPECT_EXIT(
+        {
+            gPlayerLoopCallbacks.WindUpdate = &LogDeviceOnce;
+            InterruptWhenRunning(m_Log, "frame device");
+            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-force-glcore", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER,
+                                 "-logfile", m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find("Forcing GfxDevice: Null")) << log;
+    EXPECT_NE(std::string::npos, log.find("frame device: Null")) << log;
 }
 
 TEST(PlayerMain, VersionLineNamesTheEngineVersion)

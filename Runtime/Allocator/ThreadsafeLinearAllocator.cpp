@@ -31,7 +31,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxBl
     if (m_Blocks == nullptr)
         return;
     for (int i = 0; i < maxBlocks; ++i)
-        new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+        new (&m_Blocks[i]) Block{nullptr, {0}};
     m_Blocks[0].memory = static_cast<char*>(SystemMalloc(blockSize));
     if (m_Blocks[0].memory != nullptr)
     {
@@ -71,28 +71,38 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
             if (current < 0)
                 break;
             Block& block = m_Blocks[current];
-            block.liveAllocations.fetch_add(1);
-            const size_t old = block.used.fetch_add(need);
+            const uint64_t old = UsedBytes(block.state.fetch_add(kOneLive + need));
             if (old + need <= m_BlockSize)
                 return WriteHeader(block.memory + old, size, alignment, current, false);
-            block.liveAllocations.fetch_sub(1);
-            if (!SwitchBlock(current))
+            block.state.fetch_sub(kOneLive);
+            if (!SwitchBlock(current, need))
                 break;
         }
     }
     return AllocateOverflow(size, alignment, need);
 }
 
-bool ThreadsafeLinearAllocator::SwitchBlock(int current)
+bool ThreadsafeLinearAllocator::ResetIfEmpty(int index)
+{
+    // A thread that read the block as current may bump it at any moment: only a state without
+    // live allocations is replaced, and a bump after the reset lands in the emptied block.
+    uint64_t state = m_Blocks[index].state.load();
+    while (LiveAllocations(state) == 0)
+        if (m_Blocks[index].state.compare_exchange_weak(state, 0))
+            return true;
+    return false;
+}
+
+bool ThreadsafeLinearAllocator::SwitchBlock(int current, size_t need)
 {
     Mutex::AutoLock lock(m_Lock);
-    if (m_CurrentBlock.load() != current)
+    // Another thread changed the block, or emptied and reused this one since the bump failed.
+    if (m_CurrentBlock.load() != current || UsedBytes(m_Blocks[current].state.load()) + need <= m_BlockSize)
         return true;
     for (int i = 0; i < m_NumBlocks; ++i)
     {
-        if (i != current && m_Blocks[i].liveAllocations.load() == 0)
+        if (i != current && ResetIfEmpty(i))
         {
-            m_Blocks[i].used = 0;
             m_CurrentBlock = i;
             return true;
         }
@@ -104,8 +114,7 @@ bool ThreadsafeLinearAllocator::SwitchBlock(int current)
         {
             const int index = m_NumBlocks;
             m_Blocks[index].memory = memory;
-            m_Blocks[index].used = 0;
-            m_Blocks[index].liveAllocations = 0;
+            m_Blocks[index].state = 0;
             m_NumBlocks = index + 1;
             m_CurrentBlock = index;
             return true;
@@ -140,15 +149,12 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     }
     const int index = static_cast<int>((info >> 1) & 0xFF);
-    if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1 && m_CurrentBlock.load() == -1)
+    if (LiveAllocations(m_Blocks[index].state.fetch_sub(kOneLive)) == 1 && m_CurrentBlock.load() == -1)
     {
         // The last allocation of a block is gone: leave overflow state with it.
         Mutex::AutoLock lock(m_Lock);
-        if (m_CurrentBlock.load() == -1)
-        {
-            m_Blocks[index].used = 0;
+        if (m_CurrentBlock.load() == -1 && ResetIfEmpty(index))
             m_CurrentBlock = index;
-        }
     }
 }
 
@@ -187,10 +193,11 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     const int count = m_NumBlocks.load();
     for (int i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].liveAllocations.load() > 0)
+        const uint64_t state = m_Blocks[i].state.load();
+        if (LiveAllocations(state) > 0)
         {
-            const size_t used = m_Blocks[i].used.load();
-            total += used < m_BlockSize ? used : m_BlockSize;
+            const uint64_t used = UsedBytes(state);
+            total += used < m_BlockSize ? size_t(used) : m_BlockSize;
         }
     }
     return total;

@@ -39,15 +39,24 @@ public:
     int GetOverflowCount() const { return m_OverflowCount.load(); }
 
 private:
+    // A block's live allocations (high 24 bits) and used bytes (low 40 bits) share one word, so
+    // that a bump counts its allocation in the same step and a block is reset only by a
+    // compare-and-swap that sees no live allocation. Used bytes may pass the block size: failed
+    // bumps are not taken back.
     struct Block
     {
         char* memory;
-        std::atomic<size_t> used; // may pass the block size: failed bumps are not taken back
-        std::atomic<int32_t> liveAllocations;
+        std::atomic<uint64_t> state;
     };
+    static const int      kUsedBits = 40;
+    static const uint64_t kUsedMask = (uint64_t(1) << kUsedBits) - 1;
+    static const uint64_t kOneLive = uint64_t(1) << kUsedBits;
+    static uint64_t LiveAllocations(uint64_t state) { return state >> kUsedBits; }
+    static uint64_t UsedBytes(uint64_t state)       { return state & kUsedMask; }
 
     void* AllocateOverflow(size_t size, size_t alignment, size_t need);
-    bool  SwitchBlock(int current);
+    bool  SwitchBlock(int current, size_t need);  // false when the allocator went to overflow
+    bool  ResetIfEmpty(int index);   // used := 0 when the block has no live allocation; under m_Lock
     static void* WriteHeader(char* raw, size_t size, size_t alignment, int blockIndex, bool overflow);
 
     Block* m_Blocks;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -141,4 +143,66 @@ TEST_F(JobAllocator, ThreadsShareItWithoutOverlap)
     EXPECT_EQ(0, corrupted.load());
     EXPECT_EQ(0, m_Allocator.GetOverflowCount());
     EXPECT_EQ(0u, m_Allocator.GetAllocatedMemorySize());
+}
+
+TEST(JobAllocatorStress, SmallBlocksRecycledUnderContentionNeverOverlap)
+{
+    // Blocks of 2 KiB hold a handful of requests each, so that threads change and recycle blocks
+    // all the time. Every request is filled with a tag of its own and checked when freed: a block
+    // handed out twice shows as a foreign tag.
+    ThreadsafeLinearAllocator allocator(2048, 8, "TEST_TEMP_JOB_STRESS", GetMemoryManager());
+    const int kThreads = 16;
+    const int kRequests = 1500;
+    std::atomic<int> overlaps{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            struct Live
+            {
+                uint32_t* words;
+                size_t count;
+                uint32_t tag;
+            };
+            std::vector<Live> live;
+            uint32_t seed = 2654435761u * static_cast<uint32_t>(t + 1);
+            for (int i = 0; i < kRequests; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const size_t count = 1 + (seed >> 24) % 48;
+                uint32_t* words = static_cast<uint32_t*>(allocator.Allocate(count * sizeof(uint32_t), 16));
+                if (words == nullptr)
+                {
+                    ++failures;
+                    continue;
+                }
+                const uint32_t tag = (static_cast<uint32_t>(t) << 24) | static_cast<uint32_t>(i);
+                for (size_t w = 0; w < count; ++w)
+                    words[w] = tag;
+                live.push_back({words, count, tag});
+                // Keep up to three requests alive, freeing the oldest first or, now and then, all.
+                while (live.size() > 3 || (!live.empty() && (seed & 0x700) == 0))
+                {
+                    const Live old = live.front();
+                    for (size_t w = 0; w < old.count; ++w)
+                        if (old.words[w] != old.tag)
+                        {
+                            ++overlaps;
+                            break;
+                        }
+                    allocator.Deallocate(old.words);
+                    live.erase(live.begin());
+                }
+            }
+            for (const Live& old : live)
+                allocator.Deallocate(old.words);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, overlaps.load());
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
 }

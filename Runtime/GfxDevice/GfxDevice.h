@@ -1,18 +1,27 @@
 #pragma once
 
-// The graphics device as the engine sees it: the frame, present and statistics operations the
-// player loop calls, and the services the profiler calls (GPU timer queries and the profiler
-// commands a threaded device replays on its render thread). Each real device implements this
-// interface; the current one is also the profiler's device.
+// The graphics device: the one interface through which the engine renders. The base keeps the
+// state every back end shares (render flags, back-buffer surfaces, texture identifiers) and
+// implements the operations that do not need an API; the pure ones are each back end's. The
+// current device is also the profiler's device (GPU timer queries and profiler commands).
 
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Profiler/ProfilerGPUDevice.h"
 
-struct ProfilerInformation;
+#include <cstdint>
 
-// The renderer kinds, as the player settings' graphics API list stores them.
+class ImageReference;
+class VertexDeclaration;
+struct VertexChannelsLayout;
+
+// The renderer kinds, as the build settings' graphics API list stores them. The kinds this player
+// does not name exist for other platforms and never create here.
 enum GfxDeviceRenderer
 {
-    kGfxRendererOpenGL = 0,         // legacy OpenGL
+    kGfxRendererOpenGL = 0,         // legacy desktop OpenGL
     kGfxRendererD3D9 = 1,
     kGfxRendererD3D11 = 2,
     kGfxRendererNull = 4,
@@ -20,42 +29,244 @@ enum GfxDeviceRenderer
     kGfxRendererOpenGLES3x = 11,
     kGfxRendererOpenGLCore = 17,
     kGfxRendererD3D12 = 18,
+    kGfxRendererCount = 21,         // kinds 0 .. 20 have names
 };
 
-// The operations a device does not override do what a device without output does: the state is
-// always valid, frames and presents draw nothing, the statistics are only reset.
 class GfxDevice : public ProfilerGPUDevice
 {
 public:
-    // From the graphics caps the device filled when it started.
-    bool HasTimerQueries() const final;
+    GfxDevice();
+    virtual ~GfxDevice();
 
-    virtual GfxDeviceRenderer GetRenderer() const { return kGfxRendererNull; }
-    virtual bool IsValidState() { return true; }        // the device can render
-    virtual bool HandleInvalidState() { return true; }  // tries to restore a lost device; true when usable
-    virtual void BeginFrame() { m_InsideFrame = true; }
-    virtual void EndFrame() { m_InsideFrame = false; }
-    bool IsInsideFrame() const { return m_InsideFrame; } // between BeginFrame and EndFrame
-    virtual void PresentFrame() {}                      // shows the back buffer
-    virtual int  GetPresentDelay() const { return 0; }  // 0, or 1 when a render thread presents later
-    virtual void EndRenderingPass() {}                  // the end of the frame's rendering
-    virtual void FinishRendering() {}                   // waits until submitted work is done
-    virtual bool ActivateDisplayOutput(int /*outputIndex*/) { return false; }  // renders to a further display too
-    bool GetSRGBWrite() const { return m_SRGBWrite; }   // colour writes are converted to sRGB
-    virtual void SetSRGBWrite(bool enable) { m_SRGBWrite = enable; }
-    virtual void BeginProfileEvent(const ProfilerInformation& /*marker*/) {}  // a named event section
-    virtual void EndProfileEvent() {}
+    // --- Lifetime, plug-in hooks and device-wide settings ---
+
+    // Forgets every cached render state; the base clears the backface mode and the forced cull.
+    virtual void InvalidateState();
+    virtual void BeforePluginRender() { InvalidateState(); }   // a native plug-in renders next
+    virtual void AfterPluginRender() { InvalidateState(); }    // a native plug-in rendered
+    virtual int  GetContextLevel() const { return 0; }         // the GL context level; 0 off GL
+    virtual void SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
+    // Clears the active targets' colour, depth and stencil (GfxClearFlags).
+    virtual void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) = 0;
+    virtual void SetInvertProjectionMatrix(bool invert) { m_InvertProjectionMatrix = invert; }
+    virtual void BlendBarrier() {}
+
+    // --- Render state: one object per distinct description ---
+
+    virtual const DeviceBlendState*   CreateBlendState(const GfxBlendState& state) = 0;
+    virtual const DeviceDepthState*   CreateDepthState(const GfxDepthState& state) = 0;
+    virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual const DeviceRasterState*  CreateRasterState(const GfxRasterState& state) = 0;
+    virtual void SetBlendState(const DeviceBlendState* state) = 0;
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    // Bits the deferred render loops add to their stencil reference.
+    virtual void SetUserStencilBits(int bits) { m_UserStencilBits = bits; }
+    virtual void SetSRGBWrite(bool enable) = 0;     // linear-to-sRGB conversion on write
+    virtual bool GetSRGBWrite() const = 0;
+    virtual void SetUserBackfaceMode(bool enable) = 0;
+    virtual void SetForceCullMode(int mode) = 0;    // -1: each pass's own
+    virtual void SetWireframe(bool wire) = 0;
+    virtual bool GetWireframe() const = 0;
+
+    // --- Transforms ---
+
+    // SetWorldMatrix, then the odd-negative-scale flag from bit 2 of the transform type.
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual const Matrix4x4f& GetWorldViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetWorldMatrix() const = 0;
+    virtual const Matrix4x4f& GetViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
+    // A GL-convention projection in the device's convention: unchanged for GL texture
+    // coordinates; else row 1 negated when inverted, then depth mapped from [-w, w] to [0, w].
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTextureCoords, bool invertY) const;
+    virtual void SetOddNegativeScale(bool oddNegativeScale) = 0;
+
+    // --- Viewport and scissor ---
+
+    virtual void    SetViewport(const RectInt& rect) = 0;
+    virtual RectInt GetViewport() const = 0;
+    virtual void    SetScissorRect(const RectInt& rect) = 0;
+    virtual void    DisableScissor() = 0;
+    virtual bool    IsScissorEnabled() const = 0;
+    virtual RectInt GetScissorRect() const = 0;
+
+    // --- Buffers ---
+
+    // A new buffer, linked into the device's list; the base makes none.
+    virtual IndexBuffer*  CreateIndexBuffer() { return nullptr; }
+    virtual VertexBuffer* CreateVertexBuffer() { return nullptr; }
+    // (Re)creates and fills a buffer.
+    virtual void  UpdateBuffer(GfxBuffer* /*buffer*/, GfxBufferMode, int /*usage*/, int /*size*/, const void* /*data*/, uint32_t /*flags*/) {}
+    virtual void* BeginBufferWrite(GfxBuffer* /*buffer*/, size_t /*offset*/, size_t /*size*/) { return nullptr; }
+    virtual void  EndBufferWrite(GfxBuffer* /*buffer*/, size_t /*bytesWritten*/) {}
+    virtual void  DeleteBuffer(GfxBuffer* /*buffer*/) {}
+
+    // --- Vertex input ---
+
+    // The device's declaration for a channel layout; the base has none.
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) { return nullptr; }
+    virtual void BeforeDrawCall() = 0;              // applies pending state before a draw
+
+    // --- Render targets and surfaces ---
+
+    virtual void SetRenderTargets(const GfxRenderTargetSetup& setup) = 0;
+    // A surface record filled with the arguments; when the API surface cannot be made the record
+    // still comes back, with RenderSurfaceBase::kFlagCreationFailed set.
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID textureID, int width, int height, int samples, int depth,
+                                                         TextureDimension dim, int renderTextureFormat, uint32_t createFlags);
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples,
+                                                         TextureDimension dim, DepthBufferFormat depthFormat, uint32_t createFlags);
+    // Frees a surface and clears the handle; a back-buffer surface stays, and so does the handle.
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);
+    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
+    virtual int  GetActiveRenderTargetCount() const = 0;
+    virtual int  GetActiveRenderTargetWidth() const { return GetActiveRenderColorSurface(0).object->width; }
+    virtual int  GetActiveRenderTargetHeight() const { return GetActiveRenderColorSurface(0).object->height; }
+    virtual RenderSurfaceHandle GetBackBufferColorSurface() const { return RenderSurfaceHandle(m_BackBufferColor); }
+    virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return RenderSurfaceHandle(m_BackBufferDepth); }
+    // Copies each record into the stored back-buffer record and marks it a back buffer.
+    virtual void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    virtual int  RenderSurfaceStructMemorySize(bool colorSurface) const = 0;
+    // A zeroed record of the back end's size with the kind set and one sample.
+    virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface);
+    virtual void DeallocRenderSurface(RenderSurfaceBase* surface);
+    virtual bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) = 0;
+    virtual bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) = 0;
+    virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
+    virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const;
+    // False when a side exceeds the capabilities' largest render texture.
+    virtual bool IsRenderTargetSizeSupported(int width, int height, int renderTextureFormat, int samples) const;
+
+    // --- Textures ---
+
+    // A new identifier: 1 first, never reused, safe from any thread.
+    virtual TextureID CreateTextureID();
+    virtual void FreeTextureID(TextureID) {}
+    // An API texture made elsewhere, recorded in the texture-identifier map.
+    virtual void RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim);
+    virtual void UnregisterNativeTexture(TextureID textureID);
+    virtual void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
+                                 int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) = 0;
+    virtual void DeleteTexture(TextureID textureID) = 0;
+    virtual bool IsThreaded() const = 0;            // a recording device with a render thread
+
+    // --- Frames, presentation, device loss ---
+
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    bool IsInsideFrame() const { return m_InsideFrame; }   // between BeginFrame and EndFrame
+    virtual void PresentFrame() = 0;                       // shows the back buffer
+    virtual int  GetPresentDelay() const { return 0; }     // 0, or 1 when a render thread presents later
+    virtual void EndRenderingPass() {}                     // the end of the frame's rendering
+    virtual bool IsValidState() = 0;                       // the device can render (not lost)
+    virtual bool HandleInvalidState() { return true; }     // tries to restore a lost device; true when usable
+    virtual void FinishRendering() = 0;                    // waits until submitted work is done
+    virtual void AcquireThreadOwnership() {}
+    virtual void ReleaseThreadOwnership() {}
+
+    // --- Read-back ---
+
+    // Back-buffer pixels as RGBA32, rows bottom up; false when nothing was written.
+    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    // Active-target pixels into the image at (destX, destY); false when nothing was written.
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) = 0;
+
+    // --- Statistics ---
 
     // Frame statistics (GfxDeviceStats.h): begun and ended around a profiled frame, reset when a
     // frame begins, copied from the rendering device at the end of a profiled frame.
-    virtual void BeginFrameStats() {}
-    virtual void EndFrameStats() {}
     virtual void ResetFrameStats();
+    virtual void BeginFrameStats() {}
+    virtual void EndClientFrameStats() {}
     virtual void SynchronizeStats() {}
+    virtual void SetGlobalDepthBias(float bias, float slopeBias) { m_GlobalDepthBias = bias; m_GlobalSlopeDepthBias = slopeBias; }
 
-private:
-    bool m_InsideFrame = false;
-    bool m_SRGBWrite = false;
+    // --- Profiling ---
+
+    virtual void BeginProfileEvent(const char* /*name*/) {}  // a named GPU section
+    virtual void EndProfileEvent() {}
+    void ProfileControl(GfxProfilerCommand, int) override {}
+    bool HasTimerQueries() const final;             // from the capabilities the device filled
+    virtual bool TimerQueriesIsActive() const { return false; }
+
+    // --- Queries for plug-ins and render textures ---
+
+    virtual int      GetDefaultRTFormat() const { return 0; }
+    virtual int      GetDefaultHDRRTFormat() const { return 2; }
+    virtual void*    GetNativeGfxDevice() { return nullptr; }
+    virtual intptr_t GetNativeTexturePointer(TextureID) { return 0; }
+    // Runs one plug-in callback in render order, the device state forgotten around it.
+    virtual void InsertCustomMarkerCallback(void (*callback)(int), int eventID);
+
+    // --- VR: the headset's operations in render order; 0 without a headset in use ---
+
+    virtual intptr_t VRDeviceRenderEventA(int value);
+    virtual intptr_t VRDeviceRenderEventB(int value);
+    virtual intptr_t VRDeviceRenderEventC(int value);
+
+    // --- Multiple GPUs and displays ---
+
+    virtual int  GetActiveGPUCount() const { return 1; }
+    virtual int  GetActiveGPUIndex() const { return 0; }
+    virtual bool ActivateDisplay(int /*index*/) { return false; }
+    virtual bool SetDisplayTarget(int /*index*/) { return false; }
+    virtual bool ActivateDisplayOutput(int /*outputIndex*/) { return false; }  // renders to a further display too
+
+    // --- Plain members ---
+
+    // Puts the buffer at the head of the list of its target, out of any list it was in.
+    void LinkBufferToList(GfxBuffer* buffer);
+    // Takes a buffer out of its list; one in no list is left alone.
+    static void UnlinkBufferFromList(GfxBuffer* buffer);
+    int  GetBufferCount() const;                    // in both lists
+    int  GetBufferMemory() const;                   // bytes of the buffers of usage 0
+    void ReleaseDynamicBuffers();                   // Release of every buffer of mode 1 or 2
+    void ReleaseAllBuffers();                       // Release of every buffer
+    // One of two shared constant vertex streams of at least vertexCount 8-byte vertices (kind 0:
+    // white colours; kind 1: the normal (0, 0, 1) and the tangent (1, 0, 0) as bytes), grown to a
+    // power of two when too small; null on a device without buffers. The stride is 8.
+    GfxBuffer* GetDefaultVertexBuffer(int kind, int vertexCount);
+
+    virtual GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    int  GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
+    int  GetUserStencilBits() const { return m_UserStencilBits; }
+    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
+    int  GetForceCullMode() const { return m_ForceCullMode; }
+    bool IsThreadable() const { return m_IsThreadable; }
+    DepthBufferFormat GetFramebufferDepthFormat() const { return m_FramebufferDepthFormat; }
+    float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
+    float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
+
+protected:
+    // Deletes the two default vertex buffers; back ends call it from their destructors.
+    void ReleaseSharedResources();
+
+    bool              m_InsideFrame;
+    bool              m_IsThreadable;           // a real back end that can run on a render thread
+    int               m_CurrentTargetFace;
+    float             m_GlobalDepthBias;
+    float             m_GlobalSlopeDepthBias;
+    int               m_UserStencilBits;
+    bool              m_InvertProjectionMatrix;
+    bool              m_UserBackfaceMode;
+    int               m_ForceCullMode;
+    GfxDeviceRenderer m_Renderer;               // set by the back end's constructor
+    int               m_MaxBufferedFrames;
+    DepthBufferFormat m_FramebufferDepthFormat;
+    RenderSurfaceBase* m_BackBufferColor;
+    RenderSurfaceBase* m_BackBufferDepth;
+    GfxBuffer*        m_DefaultVertexBuffers[2];
+    GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
 };
 
 // The current graphics device; null before one is created.
@@ -64,5 +275,26 @@ GfxDevice* GetGfxDevicePointer();
 inline GfxDevice& GetGfxDevice() { return *GetGfxDevicePointer(); }
 // Whether a graphics device exists.
 inline bool IsGfxDevice() { return GetGfxDevicePointer() != nullptr; }
-// Makes device the current one (null: none) and the profiler's device.
+// Makes device the current one (null: none) and the profiler's device; no ownership passes.
 void SetGfxDevice(GfxDevice* device);
+
+// The real back end behind a recording device when one is registered, else the current device.
+GfxDevice& GetRealGfxDevice();
+// Registers the real device and records the calling thread as its owner.
+void SetRealGfxDevice(GfxDevice* device);
+// Records the calling thread as the owner of the real device.
+void SetRealGfxDeviceThreadOwnership();
+// True while no real device is registered, or on its owner thread.
+bool IsRealGfxDeviceThread();
+// Deletes and clears the registered real device.
+void DestroyRealGfxDevice();
+
+void SetGfxThreadingMode(GfxThreadingMode mode);
+GfxThreadingMode GetGfxThreadingMode();
+
+// Deletes the current device, clears it, empties the capability strings and frees the
+// texture-identifier map; nothing when no device is set.
+void DestroyGfxDevice();
+
+// The display name of a renderer kind: "" for a kind without one, "Unknown device type" above 20.
+const char* GetGfxDeviceTypeString(int renderer);

@@ -1,23 +1,68 @@
 #pragma once
 
-// What the graphics device can do. The device fills the record when it starts; until then it
-// holds the defaults below (no timer queries, every texture format supported).
+// What the graphics device can do: one process-wide record that the device fills when it is
+// created. Until then every field reads zero, false or empty, except the texture size and the
+// texture formats, which default to what a texture may carry without a device (16384, all).
+
+#include "Runtime/Utilities/TolvaString.h"
+
 struct GraphicsCaps
 {
-    enum { kTextureFormatSlots = 64 };   // indexed by TextureFormat value
+    enum { kTextureFormatSlots = 64 };       // indexed by TextureFormat value
+    enum { kRenderTextureFormatCount = 22 }; // indexed by RenderTextureFormat value
 
     GraphicsCaps();
 
-    int   maxTextureSize;                            // largest texture side in pixels (16384)
-    bool  hasTimerQuery;                             // GPU timer queries can be issued (false)
-    float videoMemoryMB;                             // graphics memory in megabytes (0)
-    bool  supportsTextureFormat[kTextureFormatSlots]; // texture format n can be created (all true)
+    // The driver's identity.
+    TolvaStr rendererString;                 // the GPU's name ("gpuName" in the shader code's terms)
+    TolvaStr vendorString;
+    TolvaStr driverVersionString;
+    TolvaStr fixedVersionString;
+    TolvaStr driverLibraryString;
+    int      vendorID;
+    int      rendererID;
+    float    videoMemoryMB;                  // graphics memory in megabytes
+
+    int  shaderCaps;                         // shader model times ten ("shaderLevel")
+    int  maxTextureSize;                     // largest texture side in pixels
+    int  maxCubeMapSize;
+    int  maxRenderTextureSize;
+    int  maxAnisoLevel;
+    int  maxTexImageUnits;
+    int  maxTexCoords;
+    int  maxTexUnits;
+    int  maxMRTs;                            // colour targets one draw can write ("renderTargetCount")
+    int  npot;                               // 0 none, 1 restricted, 2 full
+    int  npotRT;
+
+    bool hasAnisoFilter;
+    bool hasMipLevelBias;
+    bool hasMultiSample;
+    bool hasBlendSquare;
+    bool hasSeparateAlphaBlend;
+    bool hasS3TCCompression;
+    bool hasAutoMipMapGeneration;
+    bool has3DTexture;
+    bool hasRenderToTexture;                 // "renderTexturesSupported"
+    bool hasRenderToCubemap;
+    bool hasTwoSidedStencil;                 // "twoSidedStencilSupported"
+    bool hasStencilInDepthTexture;
+    bool hasNativeDepthTexture;
+    bool hasDepthStencilTexture;
+    bool hasShadowSamplers;
+    bool hasSRGBReadWrite;                   // textures and targets read and write sRGB
+    bool hasTimerQuery;                      // GPU timer queries can be issued
+    bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA ("needsBgraVertexColors")
+    bool supportsRenderTextureFormat[kRenderTextureFormatCount];
+    bool supportsTextureFormat[kTextureFormatSlots];
 
     // whether format n is in range and supported
     bool SupportsTextureFormat(int format) const
     {
         return format >= 0 && format < kTextureFormatSlots && supportsTextureFormat[format];
     }
+    // Empties the identity strings (when the device that filled them goes away).
+    void ResetStrings();
 };
 
 // The process-wide capabilities record.

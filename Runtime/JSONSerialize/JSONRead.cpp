@@ -1,6 +1,7 @@
 #include "Runtime/JSONSerialize/JSONRead.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/JSONSerialize/JSONNumberText.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringCompare.h"
 #include "Runtime/Utilities/StringConversion.h"
@@ -15,11 +16,14 @@ namespace
 {
 // Passes the parser's events on to the document and stops the parse (code 16) at a nesting
 // depth beyond the limit, before the recursive parser and the tree's destruction could exhaust
-// the stack.
+// the stack. Numbers arrive as their text and are converted here with full precision; one too
+// large for a double stops the parse too (reported as code 13).
 class DepthLimitedHandler
 {
 public:
-    explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document), m_Depth(0) {}
+    explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document), m_Depth(0), m_NumberTooBig(false) {}
+
+    bool WasNumberTooBig() const                        { return m_NumberTooBig; }
 
     bool Null()                                         { return m_Document.Null(); }
     bool Bool(bool b)                                   { return m_Document.Bool(b); }
@@ -28,7 +32,19 @@ public:
     bool Int64(int64_t i)                               { return m_Document.Int64(i); }
     bool Uint64(uint64_t u)                             { return m_Document.Uint64(u); }
     bool Double(double d)                               { return m_Document.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_Document.RawNumber(s, n, copy); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
+    {
+        const JSONNumberValue number = ParseJSONNumberText(s, n);
+        switch (number.kind)
+        {
+            case JSONNumberValue::kInt: return m_Document.Int(int(number.signedValue));
+            case JSONNumberValue::kInt64: return m_Document.Int64(number.signedValue);
+            case JSONNumberValue::kUint: return m_Document.Uint(unsigned(number.unsignedValue));
+            case JSONNumberValue::kUint64: return m_Document.Uint64(number.unsignedValue);
+            case JSONNumberValue::kDouble: return m_Document.Double(number.doubleValue);
+            default: m_NumberTooBig = true; return false;
+        }
+    }
     bool String(const char* s, rapidjson::SizeType n, bool copy)    { return m_Document.String(s, n, copy); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy)       { return m_Document.Key(s, n, copy); }
     bool StartObject()                                  { return Enter() && m_Document.StartObject(); }
@@ -41,8 +57,59 @@ private:
 
     JSONDocument& m_Document;
     int m_Depth;
+    bool m_NumberTooBig;
 };
 
+// The text as the parser reads it: exactly length bytes, ended there whatever follows, and in
+// place the buffer the decoded strings are written over (Put and Push, used with in-situ parsing
+// only).
+template<class T>
+class BoundedStream
+{
+public:
+    typedef char Ch;
+    BoundedStream(T* text, size_t length) : m_Head(text), m_At(text), m_End(text + length), m_Put(nullptr) {}
+
+    Ch     Peek() const             { return m_At < m_End ? *m_At : '\0'; }
+    Ch     Take()                   { return m_At < m_End ? *m_At++ : '\0'; }
+    size_t Tell() const             { return size_t(m_At - m_Head); }
+    bool   RestIsBlank()
+    {
+        while (m_At < m_End && (*m_At == ' ' || *m_At == '\t' || *m_At == '\n' || *m_At == '\r'))
+            ++m_At;
+        return m_At == m_End;
+    }
+
+    // Called by the parser's in-situ paths only, which a text of const bytes never takes.
+    Ch*    PutBegin()               { return m_Put = const_cast<Ch*>(m_At); }
+    void   Put(Ch c)                { *m_Put++ = c; }
+    size_t PutEnd(Ch* begin)        { return size_t(m_Put - begin); }
+    Ch*    Push(size_t count)       { Ch* begin = m_Put; m_Put += count; return begin; }
+    void   Pop(size_t count)        { m_Put -= count; }
+    void   Flush()                  {}
+
+private:
+    T* m_Head;
+    T* m_At;
+    T* m_End;
+    Ch* m_Put;
+};
+
+}
+
+// The parser works on a local copy of the stream inside a value and hands the copy back after
+// it, as for its own in-situ stream: a number's text then starts where the original still points.
+namespace rapidjson
+{
+template<class T>
+struct StreamTraits<BoundedStream<T>>
+{
+    enum { copyOptimization = 1 };
+};
+}
+
+namespace
+{
 // Runs the parser over one stream into the document (through Populate, which keeps the root).
 template<unsigned kParseFlags, class Stream>
 class ParseGenerator
@@ -54,7 +121,12 @@ public:
     {
         rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> reader(&m_Allocator);
         DepthLimitedHandler handler(document);
-        m_Result = reader.template Parse<kParseFlags>(m_Stream, handler);
+        m_Result = reader.template Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag>(
+            m_Stream, handler);
+        if (handler.WasNumberTooBig())
+            m_Result.Set(rapidjson::kParseErrorNumberTooBig, m_Result.Offset());
+        else if (!m_Result.IsError() && !m_Stream.RestIsBlank())
+            m_Result.Set(rapidjson::kParseErrorDocumentRootNotSingular, m_Stream.Tell());
         return !m_Result.IsError();
     }
     const rapidjson::ParseResult& GetResult() const { return m_Result; }
@@ -142,10 +214,15 @@ JSONRead::JSONRead(const char* text, TransferInstructionFlags flags, MemLabelId 
 {
     m_Flags = flags;
     m_MemLabel = label;
-    Parse(nullptr, text);
+    Parse(nullptr, text, std::strlen(text));
 }
 
 JSONRead::JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label, bool inPlace)
+    : JSONRead(text, std::strlen(text), flags, label, inPlace)
+{
+}
+
+JSONRead::JSONRead(const char* text, size_t length, TransferInstructionFlags flags, MemLabelId label)
     : m_Document(nullptr)
     , m_ParseErrorCode(0)
     , m_ParseErrorOffset(0)
@@ -155,7 +232,20 @@ JSONRead::JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label,
 {
     m_Flags = flags;
     m_MemLabel = label;
-    Parse(inPlace ? text : nullptr, text);
+    Parse(nullptr, text, length);
+}
+
+JSONRead::JSONRead(char* text, size_t length, TransferInstructionFlags flags, MemLabelId label, bool inPlace)
+    : m_Document(nullptr)
+    , m_ParseErrorCode(0)
+    , m_ParseErrorOffset(0)
+    , m_Levels(kMemTempAlloc)
+    , m_DidReadLastProperty(false)
+    , m_NameConversions(nullptr)
+{
+    m_Flags = flags;
+    m_MemLabel = label;
+    Parse(inPlace ? text : nullptr, text, length);
 }
 
 JSONRead::~JSONRead()
@@ -163,18 +253,18 @@ JSONRead::~JSONRead()
     TOLVA_DELETE(m_Document, kMemTempAlloc);
 }
 
-void JSONRead::Parse(char* text, const char* constText)
+void JSONRead::Parse(char* text, const char* constText, size_t length)
 {
     m_Document = TOLVA_NEW(JSONDocument, kMemTempAlloc)(&m_Allocator, 1024, &m_Allocator);
     rapidjson::ParseResult result;
     if (text != nullptr)
     {
-        rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(text);
+        BoundedStream<char> stream(text, length);
         result = ParseInto<rapidjson::kParseInsituFlag>(*m_Document, stream, m_Allocator);
     }
     else
     {
-        rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(constText);
+        BoundedStream<const char> stream(constText, length);
         result = ParseInto<rapidjson::kParseNoFlags>(*m_Document, stream, m_Allocator);
     }
     m_ParseErrorCode = int(result.Code());

@@ -18,7 +18,9 @@
 // taken from the array's elements in the order they are asked for, counted per array.
 //
 // Parsing: no comments, trailing commas or NaN literals; nothing but blanks, tabs, line feeds
-// and carriage returns may follow the root. Nesting deeper than kMaxNestingDepth is refused with
+// and carriage returns may follow the root (code 2 at the first other byte). Numbers are read
+// with full precision (the nearest double), so every double the writer wrote reads back bit for
+// bit. Nesting deeper than kMaxNestingDepth is refused with
 // code 16 (rapidjson::kParseErrorTermination), so hostile text cannot exhaust the stack. The
 // reader does not report parse errors itself: its caller checks GetParseErrorCode and the root
 // type.
@@ -34,6 +36,10 @@ public:
     JSONRead(const char* text, TransferInstructionFlags flags, MemLabelId label);
     // With inPlace the parser decodes strings into text itself, which must outlive the reader.
     JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label, bool inPlace);
+    // The same over exactly length bytes: a NUL byte among them is text like any other (refused
+    // outside strings), and nothing after them is read.
+    JSONRead(const char* text, size_t length, TransferInstructionFlags flags, MemLabelId label);
+    JSONRead(char* text, size_t length, TransferInstructionFlags flags, MemLabelId label, bool inPlace);
     ~JSONRead();
     JSONRead(const JSONRead&) = delete;
     JSONRead& operator=(const JSONRead&) = delete;
@@ -78,7 +84,7 @@ private:
     };
     enum { kContainerRefused = -2, kContainerNull = -1 };
 
-    void    Parse(char* text, const char* constText);
+    void    Parse(char* text, const char* constText, size_t length);
     const JSONNode* Find(const char* name);
     // Finds name and makes it the current node; false when it is absent.
     bool    BeginValue(const char* name, const char* typeName, TransferMetaFlags metaFlags);

@@ -362,6 +362,90 @@ TEST(JSONRead, ParseErrorsGiveTheirCodeAndOffset)
         }
 }
 
+TEST(JSONRead, TextOfAGivenLengthIsReadWholeAndOnlyBlanksMayFollowTheRoot)
+{
+    // code 2: the root is not alone; the offset is the first byte after it that is no blank.
+    struct Case { const char* text; size_t length; int code; size_t offset; };
+    const Case cases[] = {
+        {"{\"a\":1}\0garbage", 15, 2, 7},
+        {"123\0", 4, 2, 3},
+        {"{\"a\":1}\0", 8, 2, 7},
+        {"[1] \t\r\n\0", 8, 2, 7},
+        {"{\"a\":1} x", 9, 2, 8},
+        {"{\"a\":1} \t\r\n", 11, 0, 0},
+        {"{\"a\":1}garbage", 7, 0, 0},
+        {"123456", 3, 0, 0},
+        {"{\"a\":\"x\0y\"}", 11, 11, 7},
+        {"", 0, 1, 0},
+        {" \0", 2, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool inPlace : {false, true})
+        {
+            std::vector<char> buffer(c.text, c.text + c.length);
+            buffer.push_back('\0');
+            JSONRead reader(buffer.data(), c.length, kCopyTransfer, kMemDefault, inPlace);
+            EXPECT_EQ(c.code, reader.GetParseErrorCode()) << c.text << " in place " << inPlace;
+            EXPECT_EQ(c.offset, reader.GetParseErrorOffset()) << c.text << " in place " << inPlace;
+        }
+        JSONRead reader(c.text, c.length, kCopyTransfer, kMemDefault);
+        EXPECT_EQ(c.code, reader.GetParseErrorCode()) << c.text;
+    }
+    // Text after the length is never looked at, even without a NUL behind it.
+    const char unterminated[] = {'[', '7', ']', '[', '[', '['};
+    JSONRead reader(unterminated, 3, kCopyTransfer, kMemDefault);
+    EXPECT_EQ(0, reader.GetParseErrorCode());
+    EXPECT_EQ(rapidjson::kArrayType, reader.GetRootType());
+}
+
+TEST(JSONRead, NumbersReadTheSameCopiedAndInPlace)
+{
+    // Numbers of every kind beside strings and other numbers, so that a number's text is taken
+    // from where it starts, not from where the parser stands after it.
+    const char* const text = "{\"i\":-42,\"s\":\"ab\",\"u\":4294967295,\"l\":-9223372036854775808,"
+                             "\"ul\":18446744073709551615,\"d\":0.5e1,\"big\":18446744073709551616,\"t\":[7,8.25]}";
+    for (bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace ? "in place" : "copied");
+        TolvaStr buffer = text;
+        JSONRead reader(&buffer[0], buffer.size(), kCopyTransfer, kMemDefault, inPlace);
+        ASSERT_EQ(0, reader.GetParseErrorCode());
+        int32_t i = 0;
+        uint32_t u = 0;
+        int64_t l = 0;
+        uint64_t ul = 0;
+        double d = 0, big = 0;
+        TolvaStr str;
+        std::vector<double> t;
+        reader.Transfer(i, "i");
+        reader.Transfer(str, "s");
+        reader.Transfer(u, "u");
+        reader.Transfer(l, "l");
+        reader.Transfer(ul, "ul");
+        reader.Transfer(d, "d");
+        reader.Transfer(big, "big");
+        reader.Transfer(t, "t");
+        EXPECT_EQ(-42, i);
+        EXPECT_EQ("ab", str);
+        EXPECT_EQ(4294967295u, u);
+        EXPECT_EQ(std::numeric_limits<int64_t>::min(), l);
+        EXPECT_EQ(std::numeric_limits<uint64_t>::max(), ul);
+        EXPECT_EQ(5.0, d);
+        EXPECT_EQ(18446744073709551616.0, big);
+        EXPECT_EQ((std::vector<double>{7.0, 8.25}), t);
+    }
+}
+
+TEST(JSONRead, NULTerminatedTextRefusesTextAfterTheRoot)
+{
+    for (const char* text : {"{\"a\":1} x", "[1][2]", "1 2"})
+    {
+        JSONRead reader(text, kCopyTransfer, kMemDefault);
+        EXPECT_EQ(2, reader.GetParseErrorCode()) << text;
+    }
+}
+
 TEST(JSONRead, DeepNestingIsRefusedWithoutExhaustingTheStack)
 {
     const TolvaStr deep(1000000, '[');

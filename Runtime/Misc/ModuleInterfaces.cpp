@@ -23,7 +23,6 @@ IUmbra* gUmbra = nullptr;
 IClusterRenderer* gClusterRenderer = nullptr;
 INetwork* gNetwork = nullptr;
 IParticleSystem* gParticleSystem = nullptr;
-IVRDevice* gVRDevice = nullptr;
 
 PlayerPause gVRPauseState = kPlayerRunning;
 
@@ -93,8 +92,6 @@ INetwork* GetINetwork() { return gNetwork; }
 void SetINetwork(INetwork* network) { gNetwork = network; }
 IParticleSystem* GetIParticleSystem() { return gParticleSystem; }
 void SetIParticleSystem(IParticleSystem* particles) { gParticleSystem = particles; }
-IVRDevice* GetIVRDevice() { return gVRDevice; }
-void SetIVRDevice(IVRDevice* device) { gVRDevice = device; }
 
 bool IRaycast::IntersectAny(const Ray& ray, float distance, const AABB* boxes, int count)
 {
@@ -121,7 +118,7 @@ MinMaxAABB IRaycast::ComputeBatchAABB(const dynamic_array<BatchedRaycast>& batch
 
 PlayerPause GetVRPlayerPauseState(PlayerPause requested)
 {
-    IVRDevice* device = gVRDevice;
+    IVRDevice* device = GetIVRDevice();
     if (device == nullptr || !device->IsActive() || !device->TakesPartInPausing())
         return requested;
     if (device->HasFocus())
@@ -137,7 +134,7 @@ PlayerPause GetVRPlayerPauseState(PlayerPause requested)
 
 void VRMainLoopProcess()
 {
-    IVRDevice* device = gVRDevice;
+    IVRDevice* device = GetIVRDevice();
     if (device != nullptr && device->IsActive() && device->ShouldQuit())
         SetShouldQuit(true);
 }

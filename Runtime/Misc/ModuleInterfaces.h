@@ -5,6 +5,7 @@
 // callback stores null. Every user calls the getter and handles null (the module is stripped or
 // not set up yet). Main thread only, during module set-up and clean-up; no locking.
 
+#include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
@@ -76,23 +77,6 @@ class IApplication
 public:
     virtual ~IApplication() {}
     virtual bool IsAudioPaused() = 0;               // audio stays paused while the player runs
-};
-
-// The head-mounted display.
-class IVRDevice
-{
-public:
-    virtual ~IVRDevice() {}
-    virtual bool IsActive() = 0;                    // a headset is in use
-    virtual bool TakesPartInPausing() = 0;          // its focus decides the player's pause
-    virtual bool HasFocus() = 0;                    // the user wears and looks at the headset
-    virtual void WaitForFocus() = 0;                // the idle wait while the headset has no focus
-    virtual bool ShouldQuit() = 0;                  // the headset's runtime asks the player to quit
-    virtual bool PacesFrames() = 0;                 // the headset times the frames itself
-    virtual bool KeepsRunningInBackground() = 0;    // run-in-background is always on
-    virtual bool ShowsOwnStartupScene() = 0;        // shows a start-up scene of its own
-    virtual void ShowStartupScene() = 0;
-    virtual void SetPaused(bool paused) = 0;        // the player paused or resumed
 };
 
 // The frame-hold queries of cluster rendering: true when the frame may go ahead.
@@ -186,8 +170,6 @@ INetwork*    GetINetwork();
 void         SetINetwork(INetwork* network);
 IParticleSystem* GetIParticleSystem();
 void         SetIParticleSystem(IParticleSystem* particles);
-IVRDevice*   GetIVRDevice();
-void         SetIVRDevice(IVRDevice* device);
 
 // The pause state to use for a requested one while a headset takes part in pausing: 0 while it
 // has focus; without focus the last non-zero request, after the headset's idle wait. Unchanged

@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -54,7 +54,6 @@ const int kDontSaveHideFlag = 4;    // the hide-flag bit the clean-up passes tes
 
 bool gGraphicsInitialized = false;
 bool gGraphicsInitializeDone = false;
-GfxDeviceRenderer gRendererChoice = kGfxRendererNull;
 
 // Deletes, on a fresh list of live objects, every one the filter keeps.
 template <typename Filter>
@@ -175,7 +174,7 @@ bool PlayerInitEngineGraphics(int unused)
 
 void SetGfxDeviceRendererChoice(int renderer)
 {
-    gRendererChoice = static_cast<GfxDeviceRenderer>(renderer);
+    ForceGfxDeviceRenderer(renderer);
 }
 
 bool InitializeEngineGraphics(int)
@@ -183,7 +182,7 @@ bool InitializeEngineGraphics(int)
     if (gGraphicsInitializeDone)
         return true;
     printf_console("Initialize engine version: %s\n", TOLVA_ENGINE_VERSION);
-    if (!CreateGfxDevice(gRendererChoice))
+    if (IsGfxDevice() || InitializeGfxDevice(0) == nullptr)
         return false;
     CreateJobSystem();
     Object::CallPostInitializeClass();

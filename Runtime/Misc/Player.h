@@ -25,13 +25,14 @@ void RegisterBuiltinResourceFiles(const TolvaStr& dataFolder);
 // The services, classes and modules, the screen manager (of the registered factory) and the
 // display table; always true.
 bool InitializeEngineNoGraphics();
-// Once per process (a later call returns true at once): the version line, the graphics device of
-// the renderer kind chosen (SetGfxDeviceRendererChoice), the job queue "Tolva Job System", the
+// Once per process (a later call returns true at once): the version line, the graphics device
+// device selection makes (false when a device exists already or none can be made), the job queue "Tolva Job System", the
 // class post-initialisation, then the graphics-initialised callbacks.
 bool InitializeEngineGraphics(int unused);
 // Whether InitializeEngineGraphics completed and CleanupEngine has not undone it.
 bool IsGraphicsInitialized();
-// The renderer kind the next device is made for (GfxDeviceRenderer; batch mode forces the null device).
+// Forces the renderer kind device selection tries first (GfxDeviceRenderer; batch mode forces the
+// null device).
 void SetGfxDeviceRendererChoice(int renderer);
 
 // Asks the scripts: sets the quit request and tells them the player quits; false when a script

@@ -179,7 +179,7 @@ void PlayerEndOfFrame()
     ProfilerAutoSample sample(&gPlayerEndOfFrameMarker);
     GfxDevice* device = GetGfxDevicePointer();
     if (device != nullptr)
-        device->BeginProfileEvent(gPlayerEndOfFrameMarker);
+        device->BeginProfileEvent(gPlayerEndOfFrameMarker.name);
     RunDelayedCalls(kDelayedCallEndOfFrame);
     Call(gPlayerLoopCallbacks.VREndOfFrame);
     if (device != nullptr)
@@ -397,7 +397,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
 
     if (profiled && device != nullptr)
     {
-        device->EndFrameStats();
+        device->EndClientFrameStats();
         device->SynchronizeStats();
     }
     GetMemoryManager().FrameMaintenance(false);

@@ -1,11 +1,10 @@
 #include "Runtime/Misc/Screenshot.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_opengl.h>
 #include <png.h>
 
 #include <algorithm>
@@ -20,28 +19,19 @@ namespace
 TolvaStr gPendingPath;
 int gPendingSuperSize = 0;
 
-bool ReadbackCurrentGLContext(int x, int y, int width, int height, ImageReference& target)
+// The current device's back buffer: a tightly packed RGBA32 image is filled in place, any other
+// through the device's image read-back. False without a device or when it wrote nothing.
+bool ReadbackGfxDevice(int x, int y, int width, int height, ImageReference& target)
 {
-    if (SDL_GL_GetCurrentContext() == nullptr || target.GetFormat() != kTexFormatRGBA32)
+    if (!IsGfxDevice())
         return false;
-    typedef void (*ReadPixelsFunction)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
-    typedef void (*PixelStoreFunction)(GLenum, GLint);
-    typedef GLenum (*GetErrorFunction)();
-    ReadPixelsFunction readPixels = reinterpret_cast<ReadPixelsFunction>(SDL_GL_GetProcAddress("glReadPixels"));
-    PixelStoreFunction pixelStore = reinterpret_cast<PixelStoreFunction>(SDL_GL_GetProcAddress("glPixelStorei"));
-    GetErrorFunction getError = reinterpret_cast<GetErrorFunction>(SDL_GL_GetProcAddress("glGetError"));
-    if (readPixels == nullptr || pixelStore == nullptr || getError == nullptr)
-        return false;
-    while (getError() != GL_NO_ERROR)
-    {
-    }
-    pixelStore(GL_PACK_ALIGNMENT, 1);
-    for (int row = 0; row < height; ++row)
-        readPixels(x, y + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, target.GetImageData() + static_cast<size_t>(row) * target.GetRowBytes());
-    return getError() == GL_NO_ERROR;
+    GfxDevice& device = GetGfxDevice();
+    if (target.GetFormat() == kTexFormatRGBA32 && target.GetRowBytes() == width * 4)
+        return device.CaptureScreenshot(x, y, width, height, target.GetImageData());
+    return device.ReadbackImage(target, x, y, width, height, 0, 0);
 }
 
-ScreenReadbackFunction gReadback = &ReadbackCurrentGLContext;
+ScreenReadbackFunction gReadback = &ReadbackGfxDevice;
 
 void AppendPNGBytes(png_structp png, png_bytep data, png_size_t length)
 {
@@ -73,7 +63,7 @@ bool WriteScreenshotFile(const TolvaStr& path, const std::vector<uint8_t>& bytes
 
 void SetScreenReadback(ScreenReadbackFunction readback)
 {
-    gReadback = readback != nullptr ? readback : &ReadbackCurrentGLContext;
+    gReadback = readback != nullptr ? readback : &ReadbackGfxDevice;
 }
 
 void QueueScreenshot(const TolvaStr& path, int superSize)
@@ -127,13 +117,16 @@ Image* CaptureScreenshotImage(int superSize)
         delete result;
         return nullptr;
     }
-    std::memset(result->GetImageData(), 0, static_cast<size_t>(result->GetRowBytes()) * result->GetHeight());
     for (int y = 0; y < superSize; ++y)
     {
         for (int x = 0; x < superSize; ++x)
         {
-            if (gReadback(0, 0, width, height, tile))
-                InterleaveScreenshotTile(tile, superSize, x, y, *result);
+            if (!gReadback(0, 0, width, height, tile))
+            {
+                delete result;
+                return nullptr;
+            }
+            InterleaveScreenshotTile(tile, superSize, x, y, *result);
         }
     }
     return result;

@@ -13,7 +13,7 @@
 // Reads the screen rectangle (origin bottom left) into an RGBA32 image of its size, rows bottom
 // up; false when nothing can be read.
 typedef bool (*ScreenReadbackFunction)(int x, int y, int width, int height, ImageReference& target);
-// Replaces the read-back (null: the current OpenGL context's back buffer).
+// Replaces the read-back (null: the current graphics device's CaptureScreenshot or ReadbackImage).
 void    SetScreenReadback(ScreenReadbackFunction readback);
 
 // Records the request (path made absolute, factor clamped to 0 .. 16); a later one replaces it.
@@ -22,7 +22,7 @@ bool    IsScreenshotPending();
 // The player loop's end-of-frame step: captures and stores a pending request and clears it.
 void    CaptureScreenshotAtEndOfFrame();
 // The screen at the screen manager's size, f times larger for a factor f of 2 or more; null
-// when the read-back fails.
+// when any read-back fails.
 Image*  CaptureScreenshotImage(int superSize);
 // Writes the image as a 24-bit PNG file; refuses a symbolic link or a folder at the path.
 bool    StoreScreenshot(const ImageReference& image, const TolvaStr& path);

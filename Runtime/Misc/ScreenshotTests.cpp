@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Screenshot.h"
 
+#include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include <gtest/gtest.h>
@@ -154,4 +155,64 @@ TEST_F(ScreenshotTest, FailuresWriteNothingAndClearTheRequest)
     EXPECT_EQ(stat(m_Folder.c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_TRUE(StoreScreenshot(image, (m_Folder + "/ok.png").c_str()));
+}
+
+namespace
+{
+// A device whose back buffer is one colour; it records the rectangle it was asked for.
+class SolidBackBufferDevice : public GfxNullDevice
+{
+public:
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override
+    {
+        asked = {left, bottom, width, height};
+        for (int i = 0; i < width * height; ++i)
+        {
+            rgba32[i * 4 + 0] = 9;
+            rgba32[i * 4 + 1] = 8;
+            rgba32[i * 4 + 2] = 7;
+            rgba32[i * 4 + 3] = 255;
+        }
+        return true;
+    }
+    std::vector<int> asked;
+};
+
+class DeviceReadbackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetScreenManager(new FixedScreen());
+        SetScreenReadback(nullptr);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        DestroyScreenManager();
+    }
+};
+}
+
+TEST_F(DeviceReadbackTest, TheDefaultReadBackCapturesThroughTheCurrentDevice)
+{
+    SolidBackBufferDevice device;
+    SetGfxDevice(&device);
+    Image* image = CaptureScreenshotImage(1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ((std::vector<int>{0, 0, 4, 3}), device.asked);
+    const uint8_t* last = image->GetImageData() + 2 * image->GetRowBytes() + 3 * 4;
+    EXPECT_EQ(9, last[0]);
+    EXPECT_EQ(7, last[2]);
+    delete image;
+}
+
+TEST_F(DeviceReadbackTest, TheNullDeviceAndNoDeviceGiveNoScreenshot)
+{
+    GfxNullDevice device;
+    SetGfxDevice(&device);
+    EXPECT_EQ(CaptureScreenshotImage(1), nullptr);
+    EXPECT_EQ(CaptureScreenshotImage(2), nullptr);
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(CaptureScreenshotImage(1), nullptr);
 }

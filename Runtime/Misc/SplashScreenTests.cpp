@@ -13,7 +13,7 @@ class RecordingDevice : public GfxNullDevice
 {
 public:
     bool IsValidState() override { return valid; }
-    void BeginFrame() override { GfxDevice::BeginFrame(); ++frames; }
+    void BeginFrame() override { GfxNullDevice::BeginFrame(); ++frames; }
     void PresentFrame() override { presentedInsideFrame |= IsInsideFrame(); ++presents; }
     bool valid = true;
     int frames = 0;

@@ -12,30 +12,30 @@ Mutex& PoolLock()
     return lock;
 }
 
-dynamic_array<TimerQuery*>& Pool()
+dynamic_array<GfxTimerQuery*>& Pool()
 {
-    static dynamic_array<TimerQuery*> pool(kMemProfiler);
+    static dynamic_array<GfxTimerQuery*> pool(kMemProfiler);
     return pool;
 }
 }
 
-TimerQuery* TakeGPUTimerQuery()
+GfxTimerQuery* TakeGPUTimerQuery()
 {
     {
         Mutex::AutoLock lock(PoolLock());
-        dynamic_array<TimerQuery*>& pool = Pool();
+        dynamic_array<GfxTimerQuery*>& pool = Pool();
         if (!pool.empty())
         {
-            TimerQuery* query = pool.back();
+            GfxTimerQuery* query = pool.back();
             pool.pop_back();
             return query;
         }
     }
     ProfilerGPUDevice* device = GetProfilerGPUDevice();
-    return device != nullptr ? device->NewTimerQuery() : nullptr;
+    return device != nullptr ? device->CreateTimerQuery() : nullptr;
 }
 
-void ReturnGPUTimerQuery(TimerQuery* query)
+void ReturnGPUTimerQuery(GfxTimerQuery* query)
 {
     if (query == nullptr)
         return;
@@ -46,14 +46,14 @@ void ReturnGPUTimerQuery(TimerQuery* query)
 void DestroyGPUTimerQueries()
 {
     Mutex::AutoLock lock(PoolLock());
-    dynamic_array<TimerQuery*>& pool = Pool();
+    dynamic_array<GfxTimerQuery*>& pool = Pool();
     ProfilerGPUDevice* device = GetProfilerGPUDevice();
     if (device != nullptr)
     {
-        for (TimerQuery* query : pool)
-            device->FreeTimerQuery(query);
+        for (GfxTimerQuery* query : pool)
+            device->DeleteTimerQuery(query);
     }
-    dynamic_array<TimerQuery*> empty(kMemProfiler);
+    dynamic_array<GfxTimerQuery*> empty(kMemProfiler);
     pool.swap(empty);
 }
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-class FakeTimerQuery : public TimerQuery
+class FakeTimerQuery : public GfxTimerQuery
 {
 public:
     void Issue() override { issued++; }
@@ -19,19 +19,19 @@ class FakeDevice : public ProfilerGPUDevice
 {
 public:
     bool HasTimerQueries() const override { return true; }
-    TimerQuery* NewTimerQuery() override
+    GfxTimerQuery* CreateTimerQuery() override
     {
         live.push_back(new FakeTimerQuery());
         return live.back();
     }
-    void FreeTimerQuery(TimerQuery* query) override
+    void DeleteTimerQuery(GfxTimerQuery* query) override
     {
         freed++;
         delete query;
     }
-    void StartTimerQueries() override {}
-    void StopTimerQueries() override {}
-    void SendProfilerCommand(GfxProfilerCommand, int) override {}
+    void BeginTimerQueries() override {}
+    void EndTimerQueries() override {}
+    void ProfileControl(GfxProfilerCommand, int) override {}
 
     std::vector<FakeTimerQuery*> live;
     int freed = 0;

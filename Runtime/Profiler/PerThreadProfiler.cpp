@@ -367,7 +367,7 @@ void PerThreadProfiler::TakeGPUTimePoint(int gpuSection)
 {
     if (!m_GPUProfiling || m_Stack.empty())
         return;
-    TimerQuery* query = TakeGPUTimerQuery();
+    GfxTimerQuery* query = TakeGPUTimerQuery();
     if (query == nullptr)
         return;
     query->Issue();

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <map>
 
-class TimerQuery;
+class GfxTimerQuery;
 
 struct ProfilerSample
 {
@@ -28,7 +28,7 @@ struct ProfilerSample
 struct ProfilerGPUSample
 {
     int32_t sampleIndex;     // the innermost open sample when the point was taken
-    TimerQuery* timerQuery;  // owned while in the list
+    GfxTimerQuery* timerQuery;  // owned while in the list
     int32_t elapsedTimeUS;   // -1 until measured
     int32_t gpuSection;      // the section the rendering code had set
 };

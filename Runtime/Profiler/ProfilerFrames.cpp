@@ -28,7 +28,7 @@ uint64_t TicksToMicroseconds(uint64_t ticks)
 void SendDeviceCommand(GfxProfilerCommand kind, int value)
 {
     if (ProfilerGPUDevice* device = GetProfilerGPUDevice())
-        device->SendProfilerCommand(kind, value);
+        device->ProfileControl(kind, value);
 }
 
 // The device when it can take GPU time points, else null.
@@ -150,7 +150,7 @@ bool ProfilerFrameCycle::BeginFrame(uint32_t mask)
     ProfilerGPUDevice* device = MeasuringDevice();
     m_GPUQueriesActive = m_FrameEnabled && (m_RequestedMode & kProfilerGPU) != 0 && device != nullptr;
     if (m_GPUQueriesActive)
-        device->StartTimerQueries();
+        device->BeginTimerQueries();
     m_InFrame = true;
     return m_InFrame;
 }
@@ -218,7 +218,7 @@ void ProfilerFrameCycle::EndFrame(uint32_t mask)
     {
         gpu_time_sample();
         if (ProfilerGPUDevice* device = GetProfilerGPUDevice())
-            device->StopTimerQueries();
+            device->EndTimerQueries();
         m_GPUQueriesActive = false;
     }
     PauseSampling(mask);

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 // A GPU timer query: a point in the device's command stream.
-class TimerQuery
+class GfxTimerQuery
 {
 public:
-    virtual ~TimerQuery() {}
+    virtual ~GfxTimerQuery() {}
 
     // Puts the query at the current point of the command stream.
     virtual void Issue() = 0;
@@ -38,17 +38,17 @@ public:
 
     // Whether the device can issue timer queries.
     virtual bool HasTimerQueries() const = 0;
-    // A new timer query, owned by the caller until FreeTimerQuery; null when unsupported.
-    virtual TimerQuery* NewTimerQuery() = 0;
-    // Destroys a query made by NewTimerQuery.
-    virtual void FreeTimerQuery(TimerQuery* query) = 0;
+    // A new timer query, owned by the caller until DeleteTimerQuery; null when unsupported.
+    virtual GfxTimerQuery* CreateTimerQuery() = 0;
+    // Destroys a query made by CreateTimerQuery.
+    virtual void DeleteTimerQuery(GfxTimerQuery* query) = 0;
     // Opens the device's timer queries for one frame.
-    virtual void StartTimerQueries() = 0;
+    virtual void BeginTimerQueries() = 0;
     // Closes them at the end of the frame.
-    virtual void StopTimerQueries() = 0;
+    virtual void EndTimerQueries() = 0;
     // A device rendering on the calling thread ignores it; a threaded one replays it on its
     // render thread.
-    virtual void SendProfilerCommand(GfxProfilerCommand kind, int value) = 0;
+    virtual void ProfileControl(GfxProfilerCommand kind, int value) = 0;
 };
 
 // The device the profiler measures with; null when there is none.

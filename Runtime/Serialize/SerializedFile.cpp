@@ -114,6 +114,28 @@ size_t MinimumExternalSize(uint32_t version)
     return version == 5 ? 21 : 22;
 }
 
+// A stored tree describes one class: its first node is the root (level 0) and no other node is.
+bool HasOneRoot(const TypeTree& tree)
+{
+    if (tree.NodeCount() == 0 || tree.GetNode(0).m_Level != 0)
+        return false;
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+        if (tree.GetNode(i).m_Level == 0)
+            return false;
+    return true;
+}
+
+// Whether two objects of the table share a local identifier (in any order).
+bool HoldsAnIdentifierTwice(const dynamic_array<SerializedObjectEntry>& objects)
+{
+    dynamic_array<int64_t> identifiers(kMemTempAlloc);
+    identifiers.reserve(objects.size());
+    for (const SerializedObjectEntry& object : objects)
+        identifiers.push_back(object.localIdentifierInFile);
+    std::sort(identifiers.begin(), identifiers.end());
+    return std::adjacent_find(identifiers.begin(), identifiers.end()) != identifiers.end();
+}
+
 // The class a legacy built-in script stands for, or 0.
 int16_t ClassIDForLegacyBuiltinScript(const ExternalFileReference& external, int64_t identifier)
 {
@@ -268,7 +290,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
         if (version < 13 || m_EnableTypeTree)
         {
             std::unique_ptr<TypeTree> tree(new TypeTree(kMemTypeTree));
-            if (!ReadTypeTree(*tree, cursor.Position(), cursor.End(), int(version), cursor.Swap()))
+            if (!ReadTypeTree(*tree, cursor.Position(), cursor.End(), int(version), cursor.Swap()) || !HasOneRoot(*tree))
                 return false;
             entry.typeTree = std::move(tree);
         }
@@ -303,6 +325,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
         entry.byteStart = uint32_t(start);
         m_Objects.push_back(entry);
     }
+
+    if (HoldsAnIdentifierTwice(m_Objects))
+        return false;
 
     if (objectCount > 0 && !m_EnableTypeTree && (m_Options & kBuiltinResourcesFileOption) == 0 && !EngineVersionMatches(engineVersion))
     {

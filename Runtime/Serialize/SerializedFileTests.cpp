@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -268,6 +269,45 @@ const CorruptCase kCorruptCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SerializedFileCorrupt, ::testing::ValuesIn(kCorruptCases),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+
+// Files whose tables are well-formed bytes but describe no sound file: refused as unreadable,
+// so that no object of them is ever read.
+struct MalformedCase
+{
+    const char* name;
+    uint32_t version;
+    std::function<void(W::File&)> change;
+    int expected;
+};
+
+class SerializedFileMalformed : public LogCapture, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(SerializedFileMalformed, IsRefusedAtOpen)
+{
+    const MalformedCase& malformed = GetParam();
+    W::File file = SampleFile(malformed.version, false);
+    malformed.change(file);
+    OpenedFile opened;
+    Open(opened, W::Write(file));
+    EXPECT_EQ(malformed.expected, opened.result);
+}
+
+const MalformedCase kMalformedCases[] = {
+    {"UnchangedOpens", 15, [](W::File&) {}, 0},
+    {"TreeWithoutNodes", 15, [](W::File& f) { f.types[0].tree.clear(); }, -1},
+    {"TreeWithoutNodesFlatFormTen", 10, [](W::File& f) { f.types[0].tree.clear(); }, -1},
+    {"TreeWithoutNodesFlatFormTwelve", 12, [](W::File& f) { f.types[0].tree.clear(); }, -1},
+    {"ScriptTreeWithoutNodes", 15, [](W::File& f) { f.types[1].tree.clear(); }, -1},
+    {"TreeRootBelowLevelZero", 15, [](W::File& f) { for (W::TreeNode& n : f.types[0].tree) ++n.level; }, -1},
+    {"TreeWithASecondRoot", 15, [](W::File& f) { f.types[0].tree[2].level = 0; }, -1},
+    {"DuplicateIdentifiers", 15, [](W::File& f) { f.objects[1].localIdentifierInFile = f.objects[0].localIdentifierInFile; }, -1},
+    {"DuplicateIdentifiersShortForm", 11, [](W::File& f) { f.objects[2].localIdentifierInFile = f.objects[1].localIdentifierInFile; }, -1},
+    {"DuplicateIdentifiersApart", 15, [](W::File& f) { std::swap(f.objects[0], f.objects[1]); f.objects[2].localIdentifierInFile = f.objects[0].localIdentifierInFile; }, -1},
+    {"DuplicateIdentifiersOldFormat", 8, [](W::File& f) { f.objects[1].localIdentifierInFile = -3; }, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SerializedFileMalformed, ::testing::ValuesIn(kMalformedCases),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 class SerializedFileChecks : public LogCapture {};
 

@@ -48,7 +48,7 @@ public:
     explicit ParsedScriptObjectJSON(const TolvaStr& text) : m_Text(text), m_Reader(nullptr)
     {
         m_Text.push_back('\0');
-        JSONRead* reader = TOLVA_NEW(JSONRead, kMemTempAlloc)(&m_Text[0], kCopyTransfer, kMemDefault, true);
+        JSONRead* reader = TOLVA_NEW(JSONRead, kMemTempAlloc)(&m_Text[0], text.size(), kCopyTransfer, kMemDefault, true);
         if (reader->GetParseErrorCode() != 0)
             m_Error = Format("JSON parse error: %s", GetJSONParseErrorMessage(reader->GetParseErrorCode()));
         else if (reader->GetRootType() != rapidjson::kObjectType)

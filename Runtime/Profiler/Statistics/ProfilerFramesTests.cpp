@@ -1,6 +1,6 @@
 #include "Runtime/Profiler/ProfilerFrames.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Logging/TestFixtures/TempFiles.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Profiler/ProfilerConnectionServices.h"
@@ -307,7 +307,7 @@ TEST_F(ProfilerFramesTest, LogThatCannotBeOpenedIsReported)
 
 // --- other threads: a threaded device replays the profiler commands on its render thread ---
 
-class FakeThreadedDevice : public GfxDevice
+class FakeThreadedDevice : public GfxNullDevice
 {
 public:
     FakeThreadedDevice() { m_Thread.Run(RenderThread, this); }
@@ -320,11 +320,11 @@ public:
         m_Changed.notify_all();
         m_Thread.WaitForExit();
     }
-    TimerQuery* NewTimerQuery() override { return nullptr; }
-    void FreeTimerQuery(TimerQuery*) override {}
-    void StartTimerQueries() override {}
-    void StopTimerQueries() override {}
-    void SendProfilerCommand(GfxProfilerCommand kind, int value) override
+    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
+    void DeleteTimerQuery(GfxTimerQuery*) override {}
+    void BeginTimerQueries() override {}
+    void EndTimerQueries() override {}
+    void ProfileControl(GfxProfilerCommand kind, int value) override
     {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
@@ -434,7 +434,7 @@ TEST_F(ProfilerFramesTest, RenderThreadSamplesJoinTheFrameTheyBelongTo)
 namespace
 {
 // Timer queries whose elapsed times are scripted in the order the queries were made.
-class ScriptedTimerQuery : public TimerQuery
+class ScriptedTimerQuery : public GfxTimerQuery
 {
 public:
     explicit ScriptedTimerQuery(int64_t elapsed) : m_Elapsed(elapsed) {}
@@ -445,19 +445,19 @@ private:
     int64_t m_Elapsed;
 };
 
-class ScriptedTimerDevice : public GfxDevice
+class ScriptedTimerDevice : public GfxNullDevice
 {
 public:
-    TimerQuery* NewTimerQuery() override
+    GfxTimerQuery* CreateTimerQuery() override
     {
         const int64_t elapsed = made < times.size() ? times[made] : 0;
         made++;
         return new ScriptedTimerQuery(elapsed);
     }
-    void FreeTimerQuery(TimerQuery* query) override { delete query; }
-    void StartTimerQueries() override { started++; }
-    void StopTimerQueries() override { stopped++; }
-    void SendProfilerCommand(GfxProfilerCommand, int) override {}
+    void DeleteTimerQuery(GfxTimerQuery* query) override { delete query; }
+    void BeginTimerQueries() override { started++; }
+    void EndTimerQueries() override { stopped++; }
+    void ProfileControl(GfxProfilerCommand, int) override {}
 
     std::vector<int64_t> times;
     size_t made = 0;

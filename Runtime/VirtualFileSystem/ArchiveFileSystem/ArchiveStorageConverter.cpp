@@ -58,10 +58,16 @@ int ArchiveStorageConverter::Feed(const void* bytes, uint32_t count)
     const uint8_t* input = static_cast<const uint8_t*>(bytes);
     if (!m_Threaded)
     {
+        // A failed pass is not tried again (nor its errors logged again).
+        if (m_Failed.load())
+            return kArchiveConversionFailed;
         if (count > 0 && m_InputBuffer->Write(m_BytesFed, count, input) < count)
             return kArchiveConversionFailed;
         m_BytesFed += count;
-        return RunPass();
+        const int result = RunPass();
+        if (result == kArchiveConversionFailed)
+            m_Failed.store(true);
+        return result;
     }
     if (m_Failed.load())
         return kArchiveConversionFailed;

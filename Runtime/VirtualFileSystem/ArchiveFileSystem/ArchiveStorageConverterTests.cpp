@@ -341,3 +341,98 @@ TEST_F(ArchiveStorageConverterTest, AfterAWorkerFailedEveryFeedIsRefused)
     EXPECT_EQ(kArchiveConversionFailed, converter.Feed(notAnArchive.data(), 16));
     EXPECT_FALSE(converter.End(nullptr));
 }
+
+namespace
+{
+void PutBigEndian(Bytes& bytes, size_t at, uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+// A current-layout header and blocks info of no blocks and no nodes, the area padded to
+// areaSize bytes, declaring a whole-file size of declaredSize.
+Bytes EmptyArchiveDeclaring(uint64_t declaredSize, uint32_t areaSize)
+{
+    ArchiveStorageHeader header;
+    header.flags = kHeaderDirectoryWithBlocks;
+    header.compressedBlocksInfoSize = header.uncompressedBlocksInfoSize = areaSize;
+    header.size = declaredSize;
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    SerializeArchiveHeader(header, out);
+    dynamic_array<uint8_t> area(kMemTempAlloc);
+    SerializeArchiveBlocksInfo(BlocksInfo(), ArchiveNodeList(), area);
+    Bytes bytes(out.begin(), out.end());
+    bytes.insert(bytes.end(), area.begin(), area.end());
+    bytes.resize(out.size() + areaSize, 0);
+    return bytes;
+}
+}
+
+// The current-layout fixture keeps its blocks info after a 46-byte header: the size field at 26,
+// the block table 20 bytes into the area, 10 bytes a block.
+TEST_F(ArchiveStorageConverterTest, AHeaderWhoseSizeCannotHoldItsTablesAndBlocksFailsThePass)
+{
+    const ArchiveFixtureFiles files = SomeFiles();
+    const Bytes good = WriteArchive(files, Lz4Blocks());
+    const size_t kSizeField = 26;
+    const size_t kFirstBlock = 46 + 20;
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        bool converts;
+    };
+    Bytes belowTables = good, belowBlocks = good, hugeBlock = good;
+    PutBigEndian(belowTables, kSizeField, 73, 8);
+    // An uncompressed area is read at its decoded size: a smaller stored size does not shrink it.
+    Bytes storedSmaller = EmptyArchiveDeclaring(73, 146);
+    PutBigEndian(storedSmaller, 34, 18, 4);
+    PutBigEndian(belowBlocks, kSizeField, good.size() - 1, 8);
+    PutBigEndian(hugeBlock, kFirstBlock + 4, 0xFFFFFE80u, 4);
+    const Case cases[] = {
+        {"intact", good, true},
+        {"size below the blocks info", belowTables, false},
+        {"size one byte short of the blocks", belowBlocks, false},
+        {"a stored block size beyond the archive", hugeBlock, false},
+        {"no blocks, the size below the blocks info", EmptyArchiveDeclaring(73, 146), false},
+        {"no blocks, the size covering the blocks info", EmptyArchiveDeclaring(46 + 146, 146), true},
+        {"no blocks, a stored size that leaves the uncompressed area out of the size", storedSmaller, false},
+    };
+    for (const Case& test : cases)
+    {
+        for (uint32_t type : {uint32_t(kCompressionLz4), uint32_t(kCompressionNone)})
+        {
+            SCOPED_TRACE(std::string(test.name) + (type == kCompressionNone ? ", re-encoded" : ", copied"));
+            s_Console.clear();
+            const TolvaStr output = m_Folder.Path("checked.tolva3d");
+            DeleteFileIfExists(output.c_str(), false);
+            OutputListener listener(output, type);
+            ArchiveStorageConverter converter(&listener, false);
+            const int fed = FeedAll(converter, test.bytes, 7);
+            const bool ended = converter.End(nullptr);
+            EXPECT_EQ(test.converts, ended);
+            if (!test.converts)
+            {
+                EXPECT_EQ(kArchiveConversionFailed, fed);
+                EXPECT_EQ(0, listener.m_HeaderCalls) << "refused before the output is chosen";
+                EXPECT_EQ(1u, ConsoleLinesContaining("declares a size of"));
+                EXPECT_NE(0, access(output.c_str(), F_OK));
+                continue;
+            }
+            ReaderHolder reader;
+            ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(output.c_str()));
+            ReaderHolder source;
+            const TolvaStr sourcePath = m_Folder.Path("fed.tolva3d");
+            ASSERT_TRUE(WriteFixtureFile(sourcePath.c_str(), test.bytes));
+            ASSERT_EQ(kArchiveInitializeOk, source->Initialize(sourcePath.c_str()));
+            ASSERT_EQ(source->GetNodes().size(), reader->GetNodes().size());
+            for (size_t i = 0; i < source->GetNodes().size(); ++i)
+            {
+                EXPECT_EQ(source->GetNodes()[i].path, reader->GetNodes()[i].path);
+                EXPECT_EQ(source->GetNodes()[i].size, reader->GetNodes()[i].size);
+                EXPECT_TRUE(ReadNode(*reader, reader->GetNodes()[i]) == ReadNode(*source, source->GetNodes()[i]));
+            }
+        }
+    }
+}

@@ -17,6 +17,15 @@ const size_t kMaxSignatureLength = 15;
 const uint64_t kLegacyLengthFieldPosition = 5;
 const uint64_t kLegacyLengthFieldSize = 8;
 const uint64_t kLegacyHashBytes = 16;
+
+// Sizes a byte buffer for count bytes; false when the memory cannot be had.
+bool SizeBuffer(dynamic_array<uint8_t>& bytes, uint64_t count)
+{
+    if (count > 0xFFFFFFFFu)
+        return false;
+    bytes.resize_uninitialized(static_cast<size_t>(count));
+    return count == 0 || bytes.data() != nullptr;
+}
 }
 
 struct ArchiveStorageReader::CacheEntry
@@ -44,6 +53,7 @@ ArchiveStorageReader::ArchiveStorageReader()
     , m_Accessor(nullptr)
     , m_FileSize(0)
     , m_DataOffset(0)
+    , m_BlocksInfoEnd(0)
     , m_UseCount(0)
     , m_SkipLegacyLengthField(false)
     , m_UseStampCounter(0)
@@ -116,7 +126,8 @@ int ArchiveStorageReader::Initialize(const FileSystemEntry& entry)
 
 bool ArchiveStorageReader::ReadFileBytes(uint64_t position, uint64_t count, dynamic_array<uint8_t>& bytes)
 {
-    bytes.resize_uninitialized(static_cast<size_t>(count));
+    if (!SizeBuffer(bytes, count))
+        return false;
     uint64_t actual = 0;
     Mutex::AutoLock lock(m_FileMutex);
     return m_Accessor != nullptr && m_Accessor->Read(position, count, bytes.data(), &actual) && actual == count;
@@ -182,6 +193,8 @@ int ArchiveStorageReader::ReadBlocksInfoArea(uint64_t position)
     if (position > m_FileSize)
         return kArchiveInitializeIncomplete;
 
+    // An uncompressed area is read at its decoded size, whatever the stored size says.
+    m_BlocksInfoEnd = position + (type == kCompressionNone ? decodedSize : storedSize);
     dynamic_array<uint8_t> area(kMemTempAlloc);
     if (type == kCompressionNone)
     {
@@ -194,9 +207,8 @@ int ArchiveStorageReader::ReadBlocksInfoArea(uint64_t position)
         if (decompressor == nullptr)
             return kArchiveInitializeInvalid;
         dynamic_array<uint8_t> stored(kMemTempAlloc);
-        if (storedSize > m_FileSize - position || !ReadFileBytes(position, storedSize, stored))
+        if (storedSize > m_FileSize - position || !ReadFileBytes(position, storedSize, stored) || !SizeBuffer(area, decodedSize))
             return kArchiveInitializeIncomplete;
-        area.resize_uninitialized(decodedSize);
         uint32_t consumed = storedSize;
         uint32_t produced = decodedSize;
         if (!decompressor->Decompress(stored.data(), &consumed, area.data(), &produced) || produced != decodedSize)
@@ -387,6 +399,20 @@ int ArchiveStorageReader::FinishTables()
     const uint64_t storedEnd = m_BlockCompressedOffsets[blocks.size()] + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
     if (!m_IncrementalInput && (m_DataOffset > m_FileSize || storedEnd > m_FileSize - m_DataOffset))
         return kArchiveInitializeIncomplete;
+    // The size an archive declares is what a copy of it keeps: it must hold the header, the
+    // tables and every block (checked while the file is still arriving too).
+    if (m_Header.size != 0)
+    {
+        const uint64_t needed = std::max(m_BlocksInfoEnd, m_DataOffset + storedEnd +
+                                         ((m_Header.flags & kHeaderBlocksInfoAtEnd) ? m_Header.compressedBlocksInfoSize : 0));
+        if (needed > m_Header.size)
+        {
+            ErrorString(Format("Archive file %s declares a size of %llu bytes, but its header, tables and blocks take %llu",
+                               m_Entry.Path(), static_cast<unsigned long long>(m_Header.size),
+                               static_cast<unsigned long long>(needed)).c_str());
+            return kArchiveInitializeInvalid;
+        }
+    }
     if (!AreArchiveNodesInside(m_Nodes, GetUncompressedSize()))
     {
         ErrorString(Format("Archive file %s has a node outside its data or with a path that leaves the archive",
@@ -664,7 +690,10 @@ void ArchiveStorageReader::AssignCacheEntry(CacheEntry& entry, uint32_t block)
 
 int ArchiveStorageReader::LoadWholeBlock(CacheEntry& entry, uint32_t block)
 {
-    entry.data.resize_uninitialized(m_BlocksInfo.storageBlocks[block].uncompressedSize);
+    if (!HasStoredBytes(block))
+        return 1;
+    if (!SizeBuffer(entry.data, m_BlocksInfo.storageBlocks[block].uncompressedSize))
+        return -1;
     const int result = DecodeBlock(block, entry.data.data(), entry.compressed);
     dynamic_array<uint8_t>(kMemFile).swap(entry.compressed);
     return result;
@@ -676,7 +705,11 @@ int ArchiveStorageReader::DecodeBlock(uint32_t block, uint8_t* destination, dyna
     const Decompressor* decompressor = GetDecompressor(info.flags & kBlockCompressionMask);
     if (decompressor == nullptr)
         return -1;
-    compressed.resize_uninitialized(info.compressedSize);
+    // Nothing is allocated for stored bytes that are not there (yet).
+    if (!HasStoredBytes(block))
+        return 1;
+    if (!SizeBuffer(compressed, info.compressedSize))
+        return -1;
     uint64_t actual = 0;
     if (!ReadStored(m_BlockCompressedOffsets[block], info.compressedSize, compressed.data(), &actual))
         return -2;
@@ -688,6 +721,13 @@ int ArchiveStorageReader::DecodeBlock(uint32_t block, uint8_t* destination, dyna
         return -1;
     m_BlockDecodeCount.fetch_add(1, std::memory_order_relaxed);
     return 0;
+}
+
+bool ArchiveStorageReader::HasStoredBytes(uint32_t block)
+{
+    const uint64_t end = m_DataOffset + m_BlockCompressedOffsets[block + 1] + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
+    Mutex::AutoLock lock(m_FileMutex);
+    return m_Accessor != nullptr && end <= m_Accessor->Size();
 }
 
 bool ArchiveStorageReader::IsBlockCached(uint32_t block)
@@ -711,7 +751,8 @@ int ArchiveStorageReader::LoadNextChunk(CacheEntry& entry, uint32_t block)
 
     entry.windowStart += static_cast<uint32_t>(entry.data.size());
     const uint32_t window = std::min(info.uncompressedSize - entry.windowStart, kArchiveStreamChunkSize);
-    entry.data.resize_uninitialized(window);
+    if (!SizeBuffer(entry.data, window))
+        return -1;
     uint32_t produced = 0;
     int result = 0;
     while (produced < window)
@@ -719,7 +760,11 @@ int ArchiveStorageReader::LoadNextChunk(CacheEntry& entry, uint32_t block)
         if (entry.compressedConsumed == entry.compressed.size())
         {
             const uint32_t toRead = std::min(info.compressedSize - entry.compressedRead, kArchiveStreamChunkSize);
-            entry.compressed.resize_uninitialized(toRead);
+            if (!SizeBuffer(entry.compressed, toRead))
+            {
+                result = -1;
+                break;
+            }
             entry.compressedConsumed = 0;
             uint64_t actual = 0;
             if (toRead > 0 &&

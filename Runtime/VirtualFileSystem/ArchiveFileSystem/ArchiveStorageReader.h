@@ -93,6 +93,7 @@ private:
     void AssignCacheEntry(CacheEntry& entry, uint32_t block);
     int  LoadWholeBlock(CacheEntry& entry, uint32_t block);
     int  DecodeBlock(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& compressed);
+    bool HasStoredBytes(uint32_t block);             // the block's stored bytes lie in the file as it is now
     bool IsBlockCached(uint32_t block);
     int  LoadNextChunk(CacheEntry& entry, uint32_t block);
     void FreeCache();
@@ -117,6 +118,7 @@ private:
     FileAccessor* m_Accessor;
     uint64_t m_FileSize;
     uint64_t m_DataOffset;
+    uint64_t m_BlocksInfoEnd;                           // past the last byte the blocks-info area was read from
     int m_UseCount;
     mutable Mutex m_FileMutex;                          // use count and every accessor call
     bool m_SkipLegacyLengthField;

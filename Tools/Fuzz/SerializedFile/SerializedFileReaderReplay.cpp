@@ -1,7 +1,7 @@
 // Without libFuzzer: replays the seeds (a serialized file of every format version in both byte
-// orders, every truncation of it and hostile bytes at the places its layout names) through the
-// fuzz target, replays every file of a corpus folder, or (--write-corpus) writes the seeds as a
-// starting corpus for libFuzzer.
+// orders, every truncation of it, hostile bytes at the places its layout names, and the files
+// that once broke the reader) through the fuzz target, replays every file of a corpus folder, or
+// (--write-corpus) writes them as a starting corpus for libFuzzer.
 
 #include "Tools/Fuzz/FuzzReplay.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,31 +62,65 @@ std::vector<std::vector<uint8_t>> Seeds()
     return seeds;
 }
 
+// Files that once broke the reader: a type whose stored tree has no node (its objects were read
+// through a tree without a root), and an object table holding one identifier twice.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Regressions()
+{
+    W::File rootless;
+    W::Type type;
+    type.typeID = 23;
+    rootless.types.push_back(type);
+    for (int64_t id : {1, 2})
+    {
+        W::Object object;
+        object.localIdentifierInFile = id;
+        object.typeID = 23;
+        object.classID = 23;
+        object.data.assign(12, uint8_t(id));
+        rootless.objects.push_back(object);
+    }
+    W::File duplicates = W::SampleFile(15, false);
+    duplicates.objects[1].localIdentifierInFile = duplicates.objects[0].localIdentifierInFile;
+    W::File duplicatesOld = W::SampleFile(9, true);
+    duplicatesOld.objects[1].localIdentifierInFile = duplicatesOld.objects[0].localIdentifierInFile;
+    return {{"type-tree-without-nodes", W::Write(rootless)},
+            {"duplicate-local-identifiers", W::Write(duplicates)},
+            {"duplicate-local-identifiers-old-big-endian", W::Write(duplicatesOld)}};
+}
+
 int ReplaySeeds()
 {
-    const std::vector<std::vector<uint8_t>> seeds = Seeds();
+    std::vector<std::vector<uint8_t>> seeds = Seeds();
+    for (const auto& regression : Regressions())
+        seeds.push_back(regression.second);
     for (const std::vector<uint8_t>& seed : seeds)
         LLVMFuzzerTestOneInput(seed.data(), seed.size());
     std::printf("replayed %zu seeds\n", seeds.size());
     return 0;
 }
 
+bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    if (file == nullptr || std::fclose(file) != 0 || !written)
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int WriteCorpus(const std::string& folder)
 {
     const std::vector<std::vector<uint8_t>> seeds = Seeds();
     for (size_t i = 0; i < seeds.size(); ++i)
-    {
-        const std::string path = folder + "/seed-" + std::to_string(i);
-        FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file != nullptr &&
-                             (seeds[i].empty() || std::fwrite(seeds[i].data(), 1, seeds[i].size(), file) == seeds[i].size());
-        if (file == nullptr || std::fclose(file) != 0 || !written)
-        {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
             return 1;
-        }
-    }
-    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
+    for (const auto& regression : Regressions())
+        if (!WriteCorpusFile(folder + "/" + regression.first, regression.second))
+            return 1;
+    std::printf("wrote %zu seeds and the regressions to %s\n", seeds.size(), folder.c_str());
     return 0;
 }
 }

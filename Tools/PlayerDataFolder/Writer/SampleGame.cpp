@@ -2,6 +2,12 @@
 
 namespace PlayerDataFolder
 {
+namespace
+{
+// The sample game renders on the null device.
+const int32_t kNullRendererKind = 4;
+}
+
 std::vector<GlobalManager> SampleGlobalManagers()
 {
     std::vector<std::string> layers(32);
@@ -14,7 +20,7 @@ std::vector<GlobalManager> SampleGlobalManagers()
     managers.push_back({kMonoManagerSlot, kMonoManagerClassID, MonoManagerData({}, {"TolvaEngine.dll"})});
     managers.push_back({kTimeManagerSlot, kTimeManagerClassID, DefaultTimeManagerData()});
     managers.push_back({kDelayedCallManagerSlot, kDelayedCallManagerClassID, EmptyManagerData()});
-    managers.push_back({kBuildSettingsSlot, kBuildSettingsClassID, BuildSettingsData({"Assets/Scenes/Sample.tolva"}, "0.1.0f1")});
+    managers.push_back({kBuildSettingsSlot, kBuildSettingsClassID, BuildSettingsData({"Assets/Scenes/Sample.tolva"}, "0.1.0f1", {kNullRendererKind})});
     managers.push_back({kRuntimeInitializeOnLoadManagerSlot, kRuntimeInitializeOnLoadManagerClassID,
                         RuntimeInitializeOnLoadManagerData("Assembly-CSharp.dll", "SampleStartup", {"BeforeFirstScene"}, {"AfterFirstScene"})});
     return managers;

@@ -200,7 +200,8 @@ ObjectData DefaultTimeManagerData()
     return data;
 }
 
-ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version)
+ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version,
+                             const std::vector<int32_t>& graphicsAPIs)
 {
     ObjectData data;
     data.Strings(scenes).Strings({});
@@ -208,7 +209,10 @@ ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::
     // cluster rendering.
     data.Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Bool(true).Bool(false).Align();
     data.String(version).String("");
-    data.Int32(0).Int32(0).Int32(0);    // no class hashes, no script hashes, no renderer list
+    data.Int32(0).Int32(0);    // no class hashes, no script hashes
+    data.Int32(int32_t(graphicsAPIs.size()));
+    for (int32_t renderer : graphicsAPIs)
+        data.Int32(renderer);
     return data;
 }
 

@@ -83,10 +83,12 @@ ObjectData TagManagerData(const std::vector<std::string>& tags, const std::vecto
 ObjectData MonoManagerData(const std::vector<Reference>& scripts, const std::vector<std::string>& assemblyNames);
 ObjectData EmptyManagerData();
 // The input manager with the engine's default axes, the time manager with the default steps and
-// the build settings of a development build with these scenes, in build order.
+// the build settings of a development build with these scenes, in build order, and these renderer
+// kinds, most preferred first.
 ObjectData DefaultInputManagerData();
 ObjectData DefaultTimeManagerData();
-ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version);
+ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version,
+                             const std::vector<int32_t>& graphicsAPIs = {});
 // The initialize-on-load manager listing static methods of one class (no namespace) of a game
 // assembly: those that run before the first scene awakes, then those that run after.
 ObjectData RuntimeInitializeOnLoadManagerData(const std::string& assemblyName, const std::string& className,

@@ -1,0 +1,250 @@
+#pragma once
+
+// A null device that writes every call it gets, with its arguments, into a log ("Name(a, b)"),
+// answers the capability-dependent questions from a named capabilities profile (the capabilities
+// record is put back when it goes) and can be told that it lost its device. Tests of the code
+// above the device drive it and read the log.
+
+#include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Puts the capabilities record back as it was when the fixture was made.
+class GraphicsCapsRestorer
+{
+public:
+    GraphicsCapsRestorer() : m_Saved(GetGraphicsCaps()) {}
+    ~GraphicsCapsRestorer() { GetGraphicsCaps() = m_Saved; }
+
+private:
+    GraphicsCaps m_Saved;
+};
+
+class RecordingGfxDevice : public NullGfxDevice
+{
+public:
+    // "null": the null device's capabilities; "glcore45": an OpenGL 4.5 core device on a software
+    // rasterizer (512 MB, 4x multisampling, 8 colour targets, sRGB, timer queries); "gles20": an
+    // OpenGL ES 2.0 device (256 MB, no multisampling, one colour target, limited
+    // non-power-of-two textures). The profile's renderer kind is what GetRenderer answers.
+    explicit RecordingGfxDevice(const std::string& profile = "null") { ApplyCapsProfile(profile); }
+
+    // Fills the capabilities record with the profile; false for an unknown name, which leaves it.
+    bool ApplyCapsProfile(const std::string& profile)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        if (profile == "null")
+        {
+            caps = GraphicsCaps();
+            FillNullGfxDeviceCaps(caps);
+            m_Renderer = kGfxRendererNull;
+        }
+        else if (profile == "glcore45")
+        {
+            caps = GraphicsCaps();
+            caps.rendererString = "llvmpipe (LLVM 15.0.6, 256 bits)";
+            caps.vendorString = "Mesa/X.org";
+            caps.driverVersionString = "4.5 (Core Profile) Mesa 22.3.6";
+            caps.videoMemoryMB = 512.0f;
+            caps.shaderCaps = 50;
+            caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 16384;
+            caps.maxTexImageUnits = 32;
+            caps.maxTexCoords = caps.maxTexUnits = 8;
+            caps.maxMRTs = 8;
+            caps.maxAnisoLevel = 16;
+            caps.npot = caps.npotRT = 2;
+            caps.hasMultiSample = caps.hasRenderToTexture = caps.hasRenderToCubemap = caps.has3DTexture = true;
+            caps.hasTwoSidedStencil = caps.hasNativeDepthTexture = caps.hasShadowSamplers = true;
+            caps.hasSRGBReadWrite = caps.hasTimerQuery = caps.hasAnisoFilter = caps.hasMipLevelBias = true;
+            for (bool& supported : caps.supportsRenderTextureFormat)
+                supported = true;
+            m_Renderer = kGfxRendererOpenGLCore;
+        }
+        else if (profile == "gles20")
+        {
+            caps = GraphicsCaps();
+            caps.rendererString = "OpenGL ES 2.0 renderer";
+            caps.videoMemoryMB = 256.0f;
+            caps.shaderCaps = 30;
+            caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 2048;
+            caps.maxTexImageUnits = caps.maxTexCoords = caps.maxTexUnits = 8;
+            caps.maxMRTs = 1;
+            caps.npot = caps.npotRT = 1;
+            caps.hasRenderToTexture = true;
+            caps.supportsRenderTextureFormat[0] = true;
+            m_Renderer = kGfxRendererOpenGLES20;
+        }
+        else
+            return false;
+        m_Profile = profile;
+        return true;
+    }
+    const std::string& GetCapsProfile() const { return m_Profile; }
+
+    // A lost device is not in a valid state and cannot be restored until it is found again.
+    void SetDeviceLost(bool lost) { m_Lost = lost; }
+
+    std::vector<std::string> calls;
+    // The calls whose log line starts with the name (and "(").
+    std::vector<std::string> CallsNamed(const std::string& name) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& call : calls)
+        {
+            if (call.compare(0, name.size() + 1, name + "(") == 0)
+                found.push_back(call);
+        }
+        return found;
+    }
+
+    void InvalidateState() override { Log("InvalidateState()"); NullGfxDevice::InvalidateState(); }
+    void SetMaxBufferedFrames(int frames) override { Log("SetMaxBufferedFrames(%d)", frames); NullGfxDevice::SetMaxBufferedFrames(frames); }
+    void Clear(uint32_t flags, const float color[4], float depth, int stencil) override
+    {
+        Log("Clear(%u, %g %g %g %g, %g, %d)", flags, color[0], color[1], color[2], color[3], depth, stencil);
+    }
+    void SetInvertProjectionMatrix(bool invert) override { Log("SetInvertProjectionMatrix(%d)", invert); }
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override
+    {
+        Log("CreateBlendState(%u, %u, %u)", state.renderTargetWriteMask, state.srcBlend, state.dstBlend);
+        return NullGfxDevice::CreateBlendState(state);
+    }
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override
+    {
+        Log("CreateDepthState(%d, %u)", state.depthWrite, state.depthFunc);
+        return NullGfxDevice::CreateDepthState(state);
+    }
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override
+    {
+        Log("CreateStencilState(%d, %u, %u)", state.stencilEnable, state.readMask, state.writeMask);
+        return NullGfxDevice::CreateStencilState(state);
+    }
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override
+    {
+        Log("CreateRasterState(%d, %d, %g)", state.cullMode, state.depthBias, state.slopeScaledDepthBias);
+        return NullGfxDevice::CreateRasterState(state);
+    }
+    void SetBlendState(const DeviceBlendState* state) override { Log("SetBlendState(%p)", static_cast<const void*>(state)); }
+    void SetRasterState(const DeviceRasterState* state) override { Log("SetRasterState(%p)", static_cast<const void*>(state)); }
+    void SetDepthState(const DeviceDepthState* state) override { Log("SetDepthState(%p)", static_cast<const void*>(state)); }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        Log("SetStencilState(%p, %d)", static_cast<const void*>(state), stencilRef);
+    }
+    void SetUserStencilBits(int bits) override { Log("SetUserStencilBits(%d)", bits); NullGfxDevice::SetUserStencilBits(bits); }
+    void SetSRGBWrite(bool enable) override { Log("SetSRGBWrite(%d)", enable); }
+    void SetUserBackfaceMode(bool enable) override { Log("SetUserBackfaceMode(%d)", enable); NullGfxDevice::SetUserBackfaceMode(enable); }
+    void SetForceCullMode(int mode) override { Log("SetForceCullMode(%d)", mode); }
+    void SetWireframe(bool wire) override { Log("SetWireframe(%d)", wire); }
+    void SetWorldMatrixAndType(const Matrix4x4f& matrix, int type) override
+    {
+        Log("SetWorldMatrixAndType(%d)", type);
+        NullGfxDevice::SetWorldMatrixAndType(matrix, type);
+    }
+    void SetWorldMatrix(const Matrix4x4f& m) override { LogMatrix("SetWorldMatrix", m); }
+    void SetViewMatrix(const Matrix4x4f& m) override { LogMatrix("SetViewMatrix", m); }
+    void SetProjectionMatrix(const Matrix4x4f& m) override { LogMatrix("SetProjectionMatrix", m); }
+    void SetOddNegativeScale(bool odd) override { Log("SetOddNegativeScale(%d)", odd); }
+    void SetViewport(const RectInt& r) override { Log("SetViewport(%d, %d, %d, %d)", r.x, r.y, r.width, r.height); }
+    void SetScissorRect(const RectInt& r) override { Log("SetScissorRect(%d, %d, %d, %d)", r.x, r.y, r.width, r.height); }
+    void DisableScissor() override { Log("DisableScissor()"); }
+    void BeforeDrawCall() override { Log("BeforeDrawCall()"); }
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override
+    {
+        Log("SetRenderTargets(%d, %d, %d, %u)", setup.colorCount, setup.mipLevel, setup.cubemapFace, setup.flags);
+        NullGfxDevice::SetRenderTargets(setup);
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        Log("ResolveColorSurface(%p, %p)", static_cast<void*>(source.object), static_cast<void*>(destination.object));
+    }
+    void DiscardContents(RenderSurfaceHandle& handle) override { Log("DiscardContents(%p)", static_cast<void*>(handle.object)); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override
+    {
+        Log("CreateColorRenderSurfacePlatform(%d, %dx%d, %d)", surface->textureID, surface->width, surface->height, format);
+        return true;
+    }
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat format) override
+    {
+        Log("CreateDepthRenderSurfacePlatform(%d, %dx%d, %d)", surface->textureID, surface->width, surface->height, int(format));
+        return true;
+    }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override { Log("DestroyRenderSurfacePlatform(%d)", surface->textureID); }
+    void RegisterNativeTexture(TextureID id, intptr_t native, TextureDimension dim) override
+    {
+        Log("RegisterNativeTexture(%d, %lld, %d)", id, static_cast<long long>(native), int(dim));
+        NullGfxDevice::RegisterNativeTexture(id, native, dim);
+    }
+    // Keeps the size and mode as a device with storage does; logs the first two words.
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override
+    {
+        const uint32_t* words = static_cast<const uint32_t*>(data);
+        Log("UpdateBuffer(%d, %d, %d, %u, %08X %08X)", int(mode), usage, size, flags, words != nullptr ? words[0] : 0u,
+            words != nullptr && size >= 8 ? words[1] : 0u);
+        buffer->mode = mode;
+        buffer->usage = usage;
+        buffer->size = size;
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override { Log("DeleteBuffer()"); NullGfxDevice::DeleteBuffer(buffer); }
+    void UnregisterNativeTexture(TextureID id) override { Log("UnregisterNativeTexture(%d)", id); NullGfxDevice::UnregisterNativeTexture(id); }
+    void UploadTexture2D(TextureID id, TextureDimension dim, const uint8_t*, int dataSize, int width, int height, int format,
+                         int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override
+    {
+        Log("UploadTexture2D(%d, %d, %d, %dx%d, %d, %d, %u, %d, %d)", id, int(dim), dataSize, width, height, format, mipCount,
+            uploadFlags, skipMipLevels, colorSpace);
+    }
+    void DeleteTexture(TextureID id) override { Log("DeleteTexture(%d)", id); }
+    void BeginFrame() override { Log("BeginFrame()"); NullGfxDevice::BeginFrame(); }
+    void EndFrame() override { Log("EndFrame()"); NullGfxDevice::EndFrame(); }
+    void PresentFrame() override { Log("PresentFrame()"); }
+    bool IsValidState() override { return !m_Lost; }
+    bool HandleInvalidState() override { Log("HandleInvalidState()"); return !m_Lost; }
+    void FinishRendering() override { Log("FinishRendering()"); }
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override
+    {
+        Log("CaptureScreenshot(%d, %d, %d, %d)", left, bottom, width, height);
+        return NullGfxDevice::CaptureScreenshot(left, bottom, width, height, rgba32);
+    }
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override
+    {
+        Log("ReadbackImage(%d, %d, %d, %d, %d, %d)", left, bottom, width, height, destX, destY);
+        return NullGfxDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
+    }
+    void ResetFrameStats() override { Log("ResetFrameStats()"); NullGfxDevice::ResetFrameStats(); }
+    void BeginFrameStats() override { Log("BeginFrameStats()"); }
+    void EndClientFrameStats() override { Log("EndClientFrameStats()"); }
+    void SetGlobalDepthBias(float bias, float slopeBias) override
+    {
+        Log("SetGlobalDepthBias(%g, %g)", bias, slopeBias);
+        NullGfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    }
+    void BeginProfileEvent(const char* name) override { Log("BeginProfileEvent(%s)", name); }
+    void EndProfileEvent() override { Log("EndProfileEvent()"); }
+    void ProfileControl(GfxProfilerCommand kind, int value) override { Log("ProfileControl(%d, %d)", int(kind), value); }
+    void BeginTimerQueries() override { Log("BeginTimerQueries()"); }
+    void EndTimerQueries() override { Log("EndTimerQueries()"); }
+    bool ActivateDisplayOutput(int outputIndex) override { Log("ActivateDisplayOutput(%d)", outputIndex); return false; }
+
+private:
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char line[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof(line), format, args);
+        va_end(args);
+        calls.push_back(line);
+    }
+    void LogMatrix(const char* name, const Matrix4x4f& m)
+    {
+        Log("%s(%g %g %g %g)", name, m.Get(0, 3), m.Get(1, 3), m.Get(2, 3), m.Get(3, 3));
+    }
+
+    GraphicsCapsRestorer m_CapsRestorer;
+    std::string m_Profile;
+    bool m_Lost = false;
+};

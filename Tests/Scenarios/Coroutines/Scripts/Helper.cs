@@ -1,0 +1,8 @@
+using TolvaEngine;
+
+public class Helper : MonoBehaviour
+{
+    public string word;
+
+    void OnDestroy() { Debug.Log("Helper " + word + " destroyed"); }
+}

@@ -1,0 +1,269 @@
+// ScenarioRunner <data builder> <player> <scenario folder> <work folder> <time limit in seconds>
+// Builds the scenario's game folder with the data builder and runs the player on it in batch
+// mode, then checks what expected.txt asks for:
+//   exit <N>          the player's exit code (0 when not given)
+//   build exit <N>    the builder must fail with this code; the lines are then looked for in what
+//                     the builder printed, and the player does not run
+//   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
+//   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
+//   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
+//   # ...             a comment; blank lines are skipped
+//   anything else     a log line exactly so
+// The lines must appear in the given order; other lines may come between. On failure the first
+// line not found is printed with the log around the place it was looked for from.
+// After the time limit the player gets the interrupt a terminal's Ctrl+C sends, and a kill ten
+// seconds later. The environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the
+// player's LD_PRELOAD (and only the player's).
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ExpectedLine
+{
+    std::string text;
+    bool isPattern = false;
+    int lineNumber = 0;
+};
+
+struct Expectations
+{
+    int exitCode = 0;
+    bool buildFails = false;
+    int buildExitCode = 0;
+    std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
+    unsigned timeLimit = 0;                                   // 0: the runner's own
+    std::vector<ExpectedLine> lines;
+};
+
+std::vector<std::string> ReadLines(const std::string& path, bool* found = nullptr)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (found != nullptr)
+        *found = bool(input);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(input, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool ReadExpectations(const std::string& path, Expectations& expected)
+{
+    bool found = false;
+    const std::vector<std::string> lines = ReadLines(path, &found);
+    if (!found)
+    {
+        std::cerr << path << ": cannot be read\n";
+        return false;
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.rfind("build exit ", 0) == 0)
+        {
+            expected.buildFails = true;
+            expected.buildExitCode = std::atoi(line.c_str() + 11);
+        }
+        else if (line.rfind("truncate ", 0) == 0)
+        {
+            std::istringstream words(line.substr(9));
+            std::string file;
+            long size = -1;
+            words >> file >> size;
+            if (file.empty() || size < 0)
+            {
+                std::cerr << path << ":" << i + 1 << ": truncate <file> <bytes>\n";
+                return false;
+            }
+            expected.truncations.emplace_back(file, size);
+        }
+        else if (line.rfind("interrupt after ", 0) == 0)
+            expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
+        else if (line.rfind("exit ", 0) == 0)
+            expected.exitCode = std::atoi(line.c_str() + 5);
+        else if (line.rfind("re:", 0) == 0)
+            expected.lines.push_back({line.substr(3), true, int(i) + 1});
+        else
+            expected.lines.push_back({line, false, int(i) + 1});
+    }
+    return true;
+}
+
+void OnAlarm(int) {}
+
+// Runs the command with its output and errors into outputPath; its exit code, 128 + the signal
+// that ended it, or -1 when it could not start. With a limit (seconds) the command is interrupted
+// after it, and killed ten seconds later; preload becomes its LD_PRELOAD when not empty.
+int Run(const std::vector<std::string>& command, const std::string& outputPath, unsigned limit = 0, const char* preload = nullptr)
+{
+    std::vector<char*> argv;
+    std::vector<std::string> arguments = command;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output >= 0)
+        {
+            dup2(output, 1);
+            dup2(output, 2);
+            close(output);
+        }
+        if (preload != nullptr && preload[0] != '\0')
+            setenv("LD_PRELOAD", preload, 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0)
+        return -1;
+    struct sigaction action = {};
+    action.sa_handler = OnAlarm;
+    sigaction(SIGALRM, &action, nullptr);     // no SA_RESTART: the alarm ends the wait
+    alarm(limit);
+    int status = 0;
+    int signalToSend = SIGINT;
+    while (waitpid(child, &status, 0) != child)
+    {
+        if (errno != EINTR)
+            return -1;
+        std::cerr << "the time limit of " << limit << " seconds is over: " << (signalToSend == SIGINT ? "interrupting" : "killing")
+                  << " " << command[0] << "\n";
+        kill(child, signalToSend);
+        signalToSend = SIGKILL;
+        alarm(10);
+    }
+    alarm(0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void PrintAround(const std::vector<std::string>& log, size_t from, const char* what)
+{
+    const size_t first = from >= 5 ? from - 5 : 0;
+    const size_t last = std::min(log.size(), from + 20);
+    std::cerr << "--- " << what << ", lines " << first + 1 << " to " << last << " (looked from line " << from + 1 << ") ---\n";
+    for (size_t i = first; i < last; ++i)
+        std::cerr << (i == from ? "> " : "  ") << log[i] << "\n";
+    if (last == first)
+        std::cerr << "  (nothing)\n";
+}
+
+// Whether every expected line appears in order; prints the first one missing.
+bool MatchLines(const Expectations& expected, const std::vector<std::string>& log, const std::string& expectedPath, const char* what)
+{
+    size_t at = 0;
+    for (const ExpectedLine& line : expected.lines)
+    {
+        std::regex pattern;
+        if (line.isPattern)
+        {
+            try
+            {
+                pattern = std::regex(line.text);
+            }
+            catch (const std::regex_error& error)
+            {
+                std::cerr << expectedPath << ":" << line.lineNumber << ": not a regular expression: " << error.what() << "\n";
+                return false;
+            }
+        }
+        size_t found = at;
+        while (found < log.size() && !(line.isPattern ? std::regex_search(log[found], pattern) : log[found] == line.text))
+            ++found;
+        if (found == log.size())
+        {
+            std::cerr << expectedPath << ":" << line.lineNumber << ": expected " << (line.isPattern ? "a line matching " : "the line ")
+                      << "\"" << line.text << "\" was not found in " << what << "\n";
+            PrintAround(log, at, what);
+            return false;
+        }
+        at = found + 1;
+    }
+    return true;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 6)
+    {
+        std::cerr << "usage: " << argv[0] << " <data builder> <player> <scenario folder> <work folder> <time limit in seconds>\n";
+        return 2;
+    }
+    const std::string builder = argv[1], player = argv[2], scenario = argv[3], work = argv[4], limit = argv[5];
+    Expectations expected;
+    if (!ReadExpectations(scenario + "/expected.txt", expected))
+        return 1;
+    if (Run({"mkdir", "-p", work}, "/dev/null") != 0)
+    {
+        std::cerr << work << ": cannot be made\n";
+        return 1;
+    }
+    const std::string data = work + "/Data";
+    const std::string buildOutput = work + "/build.txt";
+    const int built = Run({builder, scenario, data}, buildOutput);
+    const std::vector<std::string> buildLog = ReadLines(buildOutput);
+    if (expected.buildFails)
+    {
+        if (built != expected.buildExitCode)
+        {
+            std::cerr << "the data builder exited with " << built << ", not " << expected.buildExitCode << "\n";
+            PrintAround(buildLog, 0, "the builder's output");
+            return 1;
+        }
+        return MatchLines(expected, buildLog, scenario + "/expected.txt", "the builder's output") ? 0 : 1;
+    }
+    if (built != 0)
+    {
+        std::cerr << "the data builder failed (exit code " << built << ")\n";
+        PrintAround(buildLog, 0, "the builder's output");
+        return 1;
+    }
+    for (const auto& truncation : expected.truncations)
+    {
+        if (truncate((data + "/" + truncation.first).c_str(), truncation.second) != 0)
+        {
+            std::cerr << data << "/" << truncation.first << ": cannot be truncated\n";
+            return 1;
+        }
+    }
+    const std::string logPath = work + "/output_log.txt";
+    std::remove(logPath.c_str());
+    const int exitCode = Run({player, "-batchmode", "-datafolder", data, "-logfile", logPath}, work + "/player.txt",
+                             expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),
+                             std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
+    const std::vector<std::string> log = ReadLines(logPath);
+    if (!MatchLines(expected, log, scenario + "/expected.txt", "the player's log"))
+        return 1;
+    if (exitCode != expected.exitCode)
+    {
+        std::cerr << "the player exited with " << exitCode << ", not " << expected.exitCode
+                  << "\n";
+        PrintAround(ReadLines(work + "/player.txt"), 0, "the player's own output");
+        PrintAround(log, log.size() > 15 ? log.size() - 15 : 0, "the end of the player's log");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,440 @@
+#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Tools/MonoDataFolder/MonoDataFolder.h"
+#include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace GameBuilder
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const kGameAssembly = "Assembly-CSharp.dll";
+const int kPreloadDataClassID = 150;
+
+JSONValue String(const std::string& text)
+{
+    JSONValue value;
+    value.kind = JSONValue::kString;
+    value.text = text;
+    return value;
+}
+
+JSONValue Integer(int64_t integer)
+{
+    JSONValue value;
+    value.kind = JSONValue::kNumber;
+    value.isInteger = true;
+    value.integer = integer;
+    value.number = double(integer);
+    return value;
+}
+
+JSONValue Array(std::vector<JSONValue> elements)
+{
+    JSONValue value;
+    value.kind = JSONValue::kArray;
+    value.elements = std::move(elements);
+    return value;
+}
+
+JSONValue Fields()
+{
+    JSONValue value;
+    value.kind = JSONValue::kObject;
+    return value;
+}
+
+JSONValue Reference(int64_t localIdentifier)
+{
+    JSONValue value = Fields();
+    value.members.emplace_back("fileID", Integer(localIdentifier));
+    return value;
+}
+
+// Compiles the game's scripts into the data folder's "Managed" against the engine's assembly;
+// the compiler's own messages name the files relative to the game folder.
+bool CompileScripts(const GameFolder& game, const std::string& managed, const BuildSources& sources, std::string& error)
+{
+    std::vector<std::string> arguments = {sources.compiler, "-nologo", "-target:library", "-debug",
+                                          "-r:" + fs::absolute(sources.engineAssembly).string(),
+                                          "-out:" + fs::absolute(fs::path(managed) / kGameAssembly).string()};
+    arguments.insert(arguments.end(), game.scripts.begin(), game.scripts.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (chdir(game.root.c_str()) == 0)
+            execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+    {
+        error = "the C# compiler could not be started";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        error = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "the C# compiler \"" + sources.compiler + "\" could not be run"
+                                                                 : "Scripts: the C# compiler reported errors (above)";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFile(const SerializedFileWriter::File& file, const fs::path& path, std::string& error)
+{
+    const std::vector<uint8_t> bytes = SerializedFileWriter::Write(file);
+    std::ofstream output(path, std::ios::binary);
+    output.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    output.close();
+    if (!output)
+    {
+        error = path.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+// The description's fields of an object: every member but the builder's own keys.
+JSONValue DescribedFields(const JSONValue& description, std::initializer_list<const char*> ownKeys)
+{
+    JSONValue fields = Fields();
+    fields.offset = description.offset;
+    for (const auto& member : description.members)
+    {
+        bool own = false;
+        for (const char* key : ownKeys)
+            own = own || member.first == key;
+        if (!own)
+            fields.members.push_back(member);
+    }
+    return fields;
+}
+
+class Build
+{
+public:
+    Build(const GameFolder& game, const BuildSources& sources) : m_Game(game), m_Sources(sources) {}
+
+    bool Run(const fs::path& folder, std::string& error)
+    {
+        for (const std::string& asset : m_Game.assets)
+        {
+            error = asset + ": files of this kind are not supported yet";
+            return false;
+        }
+        MonoDataFolderSources mono;
+        mono.additionsLibrary = m_Sources.additionsLibrary;
+        mono.runtimeLibrary = m_Sources.runtimeLibrary;
+        mono.runtimeLibraryName = m_Sources.runtimeLibraryName;
+        mono.classLibraryFolder = m_Sources.classLibraryFolder;
+        mono.configFolder = m_Sources.configFolder;
+        mono.assemblies = {m_Sources.engineAssembly};
+        if (!MakeMonoDataFolder(folder.string(), mono, error))
+            return false;
+        if (!m_Game.scripts.empty() && !CompileScripts(m_Game, (folder / "Managed").string(), m_Sources, error))
+            return false;
+        // The scripting manager and the script components are made over the running runtime.
+        if (!IsMonoLibraryLoaded() && !LoadMonoLibraryFromDataFolder(folder.string().c_str(), nullptr))
+        {
+            error = "the scripting runtime of " + folder.string() + " could not be started";
+            return false;
+        }
+        // The managers are made first: awake, the scripting manager has the game's assemblies
+        // before any script or script component exists.
+        std::vector<SerializedFileWriter::File> files;
+        if (!AddGlobalManagers(error) || !m_Objects.Build(files, error))
+            return false;
+        for (size_t i = 0; i < m_Game.scenes.size(); ++i)
+        {
+            if (!AddScene(i, error))
+                return false;
+            BuiltFile& shared = m_Objects.AddFile("sharedassets" + std::to_string(i) + ".assets", "", false);
+            if (m_Objects.AddObject(shared, "PreloadData", 1, Fields(), nullptr, 0, error) == nullptr)
+                return false;
+        }
+        if (!m_Objects.Build(files, error))
+            return false;
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            if (!WriteFile(files[i], folder / m_Objects.Files()[i]->name, error))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool AddGlobalManagers(std::string& error)
+    {
+        BuiltFile& file = m_Objects.AddFile("globalgamemanagers", "", false);
+        const JSONValue* settings = m_Game.game.root.Find("settings");
+        if (settings != nullptr)
+        {
+            for (const auto& member : settings->members)
+            {
+                const int classID = Object::StringToClassID(member.first.c_str());
+                bool isManager = false;
+                for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+                    isManager = isManager || (classID >= 0 && GetManagerContext().m_ManagerClassIDs[slot] == classID);
+                if (!isManager)
+                {
+                    error = ErrorAt(m_Game.game, member.second.keyOffset, "\"" + member.first + "\" is not a class of the global game managers");
+                    return false;
+                }
+            }
+        }
+        for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+        {
+            const int classID = GetManagerContext().m_ManagerClassIDs[slot];
+            if (classID < 0)
+                continue;
+            const std::string className = Object::ClassIDToString(classID);
+            JSONValue fields = BuilderManagerFields(className);
+            const JSONValue* given = settings != nullptr ? settings->Find(className) : nullptr;
+            if (given != nullptr)
+            {
+                if (given->kind != JSONValue::kObject)
+                {
+                    error = ErrorAt(m_Game.game, given->offset, "the settings of " + className + " must be an object of its fields");
+                    return false;
+                }
+                fields.members.insert(fields.members.end(), given->members.begin(), given->members.end());
+            }
+            BuiltObject* manager = m_Objects.AddObject(file, className, slot + 1, std::move(fields), &m_Game.game,
+                                                       given != nullptr ? given->offset : 0, error);
+            if (manager == nullptr)
+                return false;
+            // Awake, the scripting manager loads the game's assemblies, which the scripts need.
+            manager->awaken = className == "MonoManager";
+        }
+        BuiltFile& assets = m_Objects.AddFile("globalgamemanagers.assets", "", false);
+        return m_Objects.AddObject(assets, "PreloadData", 1, Fields(), nullptr, 0, error) != nullptr;
+    }
+
+    // What the builder itself knows of a manager: the scene list, the assemblies.
+    JSONValue BuilderManagerFields(const std::string& className) const
+    {
+        JSONValue fields = Fields();
+        if (className == "BuildSettings")
+        {
+            std::vector<JSONValue> scenes;
+            for (const std::string& name : m_Game.sceneNames)
+                scenes.push_back(String("Assets/Scenes/" + name + ".tolva"));
+            fields.members.emplace_back("scenes", Array(scenes));
+        }
+        else if (className == "MonoManager")
+        {
+            std::vector<JSONValue> names = {String("TolvaEngine.dll")};
+            if (!m_Game.scripts.empty())
+                names.insert(names.end(), {String(""), String(kGameAssembly)});
+            fields.members.emplace_back("m_AssemblyNames", Array(names));
+        }
+        return fields;
+    }
+
+    // What a scene object is when its description does not say: an active game object, an enabled
+    // behaviour, as an object newly added to a scene is.
+    static void AddSceneDefaults(const std::string& className, JSONValue& fields)
+    {
+        JSONValue yes;
+        yes.kind = JSONValue::kBool;
+        yes.boolean = true;
+        const int classID = Object::StringToClassID(className.c_str());
+        if (className == "GameObject")
+            fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_IsActive"), yes));
+        else if (classID >= 0 && Object::IsDerivedFromClassID(classID, Object::StringToClassID("Behaviour")))
+            fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_Enabled"), yes));
+    }
+
+    // A game object's component entry may leave out "first", the component's class ID: it is
+    // taken from the class of the object its "second" refers to.
+    static void NameComponentClasses(const JSONValue& objects, JSONValue& fields)
+    {
+        for (auto& member : fields.members)
+        {
+            if (member.first != "m_Component" || member.second.kind != JSONValue::kArray)
+                continue;
+            for (JSONValue& entry : member.second.elements)
+            {
+                const JSONValue* component = entry.kind == JSONValue::kObject ? entry.Find("second") : nullptr;
+                const JSONValue* fileID = component != nullptr && component->kind == JSONValue::kObject ? component->Find("fileID") : nullptr;
+                if (fileID == nullptr || entry.Find("first") != nullptr || component->Find("file") != nullptr)
+                    continue;
+                for (const JSONValue& object : objects.elements)
+                {
+                    const JSONValue* id = object.kind == JSONValue::kObject ? object.Find("id") : nullptr;
+                    const JSONValue* className = id != nullptr ? object.Find("class") : nullptr;
+                    if (className != nullptr && className->kind == JSONValue::kString && id->isInteger && fileID->isInteger &&
+                        id->integer == fileID->integer && Object::StringToClassID(className->text.c_str()) >= 0)
+                    {
+                        entry.members.insert(entry.members.begin(), std::make_pair(std::string("first"), Integer(Object::StringToClassID(className->text.c_str()))));
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    bool AddScene(size_t index, std::string& error)
+    {
+        const DescriptionFile& scene = m_Game.scenes[index];
+        BuiltFile& file = m_Objects.AddFile("level" + std::to_string(index), m_Game.sceneNames[index], true);
+        const JSONValue& objects = *scene.root.Find("objects");
+        std::vector<std::pair<std::string, int64_t>> scripts;   // class name, its script's id
+        // The scripts take negative ids, which sort before the scene's own: stored first, they are
+        // read before the script components that use them.
+        int64_t nextScript = 0;
+        for (const JSONValue& description : objects.elements)
+        {
+            if (description.kind != JSONValue::kObject)
+            {
+                error = ErrorAt(scene, description.offset, "an object is described by a JSON object");
+                return false;
+            }
+            const JSONValue* className = description.Find("class");
+            const JSONValue* id = description.Find("id");
+            const JSONValue* script = description.Find("script");
+            if (className == nullptr || className->kind != JSONValue::kString)
+            {
+                error = ErrorAt(scene, className != nullptr ? className->offset : description.offset, "an object needs \"class\": the name of its class");
+                return false;
+            }
+            if (id == nullptr || id->kind != JSONValue::kNumber || !id->isInteger || id->isUnsigned || id->integer <= 0)
+            {
+                error = ErrorAt(scene, id != nullptr ? id->offset : description.offset, "an object needs \"id\": a positive integer, its local id");
+                return false;
+            }
+            JSONValue fields = DescribedFields(description, {"class", "id", "script"});
+            AddSceneDefaults(className->text, fields);
+            if (className->text == "GameObject")
+                NameComponentClasses(objects, fields);
+            int64_t scriptIdentifier = 0;
+            if (script != nullptr)
+            {
+                if (className->text != "MonoBehaviour" || script->kind != JSONValue::kString || script->text.empty())
+                {
+                    error = ErrorAt(scene, script->offset, "\"script\" names the C# class of a MonoBehaviour");
+                    return false;
+                }
+                auto known = std::find_if(scripts.begin(), scripts.end(), [&](const auto& entry) { return entry.first == script->text; });
+                if (known == scripts.end())
+                {
+                    scripts.emplace_back(script->text, --nextScript);
+                    known = scripts.end() - 1;
+                }
+                scriptIdentifier = known->second;
+                fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_Script"), Reference(scriptIdentifier)));
+            }
+            BuiltObject* object = m_Objects.AddObject(file, className->text, id->integer, std::move(fields), &scene, description.offset, error);
+            if (object == nullptr)
+                return false;
+            if (script != nullptr)
+            {
+                object->scriptClass = script->text;
+                object->scriptOffset = script->offset;
+                object->scriptIdentifier = scriptIdentifier;
+            }
+        }
+        for (const auto& script : scripts)
+        {
+            const size_t dot = script.first.rfind('.');
+            const std::string name = dot == std::string::npos ? script.first : script.first.substr(dot + 1);
+            JSONValue fields = Fields();
+            fields.members.emplace_back("m_Name", String(name));
+            fields.members.emplace_back("m_ClassName", String(name));
+            fields.members.emplace_back("m_Namespace", String(dot == std::string::npos ? "" : script.first.substr(0, dot)));
+            fields.members.emplace_back("m_AssemblyName", String(kGameAssembly));
+            // Awake, a script finds its class for the script components read after it.
+            BuiltObject* object = m_Objects.AddObject(file, "MonoScript", script.second, std::move(fields), nullptr, 0, error);
+            if (object == nullptr)
+                return false;
+            object->awaken = true;
+        }
+        return true;
+    }
+
+    const GameFolder& m_Game;
+    const BuildSources& m_Sources;
+    SceneObjects m_Objects;
+};
+}
+
+void InitializeBuilderEngine()
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    InitializeMemory();
+    ExecuteInitializations();
+    if (!ModuleManager::Get().IsLoaded())
+        ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    Tolva::GameObject::InitializeMessageIdentifiers();
+    GetManagerContext().InitializeClassIDs();
+    Object::CallInitializeClass();
+}
+
+bool BuildDataFolder(const std::string& gameFolder, const std::string& dataFolder, const BuildSources& sources, std::string& error)
+{
+    GameFolder game;
+    if (!ReadGameFolder(gameFolder, game, error))
+        return false;
+    const fs::path target = fs::absolute(dataFolder).lexically_normal();
+    std::error_code code;
+    if (fs::exists(target, code) && !fs::is_empty(target, code) && !fs::exists(target / "globalgamemanagers", code))
+    {
+        error = dataFolder + ": exists and is not a player data folder; it is left as it is";
+        return false;
+    }
+    const fs::path building = target.parent_path() / ("." + target.filename().string() + ".building-" + std::to_string(getpid()));
+    fs::remove_all(building, code);
+    if (!fs::create_directories(building, code))
+    {
+        error = building.string() + ": cannot be made";
+        return false;
+    }
+    bool built;
+    {
+        Build build(game, sources);
+        built = build.Run(building, error);
+    }
+    if (built)
+    {
+        const fs::path old = target.parent_path() / ("." + target.filename().string() + ".old-" + std::to_string(getpid()));
+        fs::remove_all(old, code);
+        if (fs::exists(target, code))
+            fs::rename(target, old, code);
+        fs::rename(building, target, code);
+        if (code)
+        {
+            error = dataFolder + ": cannot be replaced (" + code.message() + ")";
+            built = false;
+        }
+        fs::remove_all(old, code);
+    }
+    fs::remove_all(building, code);
+    return built;
+}
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// The data builder: a game folder (GameFolder.h) becomes a player data folder. The folder is
+// made beside the target under a temporary name and renamed into place only once every file is
+// written, so a failed build leaves the target as it was.
+namespace GameBuilder
+{
+// What every data folder takes from this machine and this build.
+struct BuildSources
+{
+    std::string additionsLibrary;       // the engine's additions to the scripting runtime
+    std::string runtimeLibrary;         // the scripting runtime library
+    std::string runtimeLibraryName;     // the name the additions look for beside them
+    std::string classLibraryFolder;     // "mscorlib.dll" and its companions
+    std::string configFolder;           // the runtime's configuration
+    std::string engineAssembly;         // "TolvaEngine.dll"
+    std::string compiler = "mcs";       // the C# compiler
+};
+
+// The engine's start-up the builder needs (memory, the class registry, the manager slots); once
+// per process, before the first build.
+void InitializeBuilderEngine();
+
+// Builds gameFolder into dataFolder; false with the error line(s) in error. An existing
+// dataFolder is replaced only when it is a player data folder (it holds "globalgamemanagers").
+bool BuildDataFolder(const std::string& gameFolder, const std::string& dataFolder, const BuildSources& sources, std::string& error);
+}

@@ -1,0 +1,118 @@
+#include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace GameBuilder
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+bool CheckKeys(const DescriptionFile& file, const JSONValue& object, const std::vector<std::string>& known, std::string& error)
+{
+    for (const auto& member : object.members)
+    {
+        if (std::find(known.begin(), known.end(), member.first) == known.end())
+        {
+            error = ErrorAt(file, member.second.keyOffset, "unknown key \"" + member.first + "\"");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> FilesUnder(const fs::path& root, const std::string& folder, bool recursive, const std::string& extension)
+{
+    std::vector<std::string> files;
+    std::error_code code;
+    const fs::path path = root / folder;
+    if (!fs::is_directory(path, code))
+        return files;
+    auto add = [&](const fs::directory_entry& entry) {
+        if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
+            files.push_back(fs::relative(entry.path(), root).generic_string());
+    };
+    if (recursive)
+        for (const auto& entry : fs::recursive_directory_iterator(path, code))
+            add(entry);
+    else
+        for (const auto& entry : fs::directory_iterator(path, code))
+            add(entry);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+}
+
+bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& error)
+{
+    folder = GameFolder();
+    folder.root = root;
+    if (!fs::is_directory(root))
+    {
+        error = root + ": not a game folder (no such folder)";
+        return false;
+    }
+    if (!ReadDescriptionFile((fs::path(root) / "game.json").string(), "game.json", folder.game, error))
+        return false;
+    const JSONValue& game = folder.game.root;
+    if (game.kind != JSONValue::kObject)
+    {
+        error = ErrorAt(folder.game, game.offset, "game.json must hold an object");
+        return false;
+    }
+    if (!CheckKeys(folder.game, game, {"scenes", "settings"}, error))
+        return false;
+    const JSONValue* scenes = game.Find("scenes");
+    if (scenes == nullptr || scenes->kind != JSONValue::kArray || scenes->elements.empty())
+    {
+        error = ErrorAt(folder.game, scenes != nullptr ? scenes->offset : game.offset, "\"scenes\" must list the names of the game's scenes");
+        return false;
+    }
+    const JSONValue* settings = game.Find("settings");
+    if (settings != nullptr && settings->kind != JSONValue::kObject)
+    {
+        error = ErrorAt(folder.game, settings->offset, "\"settings\" must be an object of manager classes");
+        return false;
+    }
+    for (const JSONValue& name : scenes->elements)
+    {
+        if (name.kind != JSONValue::kString || name.text.empty() || name.text.find('/') != std::string::npos)
+        {
+            error = ErrorAt(folder.game, name.offset, "a scene is named by a string without '/'");
+            return false;
+        }
+        if (std::find(folder.sceneNames.begin(), folder.sceneNames.end(), name.text) != folder.sceneNames.end())
+        {
+            error = ErrorAt(folder.game, name.offset, "scene \"" + name.text + "\" is listed twice");
+            return false;
+        }
+        const std::string shown = "Scenes/" + name.text + ".json";
+        if (!fs::is_regular_file(fs::path(root) / shown))
+        {
+            error = ErrorAt(folder.game, name.offset, "scene \"" + name.text + "\" has no file " + shown);
+            return false;
+        }
+        folder.sceneNames.push_back(name.text);
+        folder.scenes.emplace_back();
+        if (!ReadDescriptionFile((fs::path(root) / shown).string(), shown, folder.scenes.back(), error))
+            return false;
+        const DescriptionFile& scene = folder.scenes.back();
+        if (scene.root.kind != JSONValue::kObject || !CheckKeys(scene, scene.root, {"objects"}, error))
+        {
+            if (error.empty())
+                error = ErrorAt(scene, scene.root.offset, "a scene file holds an object with \"objects\"");
+            return false;
+        }
+        const JSONValue* objects = scene.root.Find("objects");
+        if (objects == nullptr || objects->kind != JSONValue::kArray)
+        {
+            error = ErrorAt(scene, objects != nullptr ? objects->offset : scene.root.offset, "\"objects\" must be an array of objects");
+            return false;
+        }
+    }
+    folder.scripts = FilesUnder(root, "Scripts", false, ".cs");
+    folder.assets = FilesUnder(root, "Assets", true, "");
+    return true;
+}
+}
