@@ -13,6 +13,8 @@
 #include <mono/metadata/threads.h>
 #include <mono/utils/mono-dl-fallback.h>
 
+#include "External/Mono/MonoAdditions.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -20,8 +22,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-
-#define TOLVA_MONO_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace
 {
@@ -88,21 +88,20 @@ bool IsInflatedClass(MonoClass* klass)
     return klass != nullptr && mono_type_get_type(mono_class_get_type(klass)) == MONO_TYPE_GENERICINST;
 }
 
-std::atomic<void (*)(MonoObject*)> gUnhandledExceptionHandler{nullptr};
+std::atomic<MonoUnhandledExceptionHandler> gUnhandledExceptionHandler{nullptr};
 
 void ForwardUnhandledException(MonoObject* exception, void*)
 {
-    void (*handler)(MonoObject*) = gUnhandledExceptionHandler.load();
+    MonoUnhandledExceptionHandler handler = gUnhandledExceptionHandler.load();
     if (handler != nullptr)
         handler(exception);
 }
 
-typedef const char* (*FindPluginCallback)(const char* name);
-std::atomic<FindPluginCallback> gFindPluginCallback{nullptr};
+std::atomic<MonoFindPluginCallback> gFindPluginCallback{nullptr};
 
 void* LoadPlugin(const char* name, int, char**, void*)
 {
-    FindPluginCallback callback = gFindPluginCallback.load();
+    MonoFindPluginCallback callback = gFindPluginCallback.load();
     const char* path = callback != nullptr ? callback(name) : nullptr;
     return path != nullptr ? dlopen(path, RTLD_NOW) : nullptr;
 }
@@ -162,7 +161,7 @@ TOLVA_MONO_EXPORT void mono_class_set_userdata(MonoClass* klass, void* userData)
         UserDataTable()[klass] = userData;
 }
 
-TOLVA_MONO_EXPORT void mono_tolva_set_unhandled_exception_handler(void (*handler)(MonoObject*))
+TOLVA_MONO_EXPORT void mono_tolva_set_unhandled_exception_handler(MonoUnhandledExceptionHandler handler)
 {
     gUnhandledExceptionHandler.store(handler);
     mono_install_unhandled_exception_hook(ForwardUnhandledException, nullptr);
@@ -212,7 +211,7 @@ TOLVA_MONO_EXPORT mono_bool mono_tolva_class_is_abstract(MonoClass* klass)
 
 // Native plug-ins the runtime cannot find by itself are asked of the callback, which maps a name
 // to a file.
-TOLVA_MONO_EXPORT void mono_set_find_plugin_callback(FindPluginCallback callback)
+TOLVA_MONO_EXPORT void mono_set_find_plugin_callback(MonoFindPluginCallback callback)
 {
     static std::once_flag registered;
     gFindPluginCallback.store(callback);
@@ -256,17 +255,13 @@ TOLVA_MONO_EXPORT MonoException* mono_loader_error_prepare_exception(void*)
 
 // The managed-heap liveness walk is not available on this runtime: a walk cannot begin (null
 // state), and the steps of a walk that never began do nothing.
-struct MonoLivenessState;
-typedef void (*LivenessCallback)(MonoObject** objects, int count, void* userData);
-typedef void (*WorldStateChanged)();
-
-TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_allocate_struct(MonoClass*, int, LivenessCallback, void*,
-                                                                          WorldStateChanged, WorldStateChanged)
+TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_allocate_struct(MonoClass*, int, MonoLivenessCallback, void*,
+                                                                          MonoWorldStateChanged, MonoWorldStateChanged)
 {
     return nullptr;
 }
-TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_calculation_begin(MonoClass*, int, LivenessCallback, void*,
-                                                                            WorldStateChanged, WorldStateChanged)
+TOLVA_MONO_EXPORT MonoLivenessState* mono_tolva_liveness_calculation_begin(MonoClass*, int, MonoLivenessCallback, void*,
+                                                                            MonoWorldStateChanged, MonoWorldStateChanged)
 {
     return nullptr;
 }
@@ -283,3 +278,4 @@ TOLVA_MONO_EXPORT void g_free(void* memory)
 {
     mono_free(memory);
 }
+

@@ -8,6 +8,8 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -66,6 +69,7 @@ struct RegistryState
     std::string             storeRoot;
     bool                    userLoaded = false;
     long                    writeLimit = -1;
+    std::set<std::string>   damagedReported;    // files already reported as damaged
 };
 
 RegistryState& GetState()
@@ -210,6 +214,37 @@ void CollectUnitKeys(Node& node, const std::string& relative, bool isUnitTop, si
     }
 }
 
+// The pid of a temporary file "<unit>.reg.<pid>.tmp", or 0 for any other name.
+pid_t TemporaryFileOwner(const std::string& name)
+{
+    const size_t marker = name.find(".reg.");
+    if (marker == std::string::npos || name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return 0;
+    const std::string digits = name.substr(marker + 5, name.size() - 4 - (marker + 5));
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+        return 0;
+    return static_cast<pid_t>(std::atol(digits.c_str()));
+}
+
+// A write that was killed leaves its temporary file behind; those of processes that are gone are
+// removed. A running process's file may be in mid-write and stays.
+void RemoveStaleTemporaryFiles(const std::string& folder)
+{
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = readdir(listing))
+    {
+        const pid_t owner = TemporaryFileOwner(entry->d_name);
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH)
+            stale.push_back(entry->d_name);
+    }
+    closedir(listing);
+    for (const std::string& name : stale)
+        unlink((folder + "/" + name).c_str());
+}
+
 bool SaveUnit(RegistryState& state, const std::vector<std::u16string>& path)
 {
     const size_t depth = UnitDepth(path);
@@ -233,10 +268,13 @@ bool SaveUnit(RegistryState& state, const std::vector<std::u16string>& path)
         return unlink(filePath.c_str()) == 0 || errno == ENOENT;
     }
     CollectUnitKeys(*unit, "", true, depth, file);
+    RemoveStaleTemporaryFiles(state.storeRoot);
     return WriteFileAtomically(state.storeRoot, fileName, EncodeRegistryFile(file), state.writeLimit);
 }
 
-void LoadUnitFile(RegistryState& state, const std::string& filePath)
+// Merges a unit file into the current user's keys. With expectedUnit not empty, a file of another
+// unit (one whose name only shares the checksum) is left alone.
+void LoadUnitFile(RegistryState& state, const std::string& filePath, const std::u16string& expectedUnit = std::u16string())
 {
     const int fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -257,9 +295,12 @@ void LoadUnitFile(RegistryState& state, const std::string& filePath)
     RegistryFile file;
     if (!DecodeRegistryFile(bytes.data(), bytes.size(), file))
     {
-        ErrorString(("The registry file '" + filePath + "' is damaged; its values are ignored.").c_str());
+        if (state.damagedReported.insert(filePath).second)
+            ErrorString(("The registry file '" + filePath + "' is damaged; its values are ignored.").c_str());
         return;
     }
+    if (!expectedUnit.empty() && Fold(Utf8ToWideString(file.unitPath)) != Fold(expectedUnit))
+        return;
     Node* unit = state.roots[kCurrentUser].get();
     for (const std::u16string& part : SplitPath(Utf8ToWideString(file.unitPath).c_str()))
         unit = &AddChild(*unit, part);
@@ -310,6 +351,105 @@ void EnsureLoaded(RegistryState& state)
     for (const std::string& name : names)
         LoadUnitFile(state, state.storeRoot + "/" + name);
 }
+
+void ClearUnitValues(Node& node, bool isUnitTop, size_t depth)
+{
+    node.values.clear();
+    if (isUnitTop && depth < 3)
+        return;
+    for (auto& child : node.children)
+        ClearUnitValues(*child.second, false, depth);
+}
+
+// Reads the unit of that depth on path again from its file, so that what other processes wrote
+// is seen: the unit's values become the file's (none when it has no file). Keys stay, so that
+// open handles stay valid.
+void RefreshUnit(RegistryState& state, const std::vector<std::u16string>& path, size_t depth)
+{
+    Node* unit = state.roots[kCurrentUser].get();
+    for (size_t i = 0; i < depth && unit != nullptr; ++i)
+        unit = FindChild(*unit, path[i]);
+    if (unit != nullptr)
+        ClearUnitValues(*unit, true, depth);
+
+    // The file name keeps the case the unit was made with; its checksum suffix does not.
+    const std::string unitPath = JoinUtf8(path, 0, depth);
+    const std::string fileName = RegistryUnitFileName(unitPath);
+    const std::string suffix = fileName.substr(fileName.rfind('-'));
+    DIR* folder = opendir(state.storeRoot.c_str());
+    if (folder == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(folder))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(name);
+    }
+    closedir(folder);
+    const std::u16string expected = Utf8ToWideString(unitPath);
+    for (const std::string& name : names)
+        LoadUnitFile(state, state.storeRoot + "/" + name, expected);
+}
+
+// Refreshes the units that hold the key on path: "Software\<company>" and
+// "Software\<company>\<product>".
+void RefreshUnitsOf(RegistryState& state, const std::vector<std::u16string>& path)
+{
+    if (UnitDepth(path) == 0)
+        return;
+    RefreshUnit(state, path, 2);
+    if (path.size() >= 3)
+        RefreshUnit(state, path, 3);
+}
+
+// Every unit file merged again: a key deleted with all below it reaches units this process has
+// not read.
+void RefreshAllUnits(RegistryState& state)
+{
+    DIR* folder = opendir(state.storeRoot.c_str());
+    if (folder == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(folder))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".reg") == 0)
+            names.push_back(name);
+    }
+    closedir(folder);
+    for (const std::string& name : names)
+        LoadUnitFile(state, state.storeRoot + "/" + name);
+}
+
+// The advisory lock of the store that every writing process holds from its re-read of a unit to
+// the rename of the new file, so that no process writes over another's change. It is taken on
+// the store folder itself.
+class StoreWriteLock
+{
+public:
+    explicit StoreWriteLock(RegistryState& state)
+    {
+        if (state.storeRoot.empty())
+            state.storeRoot = DefaultStoreRoot();
+        if (!MakeFolders(state.storeRoot))
+            return;
+        m_Fd = open(state.storeRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (m_Fd >= 0 && flock(m_Fd, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+    }
+    ~StoreWriteLock()
+    {
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    StoreWriteLock(const StoreWriteLock&) = delete;
+    StoreWriteLock& operator=(const StoreWriteLock&) = delete;
+
+private:
+    int m_Fd = -1;
+};
 
 // The node a handle or root names, or null with the error to return.
 std::shared_ptr<Node> NodeOf(RegistryState& state, HKEY key, RootIndex& root, REGSAM& access, LONG& error)
@@ -362,6 +502,16 @@ LONG OpenOrCreate(HKEY rootKey, LPCWSTR subKey, REGSAM access, bool create, HKEY
     std::shared_ptr<Node> node = NodeOf(state, rootKey, root, parentAccess, error);
     if (!node)
         return error;
+    std::unique_ptr<StoreWriteLock> writeLock;
+    if (root == kCurrentUser)
+    {
+        std::vector<std::u16string> fullPath = PathOf(node.get());
+        for (const std::u16string& part : SplitPath(subKey))
+            fullPath.push_back(part);
+        if (create && UnitDepth(fullPath) != 0)
+            writeLock.reset(new StoreWriteLock(state));
+        RefreshUnitsOf(state, fullPath);
+    }
 
     bool created = false;
     Node* current = node.get();
@@ -399,6 +549,8 @@ LONG QueryValue(HKEY key, const std::u16string& name, DWORD* type, BYTE* data, D
         return error;
     if ((access & KEY_QUERY_VALUE) == 0)
         return ERROR_ACCESS_DENIED;
+    if (root == kCurrentUser)
+        RefreshUnitsOf(state, PathOf(node.get()));
     const Value* value = node->FindValue(name);
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
@@ -408,7 +560,8 @@ LONG QueryValue(HKEY key, const std::u16string& name, DWORD* type, BYTE* data, D
     if (utf8 && isText)
     {
         std::u16string units(bytes.size() / 2, u'\0');
-        std::memcpy(&units[0], bytes.data(), units.size() * 2);
+        if (!units.empty())
+            std::memcpy(&units[0], bytes.data(), units.size() * 2);
         const std::string text = WideToUtf8String(units);
         bytes.assign(text.begin(), text.end());
     }
@@ -432,6 +585,16 @@ LONG QueryValue(HKEY key, const std::u16string& name, DWORD* type, BYTE* data, D
     return ERROR_SUCCESS;
 }
 
+// Saves the unit of the key on path; when that fails the unit goes back to what its file holds,
+// so that no later call sees or persists the value that was not written.
+LONG SaveOrRollBack(RegistryState& state, const std::vector<std::u16string>& path)
+{
+    if (SaveUnit(state, path))
+        return ERROR_SUCCESS;
+    RefreshUnitsOf(state, path);
+    return ERROR_CANTWRITE;
+}
+
 LONG SetValue(HKEY key, const std::u16string& name, DWORD type, const BYTE* data, DWORD size, bool utf8)
 {
     if (data == nullptr && size != 0)
@@ -442,6 +605,9 @@ LONG SetValue(HKEY key, const std::u16string& name, DWORD type, const BYTE* data
     std::shared_ptr<Node> node = WritableNodeOf(state, key, error);
     if (!node)
         return error;
+    const std::vector<std::u16string> path = PathOf(node.get());
+    StoreWriteLock writeLock(state);
+    RefreshUnitsOf(state, path);
 
     std::vector<uint8_t> bytes(data, data + size);
     if (utf8 && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ))
@@ -469,7 +635,7 @@ LONG SetValue(HKEY key, const std::u16string& name, DWORD type, const BYTE* data
     }
     value->type = type;
     value->data = bytes;
-    return SaveUnit(state, PathOf(node.get())) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return SaveOrRollBack(state, path);
 }
 
 LONG DeleteValue(HKEY key, const std::u16string& name)
@@ -480,13 +646,16 @@ LONG DeleteValue(HKEY key, const std::u16string& name)
     std::shared_ptr<Node> node = WritableNodeOf(state, key, error);
     if (!node)
         return error;
+    const std::vector<std::u16string> path = PathOf(node.get());
+    StoreWriteLock writeLock(state);
+    RefreshUnitsOf(state, path);
     const std::u16string folded = Fold(name);
     for (auto it = node->values.begin(); it != node->values.end(); ++it)
     {
         if (Fold(it->name) == folded)
         {
             node->values.erase(it);
-            return SaveUnit(state, PathOf(node.get())) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+            return SaveOrRollBack(state, path);
         }
     }
     return ERROR_FILE_NOT_FOUND;
@@ -582,6 +751,8 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD*, 
     std::shared_ptr<Node> node = NodeOf(state, key, root, access, error);
     if (!node)
         return error;
+    if (root == kCurrentUser)
+        RefreshUnitsOf(state, PathOf(node.get()));
     if (index >= node->values.size())
         return ERROR_NO_MORE_ITEMS;
     const Value& value = node->values[index];
@@ -620,6 +791,12 @@ LONG SHDeleteKeyW(HKEY rootKey, LPCWSTR subKey)
     const std::vector<std::u16string> parts = SplitPath(subKey);
     if (parts.empty())
         return ERROR_INVALID_PARAMETER;
+    std::unique_ptr<StoreWriteLock> writeLock;
+    if (root == kCurrentUser)
+    {
+        writeLock.reset(new StoreWriteLock(state));
+        RefreshAllUnits(state);
+    }
     Node* node = start.get();
     for (const std::u16string& part : parts)
     {

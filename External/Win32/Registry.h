@@ -6,8 +6,11 @@
 // HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT. Key and value names compare without regard to ASCII
 // case and keep the case they were made with. The current user's "Software" keys are kept in
 // files under the store root, one file per unit "Software\<company>\<product>" (or
-// "Software\<company>" for values and keys directly below it), each rewritten whole through a
-// temporary file and a rename after every change. The machine and classes roots are read-only
+// "Software\<company>" for values and keys directly below it). Every call reads the units it
+// touches again, so that it sees what other processes wrote; every change takes the store's
+// advisory lock (flock), reads the unit again, rewrites it whole through a temporary file and a
+// rename, and puts the unit back as its file holds it when the write fails. Temporary files of
+// processes that are gone are removed. The machine and classes roots are read-only
 // and live in memory (seeded at start from the system's facts, or by tests). Every call is
 // thread-safe. The calls return an error code (ERROR_SUCCESS on success).
 

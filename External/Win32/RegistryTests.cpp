@@ -8,8 +8,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -318,6 +320,152 @@ TEST_F(RegistryTest, ThreadsWriteTogether)
         ASSERT_EQ(GetDword(kProductKey, ("Value" + std::to_string(t)).c_str(), value), ERROR_SUCCESS);
         EXPECT_EQ(value, 19u);
     }
+}
+
+// Runs the work in a child process, as a second instance of a game would, and answers its
+// exit status (0 when every call succeeded).
+template <typename Work>
+int RunInOtherProcess(Work work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(RegistryTest, AValueAnotherProcessWroteIsReadAtOnce)
+{
+    ASSERT_EQ(SetDword(kProductKey, "Shared", 1), ERROR_SUCCESS);
+    DWORD value = 0;
+    ASSERT_EQ(GetDword(kProductKey, "Shared", value), ERROR_SUCCESS);
+    ASSERT_EQ(value, 1u);
+
+    ASSERT_EQ(RunInOtherProcess([] {
+                  return SetDword(kProductKey, "Shared", 2) == ERROR_SUCCESS && SetDword(kProductKey, "Theirs", 7) == ERROR_SUCCESS;
+              }),
+              0);
+    ASSERT_EQ(GetDword(kProductKey, "Shared", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
+    ASSERT_EQ(GetDword(kProductKey, "Theirs", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 7u);
+
+    // A write here keeps what the other process wrote.
+    ASSERT_EQ(SetDword(kProductKey, "Mine", 3), ERROR_SUCCESS);
+    Restart();
+    ASSERT_EQ(GetDword(kProductKey, "Theirs", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 7u);
+    ASSERT_EQ(GetDword(kProductKey, "Mine", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 3u);
+
+    // A value another process deleted is gone here too.
+    ASSERT_EQ(RunInOtherProcess([] {
+                  HKEY key = nullptr;
+                  if (RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+                      return false;
+                  const bool deleted = RegDeleteValueA(key, "Theirs") == ERROR_SUCCESS;
+                  RegCloseKey(key);
+                  return deleted;
+              }),
+              0);
+    EXPECT_EQ(GetDword(kProductKey, "Theirs", value), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingTogetherKeepEachOthersValues)
+{
+    const int kValuesEach = 40;
+    auto writer = [](const char* prefix) {
+        for (int i = 0; i < kValuesEach; ++i)
+        {
+            if (SetDword(kProductKey, (prefix + std::to_string(i)).c_str(), static_cast<DWORD>(i)) != ERROR_SUCCESS)
+                return false;
+        }
+        return true;
+    };
+    const pid_t first = fork();
+    if (first == 0)
+        _exit(writer("First") ? 0 : 1);
+    const pid_t second = fork();
+    if (second == 0)
+        _exit(writer("Second") ? 0 : 1);
+    for (pid_t child : { first, second })
+    {
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Restart();
+    for (const char* prefix : { "First", "Second" })
+    {
+        for (int i = 0; i < kValuesEach; ++i)
+        {
+            DWORD value = 1000;
+            const std::string name = prefix + std::to_string(i);
+            ASSERT_EQ(GetDword(kProductKey, name.c_str(), value), ERROR_SUCCESS) << name;
+            EXPECT_EQ(value, static_cast<DWORD>(i)) << name;
+        }
+    }
+}
+
+TEST_F(RegistryTest, AFailedWriteLeavesNoTrace)
+{
+    ASSERT_EQ(SetDword(kProductKey, "Kept", 1), ERROR_SUCCESS);
+    SetRegistryWriteLimit(10);
+    EXPECT_EQ(SetDword(kProductKey, "Kept", 2), ERROR_CANTWRITE);
+    EXPECT_EQ(SetDword(kProductKey, "New", 5), ERROR_CANTWRITE);
+    SetRegistryWriteLimit(-1);
+
+    // Neither this process nor a later write sees the values that were not written.
+    DWORD value = 0;
+    ASSERT_EQ(GetDword(kProductKey, "Kept", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(GetDword(kProductKey, "New", value), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(SetDword(kProductKey, "Other", 9), ERROR_SUCCESS);
+    Restart();
+    ASSERT_EQ(GetDword(kProductKey, "Kept", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(GetDword(kProductKey, "New", value), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, TemporaryFilesOfProcessesThatAreGoneAreRemoved)
+{
+    ASSERT_EQ(SetDword(kProductKey, "Value", 1), ERROR_SUCCESS);
+    ASSERT_EQ(Files().size(), 1u);
+    const std::string unitFile = Files()[0];
+    // A process that has ended: its pid names no process any more.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string stale = unitFile + "." + std::to_string(ended) + ".tmp";
+    const std::string running = unitFile + "." + std::to_string(getppid()) + ".tmp";
+    for (const std::string& name : { stale, running })
+        std::ofstream(m_Folder + "/" + name) << "partial";
+
+    ASSERT_EQ(SetDword(kProductKey, "Value", 2), ERROR_SUCCESS);
+    std::vector<std::string> files = Files();
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> expected = { unitFile, running };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+    unlink((m_Folder + "/" + running).c_str());
+}
+
+TEST_F(RegistryTest, AnEmptyTextReadsAsEmpty)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, kProductKey, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Blank", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+    DWORD type = 0;
+    char text[4] = { 'x', 'x', 'x', 'x' };
+    DWORD size = sizeof(text);
+    ASSERT_EQ(RegQueryValueExA(key, "Blank", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(text[0], 'x');
+    RegCloseKey(key);
 }
 
 TEST(RegistryStoreTest, EveryTruncationIsRefused)

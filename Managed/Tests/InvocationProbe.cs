@@ -130,6 +130,13 @@ namespace TolvaTests
         {
             NativeLog(text);
         }
+
+        // Logs as a game script does.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        public static void DebugLog(string text)
+        {
+            TolvaEngine.Debug.Log(text);
+        }
     }
 }
 

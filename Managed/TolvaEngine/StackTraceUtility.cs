@@ -20,10 +20,24 @@ namespace TolvaEngine
             return projectFolder;
         }
 
-        // The calling thread's managed stack, innermost frame first, without this method's frame.
+        // The calling thread's managed stack, innermost frame first, without this method's frame
+        // and the frames of the engine's logging below the code that logged.
         public static string ExtractStackTrace()
         {
-            return FormatTrace(new StackTrace(1, true));
+            var trace = new StackTrace(1, true);
+            int first = 0;
+            while (first < trace.FrameCount && IsEngineLoggingFrame(trace.GetFrame(first)))
+                ++first;
+            return FormatTrace(trace, first);
+        }
+
+        static bool IsEngineLoggingFrame(StackFrame frame)
+        {
+            var method = frame.GetMethod();
+            if (method == null)
+                return false;
+            Type type = method.DeclaringType;
+            return type == typeof(Debug) || type == typeof(StackTraceUtility);
         }
 
         // The log's text of an exception: "<type>: <message>" (inner exceptions follow on lines of
@@ -55,7 +69,7 @@ namespace TolvaEngine
             {
                 if (current != chain[0])
                     traceText.Append("Rethrow as " + current.GetType().Name + ": " + current.Message + "\n");
-                traceText.Append(FormatTrace(new StackTrace(current, true)));
+                traceText.Append(FormatTrace(new StackTrace(current, true), 0));
             }
             message = messageText.ToString();
             stackTrace = traceText.ToString();
@@ -74,7 +88,7 @@ namespace TolvaEngine
             {
                 if (line.Length == 0)
                     continue;
-                if (line.StartsWith("TolvaEngine.StackTraceUtility:") || line.StartsWith("TolvaEngine.Debug:Log"))
+                if (line.StartsWith("TolvaEngine.StackTraceUtility:") || line.StartsWith("TolvaEngine.Debug:"))
                     continue;
                 result.Append(line);
                 result.Append('\n');
@@ -82,10 +96,10 @@ namespace TolvaEngine
             return result.ToString();
         }
 
-        static string FormatTrace(StackTrace trace)
+        static string FormatTrace(StackTrace trace, int firstFrame)
         {
             var text = new StringBuilder();
-            for (int i = 0; i < trace.FrameCount; ++i)
+            for (int i = firstFrame; i < trace.FrameCount; ++i)
             {
                 StackFrame frame = trace.GetFrame(i);
                 var method = frame.GetMethod();

@@ -120,10 +120,17 @@ protected:
     siginfo_t info;
 };
 
+// A crash callback runs inside the crash: it only touches fixed buffers and system calls.
 void CopyMarker(const char* folderPath)
 {
-    const std::string path = std::string(folderPath) + "output_log.txt";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    static const char kName[] = "output_log.txt";
+    char path[4096];
+    const size_t length = std::strlen(folderPath);
+    if (length + sizeof(kName) > sizeof(path))
+        return;
+    std::memcpy(path, folderPath, length);
+    std::memcpy(path + length, kName, sizeof(kName));
+    const int fd = open(path, O_WRONLY | O_CREAT, 0600);
     if (fd >= 0)
         close(fd);
 }
@@ -293,7 +300,9 @@ struct ChildResult
     std::string errorOutput;
 };
 
-ChildResult CrashInChild(const std::string& base, bool silent, bool onThread);
+// The child announces its crash to the reporter given: one that does nothing, as the player's
+// does, since a reporter that allocates may not run inside the crash.
+ChildResult CrashInChild(const std::string& base, bool silent, bool onThread, tolva::CrashReporter* reporter);
 
 // Faults on a thread whose alternate signal stack is tiny, as the scripting runtime's threads
 // have: the report still needs room of its own.
@@ -308,7 +317,8 @@ void* FaultOnSmallSignalStack(void*)
     return nullptr;
 }
 
-__attribute__((noinline)) ChildResult CrashInChild(const std::string& base, bool silent, bool onThread)
+__attribute__((noinline)) ChildResult CrashInChild(const std::string& base, bool silent, bool onThread,
+                                                  tolva::CrashReporter* reporter)
 {
     const std::string errorPath = base + "/stderr.txt";
     const pid_t child = fork();
@@ -316,6 +326,7 @@ __attribute__((noinline)) ChildResult CrashInChild(const std::string& base, bool
     {
         const int fd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, STDERR_FILENO);
+        gCrashReporter = reporter;
         SetDialogPresentation(kDialogsPrinted);
         static CrashHandler* handler = new CrashHandler(nullptr, "Tolva Player", "2.0", base.c_str());
         handler->SetCrashCallback(&CopyMarker, silent);
@@ -363,7 +374,7 @@ TEST_F(CrashHandlerTest, ARealFaultLeavesTheReportFolderAndEndsTheChild)
     for (const auto& c : cases)
     {
         const bool silent = c.silent;
-        const ChildResult result = CrashInChild(base, silent, c.onThread);
+        const ChildResult result = CrashInChild(base, silent, c.onThread, savedReporter);
         ASSERT_TRUE(WIFSIGNALED(result.status)) << result.status << result.errorOutput;
         EXPECT_EQ(SIGSEGV, WTERMSIG(result.status));
         EXPECT_FALSE(WCOREDUMP(result.status));

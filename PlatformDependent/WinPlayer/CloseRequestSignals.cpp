@@ -17,13 +17,25 @@ std::atomic<bool> gStopWatcher{false};
 std::atomic<int> gCaughtSignals{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler only touches a lock-free counter");
 
+// The close signals the process takes: those it inherited as ignored (a player started under
+// nohup ignores SIGHUP) stay ignored and are neither blocked nor waited for. Decided by the first
+// call, before the player's handler replaces the inherited actions.
 sigset_t CloseRequestSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
+    static sigset_t signals;
+    static bool decided = false;
+    if (!decided)
+    {
+        decided = true;
+        sigemptyset(&signals);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        {
+            struct sigaction inherited = {};
+            if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+                continue;
+            sigaddset(&signals, signal);
+        }
+    }
     return signals;
 }
 
@@ -59,7 +71,10 @@ void BlockCloseRequestSignals()
     action.sa_flags = SA_RESTART;
     sigfillset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    {
+        if (sigismember(&signals, signal) == 1)
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 void StartCloseRequestWatcher(HWND window)

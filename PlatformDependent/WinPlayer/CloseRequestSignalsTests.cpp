@@ -9,6 +9,7 @@
 #include <csignal>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -109,4 +110,38 @@ int DeliverCloseSignals()
 TEST(CloseRequestSignals, EachSignalBecomesOneCloseRequestWhicheverThreadItReaches)
 {
     EXPECT_EXIT(_exit(DeliverCloseSignals()), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// Under nohup the player inherits SIGHUP ignored: it stays ignored, and nothing waits for it,
+// while the other close signals get the player's handler. The exit code names the failed check.
+int KeepAnInheritedIgnoredSignal()
+{
+    signal(SIGHUP, SIG_IGN);
+    BlockCloseRequestSignals();
+    struct sigaction action = {};
+    if (sigaction(SIGHUP, nullptr, &action) != 0 || action.sa_handler != SIG_IGN)
+        return 1;
+    if (sigaction(SIGTERM, nullptr, &action) != 0 || action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL)
+        return 2;
+    sigset_t blocked;
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    if (sigismember(&blocked, SIGHUP) == 1 || sigismember(&blocked, SIGTERM) != 1)
+        return 3;
+    // A hang-up now is dropped: nothing is left pending for a watcher to take.
+    kill(getpid(), SIGHUP);
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, SIGHUP) == 1 ? 4 : 0;
+}
+}
+
+TEST(CloseRequestSignals, ASignalInheritedAsIgnoredStaysIgnored)
+{
+    // A fresh process, so that the first call of this process decides.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(KeepAnInheritedIgnoredSignal()), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -1,6 +1,9 @@
 #include "PlatformDependent/WinPlayer/FirstScene.h"
 
+#include "External/Win32/MessageQueue.h"
+#include "External/Win32/WindowMessages.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
+#include "PlatformDependent/WinPlayer/StartupFailure.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -8,17 +11,35 @@
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Misc/SplashScreen.h"
 #include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Preload/FirstSceneLoad.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Utilities/TolvaString.h"
+
+namespace
+{
+bool gFirstSceneFailed = false;
+}
 
 void StartFirstScene()
 {
     GetRuntimeSceneManager().PrepareNewBootstrapScene();
     IVRDevice* headset = GetIVRDevice();
     if (headset != nullptr && headset->ShowsOwnStartupScene())
+    {
         headset->ShowStartupScene();
-    else
-        LoadFirstScene(TolvaStr());
+        return;
+    }
+    if (LoadFirstScene())
+        return;
+    // A game without its first scene has nothing to run: the player closes in order and ends
+    // with a failure.
+    gFirstSceneFailed = true;
+    ReportStartupFailure("The first scene could not be loaded, quitting player.");
+    SetShouldQuit(true);
+}
+
+bool DidFirstSceneFail()
+{
+    return gFirstSceneFailed;
 }
 
 void NotifyPlayerStarted()
@@ -54,6 +75,10 @@ bool UpdateSplashScreenPass()
         gSplashShowing = false;
         StartFirstScene();
         NotifyPlayerStarted();
+        return true;
     }
+    // Until the splash's next frame is due the loop only waits for messages.
+    const double wait = GetSplashScreenSecondsToNextFrame();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait * 1000.0 + 0.5), QS_ALLINPUT);
     return true;
 }

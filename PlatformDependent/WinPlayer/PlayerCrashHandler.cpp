@@ -1,5 +1,6 @@
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 
+#include "External/Win32/CursorClip.h"
 #include "PlatformDependent/Win/CrashHandler.h"
 #include "PlatformDependent/Win/SignalSafeFormat.h"
 #include "PlatformDependent/Win/WinUtils.h"
@@ -28,9 +29,15 @@ TolvaStr ExecutableFolder()
     return folder.substr(0, folder.rfind('/'));
 }
 
-// Copies the output log into the report folder, inside the crash: system calls only.
-void CopyLogIntoReportFolder(const char* folderPath)
+// Inside the crash: the cursor is let go and shown, the crash is said in the log (standard
+// output is the log while it is redirected), then the output log is copied into the report
+// folder. System calls only, and fixed buffers.
+void PlayerCrashCallback(const char* folderPath)
 {
+    ClipCursor(nullptr);
+    ShowCursor(TRUE);
+    static const char kCrashLine[] = "**** Crash! ****\n";
+    SafeWriteAll(STDOUT_FILENO, kCrashLine, sizeof(kCrashLine) - 1);
     if (gLogPath[0] == '\0')
         return;
     char target[PATH_MAX];
@@ -55,6 +62,21 @@ void CopyLogIntoReportFolder(const char* folderPath)
     close(source);
 }
 
+// The product the executable is: its file name without extension (the handler is made before the
+// player settings are read).
+TolvaStr ExecutableProductName()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return TolvaStr("Unknown");
+    path[length] = '\0';
+    TolvaStr name(path);
+    name = name.substr(name.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    return dot == TolvaStr::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 bool PlayerCrashHandlerInstalled()
 {
     return gPlayerCrashHandler != nullptr && gPlayerCrashHandler->IsInstalled();
@@ -66,11 +88,17 @@ bool ProcessPlayerCrash(EXCEPTION_POINTERS* exception)
 }
 } // namespace
 
+TolvaStr PlayerCrashInfoText(const TolvaStr& productName)
+{
+    return productName + " " TOLVA_ENGINE_VERSION "_" TOLVA_BUILD_HASH;
+}
+
 void InstallPlayerCrashHandler(const TolvaStr& logPath)
 {
     if (gPlayerCrashHandler != nullptr)
         return;
-    gPlayerCrashHandler = new CrashHandler(nullptr, "Tolva Player", TOLVA_ENGINE_VERSION, ExecutableFolder().c_str());
+    gPlayerCrashHandler = new CrashHandler(nullptr, "Tolva Player", PlayerCrashInfoText(ExecutableProductName()).c_str(),
+                                           ExecutableFolder().c_str());
     if (!logPath.empty() && logPath.size() < sizeof(gLogPath))
     {
         SafeFormat(gLogPath, sizeof(gLogPath), "%s", logPath.c_str());
@@ -78,7 +106,7 @@ void InstallPlayerCrashHandler(const TolvaStr& logPath)
         gLogFileName = gLogPath + (slash == TolvaStr::npos ? 0 : slash + 1);
         gPlayerCrashHandler->AttachFile(gLogPath, "Output log file");
     }
-    gPlayerCrashHandler->SetCrashCallback(&CopyLogIntoReportFolder, winutils::AreDialogsSuppressed());
+    gPlayerCrashHandler->SetCrashCallback(&PlayerCrashCallback, winutils::AreDialogsSuppressed());
     gPlayerCrashHandler->Install();
     winutils::SetCrashReporter(&PlayerCrashHandlerInstalled, &ProcessPlayerCrash);
     winutils::InstallCrashFilter();

@@ -23,6 +23,7 @@
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/ScreenSelector.h"
+#include "PlatformDependent/WinPlayer/StartupFailure.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
@@ -48,6 +49,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <locale>
 
 namespace
@@ -159,13 +161,26 @@ TolvaStr GetProductName()
     return settings != nullptr ? settings->GetProductName() : TolvaStr();
 }
 
-void CreateMainWindow()
+// The video system the window opens on, named in the log. Without a display SDL falls back to its
+// offscreen driver: the game then runs and renders without being shown, and the log says so.
+bool StartVideo()
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !StartSDLMessagePump(0))
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+    printf_console("Video driver: %s%s\n", driver != nullptr ? driver : "none",
+                   offscreen ? " (no display: the game is drawn offscreen and not shown)" : "");
+    return true;
+}
+
+void CreateMainWindow()
+{
+    if (!StartVideo())
     {
         winutils::AppendErrorText("No display to open a window on (%s); run with -batchmode to play without one.",
                                   SDL_GetError());
-        winutils::ShowErrorTextAndExit("Failed to create window");
+        FailStartup("Failed to create window");
     }
     PlayerSettings* settings = GetPlayerSettings();
     const MainWindowCreation creation = ChooseMainWindowCreation(settings != nullptr && settings->GetResizableWindow());
@@ -182,9 +197,9 @@ void CreateMainWindow()
                                   kInitialWindowWidth, kInitialWindowHeight, creation.parent, nullptr,
                                   winutils::GetInstanceHandle(), nullptr);
     if (gMainWindow == nullptr)
-        winutils::ShowErrorTextAndExit("Failed to create window");
+        FailStartup("Failed to create window");
     if (!GetScreenManagerWinPtr()->AttachWindow(gMainWindow))
-        winutils::ShowErrorTextAndExit("Failed to initialize OpenGL");
+        FailStartup("Failed to initialize OpenGL");
     SetWindowTextW(gMainWindow, winutils::Utf8ToWide(GetProductName().c_str()).c_str());
 }
 
@@ -262,7 +277,7 @@ bool StartScreen()
     StoreStartupScreenRequest();
     NotifyDisplaysChanged();
     if (!ApplyStartupResolution())
-        winutils::ShowErrorTextAndExit("Failed to switch resolution");
+        FailStartup("Failed to switch resolution");
     // From here on a failed switch restores the previous mode instead of ending the game.
     GetScreenManagerWinPtr()->SetSwitchFailureIsFatal(false);
     StartPlayerInput(gMainWindow);
@@ -343,7 +358,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     if (!gProcessorFeatures.sse2)
     {
         winutils::AppendErrorText("This product requires a SSE2 capable CPU to run.");
-        winutils::ShowErrorTextAndExit("SSE2 required");
+        FailStartup("SSE2 required");
     }
 
     SetupArgv(argc, argv);
@@ -357,13 +372,17 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     const TolvaStr dataFolder = GetDataFolder();
     const TolvaStr logPath = SetupPlayerLog(dataFolder);
     printf_console("%s\n", GetPlayerVersionLine());
+    const TolvaStr namedFolder = GetFirstValueForARGV("datafolder");
+    if (!namedFolder.empty() && namedFolder != dataFolder)
+        printf_console("The folder '%s' named by -datafolder holds no player data; using '%s'.\n", namedFolder.c_str(),
+                       dataFolder.empty() ? "none" : dataFolder.c_str());
     InstallPlayerCrashHandler(logPath);
     InstallNativeStacktraceProvider();
     if (dataFolder.empty())
     {
         const TolvaStr name = StripPathNameExtension(GetPathNameLastComponent(GetOrCreateVirtualFileSystem().GetApplicationPath()));
         winutils::AppendErrorText("There should be '%s_Data'\r\nfolder next to the executable", name.c_str());
-        winutils::ShowErrorTextAndExit("Data folder not found");
+        FailStartup("Data folder not found");
     }
     // Plug-in names, from scripts' native imports and the build settings, resolve in this data
     // folder's plug-in folder from here on.
@@ -375,13 +394,13 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
 
     SetMonoLoaderReportFunction(&ReportMonoLoaderError);
     if (!LoadMonoLibraryFromDataFolder(dataFolder, logPath.empty() ? nullptr : logPath.c_str()))
-        winutils::ShowErrorTextAndExit("Failed to load mono");
+        FailStartup("Failed to load mono");
     SetMonoLoaderReportFunction(nullptr);
 
     if (!ModuleManager::Get().IsLoaded())
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
-        winutils::ShowErrorTextAndExit("Failed to initialize player");
+        FailStartup("Failed to initialize player");
 
     const PlayerSettings* settings = GetPlayerSettings();
     if (settings != nullptr && settings->GetForceSingleInstance() && GetSingleAppInstance().FindOtherInstance())
@@ -401,15 +420,15 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         SetGfxDeviceRendererChoice(kGfxRendererNull);
         batchModeWindow = CreateBatchModeWindow(GetProductName().c_str());
         if (batchModeWindow == nullptr)
-            winutils::ShowErrorTextAndExit("Failed to create batch mode window.");
+            FailStartup("Failed to create batch mode window.");
         if (!GetScreenManagerWinPtr()->AttachWindow(batchModeWindow->window))
-            winutils::ShowErrorTextAndExit("Failed to set screen manager window.");
+            FailStartup("Failed to set screen manager window.");
     }
     else
         CreateMainWindow();
 
     if (!PlayerInitEngineGraphics(0))
-        winutils::ShowErrorTextAndExit("Failed to initialize player");
+        FailStartup("Failed to initialize player");
 
     if (gBatchMode || StartScreen())
     {
@@ -428,5 +447,5 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
 
     Shutdown();
     PlayerCleanupRuntime();
-    return 0;
+    return DidFirstSceneFail() ? 1 : 0;
 }

@@ -5,11 +5,14 @@
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/TolvaScene.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +26,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -117,12 +122,13 @@ bool FileHolds(const char* path, const char* text)
 
 char gInterruptLogPath[4096];
 const char* gInterruptLogText = "Initialize engine version";
+int gInterruptSignal = SIGINT;
 
 void* InterruptOnceRunning(void*)
 {
     for (int i = 0; i < 6000 && !FileHolds(gInterruptLogPath, gInterruptLogText); ++i)
         usleep(10000);
-    kill(getpid(), SIGINT);
+    kill(getpid(), gInterruptSignal);
     return nullptr;
 }
 
@@ -153,6 +159,8 @@ class PlayerProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Each player runs in a new process, whatever classes and state this one holds already.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         // Named after the test and the run, not the process: a death test may run in a new process.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_Log = ::testing::TempDir() + "player_" + test + "_" + RunTag() + ".txt";
@@ -184,13 +192,17 @@ TEST_F(PlayerProcessTest, BatchModeStartsRunsAndShutsDownInOrderOnAnInterrupt)
     EXPECT_NE(std::string::npos, log.find("Initialize engine version: " TOLVA_ENGINE_VERSION));
 }
 
-TEST_F(PlayerProcessTest, WithoutADataFolderThePlayerEndsFatally)
+TEST_F(PlayerProcessTest, WithoutADataFolderThePlayerEndsFatallyAndSaysWhyOnStandardErrorToo)
 {
+    // Standard error is the terminal's, also while the log has it redirected onto the log file.
     EXPECT_EXIT(std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", m_Empty.c_str(), "-logfile",
                                      m_Log.c_str()})),
-                ::testing::ExitedWithCode(1), "");
+                ::testing::ExitedWithCode(1), "_Data'\r\nfolder next to the executable(.|\n)*Data folder not found");
     const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find("The folder '" + m_Empty + "' named by -datafolder holds no player data; using 'none'."))
+        << log;
     EXPECT_NE(std::string::npos, log.find("_Data'\r\nfolder next to the executable")) << log;
+    EXPECT_NE(std::string::npos, log.find("Data folder not found")) << log;
 }
 
 TEST_F(PlayerProcessTest, WithoutBatchModeAndWithoutADisplayThePlayerEndsFatally)
@@ -204,6 +216,173 @@ TEST_F(PlayerProcessTest, WithoutBatchModeAndWithoutADisplayThePlayerEndsFatally
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_NE(std::string::npos, ReadFile(m_Log).find("-batchmode")) << ReadFile(m_Log);
+}
+
+TEST_F(PlayerProcessTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardErrorAndGoesOnThere)
+{
+    // A file system that takes no more than 4 KiB of the log: the rest of the run reaches
+    // standard error, the game's last line included.
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 4096;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
+                                 m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0),
+        "The log file '.*' cannot be written \\(File too large\\); the log goes on on standard error.\n(.|\n)*"
+        "SampleBehaviour quits the player");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_EQ(4096u, log.size());
+    EXPECT_EQ(std::string::npos, log.find("cannot be written")) << "said once, where it can be read";
+}
+
+TEST_F(PlayerProcessTest, WithoutAnyDisplayThePlayerRunsOnTheOffscreenDriverAndSaysSo)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            // The sample game quits by itself; the interrupt only guards against a hang.
+            InterruptWhenRunning(m_Log, "SampleBehaviour quits the player");
+            std::exit(RunPlayer({"-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find("Video driver: offscreen (no display: the game is drawn offscreen and not shown)\n"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour quits the player")) << log;
+}
+
+TEST_F(PlayerProcessTest, ACloseSignalAtAnyMomentOfTheRunClosesThePlayerInOrder)
+{
+    // The moments, by the log line the signal follows: start-up, the engine, the first scene's
+    // load, the first frames.
+    const struct
+    {
+        const char* after;
+        int signal;
+    } cases[] = {
+        {"Tolva Player", SIGTERM},
+        {"Mono config path", SIGINT},
+        {"Initialize engine version", SIGTERM},
+        {"SampleStartup before the first scene", SIGINT},
+        {"SampleBehaviour started", SIGTERM},
+        {"SampleBehaviour Update, frame 2", SIGHUP},
+    };
+    // Every run first, each with a log of its own: the checks follow once no child can run them.
+    std::vector<std::string> logs;
+    for (const auto& c : cases)
+    {
+        logs.push_back(m_Log + "." + std::to_string(logs.size()));
+        const std::string& log = logs.back();
+        EXPECT_EXIT(
+            {
+                gInterruptSignal = c.signal;
+                InterruptWhenRunning(log, c.after);
+                std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
+                                     log.c_str()}));
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.after;
+    }
+    for (size_t i = 0; i < logs.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].after);
+        const std::string log = ReadFile(logs[i]);
+        unlink(logs[i].c_str());
+        // Whenever it came, the game ran to its quit: the scene's scripts saw it and were destroyed.
+        EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnApplicationQuit")) << log;
+        EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnDestroy")) << log;
+    }
+}
+
+TEST_F(PlayerProcessTest, ASignalPendingFromTheFirstMomentClosesThePlayerInOrder)
+{
+    EXPECT_EXIT(
+        {
+            // As the player's executable does while it loads; the termination request then waits
+            // for the player to close in order.
+            BlockCloseRequestSignals();
+            kill(getpid(), SIGTERM);
+            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
+                                 m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnApplicationQuit")) << log;
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnDestroy")) << log;
+}
+
+namespace
+{
+// The name of the thread the preload manager's thread had when it first woke, and a frame hook
+// that logs it once with the active scene, as the first frame sees them.
+char gFirstLoadingThreadName[32] = "";
+
+void RecordLoadingThread()
+{
+    if (gFirstLoadingThreadName[0] == '\0')
+        pthread_getname_np(pthread_self(), gFirstLoadingThreadName, sizeof(gFirstLoadingThreadName));
+}
+
+void LogFirstSceneOnce()
+{
+    static bool logged = false;
+    if (logged)
+        return;
+    logged = true;
+    const TolvaScene* scene = GetRuntimeSceneManager().GetActiveScene();
+    printf_console("first frame scene: '%s' '%s' %d, loading thread '%s'\n", scene != nullptr ? scene->m_Name.c_str() : "",
+                   scene != nullptr ? scene->m_Path.c_str() : "", scene != nullptr ? scene->m_BuildIndex : -1,
+                   gFirstLoadingThreadName);
+}
+
+// One run of the sample game in batch mode with the preferences in the folder, logging to the
+// log: the first frame logs its scene and the thread that loaded it.
+int RunSampleWithPreferences(const std::string& config, const std::string& log)
+{
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    GlobalCallbacks::Get().loadingThreadWake.Register(&RecordLoadingThread);
+    gPlayerLoopCallbacks.WindUpdate = &LogFirstSceneOnce;
+    // The sample game quits by itself; the interrupt only guards against a hang.
+    InterruptWhenRunning(log, "SampleBehaviour quits the player");
+    return RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", log.c_str()});
+}
+}
+
+TEST_F(PlayerProcessTest, TheFirstSceneLoadsOnThePreloadThreadAndTheGameSeesItsLoadAndItsQuit)
+{
+    const std::string config = m_Empty + "_config";
+    mkdir(config.c_str(), 0700);
+    const std::string logs[2] = {m_Log + ".1", m_Log + ".2"};
+    EXPECT_EXIT(std::exit(RunSampleWithPreferences(config, logs[0])), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(RunSampleWithPreferences(config, logs[1])), ::testing::ExitedWithCode(0), "");
+    for (int run = 1; run <= 2; ++run)
+    {
+        const std::string log = ReadFile(logs[run - 1]);
+        unlink(logs[run - 1].c_str());
+        // A preference the game stored in the first run is what it reads in the second.
+        EXPECT_NE(std::string::npos, log.find("SampleBehaviour run " + std::to_string(run) + "\n")) << log;
+        EXPECT_NE(std::string::npos,
+                  log.find("first frame scene: 'Sample' 'Assets/Scenes/Sample.tolva' 0, loading thread 'TolvaPreload'"))
+            << log;
+        const std::vector<std::string> order = {"SampleBehaviour OnLevelWasLoaded 0", "SampleBehaviour started",
+                                                "SampleBehaviour quits the player", "SampleBehaviour OnApplicationQuit",
+                                                "SampleBehaviour OnDisable", "SampleBehaviour OnDestroy"};
+        size_t at = 0;
+        for (const std::string& line : order)
+        {
+            const size_t found = log.find(line, at);
+            ASSERT_NE(std::string::npos, found) << line << " after offset " << at << "\n" << log;
+            at = found + line.size();
+        }
+        EXPECT_EQ(log.find("SampleBehaviour OnLevelWasLoaded"), log.rfind("SampleBehaviour OnLevelWasLoaded")) << "once";
+    }
+    std::system(("rm -rf '" + config + "'").c_str());
 }
 
 namespace
@@ -276,6 +455,8 @@ TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndItsInp
     EXPECT_LT(before, after);
     EXPECT_LT(after, started) << "both run while the first scene loads, before its scripts start";
     EXPECT_EQ(log.rfind("SampleStartup before the first scene"), before) << "once, for the first scene only";
+    // Scripts turn floats into text.
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour Update, frame 2 (0.4 of the way to quitting)")) << log;
 }
 
 namespace

@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TestFixtures/LoadedManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,24 @@ void FrameThatQuits()
 }
 void CountRepaint(int) { ++gRepaints; }
 
+// A headset, not in use, that shows a start-up scene of its own: it stands in for the first
+// scene's file, which these tests do not have.
+class StartupSceneHeadset : public IVRDevice
+{
+public:
+    bool IsActive() override { return false; }
+    bool TakesPartInPausing() override { return false; }
+    bool HasFocus() override { return true; }
+    void WaitForFocus() override {}
+    bool ShouldQuit() override { return false; }
+    bool PacesFrames() override { return false; }
+    bool KeepsRunningInBackground() override { return false; }
+    bool ShowsOwnStartupScene() override { return true; }
+    void ShowStartupScene() override { ++shown; }
+    void SetPaused(bool) override {}
+    int shown = 0;
+};
+
 class PlayerSplashTest : public PlayerWindowTest
 {
 protected:
@@ -229,14 +248,17 @@ protected:
         gRepaints = 0;
         SetSplashScreenClock(&SplashClock);
         SetGfxDevice(&m_Device);
+        SetIVRDevice(&m_Headset);
     }
     void TearDown() override
     {
+        SetIVRDevice(nullptr);
         SetGfxDevice(nullptr);
         SetSplashScreenClock(nullptr);
         PlayerWindowTest::TearDown();
     }
     SecondPerPresentDevice m_Device;
+    StartupSceneHeadset m_Headset;
     LoadedManager<PlayerSettings> m_Settings{ManagerContext::kPlayerSettings};
 };
 }
@@ -251,6 +273,7 @@ TEST_F(PlayerSplashTest, TheSplashShowsInsteadOfFramesThenTheFirstSceneStarts)
     EXPECT_FALSE(gSplashShowing);
     EXPECT_EQ(5, gPresentsAtFirstFrame) << "the splash is drawn until 4.5 seconds have passed, then frames run";
     EXPECT_NE(before, GetRuntimeSceneManager().GetActiveScene()) << "the first scene started: a new scene is active";
+    EXPECT_EQ(1, m_Headset.shown);
 }
 
 TEST_F(PlayerSplashTest, WithoutTheSplashTheFirstSceneStartsAtOnce)
@@ -259,6 +282,7 @@ TEST_F(PlayerSplashTest, WithoutTheSplashTheFirstSceneStartsAtOnce)
     StartSplashOrFirstScene(false);
     EXPECT_FALSE(gSplashShowing);
     EXPECT_NE(before, GetRuntimeSceneManager().GetActiveScene());
+    EXPECT_EQ(1, m_Headset.shown);
     EXPECT_FALSE(UpdateSplashScreenPass()) << "the loop's passes go on to frames";
     EXPECT_EQ(0, m_Device.presents);
     EXPECT_FALSE(GetRunInBackground());

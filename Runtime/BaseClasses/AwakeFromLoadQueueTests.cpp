@@ -135,7 +135,7 @@ TEST_F(AwakeFromLoadQueueTest, BehavioursFollowExecutionOrderThenDescendingInsta
 
 TEST_F(AwakeFromLoadQueueTest, ConsistencyChecksPrecedeEachGroupsAwakeCalls)
 {
-    AudioManager* manager = Make<AudioManager>();
+    SceneGameManager* manager = Make<SceneGameManager>();
     TextAsset* texture = Make<TextAsset>();
     MeshFilter* transform = Make<MeshFilter>();
     AwakeFromLoadQueue queue(kMemTempAlloc);

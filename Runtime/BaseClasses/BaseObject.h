@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-struct MonoObject;
+typedef struct _MonoObject MonoObject;
 template<int kSwap> class StreamedBinaryRead;
 template<int kSwap> class StreamedBinaryWrite;
 class SafeBinaryRead;

@@ -89,10 +89,11 @@ TEST_F(ClassRegistryTest, SecondRegistrationChangesNothing)
 
 TEST_F(ClassRegistryTest, LateRegistrationJoinsTheMapsButNotTheDerivationMap)
 {
-    Object::RegisterClassA(300, 27, "LateTexture", 8, nullptr, false, false);
-    EXPECT_EQ(300, Object::StringToClassID("LateTexture"));
-    EXPECT_EQ(27, Object::GetSuperClassID(300));
-    EXPECT_FALSE(Object::IsDerivedFromClassID(300, 27));
+    // An ID no other test of the process registers: the registry keeps it for the rest of the run.
+    Object::RegisterClassA(321, 27, "LateTexture", 8, nullptr, false, false);
+    EXPECT_EQ(321, Object::StringToClassID("LateTexture"));
+    EXPECT_EQ(27, Object::GetSuperClassID(321));
+    EXPECT_FALSE(Object::IsDerivedFromClassID(321, 27));
 }
 
 TEST_F(ClassRegistryTest, DuplicateCallbackRegistrationIsReportedAndReplaces)

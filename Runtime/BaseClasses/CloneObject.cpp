@@ -56,12 +56,15 @@ Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform
     table.Add(gameObject.GetInstanceID(), copy->GetInstanceID());
     gameObject.CopyProperties(*copy);
 
-    // A component whose class cannot be produced is left out of the copy.
+    // A component that is missing, or whose class cannot be produced, is left out of the copy.
     GameObject::Container& components = copy->GetComponentContainerInternal();
     components.reserve(static_cast<size_t>(gameObject.GetComponentCount()));
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        Component& component = gameObject.GetComponentAtIndex(i);
+        Component* original = gameObject.GetComponentPtrAtIndex(i);
+        if (original == nullptr)
+            continue;
+        Component& component = *original;
         Component* componentCopy = static_cast<Component*>(ProduceSingleClone(component.GetClassID()));
         if (componentCopy == nullptr)
             continue;

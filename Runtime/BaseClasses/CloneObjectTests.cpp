@@ -172,6 +172,36 @@ TEST_F(CloneTest, CloningAGameObjectOrAnyOfItsComponentsCopiesTheWholeHierarchy)
     }
 }
 
+// An entry whose component never loaded (its class cannot be produced) stays null when nothing
+// repaired the list: cloning leaves it out and destroying passes over it.
+TEST_F(CloneTest, ANullComponentEntryIsLeftOutOfTheCopyAndPassedOverWhenDestroyed)
+{
+    const int kPositions[] = {0, 1, 2};
+    for (const int position : kPositions)
+    {
+        SCOPED_TRACE(position);
+        GameObject& holder = MakeGameObject("Holder");
+        Add<Transform>(holder);
+        Add<MessageRecorder>(holder);
+        GameObject::Container& components = holder.GetComponentContainerInternal();
+        components.insert(components.begin() + position, Tolva::ComponentPair{250, nullptr});
+        const int holderID = holder.GetInstanceID();
+
+        Object* clone = CloneObject(holder);
+        TrackClone(clone);
+        ASSERT_NE(nullptr, clone);
+        GameObject& copy = GameObjectOf(*clone);
+        ASSERT_EQ(2, copy.GetComponentCount());
+        EXPECT_EQ(Transform::GetClassIDStatic(), copy.GetComponentClassIDAtIndex(0));
+        EXPECT_EQ(MessageRecorder::GetClassIDStatic(), copy.GetComponentClassIDAtIndex(1));
+        for (int i = 0; i < copy.GetComponentCount(); ++i)
+            EXPECT_EQ(&copy, copy.GetComponentAtIndex(i).GetGameObjectPtr());
+
+        DestroyObjectHighLevel(&holder);
+        EXPECT_EQ(nullptr, Object::IDToPointer(holderID));
+    }
+}
+
 TEST_F(CloneTest, ACopiedChildIsARootWithTheSourcesLocalValues)
 {
     GameObject& parent = Node("Parent", nullptr, 10.0f);

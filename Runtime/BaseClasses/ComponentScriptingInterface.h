@@ -3,8 +3,8 @@
 #include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-struct MonoClass;
-struct MonoObject;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
 class Object;
 class RectTransform;
 namespace Tolva { class Component; }
@@ -51,6 +51,10 @@ public:
     // A new, still empty script component takes over its source's script (or its script class
     // when the script cannot be found) before the source's data is copied into it.
     virtual void PrepareScriptClone(Tolva::Component&, Tolva::Component&) {}
+    // A script component just produced for a file's read, before its fields are read: it takes
+    // the script reference and builds its script cache for the script's class (none without a
+    // script object), so that its script fields can be read.
+    virtual void PrepareScriptComponentForRead(Tolva::Component&, int /*scriptInstanceID*/, Object* /*script*/) {}
     // The namespace-qualified class name of a script component's script, or "".
     virtual TolvaStr GetScriptFullClassName(Tolva::Component&) { return ""; }
     // The class of a script asset, or null when it has none.

@@ -214,7 +214,10 @@ void GameObject::SetHideFlags(int flags)
 {
     SetHideFlagsObjectOnly(flags);
     for (const ComponentPair& entry : m_Component)
-        entry.second->SetHideFlags(flags);
+    {
+        if (entry.second != nullptr)
+            entry.second->SetHideFlags(flags);
+    }
 }
 
 void GameObject::CopyProperties(GameObject& target) const
@@ -232,7 +235,7 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
-        if (!s_MessageHandler->HasMessageCallback(classID, message.messageID))
+        if (m_Component[i].second == nullptr || !s_MessageHandler->HasMessageCallback(classID, message.messageID))
             continue;
         AutoHideAllocationRoot noOwner;
         s_MessageHandler->HandleMessage(m_Component[i].second, classID, message.messageID, data);
@@ -243,7 +246,7 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 {
     for (const ComponentPair& entry : m_Component)
     {
-        if (s_MessageHandler->HasMessageCallback(entry.first, message.messageID) &&
+        if (entry.second != nullptr && s_MessageHandler->HasMessageCallback(entry.first, message.messageID) &&
             s_MessageHandler->WillHandleMessage(entry.second, entry.first, message.messageID))
             return true;
     }
@@ -339,7 +342,10 @@ void GameObject::WillDestroyGameObject()
 {
     m_IsDestroying = true;
     for (size_t i = 0; i < m_Component.size(); ++i)
-        m_Component[i].second->WillDestroyComponent();
+    {
+        if (Component* component = m_Component[i].second)
+            component->WillDestroyComponent();
+    }
 }
 
 void GameObject::InvokeDestroyedCallback(GameObject* gameObject)

@@ -142,6 +142,9 @@ class GameObject : public EditorExtension
 
     // Consistency repair (GameObjectConsistency.cpp).
     bool        EnsureUniqueTransform(bool laterReplaces, bool allowPersistent);
+    // Drops the entries whose component could not be had (its class cannot be produced, or its
+    // file does not hold it), each with its error; run after every read of the list.
+    void        RemoveUnloadedComponents();
 
     static bool MightContainPPtr()                      { return true; }
     static bool AllowTransferOptimization()             { return false; }
@@ -154,6 +157,7 @@ protected:
 
 private:
     GameObject* GetParentGameObject() const;            // the parent transform's game object, or null
+    void        RemoveUnloadedComponentAt(size_t index); // logged
 
     Container m_Component;
     uint32_t m_Layer;
@@ -182,7 +186,11 @@ void GameObject::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if ((transfer.GetFlags() & kCopyTransfer) == 0)
+    {
         transfer.Transfer(m_Component, "m_Component", TransferMetaFlags(0x10041));
+        if (transfer.IsReading())
+            RemoveUnloadedComponents();
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");

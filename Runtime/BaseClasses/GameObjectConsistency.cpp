@@ -63,6 +63,24 @@ void MergeTransformInto(Transform& source, Transform& destination, bool copyLoca
 
 namespace Tolva
 {
+void GameObject::RemoveUnloadedComponentAt(size_t index)
+{
+    ErrorStringObject(Format("Failed to load component (%s)! Removing it!", Object::ClassIDToString(m_Component[index].first)).c_str(),
+                      GetInstanceID());
+    m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void GameObject::RemoveUnloadedComponents()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        if (m_Component[i].second == nullptr)
+            RemoveUnloadedComponentAt(i);
+        else
+            ++i;
+    }
+}
+
 bool GameObject::EnsureUniqueTransform(bool laterReplaces, bool allowPersistent)
 {
     int found = 0;
@@ -173,8 +191,7 @@ void GameObject::CheckConsistency()
         Component* component = m_Component[i].second;
         if (component == nullptr)
         {
-            ErrorStringObject(Format("Failed to load component (%s)! Removing it!", Object::ClassIDToString(m_Component[i].first)).c_str(), id);
-            m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+            RemoveUnloadedComponentAt(i);
             continue;
         }
         if (component->GetGameObjectPtr() == nullptr)

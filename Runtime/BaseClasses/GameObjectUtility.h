@@ -2,8 +2,8 @@
 
 #include "Runtime/Utilities/TolvaString.h"
 
-struct MonoClass;
-struct MonoObject;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
 class Object;
 namespace Tolva { class Component; class GameObject; }
 

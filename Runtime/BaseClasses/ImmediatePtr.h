@@ -2,13 +2,13 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Threads/Thread.h"
 
 // A reference to an engine object held as a plain pointer: the scene graph's links (a game
 // object's components, a component's game object, a transform's parent and children) are
 // followed far more often than they change. It is stored exactly like a PPtr; reading resolves
-// the stored reference to the object at once (on a loading thread through the persistent
-// manager's preallocation), and a reference-remapping visit that writes back replaces the pointer.
+// the stored reference to the object at once (while a file is being read, on whichever thread,
+// through the persistent manager's preallocation), and a reference-remapping visit that writes
+// back replaces the pointer.
 template<class T>
 class ImmediatePtr
 {
@@ -33,7 +33,7 @@ public:
     {
         if (instanceID == 0)
             return nullptr;
-        Object* object = InstanceIDToObjectThreaded(instanceID, !Thread::CurrentThreadIsMainThread());
+        Object* object = InstanceIDToObjectThreaded(instanceID, IsReadingFileOnCurrentThread());
         return object != nullptr && object->IsDerivedFrom(T::GetClassIDStatic()) ? static_cast<T*>(object) : nullptr;
     }
 

@@ -280,6 +280,12 @@ Object* InstanceIDToObjectThreaded(int instanceID, bool threaded)
     return source != nullptr ? source->PreallocateObjectThreaded(instanceID) : nullptr;
 }
 
+bool IsReadingFileOnCurrentThread()
+{
+    PersistentObjectSource* source = GetPersistentObjectSource();
+    return source != nullptr && source->IsReadingFileOnCurrentThread();
+}
+
 bool IsInstanceIDAvailable(int instanceID)
 {
     if (Object::IDToPointer(instanceID) != nullptr)

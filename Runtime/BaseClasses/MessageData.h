@@ -6,7 +6,7 @@
 // The payload of one message sending. The data word is pointer-sized: object and record pointers
 // travel in it.
 
-struct MonoObject;
+typedef struct _MonoObject MonoObject;
 
 // Parameter types beyond class IDs (a class ID names an object parameter).
 enum MessageParameterType

@@ -22,6 +22,8 @@ Object* ReadObjectFromPersistentManager(int instanceID);
 Object* InstanceIDToObjectPartiallyLoadedThreadSafe(int instanceID, bool threaded);
 // threaded false: the reference dereference. true: the persistent manager's preallocation.
 Object* InstanceIDToObjectThreaded(int instanceID, bool threaded);
+// Whether the calling thread is inside the persistent manager's read of an object.
+bool IsReadingFileOnCurrentThread();
 // The map holds an object for the ID, or the persistent manager can offer one.
 bool IsInstanceIDAvailable(int instanceID);
 

@@ -6,7 +6,7 @@
 // handles and the two native fields of a managed wrapper. The runtime installs its implementation
 // at start-up; without one no object can hold a wrapper.
 
-struct MonoObject;
+typedef struct _MonoObject MonoObject;
 class Object;
 
 class ObjectScriptingInterface

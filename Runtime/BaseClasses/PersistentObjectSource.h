@@ -24,6 +24,9 @@ public:
     virtual Object* FindCompletedInActivationQueue(int instanceID) = 0; // read on a loading thread, or null
     virtual Object* PreallocateObjectThreaded(int instanceID) = 0;      // in memory, being loaded or produced empty
     virtual bool IsObjectAvailable(int instanceID) = 0;                 // a file offers it
+    // The calling thread is reading an object from a file: references it resolves meanwhile must
+    // not read further objects, only name them (PreallocateObjectThreaded).
+    virtual bool IsReadingFileOnCurrentThread() { return false; }
 };
 
 // Installs the persistent manager's implementation (null removes it).

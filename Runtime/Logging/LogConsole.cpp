@@ -66,8 +66,19 @@ void WriteToConsole(LogType type, const char* format, va_list args)
     std::FILE* stream = GetLogFile();
     if (stream == nullptr)
         return;
-    std::vfprintf(stream, format, args);
-    std::fflush(stream);
+    va_list retryArgs;
+    va_copy(retryArgs, args);
+    const bool written = std::vfprintf(stream, format, args) >= 0 && std::fflush(stream) == 0;
+    // A log file that cannot take more loses nothing: the message and the rest go to standard error.
+    if (!written)
+    {
+        if (std::FILE* next = MoveLogToStandardError())
+        {
+            std::vfprintf(next, format, retryArgs);
+            std::fflush(next);
+        }
+    }
+    va_end(retryArgs);
 }
 
 void SetConsoleWriteHook(ConsoleWriteHook hook)

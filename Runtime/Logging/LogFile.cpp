@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -24,6 +25,7 @@ namespace
         TolvaStr path;
         int savedStdout = -1;
         int savedStderr = -1;
+        bool movedToStandardError = false;
     };
 
     LogFileState& State()
@@ -168,6 +170,43 @@ void OpenLogFile()
     LogFileState& state = State();
     Mutex::AutoLock lock(state.mutex);
     OpenLogFileLocked(state);
+}
+
+std::FILE* MoveLogToStandardError()
+{
+    const int error = errno;
+    LogFileState& state = State();
+    Mutex::AutoLock lock(state.mutex);
+    if (state.movedToStandardError || state.savedStderr < 0)
+        return nullptr;
+    state.movedToStandardError = true;
+    const TolvaStr path = state.path;
+    RestoreStandardStreams(state);
+    std::clearerr(stdout);
+    std::clearerr(stderr);
+    gLogStream.store(stderr);
+    std::fprintf(stderr, "The log file '%s' cannot be written (%s); the log goes on on standard error.\n", path.c_str(),
+                 std::strerror(error));
+    std::fflush(stderr);
+    return stderr;
+}
+
+void WriteToOriginalStandardError(const char* text)
+{
+    LogFileState& state = State();
+    Mutex::AutoLock lock(state.mutex);
+    const int fd = state.savedStderr >= 0 ? state.savedStderr : STDERR_FILENO;
+    size_t left = std::strlen(text);
+    while (left > 0)
+    {
+        const ssize_t written = write(fd, text, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<size_t>(written);
+    }
 }
 
 void CloseLogFile()

@@ -32,3 +32,10 @@ std::FILE* GetLogFile();
 void OpenLogFile();
 // Restores standard output and error and empties the path.
 void CloseLogFile();
+
+// After a write to the log file failed (a full disk, a size limit): the first time, standard
+// output and error are restored, the failure is reported once on standard error and the log goes
+// on there; answers the new log stream. Null when the log was not on a file or was moved before.
+std::FILE* MoveLogToStandardError();
+// Writes the text to the process's own standard error, also while the log has it redirected.
+void WriteToOriginalStandardError(const char* text);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -136,7 +137,10 @@ TEST(MessageLoopTest, ThreadsPostWhileTheMainThreadDrains)
 
 TEST(MessageLoopTest, TheProcessLoopLivesFromTheInitPassToTheCleanupPass)
 {
-    // The registry passes touch every file-scope object of the process: run them in a child.
+    // The registry passes touch every file-scope object of the process: run them in a child that
+    // starts afresh, whatever other tests of this process ran before.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             if (GetMessageLoop() != nullptr)
@@ -154,4 +158,5 @@ TEST(MessageLoopTest, TheProcessLoopLivesFromTheInitPassToTheCleanupPass)
             _exit(GetMessageLoop() == nullptr ? 0 : 4);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-struct MonoClass;
+typedef struct _MonoClass MonoClass;
 
 struct Ray;
 namespace Tolva

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalGameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -34,6 +35,7 @@
 #include "Runtime/Profiler/ProfilerFrames.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -49,6 +51,7 @@ const char kDefaultResourcesPath[] = "library/tolva default resources";
 const char kBuiltinExtraResourcesPath[] = "Resources/tolva_builtin_extra";
 const char kBuiltinExtraResourcesKey[] = "resources/tolva_builtin_extra";   // its lower-case form
 const uint32_t kAllGlobalManagerSlots = (1u << ManagerContext::kGlobalManagerCount) - 1u;
+const int kGameObjectClassID = 1;
 const int kGameManagerClassID = 9;
 const int kDontSaveHideFlag = 4;    // the hide-flag bit the clean-up passes test
 
@@ -66,6 +69,21 @@ void DeleteObjectsWhere(Filter keep)
         Object* object = Object::IDToPointer(instanceID);
         if (object != nullptr && keep(*object))
             DestroySingleObject(object);
+    }
+}
+
+// Destroys, as a script's Destroy does, every game object that is not persistent and that the
+// filter keeps, on a fresh list of live objects.
+template <typename Filter>
+void DestroyGameObjectsWhere(Filter keep)
+{
+    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(kGameObjectClassID, instanceIDs);
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object != nullptr && !object->IsPersistent() && keep(*object))
+            DestroyObjectHighLevel(object, true);
     }
 }
 
@@ -258,14 +276,23 @@ void CleanupEngine()
 
 void CleanupAllObjects()
 {
+    // The game objects go first, as scripts see them go: each is deactivated and destroyed with its
+    // hierarchy, so that its behaviours get OnDisable and OnDestroy while everything they reach
+    // still exists. Those marked to be left alone go in a second pass.
+    DestroyGameObjectsWhere([](const Object& object) { return !object.TestHideFlagAny(kDontSaveHideFlag); });
+    DestroyGameObjectsWhere([](const Object&) { return true; });
+
     if (ITextRendering* textRendering = GetITextRendering())
         textRendering->Cleanup();
     DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object) && !object.TestHideFlagAny(kDontSaveHideFlag); });
     DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object); });
+    PersistentManager* persistent = GetPersistentManagerPtr();
     for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
     {
         if (Object* manager = GetManagerFromContext(slot))
         {
+            if (persistent != nullptr)
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kUnpersistOnly);
             SetManagerPtrInContext(slot, nullptr);
             DestroySingleObject(manager);
         }

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,4 +99,30 @@ TEST_F(PlayerLogSetupTest, CleanedLogFileReceivesTheMessages)
     Setup({"player", "-nolog", "-cleanedLogFile", cleaned.c_str()});
     DebugStringToFile("hello", 0, "a.cpp", 1, 4);
     EXPECT_EQ("hello\n\n", TempFiles::Read(cleaned));
+}
+
+TEST_F(PlayerLogSetupTest, ALogAnotherRunningPlayerWritesIsLeftAloneAndThisPlayerWritesItsOwn)
+{
+    const TolvaStr shared = InFolder("output_log.txt");
+    TempFiles::Write(shared, "the other player's line\n");
+    // The other player holds the lock of its log, as every running player does.
+    const int other = open(shared.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(0, flock(other, LOCK_EX | LOCK_NB));
+
+    const TolvaStr own = InFolder(("output_log_" + std::to_string(getpid()) + ".txt").c_str());
+    TempFiles::Write(own, "a previous run of this pid\n");
+    EXPECT_EQ(own, Setup({"player"}));
+    EXPECT_EQ("the other player's line\n", TempFiles::Read(shared));
+    EXPECT_EQ("", TempFiles::Read(own)) << "its own log starts empty";
+    const std::string note = "Another running player writes the log '" + std::string(shared.c_str()) + "'; this one writes '" +
+                             std::string(own.c_str()) + "'.";
+    EXPECT_EQ(1u, ConsoleLinesContaining(note.c_str()));
+
+    // Once the other player has ended, the log is the usual one again.
+    close(other);
+    CloseLogFile();
+    EXPECT_EQ(shared, Setup({"player"}));
+    EXPECT_EQ("", TempFiles::Read(shared));
+    unlink(own.c_str());
 }

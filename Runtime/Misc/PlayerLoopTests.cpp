@@ -169,6 +169,7 @@ int RunAFrameWithDelayedCalls()
 
 TEST(PlayerLoopDelayedCalls, EachModeRunsAtItsPlaceInTheFrame)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a new process, whatever this one holds
     EXPECT_EXIT(_exit(RunAFrameWithDelayedCalls()), ::testing::ExitedWithCode(0), "");
 }
 
@@ -239,6 +240,7 @@ int RunFramesWithTimeAndInput()
 
 TEST(PlayerLoopTimeAndInput, TheTimeManagerStepsAndTheInputManagerClearsItsFrame)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a new process, whatever this one holds
     EXPECT_EXIT(_exit(RunFramesWithTimeAndInput()), ::testing::ExitedWithCode(0), "");
 }
 
@@ -307,5 +309,6 @@ int RunAFrameWithBehaviours()
 
 TEST(PlayerLoopBehaviours, LateUpdateAndTheUpdateManagerRunAtTheirPlacesInTheFrame)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a new process, whatever this one holds
     EXPECT_EXIT(_exit(RunAFrameWithBehaviours()), ::testing::ExitedWithCode(0), "");
 }

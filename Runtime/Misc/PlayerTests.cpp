@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -83,8 +84,44 @@ int CleanUpAWorldOfObjectsAndManagers()
 }
 }
 
+namespace CleanupTests
+{
+// Game objects, as scripts see them go, before any other object: those without the hide-flag bit
+// first, then the marked ones, then the rest of the objects. The exit code names the failed check.
+int CleanUpGameObjectsBeforeTheOtherObjects()
+{
+    InitializeMemory();
+    ExecuteInitializations();
+    AddCoreClassRegistration(TextAsset::RegisterClassCallbacks);
+    RegisterBuiltinClasses();
+    Object::InitializeAllClasses();
+    GetManagerContext().InitializeClassIDs();
+
+    TextAsset* asset = Produce<TextAsset>();
+    Tolva::GameObject* marked = Produce<Tolva::GameObject>();
+    marked->SetHideFlagsObjectOnly(4);
+    Tolva::GameObject* plain = Produce<Tolva::GameObject>();
+    if (asset == nullptr || marked == nullptr || plain == nullptr)
+        return 1;
+    const std::vector<int> expected = {plain->GetInstanceID(), marked->GetInstanceID(), asset->GetInstanceID()};
+    Object::RegisterDestroyedCallback(RecordDestroyed);
+    CleanupAllObjects();
+    if (gDestroyed != expected)
+        return 2;
+    return Object::GetLoadedObjectCount() == 0 ? 0 : 3;
+}
+}
+
+TEST(CleanupAllObjects, GameObjectsGoFirstAsScriptsSeeThemGoThenTheOtherObjects)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(CleanupTests::CleanUpGameObjectsBeforeTheOtherObjects()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(CleanupAllObjects, ObjectsGoFirstThenTheManagersFromTheLastSlotDownToThePlayerSettings)
 {
+    // A new process, whatever classes this one has registered already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(_exit(CleanupTests::CleanUpAWorldOfObjectsAndManagers()), ::testing::ExitedWithCode(0), "");
 }
 
@@ -153,6 +190,7 @@ int MapTheBuiltinResourceFiles()
 
 TEST(RegisterBuiltinResourceFiles, TheDefaultResourcesLiveInTheDataFolderWhateverTheCase)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(_exit(MapTheBuiltinResourceFiles()), ::testing::ExitedWithCode(0), "");
 }
 

@@ -11,5 +11,10 @@ void DrawSplashScreen();
 // Whether 4.5 seconds have passed since BeginSplashScreen (true when it was never begun).
 bool IsSplashScreenFinished();
 
+// The splash shows 60 frames a second: the seconds from now to its next frame, never past its end
+// (0 once it has ended or when it was never begun). The message loop waits that long for a
+// message instead of drawing again at once.
+double GetSplashScreenSecondsToNextFrame();
+
 // The clock the splash timer reads, in seconds; null restores the real-time clock. Tests only.
 void SetSplashScreenClock(double (*clock)());

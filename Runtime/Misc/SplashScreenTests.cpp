@@ -64,3 +64,22 @@ TEST_F(SplashScreenTest, EachDrawIsAFramePresentedAfterItEnds)
     DrawSplashScreen();
     EXPECT_EQ(2, device.frames) << "a device that cannot render draws nothing";
 }
+
+TEST_F(SplashScreenTest, BetweenFramesItWaitsForTheNextSixtiethOfASecondUntilItsEnd)
+{
+    gNow = 10.0;
+    BeginSplashScreen();
+    const struct { double now; double wait; } cases[] = {
+        {10.0, 1.0 / 60.0},                 // a frame was just drawn
+        {10.0 + 0.5 / 60.0, 0.5 / 60.0},    // half-way to the next
+        {10.0 + 61.25 / 60.0, 0.75 / 60.0}, // a late frame waits only for the next one due
+        {14.49, 0.01},                      // the last wait ends with the splash
+        {14.5, 0.0},
+        {20.0, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        gNow = c.now;
+        EXPECT_NEAR(c.wait, GetSplashScreenSecondsToNextFrame(), 1e-9) << c.now;
+    }
+}

@@ -115,6 +115,12 @@ public:
             static_cast<MonoBehaviour&>(clone).TakeScriptFrom(static_cast<MonoBehaviour&>(source));
     }
 
+    void PrepareScriptComponentForRead(Tolva::Component& component, int scriptInstanceID, Object* script) override
+    {
+        if (component.IsDerivedFrom(MonoBehaviour::GetClassIDStatic()))
+            static_cast<MonoBehaviour&>(component).PrepareForRead(PPtr<MonoScript>(scriptInstanceID), CastToMonoScript(script));
+    }
+
     TolvaStr GetScriptFullClassName(Tolva::Component& component) override
     {
         return component.IsDerivedFrom(MonoBehaviour::GetClassIDStatic()) ? static_cast<MonoBehaviour&>(component).GetScriptFullClassName()

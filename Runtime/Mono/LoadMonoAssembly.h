@@ -5,7 +5,7 @@
 
 #include "Runtime/Utilities/TolvaString.h"
 
-struct MonoAssembly;
+typedef struct _MonoAssembly MonoAssembly;
 
 // The loaded assembly; null when the file cannot be read (no message) or the runtime refuses it
 // ("Failed loading assembly ..." on the console).

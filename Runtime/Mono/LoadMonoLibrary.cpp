@@ -70,10 +70,13 @@ bool LoadMonoLibrary(const std::vector<TolvaStr>& assemblyFolders, const TolvaSt
                      const TolvaStr& libraryPath, const char*, bool debuggerFlag)
 {
     // An absolute path: the loader never searches the current directory or the library path.
+    // Global: the runtime's own native libraries, loaded by it later, bind to its entry points
+    // by name.
     const TolvaStr absolutePath = MakeAbsolutePath(libraryPath);
     errno = 0;
-    gMonoLibraryHandle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (gMonoLibraryHandle == nullptr)
+    // A failed open leaves a runtime already loaded in place.
+    void* handle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (handle == nullptr)
     {
         const int error = errno;
         const char* reason = dlerror();
@@ -83,6 +86,7 @@ bool LoadMonoLibrary(const std::vector<TolvaStr>& assemblyFolders, const TolvaSt
             printf_console("%s\n", reason);
         return false;
     }
+    gMonoLibraryHandle = handle;
 
     if (!ResolveMonoFunctions(gMonoLibraryHandle, ReportMissingFunction))
     {

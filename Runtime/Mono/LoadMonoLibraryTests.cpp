@@ -56,6 +56,18 @@ bool LoadFakeRuntimeReportsItsThreeMissingNames()
     return !loaded && gReports == expected && !IsMonoLibraryLoaded();
 }
 
+bool AMissingLibraryIsReportedWithItsPath()
+{
+    gReports.clear();
+    SetMonoLoaderReportFunction(CollectReport);
+    const TolvaStr path = "/nonexistent/folder%s%d/Mono/mono.dll";
+    const bool loaded = LoadMonoLibrary({"Managed"}, "Mono/etc", path, nullptr, false);
+    SetMonoLoaderReportFunction(nullptr);
+    return !loaded && gReports.size() == 1 &&
+           gReports[0].find("Unable to load mono library from \"/nonexistent/folder%s%d/Mono/mono.dll\" (error = ") == 0 &&
+           gReports[0].back() == '.';
+}
+
 bool UnloadWithoutLoadLeavesTheTableEmpty()
 {
     UnloadMonoLibrary();
@@ -74,16 +86,11 @@ TEST(LoadMonoLibrary, UnloadWithoutALoadDoesNothing)
     EXPECT_IN_FRESH_PROCESS(UnloadWithoutLoadLeavesTheTableEmpty());
 }
 
+// In a process of its own: the failed load leaves no library behind, which must not meet the
+// runtime the other tests of this process started.
 TEST(LoadMonoLibrary, AMissingLibraryIsReportedWithItsPathAsGiven)
 {
-    gReports.clear();
-    SetMonoLoaderReportFunction(CollectReport);
-    const TolvaStr path = "/nonexistent/folder%s%d/Mono/mono.dll";
-    EXPECT_FALSE(LoadMonoLibrary({"Managed"}, "Mono/etc", path, nullptr, false));
-    SetMonoLoaderReportFunction(nullptr);
-    ASSERT_EQ(1u, gReports.size());
-    EXPECT_EQ(0u, gReports[0].find("Unable to load mono library from \"/nonexistent/folder%s%d/Mono/mono.dll\" (error = "));
-    EXPECT_EQ('.', gReports[0].back());
+    EXPECT_IN_FRESH_PROCESS(AMissingLibraryIsReportedWithItsPath());
 }
 
 TEST(LoadMonoLibrary, TheDataFolderRuntimeStartsWithEveryEntryPointBound)

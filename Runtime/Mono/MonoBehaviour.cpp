@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -142,6 +143,14 @@ void MonoBehaviour::TakeScriptFrom(const MonoBehaviour& other)
         SetScript(PPtr<MonoScript>(script));
     else
         SetClass(other.GetClass());
+}
+
+void MonoBehaviour::PrepareForRead(const PPtr<MonoScript>& reference, MonoScript* script)
+{
+    ObjectAllocationRootScope root(*this);
+    ScriptingThreadAttachScope attached;
+    m_Script = reference;
+    RebuildMonoInstance(script != nullptr ? script->GetClass() : nullptr, nullptr, script);
 }
 
 MonoScript* MonoBehaviour::FindScriptForClass(ScriptingClassPtr klass)
@@ -275,6 +284,16 @@ void MonoBehaviour::ReleaseInstanceForReload()
 {
     SetCachedScriptingObject(nullptr);
     ReleaseScriptCache();
+}
+
+void MonoBehaviour::RestoreInstanceAfterReload(const dynamic_array<uint8_t>& backup)
+{
+    MonoScript* script = ResolveScript(m_Script);
+    if (script == nullptr || script->GetClass() == nullptr)
+        return;
+    RebuildMonoInstance(script->GetClass(), nullptr, script);
+    if (GetInstance() != nullptr)
+        ReadObjectFromBytes(*this, backup, kNoTransferInstructionFlags);
 }
 
 bool MonoBehaviour::DisableScriptableObject()

@@ -38,6 +38,9 @@ class MonoBehaviour : public Tolva::Behaviour
     void SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
     // A clone's script: the other's script when it resolves, else its class.
     void TakeScriptFrom(const MonoBehaviour& other);
+    // Before a file's read of the fields: the stored script reference and the cache and instance
+    // of the script's class (script is the reference's object when the loader has it, else null).
+    void PrepareForRead(const PPtr<MonoScript>& reference, MonoScript* script);
     // The registered runtime script of the class, with the reasons it cannot be used logged.
     static MonoScript* FindScriptForClass(ScriptingClassPtr klass);
 
@@ -83,6 +86,9 @@ class MonoBehaviour : public Tolva::Behaviour
     ControlIDList* GetOrCreateControlIDList();
     // Drops the instance, the method table and the cache before the assemblies reload.
     void ReleaseInstanceForReload();
+    // After the assemblies loaded again: a fresh instance of the script's class, given back the
+    // stored form written before the release. Nothing when the script has no class any more.
+    void RestoreInstanceAfterReload(const dynamic_array<uint8_t>& backup);
     // OnDisable and OnDisableINTERNAL of a ScriptableObject-like behaviour; false when its
     // instance was destroyed by them.
     bool DisableScriptableObject();

@@ -3,6 +3,7 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
@@ -143,6 +144,38 @@ TEST_F(MonoBehaviourTest, AnEnabledScriptAwakesEnablesStartsAndUpdatesInThePassO
     EXPECT_TRUE(DestroyAttachedComponent(*behaviour));
     EXPECT_EQ("OnDisable OnDestroy", TakeLog());
     EXPECT_EQ((Logs{""}), Frames(1));
+}
+
+// Activation and cloning queue script components for their awake calls: once the scripting
+// runtime has started, the queue wakes them in their scripts' execution order, whatever their
+// order on the game object.
+TEST_F(MonoBehaviourTest, ActivationAwakesScriptsInTheirExecutionOrder)
+{
+    struct Case
+    {
+        int lifecycleOrder;     // added first; logs "Awake", then "OnEnable"
+        int linkOrder;          // added second; logs "Awake 0"
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {10, -10, "Awake 0 Awake OnEnable"},
+        {-10, 10, "Awake OnEnable Awake 0"},
+        {-3000, 40, "Awake OnEnable Awake 0"},
+        {7, 6, "Awake 0 Awake OnEnable"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.lifecycleOrder) + " " + std::to_string(c.linkOrder));
+        GameObject& gameObject = NewGameObject("ordered", false);
+        MonoBehaviour& lifecycle = LoadScript(gameObject, "LifecycleScript", true);
+        lifecycle.GetScriptPtr()->SetExecutionOrder(c.lifecycleOrder);
+        MonoBehaviour& link = LoadScript(gameObject, "CloneLinkScript", true);
+        link.GetScriptPtr()->SetExecutionOrder(c.linkOrder);
+        EXPECT_EQ(c.lifecycleOrder, AwakeFromLoadQueue::GetScriptExecutionOrder(lifecycle.GetInstanceID()));
+        EXPECT_EQ("", TakeLog());
+        gameObject.SetSelfActive(true);
+        EXPECT_EQ(c.expected, TakeLog());
+    }
 }
 
 TEST_F(MonoBehaviourTest, TheCallbacksFollowEnablingActivationAndLoading)

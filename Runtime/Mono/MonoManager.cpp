@@ -9,9 +9,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Profiler/ProfilerScripting.h"
 #include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -41,8 +44,11 @@ const int kMonoScriptClassID = 115;
 const ProfilerInformation kLoadAssembliesMarker("LoadAssemblies", kProfilerLoading);
 const ProfilerInformation kGarbageCollectMarker("mono_gc_collect", kProfilerLoading);
 const ProfilerInformation kRebuildMarker("RebuildMonoClasses", kProfilerLoading);
+const ProfilerInformation kSerializeBackupsMarker("SerializeBackups", kProfilerLoading);
+const ProfilerInformation kReleaseScriptingObjectsMarker("ReleaseScriptingObjects", kProfilerLoading);
 
 MonoManager* gMonoManager = nullptr;
+AssemblyReloadLoadingStop gLoadingStop = nullptr;
 
 // Mode bits of messages that carry no managed stack, and of messages whose file and line stay.
 const int kNoScriptStacktraceMode = 0x40000;
@@ -107,6 +113,11 @@ mono_bool PlatformAssemblyCallback(const char* path)
 {
     return MonoManager::IsPlatformAssembly(path) ? 1 : 0;
 }
+}
+
+void SetAssemblyReloadLoadingStop(AssemblyReloadLoadingStop stop)
+{
+    gLoadingStop = stop;
 }
 
 MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
@@ -202,22 +213,41 @@ MonoManager::AssemblyLoadFailure MonoManager::ReloadAssembly()
 MonoManager::AssemblyLoadFailure MonoManager::BeginReloadAssembly(DomainReloadingData& data)
 {
     printf_console("Begin MonoManager ReloadAssembly\n");
+    if (gLoadingStop != nullptr)
+        gLoadingStop();
     data.startTicks = GetHighResolutionTicks();
     if (m_Assemblies.HasAnyImage())
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
     Object::FindInstanceIDsOfType(kMonoBehaviourClassID, data.behaviours);
-
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfType(0, objects);
-    for (Object* object : objects)
     {
-        if (object->GetCachedScriptingObject() != nullptr)
-            object->SetCachedScriptingObject(nullptr);
+        ProfilerAutoSample sample(&kSerializeBackupsMarker);
+        for (int instanceID : data.behaviours)
+        {
+            MonoBehaviour* behaviour = PPtr<MonoBehaviour>(instanceID);
+            if (behaviour == nullptr)
+                continue;
+            if (behaviour->GetInstance() != nullptr)
+            {
+                data.backups.emplace_back(instanceID);
+                WriteObjectToBytes(*behaviour, data.backups.back().bytes, kNoTransferInstructionFlags);
+            }
+            behaviour->ReleaseInstanceForReload();
+        }
+    }
+    {
+        ProfilerAutoSample sample(&kReleaseScriptingObjectsMarker);
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(0, objects);
+        for (Object* object : objects)
+        {
+            if (object->GetCachedScriptingObject() != nullptr)
+                object->SetCachedScriptingObject(nullptr);
+        }
     }
 
     GetCommonClasses().Clear();
-    profiler_scripting_assemblies_reloaded();
+    ClearMonoProfilerMethodCache();
 
     m_Assemblies.UnloadScriptAssemblies();
     m_Assemblies.UnloadSystemAssemblies();
@@ -226,6 +256,7 @@ MonoManager::AssemblyLoadFailure MonoManager::BeginReloadAssembly(DomainReloadin
     mono_security_set_mode(0);
     mono_verifier_set_mode(0);
     mono_tolva_socket_security_enabled_set(0);
+    ResetMonoProfilerEvents();
 
     bool failed;
     {
@@ -257,6 +288,13 @@ MonoManager::AssemblyLoadFailure MonoManager::EndReloadAssembly(const DomainRelo
         ProfilerAutoSample sample(&kRebuildMarker);
         RebuildCommonMonoClasses();
         RebuildClassIDToScriptingClass();
+    }
+    // The behaviours that lived through the load get their instances and fields back.
+    for (const BehaviourBackup& backup : data.backups)
+    {
+        Object* object = Object::IDToPointer(backup.instanceID);
+        if (object != nullptr && object->IsDerivedFrom(kMonoBehaviourClassID))
+            static_cast<MonoBehaviour*>(object)->RestoreInstanceAfterReload(backup.bytes);
     }
     if (Object::FindAnyObjectOfType(kMonoBehaviourClassID))
         ErrorString("Object::FindAnyObjectOfType<MonoBehaviour> ()");

@@ -10,14 +10,31 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
-// One load cycle: the MonoBehaviour instance IDs alive when it began, and when it began.
+// One load cycle: the MonoBehaviour instance IDs alive when it began, the stored fields of those
+// with an instance, and when it began.
+// The stored form of a behaviour's fields, kept while the assemblies load again.
+struct BehaviourBackup
+{
+    explicit BehaviourBackup(int id) : instanceID(id), bytes(kMemMono) {}
+
+    int                    instanceID;
+    dynamic_array<uint8_t> bytes;
+};
+
 struct DomainReloadingData
 {
-    dynamic_array<int> behaviours;
-    uint64_t           startTicks = 0;
+    dynamic_array<int>         behaviours;
+    std::list<BehaviourBackup> backups;     // the behaviours that had a managed instance
+    uint64_t                   startTicks = 0;
 };
+
+// The loading code's step before the assemblies load: its asynchronous operations finish and its
+// thread stops. Null (the default): nothing loads asynchronously.
+typedef void (*AssemblyReloadLoadingStop)();
+void SetAssemblyReloadLoadingStop(AssemblyReloadLoadingStop stop);
 
 class MonoManager : public ScriptingManager
 {

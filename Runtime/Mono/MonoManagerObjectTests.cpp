@@ -151,6 +151,26 @@ TEST_F(MonoManagerObjectTest, AMessageLoggedFromManagedCodeCarriesTheManagedStac
     EXPECT_NE(TolvaStr::npos, native->text.find("MonoManagerObjectTests.cpp")) << native->text;
 }
 
+TEST_F(MonoManagerObjectTest, AScriptsDebugLogIsAttributedToTheScriptAndNotToTheEngine)
+{
+    SetLogPreprocessHook(ExtractManagedStackTraceForLog);
+    ScriptingInvocation log(TestMethod("LogProbe", "DebugLog"));
+    log.arguments.AddString("logged by a script");
+    log.InvokeChecked();
+
+    const std::vector<Callback> messages = Logged(LogType_Log);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("logged by a script", messages[0].message);
+    EXPECT_EQ(0u, messages[0].stacktrace.find("TolvaTests.LogProbe:DebugLog ()")) << messages[0].stacktrace;
+    EXPECT_EQ(TolvaStr::npos, messages[0].stacktrace.find("TolvaEngine.Debug:")) << messages[0].stacktrace;
+    const Line* line = ConsoleLine("logged by a script");
+    ASSERT_NE(nullptr, line);
+    const int callLine = ManagedTestSourceLine("InvocationProbe.cs", "TolvaEngine.Debug.Log(text);");
+    ASSERT_NE(0, callLine);
+    EXPECT_NE(TolvaStr::npos, line->text.find("InvocationProbe.cs Line: " + std::to_string(callLine) + ")")) << line->text;
+    EXPECT_EQ(TolvaStr::npos, line->text.find("Debug.cs")) << line->text;
+}
+
 TEST_F(MonoManagerObjectTest, ADestroyedManagerStopsAddingManagedStacks)
 {
     MonoManagerHandle second = MakeMonoManager();

@@ -11,6 +11,8 @@
 #include "Tools/PlayerDataFolder/Writer/DataFolderWriter.h"
 #include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
 
+#include <cstdio>
+
 namespace
 {
 using Tolva::GameObject;
@@ -31,9 +33,31 @@ protected:
     {
         DestroyRuntimeSceneManager();
         CreateRuntimeSceneManager();
+        DestroyLoadedObjects();
         delete m_Persistent;
         DestroyAsyncReadManager();
         MonoBehaviourSuite::TearDown();
+    }
+
+    // Everything the test's files brought into memory (the objects with persistent IDs) goes with
+    // its persistent manager, so that the next test's files can hand out the same IDs.
+    static void DestroyLoadedObjects()
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(GameObject::GetClassIDStatic(), objects);
+        for (Object* object : objects)
+        {
+            if (object->GetInstanceID() > 0)
+                DestroyObjectHighLevel(object, true);
+        }
+        objects.clear();
+        Object::FindObjectsOfType(0, objects);
+        for (Object* object : objects)
+        {
+            const int instanceID = object->GetInstanceID();
+            if (instanceID > 0 && Object::IDToPointer(instanceID) == object)
+                DestroySingleObject(object);
+        }
     }
 
     // Writes the scene as "level0" of the test folder and loads it as the first scene.
@@ -100,4 +124,31 @@ TEST_F(SceneScriptTest, AStoredScriptRunsItsCallbacksInOrderAcrossFramesOnceItsS
     EXPECT_EQ("OnDisable OnDestroy", TakeLog());
     EXPECT_EQ((Logs{""}), Frames(1));
     EXPECT_TRUE(ErrorMessages().empty()) << ::testing::PrintToString(ErrorMessages());
+}
+
+// A stored script component with more bytes than its script's fields read: the mismatch is
+// reported with the script's name, known before the fields were read.
+TEST_F(SceneScriptTest, ALayoutMismatchOfAStoredScriptNamesItsScript)
+{
+    PlayerDataFolder::Scene scene;
+    scene.scripts.push_back({"LifecycleScript", "TolvaTests", "TolvaTests.dll"});
+    PlayerDataFolder::SceneGameObject player;
+    player.name = "player";
+    player.behaviours.push_back({PlayerDataFolder::kMonoBehaviourClassID, true, 0, PlayerDataFolder::ObjectData().Int32(7)});
+    scene.gameObjects.push_back(player);
+
+    ASSERT_NE(nullptr, LoadStoredScene(scene));
+    TakeLog();
+    ASSERT_NE(nullptr, Loaded("player"));
+    const std::vector<std::string> errors = ErrorMessages();
+    ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
+    EXPECT_NE(std::string::npos,
+              errors[0].find("A script behaviour (probably TolvaTests.LifecycleScript?) has a different serialization layout when loading."))
+        << errors[0];
+    // The stored int is the 4 bytes left unread.
+    int read = 0, expected = 0;
+    const size_t counts = errors[0].find("(Read ");
+    ASSERT_NE(std::string::npos, counts) << errors[0];
+    ASSERT_EQ(2, std::sscanf(errors[0].c_str() + counts, "(Read %d bytes but expected %d bytes)", &read, &expected)) << errors[0];
+    EXPECT_EQ(expected - 4, read);
 }

@@ -2,17 +2,22 @@
 
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/AssemblyRuntimeVersion.h"
 #include "Runtime/Mono/ComponentScripting.h"
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/PlayableScripting.h"
 #include "Runtime/Mono/ScriptComponentBindings.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingProfilerServices.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <csignal>
@@ -23,14 +28,34 @@
 namespace
 {
 const char kRootDomainName[] = "Tolva Root Domain";
-const char kRuntimeVersion[] = "v2.0.50727";
+// The runtime's one profile, asked for when the class library cannot tell its own.
+const char kDefaultRuntimeVersion[] = "v4.0.30319";
+const char kCoreLibraryFile[] = "mscorlib.dll";
 const char kEmbeddingHostName[] = "Tolva";
 const char kSearchPathSeparator = ':';
+const char kSuspendModeVariable[] = "MONO_THREADS_SUSPEND";
+
+// The collector stops threads with signals wherever they run, so the runtime suspends them the
+// same way and each crossing between native and managed code skips the cooperative state
+// changes. A mode the environment names is kept; an empty one would stop the runtime's start.
+void ChooseThreadSuspendMode()
+{
+    const char* mode = std::getenv(kSuspendModeVariable);
+    if (mode == nullptr || mode[0] == '\0')
+        setenv(kSuspendModeVariable, "preemptive", 1);
+}
 
 ScriptDebuggingProvider gDebuggingProvider = nullptr;
 std::vector<TolvaStr>* gPlatformAssemblyFolders = nullptr;
 void* gMonoDomainRoot = nullptr;
 struct sigaction gPreviousAbortAction;
+
+// Script components awake in their scripts' execution order, whoever queues them.
+int ScriptExecutionOrderOf(Object& behaviour)
+{
+    const MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScriptPtr();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
 
 void OnAbortSignal(int signal)
 {
@@ -124,6 +149,7 @@ TolvaStr BuildMonoRuntimeOptions(const char* monoArguments, const ScriptDebuggin
 bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, const TolvaStr& configFolder, int argc,
                                 const char* const* argv, bool debuggingFlag)
 {
+    ChooseThreadSuspendMode();
     gMonoDomainRoot = TOLVA_MALLOC(kMemMono, 4);
     assign_allocation_root(gMonoDomainRoot, 4, kMemMono, "Mono", "MonoDomain");
     const bool rootPushed = push_allocation_root(gMonoDomainRoot, nullptr, false);
@@ -144,7 +170,13 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     else
         mono_set_commandline_arguments(argc, const_cast<const char**>(argv), nullptr);
 
-    MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
+    // The version the class library in the first search folder was built for: the runtime has it.
+    TolvaStr runtimeVersion;
+    if (!searchFolders.empty())
+        runtimeVersion = ReadAssemblyRuntimeVersion(AppendPathComponent(searchFolders[0], kCoreLibraryFile));
+    if (runtimeVersion.empty())
+        runtimeVersion = kDefaultRuntimeVersion;
+    MonoDomain* domain = mono_jit_init_version(kRootDomainName, runtimeVersion.c_str());
     if (domain == nullptr)
     {
         if (rootPushed)
@@ -160,6 +192,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     InstallObjectScriptingInterface();
     InstallComponentScriptingInterface();
     InstallPlayableScripting();
+    AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
     RegisterAllInternalCalls();
     RegisterScriptComponentBindings();
 
@@ -171,6 +204,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 void CleanupScriptingRuntime()
 {
     SetLogPreprocessHook(nullptr);
+    AwakeFromLoadQueue::SetScriptExecutionOrderFunction(nullptr);
     RemovePlayableScripting();
     RemoveComponentScriptingInterface();
     RemoveObjectScriptingInterface();

@@ -112,10 +112,14 @@ TEST_F(LoadObjectsOperationTest, TenObjectsReportProgressPerObjectAndAreDoneOnly
     std::vector<int> ids;
     for (int i = 1; i <= 10; ++i)
         ids.push_back(IDOf("level0", i));
+    // The loading thread may start on the operation at any moment once it is queued: held at its
+    // first object, it has announced nothing yet.
+    LoadWatch::holdAt = 0;
     LoadObjectsOperation* operation = Queue(ids);
-    EXPECT_EQ(0.0f, operation->GetProgress());
-
     GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 0);
+    ASSERT_TRUE(m_Reached.Wait());
+    EXPECT_EQ(0.0f, operation->GetProgress());
+    m_Release.Open();
     ASSERT_TRUE(WaitUntil([&] { return Performed(*operation); }, 60.0));
     {
         std::lock_guard<std::mutex> lock(LoadWatch::mutex);

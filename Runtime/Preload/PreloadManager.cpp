@@ -5,11 +5,13 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Preload/PreloadClock.h"
 #include "Runtime/Preload/PreloadManagerOperation.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace
 {
@@ -298,4 +300,25 @@ void StopPreloadManager()
 {
     if (gPreloadManager != nullptr)
         gPreloadManager->Stop();
+}
+
+namespace
+{
+// A load of the script assemblies first lets every loading operation finish, then stops the
+// thread, which reads script objects.
+void FinishLoadingForAssemblyReload()
+{
+    if (PreloadManager* manager = GetPreloadManagerPtr())
+    {
+        manager->WaitForAllAsyncOperationsToComplete();
+        manager->Stop();
+    }
+}
+
+void RegisterAssemblyReloadLoadingStop(void*)
+{
+    SetAssemblyReloadLoadingStop(FinishLoadingForAssemblyReload);
+}
+
+InitCleanupRegistration gAssemblyReloadLoadingStop(RegisterAssemblyReloadLoadingStop, nullptr);
 }

@@ -38,9 +38,19 @@ void profiler_install_scripting_hooks()
 
 void profiler_scripting_assemblies_reloaded()
 {
+    ClearMonoProfilerMethodCache();
+    ResetMonoProfilerEvents();
+}
+
+void ClearMonoProfilerMethodCache()
+{
     Profiler* profiler = GetProfilerPointer();
     if (profiler != nullptr)
         profiler->ForEachThread([](PerThreadProfiler& recorder) { recorder.ClearManagedMarkers(); });
+}
+
+void ResetMonoProfilerEvents()
+{
     const ProfilerScriptingServices* services = profiler_get_scripting_services();
     if (services != nullptr)
         services->setEvents(kProfilerScriptingEventMask);

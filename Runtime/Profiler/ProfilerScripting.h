@@ -4,9 +4,9 @@
 // fills when it loads: names of methods and classes for the markers of managed calls, the
 // engine-object test, object sizes, and the installation of the profiler's two hooks.
 
-struct MonoMethod;
-struct MonoClass;
-struct MonoObject;
+typedef struct _MonoMethod MonoMethod;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
 
 // The managed method of a call, as the scripting runtime hands it to the profiler.
 struct ScriptingMethodMono
@@ -44,8 +44,12 @@ const ProfilerScriptingServices* profiler_get_scripting_services();
 // Installs the profiler's hooks into the managed runtime and sets the event mask.
 void profiler_install_scripting_hooks();
 // After a reload of the script assemblies: clears every recorder's managed-method markers under
-// the profiler lock and sets the event mask again.
+// the profiler lock and sets the event mask again (the two steps below).
 void profiler_scripting_assemblies_reloaded();
+// Clears every recorder's managed-method markers under the profiler lock.
+void ClearMonoProfilerMethodCache();
+// Sets the managed runtime's event mask again; nothing without a managed runtime.
+void ResetMonoProfilerEvents();
 
 // The garbage-collection hook (see ProfilerGCEventHook).
 void profiler_gc_event_hook(int event);

@@ -5,17 +5,17 @@
 #include <thread>
 
 // A scripted managed runtime: classes with a parent, methods of a class, objects of a class.
-struct MonoClass
+struct _MonoClass
 {
     const char* name;
     MonoClass* parent;
 };
-struct MonoMethod
+struct _MonoMethod
 {
     const char* name;
     MonoClass* klass;
 };
-struct MonoObject
+struct _MonoObject
 {
     MonoClass* klass;
     int instanceID;

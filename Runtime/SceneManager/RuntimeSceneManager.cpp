@@ -564,10 +564,3 @@ void DestroyRuntimeSceneManager()
     TOLVA_DELETE(gRuntimeSceneManager, kMemSceneManager);
     gRuntimeSceneManager = nullptr;
 }
-
-void LoadFirstScene(const TolvaStr& scenePath)
-{
-    RuntimeSceneManager& manager = GetRuntimeSceneManager();
-    manager.ClearDontDestroyOnLoadScene();
-    manager.LoadScene(scenePath, "level0", "sharedassets0.assets", TolvaGUID(), 0, RuntimeSceneManager::kLoadFirstScene);
-}

@@ -115,8 +115,3 @@ RuntimeSceneManager& GetRuntimeSceneManager();
 RuntimeSceneManager* GetRuntimeSceneManagerPtr();
 void CreateRuntimeSceneManager();
 void DestroyRuntimeSceneManager();
-
-// The player's first scene, once the bootstrap scene is active (PrepareNewBootstrapScene): the
-// objects kept across loads are forgotten, then "level0" with "sharedassets0.assets" loads at build
-// index 0 as the first scene, under the path scenePath (the first scene of the build settings).
-void LoadFirstScene(const TolvaStr& scenePath);

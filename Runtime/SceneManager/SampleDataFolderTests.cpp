@@ -37,6 +37,12 @@ protected:
         return TolvaStr(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     static Transform& Child(Transform& parent, int index) { return parent.GetChild(index); }
+    // The sample's level file read and integrated at once, as the first scene.
+    void LoadSampleAsFirstScene()
+    {
+        Scenes().LoadScene("Assets/Sample.unity", "level0", "sharedassets0.assets", TolvaGUID(), 0,
+                           RuntimeSceneManager::kLoadFirstScene);
+    }
     static const char* NameOf(Transform& transform) { return transform.GetGameObject().GetName(); }
 };
 
@@ -81,7 +87,7 @@ TEST_F(SampleDataFolderTest, TheFirstSceneLoadsEveryObjectWithItsHierarchyIntoTh
     ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
     Scenes().PrepareNewBootstrapScene();
     TolvaScene* bootstrap = Scenes().GetActiveScene();
-    LoadFirstScene("Assets/Sample.unity");
+    LoadSampleAsFirstScene();
     ASSERT_EQ(1, Scenes().GetSceneCount());     // the bootstrap scene was released
     TolvaScene& scene = *Scenes().GetSceneAt(0);
     EXPECT_NE(bootstrap, &scene);
@@ -126,7 +132,7 @@ TEST_F(SampleDataFolderTest, TheFirstSceneCallsTheSceneAwakeArraysAroundTheAwake
     ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
     Scenes().PrepareNewBootstrapScene();
     SceneAwakeRecorder recorder;
-    LoadFirstScene("Assets/Sample.unity");
+    LoadSampleAsFirstScene();
     TolvaScene* scene = Scenes().GetActiveScene();
     ASSERT_EQ(2u, recorder.Calls().size());
     const SceneAwakeRecorder::Call& before = recorder.Calls()[0];
@@ -147,7 +153,7 @@ TEST_F(SampleDataFolderTest, AnAdditiveLoadKeepsTheActiveSceneAndLeavesGlobalMan
 {
     ASSERT_EQ("", LoadGlobalGameManagers("globalgamemanagers", "globalgamemanagers.assets", ~0u));
     Scenes().PrepareNewBootstrapScene();
-    LoadFirstScene("Assets/Sample.unity");
+    LoadSampleAsFirstScene();
     TolvaScene* first = Scenes().GetActiveScene();
     Object* firstRenderSettings = GetManagerFromContext(ManagerContext::kRenderSettings);
     ASSERT_NE(nullptr, firstRenderSettings);

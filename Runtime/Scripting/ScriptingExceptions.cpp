@@ -8,6 +8,7 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <cctype>
+#include <limits>
 
 namespace
 {
@@ -35,7 +36,16 @@ bool ParseFrame(const TolvaStr& trace, size_t& from, TolvaStr& file, int& line)
     }
     line = 0;
     for (size_t i = colon + 1; i < trace.size() && std::isdigit(static_cast<unsigned char>(trace[i])); ++i)
-        line = line * 10 + (trace[i] - '0');
+    {
+        const int digit = trace[i] - '0';
+        if (line > (std::numeric_limits<int>::max() - digit) / 10)
+        {
+            // Too long for a line number: the frame has none.
+            line = 0;
+            break;
+        }
+        line = line * 10 + digit;
+    }
     from = colon + 1;
     return true;
 }

@@ -40,6 +40,10 @@ TEST_F(StackTracePosition, TheFirstUsableFrameGivesFileAndLine)
         {"Game:Update ()\nGame:Start ()\n", false, "unchanged", -5},
         {"Game:Update () (at Game.cs", false, "unchanged", -5},   // a frame cut off before its line
         {"", false, "unchanged", -5},
+        // A number that does not fit an int is no line number.
+        {"Rethrow as Exception: lookup failed (at cache.cs:99999999999)\n", true, "cache.cs", 0},
+        {"A:B () (at Game.cs:2147483648)\n", true, "Game.cs", 0},
+        {"A:B () (at Game.cs:2147483647)\n", true, "Game.cs", 2147483647},
     };
     for (const Case& c : cases)
     {

@@ -4,7 +4,7 @@
 // its root domain for the scope's duration, and detaches it again at the end; nothing on a thread
 // already attached or while the runtime has no root domain.
 
-struct MonoThread;
+typedef struct _MonoThread MonoThread;
 
 class ScriptingThreadAttachScope
 {

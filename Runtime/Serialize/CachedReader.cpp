@@ -11,6 +11,11 @@ CachedReader::CachedReader()
 {
 }
 
+void CachedReader::InitResourceImages(const ResourceImageGroup& group)
+{
+    m_ResourceImages = group;
+}
+
 void CachedReader::LockBlockAt(size_t index)
 {
     const uint8_t* start = nullptr;

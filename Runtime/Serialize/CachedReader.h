@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Serialize/ResourceImage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +49,10 @@ public:
     // After a stored count was refused (and reported): every later read yields zeros.
     void    RefuseRemainingData()           { m_OutOfBounds = true; m_BlockEnd = m_Cursor; }   // the fast path is closed too
     CacheReaderBase* GetSource() const      { return m_Source; }
+    // The companion resource images of the serialized file being read, one per kind; none after
+    // construction.
+    void    InitResourceImages(const ResourceImageGroup& group);
+    ResourceImage* GetResourceImage(int kind) const { return m_ResourceImages.Get(kind); }
 
     // The slow path of one value that crosses a block end (count at most one block).
     void    ReadAcrossBlocks(void* destination, size_t count);
@@ -66,4 +72,5 @@ private:
     size_t           m_RangeEnd;
     bool             m_Locked;
     bool             m_OutOfBounds;
+    ResourceImageGroup m_ResourceImages;   // not owned
 };

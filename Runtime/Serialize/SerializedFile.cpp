@@ -159,7 +159,10 @@ SerializedFile::SerializedFile()
 {
 }
 
-SerializedFile::~SerializedFile() = default;
+SerializedFile::~SerializedFile()
+{
+    m_ResourceImages.Release();
+}
 
 void SerializedFile::Release()
 {
@@ -167,8 +170,10 @@ void SerializedFile::Release()
         delete this;
 }
 
-int SerializedFile::OpenForReading(const TolvaStr& path, size_t blockSize, uint32_t options, uint32_t readOffset, int64_t length)
+int SerializedFile::OpenForReading(const TolvaStr& path, size_t blockSize, uint32_t options, uint32_t readOffset, int64_t length,
+                                   const ResourceImageGroup& resourceImages)
 {
+    m_ResourceImages = resourceImages;
     return OpenForReading(std::unique_ptr<CacheReaderBase>(new FileCacherRead(path, blockSize, GetAsyncFileReadService())),
                           options, readOffset, length);
 }

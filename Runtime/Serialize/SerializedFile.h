@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/TolvaString.h"
@@ -67,9 +68,13 @@ public:
 
     // Opens path through a block reader (blockSize a multiple of 4). length -1 means the source's
     // own length. Answers kOpened, kNewerVersion or kUnreadable.
-    int OpenForReading(const TolvaStr& path, size_t blockSize, uint32_t options, uint32_t readOffset, int64_t length);
+    // The file owns the companion images from then on, whatever the answer; little-endian objects
+    // read their bulk data from them.
+    int OpenForReading(const TolvaStr& path, size_t blockSize, uint32_t options, uint32_t readOffset, int64_t length,
+                       const ResourceImageGroup& resourceImages = ResourceImageGroup());
     // The same over a reader the file takes ownership of (memory blocks, archives).
     int OpenForReading(std::unique_ptr<CacheReaderBase> reader, uint32_t options, uint32_t readOffset, int64_t length);
+    const ResourceImageGroup& GetResourceImages() const { return m_ResourceImages; }
 
     bool    HasObject(int64_t localIdentifierInFile) const;
     int16_t GetObjectClassID(int64_t localIdentifierInFile) const;      // 0 for an identifier not held
@@ -129,6 +134,7 @@ private:
     dynamic_array<LocalSerializedObjectIdentifier>  m_ScriptReferences;
     std::deque<ExternalFileReference>               m_Externals;   // records never move once added
     std::unique_ptr<CacheReaderBase>                m_Reader;
+    ResourceImageGroup                              m_ResourceImages;   // owned
     uint32_t m_ReadOffset = 0;
     uint64_t m_SourceLength = 0;
     uint32_t m_Options = 0;

@@ -80,6 +80,7 @@ void SerializedFile::ReadObject(int64_t localIdentifierInFile, int readMode, boo
         else
         {
             StreamedBinaryRead<0> reader;
+            reader.GetCachedReader().InitResourceImages(m_ResourceImages);
             consumed = SerializedFileRead::ReadStreamed(reader, *m_Reader, position, size, TransferInstructionFlags(flags), object);
         }
         mismatch = consumed != size;

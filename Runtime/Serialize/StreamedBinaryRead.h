@@ -6,6 +6,10 @@
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
 
+// Reads the bulk data that info locates from the companion image into data (room for size bytes);
+// a missing image, a location larger than the room or a failed read is logged and answers false.
+bool ReadResourceImageData(const ResourceImage* image, const StreamingInfo& info, void* data, uint32_t size);
+
 // Reads fields back to back from a block cache in the order a class's Transfer visits them,
 // trusting that the stored layout is the code's layout. <0> reads this machine's byte order
 // (little-endian), <1> byte-swaps every basic value. Stored element counts are checked against
@@ -78,7 +82,14 @@ public:
             m_Cache.Skip(byteCount);
         m_Cache.Align();
     }
-    void TransferResourceImage(ActiveResourceImage, const char* name, StreamingInfo& info, void*, uint32_t) { Transfer(info, name); }
+    // The location of bulk data kept outside the stream; with a destination of room for it, the
+    // data itself is read from the file's companion image of that kind.
+    void TransferResourceImage(ActiveResourceImage kind, const char* name, StreamingInfo& info, void* data, uint32_t size)
+    {
+        Transfer(info, name);
+        if (data != nullptr && info.size != 0)
+            ReadResourceImageData(m_Cache.GetResourceImage(kind), info, data, size);
+    }
 
     void ReadDirect(void* data, size_t count)   { m_Cache.Read(data, count); }
     void Align()                                { m_Cache.Align(); }

@@ -7,6 +7,19 @@
 
 namespace
 {
+// Waits for the condition, spinning first so that both sides of a round run at the same moment
+// on an idle machine, then yielding so that a loaded one (or one slowed by a sanitizer) still
+// gives every waiting thread its turn: the rounds stay few and short.
+template <typename Condition>
+void WaitFor(Condition condition)
+{
+    for (int spins = 0; !condition(); ++spins)
+    {
+        if (spins >= 2000)
+            std::this_thread::yield();
+    }
+}
+
 // One round of store-then-load on two threads started together, one with the light fence and
 // one with the heavy one: in no round may both loads miss the other thread's store (the
 // reordering the fences exist to stop; without them it shows within a few thousand rounds).
@@ -22,9 +35,7 @@ TEST(AsymmetricFence, LightAndHeavyFencesNeverLetBothLoadsMissTheOtherStore)
     auto side = [&](bool light) {
         for (int r = 1; r <= kRounds; ++r)
         {
-            while (go.load(std::memory_order_acquire) != r)
-            {
-            }
+            WaitFor([&] { return go.load(std::memory_order_acquire) == r; });
             if (light)
             {
                 x.store(r, std::memory_order_relaxed);
@@ -46,9 +57,7 @@ TEST(AsymmetricFence, LightAndHeavyFencesNeverLetBothLoadsMissTheOtherStore)
     for (int r = 1; r <= kRounds; ++r)
     {
         go.store(r, std::memory_order_release);
-        while (finished.load(std::memory_order_acquire) != 2 * r)
-        {
-        }
+        WaitFor([&] { return finished.load(std::memory_order_acquire) == 2 * r; });
         if (seenByLight[r & 1] != r && seenByHeavy.load(std::memory_order_relaxed) != r)
             ++bothMissed;
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // A managed string object of the scripting runtime (opaque here).
-struct MonoString;
+typedef struct _MonoString MonoString;
 typedef MonoString* ScriptingStringPtr;
 
 // What UTF16String needs of the scripting runtime, installed by it at start-up (tests install a fake).

@@ -8,7 +8,7 @@
 #include <vector>
 
 // A stand-in for managed strings: a length and the characters after it.
-struct MonoString
+struct _MonoString
 {
     int32_t length;
     std::u16string chars;

@@ -13,7 +13,8 @@
 // line not found is printed with the log around the place it was looked for from.
 // After the time limit the player gets the interrupt a terminal's Ctrl+C sends, and a kill ten
 // seconds later. The environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the
-// player's LD_PRELOAD (and only the player's).
+// player's LD_PRELOAD (and only the player's). The player keeps its preferences in the work
+// folder's "preferences" folder (XDG_CONFIG_HOME), emptied before it runs.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -249,6 +250,14 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The game's preferences start empty, in the work folder, and stay apart from every other run.
+    const std::string preferences = work + "/preferences";
+    if (Run({"rm", "-rf", preferences}, "/dev/null") != 0)
+    {
+        std::cerr << preferences << ": cannot be emptied\n";
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
     const int exitCode = Run({player, "-batchmode", "-datafolder", data, "-logfile", logPath}, work + "/player.txt",

@@ -2,9 +2,10 @@
 
 // Makes the scripting part of a player data folder: "<data>/Mono" with the engine's additions
 // library (as "mono.dll"), the runtime library it links and the runtime's configuration under
-// "etc", and "<data>/Managed" with the class library and the given assemblies (each with its
-// ".mdb" debug symbols when present), and the given native plug-ins in "Mono". Standalone: uses
-// only the standard library.
+// "etc", "<data>/Managed" with the class library and the given assemblies (each with its ".mdb"
+// debug symbols when present), the given native plug-ins in "Mono", and "<data>/lib" with every
+// native library of the runtime that the configuration maps a class-library import to. Standalone:
+// uses only the standard library.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct MonoDataFolderSources
     std::vector<std::string> nativeLibraries;    // native plug-ins to place in "Mono"
     bool                     linkSystemFiles = true; // link rather than copy the runtime's own files
 };
+
+// The runtime's own native libraries a configuration's "dllmap" entries send imports to on this
+// system: the file names of the targets under "$mono_libdir/" whose "os" admits Linux, each once,
+// in the order of the configuration.
+std::vector<std::string> MappedRuntimeLibraries(const std::string& configText);
 
 // Creates or refreshes the folders; false (with the reason in error) when a source is missing or
 // a file cannot be written.

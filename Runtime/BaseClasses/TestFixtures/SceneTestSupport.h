@@ -43,7 +43,9 @@ inline std::vector<std::string>& Log()
 
 // Engine classes that live in other areas, as far as the rules of this one know them.
 SCENE_TEST_CLASS(GameManager, EditorExtension, 9, kObjectClassAbstract)
-SCENE_TEST_CLASS(AudioManager, GameManager, 11, kObjectClassNoFlags)
+// A game manager under a name no manager slot looks up, so that the manager tests of the same
+// process still find the audio manager's class unregistered.
+SCENE_TEST_CLASS(SceneGameManager, GameManager, 11, kObjectClassNoFlags)
 SCENE_TEST_CLASS(Material, NamedObject, 21, kObjectClassNoFlags)
 SCENE_TEST_CLASS(Renderer, Tolva::Component, 25, kObjectClassAbstract)
 SCENE_TEST_CLASS(MeshRenderer, Renderer, 23, kObjectClassNoFlags)
@@ -140,7 +142,7 @@ inline void StartSceneClasses()
     if (Tolva::GameObject::HasMessageHandler() && Tolva::GameObject::GetMessageHandler().GetClassCount() > 0)
         return;
     for (ClassCallbackFunction registration :
-         {AudioManager::RegisterClassA, Material::RegisterClassA, MeshRenderer::RegisterClassA, MeshFilter::RegisterClassA,
+         {SceneGameManager::RegisterClassA, Material::RegisterClassA, MeshRenderer::RegisterClassA, MeshFilter::RegisterClassA,
           TextAsset::RegisterClassA, Rigidbody2D::RegisterClassA, BoxCollider2D::RegisterClassA, Rigidbody::RegisterClassA,
           BoxCollider::RegisterClassA, HingeJoint::RegisterClassA, AudioListener::RegisterClassA, AudioSource::RegisterClassA,
           Animator::RegisterClassA, TextMesh::RegisterClassA, MonoBehaviour::RegisterClassA, TerrainData::RegisterClassA,

@@ -111,8 +111,8 @@ public:
     bool     IsObjectAvailable(int instanceID) override;
     void     ListLiveLocalIDs(const TolvaStr& path, dynamic_array<int64_t>& localIdentifiers);
     void     ListObjectsOfFile(const TolvaStr& path, dynamic_array<int64_t>& localIdentifiers, dynamic_array<int32_t>& classIDs);
-    // The open file's companion image (ResourceImageGroup index), or null.
-    const dynamic_array<uint8_t>* GetResourceImage(int streamIndex, int image);
+    // The open file's companion image of a kind (ResourceImageGroup index), or null.
+    const ResourceImage* GetResourceImage(int streamIndex, int kind);
 
     // Loading.
     Object*  ReadObject(int instanceID) override;                          // loaded, integrated and awoken, or null
@@ -135,6 +135,7 @@ public:
     Object*  FindCompletedInActivationQueue(int instanceID) override;
     Object*  FindInThreadedActivationQueue(int instanceID);                // in any state
     Object*  PreallocateObjectThreaded(int instanceID) override;           // the loading-thread dereference
+    bool     IsReadingFileOnCurrentThread() override;                      // owns the main lock, inside a read
     void     FilterQueuedOrLoadedInstanceIDs(int* instanceIDs, int count); // queued or loaded IDs become 0
     size_t   GetActivationQueueSize();
 
@@ -167,14 +168,18 @@ private:
 
     void     LockActivationQueue(bool stalledMarker);
     void     BuildFileNameSpace(StreamSlot& slot, int streamIndex);
-    void     ReadResourceImages(StreamSlot& slot, const TolvaStr& location);
     // A file opened at location, or null with the failure code in result.
-    SerializedFile* OpenFile(const TolvaStr& location, uint32_t options, uint32_t readOffset, int64_t endOffset, int32_t& result);
+    SerializedFile* OpenFile(const TolvaStr& location, uint32_t options, uint32_t readOffset, int64_t endOffset, int32_t& result,
+                             const ResourceImageGroup& resourceImages = ResourceImageGroup());
     bool     IsWritingFile() const;                                        // never, as nothing writes files
     bool     IsInsideRead() const;                                         // this thread reads or runs AwakeFromLoadThreaded
     void     ReportRecursiveRead();
     Object*  ProduceObject(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
                            ObjectCreationMode mode);
+    // A produced script behaviour gets its script and script cache before its fields are read.
+    void     PrepareScriptBehaviour(Object& behaviour, int streamIndex, const LocalSerializedObjectIdentifier& script);
+    // The script a behaviour's layout-mismatch message names: "" when it is not known.
+    static TolvaStr DescribeScript(Object& object);
     // The entry's object, produced unread when there was no entry (claimed when claim); null
     // when the object cannot be produced.
     Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim);

@@ -1,6 +1,8 @@
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ComponentScriptingInterface.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -15,11 +17,17 @@
 namespace
 {
 const size_t kPreallocatedListRoom = 100;
+enum { kScriptBehaviourClassID = 114, kScriptAssetClassID = 115 };
 }
 
 bool PersistentManager::IsInsideRead() const
 {
     return m_ActiveReadFileIndex != -1 || m_AwakeThreadedDepth > 0;
+}
+
+bool PersistentManager::IsReadingFileOnCurrentThread()
+{
+    return IsLockedByCurrentThread() && IsInsideRead();
 }
 
 void PersistentManager::ReportRecursiveRead()
@@ -37,8 +45,36 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, const SerializedO
         return nullptr;
     Object* object = Object::Produce(classID, instanceID, CreateMemLabel(static_cast<MemLabelIdentifier>(memoryLabel)), mode);
     if (object == nullptr)
+    {
         ErrorString(Format("Could not produce class with ID %d.", classID).c_str());
+        return nullptr;
+    }
+    if (script.localIdentifierInFile != 0 && object->IsDerivedFrom(kScriptBehaviourClassID))
+        PrepareScriptBehaviour(*object, identifier.serializedFileIndex, script);
     return object;
+}
+
+void PersistentManager::PrepareScriptBehaviour(Object& behaviour, int streamIndex, const LocalSerializedObjectIdentifier& script)
+{
+    int scriptInstanceID = 0;
+    LocalToInstanceIDInFile(streamIndex, script, scriptInstanceID);
+    // The script as far as it is read already: queued by this or another read, or in memory. It is
+    // not loaded from here.
+    Object* found = FindInThreadedActivationQueue(scriptInstanceID);
+    if (found == nullptr || !found->IsDerivedFrom(kScriptAssetClassID))
+        found = Object::IDToPointerThreadSafe(scriptInstanceID);
+    if (found != nullptr && !found->IsDerivedFrom(kScriptAssetClassID))
+        found = nullptr;
+    if (ComponentScriptingInterface* scripting = GetComponentScriptingInterface())
+        scripting->PrepareScriptComponentForRead(static_cast<Tolva::Component&>(behaviour), scriptInstanceID, found);
+}
+
+TolvaStr PersistentManager::DescribeScript(Object& object)
+{
+    ComponentScriptingInterface* scripting = GetComponentScriptingInterface();
+    if (scripting == nullptr || !object.IsDerivedFrom(kScriptBehaviourClassID))
+        return TolvaStr();
+    return scripting->GetScriptFullClassName(static_cast<Tolva::Component&>(object));
 }
 
 Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
@@ -117,7 +153,7 @@ Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
     const TypeTree* tree = nullptr;
     bool readWithTypeTree = false;
     m_ActiveReadFileIndex = identifier.serializedFileIndex;
-    file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object);
+    file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object, DescribeScript);
     m_ActiveReadFileIndex = -1;
     MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
     return object;
@@ -238,7 +274,7 @@ Object* PersistentManager::ReadObject(int instanceID)
 {
     // A dereference made while this thread reads an object (or runs its AwakeFromLoadThreaded)
     // would read into a half-built state.
-    if (IsLockedByCurrentThread() && IsInsideRead())
+    if (IsReadingFileOnCurrentThread())
     {
         ReportRecursiveRead();
         return nullptr;
@@ -278,7 +314,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         const TypeTree* tree = nullptr;
         bool readWithTypeTree = false;
         m_ActiveReadFileIndex = identifier.serializedFileIndex;
-        file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object);
+        file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object, DescribeScript);
         MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
         m_ActiveReadFileIndex = -1;
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
@@ -336,7 +372,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
         ReachLoadingPausePoint("BulkRead.ObjectProduced");
         const TypeTree* tree = nullptr;
         bool readWithTypeTree = false;
-        file->ReadObject(identifier.localIdentifierInFile, 1, !ranged, &tree, &readWithTypeTree, *object);
+        file->ReadObject(identifier.localIdentifierInFile, 1, !ranged, &tree, &readWithTypeTree, *object, DescribeScript);
         MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*object);

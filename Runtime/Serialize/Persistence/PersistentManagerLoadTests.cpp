@@ -188,6 +188,59 @@ TEST_F(PersistentManagerLoading, IdentifiersARangeCannotHoldAreMappedOneByOne)
     EXPECT_EQ(0u, ErrorsContaining("already registered"));
 }
 
+// A scene's object refers to an identifier of its own file that the preallocated range was not
+// reserved for: an object of a class that cannot be produced, one that is not there, or a stored
+// number far past the largest. Its next object refers into the shared assets, whose ID the counter
+// hands out right after the range. The first reference must name nothing loadable, never that asset.
+TEST_F(PersistentManagerLoading, ReferencesPastTheRangeOfTheirFileNameNothingElse)
+{
+    const int64_t kStoredReferences[] = {
+        3,                              // listed, class 250 cannot be produced
+        4,                              // not in the file
+        int64_t(1) << 30,               // 2 x id leaves 32 bits
+        (int64_t(1) << 31) + 2,         // the low 32 bits are negative
+        (int64_t(1) << 32) + 2,         // the low 32 bits are object 2's
+        -2,                             // below the range
+    };
+    WriteAssets("sharedassets0.assets", {{7, 70}});
+    for (int i = 0; i < 50; ++i)
+        IDOf("globalgamemanagers", i + 1);
+    for (size_t i = 0; i < sizeof(kStoredReferences) / sizeof(kStoredReferences[0]); ++i)
+    {
+        const int64_t stored = kStoredReferences[i];
+        SCOPED_TRACE(stored);
+        const std::string scene = "level" + std::to_string(i);
+        WriteAssets(scene, {{1, 10, 0, stored}, {2, 20, 1, 7}, {3, 30, 0, 0, kUnknownClassID}}, {"sharedassets0.assets"});
+        LoadProgress progress;
+        ASSERT_EQ(0, m_Manager->LoadFileCompletelyThreaded(scene.c_str(), nullptr, nullptr, -1, true, progress));
+        m_Manager->IntegrateAllActivationEntries();
+        const int shared = IDOf("sharedassets0.assets", 7);
+        dynamic_array<Object*> loaded(kMemTempAlloc);
+        Object::FindObjectsOfType(kAssetClassID, loaded);
+        PersistAsset* first = nullptr;
+        PersistAsset* second = nullptr;
+        for (Object* object : loaded)
+        {
+            PersistAsset* asset = static_cast<PersistAsset*>(object);
+            if (asset->m_Value == 10 && !asset->IsPersistent())
+                first = asset;
+            if (asset->m_Value == 20 && !asset->IsPersistent())
+                second = asset;
+        }
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ(shared, second->m_Other.GetInstanceID());
+        const int referenced = first->m_Other.GetInstanceID();
+        EXPECT_GT(referenced, 0);
+        for (Object* object : loaded)
+            EXPECT_NE(object->GetInstanceID(), referenced) << object->GetInstanceID();
+        EXPECT_NE(shared, referenced);
+        EXPECT_EQ(nullptr, static_cast<Object*>(first->m_Other));
+        DestroySingleObject(first);
+        DestroySingleObject(second);
+    }
+}
+
 TEST_F(PersistentManagerLoading, LoadFileCompletelyAwakesEverythingAtOnce)
 {
     WriteAssets("globalgamemanagers", {{1, 10}, {2, 20}});

@@ -15,9 +15,6 @@
 
 namespace
 {
-const char* const kResourceImageExtensions[ResourceImageGroup::kCount] = {"resG", "res", "resS"};
-const int kStreamingImageIndex = 2;
-
 // Classes this system can produce.
 bool IsProducibleClass(int32_t classID)
 {
@@ -26,38 +23,11 @@ bool IsProducibleClass(int32_t classID)
 }
 }
 
-void PersistentManager::ReadResourceImages(StreamSlot& slot, const TolvaStr& location)
-{
-    for (int i = 0; i < ResourceImageGroup::kCount; ++i)
-    {
-        if (i == kStreamingImageIndex)
-            continue;   // streamed on demand by its users, never read here
-        const TolvaStr path = AddPathNameExtension(location, kResourceImageExtensions[i]);
-        if (!FileExists(path))
-            continue;
-        const uint64_t size = GetFileLength(path);
-        if (size > kMaxResourceImageSize)
-        {
-            ErrorString(Format("The resource file '%s' is larger than %llu bytes and is not loaded.", path.c_str(),
-                               (unsigned long long)kMaxResourceImageSize).c_str());
-            continue;
-        }
-        dynamic_array<uint8_t>* image = TOLVA_NEW(dynamic_array<uint8_t>, kMemFile)(size_t(size), kMemResource);
-        if (size != 0 && !ReadFromFile(path, image->data(), 0, size))
-        {
-            ErrorString(Format("The resource file '%s' could not be read.", path.c_str()).c_str());
-            TOLVA_DELETE(image, kMemFile);
-            continue;
-        }
-        slot.resourceImages.images[i] = image;
-    }
-}
-
 SerializedFile* PersistentManager::OpenFile(const TolvaStr& location, uint32_t options, uint32_t readOffset,
-                                            int64_t endOffset, int32_t& result)
+                                            int64_t endOffset, int32_t& result, const ResourceImageGroup& resourceImages)
 {
     SerializedFile* file = new SerializedFile();   // Release deletes it
-    result = file->OpenForReading(location, FileCacherRead::kSerializedFileBlockSize, options, readOffset, endOffset);
+    result = file->OpenForReading(location, FileCacherRead::kSerializedFileBlockSize, options, readOffset, endOffset, resourceImages);
     if (result == SerializedFile::kOpened)
         return file;
     file->Release();
@@ -77,13 +47,10 @@ StreamSlot& PersistentManager::OpenStreamOnDemand(int streamIndex)
     if (!FileExists(location))
         return slot;
     const uint32_t options = IsBuiltinResourcesPath(path) ? uint32_t(SerializedFile::kBuiltinResourcesFileOption) : 0u;
-    ReadResourceImages(slot, location);
-    slot.file = OpenFile(location, options, 0, -1, slot.openResult);
+    // The companion images are only found here; their bytes are read when objects ask for them.
+    slot.file = OpenFile(location, options, 0, -1, slot.openResult, FindResourceImages(location));
     if (slot.file == nullptr)
-    {
-        slot.ReleaseResourceImages();
         return slot;
-    }
     BuildFileNameSpace(slot, streamIndex);
     return slot;
 }
@@ -208,10 +175,10 @@ void PersistentManager::ListObjectsOfFile(const TolvaStr& path, dynamic_array<in
     }
 }
 
-const dynamic_array<uint8_t>* PersistentManager::GetResourceImage(int streamIndex, int image)
+const ResourceImage* PersistentManager::GetResourceImage(int streamIndex, int kind)
 {
     MainLockScope lock(*this);
-    if (streamIndex < 0 || size_t(streamIndex) >= m_Streams.size() || image < 0 || image >= ResourceImageGroup::kCount)
+    if (streamIndex < 0 || size_t(streamIndex) >= m_Streams.size() || m_Streams[streamIndex].file == nullptr)
         return nullptr;
-    return m_Streams[streamIndex].resourceImages.images[image];
+    return m_Streams[streamIndex].file->GetResourceImages().Get(kind);
 }

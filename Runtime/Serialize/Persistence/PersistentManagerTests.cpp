@@ -1,5 +1,9 @@
 #include "Runtime/Serialize/Persistence/StoredPathPolicy.h"
 #include "Runtime/Serialize/Persistence/TestFixtures/PersistenceTestSupport.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -169,30 +173,115 @@ TEST_F(PersistentManagerOpening, BuiltinResourcesPathsGetTheBuiltinOption)
     m_Manager->Unlock();
 }
 
-TEST_F(PersistentManagerOpening, CompanionImagesAreReadExceptTheStreamedOne)
+TEST_F(PersistentManagerOpening, CompanionImagesAreFoundAtOpenAndReadWhenAsked)
 {
-    WriteAssets("level0", {{1, 10}});
-    TempDirectory::WriteFile(m_Folder.Path("level0.resG"), "gpu bytes");
-    TempDirectory::WriteFile(m_Folder.Path("level0.resS"), "streamed bytes");
-    EXPECT_TRUE(m_Manager->IsObjectAvailable(IDOf("level0", 1)));
-    const dynamic_array<uint8_t>* gpu = m_Manager->GetResourceImage(0, 0);
-    ASSERT_NE(nullptr, gpu);
-    EXPECT_EQ("gpu bytes", std::string(gpu->begin(), gpu->end()));
-    EXPECT_EQ(nullptr, m_Manager->GetResourceImage(0, 1));
-    EXPECT_EQ(nullptr, m_Manager->GetResourceImage(0, 2));
+    struct Case
+    {
+        const char* extension;
+        int kind;
+    };
+    const Case kCases[] = {{"resG", 0}, {"res", 1}, {"resS", 2}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.extension);
+        const std::string name = std::string("level_") + c.extension;
+        const std::string image = m_Folder.Path((name + "." + c.extension).c_str()).c_str();
+        WriteAssets(name, {{1, 10}});
+        TempDirectory::WriteFile(image.c_str(), "0123456789");
+        const int instanceID = IDOf(name, 1);
+        EXPECT_TRUE(m_Manager->IsObjectAvailable(instanceID));
+        SerializedObjectIdentifier identifier;
+        ASSERT_TRUE(m_Manager->InstanceIDToSerializedObjectIdentifier(instanceID, identifier));
+        for (int kind = 0; kind < ResourceImageGroup::kCount; ++kind)
+            EXPECT_EQ(kind == c.kind, m_Manager->GetResourceImage(identifier.serializedFileIndex, kind) != nullptr) << kind;
+        const ResourceImage* opened = m_Manager->GetResourceImage(identifier.serializedFileIndex, c.kind);
+        ASSERT_NE(nullptr, opened);
+        EXPECT_EQ(10u, opened->GetSize());
+        // Nothing was read at open: what the file holds when asked is what a read gives.
+        TempDirectory::WriteFile(image.c_str(), "abcdefghij");
+        char bytes[5] = {};
+        ASSERT_TRUE(opened->Read(bytes, 3, 4));
+        EXPECT_EQ("defg", std::string(bytes));
+        EXPECT_EQ(0u, ErrorsContaining("cannot be read"));
+        EXPECT_FALSE(opened->Read(bytes, 7, 4));
+        EXPECT_FALSE(opened->Read(bytes, 11, 0));
+        EXPECT_EQ(2u, ErrorsContaining("cannot be read"));
+        s_Console.clear();
+    }
 }
 
-TEST_F(PersistentManagerOpening, OversizedCompanionImagesAreRefused)
+// An object's bulk data comes from the companion image its stored location names, read while
+// the object is read.
+TEST_F(PersistentManagerOpening, BulkDataIsReadFromTheCompanionImageWhileItsObjectIsRead)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t offset;
+        uint32_t size;
+        bool withImage;
+        const char* expected;   // the object's eight bytes afterwards
+        const char* error;      // logged, or null
+    };
+    const Case kCases[] = {
+        {"first bytes", 0, 8, true, "01234567", nullptr},
+        {"inside", 5, 8, true, "56789abc", nullptr},
+        {"fewer than the room", 14, 2, true, "ef", nullptr},
+        {"past the end", 12, 8, true, "", "cannot be read"},
+        {"more than the room", 0, 9, true, "", "are expected"},
+        {"no image", 0, 8, false, "", "is not there"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Console.clear();
+        const std::string name = std::string("images ") + c.name;
+        PlayerDataFolder::ObjectData data;
+        data.UInt32(c.offset).UInt32(c.size).String(name + ".resS");
+        SerializedFileWriter::File file = AssetFile({});
+        SerializedFileWriter::Object object;
+        object.localIdentifierInFile = 1;
+        object.typeID = object.classID = kImageAssetClassID;
+        object.data = data.Bytes();
+        file.objects.push_back(object);
+        SerializedFileWriter::Type type;
+        type.typeID = kImageAssetClassID;
+        file.types.push_back(type);
+        WriteBytes(name, SerializedFileWriter::Write(file));
+        if (c.withImage)
+            TempDirectory::WriteFile(m_Folder.Path((name + ".resS").c_str()), "0123456789abcdef");
+
+        ImageAsset* asset = dynamic_cast<ImageAsset*>(ReadObjectFromPersistentManager(IDOf(name, 1)));
+        ASSERT_NE(nullptr, asset);
+        EXPECT_EQ(c.offset, asset->m_StreamData.offset);
+        EXPECT_EQ(c.size, asset->m_StreamData.size);
+        EXPECT_EQ(c.expected, std::string(asset->m_Data, strnlen(asset->m_Data, sizeof(asset->m_Data))));
+        if (c.error != nullptr)
+            EXPECT_EQ(1u, ErrorsContaining(c.error));
+        else
+            EXPECT_TRUE(s_Console.empty()) << s_Console[0].text.c_str();
+        DestroySingleObject(asset);
+    }
+}
+
+TEST_F(PersistentManagerOpening, AHugeCompanionImageOpensWithoutBeingRead)
 {
     WriteAssets("level0", {{1, 10}});
-    // A sparse file: large on paper, no disk used.
-    const int fd = open(m_Folder.Path("level0.res").c_str(), O_CREAT | O_WRONLY, 0600);
+    // A sparse file: large on paper, no disk used; a whole read would need 4 GiB of memory.
+    const uint64_t size = (uint64_t(1) << 32) + 8;
+    const int fd = open(m_Folder.Path("level0.resS").c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(0, ftruncate(fd, off_t(kMaxResourceImageSize + 1)));
+    ASSERT_EQ(0, ftruncate(fd, off_t(size)));
+    ASSERT_EQ(4, pwrite(fd, "tail", 4, off_t(size - 4)));
     close(fd);
     EXPECT_TRUE(m_Manager->IsObjectAvailable(IDOf("level0", 1)));
-    EXPECT_EQ(nullptr, m_Manager->GetResourceImage(0, 1));
-    EXPECT_EQ(1u, ErrorsContaining("is larger than"));
+    const ResourceImage* image = m_Manager->GetResourceImage(0, 2);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(size, image->GetSize());
+    char bytes[9] = {};
+    ASSERT_TRUE(image->Read(bytes, size - 8, 8));
+    EXPECT_EQ(0, std::memcmp(bytes, "\0\0\0\0tail", 8));
+    EXPECT_TRUE(s_Console.empty());
 }
 
 TEST_F(PersistentManagerOpening, ExternalStreamsOpenOnceAndAreRememberedWithoutCase)

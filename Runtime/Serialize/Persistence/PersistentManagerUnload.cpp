@@ -90,7 +90,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     const TypeTree* tree = nullptr;
     bool readWithTypeTree = false;
     m_ActiveReadFileIndex = identifier.serializedFileIndex;
-    file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object);
+    file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object, DescribeScript);
     CallAwakeFromLoadThreaded(*object);
     m_ActiveReadFileIndex = -1;
     {

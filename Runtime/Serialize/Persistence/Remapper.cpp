@@ -24,8 +24,16 @@ int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier
 {
     if (identifier.serializedFileIndex == -1)
         return 0;
-    if (m_PreallocatedFileIndex != -1 && m_PreallocatedFileIndex == identifier.serializedFileIndex)
-        return m_PreallocatedFirst + 2 * int(uint32_t(identifier.localIdentifierInFile));
+    // The range answers only for the identifiers it was reserved for; any other identifier of the
+    // file (an object that was not listed, or a stored number past the largest) is mapped on its own,
+    // so that it cannot land on an ID the counter hands out after the range.
+    if (m_PreallocatedFileIndex != -1 && m_PreallocatedFileIndex == identifier.serializedFileIndex &&
+        identifier.localIdentifierInFile >= 0)
+    {
+        const int64_t largest = (int64_t(m_PreallocatedLast) - m_PreallocatedFirst) / 2;
+        if (identifier.localIdentifierInFile <= largest)
+            return int(int64_t(m_PreallocatedFirst) + 2 * identifier.localIdentifierInFile);
+    }
     ForwardMap::iterator found = m_ToInstanceID.lower_bound(identifier);
     if (found != m_ToInstanceID.end() && found->first == identifier)
         return found->second;

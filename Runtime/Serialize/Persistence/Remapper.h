@@ -54,8 +54,9 @@ public:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    // 0 for file -1; the range's ID for an object of the preallocated file; else the mapped ID,
-    // a new one entered in both maps when it has none (0, logged, when the counter is used up).
+    // 0 for file -1; the range's ID for a local identifier of the preallocated file from 0 to the
+    // largest the range was reserved for; else the mapped ID, a new one entered in both maps when it
+    // has none (0, logged, when the counter is used up).
     int  GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     // true and the identifier (the range first), or false and {-1, 0}.
     bool InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;

@@ -44,6 +44,46 @@ TEST(Remapper, PreallocatedRangeIsArithmeticAndLeavesOtherFilesAlone)
     EXPECT_EQ(mapped, remapper.GetMappedCount());
 }
 
+// One local identifier of the file that holds the range 4 .. 22 (reserved for 0 .. 9).
+void ExpectRangeAnswer(int64_t localIdentifier, bool inRange)
+{
+    Remapper remapper;
+    remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, 1));
+    ASSERT_TRUE(remapper.SetPreallocatedRange(5, 9));
+    const int instanceID = remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, localIdentifier));
+    if (inRange)
+    {
+        EXPECT_EQ(4 + 2 * localIdentifier, instanceID);
+        EXPECT_EQ(1u, remapper.GetMappedCount());
+        return;
+    }
+    // Past the range, from the counter, and it converts back.
+    EXPECT_EQ(24, instanceID);
+    SerializedObjectIdentifier identifier;
+    EXPECT_TRUE(remapper.InstanceIDToIdentifier(instanceID, identifier));
+    EXPECT_EQ(SerializedObjectIdentifier(5, localIdentifier), identifier);
+    EXPECT_EQ(26, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(6, 7)));
+}
+
+TEST(Remapper, OnlyTheReservedIdentifiersTakeTheirIDFromTheRange)
+{
+    struct Case
+    {
+        int64_t localIdentifier;
+        bool inRange;
+    };
+    const Case kCases[] = {
+        {0, true}, {1, true}, {9, true},
+        {10, false}, {-1, false}, {int64_t(1) << 30, false}, {(int64_t(1) << 31) + 3, false},
+        {(int64_t(1) << 32) + 3, false}, {INT64_MAX, false}, {INT64_MIN, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.localIdentifier);
+        ExpectRangeAnswer(c.localIdentifier, c.inRange);
+    }
+}
+
 typedef LogCapture RemapperLimits;
 
 TEST_F(RemapperLimits, RangesThatWouldWrapOrGoNegativeAreRefused)

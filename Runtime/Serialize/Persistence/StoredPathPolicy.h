@@ -15,6 +15,3 @@ bool IsBuiltinResourcesPath(const TolvaStr& path);
 // Whether a path stored inside a serialized file may become a stream of the persistent manager.
 // The empty path (a reference without a file) is allowed; it never opens.
 bool IsAllowedStoredPath(const TolvaStr& path);
-
-// The largest companion resource file (".resG", ".res") read into memory with its serialized file.
-const uint64_t kMaxResourceImageSize = 256ull * 1024 * 1024;

@@ -22,17 +22,7 @@ void StreamSlot::Release()
 {
     TOLVA_DELETE(destroyedObjects, kMemSerialization);
     destroyedObjects = nullptr;
-    ReleaseResourceImages();
     if (file != nullptr)
         file->Release();
     file = nullptr;
-}
-
-void StreamSlot::ReleaseResourceImages()
-{
-    for (dynamic_array<uint8_t>*& image : resourceImages.images)
-    {
-        TOLVA_DELETE(image, kMemFile);
-        image = nullptr;
-    }
 }

@@ -6,14 +6,6 @@
 
 class SerializedFile;
 
-// The companion resource files read whole when a serialized file opens: index 0 the ".resG"
-// file, 1 the ".res" file, 2 the ".resS" file (never read; it stays empty).
-struct ResourceImageGroup
-{
-    enum { kCount = 3 };
-    dynamic_array<uint8_t>* images[kCount] = {nullptr, nullptr, nullptr};
-};
-
 // The persistent manager's record of one stream index: its open file, if any, and what stays
 // known about the file while it is closed.
 struct StreamSlot
@@ -22,13 +14,11 @@ struct StreamSlot
     int64_t highestLocalIdentifier = 0;                     // raised each time the file opens
     dynamic_array<int64_t>* destroyedObjects = nullptr;     // made on first use
     int32_t openResult = 0;                                 // of the last attempt to open the file
-    ResourceImageGroup resourceImages;                      // of the open file
 
     bool IsDestroyed(int64_t localIdentifier) const;        // listed as destroyed
     void AddDestroyedObject(int64_t localIdentifier);       // no duplicate check
     bool HasDestroyedObjects() const                        { return destroyedObjects != nullptr && !destroyedObjects->empty(); }
-    // Frees the destroyed list and the resource images, gives back the file and clears it; the
-    // highest local identifier stays.
+    // Frees the destroyed list, gives back the file and clears it; the highest local identifier
+    // stays.
     void Release();
-    void ReleaseResourceImages();
 };

@@ -1,10 +1,25 @@
 using TolvaEngine;
 
-// The sample game's script: it logs from Update for a few frames, then quits the player.
+// The sample game's script: it counts its runs in the player's preferences, logs from Update for
+// a few frames, then quits the player; it logs the scene's and the quit's callbacks as it gets
+// them.
 public class SampleBehaviour : MonoBehaviour
 {
     const int kFramesBeforeQuit = 5;
+    const string kRunsKey = "SampleBehaviour runs";
     int frame;
+
+    void Awake()
+    {
+        int runs = PlayerPrefs.GetInt(kRunsKey, 0) + 1;
+        PlayerPrefs.SetInt(kRunsKey, runs);
+        Debug.Log("SampleBehaviour run " + runs);
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        Debug.Log("SampleBehaviour OnLevelWasLoaded " + level);
+    }
 
     void Start()
     {
@@ -14,11 +29,26 @@ public class SampleBehaviour : MonoBehaviour
     void Update()
     {
         ++frame;
-        Debug.Log("SampleBehaviour Update, frame " + frame);
+        Debug.Log("SampleBehaviour Update, frame " + frame + " (" + (frame / (float)kFramesBeforeQuit) + " of the way to quitting)");
         if (frame == kFramesBeforeQuit)
         {
             Debug.Log("SampleBehaviour quits the player");
             Application.Quit();
         }
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.Log("SampleBehaviour OnApplicationQuit");
+    }
+
+    void OnDisable()
+    {
+        Debug.Log("SampleBehaviour OnDisable");
+    }
+
+    void OnDestroy()
+    {
+        Debug.Log("SampleBehaviour OnDestroy");
     }
 }

@@ -3,7 +3,7 @@
 // runtime rather than assumed, and the method of a code address. Resolved after the table, in
 // this order, every one required. Include after defining MONO_FUNCTION; it undefines it.
 
-MONO_FUNCTION(void, mono_runtime_set_pending_exception, (MonoException* exception, mono_bool overwrite))
+MONO_FUNCTION(mono_bool, mono_runtime_set_pending_exception, (MonoException* exception, mono_bool overwrite))
 MONO_FUNCTION(MonoMethod*, mono_jit_info_get_method, (MonoJitInfo* info))
 MONO_FUNCTION(uintptr_t, mono_array_length, (MonoArray* array))
 MONO_FUNCTION(int, mono_string_length, (MonoString* string))

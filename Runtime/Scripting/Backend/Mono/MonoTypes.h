@@ -4,36 +4,13 @@
 // owned by the runtime, never dereferenced by engine code except where the runtime reports the
 // layout at start-up. The runtime library is loaded at run time; its headers are not used.
 
+#include "External/Mono/MonoHandleTypes.h"
+
 #include <cstdint>
 
-struct MonoObject;
-struct MonoClass;
-struct MonoMethod;
-struct MonoDomain;
-struct MonoImage;
-struct MonoAssembly;
-struct MonoAssemblyName;
-struct MonoString;
-struct MonoArray;
-struct MonoType;
-struct MonoClassField;
-struct MonoProperty;
-struct MonoMethodSignature;
-struct MonoVTable;
-struct MonoThread;
-struct MonoException;
-struct MonoJitInfo;
-struct MonoReflectionType;
-struct MonoReflectionMethod;
-struct MonoReflectionAssembly;
+// Types the runtime's own headers give other shapes: only ever handled through pointers.
 struct MonoCustomAttrInfo;
-struct MonoDlFallbackHandler;
-struct MonoProfiler;
 struct MonoError;
-
-typedef int32_t  mono_bool;
-typedef uint8_t  mono_byte;
-typedef uint16_t mono_unichar2;
 
 // Status of an image or assembly open; 0 is success.
 enum MonoImageOpenStatus
@@ -60,22 +37,7 @@ enum MonoDebugFormat
     MONO_DEBUG_FORMAT_MONO = 1
 };
 
-typedef void (*MonoFunc)(void* data, void* userData);
-typedef mono_bool (*MonoStackWalk)(MonoMethod* method, int32_t nativeOffset, int32_t ilOffset,
-                                   mono_bool managed, void* userData);
-typedef mono_bool (*MonoCoreClrPlatformCB)(const char* imageName);
 typedef int (*MonoBreakPolicyFunc)(MonoMethod* method);
-typedef void* (*MonoDlFallbackLoad)(const char* name, int flags, char** error, void* userData);
-typedef void* (*MonoDlFallbackSymbol)(void* handle, const char* name, char** error, void* userData);
-typedef void* (*MonoDlFallbackClose)(void* handle, void* userData);
-// Maps a native plug-in name to the path of its file; null when the name is unknown.
-typedef const char* (*MonoFindPluginCallback)(const char* name);
-// Receives an exception that no managed code caught.
-typedef void (*MonoUnhandledExceptionHandler)(MonoObject* exception);
-// Receives a batch of objects found by a liveness walk.
-typedef void (*MonoLivenessCallback)(MonoObject** objects, int count, void* userData);
-typedef void (*MonoWorldStateChanged)();
-struct MonoLivenessState;
 
 // Type-kind codes of mono_type_get_type that the engine reads.
 enum

@@ -27,7 +27,7 @@
 
 namespace PersistenceTests
 {
-enum : int16_t { kAssetClassID = 200, kAbstractAssetClassID = 201, kUnknownClassID = 250 };
+enum : int16_t { kAssetClassID = 200, kAbstractAssetClassID = 201, kImageAssetClassID = 202, kUnknownClassID = 250 };
 
 // What happened to assets, in order: "awake <value>", "threaded <value>".
 inline std::vector<std::string>& Events()
@@ -106,10 +106,39 @@ protected:
     ~AbstractAsset() override {}
 };
 
+// A stored object whose eight bytes of data live in its file's ".resS" companion image.
+class ImageAsset : public EditorExtension
+{
+    TOLVA_DECLARE_OBJECT_CLASS(ImageAsset, EditorExtension, kImageAssetClassID, kObjectClassNoFlags)
+    ImageAsset(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+
+    void VirtualRedirectTransfer(StreamedBinaryWrite<1>& transfer) override { transfer.Transfer(*this, "Base"); }
+    void VirtualRedirectTransfer(StreamedBinaryWrite<0>& transfer) override { transfer.Transfer(*this, "Base"); }
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override         { transfer.Transfer(*this, "Base"); }
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override          { transfer.Transfer(*this, "Base"); }
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override      { transfer.Transfer(*this, "Base"); }
+    void VirtualRedirectTransfer(StreamedBinaryRead<1>& transfer) override  { transfer.Transfer(*this, "Base"); }
+    void VirtualRedirectTransfer(StreamedBinaryRead<0>& transfer) override  { transfer.Transfer(*this, "Base"); }
+
+    StreamingInfo m_StreamData;
+    char m_Data[8] = {};
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", m_StreamData, m_Data, uint32_t(sizeof(m_Data)));
+    }
+
+protected:
+    ~ImageAsset() override {}
+};
+
 inline void AddPersistenceTestClasses()
 {
     AddCoreClassRegistration(PersistAsset::RegisterClassCallbacks);
     AddCoreClassRegistration(AbstractAsset::RegisterClassCallbacks);
+    AddCoreClassRegistration(ImageAsset::RegisterClassCallbacks);
 }
 
 // Every process of the persistence tests starts from this world: memory, the start-up registry,
