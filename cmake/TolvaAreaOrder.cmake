@@ -7,6 +7,7 @@
 set(TOLVA_AREA_ORDER
   External/LzmaSdk
   External/libtess2
+  External/Crunch
   # The bottom link unit (TOLVA_BOTTOM_UNIT below).
   Runtime/Allocator
   Runtime/Threads

@@ -8,8 +8,8 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the allocators and scheduler the benchmarks compare against
-  libmimalloc-dev libjemalloc-dev libtbb-dev
+  # the allocators, scheduler and DXT codec the benchmarks compare against
+  libmimalloc-dev libjemalloc-dev libtbb-dev libsquish-dev
   # libraries the engine calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libssl-dev
   libcurl4-openssl-dev libwebsockets-dev libtheora-dev libogg-dev libvorbis-dev libstb-dev

@@ -1,232 +1,233 @@
 #include "Runtime/Graphics/Image.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/ImageBlitter.h"
+#include "Runtime/Graphics/ImageResize.h"
+#include "Runtime/Graphics/PixelAccess.h"
 
 #include <algorithm>
-#include <cstring>
+
+bool IsImageFormat(int format)
+{
+    return (format >= kTexFormatAlpha8 && format <= kTexFormatBGR24)
+        || (format >= kTexFormatRGBA4444 && format <= kTexFormatYUY2) || format == kTexFormatRGBFloat;
+}
+
+uint32_t CalculateImageSize(int width, int height, int format)
+{
+    if (width < 0 || height < 0)
+        return 0;
+    const uint32_t w = uint32_t(width), h = uint32_t(height);
+    const auto blocks = [w, h](uint32_t n, uint32_t bytes) { return ((w + n - 1) / n) * ((h + n - 1) / n) * bytes; };
+    switch (format)
+    {
+        case kTexFormatDXT1: case kTexFormatATC_RGB4:
+            return blocks(4, 8);
+        case kTexFormatDXT3: case kTexFormatDXT5: case kTexFormatATC_RGBA8:
+        case kTexFormatASTC_RGB_4x4: case kTexFormatASTC_RGBA_4x4:
+            return blocks(4, 16);
+        case kTexFormatASTC_RGB_5x5: case kTexFormatASTC_RGBA_5x5:     return blocks(5, 16);
+        case kTexFormatASTC_RGB_6x6: case kTexFormatASTC_RGBA_6x6:     return blocks(6, 16);
+        case kTexFormatASTC_RGB_8x8: case kTexFormatASTC_RGBA_8x8:     return blocks(8, 16);
+        case kTexFormatASTC_RGB_10x10: case kTexFormatASTC_RGBA_10x10: return blocks(10, 16);
+        case kTexFormatASTC_RGB_12x12: case kTexFormatASTC_RGBA_12x12: return blocks(12, 16);
+        case kTexFormatYUY2:
+            return w * h * 2;
+        case kTexFormatPVRTC_RGB2: case kTexFormatPVRTC_RGBA2:
+            return (std::max(w, 16u) * std::max(h, 8u) * 2 + 7) / 8;
+        case kTexFormatPVRTC_RGB4: case kTexFormatPVRTC_RGBA4:
+            return (std::max(w, 8u) * std::max(h, 8u) * 4 + 7) / 8;
+        case kTexFormatETC_RGB4: case kTexFormatEAC4bppA: case kTexFormatEAC4bppB:
+        case kTexFormatETC2_RGB4: case kTexFormatETC2_RGBA4:
+            return (std::max(w, 4u) * std::max(h, 4u) * 4 + 7) / 8;
+        case kTexFormatEAC8bppA: case kTexFormatEAC8bppB: case kTexFormatETC2_RGBA8:
+            return (std::max(w, 4u) * std::max(h, 4u) * 8 + 7) / 8;
+        default:
+            return w * uint32_t(GetBytesFromTextureFormat(format)) * h;
+    }
+}
+
+uint32_t CalculateUploadImageSize(int width, int height, int format)
+{
+    if (format == kTexFormatRGB24 || format == kTexFormatBGR24)
+        format = kTexFormatARGB32;
+    return CalculateImageSize(width, height, format);
+}
+
+int CalculateMipMapCount3D(int width, int height, int depth)
+{
+    uint32_t largest = uint32_t(std::max(std::max(width, height), std::max(depth, 0)));
+    int count = 0;
+    for (; largest != 0; largest >>= 1)
+        ++count;
+    return count;
+}
+
+uint32_t CalculateImageMipMapSize(int width, int height, int format, int mipCount)
+{
+    if (width == 0 || height == 0 || mipCount < 1)
+        return 0;
+    uint32_t size = 0;
+    for (int i = 0; i < mipCount; ++i)
+        size += CalculateImageSize(std::max(1, width >> std::min(i, 31)), std::max(1, height >> std::min(i, 31)), format);
+    return size;
+}
+
+uint32_t CalculateImageFullMipMapSize(int width, int height, int format)
+{
+    return CalculateImageMipMapSize(width, height, format, CalculateMipMapCount3D(width, height, 1));
+}
+
+int RepeatInt(int value, int size)
+{
+    if (size == 0)
+        return 0;
+    if (value < 0)
+        value += (1 - value / size) * size;
+    return value % size;
+}
+
+int TextureWrap(int value, int size, int wrapMode)
+{
+    if (wrapMode == kTexWrapClamp)
+    {
+        if (size <= 0 || value < 0)
+            return 0;
+        return std::min(value, size - 1);
+    }
+    return RepeatInt(value, size);
+}
+
+ImageReference::ImageReference(int width, int height, int rowBytes, TextureFormat format, void* image)
+    : m_Format(format), m_Width(width), m_Height(height), m_RowBytes(rowBytes), m_Image(nullptr)
+{
+    if (width > 0 && height > 0 && IsImageFormat(format))
+        m_Image = static_cast<uint8_t*>(image);
+}
 
 ImageReference ImageReference::ClipImage(int x, int y, int width, int height) const
 {
-    const int x0 = std::max(x, 0);
-    const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + width, m_Width);
-    const int y1 = std::min(y + height, m_Height);
-    if (m_Image == nullptr || x1 <= x0 || y1 <= y0)
+    if (m_Image == nullptr)
         return ImageReference(0, 0, m_RowBytes, m_Format, nullptr);
-    const int bytesPerPixel = GetBytesPerPixel(m_Format);
-    return ImageReference(x1 - x0, y1 - y0, m_RowBytes, m_Format, m_Image + size_t(y0) * m_RowBytes + size_t(x0) * bytesPerPixel);
+    const int x0 = std::clamp(x, 0, m_Width);
+    const int y0 = std::clamp(y, 0, m_Height);
+    const int w = std::max(0, int(std::min(int64_t(x0) + width, int64_t(m_Width)) - x0));
+    const int h = std::max(0, int(std::min(int64_t(y0) + height, int64_t(m_Height)) - y0));
+    return ImageReference(w, h, m_RowBytes, m_Format,
+                          m_Image + int64_t(y0) * m_RowBytes + int64_t(x0) * GetBytesFromTextureFormat(m_Format));
 }
 
-ColorRGBA32 ImageReference::GetPixel(int x, int y) const
+void ImageReference::FlipImageY()
 {
-    const uint8_t* p = m_Image + size_t(y) * m_RowBytes + size_t(x) * GetBytesPerPixel(m_Format);
-    switch (m_Format)
-    {
-        case kTexFormatRGBA32: return ColorRGBA32(p[0], p[1], p[2], p[3]);
-        case kTexFormatARGB32: return ColorRGBA32(p[1], p[2], p[3], p[0]);
-        case kTexFormatARGB4444:
-        case kTexFormatRGBA4444:
-        {
-            const unsigned v = p[0] | unsigned(p[1]) << 8;
-            const unsigned n[4] = { (v >> 12) & 15, (v >> 8) & 15, (v >> 4) & 15, v & 15 };
-            if (m_Format == kTexFormatARGB4444)
-                return ColorRGBA32(uint8_t(n[1] * 17), uint8_t(n[2] * 17), uint8_t(n[3] * 17), uint8_t(n[0] * 17));
-            return ColorRGBA32(uint8_t(n[0] * 17), uint8_t(n[1] * 17), uint8_t(n[2] * 17), uint8_t(n[3] * 17));
-        }
-        default: return ColorRGBA32(0, 0, 0, 0);
-    }
+    if (m_Image != nullptr)
+        FlipImageRows(*this);
 }
 
-void ImageReference::SetPixel(int x, int y, const ColorRGBA32& c)
+void ImageReference::ClearImage(const ColorRGBA32& color, int clearMode)
 {
-    uint8_t* p = m_Image + size_t(y) * m_RowBytes + size_t(x) * GetBytesPerPixel(m_Format);
-    switch (m_Format)
-    {
-        case kTexFormatRGBA32: p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a; break;
-        case kTexFormatARGB32: p[0] = c.a; p[1] = c.r; p[2] = c.g; p[3] = c.b; break;
-        case kTexFormatARGB4444:
-        case kTexFormatRGBA4444:
-        {
-            const unsigned r = (c.r + 8) / 17, g = (c.g + 8) / 17, b = (c.b + 8) / 17, a = (c.a + 8) / 17;
-            const unsigned v = m_Format == kTexFormatARGB4444 ? (a << 12 | r << 8 | g << 4 | b) : (r << 12 | g << 8 | b << 4 | a);
-            p[0] = uint8_t(v);
-            p[1] = uint8_t(v >> 8);
-            break;
-        }
-        default: break;
-    }
-}
-
-namespace
-{
-uint8_t LerpByte(int a, int b, float t)
-{
-    return uint8_t(a + (b - a) * t + 0.5f);
-}
-
-ColorRGBA32 LerpColor(const ColorRGBA32& a, const ColorRGBA32& b, float t)
-{
-    return ColorRGBA32(LerpByte(a.r, b.r, t), LerpByte(a.g, b.g, t), LerpByte(a.b, b.b, t), LerpByte(a.a, b.a, t));
-}
-
-// Source coordinate of destination pixel i (pixel centres aligned), split into a base pixel and
-// the weight of the next one.
-void SampleCoordinate(int i, int destinationSize, int sourceSize, int& base, float& weight)
-{
-    float u = (i + 0.5f) * sourceSize / destinationSize - 0.5f;
-    u = std::min(std::max(u, 0.0f), float(sourceSize - 1));
-    base = std::min(int(u), sourceSize - 1);
-    weight = u - base;
-}
+    if (m_Image != nullptr)
+        ClearIntegerImage(*this, color, clearMode);
 }
 
 void ImageReference::BlitImage(const ImageReference& source, BlitMode mode)
 {
-    if (!HasPixels() || !source.HasPixels())
+    if (m_Image == nullptr || source.m_Image == nullptr || mode < kBlitCopy || mode > kBlitHighQuality)
         return;
-    if (mode == kImageBlitCopy || (source.m_Width == m_Width && source.m_Height == m_Height))
-    {
-        const int width = std::min(m_Width, source.m_Width);
-        const int height = std::min(m_Height, source.m_Height);
-        for (int y = 0; y < height; ++y)
-        {
-            if (source.m_Format == m_Format)
-                std::memcpy(m_Image + size_t(y) * m_RowBytes, source.m_Image + size_t(y) * source.m_RowBytes, size_t(width) * GetBytesPerPixel(m_Format));
-            else
-                for (int x = 0; x < width; ++x)
-                    SetPixel(x, y, source.GetPixel(x, y));
-        }
-        return;
-    }
-    for (int y = 0; y < m_Height; ++y)
-    {
-        int y0;
-        float wy;
-        SampleCoordinate(y, m_Height, source.m_Height, y0, wy);
-        const int y1 = std::min(y0 + 1, source.m_Height - 1);
-        for (int x = 0; x < m_Width; ++x)
-        {
-            int x0;
-            float wx;
-            SampleCoordinate(x, m_Width, source.m_Width, x0, wx);
-            const int x1 = std::min(x0 + 1, source.m_Width - 1);
-            const ColorRGBA32 top = LerpColor(source.GetPixel(x0, y0), source.GetPixel(x1, y0), wx);
-            const ColorRGBA32 bottom = LerpColor(source.GetPixel(x0, y1), source.GetPixel(x1, y1), wx);
-            SetPixel(x, y, LerpColor(top, bottom, wy));
-        }
-    }
+    if (mode == kBlitHighQuality)
+        BlitImageHighQuality(source, *this);
+    else
+        BlitIntegerImage(source, *this, mode);
 }
 
-Image::~Image()
+void ImageReference::BlitImageAt(const ImageReference& source, int x, int y)
 {
-    TOLVA_FREE(kMemTexture, m_Image);
+    if (m_Image == nullptr || source.m_Image == nullptr)
+        return;
+    const int right = int(std::min(int64_t(x) + source.m_Width, int64_t(m_Width)));
+    const int bottom = int(std::min(int64_t(y) + source.m_Height, int64_t(m_Height)));
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    if (right - x0 <= 0 || bottom - y0 <= 0)
+        return;
+    ImageReference destination = ClipImage(x0, y0, right - x0, bottom - y0);
+    const ImageReference part = source.ClipImage(x0 - x, y0 - y, right - x0, bottom - y0);
+    destination.BlitImage(part, kBlitCopy);
 }
 
-bool Image::ReformatImage(int width, int height, TextureFormat format, int)
+ColorRGBA32 ImageReference::GetPixel(int x, int y) const
 {
-    const size_t size = CalculateImageSize(width, height, format);
-    if (size > m_Capacity)
-    {
-        TOLVA_FREE(kMemTexture, m_Image);
-        m_Image = static_cast<uint8_t*>(TOLVA_MALLOC(kMemTexture, size));
-        m_Capacity = m_Image != nullptr ? size : 0;
-    }
-    if (m_Image == nullptr && size != 0)
-    {
-        m_Width = m_Height = m_RowBytes = 0;
-        return false;
-    }
-    m_Width = width;
-    m_Height = height;
-    m_Format = format;
-    m_RowBytes = width * GetBytesPerPixel(format);
-    return true;
+    return ReadPixel<ColorRGBA32>(m_Image + int64_t(y) * m_RowBytes + int64_t(x) * GetBytesFromTextureFormat(m_Format), m_Format);
+}
+
+void ImageReference::SetPixel(int x, int y, const ColorRGBA32& color)
+{
+    WritePixel(m_Image + int64_t(y) * m_RowBytes + int64_t(x) * GetBytesFromTextureFormat(m_Format), m_Format, color);
 }
 
 namespace
 {
-ColorRGBA32 Color565(unsigned v)
+bool ValidImageLayout(int width, int height, int format)
 {
-    const unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-    return ColorRGBA32(uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2), 255);
+    return width > 0 && height > 0 && IsImageFormat(format);
 }
 
-uint8_t Mix(int a, int b, int wa, int wb, int divisor)
+uint8_t* AllocateImagePixels(int rowBytes, int height)
 {
-    return uint8_t((a * wa + b * wb) / divisor);
-}
-
-// The four colours of a DXT colour block; the three-colour mode only where DXT1 allows it.
-void BlockPalette(const uint8_t* block, bool allowThreeColor, ColorRGBA32 palette[4])
-{
-    const unsigned c0 = block[0] | unsigned(block[1]) << 8;
-    const unsigned c1 = block[2] | unsigned(block[3]) << 8;
-    palette[0] = Color565(c0);
-    palette[1] = Color565(c1);
-    const ColorRGBA32& a = palette[0];
-    const ColorRGBA32& b = palette[1];
-    if (c0 > c1 || !allowThreeColor)
-    {
-        palette[2] = ColorRGBA32(Mix(a.r, b.r, 2, 1, 3), Mix(a.g, b.g, 2, 1, 3), Mix(a.b, b.b, 2, 1, 3), 255);
-        palette[3] = ColorRGBA32(Mix(a.r, b.r, 1, 2, 3), Mix(a.g, b.g, 1, 2, 3), Mix(a.b, b.b, 1, 2, 3), 255);
-    }
-    else
-    {
-        palette[2] = ColorRGBA32(Mix(a.r, b.r, 1, 1, 2), Mix(a.g, b.g, 1, 1, 2), Mix(a.b, b.b, 1, 1, 2), 255);
-        palette[3] = ColorRGBA32(0, 0, 0, 0);
-    }
-}
-
-void AlphaPalette(const uint8_t* block, uint8_t alpha[8])
-{
-    const int a0 = block[0], a1 = block[1];
-    alpha[0] = uint8_t(a0);
-    alpha[1] = uint8_t(a1);
-    if (a0 > a1)
-        for (int i = 1; i < 7; ++i)
-            alpha[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
-    else
-    {
-        for (int i = 1; i < 5; ++i)
-            alpha[i + 1] = uint8_t(((5 - i) * a0 + i * a1) / 5);
-        alpha[6] = 0;
-        alpha[7] = 255;
-    }
+    return static_cast<uint8_t*>(TOLVA_MALLOC_ALIGNED(kMemNewDelete, size_t(rowBytes) * size_t(height) + 16, 16));
 }
 }
 
-bool DecompressImageBlocks(const uint8_t* blocks, int width, int height, int format, ImageReference& destination)
+Image::Image(int width, int height, TextureFormat format)
 {
-    const int blockBytes = GetBlockBytes(format);
-    if (blockBytes == 0 || !destination.HasPixels())
-        return false;
-    const int blocksWide = (width + 3) / 4;
-    for (int by = 0; by < (height + 3) / 4; ++by)
-        for (int bx = 0; bx < blocksWide; ++bx)
-        {
-            const uint8_t* block = blocks + (size_t(by) * blocksWide + bx) * blockBytes;
-            uint8_t alpha[8];
-            uint64_t alphaBits = 0;
-            if (format == kTexFormatDXT5)
-            {
-                AlphaPalette(block, alpha);
-                for (int i = 7; i >= 2; --i)
-                    alphaBits = alphaBits << 8 | block[i];
-                block += 8;
-            }
-            ColorRGBA32 palette[4];
-            BlockPalette(block, format == kTexFormatDXT1, palette);
-            const uint32_t indices = block[4] | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 | uint32_t(block[7]) << 24;
-            for (int i = 0; i < 16; ++i)
-            {
-                const int x = bx * 4 + (i & 3), y = by * 4 + (i >> 2);
-                if (x >= width || y >= height || x >= destination.GetWidth() || y >= destination.GetHeight())
-                    continue;
-                ColorRGBA32 color = palette[(indices >> (2 * i)) & 3];
-                if (format == kTexFormatDXT5)
-                    color.a = alpha[(alphaBits >> (3 * i)) & 7];
-                destination.SetPixel(x, y, color);
-            }
-        }
-    return true;
+    m_Format = format;
+    m_Width = width;
+    m_Height = height;
+    m_RowBytes = GetRowBytesFromWidthAndFormat(width, format);
+    if (ValidImageLayout(width, height, format))
+        m_Image = AllocateImagePixels(m_RowBytes, height);
+}
+
+Image::~Image()
+{
+    TOLVA_FREE(kMemNewDelete, m_Image);
+}
+
+void Image::ReformatImage(int width, int height, TextureFormat format, bool exactSize)
+{
+    const int64_t oldSize = int64_t(GetBytesFromTextureFormat(m_Format)) + int64_t(m_RowBytes) * m_Height;
+    m_Width = width;
+    m_Height = height;
+    m_Format = format;
+    m_RowBytes = GetRowBytesFromWidthAndFormat(width, format);
+    const int64_t newSize = int64_t(GetBytesFromTextureFormat(format)) + int64_t(m_RowBytes) * height;
+    const bool keep = exactSize ? newSize == oldSize : newSize <= oldSize;
+    if (keep && m_Image != nullptr && ValidImageLayout(width, height, format))
+        return;
+    TOLVA_FREE(kMemNewDelete, m_Image);
+    m_Image = ValidImageLayout(width, height, format) ? AllocateImagePixels(m_RowBytes, height) : nullptr;
+}
+
+void Image::ConvertImage(int width, int height, TextureFormat format, BlitMode mode)
+{
+    if (width == m_Width && height == m_Height && format == m_Format)
+        return;
+    const int rowBytes = GetRowBytesFromWidthAndFormat(width, format);
+    uint8_t* pixels = ValidImageLayout(width, height, format) ? AllocateImagePixels(rowBytes, height) : nullptr;
+    ImageReference converted(width, height, rowBytes, format, pixels);
+    converted.BlitImage(*this, mode);
+    TOLVA_FREE(kMemNewDelete, m_Image);
+    m_Width = width;
+    m_Height = height;
+    m_Format = format;
+    m_RowBytes = rowBytes;
+    m_Image = pixels;
+}
+
+void Image::SetImage(const ImageReference& source, bool exactSize)
+{
+    if (source.GetImageData() == m_Image && m_Image != nullptr)
+        return;
+    ReformatImage(source.GetWidth(), source.GetHeight(), source.GetFormat(), exactSize);
+    if (m_Image != nullptr && source.HasPixels())
+        BlitImage(source, kBlitCopy);
 }

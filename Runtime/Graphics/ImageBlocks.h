@@ -1,16 +1,27 @@
 #pragma once
 
+#include "Runtime/Graphics/TextureFormat.h"
+
 #include <cstdint>
 
-// Copying of block-compressed images (4x4 pixel blocks) into wider images.
+class ImageReference;
+
+// Copying of block-compressed images (4x4 pixel blocks) into wider images, and row helpers.
 
 // Copies the block rows of a source image of one block format into a destination whose rows are
-// destinationWidth pixels wide, starting at destination; rows and blocks beyond the destination's
-// size are not written. With zeroFill the destination blocks right of and below the copied ones
-// are cleared. Nothing for a format without blocks.
+// destinationWidth pixels wide; blocks beyond the destination's size are not written. With
+// zeroFill the destination blocks right of and below the copied ones are cleared.
 void CopyCompressedImageBlocks(int format, const uint8_t* source, int sourceWidth, int sourceHeight,
                                uint8_t* destination, int destinationWidth, int destinationHeight, int zeroFill);
 // Writes for every 8-byte DXT1 block a 16-byte DXT5 block (eight 0xFF bytes, an opaque alpha
-// block, then the DXT1 block), row by row, destination rows destinationWidth pixels wide.
-void ConvertDXT1BlocksToDXT5(const uint8_t* source, int sourceWidth, int sourceHeight,
-                             uint8_t* destination, int destinationWidth, int destinationHeight);
+// block, then the DXT1 block), destination rows destinationWidth pixels wide; returns the
+// destination row bytes.
+int  ConvertDXT1BlocksToDXT5(const uint8_t* source, int width, int height, uint8_t* destination, int destinationWidth);
+// Repeats the last used column and row of the top-left usedWidth x usedHeight area to the
+// image's full size.
+void PadImageEdges(ImageReference& image, int usedWidth, int usedHeight);
+// Converts one row of count pixels between two image formats.
+void ConvertImageRow(const uint8_t* source, TextureFormat sourceFormat, uint8_t* destination, TextureFormat destinationFormat, int count);
+// For 32-bit formats: colour channels become min(255, channel x alpha x factor / 510) and alpha
+// becomes 255.
+void MultiplyColorsByAlpha(int width, int height, uint8_t* pixels, int rowBytes, TextureFormat format, int factor);

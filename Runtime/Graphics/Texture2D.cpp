@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -154,17 +155,31 @@ size_t Texture2D::GetMipOffset(int frame, int mipLevel) const
 
 bool Texture2D::GetWriteImageReference(ImageReference* image, int frame, int mipLevel)
 {
-    if (m_Data == nullptr || m_Data->data == nullptr || !IsPixelTextureFormat(m_Data->format)
+    if (m_Data == nullptr || m_Data->data == nullptr || !IsImageFormat(m_Data->format)
         || frame < 0 || frame >= m_Data->imageCount || mipLevel < 0 || mipLevel >= m_Data->mipCount)
         return false;
     const int width = MipSide(m_Data->width, mipLevel);
     const int height = MipSide(m_Data->height, mipLevel);
-    *image = ImageReference(width, height, width * GetBytesPerPixel(m_Data->format), m_Data->format,
+    *image = ImageReference(width, height, width * GetBytesFromTextureFormat(m_Data->format), m_Data->format,
                             m_Data->data + GetMipOffset(frame, mipLevel));
     return true;
 }
 
-bool Texture2D::ExtractImageImpl(ImageReference destination, BlitMode mode, bool useNearestMip, int frame) const
+namespace
+{
+// Decodes one DXT level into an RGBA32 image of the level's size; false for other formats.
+bool DecodeCompressedLevel(const uint8_t* blocks, int width, int height, TextureFormat format, Image& decoded)
+{
+    Image wholeBlocks((width + 3) & ~3, (height + 3) & ~3, kTexFormatRGBA32);
+    if (!wholeBlocks.HasPixels()
+        || !DecompressTexture(format, width, height, 0, blocks, wholeBlocks.GetWidth(), wholeBlocks.GetHeight(), wholeBlocks.GetImageData()))
+        return false;
+    decoded.SetImage(wholeBlocks.ClipImage(0, 0, width, height));
+    return decoded.HasPixels();
+}
+}
+
+bool Texture2D::ExtractImageImpl(ImageReference destination, ImageReference::BlitMode mode, bool useNearestMip, int frame) const
 {
     if (m_Data == nullptr || m_Data->data == nullptr)
     {
@@ -181,14 +196,14 @@ bool Texture2D::ExtractImageImpl(ImageReference destination, BlitMode mode, bool
     const int width = MipSide(m_Data->width, level);
     const int height = MipSide(m_Data->height, level);
     const uint8_t* pixels = m_Data->data + GetMipOffset(frame, level);
-    if (IsPixelTextureFormat(m_Data->format))
+    if (IsImageFormat(m_Data->format))
     {
-        destination.BlitImage(ImageReference(width, height, width * GetBytesPerPixel(m_Data->format), m_Data->format,
+        destination.BlitImage(ImageReference(width, height, width * GetBytesFromTextureFormat(m_Data->format), m_Data->format,
                                              const_cast<uint8_t*>(pixels)), mode);
         return true;
     }
-    Image decoded(width, height, kTexFormatRGBA32);
-    if (!DecompressImageBlocks(pixels, width, height, m_Data->format, decoded))
+    Image decoded;
+    if (!DecodeCompressedLevel(pixels, width, height, m_Data->format, decoded))
         return false;
     destination.BlitImage(decoded, mode);
     return true;
@@ -202,18 +217,22 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
     const int height = MipSide(m_Data->height, mipLevel);
     ImageReference destination(width, height, width * 4, kTexFormatRGBA32, colors);
     const uint8_t* pixels = m_Data->data + GetMipOffset(0, mipLevel);
-    if (IsPixelTextureFormat(m_Data->format))
+    if (IsImageFormat(m_Data->format))
     {
-        destination.BlitImage(ImageReference(width, height, width * GetBytesPerPixel(m_Data->format), m_Data->format,
-                                             const_cast<uint8_t*>(pixels)), kImageBlitCopy);
+        destination.BlitImage(ImageReference(width, height, width * GetBytesFromTextureFormat(m_Data->format), m_Data->format,
+                                             const_cast<uint8_t*>(pixels)), ImageReference::kBlitCopy);
         return true;
     }
-    return DecompressImageBlocks(pixels, width, height, m_Data->format, destination);
+    Image decoded;
+    if (!DecodeCompressedLevel(pixels, width, height, m_Data->format, decoded))
+        return false;
+    destination.BlitImage(decoded, ImageReference::kBlitCopy);
+    return true;
 }
 
 void Texture2D::RebuildMipMap()
 {
-    if (m_Data == nullptr || m_Data->data == nullptr || !IsPixelTextureFormat(m_Data->format))
+    if (m_Data == nullptr || m_Data->data == nullptr || !IsImageFormat(m_Data->format))
         return;
     UnshareTextureData();
     for (int frame = 0; frame < m_Data->imageCount; ++frame)

@@ -67,7 +67,7 @@ public:
     // fills destination from the pixels (decoding block formats, scaling with mode), from the
     // smallest level not smaller than the destination when asked; logs "Texture is not
     // accessible." and fails without CPU data
-    bool          ExtractImageImpl(ImageReference destination, BlitMode mode, bool useNearestMip, int frame) const;
+    bool          ExtractImageImpl(ImageReference destination, ImageReference::BlitMode mode, bool useNearestMip, int frame) const;
     // level 0 of frame 0 as width * height colours; false when the data is absent or not readable
     bool          GetPixels32(int mipLevel, ColorRGBA32* colors) const;
     // recomputes mip levels 1 and up from level 0 by 2x2 averaging (pixel formats only)

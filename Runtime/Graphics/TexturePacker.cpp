@@ -129,15 +129,17 @@ void CopyPixels(Texture2D* atlas, Texture2D* const* textures, const int* order, 
             ImageReference destination = atlasLevel.ClipImage(x, y, clipWidth, clipHeight);
             ImageReference source;
             bool haveSource = texture->GetWriteImageReference(&source, 0, level);
-            if (!haveSource && work.ReformatImage(width, height, kTexFormatRGBA32, 0))
+            if (!haveSource)
+                work.ReformatImage(width, height, kTexFormatRGBA32);
+            if (!haveSource && work.HasPixels())
             {
-                haveSource = texture->ExtractImageImpl(work, kImageBlitBilinear, true, 0);
+                haveSource = texture->ExtractImageImpl(work, ImageReference::kBlitBilinear, true, 0);
                 source = work;
             }
             if (haveSource)
             {
                 const bool sameSize = source.GetWidth() == clipWidth && source.GetHeight() == clipHeight;
-                destination.BlitImage(source, sameSize ? kImageBlitCopy : kImageBlitBilinear);
+                destination.BlitImage(source, sameSize ? ImageReference::kBlitCopy : ImageReference::kBlitBilinear);
             }
             x /= 2;
             y /= 2;
@@ -183,7 +185,7 @@ void CopyBlocks(Texture2D* atlas, Texture2D* const* textures, const int* order, 
             if (data->format == atlasFormat)
                 CopyCompressedImageBlocks(atlasFormat, source, sourceWidth, sourceHeight, destination, atlasWidth, atlasHeight, 0);
             else if (data->format == kTexFormatDXT1 && atlasFormat == kTexFormatDXT5)
-                ConvertDXT1BlocksToDXT5(source, sourceWidth, sourceHeight, destination, atlasWidth, atlasHeight);
+                ConvertDXT1BlocksToDXT5(source, sourceWidth, sourceHeight, destination, atlasWidth);
             sourceOffset += sourceSize;
             atlasOffset += CalculateImageSize(atlasWidth, atlasHeight, atlasFormat);
             x /= 2;
@@ -339,7 +341,7 @@ bool PackTextureAtlas(Texture2D* atlas, int maximumSize, int textureCount, Textu
 
 void ApplyAtlasTexture(Texture2D* atlas, bool markNoLongerReadable)
 {
-    if (!IsCompressedTextureFormat(atlas->GetTextureFormat()))
+    if (!IsAnyCompressedTextureFormat(atlas->GetTextureFormat()))
         atlas->RebuildMipMap();
     if (markNoLongerReadable)
     {

@@ -98,7 +98,7 @@ CursorEntry CreateCursorEntry(CursorTexture& texture, const Vector2f& hotSpot, i
     Image image(width, height, kTexFormatRGBA32);
     ImageReference source;
     if (texture.GetWriteImageReference(&source, 0, 0))
-        image.BlitImage(source, kImageBlitBilinear);
+        image.BlitImage(source, ImageReference::kBlitBilinear);
     const float textureWidth = static_cast<float>(texture.GetGLWidth());
     const float textureHeight = static_cast<float>(texture.GetGLHeight());
     entry.hotSpot = Vector2f(textureWidth > 0.0f ? width / textureWidth * hotSpot.x : 0.0f,
