@@ -16,13 +16,14 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target TolvaPlayer BuildPlayerDataFolder
 
 if [ -z "$game" ] || [ "$game" = "$(pwd)/Samples/SampleGame" ]; then
-  data="build/release/TolvaPlayer_Data"
+  data="$(pwd)/build/release/TolvaPlayer_Data"
 else
-  data="build/release/Games/$(basename "$game")_Data"
+  data="$(pwd)/build/release/Games/$(basename "$game")_Data"
   mkdir -p build/release/Games
   ./build/release/Tools/PlayerDataFolder/BuildPlayerDataFolder "$game" "$data"
 fi
 
+# The player takes its data folder as a full path.
 log="$data/output_log.txt"
 rm -f "$log"
 echo "The player's log: $log"

@@ -68,8 +68,8 @@ TEST_F(AssetBundleManagerTest, UnloadingTheOlderOfTwoSameNamedBundlesKeepsTheNew
 TEST_F(AssetBundleManagerTest, TheFirstBundleKeepsASceneName)
 {
     AssetBundleManager& manager = GetAssetBundleManager();
-    AssetBundle* first = MakeBundle("first", {"assets/Level1.unity"});
-    AssetBundle* second = MakeBundle("second", {"other/Level1.unity", "Level2.unity"});
+    AssetBundle* first = MakeBundle("first", {"assets/Level1.tolva"});
+    AssetBundle* second = MakeBundle("second", {"other/Level1.tolva", "Level2.tolva"});
     manager.RegisterAssetBundle(*first);
     manager.RegisterAssetBundle(*second);
     EXPECT_EQ(1u, WarningsContaining("Level 'Level1' is already registered with another AssetBundle"));

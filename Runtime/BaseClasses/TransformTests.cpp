@@ -72,8 +72,8 @@ TEST_F(TransformTest, KeepingTheLocalValuesSendsTheWholeMask)
 
 TEST_F(TransformTest, ATransformLeavingItsHierarchyJoinsTheActiveScene)
 {
-    TolvaScene first(-100, "Assets/First.unity", "", TolvaGUID(), 0);
-    TolvaScene second(-102, "Assets/Second.unity", "", TolvaGUID(), 1);
+    TolvaScene first(-100, "Assets/First.tolva", "", TolvaGUID(), 0);
+    TolvaScene second(-102, "Assets/Second.tolva", "", TolvaGUID(), 1);
     EXPECT_EQ(TolvaStr("Second"), second.m_Name);
     SetActiveScene(&first);
     Transform& root = Node("root");

@@ -68,7 +68,7 @@ protected:
         std::string error;
         EXPECT_TRUE(PlayerDataFolder::WriteDataFolder(folder, m_Folder.Root().c_str(), &error)) << error;
         GetRuntimeSceneManager().PrepareNewBootstrapScene();
-        return GetRuntimeSceneManager().LoadScene("Assets/Scripted.unity", "level0", "sharedassets0.assets", TolvaGUID(), 0,
+        return GetRuntimeSceneManager().LoadScene("Assets/Scripted.tolva", "level0", "sharedassets0.assets", TolvaGUID(), 0,
                                                   RuntimeSceneManager::kLoadFirstScene);
     }
 

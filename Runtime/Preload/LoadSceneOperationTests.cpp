@@ -55,7 +55,7 @@ protected:
         folder.scenes = {first, second};
         std::string error;
         ASSERT_TRUE(PlayerDataFolder::WriteDataFolder(folder, m_Folder.Root().c_str(), &error)) << error;
-        m_First = Scenes().LoadScene("Assets/Level0.unity", "level0", "sharedassets0.assets", TolvaGUID(), 0,
+        m_First = Scenes().LoadScene("Assets/Level0.tolva", "level0", "sharedassets0.assets", TolvaGUID(), 0,
                                      RuntimeSceneManager::kLoadFirstScene);
         ASSERT_NE(nullptr, m_First);
     }
@@ -67,7 +67,7 @@ protected:
     }
     LoadSceneOperation* LoadSecond(RuntimeSceneManager::LoadingMode mode)
     {
-        return LoadSceneAsync("Assets/Level1.unity", "level1", "sharedassets1.assets", TolvaGUID(), 1, mode, false);
+        return LoadSceneAsync("Assets/Level1.tolva", "level1", "sharedassets1.assets", TolvaGUID(), 1, mode, false);
     }
     // Frames until the operation is done; false on time-out.
     bool RunFramesUntilDone(LoadSceneOperation& operation)
@@ -196,7 +196,7 @@ TEST_F(SceneLoadTest, ASceneFullyLoadedInOneStepActivatesOnlyInALaterStep)
 
 TEST_F(SceneLoadTest, ASynchronousLoadRunsThroughThePreloadThread)
 {
-    TolvaScene* scene = LoadSceneThroughPreloadThread("Assets/Level1.unity", "level1", "sharedassets1.assets", TolvaGUID(), 1,
+    TolvaScene* scene = LoadSceneThroughPreloadThread("Assets/Level1.tolva", "level1", "sharedassets1.assets", TolvaGUID(), 1,
                                                       RuntimeSceneManager::kLoadSingle);
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ(scene, Scenes().GetActiveScene());
@@ -204,7 +204,7 @@ TEST_F(SceneLoadTest, ASynchronousLoadRunsThroughThePreloadThread)
     EXPECT_FALSE(GetPreloadManager().IsLoadingAnything());
 
     m_Persistent->Lock();
-    EXPECT_EQ(nullptr, LoadSceneThroughPreloadThread("Assets/Level1.unity", "level1", "", TolvaGUID(), 1,
+    EXPECT_EQ(nullptr, LoadSceneThroughPreloadThread("Assets/Level1.tolva", "level1", "", TolvaGUID(), 1,
                                                      RuntimeSceneManager::kLoadAdditive));
     m_Persistent->Unlock();
     EXPECT_EQ(1u, Messages(LogType_Error).size());
@@ -218,7 +218,7 @@ TEST_F(SceneLoadTest, TheBuildSettingsNameTheFilesOfABuildIndex)
 
     BuildSettings* build = static_cast<BuildSettings*>(Object::Produce(141, 0, kMemBaseObject, kObjectCreateDefault));
     ASSERT_NE(nullptr, build);
-    build->scenes = {"Assets/Level0.unity", "Assets/Level1.unity"};
+    build->scenes = {"Assets/Level0.tolva", "Assets/Level1.tolva"};
     build->AwakeFromLoad(kDefaultAwakeFromLoad);
     SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
     LoadSceneOperation* operation = LoadSceneAsyncAtBuildIndex(1, RuntimeSceneManager::kLoadAdditive, false);

@@ -26,7 +26,7 @@ protected:
     {
         BundleDescription description;
         description.streamedScenes = true;
-        description.container = {{"assets/scenes/Level1.unity", 0, 0, 0}, {"assets/scenes/Level2.unity", 0, 0, 0}};
+        description.container = {{"assets/scenes/Level1.tolva", 0, 0, 0}, {"assets/scenes/Level2.tolva", 0, 0, 0}};
         const std::string path = WriteBundle("scenes.bundle", ArchiveBytes("BuildPlayer-Level1", BundleFile(description, {}),
                                                                            BundleLayout::kLz4Blocks));
         return LoadFromFile(path.c_str(), 0);
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(SceneLoadPathsTest, ScenesOfLoadedBundlesResolveByNameBeforeTheBuild)
 {
-    InstallBuildSettings({"Assets/Level0.unity", "Assets/Level1.unity"});
+    InstallBuildSettings({"Assets/Level0.tolva", "Assets/Level1.tolva"});
     AssetBundle* bundle = LoadSceneBundle();
     ASSERT_NE(nullptr, bundle);
     EXPECT_TRUE(IsSceneInLoadedAssetBundle("Level1"));
@@ -66,7 +66,7 @@ TEST_F(SceneLoadPathsTest, ScenesOfLoadedBundlesResolveByNameBeforeTheBuild)
     UnloadAssetBundle(*bundle, true);
     EXPECT_FALSE(IsSceneInLoadedAssetBundle("Level1"));
     ASSERT_TRUE(ResolveSceneLoadPaths("Level1", -1, paths)) << "the build's scene once the bundle is gone";
-    EXPECT_EQ("Assets/Level1.unity", paths.path);
+    EXPECT_EQ("Assets/Level1.tolva", paths.path);
     EXPECT_EQ("level1", paths.levelPath);
     EXPECT_EQ("sharedassets1.assets", paths.sharedAssetsPath);
     EXPECT_EQ(1, paths.buildIndex);
@@ -76,9 +76,9 @@ TEST_F(SceneLoadPathsTest, BuildIndicesResolveThroughTheBuildSettings)
 {
     SceneLoadPaths paths;
     EXPECT_FALSE(ResolveSceneLoadPaths("", 0, paths)) << "no build settings";
-    InstallBuildSettings({"Assets/Level0.unity"});
+    InstallBuildSettings({"Assets/Level0.tolva"});
     ASSERT_TRUE(ResolveSceneLoadPaths("", 0, paths));
-    EXPECT_EQ("Assets/Level0.unity", paths.path);
+    EXPECT_EQ("Assets/Level0.tolva", paths.path);
     EXPECT_EQ("level0", paths.levelPath);
     EXPECT_EQ("sharedassets0.assets", paths.sharedAssetsPath);
     s_Console.clear();

@@ -35,14 +35,14 @@ protected:
 
 TEST_F(RuntimeSceneManagerTest, NamesMatchIgnoringCaseAndPathsExactly)
 {
-    TolvaScene& main = LoadedScene("Assets/Scenes/Main.unity");
-    TolvaScene& other = LoadedScene("Assets/Other.unity");
+    TolvaScene& main = LoadedScene("Assets/Scenes/Main.tolva");
+    TolvaScene& other = LoadedScene("Assets/Other.tolva");
     EXPECT_EQ(TolvaStr("Main"), main.m_Name);
     EXPECT_EQ(&main, Scenes().FindSceneByName("main"));
     EXPECT_EQ(&other, Scenes().FindSceneByName("OTHER"));
     EXPECT_EQ(nullptr, Scenes().FindSceneByName("Assets/Main"));
-    EXPECT_EQ(&main, Scenes().FindSceneByPath("Assets/Scenes/Main.unity"));
-    EXPECT_EQ(nullptr, Scenes().FindSceneByPath("assets/scenes/main.unity"));
+    EXPECT_EQ(&main, Scenes().FindSceneByPath("Assets/Scenes/Main.tolva"));
+    EXPECT_EQ(nullptr, Scenes().FindSceneByPath("assets/scenes/main.tolva"));
     EXPECT_EQ(&other, Scenes().GetScene(other.m_Handle));
     EXPECT_EQ(nullptr, Scenes().GetScene(0));
 }

@@ -40,7 +40,7 @@ protected:
     // The sample's level file read and integrated at once, as the first scene.
     void LoadSampleAsFirstScene()
     {
-        Scenes().LoadScene("Assets/Sample.unity", "level0", "sharedassets0.assets", TolvaGUID(), 0,
+        Scenes().LoadScene("Assets/Sample.tolva", "level0", "sharedassets0.assets", TolvaGUID(), 0,
                            RuntimeSceneManager::kLoadFirstScene);
     }
     static const char* NameOf(Transform& transform) { return transform.GetGameObject().GetName(); }
@@ -170,7 +170,7 @@ TEST_F(SampleDataFolderTest, AnAdditiveLoadKeepsTheActiveSceneAndLeavesGlobalMan
     TempDirectory::WriteFile(m_Folder.Path("level1"), ToBytes(level));
     const int delayedCalls = Object::FindAnyObjectOfType(98) ? 1 : 0;
 
-    TolvaScene* second = Scenes().LoadScene("Assets/Second.unity", "level1", "", TolvaGUID(), 1, RuntimeSceneManager::kLoadAdditive);
+    TolvaScene* second = Scenes().LoadScene("Assets/Second.tolva", "level1", "", TolvaGUID(), 1, RuntimeSceneManager::kLoadAdditive);
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(2, Scenes().GetSceneCount());
     EXPECT_EQ(first, Scenes().GetActiveScene());

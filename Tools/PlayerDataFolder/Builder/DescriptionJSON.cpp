@@ -129,6 +129,26 @@ std::string ErrorAt(const DescriptionFile& file, size_t offset, const std::strin
 
 namespace
 {
+// The text as the parser reads it. Unlike rapidjson's own string stream it is not copied inside
+// the parser, so its position is the parser's at every event.
+class PositionStream
+{
+public:
+    typedef char Ch;
+    explicit PositionStream(const char* text) : m_Begin(text), m_At(text) {}
+    Ch     Peek() const     { return *m_At; }
+    Ch     Take()           { return *m_At++; }
+    size_t Tell() const     { return size_t(m_At - m_Begin); }
+    Ch*    PutBegin()       { return nullptr; }
+    void   Put(Ch)          {}
+    void   Flush()          {}
+    size_t PutEnd(Ch*)      { return 0; }
+
+private:
+    const char* m_Begin;
+    const char* m_At;
+};
+
 // Builds the tree from the parser's events. A value starts at the first character after the end
 // of the previous token that is not blank, a colon or a comma.
 class TreeBuilder
@@ -136,7 +156,7 @@ class TreeBuilder
 public:
     TreeBuilder(const std::string& text, JSONValue& root) : m_Text(text), m_Root(root) {}
 
-    void SetStream(const rapidjson::StringStream* stream) { m_Stream = stream; }
+    void SetStream(const PositionStream* stream) { m_Stream = stream; }
 
     bool Null()                         { Add(JSONValue::kNull); return Done(); }
     bool Bool(bool b)                   { Add(JSONValue::kBool).boolean = b; return Done(); }
@@ -215,7 +235,7 @@ private:
 
     const std::string& m_Text;
     JSONValue& m_Root;
-    const rapidjson::StringStream* m_Stream = nullptr;
+    const PositionStream* m_Stream = nullptr;
     std::vector<JSONValue*> m_Open;     // the arrays and objects being filled; pointers stay valid
                                         // because only the innermost one grows
     std::string m_PendingKey;
@@ -243,7 +263,7 @@ bool ReadDescriptionFile(const std::string& fullPath, const std::string& shownPa
     }
     file.root = JSONValue();
     TreeBuilder builder(file.text, file.root);
-    rapidjson::StringStream stream(file.text.c_str());
+    PositionStream stream(file.text.c_str());
     builder.SetStream(&stream);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseStopWhenDoneFlag>(stream, builder);

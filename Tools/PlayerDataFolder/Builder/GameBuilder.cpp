@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Threads/Thread.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 
 namespace GameBuilder
 {
@@ -234,7 +236,8 @@ private:
         return m_Objects.AddObject(assets, "PreloadData", 1, Fields(), nullptr, 0, error) != nullptr;
     }
 
-    // What the builder itself knows of a manager: the scene list, the assemblies.
+    // What the builder itself knows of a manager: the scene list, the renderer (the null device,
+    // the only one this player has), the assemblies.
     JSONValue BuilderManagerFields(const std::string& className) const
     {
         JSONValue fields = Fields();
@@ -244,6 +247,7 @@ private:
             for (const std::string& name : m_Game.sceneNames)
                 scenes.push_back(String("Assets/Scenes/" + name + ".tolva"));
             fields.members.emplace_back("scenes", Array(scenes));
+            fields.members.emplace_back("m_GraphicsAPIs", Array({Integer(kGfxRendererNull)}));
         }
         else if (className == "MonoManager")
         {
@@ -271,7 +275,24 @@ private:
 
     // A game object's component entry may leave out "first", the component's class ID: it is
     // taken from the class of the object its "second" refers to.
-    static void NameComponentClasses(const JSONValue& objects, JSONValue& fields)
+    // The class ID of each described object of a scene whose class the engine knows, by id.
+    static std::unordered_map<int64_t, int> ClassIDsByID(const JSONValue& objects)
+    {
+        std::unordered_map<int64_t, int> classIDs;
+        for (const JSONValue& object : objects.elements)
+        {
+            const JSONValue* id = object.kind == JSONValue::kObject ? object.Find("id") : nullptr;
+            const JSONValue* className = id != nullptr ? object.Find("class") : nullptr;
+            if (className == nullptr || className->kind != JSONValue::kString || !id->isInteger)
+                continue;
+            const int classID = Object::StringToClassID(className->text.c_str());
+            if (classID >= 0)
+                classIDs.emplace(id->integer, classID);
+        }
+        return classIDs;
+    }
+
+    static void NameComponentClasses(const std::unordered_map<int64_t, int>& classIDs, JSONValue& fields)
     {
         for (auto& member : fields.members)
         {
@@ -281,19 +302,11 @@ private:
             {
                 const JSONValue* component = entry.kind == JSONValue::kObject ? entry.Find("second") : nullptr;
                 const JSONValue* fileID = component != nullptr && component->kind == JSONValue::kObject ? component->Find("fileID") : nullptr;
-                if (fileID == nullptr || entry.Find("first") != nullptr || component->Find("file") != nullptr)
+                if (fileID == nullptr || !fileID->isInteger || entry.Find("first") != nullptr || component->Find("file") != nullptr)
                     continue;
-                for (const JSONValue& object : objects.elements)
-                {
-                    const JSONValue* id = object.kind == JSONValue::kObject ? object.Find("id") : nullptr;
-                    const JSONValue* className = id != nullptr ? object.Find("class") : nullptr;
-                    if (className != nullptr && className->kind == JSONValue::kString && id->isInteger && fileID->isInteger &&
-                        id->integer == fileID->integer && Object::StringToClassID(className->text.c_str()) >= 0)
-                    {
-                        entry.members.insert(entry.members.begin(), std::make_pair(std::string("first"), Integer(Object::StringToClassID(className->text.c_str()))));
-                        break;
-                    }
-                }
+                const auto found = classIDs.find(fileID->integer);
+                if (found != classIDs.end())
+                    entry.members.insert(entry.members.begin(), std::make_pair(std::string("first"), Integer(found->second)));
             }
         }
     }
@@ -307,6 +320,7 @@ private:
         // The scripts take negative ids, which sort before the scene's own: stored first, they are
         // read before the script components that use them.
         int64_t nextScript = 0;
+        const std::unordered_map<int64_t, int> classIDs = ClassIDsByID(objects);
         for (const JSONValue& description : objects.elements)
         {
             if (description.kind != JSONValue::kObject)
@@ -330,7 +344,7 @@ private:
             JSONValue fields = DescribedFields(description, {"class", "id", "script"});
             AddSceneDefaults(className->text, fields);
             if (className->text == "GameObject")
-                NameComponentClasses(objects, fields);
+                NameComponentClasses(classIDs, fields);
             int64_t scriptIdentifier = 0;
             if (script != nullptr)
             {

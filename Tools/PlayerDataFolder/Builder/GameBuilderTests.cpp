@@ -1,0 +1,165 @@
+// The data builder as a game developer meets it: the BuildPlayerDataFolder program run on small
+// game folders, each with one mistake, gives one line naming the place and the fault, exits with
+// 1 and leaves the data folder as it was.
+
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ErrorCase
+{
+    const char* name;
+    const char* sceneText;      // Scenes/Main.json
+    const char* expectedError;  // the builder's last line
+};
+
+// A scene whose Transform line is the twelfth, and whose key starts at column 7.
+const char* const kMisspelledField =
+    "{\n"
+    "    \"objects\": [\n"
+    "        {\n"
+    "            \"class\": \"GameObject\",\n"
+    "            \"id\": 1,\n"
+    "            \"m_Component\": [{\"second\": {\"fileID\": 2}}]\n"
+    "        },\n"
+    "        {\n"
+    "            \"class\": \"Transform\",\n"
+    "            \"id\": 2,\n"
+    "            \"m_GameObject\": {\"fileID\": 1},\n"
+    "      \"m_LocalPositon\": {\"x\": 1}\n"
+    "        }\n"
+    "    ]\n"
+    "}\n";
+
+const ErrorCase kErrorCases[] = {
+    {"MisspelledField", kMisspelledField, "Scenes/Main.json:12:7: class Transform has no field \"m_LocalPositon\""},
+    {"UnknownClass", "{\"objects\": [\n  {\"class\": \"Transfrom\", \"id\": 1}]}", "Scenes/Main.json:2:3: unknown class \"Transfrom\""},
+    {"AbstractClass", "{\"objects\": [{\"class\": \"NamedObject\", \"id\": 1}]}",
+     "Scenes/Main.json:1:14: class NamedObject is abstract: no object of it can be made"},
+    {"NestedField", "{\"objects\": [{\"class\": \"Transform\", \"id\": 1, \"m_LocalScale\": {\"x\": 1, \"w\": 2}}]}",
+     "Scenes/Main.json:1:71: field \"m_LocalScale\" has no field \"w\""},
+    {"MissingObject", "{\"objects\": [{\"class\": \"Transform\", \"id\": 1, \"m_Father\": {\"fileID\": 9}}]}",
+     "Scenes/Main.json:1:58: reference to a missing object: no object with id 9"},
+    {"StringForNumber", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Layer\": \"eight\"}]}",
+     "Scenes/Main.json:1:58: field \"m_Layer\" needs an integer, not a string"},
+    {"NumberForString", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Name\": 5}]}",
+     "Scenes/Main.json:1:57: field \"m_Name\" needs a string, not a number"},
+    {"OutOfRange", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Tag\": 70000}]}",
+     "Scenes/Main.json:1:56: field \"m_Tag\" needs an integer from 0 to 65535, not 70000"},
+    {"FractionForInteger", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Tag\": 1.5}]}",
+     "Scenes/Main.json:1:56: field \"m_Tag\" needs an integer from 0 to 65535, not this number"},
+    {"ObjectForArray", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Component\": {}}]}",
+     "Scenes/Main.json:1:62: field \"m_Component\" needs an array, not an object"},
+    {"BadReference", "{\"objects\": [{\"class\": \"Transform\", \"id\": 1, \"m_Father\": 3}]}",
+     "Scenes/Main.json:1:58: field \"m_Father\" needs a reference {\"fileID\": N} or {\"file\": \"<name>\", \"fileID\": N}"},
+    {"RepeatedID", "{\"objects\": [{\"class\": \"Transform\", \"id\": 1},\n {\"class\": \"Transform\", \"id\": 1}]}",
+     "Scenes/Main.json:2:2: two objects have the id 1"},
+    {"MissingID", "{\"objects\": [{\"class\": \"Transform\"}]}", "Scenes/Main.json:1:14: an object needs \"id\": a positive integer, its local id"},
+    {"UnknownScript", "{\"objects\": [{\"class\": \"MonoBehaviour\", \"id\": 1, \"script\": \"Nowhere\"}]}",
+     "Scenes/Main.json:1:60: no script class \"Nowhere\" in the game's scripts"},
+    {"Syntax", "{\"objects\": [\n  {\"class\": \"Transform\" \"id\": 1}]}", "Scenes/Main.json:2:25: Missing a comma or '}' after an object member."},
+    {"TextAfterRoot", "{\"objects\": []} x", "Scenes/Main.json:1:17: The document root must not follow by other values."},
+    {"UnknownSceneKey", "{\"objects\": [], \"object\": []}", "Scenes/Main.json:1:17: unknown key \"object\""},
+};
+
+class BuilderErrorTest : public GameFolderTest, public testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(BuilderErrorTest, NamesThePlaceAndTheFaultAndLeavesTheDataFolderAsItWas)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+    WriteGameFile("Scenes/Main.json", GetParam().sceneText);
+    WriteGameFile("Scripts/Empty.cs", "public class Empty : TolvaEngine.MonoBehaviour {}");
+    ASSERT_TRUE(PlaceOldDataFolder());
+
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ(GetParam().expectedError, result.LastLine()) << result.output;
+    EXPECT_TRUE(OldDataFolderIsUntouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BuilderErrorTest, testing::ValuesIn(kErrorCases),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+struct GameErrorCase
+{
+    const char* name;
+    const char* gameText;       // game.json
+    const char* extraFile;      // a file of the game folder, or null
+    const char* expectedError;
+};
+
+const GameErrorCase kGameErrorCases[] = {
+    {"NoScenes", "{\"scenes\": []}", nullptr, "game.json:1:12: \"scenes\" must list the names of the game's scenes"},
+    {"MissingScene", "{\"scenes\": [\"Main\", \"Other\"]}", nullptr, "game.json:1:21: scene \"Other\" has no file Scenes/Other.json"},
+    {"SceneTwice", "{\"scenes\": [\"Main\", \"Main\"]}", nullptr, "game.json:1:21: scene \"Main\" is listed twice"},
+    {"UnknownKey", "{\"scenes\": [\"Main\"], \"scene\": 1}", nullptr, "game.json:1:22: unknown key \"scene\""},
+    {"NotAManager", "{\"scenes\": [\"Main\"], \"settings\": {\"Transform\": {}}}", nullptr,
+     "game.json:1:35: \"Transform\" is not a class of the global game managers"},
+    {"ManagerField", "{\"scenes\": [\"Main\"],\n \"settings\": {\"TimeManager\": {\"Fixed Timestep\": \"fast\"}}}", nullptr,
+     "game.json:2:49: field \"Fixed Timestep\" needs a number, not a string"},
+    {"UnsupportedAsset", "{\"scenes\": [\"Main\"]}", "Assets/Hero.png", "Assets/Hero.png: files of this kind are not supported yet"},
+    {"ScriptThatDoesNotCompile", "{\"scenes\": [\"Main\"]}", "Scripts/Broken.cs", "Scripts: the C# compiler reported errors (above)"},
+};
+
+class GameFileErrorTest : public GameFolderTest, public testing::WithParamInterface<GameErrorCase>
+{
+};
+
+TEST_P(GameFileErrorTest, NamesThePlaceAndTheFaultAndLeavesTheDataFolderAsItWas)
+{
+    WriteGameFile("game.json", GetParam().gameText);
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    if (GetParam().extraFile != nullptr)
+        WriteGameFile(GetParam().extraFile, "class Broken {");
+    ASSERT_TRUE(PlaceOldDataFolder());
+
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ(GetParam().expectedError, result.LastLine()) << result.output;
+    EXPECT_TRUE(OldDataFolderIsUntouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GameFileErrorTest, testing::ValuesIn(kGameErrorCases),
+                         [](const testing::TestParamInfo<GameErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameFolderTest, TheCompilerNamesTheScriptAndItsLine)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    WriteGameFile("Scripts/Broken.cs", "public class Broken\n{\n    int x = ;\n}\n");
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_NE(std::string::npos, result.output.find("Scripts/Broken.cs(3,12): error")) << result.output;
+}
+
+TEST_F(GameFolderTest, AFolderThatIsNotADataFolderIsNeverReplaced)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    WriteOutputFile("notes.txt", "mine");
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ(DataFolder() + ": exists and is not a player data folder; it is left as it is", result.LastLine());
+    EXPECT_EQ("mine", ReadOutputFile("notes.txt"));
+}
+
+TEST_F(GameFolderTest, ASuccessfulBuildReplacesTheDataFolderWhole)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\", \"Second\"]}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Name\": \"Only\"}]}");
+    WriteGameFile("Scenes/Second.json", "{\"objects\": []}");
+    ASSERT_TRUE(PlaceOldDataFolder());
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(OutputFileExists("stale.txt"));
+    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1",
+                             "sharedassets1.assets", "Managed/TolvaEngine.dll", "Mono/mono.dll"})
+        EXPECT_TRUE(OutputFileExists(name)) << name;
+    EXPECT_FALSE(OutputFileExists("Managed/Assembly-CSharp.dll"));    // a game without scripts
+    EXPECT_TRUE(NothingElseBesideTheDataFolder());
+}
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+// A game folder and a data folder in a fresh temporary folder, and the data builder program run
+// on them (its path is TOLVA_DATA_BUILDER, from the build).
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+struct BuildResult
+{
+    int exitCode = -1;
+    std::string output;             // what the builder printed, errors included
+    std::string errors;             // what it printed to its error output
+
+    // The last line of the error output that is not empty.
+    std::string LastLine() const
+    {
+        std::istringstream lines(errors);
+        std::string line, last;
+        while (std::getline(lines, line))
+        {
+            if (!line.empty())
+                last = line;
+        }
+        return last;
+    }
+};
+
+class GameFolderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tolva-game-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_Root = pattern;
+        std::filesystem::create_directories(m_Root + "/Game");
+    }
+    void TearDown() override
+    {
+        std::error_code code;
+        std::filesystem::remove_all(m_Root, code);
+    }
+
+    std::string GameFolder() const { return m_Root + "/Game"; }
+    std::string DataFolder() const { return m_Root + "/Data"; }
+
+    void WriteGameFile(const std::string& name, const std::string& text) { Write(GameFolder() + "/" + name, text); }
+    void WriteOutputFile(const std::string& name, const std::string& text) { Write(DataFolder() + "/" + name, text); }
+    std::string ReadOutputFile(const std::string& name) const { return Read(DataFolder() + "/" + name); }
+    bool OutputFileExists(const std::string& name) const { return std::filesystem::exists(DataFolder() + "/" + name); }
+
+    // A data folder as an earlier build left it, with a file the next build does not make.
+    bool PlaceOldDataFolder()
+    {
+        WriteOutputFile("globalgamemanagers", "old managers");
+        WriteOutputFile("stale.txt", "old");
+        return OutputFileExists("globalgamemanagers");
+    }
+    bool OldDataFolderIsUntouched() const
+    {
+        return ReadOutputFile("globalgamemanagers") == "old managers" && ReadOutputFile("stale.txt") == "old" &&
+               NothingElseBesideTheDataFolder();
+    }
+    // Whether the temporary folder holds only the game folder and the data folder (no half-built
+    // folder is left beside them).
+    bool NothingElseBesideTheDataFolder() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_Root))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name != "Game" && name != "Data")
+                return false;
+        }
+        return true;
+    }
+
+    BuildResult RunBuilder() const
+    {
+        BuildResult result;
+        const std::string outputPath = m_Root + "/builder-output.txt";
+        const std::string errorPath = m_Root + "/builder-errors.txt";
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            if (std::freopen(outputPath.c_str(), "w", stdout) == nullptr || std::freopen(errorPath.c_str(), "w", stderr) == nullptr)
+                _exit(126);
+            execl(TOLVA_DATA_BUILDER, TOLVA_DATA_BUILDER, GameFolder().c_str(), DataFolder().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+            result.exitCode = WEXITSTATUS(status);
+        result.errors = Read(errorPath);
+        result.output = Read(outputPath) + result.errors;
+        std::remove(outputPath.c_str());
+        std::remove(errorPath.c_str());
+        return result;
+    }
+
+private:
+    static void Write(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream input(path, std::ios::binary);
+        std::ostringstream text;
+        text << input.rdbuf();
+        return text.str();
+    }
+
+    std::string m_Root;
+};
