@@ -6,6 +6,10 @@ add_compile_options(
   -ffp-contract=off      # no fused multiply-add: math results stay reproducible
   -fno-strict-aliasing)
 
+# Paths below the source root are written relative to it, in __FILE__ and in debug information
+# alike: the objects do not depend on the clone's folder, and the compiler cache can share them.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+
 add_compile_definitions(TOLVA_ENGINE_VERSION="${TOLVA_ENGINE_VERSION}")
 
 if(TOLVA_SANITIZE AND TOLVA_TSAN)

@@ -5,6 +5,7 @@
 # (cmake --build --preset tsan && ctest --preset tsan); CI keeps to these areas for time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/phases.sh
 areas=(Threads Jobs Allocator Profiler ProfilerStatistics EventQueue VirtualFileSystem File
        BaseClasses Persistence SceneManager AssetBundles Preload Plugins)
 targets=()
@@ -12,6 +13,6 @@ for area in "${areas[@]}"; do
   targets+=("${area}Tests")
 done
 labels="^($(IFS='|'; echo "${areas[*]}"))\$"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target "${targets[@]}"
-ctest --preset tsan -j "$(nproc)" -L "${labels}"
+phase "tsan: configure" cmake --preset tsan >/dev/null
+phase "tsan: build" cmake --build --preset tsan "${build_jobs[@]}" --target "${targets[@]}"
+phase "tsan: tests" ctest --preset tsan -j "$test_jobs" -L "${labels}"

@@ -1,0 +1,40 @@
+# The headers every test translation unit reads first (the test framework and the standard
+# headers most tests use), compiled once per flavour into one precompiled header that every
+# area's test executable reuses.
+#
+# The compiler cache keeps the precompiled header and the objects made with it: it needs the
+# sloppiness below (the header's macros and time macros are not re-checked for each object) and
+# the preprocessor's marker for the header's place (-fpch-preprocess).
+
+option(TOLVA_TEST_PCH "Precompile the headers every test reads" ON)
+# The tests' own sources compile with -Og in the sanitized flavours (build type Check): the
+# sanitizers instrument them as fully as at -O1, their code generation costs a fifth less, and
+# the engine's sources keep the flavour's -O1.
+set(TOLVA_TEST_CHECK_OPTIMIZATION -Og CACHE STRING "Optimization of the test sources in the Check build type")
+set(TOLVA_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstring> <functional> <memory> <string> <thread> <vector>)
+
+function(tolva_add_test_headers)
+  if(NOT TOLVA_TEST_PCH OR NOT TOLVA_BUILD_TESTS)
+    return()
+  endif()
+  set(source "${CMAKE_BINARY_DIR}/TolvaTestHeaders.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled test headers' own translation unit.\n")
+  add_library(TolvaTestHeaders OBJECT "${source}")
+  target_link_libraries(TolvaTestHeaders PRIVATE GTest::gtest)
+  target_precompile_headers(TolvaTestHeaders PRIVATE ${TOLVA_TEST_PCH_HEADERS})
+  _tolva_test_optimization(TolvaTestHeaders)
+endfunction()
+
+function(_tolva_test_optimization target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:${TOLVA_TEST_CHECK_OPTIMIZATION}>)
+endfunction()
+
+# tolva_use_test_headers(<target>) makes the target's translation units start with the
+# precompiled test headers, at the tests' optimization.
+function(tolva_use_test_headers target)
+  _tolva_test_optimization(${target})
+  if(TARGET TolvaTestHeaders)
+    target_precompile_headers(${target} REUSE_FROM TolvaTestHeaders)
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
