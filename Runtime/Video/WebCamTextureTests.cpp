@@ -10,6 +10,7 @@
 #include "Runtime/Preload/AsyncOperation.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -210,14 +211,21 @@ TEST_F(WebCamTextureTest, AnUnpluggedCameraLogsOnceAndStops)
 }
 
 // Each test runs in a process of its own, so nothing has granted the webcam here.
+// A grant lasts as long as the process: the refusal is seen in a process of its own, where no
+// earlier test has granted the camera.
 TEST_F(WebCamTextureTest, WithoutTheUsersGrantNothingStarts)
 {
-    Cameras({ "Cam" });
-    WebCamTexture* texture = Make();
-    texture->Play();
-    EXPECT_FALSE(texture->IsCapturing());
-    EXPECT_FALSE(texture->IsPlaying());
-    EXPECT_EQ(1, Logged("Cannot use web cam, since the user has not authorized this!"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Cameras({ "Cam" });
+            WebCamTexture* texture = Make();
+            texture->Play();
+            const bool refused = !texture->IsCapturing() && !texture->IsPlaying() &&
+                                 Logged("Cannot use web cam, since the user has not authorized this!") == 1;
+            std::exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // A system camera streams through the kernel's video interface: its frames, converted from the
