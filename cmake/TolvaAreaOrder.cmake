@@ -47,6 +47,7 @@ set(TOLVA_AREA_ORDER
   # Rendering, networking, the profiler's statistics part, the platform input layer and the player
   # shell.
   Runtime/GfxDevice
+  Runtime/GfxDevice/opengl
   Runtime/Shaders
   Runtime/Plugins
   Runtime/Graphics

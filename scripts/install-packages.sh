@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the allocators, scheduler and DXT codec the benchmarks compare against
   libmimalloc-dev libjemalloc-dev libtbb-dev libsquish-dev
+  # the serializers and JSON readers the load and JSON benchmarks compare against
+  libcereal-dev libsimdjson-dev
   # libraries the engine calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libssl-dev
   libcurl4-openssl-dev libwebsockets-dev libtheora-dev libogg-dev libvorbis-dev libstb-dev

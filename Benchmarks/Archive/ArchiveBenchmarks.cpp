@@ -1,7 +1,8 @@
 // Reading every file of an LZ4 archive through the archive file system, against reading the
 // same bytes as loose files from disk, and against the raw LZ4 library decoding the same blocks
-// from memory (the floor any archive reader sits on). The data set is 256 MiB by default;
-// TOLVA_ARCHIVE_BENCH_MIB sets another size. Files and archive live in a temporary folder.
+// from memory (the floor any archive reader sits on). Two data sets: 4 MiB files making 256 MiB
+// by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of 64 KiB, where the
+// per-file costs show. Files and archive live in a temporary folder.
 
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -19,12 +20,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-const uint64_t kFileSize = 4 << 20;
 const uint32_t kBlockSize = 128 << 10;
 const uint64_t kReadPiece = 1 << 20;
 
@@ -38,20 +40,20 @@ struct DataSet
     std::vector<std::vector<char>> blocks;
     std::vector<uint32_t> blockSizes;
 
-    DataSet()
+    explicit DataSet(uint64_t fileSize)
     {
         const char* mib = getenv("TOLVA_ARCHIVE_BENCH_MIB");
-        const uint64_t total = uint64_t(mib != nullptr ? atoi(mib) : 256) << 20;
+        const uint64_t total = fileSize < (1 << 20) ? 1024 * fileSize : uint64_t(mib != nullptr ? atoi(mib) : 256) << 20;
         char pattern[] = "/tmp/tolva-archive-bench-XXXXXX";
         folder = mkdtemp(pattern);
         archive = folder + "/data.tolva3d";
         ArchiveStorageCreator creator;
         creator.Initialize(archive.c_str(), true, false);
         creator.BeginBlock(kCompressionLz4, 5, kBlockSize);
-        for (uint64_t at = 0; at < total; at += kFileSize)
+        for (uint64_t at = 0; at < total; at += fileSize)
         {
             const std::string name = "file" + std::to_string(names.size());
-            const std::vector<uint8_t> bytes = MakeCompressibleBytes(kFileSize, uint32_t(names.size()) + 1);
+            const std::vector<uint8_t> bytes = MakeCompressibleBytes(fileSize, uint32_t(names.size()) + 1);
             std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             creator.AddFile((folder + "/" + name).c_str(), name.c_str(), 0);
             names.push_back(name);
@@ -82,10 +84,19 @@ struct DataSet
     }
 };
 
-DataSet& GetDataSet()
+// The data set of files of the benchmark's argument in KiB, made once per size.
+DataSet& GetDataSet(const benchmark::State& state)
 {
-    static DataSet dataSet;
-    return dataSet;
+    static std::map<int64_t, std::unique_ptr<DataSet>> dataSets;
+    std::unique_ptr<DataSet>& dataSet = dataSets[state.range(0)];
+    if (dataSet == nullptr)
+        dataSet.reset(new DataSet(uint64_t(state.range(0)) << 10));
+    return *dataSet;
+}
+
+void AddFileSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // Reads the file whole in 1 MiB pieces; the bytes read.
@@ -103,7 +114,7 @@ uint64_t ReadWhole(const FileSystemEntry& entry, std::vector<char>& buffer)
 
 void BM_ArchiveFileSystemReadAll(benchmark::State& state)
 {
-    DataSet& data = GetDataSet();
+    DataSet& data = GetDataSet(state);
     ArchiveFileSystem archive("bench:/");
     archive.Mount(data.archive.c_str());
     std::vector<char> buffer(kReadPiece);
@@ -118,11 +129,11 @@ void BM_ArchiveFileSystemReadAll(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
 }
-BENCHMARK(BM_ArchiveFileSystemReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArchiveFileSystemReadAll)->Apply(AddFileSizes);
 
 void BM_LooseFilesReadAll(benchmark::State& state)
 {
-    DataSet& data = GetDataSet();
+    DataSet& data = GetDataSet(state);
     std::vector<char> buffer(kReadPiece);
     for (auto _ : state)
     {
@@ -135,11 +146,11 @@ void BM_LooseFilesReadAll(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
 }
-BENCHMARK(BM_LooseFilesReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LooseFilesReadAll)->Apply(AddFileSizes);
 
 void BM_RawLz4DecodeAll(benchmark::State& state)
 {
-    DataSet& data = GetDataSet();
+    DataSet& data = GetDataSet(state);
     std::vector<char> output(kBlockSize);
     for (auto _ : state)
     {
@@ -158,5 +169,5 @@ void BM_RawLz4DecodeAll(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
 }
-BENCHMARK(BM_RawLz4DecodeAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLz4DecodeAll)->Apply(AddFileSizes);
 }

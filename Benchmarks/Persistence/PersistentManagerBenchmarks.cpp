@@ -12,20 +12,26 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <cereal/archives/binary.hpp>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <unordered_map>
 
-// Loading a whole 10,000-object serialized file through the persistent manager, from opening the
-// file to every object registered and awoken, against the nearest thing a user could do without
-// the manager: open the same file with the serialized-file reader and, for each object, produce
-// it, read it straight through, register it and awake it (no identifier mapping, no activation
-// queue, no references resolved).
+// Loading a whole serialized file of 1,000, 10,000 or 100,000 objects through the persistent
+// manager, from opening the file to every object registered and awoken, against two alternatives:
+// the serialized-file reader alone (for each object: produce it, read it straight through,
+// register it and awake it; no identifier mapping, no activation queue, no references resolved),
+// and a cereal binary archive of the same values read into new'd objects with a map from stored
+// identifier to object through which each object's reference is resolved. Per-object costs come
+// from the items-per-second counter.
 namespace
 {
-const int kObjectCount = 10000;
+const int kSizes[] = {1000, 10000, 100000};
 
 class BenchAsset : public EditorExtension
 {
@@ -59,7 +65,7 @@ protected:
 };
 
 // Each object: six values and a reference to the next object of the file.
-std::vector<uint8_t> ObjectData(int index)
+std::vector<uint8_t> ObjectData(int index, int objectCount)
 {
     std::vector<uint8_t> data(36, 0);
     for (int v = 0; v < 6; ++v)
@@ -67,42 +73,53 @@ std::vector<uint8_t> ObjectData(int index)
         const int32_t value = index * 6 + v;
         std::memcpy(&data[size_t(v) * 4], &value, 4);
     }
-    const int64_t next = index % kObjectCount + 1;
+    const int64_t next = index % objectCount + 1;
     std::memcpy(&data[28], &next, 8);
     return data;
 }
 
-// The data folder with "level0", made once with the world the objects need.
-const std::string& DataFolder()
+void StartPersistenceWorld()
 {
-    static std::string folder = [] {
+    static const bool started = [] {
         InitializeMemory();
         ExecuteInitializations();
         AddCoreClassRegistration(BenchAsset::RegisterClassCallbacks);
         RegisterBuiltinClasses();
         Object::InitializeAllClasses();
         CreateAsyncReadManager();
+        return true;
+    }();
+    (void)started;
+}
+
+// A data folder with "level0" holding objectCount objects, made once per size.
+const std::string& DataFolder(int objectCount)
+{
+    static std::map<int, std::string> folders;
+    std::string& folder = folders[objectCount];
+    if (folder.empty())
+    {
+        StartPersistenceWorld();
         SerializedFileWriter::File file;
         file.storeTypeTrees = false;
         SerializedFileWriter::Type type;
         type.typeID = 200;
         file.types.push_back(type);
-        for (int i = 0; i < kObjectCount; ++i)
+        for (int i = 0; i < objectCount; ++i)
         {
             SerializedFileWriter::Object object;
             object.localIdentifierInFile = i + 1;
             object.typeID = 200;
             object.classID = 200;
-            object.data = ObjectData(i + 1);
+            object.data = ObjectData(i + 1, objectCount);
             file.objects.push_back(object);
         }
         const std::vector<uint8_t> bytes = SerializedFileWriter::Write(file);
         char pattern[] = "/tmp/tolva_persist_bench_XXXXXX";
-        std::string made = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-        std::ofstream out(made + "/level0", std::ios::binary);
+        folder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+        std::ofstream out(folder + "/level0", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return made;
-    }();
+    }
     return folder;
 }
 
@@ -116,14 +133,15 @@ void DestroyAssets()
 
 void BM_PersistentManagerLoadFileCompletely(benchmark::State& state)
 {
-    const std::string& folder = DataFolder();
+    const int objectCount = int(state.range(0));
+    const std::string& folder = DataFolder(objectCount);
     PathNamePersistentManager* manager = new PathNamePersistentManager(folder.c_str());
     for (auto _ : state)
     {
         if (manager->LoadFileCompletely("level0") != 0)
             state.SkipWithError("open failed");
         state.PauseTiming();
-        if (Object::GetLoadedObjectCount() < kObjectCount)
+        if (Object::GetLoadedObjectCount() < objectCount)
             state.SkipWithError("objects missing");
         manager->UnloadStream("level0");
         manager->ForgetFileMappings("level0");
@@ -131,13 +149,14 @@ void BM_PersistentManagerLoadFileCompletely(benchmark::State& state)
         state.ResumeTiming();
     }
     delete manager;
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.SetItemsProcessed(state.iterations() * objectCount);
 }
-BENCHMARK(BM_PersistentManagerLoadFileCompletely)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersistentManagerLoadFileCompletely)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
 void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
 {
-    const TolvaStr path = (DataFolder() + "/level0").c_str();
+    const int objectCount = int(state.range(0));
+    const TolvaStr path = (DataFolder(objectCount) + "/level0").c_str();
     for (auto _ : state)
     {
         SerializedFile* file = new SerializedFile();
@@ -156,7 +175,104 @@ void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
         DestroyAssets();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.SetItemsProcessed(state.iterations() * objectCount);
 }
-BENCHMARK(BM_SerializedFileReaderStraightThrough)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializedFileReaderStraightThrough)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
+
+// The same objects as plain C++: an identifier, the six values and the reference, stored by
+// identifier and resolved to a pointer after the whole archive is read.
+struct CerealAsset
+{
+    int64_t m_Identifier = 0;
+    int32_t m_Values[6] = {};
+    int64_t m_OtherIdentifier = 0;
+    CerealAsset* m_Other = nullptr;
+    int m_Awoken = 0;
+
+    template<class Archive>
+    void serialize(Archive& archive)
+    {
+        archive(m_Identifier);
+        for (int32_t& value : m_Values)
+            archive(value);
+        archive(m_OtherIdentifier);
+    }
+};
+
+// The cereal binary archive of objectCount objects: the count, then each object.
+const std::string& CerealBytes(int objectCount)
+{
+    static std::map<int, std::string> archives;
+    std::string& bytes = archives[objectCount];
+    if (bytes.empty())
+    {
+        std::ostringstream out;
+        {
+            cereal::BinaryOutputArchive archive(out);
+            archive(int32_t(objectCount));
+            for (int i = 0; i < objectCount; ++i)
+            {
+                CerealAsset asset;
+                asset.m_Identifier = i + 1;
+                for (int v = 0; v < 6; ++v)
+                    asset.m_Values[v] = (i + 1) * 6 + v;
+                asset.m_OtherIdentifier = (i + 1) % objectCount + 1;
+                archive(asset);
+            }
+        }
+        bytes = out.str();
+    }
+    return bytes;
+}
+
+// Reads from the archive's bytes in place, as the serialized-file reader reads its cached blocks.
+class CerealMemoryBuffer : public std::streambuf
+{
+public:
+    explicit CerealMemoryBuffer(const std::string& bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+void BM_CerealIntoNewObjectsWithIdMap(benchmark::State& state)
+{
+    const int objectCount = int(state.range(0));
+    const std::string& bytes = CerealBytes(objectCount);
+    std::vector<CerealAsset*> made;
+    made.reserve(size_t(objectCount));
+    for (auto _ : state)
+    {
+        CerealMemoryBuffer buffer(bytes);
+        std::istream in(&buffer);
+        cereal::BinaryInputArchive archive(in);
+        int32_t count = 0;
+        archive(count);
+        std::unordered_map<int64_t, CerealAsset*> byIdentifier;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            CerealAsset* asset = new CerealAsset();
+            archive(*asset);
+            byIdentifier.emplace(asset->m_Identifier, asset);
+            made.push_back(asset);
+        }
+        for (CerealAsset* asset : made)
+        {
+            std::unordered_map<int64_t, CerealAsset*>::const_iterator other = byIdentifier.find(asset->m_OtherIdentifier);
+            asset->m_Other = other != byIdentifier.end() ? other->second : nullptr;
+            ++asset->m_Awoken;
+        }
+        benchmark::DoNotOptimize(made.data());
+        state.PauseTiming();
+        if (made.size() != size_t(objectCount) || made.back()->m_Other != made.front())
+            state.SkipWithError("objects missing");
+        for (CerealAsset* asset : made)
+            delete asset;
+        made.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * objectCount);
+}
+BENCHMARK(BM_CerealIntoNewObjectsWithIdMap)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 }

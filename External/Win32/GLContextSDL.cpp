@@ -9,7 +9,11 @@
 
 namespace
 {
-void SetContextAttributes(int major, int minor, int flags, int profileMask, bool share)
+int gGLPixelFormatSamples = 0;
+
+// The pixel format of every GL window and context: windows and the contexts made on them must
+// agree on it (GLX refuses a context whose format differs from its window's).
+void SetPixelFormatAttributes()
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -18,6 +22,13 @@ void SetContextAttributes(int major, int minor, int flags, int profileMask, bool
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, gGLPixelFormatSamples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, gGLPixelFormatSamples > 1 ? gGLPixelFormatSamples : 0);
+}
+
+void SetContextAttributes(int major, int minor, int flags, int profileMask, bool share)
+{
+    SetPixelFormatAttributes();
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share ? 1 : 0);
     if (major == 0)
         return;
@@ -87,4 +98,42 @@ const char* GetCurrentGLVersionString()
     GetStringFunction getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
     const GLubyte* version = getString != nullptr ? getString(GL_VERSION) : nullptr;
     return version != nullptr ? reinterpret_cast<const char*>(version) : "";
+}
+
+void* GetGLProcAddress(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}
+
+namespace
+{
+void CallCurrentGLCommand(const char* name)
+{
+    if (SDL_GL_GetCurrentContext() == nullptr)
+        return;
+    typedef void (*CommandFunction)();
+    if (CommandFunction command = reinterpret_cast<CommandFunction>(SDL_GL_GetProcAddress(name)))
+        command();
+}
+}
+
+void FinishCurrentGLWork()
+{
+    CallCurrentGLCommand("glFinish");
+}
+
+void FlushCurrentGLWork()
+{
+    CallCurrentGLCommand("glFlush");
+}
+
+void SetGLPixelFormat(int samples)
+{
+    gGLPixelFormatSamples = samples > 1 ? samples : 0;
+    SetPixelFormatAttributes();
+}
+
+int GetGLPixelFormatSamples()
+{
+    return gGLPixelFormatSamples;
 }

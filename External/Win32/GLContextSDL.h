@@ -36,3 +36,14 @@ void            DeleteGLContext(SDL_GLContext context);
 bool            SetGLSwapInterval(int interval);
 // The current context's version string (GL_VERSION), empty without one.
 const char*     GetCurrentGLVersionString();
+// The entry point of the name for the current context; null when the driver has none.
+void*           GetGLProcAddress(const char* name);
+// Waits for the GL work of the current context to end (nothing without a current context).
+void            FinishCurrentGLWork();
+// Hands the GL work of the current context to the driver without waiting for it.
+void            FlushCurrentGLWork();
+// The pixel format of the GL windows made from now on and of every context: 8-bit colour and
+// alpha, 24-bit depth, 8-bit stencil, and the sample count (0 or 1: none). A window must be made
+// after its format is set for contexts to be made on it.
+void            SetGLPixelFormat(int samples);
+int             GetGLPixelFormatSamples();

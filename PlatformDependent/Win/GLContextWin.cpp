@@ -1,15 +1,42 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 
 #include "External/Win32/Window.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "PlatformDependent/Win/WinUtils.h"
 
 #include <SDL2/SDL.h>
+
+#include <set>
+#include <string>
 
 namespace
 {
 GLContext*  gMasterContext = nullptr;
 GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
+unsigned int gBackBufferFramebuffer = 0;
+std::string gGLContextClassName;
+
+std::set<GLContext*>& GLContextSet()
+{
+    static std::set<GLContext*> s_Contexts;
+    return s_Contexts;
+}
+
+void DestroyGLContextRecord(GLContext* context)
+{
+    if (context == nullptr)
+        return;
+    GLContextSet().erase(context);
+    if (context == gMainContext)
+        gMainContext = nullptr;
+    if (SDL_GL_GetCurrentContext() == context->context)
+        MakeGLContextCurrent(nullptr, nullptr);
+    DeleteGLContext(context->context);
+    if (context->ownsWindow)
+        SDL_DestroyWindow(context->window);
+    delete context;
+}
 
 // SDL shares a new context's objects with the current one: the context to share with is made
 // current on its own window first.
@@ -52,6 +79,11 @@ void SDLGLContextDriver::SetSwapInterval(int interval)
     SetGLSwapInterval(interval);
 }
 
+void SetupPixelFormat(int samples)
+{
+    SetGLPixelFormat(samples);
+}
+
 int CreateMasterGLContext(int level, int swapInterval)
 {
     MakeGLContextCurrent(nullptr, nullptr);
@@ -72,6 +104,7 @@ int CreateMasterGLContext(int level, int swapInterval)
     }
     DestroyMasterGLContext();
     gMasterContext = new GLContext{ window, context, true };
+    GLContextSet().insert(gMasterContext);
     gMasterLevel = reached;
     return reached;
 }
@@ -81,7 +114,7 @@ void DestroyMasterGLContext()
     if (gMainContext != nullptr && gMainContext != gMasterContext)
         DestroyGLContext(gMainContext);
     gMainContext = nullptr;
-    DestroyGLContext(gMasterContext);
+    DestroyGLContextRecord(gMasterContext);
     gMasterContext = nullptr;
     gMasterLevel = 0;
 }
@@ -107,21 +140,30 @@ GLContext* CreateGLContextForWindow(SDL_Window* window, int swapInterval)
         winutils::AppendErrorText("GLContext: failed to create context for %p: %s", static_cast<void*>(window), SDL_GetError());
         return nullptr;
     }
-    return new GLContext{ window, context, false };
+    if (GetCurrentGLVersionString()[0] == '\0')
+    {
+        // GLX makes such a context current but answers nothing through it.
+        winutils::AppendErrorText("GLContext: failed to create context for %p: the window's pixel format is not the contexts'",
+                                  static_cast<void*>(window));
+        MakeGLContextCurrent(nullptr, nullptr);
+        DeleteGLContext(context);
+        return nullptr;
+    }
+    GLContext* record = new GLContext{ window, context, false };
+    GLContextSet().insert(record);
+    return record;
 }
 
 void DestroyGLContext(GLContext* context)
 {
-    if (context == nullptr)
+    // The master context stays recorded as master (and as main while no other is set) until
+    // DestroyMasterGLContext: destroying it here would leave those records dangling.
+    if (context != nullptr && context == gMasterContext)
+    {
+        ErrorString("GetMasterGraphicsContext () == contextHandle");
         return;
-    if (context == gMainContext)
-        gMainContext = nullptr;
-    if (SDL_GL_GetCurrentContext() == context->context)
-        MakeGLContextCurrent(nullptr, nullptr);
-    DeleteGLContext(context->context);
-    if (context->ownsWindow)
-        SDL_DestroyWindow(context->window);
-    delete context;
+    }
+    DestroyGLContextRecord(context);
 }
 
 void SetMainGLContext(GLContext* context) { gMainContext = context; }
@@ -130,8 +172,72 @@ GLContext* GetMainGLContext() { return gMainContext != nullptr ? gMainContext : 
 
 bool ActivateGLContext(GLContext* context)
 {
-    return context != nullptr && MakeGLContextCurrent(context->window, context->context);
+    if (context == nullptr)
+        return false;
+    if (MakeGLContextCurrent(context->window, context->context))
+        return true;
+    printf_console("GLContext: failed to activate %p: %s\n", context->context, SDL_GetError());
+    return false;
 }
+
+void ActivateMasterGLContext()
+{
+    if (gMasterContext == nullptr)
+    {
+        ErrorString("!ctx.IsValid()");
+        return;
+    }
+    ActivateGLContext(gMasterContext);
+}
+
+void DestroyMainGLContext()
+{
+    if (gMainContext == nullptr || gMainContext == gMasterContext)
+        return;
+    FinishCurrentGLWork();
+    ActivateGLContext(gMasterContext);
+    DestroyGLContext(gMainContext);
+    gMainContext = nullptr;
+}
+
+bool AcquireGLContextForThreading()
+{
+    if (gMasterContext == nullptr)
+    {
+        printf_console("GLContext: failed to activate %p: %s\n", static_cast<void*>(nullptr), "no master context");
+        return false;
+    }
+    return ActivateGLContext(gMasterContext);
+}
+
+void ReleaseGLContextForThreading()
+{
+    FlushCurrentGLWork();
+    MakeGLContextCurrent(nullptr, nullptr);
+}
+
+bool IsGLContextValid()
+{
+    return SDL_GL_GetCurrentContext() != nullptr && GetCurrentGLVersionString()[0] != '\0';
+}
+
+bool GLContextHandleInvalidState(bool& recreated)
+{
+    recreated = false;
+    if (IsGLContextValid())
+        return true;
+    return ActivateMainGLContext() && IsGLContextValid();
+}
+
+const std::set<GLContext*>& GetGLContexts() { return GLContextSet(); }
+
+void SetGLContextClassName(const char* name) { gGLContextClassName = name != nullptr ? name : ""; }
+
+const char* GetGLContextClassName() { return gGLContextClassName.c_str(); }
+
+void SetBackBufferGLFramebuffer(unsigned int framebuffer) { gBackBufferFramebuffer = framebuffer; }
+
+unsigned int GetBackBufferGLFramebuffer() { return gBackBufferFramebuffer; }
 
 bool ActivateMainGLContext()
 {
@@ -142,6 +248,11 @@ void PresentGLContext(GLContext* context)
 {
     if (context != nullptr)
         SDL_GL_SwapWindow(context->window);
+}
+
+void PresentMainGLContext()
+{
+    PresentGLContext(GetMainGLContext());
 }
 
 GLContext* SetupGLContextForWindow(SDL_Window* window, int swapInterval)

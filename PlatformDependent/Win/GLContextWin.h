@@ -3,6 +3,7 @@
 #include "External/Win32/Win32Types.h"
 #include "PlatformDependent/Win/GLContextLevels.h"
 
+#include <set>
 #include <vector>
 
 // The OpenGL contexts of the devices: the master context on a hidden 32 x 32 window, made when
@@ -32,6 +33,9 @@ private:
     SDL_Window* m_Window;
 };
 
+// The pixel format of the GL windows made from now on (the player's main window among them), with
+// the multisample count asked for (0 or 1: none); contexts are made on windows of this format.
+void        SetupPixelFormat(int samples);
 // Makes the master context of the level (or the best lower one) and returns the level reached,
 // 0 with a logged error when no context could be made.
 int         CreateMasterGLContext(int level, int swapInterval);
@@ -47,11 +51,37 @@ void        DestroyGLContext(GLContext* context);
 // The main context: the one the device renders with (a window's, else the master context).
 void        SetMainGLContext(GLContext* context);
 GLContext*  GetMainGLContext();             // the master context while no main one is set
-// Makes the context current on its window; false when it is null or the driver refuses.
+// Makes the context current on its window; false when it is null or the driver refuses (the
+// refusal goes to the console with SDL's reason).
 bool        ActivateGLContext(GLContext* context);
 bool        ActivateMainGLContext();
+// Makes the master context current; an error is logged when there is none.
+void        ActivateMasterGLContext();
+// Finishes the GL work of the main window context, returns to the master and destroys the
+// window context; nothing while the master is the main context.
+void        DestroyMainGLContext();
 // Shows the back buffer of the context's window.
 void        PresentGLContext(GLContext* context);
+void        PresentMainGLContext();
+// Moving the contexts between threads: the master becomes current on the calling thread (false,
+// with the refusal logged, when there is none or the driver refuses); releasing hands the
+// current context's work to the driver and leaves no context current on the calling thread.
+bool        AcquireGLContextForThreading();
+void        ReleaseGLContextForThreading();
+// Whether the calling thread has a usable context; recovering makes the main context current
+// again (recreated tells whether a new context had to be made: never, contexts are not lost here).
+bool        IsGLContextValid();
+bool        GLContextHandleInvalidState(bool& recreated);
+// Every live context, the master included.
+const std::set<GLContext*>& GetGLContexts();
+// The window-class name the contexts' windows register under ("WindowGLClassName" for the
+// legacy device); SDL windows carry no class, so it is only kept.
+void        SetGLContextClassName(const char* name);
+const char* GetGLContextClassName();
+// The framebuffer that stands for the back buffer: 0 for the window's own, else an offscreen
+// framebuffer the screen renders into.
+void        SetBackBufferGLFramebuffer(unsigned int framebuffer);
+unsigned int GetBackBufferGLFramebuffer();
 // A window's context (CreateGLContextForWindow) made current and made the main context; the
 // previous main context, when it was a window's, is destroyed. Null (nothing changed) when no
 // context results.

@@ -1,8 +1,12 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 using GLContextWinTest = OffscreenGLTest;
 
@@ -34,4 +38,122 @@ TEST_F(GLContextWinTest, AWindowContextSharesTheMastersLevel)
     DestroyGLContext(context);
     SDL_DestroyWindow(window);
     EXPECT_EQ(CreateGLContextForWindow(nullptr, 0), nullptr);
+}
+
+TEST_F(GLContextWinTest, DestroyingTheMasterContextDirectlyIsRefused)
+{
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    GLContext* master = GetMasterGLContext();
+    DestroyGLContext(master);
+    ASSERT_TRUE(GLContextExists());
+    EXPECT_EQ(GetMasterGLContext(), master);
+    EXPECT_EQ(GetMainGLContext(), master);
+    EXPECT_TRUE(ActivateMainGLContext());
+    EXPECT_NE(std::string(GetCurrentGLVersionString()).find("4.5"), std::string::npos);
+    DestroyMasterGLContext();
+    EXPECT_FALSE(GLContextExists());
+}
+
+TEST_F(GLContextWinTest, TheContextSetHoldsEveryLiveContext)
+{
+    EXPECT_TRUE(GetGLContexts().empty());
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    GLContext* master = GetMasterGLContext();
+    EXPECT_EQ(GetGLContexts(), std::set<GLContext*>{ master });
+    SDL_Window* window = SDL_CreateWindow("window", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    GLContext* context = CreateGLContextForWindow(window, 0);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(GetGLContexts(), (std::set<GLContext*>{ master, context }));
+    DestroyGLContext(context);
+    EXPECT_EQ(GetGLContexts(), std::set<GLContext*>{ master });
+    DestroyMasterGLContext();
+    EXPECT_TRUE(GetGLContexts().empty());
+    SDL_DestroyWindow(window);
+}
+
+TEST_F(GLContextWinTest, DestroyingTheMainContextReturnsToTheMaster)
+{
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    GLContext* master = GetMasterGLContext();
+    DestroyMainGLContext();
+    EXPECT_EQ(GetMainGLContext(), master);
+    EXPECT_EQ(GetGLContexts().size(), 1u);
+
+    SDL_Window* window = SDL_CreateWindow("window", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    GLContext* context = SetupGLContextForWindow(window, 0);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(GetMainGLContext(), context);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context->context);
+    DestroyMainGLContext();
+    EXPECT_EQ(GetMainGLContext(), master);
+    EXPECT_EQ(GetGLContexts(), std::set<GLContext*>{ master });
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), master->context);
+    SDL_DestroyWindow(window);
+}
+
+namespace
+{
+std::vector<std::string> gGLContextTestErrors;
+
+void CollectGLContextTestError(const TolvaStr& message, const TolvaStr&, LogType type, bool)
+{
+    if (type == LogType_Error)
+        gGLContextTestErrors.push_back(message.c_str());
+}
+}
+
+TEST_F(GLContextWinTest, ActivatingAMissingMasterIsAnError)
+{
+    gGLContextTestErrors.clear();
+    GlobalCallbacks::Get().logMessage.Register(CollectGLContextTestError);
+    ActivateMasterGLContext();
+    EXPECT_EQ(gGLContextTestErrors, std::vector<std::string>{ "!ctx.IsValid()" });
+
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    MakeGLContextCurrent(nullptr, nullptr);
+    ActivateMasterGLContext();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), GetMasterGLContext()->context);
+    DestroyGLContext(GetMasterGLContext());
+    EXPECT_EQ(gGLContextTestErrors, (std::vector<std::string>{ "!ctx.IsValid()", "GetMasterGraphicsContext () == contextHandle" }));
+    GlobalCallbacks::Get().logMessage.Unregister(CollectGLContextTestError);
+    EXPECT_TRUE(GLContextExists());
+}
+
+TEST_F(GLContextWinTest, TheMasterContextMovesBetweenThreads)
+{
+    EXPECT_FALSE(AcquireGLContextForThreading());
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    EXPECT_TRUE(IsGLContextValid());
+    ReleaseGLContextForThreading();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_FALSE(IsGLContextValid());
+
+    bool acquired = false;
+    std::string version;
+    void* current = nullptr;
+    std::thread worker([&]
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // What SDL and Mesa keep for this thread stays until the process ends, as on the test's own thread.
+        __lsan_disable();
+#endif
+        acquired = AcquireGLContextForThreading();
+        version = GetCurrentGLVersionString();
+        current = SDL_GL_GetCurrentContext();
+        ReleaseGLContextForThreading();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    });
+    worker.join();
+    EXPECT_TRUE(acquired);
+    EXPECT_EQ(version, "4.5 (Core Profile) Mesa 22.3.6");
+    EXPECT_EQ(current, GetMasterGLContext()->context);
+
+    bool recreated = true;
+    EXPECT_TRUE(GLContextHandleInvalidState(recreated));
+    EXPECT_FALSE(recreated);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), GetMasterGLContext()->context);
 }

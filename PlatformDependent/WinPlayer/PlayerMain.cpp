@@ -6,6 +6,7 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
 #include "PlatformDependent/Win/Displays.h"
+#include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/Win/ProcessorFeatures.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
@@ -28,6 +29,7 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Misc/Player.h"
@@ -165,7 +167,8 @@ TolvaStr GetProductName()
 // offscreen driver: the game then runs and renders without being shown, and the log says so.
 bool StartVideo()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !StartSDLMessagePump(0))
+    // A GL device makes its contexts on the main window: SDL allows that only on a GL window.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !StartSDLMessagePump(MayCreateGLGfxDevice() ? SDL_WINDOW_OPENGL : 0))
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
@@ -182,6 +185,9 @@ void CreateMainWindow()
                                   SDL_GetError());
         FailStartup("Failed to create window");
     }
+    // The window is made in the pixel format of the contexts a GL device will make on it.
+    if (MayCreateGLGfxDevice())
+        SetupPixelFormat(0);
     PlayerSettings* settings = GetPlayerSettings();
     const MainWindowCreation creation = ChooseMainWindowCreation(settings != nullptr && settings->GetResizableWindow());
     if (creation.fillsParent)

@@ -157,6 +157,10 @@ protected:
 
 private:
     GameObject* GetParentGameObject() const;            // the parent transform's game object, or null
+    // Whether the activation pass over this subtree, under a parent whose state is parentActive,
+    // would find every state computed and unchanged and nothing being activated.
+    bool        ActivationPassWouldChangeNothing(bool parentActive) const;
+    void        RelinkActiveGONodesRecursively();       // the pass's relinking alone, children first
     void        RemoveUnloadedComponentAt(size_t index); // logged
 
     Container m_Component;

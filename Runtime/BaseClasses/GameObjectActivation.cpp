@@ -152,7 +152,52 @@ void GameObject::TransformParentHasChanged()
 {
     if (m_IsActiveCached == 255)
         return;
+    // A move that keeps every state of the subtree as it was wakes and deactivates nothing: only
+    // the active-list relinking of the pass is left to do.
+    // The parent is consulted only when the object's own flags allow it, as IsActive does.
+    const GameObject* parent = GetParentGameObject();
+    const bool self = m_IsActive && !IsPersistent();
+    if (ActivationPassWouldChangeNothing(!self || parent == nullptr || parent->IsActive()))
+    {
+        RelinkActiveGONodesRecursively();
+        return;
+    }
     ApplyActivationChange(*this, kNormalDeactivate);
+}
+
+bool GameObject::ActivationPassWouldChangeNothing(bool parentActive) const
+{
+    if (m_IsActivating || m_IsActiveCached == 255)
+        return false;
+    const bool now = m_IsActive && !IsPersistent() && parentActive;
+    if ((now ? 1 : 0) != m_IsActiveCached)
+        return false;
+    if (const Transform* transform = QueryComponentTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            const GameObject* child = transform->GetChild(i).GetGameObjectPtr();
+            if (child != nullptr && !child->ActivationPassWouldChangeNothing(now))
+                return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::RelinkActiveGONodesRecursively()
+{
+    if (Transform* transform = QueryComponentTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                child->RelinkActiveGONodesRecursively();
+        }
+    }
+    if (m_IsActiveCached != 0)
+        UpdateActiveGONode();
+    else if (m_ActiveGONode.IsInList())
+        m_ActiveGONode.RemoveFromList();
 }
 
 void GameObject::UpdateActiveGONode()

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
 
 namespace SceneTests
@@ -124,6 +125,75 @@ TEST_F(ActivationTest, MarkingRecursivelySetsEveryOwnFlagThenApplies)
     parent.MarkActiveRecursively(false);
     EXPECT_FALSE(child.IsSelfActive());
     EXPECT_TRUE(child.IsActive());      // the cache holds until the recursion runs
+}
+
+// A tagged subtree (mover, its child "leaf") moves from root "from" to root "to"; the case sets the
+// states up first. Whatever is woken or deactivated, and the order of the active tagged list, are
+// those of the whole activation pass: descendants relinked before their parent, at the end, and
+// each descendant relinked once more when its own parenting change reaches it.
+TEST_F(ActivationTest, ReparentingWakesOnlyWhereAStateChangesAndRelinksChildrenFirst)
+{
+    struct Case
+    {
+        const char* name;
+        bool toActive;
+        bool leafPersistentAfterwards;  // the bit changes after the state was computed
+        bool leafNeverComputed;         // added the way a loader adds it
+        std::vector<std::string> changes;   // awake and deactivate entries, in order
+        std::vector<std::string> activeOrder;
+    };
+    const Case kCases[] = {
+        {"between active roots", true, false, false, {}, {"from", "to", "mover", "leaf"}},
+        {"under an inactive root", false, false, false, {"leaf deactivate 0", "mover deactivate 0"}, {"from"}},
+        {"a stale state below", true, true, false, {"leaf deactivate 0"}, {"from", "to", "mover"}},
+        {"a never computed state below", true, false, true, {"leaf awake 8"}, {"from", "to", "mover"}},
+    };
+    const uint32_t kTag = 7;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& from = Node("from", true);
+        GameObject& to = Node("to", c.toActive);
+        GameObject& mover = Node("mover", true, &from);
+        GameObject* leaf = nullptr;
+        if (!c.leafNeverComputed)
+            leaf = &Node("leaf", true, &mover);
+        for (GameObject* go : {&from, &to, &mover, leaf})
+            if (go != nullptr)
+                go->SetTag(kTag);
+        from.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+        to.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+        if (c.leafNeverComputed)
+        {
+            // Untagged: setting a tag would compute the state.
+            leaf = &MakeGameObject("leaf", true);
+            Transform& transform = Make<Transform>();
+            GameObject::AddComponentInternal(*leaf, transform);
+            GameObject::AddComponentInternal(*leaf, Make<MessageRecorder>());
+            transform.SetParent(mover.QueryComponentTransform(), Transform::kKeepLocalTransform);
+            EXPECT_FALSE(leaf->IsActiveGONodeLinked());
+        }
+        if (c.leafPersistentAfterwards)
+            PersistentManager::SetPersistent(*leaf, true);
+        Log().clear();
+        ASSERT_TRUE(mover.QueryComponentTransform()->SetParent(to.QueryComponentTransform()));
+        std::vector<std::string> changes;
+        for (const std::string& entry : Log())
+            if (entry.find(" awake ") != std::string::npos || entry.find(" deactivate ") != std::string::npos)
+                changes.push_back(entry);
+        EXPECT_EQ(c.changes, changes);
+        dynamic_array<GameObject*> active(kMemTempAlloc);
+        FindActiveGameObjectsWithTag(kTag, active);
+        std::vector<std::string> order;
+        for (GameObject* go : active)
+            order.push_back(go->GetName());
+        EXPECT_EQ(c.activeOrder, order);
+        if (c.leafPersistentAfterwards)
+            PersistentManager::SetPersistent(*leaf, false);
+        for (GameObject* go : {&from, &to, &mover, leaf})
+            go->Deactivate(Tolva::kNormalDeactivate);
+        Log().clear();
+    }
 }
 }
 }

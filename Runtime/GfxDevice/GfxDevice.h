@@ -5,6 +5,7 @@
 // implements the operations that do not need an API; the pure ones are each back end's. The
 // current device is also the profiler's device (GPU timer queries and profiler commands).
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -246,6 +247,9 @@ public:
     DepthBufferFormat GetFramebufferDepthFormat() const { return m_FramebufferDepthFormat; }
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
+    // The values of the built-in shader parameters the engine sets on this device.
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
 
 protected:
     // Deletes the two default vertex buffers; back ends call it from their destructors.
@@ -267,6 +271,7 @@ protected:
     RenderSurfaceBase* m_BackBufferDepth;
     GfxBuffer*        m_DefaultVertexBuffers[2];
     GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
+    BuiltinShaderParamValues m_BuiltinParamValues;
 };
 
 // The current graphics device; null before one is created.

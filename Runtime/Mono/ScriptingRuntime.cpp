@@ -212,7 +212,11 @@ void CleanupScriptingRuntime()
     mono_runtime_set_shutting_down();
     mono_thread_pool_cleanup();
     mono_thread_suspend_all_other_threads();
-    mono_jit_cleanup(mono_get_root_domain());
+    // The root domain is left to the process's end: the Boehm-collector build of the runtime counts
+    // its finalizer thread as ending when the thread detaches, but never hears that it ended, so its
+    // clean-up waits two seconds for that thread on every shutdown ("Waiting on threads to park on
+    // joinable thread list timed out."). The engine runs no managed code after this point, and what the
+    // clean-up would free the system takes back when the process ends.
 
     TOLVA_DELETE(gPlatformAssemblyFolders, kMemMono);
     gPlatformAssemblyFolders = nullptr;

@@ -38,8 +38,8 @@ TolvaStr BuildMonoRuntimeOptions(const char* monoArguments, const ScriptDebuggin
 bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, const TolvaStr& configFolder, int argc,
                                 const char* const* argv, bool debuggingFlag);
 
-// Shuts the runtime down: threads and runtime marked as shutting down, the root domain's
-// compiled code cleaned up, the platform assembly folders freed.
+// Shuts the runtime down for the rest of the process: threads and runtime marked as shutting
+// down, the platform assembly folders freed. The root domain stays until the process ends.
 void CleanupScriptingRuntime();
 
 // The search folders of the start, absolute, with "/" separators.

@@ -1,41 +1,85 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/HashFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
-const uint32_t kHeaderWords = ShaderPropertySheet::kKindCount + 1;
-const uint32_t kHashSeed = 0x9747B28C;
-const uint32_t kValueBytes[ShaderPropertySheet::kKindCount] = {4, 16, 64, 0, 0};
+const int32_t kSheetDeclaredDimAny = 5;
 
-uint32_t RoundUp4(uint32_t value)
+bool SheetColorSpaceIsLinear()
 {
-    return (value + 3) & ~3u;
+    return GetActiveColorSpace() > 0;
 }
 
-// Bytes of the flat form of count properties with valueBytes of values.
-uint64_t FlatSize(uint64_t count, uint64_t valueBytes)
+float SheetToActiveSpace(float value, bool gamma)
 {
-    return 4 * kHeaderWords + 8 * count + ((count + 3) & ~3ull) + valueBytes + 4;
+    return gamma && SheetColorSpaceIsLinear() ? GammaToLinearSpace(value) : value;
+}
+
+float SheetToGammaSpace(float value, bool gamma)
+{
+    return gamma && SheetColorSpaceIsLinear() ? LinearToGammaSpace(value) : value;
+}
+
+// 1 when both components are within 1e-6 of it, else unchanged.
+void SnapSheetPair(float& a, float& b, float target)
+{
+    if (std::fabs(a - target) <= 1e-6f && std::fabs(b - target) <= 1e-6f)
+    {
+        a = target;
+        b = target;
+    }
 }
 }
 
-ShaderPropertySheet::ShaderPropertySheet()
-    : m_Names(kMemShader), m_Offsets(kMemShader), m_Flags(kMemShader), m_Values(kMemShader), m_Hash(0), m_Viewing(false)
+ShaderPropertySheet::ShaderPropertySheet(MemLabelId label)
+    : m_Label(label), m_Names(label), m_Offsets(label), m_Flags(label), m_Values(label), m_Hash(0), m_Viewing(false)
 {
     std::memset(m_KindBegin, 0, sizeof(m_KindBegin));
 }
 
-void ShaderPropertySheet::Clear()
+ShaderPropertySheet::ShaderPropertySheet(MemLabelId label, const ShaderPropertySheet& other)
+    : ShaderPropertySheet(label)
 {
-    m_Names = dynamic_array<int32_t>(kMemShader);
-    m_Offsets = dynamic_array<uint32_t>(kMemShader);
-    m_Flags = dynamic_array<uint8_t>(kMemShader);
-    m_Values = dynamic_array<uint8_t>(kMemShader);
+    CopyFrom(other);
+}
+
+void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
+{
+    if (&other == this)
+        return;
+    Clear(true);
+    m_Names.assign(other.m_Names.begin(), other.m_Names.end());
+    m_Offsets.assign(other.m_Offsets.begin(), other.m_Offsets.end());
+    m_Flags.assign(other.m_Flags.begin(), other.m_Flags.end());
+    m_Values.assign(other.m_Values.begin(), other.m_Values.end());
+    std::memcpy(m_KindBegin, other.m_KindBegin, sizeof(m_KindBegin));
+    m_Hash = other.m_Hash;
+}
+
+void ShaderPropertySheet::Clear(bool keepMemory)
+{
+    if (keepMemory && !m_Viewing)
+    {
+        m_Names.clear();
+        m_Offsets.clear();
+        m_Flags.clear();
+        m_Values.clear();
+    }
+    else
+    {
+        m_Names = dynamic_array<int32_t>(m_Label);
+        m_Offsets = dynamic_array<int32_t>(m_Label);
+        m_Flags = dynamic_array<uint8_t>(m_Label);
+        m_Values = dynamic_array<uint8_t>(m_Label);
+    }
     std::memset(m_KindBegin, 0, sizeof(m_KindBegin));
     m_Hash = 0;
     m_Viewing = false;
@@ -45,68 +89,159 @@ void ShaderPropertySheet::Reserve(int count)
 {
     if (count <= 0)
         return;
+    OwnArrays();
     m_Names.reserve(m_Names.size() + count);
     m_Offsets.reserve(m_Offsets.size() + count);
     m_Flags.reserve(m_Flags.size() + count);
-    m_Values.reserve(m_Values.size() + count * kValueBytes[kKindVector]);
+}
+
+void ShaderPropertySheet::OwnArrays()
+{
+    if (!m_Viewing)
+        return;
+    dynamic_array<int32_t> names(m_Names, m_Label);
+    dynamic_array<int32_t> offsets(m_Offsets, m_Label);
+    dynamic_array<uint8_t> flags(m_Flags, m_Label);
+    dynamic_array<uint8_t> values(m_Values, m_Label);
+    m_Names.swap(names);
+    m_Offsets.swap(offsets);
+    m_Flags.swap(flags);
+    m_Values.swap(values);
+    m_Viewing = false;
 }
 
 int ShaderPropertySheet::Find(int nameID, PropertyKind kind) const
 {
-    for (uint32_t i = m_KindBegin[kind]; i < m_KindBegin[kind + 1]; i++)
+    for (int i = m_KindBegin[kind]; i < m_KindBegin[kind + 1]; i++)
         if (m_Names[i] == nameID)
-            return static_cast<int>(i);
+            return i;
     return -1;
 }
 
-int ShaderPropertySheet::FindOrAdd(int nameID, PropertyKind kind, uint32_t valueBytes)
+int ShaderPropertySheet::FindPropertyOffset(int nameID, PropertyKind kind) const
 {
+    const int index = Find(nameID, kind);
+    return index < 0 ? -1 : m_Offsets[index];
+}
+
+int ShaderPropertySheet::FindOrAdd(int nameID, PropertyKind kind, uint32_t valueBytes, uint8_t flags)
+{
+    OwnArrays();
     const int found = Find(nameID, kind);
     if (found >= 0)
-        return found;
-    if (m_Viewing)
     {
-        // A sheet over recorded bytes becomes its own copy before it changes.
-        dynamic_array<int32_t> names(m_Names, kMemShader);
-        dynamic_array<uint32_t> offsets(m_Offsets, kMemShader);
-        dynamic_array<uint8_t> flags(m_Flags, kMemShader);
-        dynamic_array<uint8_t> values(m_Values, kMemShader);
-        m_Names.swap(names);
-        m_Offsets.swap(offsets);
-        m_Flags.swap(flags);
-        m_Values.swap(values);
-        m_Viewing = false;
+        m_Flags[found] |= flags;
+        return found;
     }
-    const uint32_t index = m_KindBegin[kind + 1];
+    const int index = m_KindBegin[kind + 1];
     const int32_t name = nameID;
-    const uint32_t offset = static_cast<uint32_t>(m_Values.size());
-    const uint8_t flag = 0;
+    const int32_t offset = static_cast<int32_t>(m_Values.size());
     m_Names.insert(m_Names.begin() + index, name);
     m_Offsets.insert(m_Offsets.begin() + index, offset);
-    m_Flags.insert(m_Flags.begin() + index, flag);
+    m_Flags.insert(m_Flags.begin() + index, flags);
     m_Values.resize_initialized(m_Values.size() + valueBytes, 0);
     for (int k = kind + 1; k <= kKindCount; k++)
         m_KindBegin[k]++;
-    return static_cast<int>(index);
+    return index;
 }
 
-void ShaderPropertySheet::SetFloat(int nameID, float value)
+void ShaderPropertySheet::SetFloat(int nameID, float value, bool gamma)
 {
-    const int index = FindOrAdd(nameID, kKindFloat, sizeof(value));
-    std::memcpy(m_Values.data() + m_Offsets[index], &value, sizeof(value));
+    const int index = FindOrAdd(nameID, kKindFloat, sizeof(value), gamma ? kPropertyGamma : 0);
+    const float stored = SheetToActiveSpace(value, (m_Flags[index] & kPropertyGamma) != 0);
+    std::memcpy(ValueAt(index), &stored, sizeof(stored));
 }
 
-void ShaderPropertySheet::SetVector(int nameID, const Vector4f& value, bool isColor)
+void ShaderPropertySheet::SetVector(int nameID, const Vector4f& value, bool gamma)
 {
-    const int index = FindOrAdd(nameID, kKindVector, sizeof(value));
-    std::memcpy(m_Values.data() + m_Offsets[index], &value, sizeof(value));
-    m_Flags[index] = isColor ? kFlagColor : 0;
+    const int index = FindOrAdd(nameID, kKindVector, sizeof(value), gamma ? kPropertyGamma : 0);
+    const bool convert = (m_Flags[index] & kPropertyGamma) != 0;
+    const Vector4f stored(SheetToActiveSpace(value.x, convert), SheetToActiveSpace(value.y, convert),
+                          SheetToActiveSpace(value.z, convert), value.w);
+    std::memcpy(ValueAt(index), &stored, sizeof(stored));
+}
+
+void ShaderPropertySheet::SetVectorComponent(int nameID, int component, float value, const Vector4f& defaultValue,
+                                             bool gamma)
+{
+    if (component < 0 || component > 3)
+        return;
+    if (Find(nameID, kKindVector) < 0)
+        SetVector(nameID, defaultValue, gamma);
+    const int index = FindOrAdd(nameID, kKindVector, sizeof(Vector4f), gamma ? kPropertyGamma : 0);
+    const bool convert = component < 3 && (m_Flags[index] & kPropertyGamma) != 0;
+    const float stored = SheetToActiveSpace(value, convert);
+    std::memcpy(ValueAt(index) + component * sizeof(float), &stored, sizeof(stored));
 }
 
 void ShaderPropertySheet::SetMatrix(int nameID, const Matrix4x4f& value)
 {
-    const int index = FindOrAdd(nameID, kKindMatrix, sizeof(value.m_Data));
-    std::memcpy(m_Values.data() + m_Offsets[index], value.m_Data, sizeof(value.m_Data));
+    const int index = FindOrAdd(nameID, kKindMatrix, sizeof(value.m_Data), 0);
+    std::memcpy(ValueAt(index), value.m_Data, sizeof(value.m_Data));
+}
+
+void ShaderPropertySheet::SetBuffer(int nameID, int handle)
+{
+    const int index = FindOrAdd(nameID, kKindBuffer, sizeof(handle), 0);
+    std::memcpy(ValueAt(index), &handle, sizeof(handle));
+}
+
+void ShaderPropertySheet::SetTextureValue(int nameID, int texture, int dimension)
+{
+    int index = Find(nameID, kKindTexture);
+    if (index < 0)
+    {
+        index = FindOrAdd(nameID, kKindTexture, sizeof(ShaderTextureProperty), 0);
+        const ShaderTextureProperty empty = {0, 0, kSheetDeclaredDimAny, -1, -1, -1, -1};
+        std::memcpy(ValueAt(index), &empty, sizeof(empty));
+    }
+    ShaderTextureProperty value;
+    std::memcpy(&value, ValueAt(index), sizeof(value));
+    value.texture = texture;
+    value.dimension = dimension;
+    std::memcpy(ValueAt(index), &value, sizeof(value));
+}
+
+ShaderTextureProperty& ShaderPropertySheet::AddTextureWithDefault(int nameID, int declaredDimension, int defaultTexture)
+{
+    ShaderTextureProperty value = {0, 0, declaredDimension, defaultTexture, -1, -1, -1};
+    value.scaleOffsetOffset = AddCompanionVector(nameID, "_ST");
+    const Vector4f scaleOffset(1, 1, 0, 0);
+    std::memcpy(m_Values.data() + value.scaleOffsetOffset, &scaleOffset, sizeof(scaleOffset));
+    value.texelSizeOffset = AddCompanionVector(nameID, "_TexelSize");
+    const Vector4f texelSize(1, 1, 1, 1);
+    std::memcpy(m_Values.data() + value.texelSizeOffset, &texelSize, sizeof(texelSize));
+    const int index = FindOrAdd(nameID, kKindTexture, sizeof(ShaderTextureProperty), 0);
+    std::memcpy(ValueAt(index), &value, sizeof(value));
+    return *reinterpret_cast<ShaderTextureProperty*>(ValueAt(index));
+}
+
+ShaderTextureProperty& ShaderPropertySheet::GetOrAddTexture(int nameID)
+{
+    OwnArrays();
+    const int index = Find(nameID, kKindTexture);
+    if (index < 0)
+        return AddTextureWithDefault(nameID, kSheetDeclaredDimAny, -1);
+    return *reinterpret_cast<ShaderTextureProperty*>(ValueAt(index));
+}
+
+void ShaderPropertySheet::SetTextureScaleAndOffset(int nameID, const Vector4f& scaleAndOffset)
+{
+    Vector4f value = scaleAndOffset;
+    SnapSheetPair(value.x, value.y, 1.0f);
+    SnapSheetPair(value.z, value.w, 0.0f);
+    const int offset = AddCompanionVector(nameID, "_ST");
+    std::memcpy(m_Values.data() + offset, &value, sizeof(value));
+}
+
+int ShaderPropertySheet::AddCompanionVector(int nameID, const char* suffix)
+{
+    Tintforge::FastPropertyName property;
+    property.index = nameID;
+    const std::string companionName = std::string(property.GetName()) + suffix;
+    const int companion = GetFastPropertyNameID(companionName.c_str());
+    const int index = FindOrAdd(companion, kKindVector, sizeof(Vector4f), kPropertyTextureCompanion);
+    return m_Offsets[index];
 }
 
 bool ShaderPropertySheet::GetFloat(int nameID, float& value) const
@@ -114,7 +249,7 @@ bool ShaderPropertySheet::GetFloat(int nameID, float& value) const
     const int index = Find(nameID, kKindFloat);
     if (index < 0)
         return false;
-    std::memcpy(&value, m_Values.data() + m_Offsets[index], sizeof(value));
+    value = GetFloat(index);
     return true;
 }
 
@@ -123,80 +258,22 @@ bool ShaderPropertySheet::GetVector(int nameID, Vector4f& value) const
     const int index = Find(nameID, kKindVector);
     if (index < 0)
         return false;
-    std::memcpy(&value, m_Values.data() + m_Offsets[index], sizeof(value));
+    value = GetVector(index);
     return true;
 }
 
-uint32_t ShaderPropertySheet::GetHash() const
+float ShaderPropertySheet::GetFloat(int index) const
 {
-    if (m_Viewing)
-        return m_Hash;
-    const uint32_t names = MurmurHash2A(m_Names.data(), m_Names.size() * sizeof(int32_t), kHashSeed);
-    return MurmurHash2A(m_Values.data(), m_Values.size(), names);
+    float value;
+    std::memcpy(&value, ValueAt(index), sizeof(value));
+    return SheetToGammaSpace(value, (m_Flags[index] & kPropertyGamma) != 0);
 }
 
-uint32_t ShaderPropertySheet::GetMemoryUsage() const
+Vector4f ShaderPropertySheet::GetVector(int index) const
 {
-    return static_cast<uint32_t>(FlatSize(m_Names.size(), m_Values.size()));
-}
-
-void ShaderPropertySheet::WriteToBuffer(void* destination) const
-{
-    uint8_t* out = static_cast<uint8_t*>(destination);
-    const uint32_t count = static_cast<uint32_t>(m_Names.size());
-    std::memcpy(out, m_KindBegin, sizeof(m_KindBegin));
-    out += sizeof(m_KindBegin);
-    if (count != 0)
-    {
-        std::memcpy(out, m_Names.data(), count * sizeof(int32_t));
-        std::memcpy(out + count * sizeof(int32_t), m_Offsets.data(), count * sizeof(uint32_t));
-        std::memcpy(out + count * 2 * sizeof(int32_t), m_Flags.data(), count);
-        out += count * 2 * sizeof(int32_t) + RoundUp4(count);
-        std::memcpy(out, m_Values.data(), m_Values.size());
-        out += m_Values.size();
-    }
-    const uint32_t hash = GetHash();
-    std::memcpy(out, &hash, sizeof(hash));
-}
-
-bool ShaderPropertySheet::InitFromBuffer(const void* bytes, uint32_t size)
-{
-    Clear();
-    const uint8_t* in = static_cast<const uint8_t*>(bytes);
-    uint32_t ranges[kHeaderWords];
-    if (bytes == nullptr || size < FlatSize(0, 0))
-    {
-        ErrorString("ShaderPropertySheet: flat form shorter than its header");
-        return false;
-    }
-    std::memcpy(ranges, in, sizeof(ranges));
-    const uint32_t count = ranges[kKindCount];
-    bool valid = FlatSize(count, 0) <= size;
-    for (int k = 0; valid && k < kKindCount; k++)
-        valid = ranges[k] <= ranges[k + 1];
-    if (!valid)
-    {
-        ErrorString("ShaderPropertySheet: flat form with invalid property ranges");
-        return false;
-    }
-    const uint32_t valueBytes = size - static_cast<uint32_t>(FlatSize(count, 0));
-    int32_t* names = reinterpret_cast<int32_t*>(const_cast<uint8_t*>(in + 4 * kHeaderWords));
-    uint32_t* offsets = reinterpret_cast<uint32_t*>(names + count);
-    uint8_t* flags = reinterpret_cast<uint8_t*>(offsets + count);
-    uint8_t* values = flags + RoundUp4(count);
-    for (int k = 0; k < kKindCount; k++)
-        for (uint32_t i = ranges[k]; i < ranges[k + 1]; i++)
-            if (offsets[i] > valueBytes || valueBytes - offsets[i] < kValueBytes[k])
-            {
-                ErrorString("ShaderPropertySheet: flat form with a value outside its value bytes");
-                return false;
-            }
-    std::memcpy(m_KindBegin, ranges, sizeof(ranges));
-    m_Names.assign_external(names, names + count);
-    m_Offsets.assign_external(offsets, offsets + count);
-    m_Flags.assign_external(flags, flags + count);
-    m_Values.assign_external(values, values + valueBytes);
-    std::memcpy(&m_Hash, in + size - sizeof(m_Hash), sizeof(m_Hash));
-    m_Viewing = true;
-    return true;
+    Vector4f value;
+    std::memcpy(&value, ValueAt(index), sizeof(value));
+    const bool convert = (m_Flags[index] & kPropertyGamma) != 0;
+    return Vector4f(SheetToGammaSpace(value.x, convert), SheetToGammaSpace(value.y, convert),
+                    SheetToGammaSpace(value.z, convert), value.w);
 }

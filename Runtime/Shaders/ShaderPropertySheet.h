@@ -1,20 +1,33 @@
 #pragma once
 
-// A sheet of shader property values by name identifier: floats, vectors and matrices, kept
-// grouped by kind. Its flat form is what rendering command buffers record with a draw, and a
-// sheet can be rebuilt over a flat form in place without copying (the arrays then view it).
+// A sheet of shader property values by property-name id: floats, vectors, matrices, textures
+// and compute buffers, grouped by kind in the index arrays while every value lives in one byte
+// buffer. Its flat form is what rendering command buffers record with a draw, and a sheet can
+// be rebuilt over a flat form in place without copying (the arrays then view it).
 //
-// Flat form: six 32-bit range words (the first property index of each of the five kinds, then the
-// property count), the 32-bit name identifiers, the 32-bit value offsets, one flag byte per
-// property (padded to a multiple of 4 with bytes that are not written), the value bytes, and the
-// 32-bit hash of names and values.
+// Flat form (little-endian 32-bit words; n properties): six range words (the first property
+// index of each of the five kinds, then n), the n name ids, the n value offsets, one flag byte
+// per property padded with zero bytes to a multiple of 4, the value bytes, and the hash.
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class Matrix4x4f;
+
+// A texture value of a sheet: 28 bytes, seven 32-bit fields.
+struct ShaderTextureProperty
+{
+    int32_t texture;            // TextureID, 0 none
+    int32_t dimension;          // of the assigned texture
+    int32_t declaredDimension;  // what the shader property declares; 5 any
+    int32_t defaultTexture;     // property-name id of the default texture, -1 none
+    int32_t scaleOffsetOffset;  // byte offset of the "_ST" companion vector, -1 none
+    int32_t texelSizeOffset;    // of the "_TexelSize" companion, -1 none
+    int32_t hdrDecodeOffset;    // of the "_HDR" companion, -1 none
+};
 
 class ShaderPropertySheet
 {
@@ -24,34 +37,86 @@ public:
         kKindFloat = 0,
         kKindVector = 1,
         kKindMatrix = 2,
-        kKindTexture = 3,   // kinds 3 and 4 hold no property here yet; their ranges stay empty
+        kKindTexture = 3,
         kKindBuffer = 4,
         kKindCount = 5,
     };
     enum PropertyFlags
     {
-        kFlagColor = 1,     // a vector that holds a colour
+        kPropertyGamma = 1,             // stored converted to the active colour space
+        kPropertyTextureCompanion = 2,  // a vector made for a texture property
     };
 
-    ShaderPropertySheet();
+    explicit ShaderPropertySheet(MemLabelId label = kMemShader);
+    ShaderPropertySheet(MemLabelId label, const ShaderPropertySheet& other);
+    ShaderPropertySheet(const ShaderPropertySheet&) = delete;
+    ShaderPropertySheet& operator=(const ShaderPropertySheet&) = delete;
 
-    // Room for count more properties in the name, offset, flag and value arrays.
+    // Replaces the contents with a copy of other's.
+    void        CopyFrom(const ShaderPropertySheet& other);
+    // Empties the sheet; keepMemory keeps the arrays' storage.
+    void        Clear(bool keepMemory);
+    // Room for count more properties in the name, offset and flag arrays.
     void        Reserve(int count);
-    // Sets the float of nameID, adding it when absent.
-    void        SetFloat(int nameID, float value);
-    // Sets the vector of nameID, adding it when absent; isColor marks it as a colour.
-    void        SetVector(int nameID, const Vector4f& value, bool isColor);
-    // Sets the matrix of nameID, adding it when absent.
+
+    // Each setter adds the property when absent. A gamma value gains kPropertyGamma and is
+    // stored in linear space while the active colour space is linear (a vector's alpha never).
+    void        SetFloat(int nameID, float value, bool gamma = false);
+    void        SetVector(int nameID, const Vector4f& value, bool gamma);
+    // Writes one component; a new property starts from defaultValue.
+    void        SetVectorComponent(int nameID, int component, float value, const Vector4f& defaultValue, bool gamma);
     void        SetMatrix(int nameID, const Matrix4x4f& value);
+    void        SetBuffer(int nameID, int handle);
+    void        SetComputeBuffer(int nameID, int handle)  { SetBuffer(nameID, handle); }
+    // Stores texture and dimension in the texture value of nameID, made without companions
+    // ({0, 0, 5, -1, -1, -1, -1}) when absent.
+    void        SetTextureValue(int nameID, int texture, int dimension);
+    // Adds a texture property with its "_ST" (1, 1, 0, 0) and "_TexelSize" (1, 1, 1, 1)
+    // companions; declaredDimension and defaultTexture describe the shader's default.
+    ShaderTextureProperty& AddTextureWithDefault(int nameID, int declaredDimension, int defaultTexture);
+    // The texture value of nameID, added with no default when absent.
+    ShaderTextureProperty& GetOrAddTexture(int nameID);
+    ShaderTextureProperty& GetOrAddTextureValue(int nameID)  { return GetOrAddTexture(nameID); }
+    // Writes "_ST" = (scale, offset), snapping scale to exactly 1 and offset to exactly 0 when
+    // both of their components are within 1e-6.
+    void        SetTextureScaleAndOffset(int nameID, const Vector4f& scaleAndOffset);
+    // The offset of the companion vector of nameID's name with suffix, made (flag 2) when absent.
+    int         AddCompanionVector(int nameID, const char* suffix);
+
+    // Value byte offsets of nameID among one kind, or -1.
+    int         FindFloatOffset(int nameID) const   { return FindPropertyOffset(nameID, kKindFloat); }
+    int         FindVectorOffset(int nameID) const  { return FindPropertyOffset(nameID, kKindVector); }
+    int         FindMatrixOffset(int nameID) const  { return FindPropertyOffset(nameID, kKindMatrix); }
+    int         FindBufferOffset(int nameID) const  { return FindPropertyOffset(nameID, kKindBuffer); }
+    int         FindPropertyOffset(int nameID, PropertyKind kind) const;
+
     // The stored value of nameID; false when the sheet has no such property of that kind.
     bool        GetFloat(int nameID, float& value) const;
     bool        GetVector(int nameID, Vector4f& value) const;
-    int         GetPropertyCount() const        { return static_cast<int>(m_Names.size()); }
-    uint32_t    GetHash() const;                // of every name and value
+    // The value of the property at index, converted back to gamma space when it was stored
+    // converted.
+    float       GetFloat(int index) const;
+    Vector4f    GetVector(int index) const;
+    float       GetFloatValue(int index) const      { return GetFloat(index); }
+    Vector4f    GetVectorValue(int index) const     { return GetVector(index); }
+
+    int         GetPropertyCount() const            { return static_cast<int>(m_Names.size()); }
+    int         GetKindBegin(PropertyKind kind) const { return m_KindBegin[kind]; }
+    int         GetKindEnd(PropertyKind kind) const { return m_KindBegin[kind + 1]; }
+    int         GetName(int index) const            { return m_Names[index]; }
+    int         GetOffset(int index) const          { return m_Offsets[index]; }
+    uint8_t     GetFlags(int index) const           { return m_Flags[index]; }
+    const uint8_t* GetValueData() const             { return m_Values.data(); }
+    uint32_t    GetValueSize() const                { return static_cast<uint32_t>(m_Values.size()); }
+
+    // Hashes names, offsets, flags and values (MurmurHash2A, seed 0x9747B28C); 0 when empty.
+    uint32_t    ComputeHash();
+    // The hash of the current contents (the recorded one while viewing a flat form).
+    uint32_t    GetHash() const;
 
     // Bytes of the flat form.
     uint32_t    GetMemoryUsage() const;
-    // Writes the flat form into destination (at least GetMemoryUsage bytes).
+    // Writes the flat form, with the hash of the contents, into destination (GetMemoryUsage bytes).
     void        WriteToBuffer(void* destination) const;
     // Views the flat form at bytes (size bytes, 4-aligned, kept alive by the caller); frees what
     // the sheet owned. False (logged, the sheet left empty) when the bytes are not a flat form.
@@ -59,15 +124,20 @@ public:
 
 private:
     int         Find(int nameID, PropertyKind kind) const;
-    // The index of nameID among the properties of kind, added with valueBytes when absent.
-    int         FindOrAdd(int nameID, PropertyKind kind, uint32_t valueBytes);
-    void        Clear();
+    // The index of nameID among the properties of kind, added with valueBytes of zeros and flags
+    // when absent.
+    int         FindOrAdd(int nameID, PropertyKind kind, uint32_t valueBytes, uint8_t flags);
+    // A sheet over recorded bytes becomes its own copy before it changes.
+    void        OwnArrays();
+    uint8_t*    ValueAt(int index)                  { return m_Values.data() + m_Offsets[index]; }
+    const uint8_t* ValueAt(int index) const         { return m_Values.data() + m_Offsets[index]; }
 
-    uint32_t                    m_KindBegin[kKindCount + 1];    // first index of each kind; last: the count
+    MemLabelId                  m_Label;
+    int32_t                     m_KindBegin[kKindCount + 1];    // first index of each kind; last: the count
     dynamic_array<int32_t>      m_Names;
-    dynamic_array<uint32_t>     m_Offsets;
+    dynamic_array<int32_t>      m_Offsets;
     dynamic_array<uint8_t>      m_Flags;
-    dynamic_array<uint8_t>  m_Values;
-    uint32_t                    m_Hash;                         // from the flat form while it views one
+    dynamic_array<uint8_t>      m_Values;
+    uint32_t                    m_Hash;
     bool                        m_Viewing;
 };

@@ -1,7 +1,9 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
@@ -65,5 +67,190 @@ TEST_F(ShaderPropertySheetTest, BadFlatFormsAreRefused)
     EXPECT_FALSE(view.InitFromBuffer(offset.data(), sheet.GetMemoryUsage()));
     EXPECT_EQ(view.GetPropertyCount(), 0);
     EXPECT_EQ(s_Console.size(), 3u);
+}
+
+TEST_F(ShaderPropertySheetTest, PropertiesOfOneKindStayTogetherWhileValuesAppend)
+{
+    ShaderPropertySheet sheet;
+    sheet.SetFloat(100, 1.0f);                       // _A
+    sheet.SetVector(101, Vector4f(1, 2, 3, 4), false);  // _B
+    sheet.SetFloat(102, 2.0f);                       // _C
+    EXPECT_EQ(sheet.GetKindBegin(ShaderPropertySheet::kKindFloat), 0);
+    EXPECT_EQ(sheet.GetKindEnd(ShaderPropertySheet::kKindFloat), 2);
+    EXPECT_EQ(sheet.GetName(0), 100);
+    EXPECT_EQ(sheet.GetName(1), 102);
+    EXPECT_EQ(sheet.GetOffset(0), 0);
+    EXPECT_EQ(sheet.GetOffset(1), 20);
+    EXPECT_EQ(sheet.GetKindBegin(ShaderPropertySheet::kKindVector), 2);
+    EXPECT_EQ(sheet.GetKindEnd(ShaderPropertySheet::kKindVector), 3);
+    EXPECT_EQ(sheet.GetOffset(2), 4);
+    EXPECT_EQ(sheet.FindVectorOffset(101), 4);
+    EXPECT_EQ(sheet.FindFloatOffset(101), -1);
+    EXPECT_EQ(sheet.FindMatrixOffset(100), -1);
+}
+
+TEST_F(ShaderPropertySheetTest, HashesMatchIndependentlyComputedValues)
+{
+    ShaderPropertySheet empty;
+    EXPECT_EQ(empty.ComputeHash(), 0u);
+
+    // Reference values: MurmurHash2A chained over names, offsets, flags and values.
+    ShaderPropertySheet two;
+    two.SetFloat(5, 1.5f);
+    two.SetVector(6, Vector4f(1, 2, 3, 4), true);
+    EXPECT_EQ(two.ComputeHash(), 0x943C796Fu);
+
+    ShaderPropertySheet mixed;
+    mixed.SetFloat(10, 0.25f);
+    mixed.SetMatrix(11, Matrix4x4f::identity);
+    mixed.SetFloat(12, -2.0f);
+    mixed.SetBuffer(13, 7);
+    EXPECT_EQ(mixed.ComputeHash(), 0x155E4FDCu);
+
+    // The same properties in another order lay out differently.
+    ShaderPropertySheet reordered;
+    reordered.SetFloat(12, -2.0f);
+    reordered.SetBuffer(13, 7);
+    reordered.SetMatrix(11, Matrix4x4f::identity);
+    reordered.SetFloat(10, 0.25f);
+    EXPECT_NE(reordered.ComputeHash(), mixed.GetHash());
+
+    ShaderPropertySheet copy(kMemShader, mixed);
+    EXPECT_EQ(copy.GetHash(), 0x155E4FDCu);
+    copy.Clear(true);
+    EXPECT_EQ(copy.GetHash(), 0u);
+    copy.CopyFrom(two);
+    EXPECT_EQ(copy.GetHash(), 0x943C796Fu);
+}
+
+TEST_F(ShaderPropertySheetTest, FlatFormPadsFlagsWithZerosAndKeepsEveryKind)
+{
+    struct Case
+    {
+        int floats;     // properties 1..floats, then one texture and one buffer
+        int padding;
+    };
+    const Case cases[] = {{0, 2}, {1, 1}, {2, 0}, {3, 3}};
+    for (const Case& test : cases)
+    {
+        ShaderPropertySheet sheet;
+        for (int i = 0; i < test.floats; i++)
+            sheet.SetFloat(1 + i, 0.5f * i, true);
+        sheet.SetTextureValue(50, 9, 2);
+        sheet.SetBuffer(60, 33);
+        const int count = test.floats + 2;
+        std::vector<uint8_t> flat(sheet.GetMemoryUsage(), 0xAB);
+        EXPECT_EQ(flat.size(), 24u + 8 * count + count + test.padding + 4 * test.floats + 28 + 4 + 4);
+        sheet.WriteToBuffer(flat.data());
+        const size_t flagsAt = 24 + 8 * count;
+        for (int i = 0; i < test.padding; i++)
+            EXPECT_EQ(flat[flagsAt + count + i], 0) << test.floats;
+
+        ShaderPropertySheet view;
+        ASSERT_TRUE(view.InitFromBuffer(flat.data(), static_cast<uint32_t>(flat.size())));
+        EXPECT_EQ(view.GetHash(), sheet.GetHash());
+        EXPECT_EQ(view.FindPropertyOffset(50, ShaderPropertySheet::kKindTexture), 4 * test.floats);
+        int32_t buffer = 0;
+        std::memcpy(&buffer, view.GetValueData() + view.FindBufferOffset(60), 4);
+        EXPECT_EQ(buffer, 33);
+        int32_t texture[7];
+        std::memcpy(texture, view.GetValueData() + view.FindPropertyOffset(50, ShaderPropertySheet::kKindTexture), 28);
+        const int32_t expected[7] = {9, 2, 5, -1, -1, -1, -1};
+        for (int i = 0; i < 7; i++)
+            EXPECT_EQ(texture[i], expected[i]);
+    }
+}
+
+class ShaderPropertySheetLinearTest : public ShaderPropertySheetTest
+{
+protected:
+    static bool RunningNativeTests() { return true; }
+    static bool NoSettings(int&) { return false; }
+
+    void SetUp() override
+    {
+        static const ActiveColorSpaceQueries queries = {RunningNativeTests, NoSettings};
+        SetActiveColorSpaceQueries(&queries);
+        SetCachedActiveColorSpace(1);
+    }
+    void TearDown() override
+    {
+        SetActiveColorSpaceQueries(nullptr);
+        SetCachedActiveColorSpace(-1);
+    }
+};
+
+TEST_F(ShaderPropertySheetLinearTest, GammaValuesAreStoredLinearAndReadBackInGamma)
+{
+    ASSERT_EQ(GetActiveColorSpace(), 1);
+    ShaderPropertySheet sheet;
+    sheet.SetVector(20, Vector4f(0.5f, 0.5f, 0.5f, 0.5f), true);
+    sheet.SetFloat(21, 0.5f, true);
+    sheet.SetFloat(22, 0.5f, false);
+    Vector4f stored;
+    std::memcpy(&stored, sheet.GetValueData() + sheet.FindVectorOffset(20), sizeof(stored));
+    // ((0.5 + 0.055) / 1.055) ^ 2.4
+    EXPECT_NEAR(stored.x, 0.21404f, 1e-4f);
+    EXPECT_NEAR(stored.z, 0.21404f, 1e-4f);
+    EXPECT_EQ(stored.w, 0.5f);
+    float storedFloat = 0;
+    std::memcpy(&storedFloat, sheet.GetValueData() + sheet.FindFloatOffset(21), 4);
+    EXPECT_NEAR(storedFloat, 0.21404f, 1e-4f);
+    std::memcpy(&storedFloat, sheet.GetValueData() + sheet.FindFloatOffset(22), 4);
+    EXPECT_EQ(storedFloat, 0.5f);
+
+    Vector4f back;
+    ASSERT_TRUE(sheet.GetVector(20, back));
+    EXPECT_NEAR(back.x, 0.5f, 1e-5f);
+    EXPECT_EQ(back.w, 0.5f);
+    float value = 0;
+    ASSERT_TRUE(sheet.GetFloat(21, value));
+    EXPECT_NEAR(value, 0.5f, 1e-5f);
+
+    // One component of a gamma vector is converted, its alpha never.
+    sheet.SetVectorComponent(20, 1, 1.0f, Vector4f(0, 0, 0, 0), false);
+    sheet.SetVectorComponent(20, 3, 0.25f, Vector4f(0, 0, 0, 0), false);
+    ASSERT_TRUE(sheet.GetVector(20, back));
+    EXPECT_NEAR(back.y, 1.0f, 1e-5f);
+    EXPECT_EQ(back.w, 0.25f);
+    sheet.SetVectorComponent(23, 2, 0.75f, Vector4f(0.5f, 0.5f, 0.5f, 1), true);
+    ASSERT_TRUE(sheet.GetVector(23, back));
+    EXPECT_NEAR(back.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(back.z, 0.75f, 1e-5f);
+}
+
+TEST_F(ShaderPropertySheetTest, TexturesGetCompanionsAndSnappedPlacement)
+{
+    InitializeFastPropertyNames();
+    const int mainTex = GetFastPropertyNameID("_SheetMainTex");
+    const int bump = GetFastPropertyNameID("bump");
+    ShaderPropertySheet sheet;
+    const ShaderTextureProperty& texture = sheet.AddTextureWithDefault(mainTex, 2, bump);
+    EXPECT_EQ(texture.texture, 0);
+    EXPECT_EQ(texture.declaredDimension, 2);
+    EXPECT_EQ(texture.defaultTexture, bump);
+    const int st = GetFastPropertyNameID("_SheetMainTex_ST");
+    const int texelSize = GetFastPropertyNameID("_SheetMainTex_TexelSize");
+    EXPECT_EQ(texture.scaleOffsetOffset, sheet.FindVectorOffset(st));
+    EXPECT_EQ(texture.texelSizeOffset, sheet.FindVectorOffset(texelSize));
+    Vector4f value;
+    ASSERT_TRUE(sheet.GetVector(st, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 0, 0));
+    ASSERT_TRUE(sheet.GetVector(texelSize, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(sheet.GetFlags(sheet.GetKindBegin(ShaderPropertySheet::kKindVector)), 2);
+
+    sheet.SetTextureScaleAndOffset(mainTex, Vector4f(1.0000005f, 1, 0, 0.0000004f));
+    ASSERT_TRUE(sheet.GetVector(st, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 0, 0));
+    sheet.SetTextureScaleAndOffset(mainTex, Vector4f(2, 1, 0, 0.0000004f));
+    ASSERT_TRUE(sheet.GetVector(st, value));
+    EXPECT_EQ(value, Vector4f(2, 1, 0, 0));
+    EXPECT_EQ(sheet.GetPropertyCount(), 3);
+
+    EXPECT_EQ(&sheet.GetOrAddTextureValue(mainTex), &sheet.GetOrAddTexture(mainTex));
+    sheet.SetTextureValue(mainTex, 12, 2);
+    EXPECT_EQ(sheet.GetOrAddTexture(mainTex).texture, 12);
+    EXPECT_EQ(sheet.GetOrAddTexture(mainTex).defaultTexture, bump);
 }
 }

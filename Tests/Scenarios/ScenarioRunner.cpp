@@ -7,6 +7,7 @@
 //   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
 //   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
+//   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
 //   anything else     a log line exactly so
 // The lines must appear in the given order; other lines may come between. On failure the first
@@ -49,6 +50,7 @@ struct Expectations
     std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
     unsigned timeLimit = 0;                                   // 0: the runner's own
     std::vector<ExpectedLine> lines;
+    std::vector<ExpectedLine> absentLines;
 };
 
 std::vector<std::string> ReadLines(const std::string& path, bool* found = nullptr)
@@ -103,6 +105,8 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
         else if (line.rfind("exit ", 0) == 0)
             expected.exitCode = std::atoi(line.c_str() + 5);
+        else if (line.rfind("absent:", 0) == 0)
+            expected.absentLines.push_back({line.substr(7), false, int(i) + 1});
         else if (line.rfind("re:", 0) == 0)
             expected.lines.push_back({line.substr(3), true, int(i) + 1});
         else
@@ -204,6 +208,23 @@ bool MatchLines(const Expectations& expected, const std::vector<std::string>& lo
     }
     return true;
 }
+
+// Whether no line holds any of the absent texts; prints the first one found.
+bool MatchAbsentLines(const Expectations& expected, const std::vector<std::string>& log, const std::string& expectedPath, const char* what)
+{
+    for (const ExpectedLine& line : expected.absentLines)
+    {
+        for (size_t i = 0; i < log.size(); ++i)
+        {
+            if (log[i].find(line.text) == std::string::npos)
+                continue;
+            std::cerr << expectedPath << ":" << line.lineNumber << ": \"" << line.text << "\" should be absent but is in " << what << "\n";
+            PrintAround(log, i, what);
+            return false;
+        }
+    }
+    return true;
+}
 }
 
 int main(int argc, char** argv)
@@ -264,7 +285,9 @@ int main(int argc, char** argv)
                              expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),
                              std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
     const std::vector<std::string> log = ReadLines(logPath);
-    if (!MatchLines(expected, log, scenario + "/expected.txt", "the player's log"))
+    if (!MatchLines(expected, log, scenario + "/expected.txt", "the player's log") ||
+        !MatchAbsentLines(expected, log, scenario + "/expected.txt", "the player's log") ||
+        !MatchAbsentLines(expected, ReadLines(work + "/player.txt"), scenario + "/expected.txt", "the player's own output"))
         return 1;
     if (exitCode != expected.exitCode)
     {

@@ -3,21 +3,88 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
 {
-// A map node here holds three pointers, a colour word and the pair: 64 bytes covers both maps on
-// 64-bit machines (48 was enough for 32-bit pointers).
+// A sparse-map node holds three pointers, a colour word and the pair: 64 bytes covers it on
+// 64-bit machines.
 const int kPoolBlockSize = 64;
 const int kPoolBubbleSize = 0x4000;
+// A file's table grows to cover an identifier below this many entries, or below four times the
+// identifiers the file maps, so a file of a few far-apart identifiers stays in its sparse map.
+const int64_t kRemapTableFloor = 4096;
+// File indices below this are found by index; any other file through an ordered map.
+const int kRemapListedFileLimit = 1 << 16;
+const int kRemapEmptyKey = -1;
+const int kRemapDeletedKey = -2;
 }
 
 Remapper::Remapper()
     : m_Pool(false, "Remapper pool", kPoolBlockSize, kPoolBubbleSize, kMemPoolAlloc),
-      m_ToInstanceID(std::less<SerializedObjectIdentifier>(), RemapperNodeAllocator<ForwardPair>(&m_Pool)),
-      m_ToIdentifier(std::less<int>(), RemapperNodeAllocator<ReversePair>(&m_Pool))
+      m_ToIdentifier(kMemSerialization)
 {
+    m_ToIdentifier.set_empty_key(kRemapEmptyKey);
+    m_ToIdentifier.set_deleted_key(kRemapDeletedKey);
+}
+
+Remapper::~Remapper()
+{
+    for (FileMap* file : m_Files)
+        TOLVA_DELETE(file, kMemSerialization);
+    for (const std::pair<const int, FileMap*>& file : m_OtherFiles)
+        TOLVA_DELETE(file.second, kMemSerialization);
+}
+
+Remapper::FileMap* Remapper::FindFileMap(int fileIndex) const
+{
+    if (fileIndex >= 0 && fileIndex < kRemapListedFileLimit)
+        return size_t(fileIndex) < m_Files.size() ? m_Files[size_t(fileIndex)] : nullptr;
+    std::map<int, FileMap*>::const_iterator found = m_OtherFiles.find(fileIndex);
+    return found != m_OtherFiles.end() ? found->second : nullptr;
+}
+
+Remapper::FileMap& Remapper::GetFileMap(int fileIndex)
+{
+    FileMap** slot;
+    if (fileIndex >= 0 && fileIndex < kRemapListedFileLimit)
+    {
+        if (size_t(fileIndex) >= m_Files.size())
+            m_Files.resize(size_t(fileIndex) + 1, nullptr);
+        slot = &m_Files[size_t(fileIndex)];
+    }
+    else
+        slot = &m_OtherFiles[fileIndex];
+    if (*slot == nullptr)
+        *slot = TOLVA_NEW(FileMap, kMemSerialization)(&m_Pool);
+    return **slot;
+}
+
+int* Remapper::FindSlot(FileMap& file, int64_t localIdentifier) const
+{
+    if (localIdentifier < 0 || uint64_t(localIdentifier) >= file.m_Table.size())
+        return nullptr;
+    return &file.m_Table[size_t(localIdentifier)];
+}
+
+bool Remapper::GrowTableFor(FileMap& file, int64_t localIdentifier)
+{
+    const int64_t mapped = int64_t(file.m_TableCount + file.m_Sparse.size()) + 1;
+    if (localIdentifier < 0 || (localIdentifier >= kRemapTableFloor && localIdentifier / 4 >= mapped))
+        return false;
+    const size_t oldSize = file.m_Table.size();
+    const size_t newSize = std::max(size_t(localIdentifier) + 1, oldSize * 2);
+    file.m_Table.resize_initialized(newSize, 0);
+    // Identifiers the old table was too small for move in.
+    SparseMap::iterator moving = file.m_Sparse.lower_bound(int64_t(oldSize));
+    while (moving != file.m_Sparse.end() && uint64_t(moving->first) < newSize)
+    {
+        file.m_Table[size_t(moving->first)] = moving->second;
+        ++file.m_TableCount;
+        moving = file.m_Sparse.erase(moving);
+    }
+    return true;
 }
 
 int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
@@ -34,17 +101,37 @@ int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier
         if (identifier.localIdentifierInFile <= largest)
             return int(int64_t(m_PreallocatedFirst) + 2 * identifier.localIdentifierInFile);
     }
-    ForwardMap::iterator found = m_ToInstanceID.lower_bound(identifier);
-    if (found != m_ToInstanceID.end() && found->first == identifier)
-        return found->second;
+    FileMap& file = GetFileMap(identifier.serializedFileIndex);
+    const int64_t local = identifier.localIdentifierInFile;
+    int* slot = FindSlot(file, local);
+    SparseMap::iterator sparse = file.m_Sparse.end();
+    if (slot != nullptr)
+    {
+        if (*slot != 0)
+            return *slot;
+    }
+    else
+    {
+        sparse = file.m_Sparse.lower_bound(local);
+        if (sparse != file.m_Sparse.end() && sparse->first == local)
+            return sparse->second;
+    }
     if (m_HighestInstanceID > INT_MAX - 2)
     {
         ErrorString("No persistent instance IDs are left; the object cannot be referenced");
         return 0;
     }
     m_HighestInstanceID += 2;
-    m_ToInstanceID.emplace_hint(found, identifier, m_HighestInstanceID);
-    m_ToIdentifier.emplace(m_HighestInstanceID, identifier);
+    if (slot == nullptr && GrowTableFor(file, local))
+        slot = FindSlot(file, local);
+    if (slot != nullptr)
+    {
+        *slot = m_HighestInstanceID;
+        ++file.m_TableCount;
+    }
+    else
+        file.m_Sparse.emplace_hint(sparse, local, m_HighestInstanceID);
+    m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, identifier));
     return m_HighestInstanceID;
 }
 
@@ -55,7 +142,8 @@ bool Remapper::InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier
         identifier = SerializedObjectIdentifier(m_PreallocatedFileIndex, int64_t((instanceID - m_PreallocatedFirst) / 2));
         return true;
     }
-    ReverseMap::const_iterator found = m_ToIdentifier.find(instanceID);
+    DenseHashMap<int, SerializedObjectIdentifier>::iterator found =
+        instanceID > 0 ? m_ToIdentifier.find(instanceID) : m_ToIdentifier.end();
     if (found == m_ToIdentifier.end())
     {
         identifier = SerializedObjectIdentifier();
@@ -65,36 +153,81 @@ bool Remapper::InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier
     return true;
 }
 
+void Remapper::Unmap(const SerializedObjectIdentifier& identifier)
+{
+    FileMap* file = FindFileMap(identifier.serializedFileIndex);
+    if (file == nullptr)
+        return;
+    if (int* slot = FindSlot(*file, identifier.localIdentifierInFile))
+    {
+        if (*slot != 0)
+        {
+            *slot = 0;
+            --file->m_TableCount;
+        }
+    }
+    else
+        file->m_Sparse.erase(identifier.localIdentifierInFile);
+}
+
 void Remapper::RemoveInstanceID(int instanceID)
 {
-    ReverseMap::iterator found = m_ToIdentifier.find(instanceID);
+    if (instanceID <= 0)
+        return;
+    DenseHashMap<int, SerializedObjectIdentifier>::iterator found = m_ToIdentifier.find(instanceID);
     if (found == m_ToIdentifier.end())
         return;
-    m_ToInstanceID.erase(found->second);
+    const SerializedObjectIdentifier identifier = found->second;
     m_ToIdentifier.erase(found);
+    Unmap(identifier);
+}
+
+// Calls visit(instanceID) for every mapped identifier of the file, in identifier order: the
+// negative ones of the sparse map, the table, then the sparse ones past the table.
+template<class Visit>
+void Remapper::VisitInOrder(const FileMap& file, Visit visit)
+{
+    SparseMap::const_iterator sparse = file.m_Sparse.begin();
+    for (; sparse != file.m_Sparse.end() && sparse->first < 0; ++sparse)
+        visit(sparse->second);
+    for (int instanceID : file.m_Table)
+        if (instanceID != 0)
+            visit(instanceID);
+    for (; sparse != file.m_Sparse.end(); ++sparse)
+        visit(sparse->second);
 }
 
 void Remapper::RemoveFile(int fileIndex, dynamic_array<int>& removedInstanceIDs)
 {
-    const ForwardMap::iterator begin = m_ToInstanceID.lower_bound(SerializedObjectIdentifier(fileIndex, INT64_MIN));
-    const ForwardMap::iterator end = m_ToInstanceID.upper_bound(SerializedObjectIdentifier(fileIndex, INT64_MAX));
-    for (ForwardMap::iterator i = begin; i != end; ++i)
-    {
-        if (i->first.serializedFileIndex != fileIndex)
-            ErrorString("i->first.serializedFileIndex != serializedFileIndex");
-        m_ToIdentifier.erase(i->second);
-        removedInstanceIDs.push_back(i->second);
-    }
-    m_ToInstanceID.erase(begin, end);
+    FileMap* file = FindFileMap(fileIndex);
+    if (file == nullptr)
+        return;
+    VisitInOrder(*file, [&](int instanceID) {
+        m_ToIdentifier.erase(instanceID);
+        removedInstanceIDs.push_back(instanceID);
+    });
+    if (fileIndex >= 0 && fileIndex < kRemapListedFileLimit)
+        m_Files[size_t(fileIndex)] = nullptr;
+    else
+        m_OtherFiles.erase(fileIndex);
+    TOLVA_DELETE(file, kMemSerialization);
 }
 
 void Remapper::CollectLoadedInstanceIDs(int fileIndex, std::set<int>& instanceIDs) const
 {
-    const ForwardMap::const_iterator begin = m_ToInstanceID.lower_bound(SerializedObjectIdentifier(fileIndex, INT64_MIN));
-    const ForwardMap::const_iterator end = m_ToInstanceID.upper_bound(SerializedObjectIdentifier(fileIndex, INT64_MAX));
-    for (ForwardMap::const_iterator i = begin; i != end; ++i)
-        if (Object::IDToPointer(i->second) != nullptr)
-            instanceIDs.insert(i->second);
+    const FileMap* file = FindFileMap(fileIndex);
+    if (file == nullptr)
+        return;
+    VisitInOrder(*file, [&](int instanceID) {
+        if (Object::IDToPointer(instanceID) != nullptr)
+            instanceIDs.insert(instanceID);
+    });
+}
+
+size_t Remapper::GetTableSizeOfFile(int fileIndex) const
+{
+    const FileMap* file = FindFileMap(fileIndex);
+    return file != nullptr ? file->m_Table.size() : 0;
 }
 
 bool Remapper::CanPreallocate(int64_t largestLocalIdentifier) const

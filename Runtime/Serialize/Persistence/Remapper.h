@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Containers/DenseHashMap.h"
 #include "Runtime/Serialize/Persistence/SerializedObjectIdentifier.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <vector>
 
 // Node allocator of the remapper's maps: single nodes come from the remapper's pool, anything
 // larger from the general heap.
@@ -47,21 +49,26 @@ private:
 // counter that hands out new persistent IDs (positive, even, counting up by 2). A whole file may
 // instead take a preallocated contiguous range: instance ID = first + 2 x local identifier, with
 // no map entries. Guarded by the persistent manager's main lock.
+//
+// Each file keeps its mapped local identifiers in a table indexed by the identifier, grown while
+// the identifiers stay dense; negative identifiers and those far past the table go to the file's
+// ordered map. The way back is one hash table from instance ID to identifier.
 class Remapper
 {
 public:
     Remapper();
+    ~Remapper();
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
     // 0 for file -1; the range's ID for a local identifier of the preallocated file from 0 to the
-    // largest the range was reserved for; else the mapped ID, a new one entered in both maps when it
+    // largest the range was reserved for; else the mapped ID, a new one entered both ways when it
     // has none (0, logged, when the counter is used up).
     int  GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     // true and the identifier (the range first), or false and {-1, 0}.
     bool InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;
-    void RemoveInstanceID(int instanceID);                                  // both maps; unmapped: nothing
-    // Every mapped object of the file, in identifier order: out of both maps, IDs appended.
+    void RemoveInstanceID(int instanceID);                                  // both ways; unmapped: nothing
+    // Every mapped object of the file, in identifier order: unmapped both ways, IDs appended.
     void RemoveFile(int fileIndex, dynamic_array<int>& removedInstanceIDs);
     // Inserts the mapped IDs of the file whose objects the instance-ID map holds (no lock).
     void CollectLoadedInstanceIDs(int fileIndex, std::set<int>& instanceIDs) const;
@@ -78,17 +85,36 @@ public:
 
     int  GetHighestInstanceID() const       { return m_HighestInstanceID; }
     void RaiseHighestInstanceID(int atLeast) { if (m_HighestInstanceID < atLeast) m_HighestInstanceID = atLeast; }
-    size_t GetMappedCount() const           { return m_ToInstanceID.size(); }
+    size_t GetMappedCount() const           { return m_ToIdentifier.size(); }
+    // Entries of the file's identifier-indexed table (0 for a file with none): how far it grew.
+    size_t GetTableSizeOfFile(int fileIndex) const;
 
 private:
-    typedef std::pair<const SerializedObjectIdentifier, int> ForwardPair;
-    typedef std::pair<const int, SerializedObjectIdentifier> ReversePair;
-    typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>, RemapperNodeAllocator<ForwardPair>> ForwardMap;
-    typedef std::map<int, SerializedObjectIdentifier, std::less<int>, RemapperNodeAllocator<ReversePair>> ReverseMap;
+    typedef std::pair<const int64_t, int> SparsePair;
+    typedef std::map<int64_t, int, std::less<int64_t>, RemapperNodeAllocator<SparsePair>> SparseMap;
+
+    // One file's mapped identifiers: m_Table[local identifier] is its instance ID (0: none) for
+    // identifiers below the table's size; every other identifier is in m_Sparse.
+    struct FileMap
+    {
+        explicit FileMap(MemoryPool* pool) : m_Sparse(std::less<int64_t>(), RemapperNodeAllocator<SparsePair>(pool)) {}
+        dynamic_array<int> m_Table { kMemSerialization };
+        size_t m_TableCount = 0;
+        SparseMap m_Sparse;
+    };
+
+    FileMap*       FindFileMap(int fileIndex) const;
+    FileMap&       GetFileMap(int fileIndex);                               // made when missing
+    int*           FindSlot(FileMap& file, int64_t localIdentifier) const;  // nullptr: past the table
+    bool           GrowTableFor(FileMap& file, int64_t localIdentifier);    // false: stays sparse
+    void           Unmap(const SerializedObjectIdentifier& identifier);
+    template<class Visit>
+    static void    VisitInOrder(const FileMap& file, Visit visit);
 
     MemoryPool  m_Pool;
-    ForwardMap  m_ToInstanceID;
-    ReverseMap  m_ToIdentifier;
+    std::vector<FileMap*> m_Files;              // by file index, for the first 65,536 indices
+    std::map<int, FileMap*> m_OtherFiles;       // indices below -1 or past the first 65,536
+    DenseHashMap<int, SerializedObjectIdentifier> m_ToIdentifier;
     int m_HighestInstanceID = 0;
     int m_PreallocatedFirst = 0;
     int m_PreallocatedLast = 0;

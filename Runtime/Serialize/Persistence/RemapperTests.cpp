@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -122,5 +125,112 @@ TEST(Remapper, RemoveFileReturnsItsIDsInIdentifierOrder)
     EXPECT_TRUE(remapper.InstanceIDToIdentifier(other, identifier));
     EXPECT_TRUE(remapper.InstanceIDToIdentifier(next, identifier));
     EXPECT_EQ(2u, remapper.GetMappedCount());
+}
+}
+
+namespace
+{
+// Where a file's identifiers land: dense identifiers grow the table, identifiers far past what the
+// file maps and negative ones stay out of it; either way each maps both ways and comes back in
+// identifier order when the file is removed.
+TEST(Remapper, TableGrowsForDenseIdentifiersOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> identifiers;   // mapped in this order, each a new ID
+        size_t tableSize;                   // the table's size afterwards
+    };
+    const Case kCases[] = {
+        {"one at zero", {0}, 1},
+        {"counting up doubles", {0, 1, 2, 3, 4}, 8},
+        {"counting down takes one step", {9, 8, 7, 1}, 10},
+        {"negative only", {-1, -7, INT64_MIN}, 0},
+        {"below the floor jumps there", {4095}, 4096},
+        {"past the floor with few mapped", {4096}, 0},
+        {"far past stays sparse", {1, INT64_MAX, int64_t(1) << 40}, 2},
+        {"moved in when the table doubles past it", {5000, 4000, 4001}, 8002},
+        {"mixed signs", {3, -3, 2, -2}, 4},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Remapper remapper;
+        std::vector<std::pair<int64_t, int>> expected;
+        int nextID = 2;
+        for (int64_t local : c.identifiers)
+        {
+            EXPECT_EQ(nextID, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(7, local)));
+            expected.emplace_back(local, nextID);
+            nextID += 2;
+        }
+        EXPECT_EQ(c.tableSize, remapper.GetTableSizeOfFile(7));
+        EXPECT_EQ(c.identifiers.size(), remapper.GetMappedCount());
+        for (const std::pair<int64_t, int>& entry : expected)
+        {
+            EXPECT_EQ(entry.second, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(7, entry.first)));
+            SerializedObjectIdentifier identifier;
+            ASSERT_TRUE(remapper.InstanceIDToIdentifier(entry.second, identifier));
+            EXPECT_EQ(SerializedObjectIdentifier(7, entry.first), identifier);
+        }
+        std::sort(expected.begin(), expected.end());
+        dynamic_array<int> removed;
+        remapper.RemoveFile(7, removed);
+        ASSERT_EQ(expected.size(), removed.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(expected[i].second, removed[i]);
+        EXPECT_EQ(0u, remapper.GetMappedCount());
+        EXPECT_EQ(0u, remapper.GetTableSizeOfFile(7));
+    }
+}
+
+TEST(Remapper, UnmappedSlotsOfTheTableHandOutNewIDs)
+{
+    Remapper remapper;
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, 3)));
+    EXPECT_EQ(4, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, 1)));
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, 3)));
+    remapper.RemoveInstanceID(2);
+    remapper.RemoveInstanceID(2);
+    remapper.RemoveInstanceID(-2);
+    remapper.RemoveInstanceID(0);
+    EXPECT_EQ(2u, remapper.GetMappedCount());
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(2, identifier));
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(-1, identifier));
+    EXPECT_FALSE(remapper.InstanceIDToIdentifier(-2, identifier));
+    EXPECT_EQ(SerializedObjectIdentifier(-1, 0), identifier);
+    EXPECT_EQ(8, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, 3)));
+    EXPECT_EQ(4, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(0, 1)));
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1, 3)));
+    dynamic_array<int> removed;
+    remapper.RemoveFile(9, removed);
+    remapper.RemoveFile(-4, removed);
+    EXPECT_TRUE(removed.empty());
+}
+
+TEST(Remapper, FileIndicesBelowMinusOneOrFarUpMapLikeAnyOther)
+{
+    Remapper remapper;
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(INT_MAX, 1)));
+    EXPECT_EQ(4, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(1 << 16, 1)));
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(INT_MAX, 1)));
+    dynamic_array<int> farRemoved;
+    remapper.RemoveFile(INT_MAX, farRemoved);
+    remapper.RemoveFile(1 << 16, farRemoved);
+    ASSERT_EQ(2u, farRemoved.size());
+    EXPECT_EQ(2, farRemoved[0]);
+    EXPECT_EQ(4, farRemoved[1]);
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-5, 1)));
+    EXPECT_EQ(8, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(5, 1)));
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(-5, 1)));
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToIdentifier(6, identifier));
+    EXPECT_EQ(SerializedObjectIdentifier(-5, 1), identifier);
+    dynamic_array<int> removed;
+    remapper.RemoveFile(-5, removed);
+    ASSERT_EQ(1u, removed.size());
+    EXPECT_EQ(6, removed[0]);
+    EXPECT_EQ(1u, remapper.GetMappedCount());
 }
 }

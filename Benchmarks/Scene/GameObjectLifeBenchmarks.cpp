@@ -1,0 +1,194 @@
+#include "Benchmarks/Scene/SceneWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+// Creating, destroying and reparenting 1,000, 10,000 or 100,000 game objects with a transform,
+// against what a programmer would write without a scene graph: a new'd node entered in a map from
+// id to node (create), taken out of it and deleted (destroy), and nodes in one index array that
+// move between two parents' child lists (reparent). Per-object costs come from the items-per-second
+// counter.
+namespace
+{
+// The plain node: an id, its parent's index and its children's indices, a local position.
+struct PlainNode
+{
+    int m_ID = 0;
+    int m_Parent = -1;
+    std::vector<int> m_Children;
+    float m_LocalPosition[3] = {};
+};
+
+void AddSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+Tolva::GameObject& MakeGameObject()
+{
+    return CreateGameObject("Node", "Transform", static_cast<const char*>(nullptr));
+}
+
+void DestroyAll(std::vector<Tolva::GameObject*>& made)
+{
+    for (Tolva::GameObject* go : made)
+        DestroyObjectHighLevel(go);
+    made.clear();
+}
+
+void BM_CreateGameObjectWithTransform(benchmark::State& state)
+{
+    StartSceneWorld();
+    const size_t count = size_t(state.range(0));
+    std::vector<Tolva::GameObject*> made;
+    made.reserve(count);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+            made.push_back(&MakeGameObject());
+        state.PauseTiming();
+        DestroyAll(made);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+}
+BENCHMARK(BM_CreateGameObjectWithTransform)->Apply(AddSizes);
+
+void BM_CreatePlainNodeWithIdMap(benchmark::State& state)
+{
+    const size_t count = size_t(state.range(0));
+    std::unordered_map<int, PlainNode*> byID;
+    int nextID = 0;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            PlainNode* node = new PlainNode();
+            node->m_ID = ++nextID;
+            byID.emplace(node->m_ID, node);
+        }
+        state.PauseTiming();
+        for (const std::pair<const int, PlainNode*>& entry : byID)
+            delete entry.second;
+        byID.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+}
+BENCHMARK(BM_CreatePlainNodeWithIdMap)->Apply(AddSizes);
+
+void BM_DestroyGameObjectWithTransform(benchmark::State& state)
+{
+    StartSceneWorld();
+    const size_t count = size_t(state.range(0));
+    std::vector<Tolva::GameObject*> made;
+    made.reserve(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (size_t i = 0; i < count; ++i)
+            made.push_back(&MakeGameObject());
+        state.ResumeTiming();
+        DestroyAll(made);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+}
+BENCHMARK(BM_DestroyGameObjectWithTransform)->Apply(AddSizes);
+
+void BM_DestroyPlainNodeWithIdMap(benchmark::State& state)
+{
+    const size_t count = size_t(state.range(0));
+    std::unordered_map<int, PlainNode*> byID;
+    std::vector<int> ids;
+    ids.reserve(count);
+    int nextID = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (size_t i = 0; i < count; ++i)
+        {
+            PlainNode* node = new PlainNode();
+            node->m_ID = ++nextID;
+            byID.emplace(node->m_ID, node);
+            ids.push_back(node->m_ID);
+        }
+        state.ResumeTiming();
+        for (int id : ids)
+        {
+            std::unordered_map<int, PlainNode*>::iterator it = byID.find(id);
+            delete it->second;
+            byID.erase(it);
+        }
+        ids.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+}
+BENCHMARK(BM_DestroyPlainNodeWithIdMap)->Apply(AddSizes);
+
+// Each moving node i goes from holder i to holder i + 1 and back on the next pass, so no parent
+// ever holds more than two children.
+void BM_ReparentGameObjectWithTransform(benchmark::State& state)
+{
+    StartSceneWorld();
+    const size_t count = size_t(state.range(0));
+    std::vector<Tolva::GameObject*> made;
+    std::vector<Transform*> holders;
+    std::vector<Transform*> movers;
+    for (size_t i = 0; i <= count; ++i)
+    {
+        made.push_back(&MakeGameObject());
+        holders.push_back(made.back()->QueryComponentTransform());
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        movers.push_back(MakeGameObject().QueryComponentTransform());
+        movers.back()->SetParent(holders[i]);
+    }
+    size_t shift = 0;
+    for (auto _ : state)
+    {
+        shift ^= 1;
+        for (size_t i = 0; i < count; ++i)
+            movers[i]->SetParent(holders[i + shift]);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+    DestroyAll(made);   // each holder takes its moving child along
+}
+BENCHMARK(BM_ReparentGameObjectWithTransform)->Apply(AddSizes);
+
+void MovePlainNode(std::vector<PlainNode>& nodes, int node, int parent)
+{
+    std::vector<int>& siblings = nodes[size_t(nodes[size_t(node)].m_Parent)].m_Children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+    nodes[size_t(node)].m_Parent = parent;
+    nodes[size_t(parent)].m_Children.push_back(node);
+}
+
+void BM_ReparentPlainNodeInIndexArray(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<PlainNode> nodes(size_t(count) * 2 + 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const int mover = count + 1 + i;
+        nodes[size_t(mover)].m_Parent = i;
+        nodes[size_t(i)].m_Children.push_back(mover);
+    }
+    int shift = 0;
+    for (auto _ : state)
+    {
+        shift ^= 1;
+        for (int i = 0; i < count; ++i)
+            MovePlainNode(nodes, count + 1 + i, i + shift);
+        benchmark::DoNotOptimize(nodes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ReparentPlainNodeInIndexArray)->Apply(AddSizes);
+}
