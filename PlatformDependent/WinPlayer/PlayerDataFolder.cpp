@@ -8,6 +8,9 @@
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
+#include <climits>
+#include <unistd.h>
+
 namespace
 {
 TolvaStr* gDataFolder = nullptr;
@@ -19,6 +22,18 @@ void FreeDataFolder(void*)
 }
 
 InitCleanupRegistration gDataFolderRegistration(nullptr, FreeDataFolder);
+
+// The player later makes the data folder the file system's current directory, so a folder
+// named relative to the process's working directory is anchored there first.
+TolvaStr MakeDataFolderAbsolute(const TolvaStr& folder)
+{
+    if (folder.empty() || IsAbsoluteFilePath(folder.c_str()))
+        return folder;
+    char workingDirectory[PATH_MAX];
+    if (getcwd(workingDirectory, sizeof(workingDirectory)) == nullptr)
+        return folder;
+    return AppendPathComponent(TolvaStr(workingDirectory), folder);
+}
 }
 
 bool IsPlayerDataFolder(const TolvaStr& path)
@@ -50,7 +65,8 @@ TolvaStr FindDataFolder(const TolvaStr& executablePath)
 TolvaStr GetDataFolder()
 {
     if (gDataFolder == nullptr)
-        gDataFolder = TOLVA_NEW(TolvaStr, kMemString)(FindDataFolder(GetOrCreateVirtualFileSystem().GetApplicationPath()));
+        gDataFolder = TOLVA_NEW(TolvaStr, kMemString)(
+            MakeDataFolderAbsolute(FindDataFolder(GetOrCreateVirtualFileSystem().GetApplicationPath())));
     return *gDataFolder;
 }
 

@@ -257,6 +257,24 @@ TEST_F(PlayerProcessTest, WithoutAnyDisplayThePlayerRunsOnTheOffscreenDriverAndS
     EXPECT_NE(std::string::npos, log.find("SampleBehaviour quits the player")) << log;
 }
 
+TEST_F(PlayerProcessTest, ADataFolderNamedRelativeToTheWorkingDirectoryRunsTheGame)
+{
+    const std::string sample = TOLVA_SAMPLE_DATA_FOLDER;
+    const std::string parent = sample.substr(0, sample.rfind('/'));
+    const std::string relative = "./" + sample.substr(sample.rfind('/') + 1);
+    EXPECT_EXIT(
+        {
+            if (chdir(parent.c_str()) != 0)
+                std::exit(3);
+            InterruptWhenRunning(m_Log, "SampleBehaviour quits the player");
+            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", relative.c_str(), "-logfile", m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(m_Log);
+    EXPECT_EQ(std::string::npos, log.find("No GlobalGameManagers file was found")) << log;
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour quits the player")) << log;
+}
+
 TEST_F(PlayerProcessTest, ACloseSignalAtAnyMomentOfTheRunClosesThePlayerInOrder)
 {
     // The moments, by the log line the signal follows: start-up, the engine, the first scene's

@@ -92,7 +92,10 @@ private:
     enum { kNotFound = 0xFFFFFFFFu };
     struct Position { uint32_t found; uint32_t insertAt; };
 
-    DenseHashMap(const DenseHashMap& other, uint32_t wanted);   // a rebuilt copy with at least wanted buckets
+    // A copy with at least wanted buckets whose table is charged to label's root. A rebuild of the
+    // map itself keeps the map's own label: the table stays with the map's owner, whichever
+    // object's root is current when the map grows or shrinks.
+    DenseHashMap(const DenseHashMap& other, uint32_t wanted, MemLabelId label);
 
     bool        IsDeleted(const value_type& bucket) const   { return m_UseDeleted && m_NumDeleted > 0 && m_Equal(bucket.first, m_DeletedKey); }
     bool        IsEmpty(const value_type& bucket) const     { return m_Equal(bucket.first, m_EmptyBucket.first); }
@@ -133,10 +136,10 @@ DenseHashMap<K, V, H, E>::DenseHashMap(MemLabelId label)
 }
 
 template<class K, class V, class H, class E>
-DenseHashMap<K, V, H, E>::DenseHashMap(const DenseHashMap& other, uint32_t wanted)
+DenseHashMap<K, V, H, E>::DenseHashMap(const DenseHashMap& other, uint32_t wanted, MemLabelId label)
     : m_NumDeleted(0), m_UseDeleted(other.m_UseDeleted), m_DeletedKey(other.m_DeletedKey), m_EmptyBucket(other.m_EmptyBucket)
     , m_Table(nullptr), m_NumBuckets(0), m_NumElements(0), m_ShrinkThreshold(0), m_EnlargeThreshold(0), m_ConsiderShrink(false)
-    , m_Label(SetCurrentMemoryOwner(other.m_Label))
+    , m_Label(label)
 {
     if (other.m_Table != nullptr)
         CopyFrom(other, wanted);
@@ -144,7 +147,7 @@ DenseHashMap<K, V, H, E>::DenseHashMap(const DenseHashMap& other, uint32_t wante
 
 template<class K, class V, class H, class E>
 DenseHashMap<K, V, H, E>::DenseHashMap(const DenseHashMap& other)
-    : DenseHashMap(other, 0)
+    : DenseHashMap(other, 0, SetCurrentMemoryOwner(other.m_Label))
 {
 }
 
@@ -312,7 +315,7 @@ void DenseHashMap<K, V, H, E>::MaybeShrink()
         uint32_t candidate = m_NumBuckets / 2;
         while (candidate > 32 && live < candidate * 0.2f)
             candidate /= 2;
-        DenseHashMap smaller(*this, candidate);
+        DenseHashMap smaller(*this, candidate, m_Label);
         Swap(smaller);
     }
     m_ConsiderShrink = false;
@@ -328,7 +331,7 @@ void DenseHashMap<K, V, H, E>::ResizeDelta(uint32_t delta, uint32_t wanted)
     const uint32_t needed = DenseHashMinBuckets(m_NumElements + delta, wanted);
     if (m_NumBuckets >= needed)
         return;
-    DenseHashMap larger(*this, DenseHashMinBuckets(m_NumElements + delta - m_NumDeleted, wanted));
+    DenseHashMap larger(*this, DenseHashMinBuckets(m_NumElements + delta - m_NumDeleted, wanted), m_Label);
     Swap(larger);
 }
 

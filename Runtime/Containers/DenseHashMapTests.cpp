@@ -1,5 +1,9 @@
 #include "Runtime/Containers/DenseHashMap.h"
 
+#include "Runtime/Allocator/AllocationRoots.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -207,4 +211,55 @@ TEST_F(DenseHashMapTest, AgreesWithAReferenceMapUnderRandomWork)
         ASSERT_EQ(reference.size(), map.size());
         ASSERT_LE(map.size() + map.deleted_count(), map.bucket_count() / 2);
     }
+}
+
+namespace
+{
+struct RootOwner
+{
+    int value = 0;
+};
+}
+
+TEST_F(DenseHashMapTest, ARebuildWhileAnOwnerIsCurrentDoesNotMakeTheMapThatOwners)
+{
+    InitializeMemory();
+    ASSERT_NE(nullptr, GetMemoryProfiler());
+    // The map was made with no owner current. A table allocated while an object's root is current
+    // is charged to that object; once the root is no longer current, the tables of later rebuilds
+    // are charged to nothing, and the object's end leaves the map usable.
+    RootOwner* owner = TOLVA_NEW_AS_ROOT(RootOwner, kMemDefault, "Objects", "RootOwner");
+    ASSERT_NE(nullptr, owner);
+    AllocationRootReference* root = get_root_reference(owner, kMemDefault);
+    ASSERT_NE(nullptr, root);
+    const size_t ownSize = root->accumulatedSize.load();
+    ASSERT_TRUE(push_allocation_root(owner, nullptr, false));
+    for (int key = 0; key < 100; ++key)
+        map.insert(std::make_pair(key, key));       // grows while the owner is current
+    pop_allocation_root();
+    struct Rebuild
+    {
+        const char* name;
+        int firstKey;
+        int count;
+        bool erase;
+    };
+    const Rebuild kRebuilds[] = {
+        {"grown", 100, 400, false},
+        {"shrunk", 0, 495, true},
+    };
+    for (const Rebuild& rebuild : kRebuilds)
+    {
+        SCOPED_TRACE(rebuild.name);
+        for (int key = rebuild.firstKey; key < rebuild.firstKey + rebuild.count; ++key)
+            rebuild.erase ? void(map.erase(key)) : void(map.insert(std::make_pair(key, key)));
+        map.insert(std::make_pair(-10 - rebuild.firstKey, 0));  // the rebuild happens on an insert
+        EXPECT_EQ(1, root->referenceCount.load());
+        EXPECT_EQ(ownSize, root->accumulatedSize.load());
+    }
+    TOLVA_DELETE(owner, kMemDefault);
+    for (int key = 2000; key < 2500; ++key)
+        map.insert(std::make_pair(key, key));
+    map.clear();
+    EXPECT_EQ(0u, map.size());
 }

@@ -2,7 +2,4 @@
 # them to fail (WILL_FAIL): once the mending lands a scenario passes, CTest reports that as a
 # failure, and the scenario leaves this list. A scenario is never deleted for failing.
 set(TOLVA_SCENARIO_EXPECTED_FAILURES
-    # No issue yet: a script field that refers to an object stored later in the scene file is
-    # read as null.
-    ForwardReference
 )

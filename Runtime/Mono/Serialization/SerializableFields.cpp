@@ -269,7 +269,10 @@ ScriptingObjectPtr GetScriptingWrapperForTransfer(int instanceID, uint32_t trans
         return GetScriptingWrapperOfInstanceID(instanceID);
     if (instanceID == 0)
         return nullptr;
-    Object* object = InstanceIDToObjectPartiallyLoadedThreadSafe(instanceID, true);
+    // The reference may name an object stored later in the file being read: the preallocation
+    // produces it (unread, in the activation queue) so that its wrapper exists now and the object
+    // is filled in when the reader reaches it.
+    Object* object = InstanceIDToObjectThreaded(instanceID, true);
     return object != nullptr ? ScriptingWrapperFor(object) : nullptr;
 }
 

@@ -49,9 +49,11 @@ protected:
         PersistenceTest::TearDown();
     }
 
-    // "holder": 1 the game object, 2 its transform, 3 a plain component, then the entries of
-    // extraComponents (class ID, local identifier of an object of that class stored in the file).
-    void WriteHolder(const std::string& name, const std::vector<std::pair<int16_t, int64_t>>& extraComponents)
+    // "holder": 1 the game object, 2 its transform, 3 a plain component (3 onwards with
+    // plainComponents of them), then the entries of extraComponents (class ID, local identifier
+    // of an object of that class stored in the file).
+    void WriteHolder(const std::string& name, const std::vector<std::pair<int16_t, int64_t>>& extraComponents,
+                     int plainComponents = 1)
     {
         using namespace PlayerDataFolder;
         const float rotation[4] = {0, 0, 0, 1};
@@ -73,12 +75,15 @@ protected:
             type.typeID = classID;
             file.types.push_back(type);
         };
-        std::vector<std::pair<int32_t, Reference>> components = {{kTransformClassID, {0, 2}}, {Component::GetClassIDStatic(), {0, 3}}};
+        std::vector<std::pair<int32_t, Reference>> components = {{kTransformClassID, {0, 2}}};
+        for (int i = 0; i < plainComponents; ++i)
+            components.push_back({Component::GetClassIDStatic(), {0, 3 + i}});
         for (const auto& extra : extraComponents)
             components.push_back({extra.first, {0, extra.second}});
         add(1, kGameObjectClassID, GameObjectData("Holder", components, 0, 0, true).Bytes());
         add(2, kTransformClassID, TransformData({0, 1}, rotation, position, scale, {}, {}).Bytes());
-        add(3, int16_t(Component::GetClassIDStatic()), ObjectData().Ref({0, 1}).Bytes());
+        for (int i = 0; i < plainComponents; ++i)
+            add(3 + i, int16_t(Component::GetClassIDStatic()), ObjectData().Ref({0, 1}).Bytes());
         for (const auto& extra : extraComponents)
             add(extra.second, extra.first, AssetData({extra.second, 0}));
         WriteBytes(name, SerializedFileWriter::Write(file));
@@ -174,6 +179,28 @@ TEST_F(PersistentGameObjects, AComponentThatCannotBeHadLeavesNoEntry)
         ExpectTransformAndComponent(*holder);
         EXPECT_EQ(1u, ErrorsContaining(c.error));
         EXPECT_EQ(0u, ErrorsContaining(kRecursionError));
+    }
+}
+
+TEST_F(PersistentGameObjects, ScenesReadOnALoadingThreadAndDestroyedHereLeaveTheQueueSound)
+{
+    // Each game object names enough components that the activation queue grows while it is read,
+    // on the loading thread, with the game object's allocation root current. The objects are
+    // destroyed here before the next file is read, and the queue is rebuilt and emptied again.
+    const int kComponents = 40;
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE(round);
+        const std::string file = "destroyed holder " + std::to_string(round);
+        WriteHolder(file, {}, kComponents);
+        GameObject* holder = Load(file, Loader::kWholeFileOnALoadingThread);
+        ASSERT_NE(nullptr, holder);
+        ASSERT_EQ(1 + kComponents, holder->GetComponentCount());
+        EXPECT_EQ(0u, m_Manager->GetActivationQueueSize());
+        for (int i = holder->GetComponentCount() - 1; i >= 0; --i)
+            DestroySingleObject(holder->GetComponentPtrAtIndex(i));
+        DestroySingleObject(holder);
+        EXPECT_EQ(nullptr, Object::IDToPointer(IDOf(file, 1)));
     }
 }
 }

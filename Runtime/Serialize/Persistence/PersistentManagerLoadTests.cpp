@@ -298,3 +298,45 @@ TEST_F(PersistentManagerLoading, TheMainLockQueryAnswersForTheCallingThreadOnly)
     EXPECT_FALSE(m_Manager->IsLockedByCurrentThread());
 }
 }
+
+namespace
+{
+TEST_F(PersistentManagerLoading, ReferencesToNegativeIdentifiersResolveWhicheverWayTheFileIsRead)
+{
+    // Objects stored first under negative identifiers, referred to by earlier and later objects.
+    const std::vector<StoredAsset> stored = {{-2, 10}, {-1, 20, 0, -2}, {1, 30, 0, -1}, {2, 40, 0, -2}};
+    struct Case
+    {
+        const char* name;
+        int mode;   // 0 on demand, 1 whole file, 2 whole file with preallocation
+    };
+    const Case kCases[] = {{"on demand", 0}, {"whole file", 1}, {"whole file preallocated", 2}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("negative ") + c.name;
+        WriteAssets(name, stored);
+        if (c.mode == 0)
+        {
+            ASSERT_NE(nullptr, ReadObjectFromPersistentManager(IDOf(name, 1)));
+        }
+        else
+        {
+            LoadProgress progress;
+            ASSERT_EQ(0, m_Manager->LoadFileCompletelyThreaded(name.c_str(), nullptr, nullptr, -1, c.mode == 2, progress));
+            m_Manager->IntegrateAllActivationEntries();
+        }
+        const int32_t expected[][2] = {{-1, 20}, {1, 30}, {2, 40}};
+        const int32_t referredValues[] = {10, 20, 10};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            PersistAsset* asset = dynamic_cast<PersistAsset*>(ReadObjectFromPersistentManager(IDOf(name, expected[i][0])));
+            ASSERT_NE(nullptr, asset) << expected[i][0];
+            EXPECT_EQ(expected[i][1], asset->m_Value);
+            PersistAsset* referred = dynamic_cast<PersistAsset*>(ReadObjectFromPersistentManager(asset->m_Other.GetInstanceID()));
+            ASSERT_NE(nullptr, referred) << expected[i][0];
+            EXPECT_EQ(referredValues[i], referred->m_Value);
+        }
+    }
+}
+}

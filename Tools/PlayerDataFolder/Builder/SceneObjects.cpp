@@ -317,6 +317,19 @@ bool SceneObjects::BuildObject(BuiltFile& file, BuiltObject& built, SerializedFi
     stored.localIdentifierInFile = References::StoredIdentifier(file, built);
     stored.classID = int16_t(built.classID);
     stored.data.assign(bytes.begin(), bytes.end());
+    // A script component's script is listed in the file's script table, so that the player makes
+    // the component with its script's class before the component itself is read.
+    if (const BuiltObject* script = built.scriptClass.empty() ? nullptr : References::FindObject(file, built.scriptIdentifier))
+    {
+        const int64_t scriptIdentifier = References::StoredIdentifier(file, *script);
+        const auto listed = std::find_if(output.scriptReferences.begin(), output.scriptReferences.end(),
+                                         [&](const SerializedFileWriter::ScriptReference& entry) {
+                                             return entry.fileIndex == 0 && entry.localIdentifierInFile == scriptIdentifier;
+                                         });
+        stored.scriptTypeIndex = int16_t(listed - output.scriptReferences.begin());
+        if (listed == output.scriptReferences.end())
+            output.scriptReferences.push_back(SerializedFileWriter::ScriptReference{0, scriptIdentifier});
+    }
 
     SerializedFileWriter::Type type;
     type.typeID = built.classID;
