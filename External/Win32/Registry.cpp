@@ -325,18 +325,9 @@ void LoadUnitFile(RegistryState& state, const std::string& filePath, const std::
     }
 }
 
-void EnsureLoaded(RegistryState& state)
+// Every unit file of the store merged into the tree.
+void LoadAllUnitFiles(RegistryState& state)
 {
-    for (int i = 0; i < kRootCount; ++i)
-    {
-        if (!state.roots[i])
-            state.roots[i] = std::make_shared<Node>();
-    }
-    if (state.userLoaded)
-        return;
-    state.userLoaded = true;
-    if (state.storeRoot.empty())
-        state.storeRoot = DefaultStoreRoot();
     DIR* folder = opendir(state.storeRoot.c_str());
     if (folder == nullptr)
         return;
@@ -350,6 +341,21 @@ void EnsureLoaded(RegistryState& state)
     closedir(folder);
     for (const std::string& name : names)
         LoadUnitFile(state, state.storeRoot + "/" + name);
+}
+
+void EnsureLoaded(RegistryState& state)
+{
+    for (int i = 0; i < kRootCount; ++i)
+    {
+        if (!state.roots[i])
+            state.roots[i] = std::make_shared<Node>();
+    }
+    if (state.userLoaded)
+        return;
+    state.userLoaded = true;
+    if (state.storeRoot.empty())
+        state.storeRoot = DefaultStoreRoot();
+    LoadAllUnitFiles(state);
 }
 
 void ClearUnitValues(Node& node, bool isUnitTop, size_t depth)
@@ -407,19 +413,7 @@ void RefreshUnitsOf(RegistryState& state, const std::vector<std::u16string>& pat
 // not read.
 void RefreshAllUnits(RegistryState& state)
 {
-    DIR* folder = opendir(state.storeRoot.c_str());
-    if (folder == nullptr)
-        return;
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(folder))
-    {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".reg") == 0)
-            names.push_back(name);
-    }
-    closedir(folder);
-    for (const std::string& name : names)
-        LoadUnitFile(state, state.storeRoot + "/" + name);
+    LoadAllUnitFiles(state);
 }
 
 // The advisory lock of the store that every writing process holds from its re-read of a unit to

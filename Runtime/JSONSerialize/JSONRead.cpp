@@ -205,16 +205,8 @@ uint32_t LowBitsOfNumber(const JSONNode& node)
 }
 
 JSONRead::JSONRead(const char* text, TransferInstructionFlags flags, MemLabelId label)
-    : m_Document(nullptr)
-    , m_ParseErrorCode(0)
-    , m_ParseErrorOffset(0)
-    , m_Levels(kMemTempAlloc)
-    , m_DidReadLastProperty(false)
-    , m_NameConversions(nullptr)
+    : JSONRead(text, std::strlen(text), flags, label)
 {
-    m_Flags = flags;
-    m_MemLabel = label;
-    Parse(nullptr, text, std::strlen(text));
 }
 
 JSONRead::JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label, bool inPlace)
