@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,4 +50,20 @@ inline int ReplayCorpusFolder(const std::string& folder)
     }
     std::printf("replayed %zu inputs from %s\n", names.size(), folder.c_str());
     return names.empty() ? 1 : 0;
+}
+
+// A replay program's command line: "<corpus folder>" replays the folder; "--write-corpus <folder>"
+// writes the program's seed corpus there, when it has a writer (writeCorpus not null).
+inline int RunReplayProgram(int argc, char** argv, int (*writeCorpus)(const std::string& folder))
+{
+    if (writeCorpus != nullptr && argc == 3 && std::strcmp(argv[1], "--write-corpus") == 0)
+        return writeCorpus(argv[2]);
+    if (argc != 2)
+    {
+        std::fprintf(stderr, writeCorpus != nullptr ? "usage: %s <corpus folder> | --write-corpus <folder>\n"
+                                                    : "usage: %s <corpus folder>\n",
+                     argv[0]);
+        return 2;
+    }
+    return ReplayCorpusFolder(argv[1]);
 }

@@ -94,12 +94,5 @@ int WriteCorpus(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--write-corpus") == 0)
-        return WriteCorpus(argv[2]);
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s <corpus folder> | --write-corpus <folder>\n", argv[0]);
-        return 2;
-    }
-    return ReplayCorpusFolder(argv[1]);
+    return RunReplayProgram(argc, argv, WriteCorpus);
 }

@@ -2,14 +2,7 @@
 
 #include "Tools/Fuzz/FuzzReplay.h"
 
-#include <cstdio>
-
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-        return 2;
-    }
-    return ReplayCorpusFolder(argv[1]);
+    return RunReplayProgram(argc, argv, nullptr);
 }
