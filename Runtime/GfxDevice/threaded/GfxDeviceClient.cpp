@@ -64,6 +64,7 @@ GfxClientDevice::GfxClientDevice(bool threaded, uint32_t flags, uint32_t queueSi
     , m_RealDevice(nullptr)
     , m_Threaded(threaded)
     , m_Serialize(threaded)
+    , m_UnsubmittedBytes(0)
     , m_TransformDirty(7)
     , m_Viewport(0, 0, 0, 0)
     , m_ScissorRect(0, 0, 0, 0)
@@ -169,6 +170,7 @@ void GfxClientDevice::SetRealGfxDevice(GfxDevice* device)
 void GfxClientDevice::SubmitCommands()
 {
     m_CommandQueue.PublishWritePosition();
+    m_UnsubmittedBytes = 0;
 }
 
 void GfxClientDevice::FlushCommands()
@@ -188,10 +190,11 @@ void GfxClientDevice::WriteBulkData(const void* data, uint32_t size, bool byPoin
     if (size > m_CommandQueue.GetStreamingThreshold())
     {
         m_CommandQueue.WriteChunked(data, size, 4, kGfxBulkChunkSize);
+        m_UnsubmittedBytes = 0;
         return;
     }
     SubmitCommands();
-    m_CommandQueue.WriteBytes(data, size);
+    WriteBytes(data, size);
     SubmitCommands();
 }
 
@@ -243,7 +246,7 @@ void GfxClientDevice::Clear(uint32_t clearFlags, const float color[4], float dep
     }
     WriteCommand(kGfxCmd_Clear);
     Write(clearFlags);
-    m_CommandQueue.WriteBytes(color, 4 * sizeof(float));
+    WriteBytes(color, 4 * sizeof(float));
     Write(depth);
     Write(static_cast<int32_t>(stencil));
     SubmitCommands();
@@ -592,7 +595,7 @@ void GfxClientDevice::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int us
     WriteCommand(kGfxCmd_UpdateBuffer);
     Write(buffer);
     const int32_t arguments[5] = {static_cast<int32_t>(mode), usage, size, static_cast<int32_t>(flags), data != nullptr ? 1 : 0};
-    m_CommandQueue.WriteBytes(arguments, sizeof(arguments));
+    WriteBytes(arguments, sizeof(arguments));
     if (data != nullptr)
         WriteBulkData(data, static_cast<uint32_t>(size), (flags & 1) != 0);
 }
@@ -927,7 +930,7 @@ void GfxClientDevice::UploadTexture2D(TextureID textureID, TextureDimension dim,
     const int32_t arguments[10] = {textureID, static_cast<int32_t>(dim), dataSize, width, height, textureFormat, mipCount,
                                    static_cast<int32_t>(uploadFlags), skipMipLevels, colorSpace};
     WriteCommand(kGfxCmd_UploadTexture2D);
-    m_CommandQueue.WriteBytes(arguments, sizeof(arguments));
+    WriteBytes(arguments, sizeof(arguments));
     WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
 }
 
@@ -1099,7 +1102,7 @@ bool GfxClientDevice::CaptureScreenshot(int left, int bottom, int width, int hei
     bool result = false;
     const int32_t rect[4] = {left, bottom, width, height};
     WriteCommand(kGfxCmd_CaptureScreenshot);
-    m_CommandQueue.WriteBytes(rect, sizeof(rect));
+    WriteBytes(rect, sizeof(rect));
     Write(rgba32);
     Write(&result);
     SubmitCommands();
@@ -1116,7 +1119,7 @@ bool GfxClientDevice::ReadbackImage(ImageReference& image, int left, int bottom,
     const int32_t arguments[6] = {left, bottom, width, height, destX, destY};
     WriteCommand(kGfxCmd_ReadbackImage);
     Write(&image);
-    m_CommandQueue.WriteBytes(arguments, sizeof(arguments));
+    WriteBytes(arguments, sizeof(arguments));
     Write(&result);
     SubmitCommands();
     WaitForSignal();
@@ -1191,7 +1194,7 @@ void GfxClientDevice::BeginProfileEvent(const char* name)
     const uint32_t length = static_cast<uint32_t>(std::strlen(name)) + 1;
     WriteCommand(kGfxCmd_BeginProfileEvent);
     Write(length);
-    m_CommandQueue.WriteBytes(name, length);
+    WriteBytes(name, length);
 }
 
 void GfxClientDevice::EndProfileEvent()

@@ -170,7 +170,24 @@ private:
     };
 
     template <typename T>
-    void Write(const T& value) { m_CommandQueue.WriteValueType(value); }
+    void Write(const T& value)
+    {
+        m_CommandQueue.WriteValueType(value);
+        CountWritten(sizeof(T));
+    }
+    void WriteBytes(const void* data, uint32_t size)
+    {
+        m_CommandQueue.WriteBytes(data, size);
+        CountWritten(size);
+    }
+    // Publishes once a quarter of the ring is written but unpublished, so that a writer waiting
+    // for space always waits for bytes the reader can see.
+    void CountWritten(uint32_t size)
+    {
+        m_UnsubmittedBytes += (size + 3) & ~3u;
+        if (m_UnsubmittedBytes > m_CommandQueue.GetBufferSize() / 4 && m_Threaded)
+            SubmitCommands();
+    }
     void WriteCommand(int32_t command) { Write(command); }
     void WriteFlag(bool value) { Write(static_cast<int32_t>(value ? 1 : 0)); }
     // A bulk block: its address when byPointer, the chunked transfer when larger than half the
@@ -191,6 +208,7 @@ private:
     bool                m_Threaded;
     bool                m_Serialize;
     ThreadedStreamBuffer m_CommandQueue;
+    uint32_t            m_UnsubmittedBytes;
     std::map<GfxBlendState, ClientBlendState*, DescriptionLess>     m_BlendStates;
     std::map<GfxStencilState, ClientStencilState*, DescriptionLess> m_StencilStates;
     std::map<GfxRasterState, ClientRasterState*, DescriptionLess>   m_RasterStates;

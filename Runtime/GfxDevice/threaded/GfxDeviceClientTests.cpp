@@ -182,10 +182,13 @@ TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
 
 // --- Creation ---
 
+char gThreadName[32];
+TestFlag* gFlag = nullptr;
+
 TEST_F(ClientDeviceTest, ThreadedCreationStartsTheNamedRenderThread)
 {
-    static char threadName[32];
-    static TestFlag named;
+    TestFlag named;
+    gFlag = &named;
     GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), kGfxCreateThreaded);
     EXPECT_EQ(1, ConsoleLinesContaining("GfxDevice: creating device client; threaded=1"));
     EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
@@ -193,12 +196,12 @@ TEST_F(ClientDeviceTest, ThreadedCreationStartsTheNamedRenderThread)
     EXPECT_EQ(1, client->GetPresentDelay());
     EXPECT_FALSE(IsRealGfxDeviceThread());  // the render thread owns the real device
     client->InsertCustomMarkerCallback([](int) {
-        pthread_getname_np(pthread_self(), threadName, sizeof(threadName));
-        named.Raise();
+        pthread_getname_np(pthread_self(), gThreadName, sizeof(gThreadName));
+        gFlag->Raise();
     }, 1);
     client->FinishRendering();
     ASSERT_TRUE(named.Wait());
-    EXPECT_STREQ("TolvaGfxDeviceW", threadName);
+    EXPECT_STREQ("TolvaGfxDeviceW", gThreadName);
     TOLVA_DELETE(client, kMemGfxDevice);
 }
 
@@ -359,8 +362,9 @@ TEST_F(ClientDeviceTest, ProfileEventNamesAreCopiedIntoTheStream)
     device->calls.clear();
     // The render thread waits in a plug-in callback, so the event is replayed only after the
     // caller has reused its name's memory.
-    static TestFlag release;
-    client->InsertCustomMarkerCallback([](int) { EXPECT_TRUE(release.Wait()); }, 0);
+    TestFlag release;
+    gFlag = &release;
+    client->InsertCustomMarkerCallback([](int) { EXPECT_TRUE(gFlag->Wait()); }, 0);
     client->SubmitCommands();
     char name[16] = "Opaque";
     client->BeginProfileEvent(name);

@@ -211,7 +211,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             const float depth = Read<float>(stream);
             const int stencil = Read<int32_t>(stream);
             device.Clear(flags, color, depth, stencil);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_SetUserBackfaceMode:
@@ -230,28 +229,24 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             ClientBlendState* record = Read<ClientBlendState*>(stream);
             record->deviceState = device.CreateBlendState(record->sourceState);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_CreateDepthState:
         {
             ClientDepthState* record = Read<ClientDepthState*>(stream);
             record->deviceState = device.CreateDepthState(record->sourceState);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_CreateStencilState:
         {
             ClientStencilState* record = Read<ClientStencilState*>(stream);
             record->deviceState = device.CreateStencilState(record->sourceState);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_CreateRasterState:
         {
             ClientRasterState* record = Read<ClientRasterState*>(stream);
             record->deviceState = device.CreateRasterState(record->sourceState);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_SetBlendState:
@@ -311,18 +306,15 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             }
             if (!created)
                 surface->flags |= RenderSurfaceBase::kFlagCreationFailed;
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_DestroyRenderSurfacePlatform:
             device.DestroyRenderSurfacePlatform(GetRealSurface(Read<ClientRenderSurface*>(stream)));
-            stream.PublishReadPosition();
             break;
         case kGfxCmd_DiscardContents:
         {
             RenderSurfaceHandle handle(GetRealSurface(Read<ClientRenderSurface*>(stream)));
             device.DiscardContents(handle);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_SetRenderTargets:
@@ -333,7 +325,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
                 setup.color[i] = RealTarget(setup.color[i], device.GetBackBufferColorSurface());
             setup.depth = RealTarget(setup.depth, device.GetBackBufferDepthSurface());
             device.SetRenderTargets(setup);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_ResolveColorSurface:
@@ -341,7 +332,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             RenderSurfaceHandle source(GetRealSurface(Read<ClientRenderSurface*>(stream)));
             RenderSurfaceHandle destination(GetRealSurface(Read<ClientRenderSurface*>(stream)));
             device.ResolveColorSurface(source, destination);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_RegisterNativeTexture:
@@ -365,12 +355,10 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
                                    arguments[2], arguments[3], arguments[4], arguments[5], arguments[6], uploadFlags, arguments[8],
                                    arguments[9]);
             FreeScratch();
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_DeleteTexture:
             device.DeleteTexture(Read<int32_t>(stream));
-            stream.PublishReadPosition();
             break;
         case kGfxCmd_BeginFrame:
             device.BeginFrame();
@@ -386,7 +374,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             m_LastPresentedFrame.store(header.presentCount, std::memory_order_release);
             if (header.signal != 0)
                 SignalSemaphore(kPresentSemaphore);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_FinishRendering:
@@ -394,7 +381,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             Signal();
             break;
         case kGfxCmd_InsertCPUFence:
-            stream.PublishReadPosition();
             m_PassedFence.fetch_add(1, std::memory_order_release);
             SignalSemaphore(kFenceSemaphore);
             break;
@@ -405,7 +391,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             uint8_t* destination = Read<uint8_t*>(stream);
             bool* result = Read<bool*>(stream);
             *result = device.CaptureScreenshot(rect[0], rect[1], rect[2], rect[3], destination);
-            stream.PublishReadPosition();
             Signal();
             break;
         }
@@ -446,7 +431,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             break;
         case kGfxCmd_Quit:
             m_Quit = true;
-            stream.PublishReadPosition();
             Signal();
             break;
         case kGfxCmd_CreateIndexBuffer:
@@ -509,7 +493,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             ClientRenderSurface* surface = Read<ClientRenderSurface*>(stream);
             surface->realSurface = device.AllocRenderSurface(ReadFlag(stream));
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_CopyRenderSurfaceDesc:
@@ -517,7 +500,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             RenderSurfaceBase* destination = GetRealSurface(Read<ClientRenderSurface*>(stream));
             const RenderSurfaceBase* source = GetRealSurface(Read<ClientRenderSurface*>(stream));
             device.CopyRenderSurfaceDesc(destination, source);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_DeallocRenderSurface:
@@ -526,7 +508,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             if (surface->realSurface != nullptr)
                 device.DeallocRenderSurface(surface->realSurface);
             TOLVA_FREE(kMemGfxDevice, surface);
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_ReleaseThreadOwnership:
@@ -555,7 +536,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             const int kind = Read<int32_t>(stream);
             const int value = Read<int32_t>(stream);
-            stream.PublishReadPosition();
             if (kind == kGfxProfilerBeginFrame)
                 profiler_begin_thread_frame(static_cast<uint32_t>(value));
             else if (kind == kGfxProfilerEndFrame)
@@ -575,7 +555,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             ProfilerAutoSample sample(&gEndQueriesMarker);
             device.EndTimerQueries();
-            stream.PublishReadPosition();
             break;
         }
         case kGfxCmd_InsertCustomMarkerCallback:
@@ -607,6 +586,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             m_Stopped = true;
             return false;
     }
+    // Each command's bytes go back to the writer once it ran; the stream buffer itself never gives
+    // them back while the reader waits, so a ring filled with commands would stall both sides.
+    stream.PublishReadPosition();
     m_LastCommand = command;
     return true;
 }
