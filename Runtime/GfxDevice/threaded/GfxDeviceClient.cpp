@@ -1332,19 +1332,23 @@ GfxClientDevice* ConstructClient(uint32_t flags, uint32_t queueSize)
     return TOLVA_NEW(GfxClientDevice, kMemGfxDevice)(threaded, flags, queueSize);
 }
 
-// Binds the started worker's real device and tells it that the creating thread drives it.
-GfxClientDevice* FinishClient(GfxClientDevice* client, GfxDevice* real)
+bool StartsRenderThread(uint32_t flags)
+{
+    return (flags & kGfxCreateThreaded) != 0 && (flags & kGfxCreateWorkerNotStarted) == 0;
+}
+
+// Binds the worker's real device (its state tables are made on this thread, before any render
+// thread uses the device), starts the render thread when asked, and tells the device that the
+// creating thread drives it.
+GfxClientDevice* FinishClient(GfxClientDevice* client, GfxDevice* real, uint32_t flags)
 {
     client->SetRealGfxDevice(real);
+    if (StartsRenderThread(flags))
+        client->GetWorker()->StartRenderThread();
     client->AcquireThreadOwnership();
     AttachRealDeviceToThread(real, false);
     client->ReleaseThreadOwnership();
     return client;
-}
-
-bool StartsRenderThread(uint32_t flags)
-{
-    return (flags & kGfxCreateThreaded) != 0 && (flags & kGfxCreateWorkerNotStarted) == 0;
 }
 }
 
@@ -1356,7 +1360,7 @@ GfxClientDevice* CreateGfxClientDeviceWithRealDevice(GfxDevice* realDevice, uint
         client->SetRealGfxDevice(nullptr);
         return client;
     }
-    return FinishClient(client, client->GetWorker()->StartupWithDevice(realDevice, StartsRenderThread(flags)));
+    return FinishClient(client, client->GetWorker()->StartupWithDevice(realDevice, false), flags);
 }
 
 GfxDevice* CreateThreadedClientGfxDevice(int renderer, uint32_t flags)
@@ -1369,12 +1373,12 @@ GfxDevice* CreateThreadedClientGfxDevice(int renderer, uint32_t flags)
     if ((flags & kGfxCreateClientOnly) != 0)
         return CreateGfxClientDeviceWithRealDevice(nullptr, flags);
     GfxClientDevice* client = ConstructClient(flags, kGfxCommandQueueSize);
-    GfxDevice* real = client->GetWorker()->Startup(renderer, StartsRenderThread(flags), flags);
+    GfxDevice* real = client->GetWorker()->Startup(renderer, false, flags);
     if (real == nullptr)
     {
         SetGfxThreadingMode(kGfxThreadingModeDirect);
         TOLVA_DELETE(client, kMemGfxDevice);
         return nullptr;
     }
-    return FinishClient(client, real);
+    return FinishClient(client, real, flags);
 }

@@ -187,6 +187,7 @@ TEST_F(FramePacingTest, OwnershipMovesToTheCallerAndComesBack)
 // the client fills a small ring, and the client writes again only once the render thread sleeps.
 TestFlag* gWriterWaited = nullptr;
 TestFlag* gReaderSlept = nullptr;
+ThreadedStreamBuffer* gStream = nullptr;
 
 TEST_F(FramePacingTest, ASmallRingWrapsMakesTheWriterWaitAndWakesTheReader)
 {
@@ -212,10 +213,14 @@ TEST_F(FramePacingTest, ASmallRingWrapsMakesTheWriterWaitAndWakesTheReader)
     for (int i = 0; i < kViewports; i++)
         EXPECT_EQ("SetViewport(0, 0, " + std::to_string(i) + ", 1)", device->calls[2 + i]);
 
-    stream.SetReaderWaitCallback([](bool sleeping) {
-        if (sleeping)
-            gReaderSlept->Raise();
-    });
+    // The reader's callback is set on the render thread, the one thread that reads it.
+    gStream = &stream;
+    client->InsertCustomMarkerCallback([](int) {
+        gStream->SetReaderWaitCallback([](bool sleeping) {
+            if (sleeping)
+                gReaderSlept->Raise();
+        });
+    }, 0);
     client->SetViewport(RectInt(0, 0, 1, 1));
     client->SubmitCommands();
     ASSERT_TRUE(readerSlept.Wait());
@@ -224,6 +229,7 @@ TEST_F(FramePacingTest, ASmallRingWrapsMakesTheWriterWaitAndWakesTheReader)
     EXPECT_EQ("SetViewport(0, 0, 2, 2)", device->calls[device->calls.size() - 2]);
     TOLVA_DELETE(client, kMemGfxDevice);
     gWriterWaited = gReaderSlept = nullptr;
+    gStream = nullptr;
 }
 
 TEST_F(FramePacingTest, DestroyingTheClientEndsTheRenderThreadAndTheRealDevice)

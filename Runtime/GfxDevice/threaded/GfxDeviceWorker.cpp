@@ -95,14 +95,17 @@ GfxDevice* GfxDeviceWorker::StartupWithDevice(GfxDevice* device, bool threaded)
     m_RealDevice = device;
     SetRealGfxDevice(device);
     if (threaded)
-    {
-        m_Thread = TOLVA_NEW(Thread, kMemGfxThread)();
-        m_Thread->SetName("TolvaGfxDeviceWorker");
-        device->ReleaseThreadOwnership();
-        m_Thread->Run(&GfxDeviceWorker::RenderThreadEntry, this, 0, GetThreadProcessor());
-        m_Thread->SetPriority(GetThreadPriority());
-    }
+        StartRenderThread();
     return device;
+}
+
+void GfxDeviceWorker::StartRenderThread()
+{
+    m_Thread = TOLVA_NEW(Thread, kMemGfxThread)();
+    m_Thread->SetName("TolvaGfxDeviceWorker");
+    m_RealDevice->ReleaseThreadOwnership();
+    m_Thread->Run(&GfxDeviceWorker::RenderThreadEntry, this, 0, GetThreadProcessor());
+    m_Thread->SetPriority(GetThreadPriority());
 }
 
 void* GfxDeviceWorker::RenderThreadEntry(void* data)

@@ -38,6 +38,8 @@ public:
     GfxDevice* Startup(int renderer, bool threaded, uint32_t flags);
     // The same for a device made elsewhere; the worker owns it from now on.
     GfxDevice* StartupWithDevice(GfxDevice* device, bool threaded);
+    // Starts the render thread "TolvaGfxDeviceWorker", which takes the real device over.
+    void StartRenderThread();
 
     // Reads and executes one command of the stream. False when the command was not known: the
     // stream is then out of step, so the worker stops (IsStopped) and executes nothing more.
