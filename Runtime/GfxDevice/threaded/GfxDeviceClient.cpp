@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
@@ -198,6 +199,15 @@ void GfxClientDevice::WriteBulkData(const void* data, uint32_t size, bool byPoin
     SubmitCommands();
 }
 
+bool GfxClientDevice::FrameDebuggerKeeps(int eventKind, int vertices, int indices) const
+{
+    if (!FrameDebugger::IsEnabledAndCapturing())
+        return true;
+    FrameDebugger::AddEvent(eventKind);
+    FrameDebugger::AddPrimitiveCounts(vertices, indices);
+    return FrameDebugger::ShouldExecuteEvent();
+}
+
 void GfxClientDevice::WaitForSignal()
 {
     if (m_Worker != nullptr && (m_CreationFlags & kGfxCreateUnpublished) == 0)
@@ -244,6 +254,8 @@ void GfxClientDevice::Clear(uint32_t clearFlags, const float color[4], float dep
         m_RealDevice->Clear(clearFlags, color, depth, stencil);
         return;
     }
+    if (!FrameDebuggerKeeps(static_cast<int>(clearFlags & kGfxClearAll), 0, 0))
+        return;
     WriteCommand(kGfxCmd_Clear);
     Write(clearFlags);
     WriteBytes(color, 4 * sizeof(float));
@@ -721,6 +733,8 @@ void GfxClientDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
                                           RenderSurfaceHandle(GetRealSurface(destination.object)));
         return;
     }
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventResolveColor, 0, 0))
+        return;
     WriteCommand(kGfxCmd_ResolveColorSurface);
     Write(static_cast<ClientRenderSurface*>(source.object));
     Write(static_cast<ClientRenderSurface*>(destination.object));
@@ -1191,6 +1205,7 @@ void GfxClientDevice::BeginProfileEvent(const char* name)
     }
     // The text itself goes into the stream: the caller may free its name before the render
     // thread runs the command.
+    FrameDebugger::PushMarker(name);
     const uint32_t length = static_cast<uint32_t>(std::strlen(name)) + 1;
     WriteCommand(kGfxCmd_BeginProfileEvent);
     Write(length);
@@ -1200,7 +1215,10 @@ void GfxClientDevice::BeginProfileEvent(const char* name)
 void GfxClientDevice::EndProfileEvent()
 {
     if (m_Serialize)
+    {
+        FrameDebugger::PopMarker();
         WriteCommand(kGfxCmd_EndProfileEvent);
+    }
     else
         m_RealDevice->EndProfileEvent();
 }
@@ -1272,6 +1290,8 @@ void GfxClientDevice::InsertCustomMarkerCallback(void (*callback)(int), int even
         m_RealDevice->InsertCustomMarkerCallback(callback, eventID);
         return;
     }
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventPluginMarker, 0, 0))
+        return;
     WriteCommand(kGfxCmd_InsertCustomMarkerCallback);
     Write(callback);
     Write(static_cast<int32_t>(eventID));

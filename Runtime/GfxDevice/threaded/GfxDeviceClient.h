@@ -195,6 +195,8 @@ private:
     void WriteBulkData(const void* data, uint32_t size, bool byPointer);
     void WaitForSignal();
     void PresentToDisplays();
+    // The frame debugger's event of a recorded operation; false when it drops the operation.
+    bool FrameDebuggerKeeps(int eventKind, int vertices, int indices) const;
 
     template <typename Record, typename Description, typename Map>
     Record* FindOrAddState(Map& map, const Description& description, bool& added);
