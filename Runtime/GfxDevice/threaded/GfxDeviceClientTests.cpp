@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <pthread.h>
 
@@ -102,6 +103,25 @@ const std::vector<CallSequence>& CallSequences()
              device.UpdateBuffer(indices, kGfxBufferModeImmutable, 0, 16, nullptr, 0);
              device.DeleteBuffer(vertices);
              device.DeleteBuffer(indices);
+         }},
+        {"buffer writes, back buffers, displays and headset events", [](GfxDevice& device) {
+             VertexBuffer* buffer = device.CreateVertexBuffer();
+             device.UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, 64, nullptr, 0);
+             uint8_t* memory = static_cast<uint8_t*>(device.BeginBufferWrite(buffer, 16, 32));
+             ASSERT_NE(nullptr, memory);
+             const uint32_t word = 0xC0FFEE11u;
+             std::memcpy(memory, &word, sizeof(word));
+             device.EndBufferWrite(buffer, 8);
+             device.DeleteBuffer(buffer);
+             RenderSurfaceHandle color = device.CreateRenderColorSurface(2, 48, 48, 1, 1, kTexDim2D, 0, 0);
+             RenderSurfaceHandle depth = device.CreateRenderDepthSurface(3, 24, 24, 1, kTexDim2D, kDepthFormat16, 0);
+             device.SetBackBufferColorDepthSurface(color.object, depth.object);
+             device.DestroyRenderSurface(color);
+             device.DestroyRenderSurface(depth);
+             device.SetDisplayTarget(1);
+             device.VRDeviceRenderEventA(1);
+             device.VRDeviceRenderEventB(2);
+             device.VRDeviceRenderEventC(3);
          }},
         {"textures, profiling and read-back", [](GfxDevice& device) {
              static const std::vector<uint8_t> pixels = Pattern(1024, 4), large = Pattern(12000, 5);
