@@ -40,6 +40,17 @@ void InitializeSurfaceRecord(ClientRenderSurface& surface, bool colorSurface)
     surface.colorSurface = colorSurface;
 }
 
+// Everything of a client surface but its real record, which only the side that makes it writes.
+void CopySurfaceDescription(ClientRenderSurface& destination, const RenderSurfaceBase* source)
+{
+    if (source == nullptr)
+        return;
+    static_cast<RenderSurfaceBase&>(destination) = *source;
+    const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
+    destination.surfaceTag = from->surfaceTag;
+    destination.loadState = from->loadState;
+}
+
 void AttachRealDeviceToThread(GfxDevice* device, bool isRenderThread)
 {
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(device))
@@ -796,12 +807,10 @@ void GfxClientDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
     }
     else
         m_RealDevice->SetBackBufferColorDepthSurface(GetRealSurface(color), GetRealSurface(depth));
-    // The client's own back-buffer records take the descriptions but keep their real records.
-    RenderSurfaceBase* realColor = m_BackBufferColorRecord.realSurface;
-    RenderSurfaceBase* realDepth = m_BackBufferDepthRecord.realSurface;
-    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
-    m_BackBufferColorRecord.realSurface = realColor;
-    m_BackBufferDepthRecord.realSurface = realDepth;
+    // The client's own back-buffer records take the descriptions; their real records stay.
+    CopySurfaceDescription(m_BackBufferColorRecord, color);
+    CopySurfaceDescription(m_BackBufferDepthRecord, depth);
+    m_BackBufferColorRecord.backBuffer = m_BackBufferDepthRecord.backBuffer = true;
 }
 
 RenderSurfaceBase* GfxClientDevice::AllocRenderSurface(bool colorSurface)
@@ -882,9 +891,7 @@ void GfxClientDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
 {
     ClientRenderSurface* target = static_cast<ClientRenderSurface*>(destination);
     const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
-    RenderSurfaceBase* real = target->realSurface;
-    *target = *from;
-    target->realSurface = real;
+    CopySurfaceDescription(*target, from);
     // Recording changes the stream, not the device's state: the one const exception.
     GfxClientDevice* self = const_cast<GfxClientDevice*>(this);
     if (m_Serialize)
@@ -893,8 +900,8 @@ void GfxClientDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
         self->Write(target);
         self->Write(from);
     }
-    else if (real != nullptr && from->realSurface != nullptr)
-        m_RealDevice->CopyRenderSurfaceDesc(real, from->realSurface);
+    else if (target->realSurface != nullptr && from->realSurface != nullptr)
+        m_RealDevice->CopyRenderSurfaceDesc(target->realSurface, from->realSurface);
 }
 
 bool GfxClientDevice::IsRenderTargetSizeSupported(int width, int height, int renderTextureFormat, int samples) const

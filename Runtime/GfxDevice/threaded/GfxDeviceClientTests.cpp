@@ -327,6 +327,25 @@ TEST_F(ClientDeviceTest, RecordsGetTheirRealObjectsBeforeTheyAreUsed)
     TOLVA_DELETE(client, kMemGfxDevice);
 }
 
+TEST_F(ClientDeviceTest, BackBufferRecordsTakeTheDescriptionsAndKeepTheRealBackBuffer)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(4, 40, 30, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(5, 40, 30, 1, kTexDim2D, kDepthFormat24, 0);
+    client->SetBackBufferColorDepthSurface(color.object, depth.object);
+    const ClientRenderSurface* back = static_cast<const ClientRenderSurface*>(client->GetBackBufferColorSurface().object);
+    EXPECT_EQ(40, back->width);
+    EXPECT_TRUE(back->backBuffer);
+    EXPECT_EQ(device->GetBackBufferColorSurface().object, back->realSurface);
+    client->FinishRendering();
+    EXPECT_EQ(40, device->GetBackBufferColorSurface().object->width);
+    EXPECT_EQ(std::vector<std::string>{"SetBackBufferColorDepthSurface(40, 40)"}, device->CallsNamed("SetBackBufferColorDepthSurface"));
+    client->DestroyRenderSurface(color);
+    client->DestroyRenderSurface(depth);
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
 TEST_F(ClientDeviceTest, RenderTargetsOfDifferentSizesAreReportedAndSetAnyway)
 {
     GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), kGfxCreateThreaded);
