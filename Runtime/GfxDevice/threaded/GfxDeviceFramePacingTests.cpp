@@ -183,6 +183,64 @@ TEST_F(FramePacingTest, OwnershipMovesToTheCallerAndComesBack)
     TOLVA_DELETE(client, kMemGfxDevice);
 }
 
+// A device that is lost until it is asked to restore itself, which succeeds when allowed.
+class RestoringDevice : public RecordingGfxDevice
+{
+public:
+    bool IsValidState() override { return !lost; }
+    bool HandleInvalidState() override
+    {
+        calls.push_back(Thread::CurrentThreadIsMainThread() ? "restore on the main thread" : "restore on the render thread");
+        lost = !restores;
+        return restores;
+    }
+    std::atomic<bool> lost{false};
+    bool restores = true;
+};
+
+std::vector<std::string> FrameCalls(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> frames;
+    for (const std::string& call : calls)
+    {
+        if (call == "BeginFrame()" || call == "EndFrame()" || call.rfind("restore", 0) == 0)
+            frames.push_back(call);
+    }
+    return frames;
+}
+
+TEST_F(FramePacingTest, ALostDeviceIsRestoredOnTheCallingThreadWithTheFrameReopened)
+{
+    RestoringDevice* device = TOLVA_NEW(RestoringDevice, kMemGfxDevice)();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    VertexBuffer* dynamic = client->CreateVertexBuffer();
+    client->UpdateBuffer(dynamic, kGfxBufferModeDynamic, 0, 16, nullptr, 0);
+    VertexBuffer* immutable = client->CreateVertexBuffer();
+    client->UpdateBuffer(immutable, kGfxBufferModeImmutable, 0, 16, nullptr, 0);
+    EXPECT_TRUE(client->HandleInvalidState());  // not lost: nothing to do
+    client->BeginFrame();
+    client->FinishRendering();
+    device->calls.clear();
+
+    device->lost = true;
+    EXPECT_TRUE(client->HandleInvalidState());
+    EXPECT_TRUE(GetClientBufferData(dynamic).lost);
+    EXPECT_FALSE(GetClientBufferData(immutable).lost);
+    EXPECT_TRUE(client->IsInsideFrame());
+    device->lost = true;
+    device->restores = false;
+    EXPECT_FALSE(client->HandleInvalidState());
+    EXPECT_FALSE(client->IsInsideFrame());  // not restored: the frame stays closed
+    client->FinishRendering();
+    EXPECT_EQ((std::vector<std::string>{"EndFrame()", "restore on the main thread", "BeginFrame()", "EndFrame()",
+                                        "restore on the main thread"}),
+              FrameCalls(device->calls));
+    device->lost = false;
+    client->DeleteBuffer(dynamic);
+    client->DeleteBuffer(immutable);
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
 // The writer's and the reader's waits on the ring, each forced: the render thread is held while
 // the client fills a small ring, and the client writes again only once the render thread sleeps.
 TestFlag* gWriterWaited = nullptr;
