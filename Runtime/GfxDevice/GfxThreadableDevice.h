@@ -14,3 +14,10 @@ public:
     // there); isRenderThread is set on the render thread. The base has nothing to do.
     virtual void AttachToThread(bool /*isRenderThread*/) {}
 };
+
+// Tells a threadable device which thread uses it from now on; other devices need nothing.
+inline void AttachGfxDeviceToThread(GfxDevice* device, bool isRenderThread)
+{
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(device))
+        threadable->AttachToThread(isRenderThread);
+}

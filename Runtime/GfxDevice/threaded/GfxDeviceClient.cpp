@@ -50,12 +50,6 @@ void CopySurfaceDescription(ClientRenderSurface& destination, const RenderSurfac
     destination.surfaceTag = from->surfaceTag;
     destination.loadState = from->loadState;
 }
-
-void AttachRealDeviceToThread(GfxDevice* device, bool isRenderThread)
-{
-    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(device))
-        threadable->AttachToThread(isRenderThread);
-}
 }
 
 ClientBufferData& GetClientBufferData(GfxBuffer* buffer)
@@ -1373,7 +1367,7 @@ GfxClientDevice* FinishClient(GfxClientDevice* client, GfxDevice* real, uint32_t
     if (StartsRenderThread(flags))
         client->GetWorker()->StartRenderThread();
     client->AcquireThreadOwnership();
-    AttachRealDeviceToThread(real, false);
+    AttachGfxDeviceToThread(real, false);
     client->ReleaseThreadOwnership();
     return client;
 }

@@ -35,12 +35,6 @@ bool ReadFlag(ThreadedStreamBuffer& stream)
     return Read<int32_t>(stream) != 0;
 }
 
-void AttachToThread(GfxDevice* device, bool isRenderThread)
-{
-    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(device))
-        threadable->AttachToThread(isRenderThread);
-}
-
 // A surface of a recorded render-target setup on the real device: the client surface's real
 // record, or the back buffer's when there is none.
 RenderSurfaceHandle RealTarget(const RenderSurfaceHandle& client, const RenderSurfaceHandle& backBuffer)
@@ -114,7 +108,7 @@ void* GfxDeviceWorker::RenderThreadEntry(void* data)
     profiler_initialize_thread("", "Render Thread");
     worker->m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThreadOwnership();
-    AttachToThread(worker->m_RealDevice, true);
+    AttachGfxDeviceToThread(worker->m_RealDevice, true);
     worker->Run();
     profiler_cleanup_thread();
     if (worker->m_Stopped)
