@@ -84,6 +84,7 @@ void PackIntegers(PackedBitVectorInt& vector, const T* data, uint32_t count)
         ++bits;
     vector.m_NumItems = count;
     vector.m_BitSize = uint8_t(bits);
+    vector.m_Data.clear();
     vector.m_Data.resize_initialized(size_t(ByteCount(count, uint64_t(bits))), 0);
     BitWriter writer(vector.m_Data.data());
     for (uint32_t i = 0; i < count; ++i)

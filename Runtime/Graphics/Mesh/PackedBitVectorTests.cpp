@@ -45,8 +45,11 @@ TEST(PackedBitVector, ValuesStraddleBytes)
         ASSERT_TRUE(packed.UnpackInts(out.data()));
         EXPECT_EQ(c.values, out) << c.bits;
     }
+    // packing again starts from zeroed bytes
     const uint16_t shorts[] = {65535, 0, 300};
+    const uint32_t ones[] = {0xFFFFFFFFu, 0xFFFFFFFFu};
     PackedBitVectorInt packed;
+    packed.PackInts(ones, 2);
     packed.PackInts(shorts, 3);
     EXPECT_EQ(16, packed.m_BitSize);
     uint16_t out[3] = {};
