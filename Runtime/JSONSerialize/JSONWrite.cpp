@@ -20,7 +20,7 @@ typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<char>, JSONAllocator> JSO
 typedef rapidjson::Writer<JSONStringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> CompactWriter;
 typedef rapidjson::PrettyWriter<JSONStringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> IndentedWriter;
 
-const size_t kInitialTextCapacity = 65536;
+const size_t kInitialTextCapacity = 4096;
 }
 
 struct JSONWrite::Stream
