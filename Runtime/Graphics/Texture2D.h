@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -77,6 +78,20 @@ class Texture2D : public Texture
     bool      GetWriteImageReference(ImageReference* image, int imageIndex, int mipLevel);
     // Level 0 of image 0 as width * height colours; false without readable pixel data.
     bool      GetPixels32(int mipLevel, ColorRGBA32* colors) const;
+
+    // Pixel operations for scripts and engine code (main thread). Reads answer opaque white and
+    // writes do nothing when the texture has no readable pixels; writes touch only the CPU copy
+    // until Apply.
+    // Logs once per texture and message why it has no readable pixels.
+    bool      CheckHasPixelData() const;
+    ColorRGBAf GetPixel(int image, int x, int y) const;
+    void      SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    // Uploads (mips rebuilt when asked, uncompressed formats only); makeNoLongerReadable drops the
+    // CPU copy for good.
+    void      Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // Image 0, level 0 as a PNG or JPEG file; false for compressed formats and failed encodes.
+    bool      EncodeToPNG(dynamic_array<uint8_t>& bytes);
+    bool      EncodeToJPG(dynamic_array<uint8_t>& bytes, int quality);
 
     // The pixel block shared with this texture (its count goes up; the caller releases), or null.
     SharedTextureData* AcquireSharedTextureData();
