@@ -89,6 +89,19 @@ class Texture2D : public Texture
     // Uploads (mips rebuilt when asked, uncompressed formats only); makeNoLongerReadable drops the
     // CPU copy for good.
     void      Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // A whole level of image 0 when count is its width * height, or a block inside it; nothing
+    // otherwise.
+    void      SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
+    void      SetPixels32(int x, int y, int width, int height, int mipLevel, const ColorRGBA32* colors);
+    // Copies image-size bytes into the pixels; false when fewer are given.
+    bool      LoadRawTextureData(const void* data, size_t size);
+    // A new empty texture of the size (and format and mip flag); false with "Texture is not
+    // readable." or "Can't resize to a compressed texture format".
+    bool      Resize(int width, int height);
+    bool      ResizeWithFormat(int width, int height, TextureFormat format, bool mipmapped);
+    // Compresses every level of image 0 to DXT5 (with alpha) or DXT1 and uploads, when the device
+    // takes DXT and the format is not compressed yet.
+    void      Compress(bool highQuality);
     // Image 0, level 0 as a PNG or JPEG file; false for compressed formats and failed encodes.
     bool      EncodeToPNG(dynamic_array<uint8_t>& bytes);
     bool      EncodeToJPG(dynamic_array<uint8_t>& bytes, int quality);

@@ -1,9 +1,15 @@
 #include "Runtime/Graphics/Texture2D.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/DXTCompression.h"
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/PixelAccess.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -105,4 +111,101 @@ bool Texture2D::EncodeToPNG(dynamic_array<uint8_t>& bytes)
 bool Texture2D::EncodeToJPG(dynamic_array<uint8_t>& bytes, int quality)
 {
     return EncodeTexture(*this, "JPG", [&](const ImageReference& image) { return EncodeImageToJPG(image, bytes, quality); });
+}
+
+void Texture2D::SetPixels32(int mipLevel, const ColorRGBA32* colors, int count)
+{
+    ImageReference level;
+    if (m_TexData == nullptr || !GetImageReferenceInternal(&level, 0, mipLevel) || count != level.GetWidth() * level.GetHeight())
+        return;
+    SetPixels32(0, 0, level.GetWidth(), level.GetHeight(), mipLevel, colors);
+}
+
+void Texture2D::SetPixels32(int x, int y, int width, int height, int mipLevel, const ColorRGBA32* colors)
+{
+    ImageReference level;
+    if (width <= 0 || height <= 0 || !GetWriteImageReference(&level, 0, mipLevel) || x < 0 || y < 0 || x + width > level.GetWidth()
+        || y + height > level.GetHeight())
+        return;
+    ImageReference source(width, height, width * 4, kTexFormatRGBA32, const_cast<ColorRGBA32*>(colors));
+    level.ClipImage(x, y, width, height).BlitImage(source, ImageReference::kBlitCopy);
+}
+
+bool Texture2D::LoadRawTextureData(const void* data, size_t size)
+{
+    if (m_TexData == nullptr)
+        return false;
+    if (IsCompressedCrunchTextureFormat(m_TexData->format))
+    {
+        const int width = m_TexData->width, height = m_TexData->height, mipCount = m_TexData->mipCount;
+        const TextureFormat format = m_TexData->format;
+        ReleaseTextureData();
+        m_TexData = SharedTextureData::Create(width, height, format, uint32_t(size), 1, mipCount, true, false);
+        if (m_TexData == nullptr)
+            return false;
+    }
+    if (size < m_TexData->imageSize || m_TexData->data == nullptr)
+        return false;
+    std::memcpy(GetWritableImageData(), data, m_TexData->imageSize);
+    return true;
+}
+
+bool Texture2D::Resize(int width, int height)
+{
+    return ResizeWithFormat(width, height, GetTextureFormat(), HasMipMap());
+}
+
+bool Texture2D::ResizeWithFormat(int width, int height, TextureFormat format, bool mipmapped)
+{
+    if (!m_IsReadable)
+    {
+        ErrorStringObject("Texture is not readable.", GetInstanceID());
+        return false;
+    }
+    if (IsAnyCompressedTextureFormat(format))
+    {
+        ErrorStringObject("Can't resize to a compressed texture format", GetInstanceID());
+        return false;
+    }
+    return InitTexture(width, height, format, mipmapped ? kMipmapFlag : 0, 1, -1, 0);
+}
+
+void Texture2D::Compress(bool highQuality)
+{
+    if (!m_IsReadable)
+    {
+        ErrorStringObject(Format("Texture '%s' is not readable, Compress will not work. You can make the texture readable in the Texture "
+                                 "Import Settings.", GetName()).c_str(), GetInstanceID());
+        return;
+    }
+    if (!GetGraphicsCaps().hasS3TCCompression || IsAnyCompressedTextureFormat(GetTextureFormat()))
+        return;
+    if (m_TexData == nullptr || m_TexData->data == nullptr)
+    {
+        ErrorStringObject("Texture is not accessible.", GetInstanceID());
+        return;
+    }
+    const int width = m_TexData->width, height = m_TexData->height, levels = m_TexData->mipCount;
+    const bool mipmapped = HasMipMap();
+    std::vector<uint8_t> rgba(CalculateImageMipMapSize(width, height, kTexFormatRGBA32, levels));
+    for (int level = 0; level < levels; ++level)
+    {
+        const int w = std::max(width >> level, 1), h = std::max(height >> level, 1);
+        ImageReference target(w, h, w * 4, kTexFormatRGBA32, rgba.data() + CalculateImageMipMapSize(width, height, kTexFormatRGBA32, level));
+        ImageReference source;
+        GetImageReferenceInternal(&source, 0, level);
+        target.BlitImage(source, ImageReference::kBlitCopy);
+    }
+    const TextureFormat target = HasAlphaTextureFormat(GetTextureFormat()) ? kTexFormatDXT5 : kTexFormatDXT1;
+    if (!InitTexture(width, height, target, mipmapped ? kMipmapFlag : 0, 1, -1, 0))
+    {
+        ErrorStringObject("Unable to create destination texture", GetInstanceID());
+        return;
+    }
+    uint8_t* blocks = GetWritableImageData();
+    for (int level = 0; level < std::min(levels, m_TexData->mipCount); ++level)
+        CompressImageDXT(std::max(width >> level, 1), std::max(height >> level, 1),
+                         rgba.data() + CalculateImageMipMapSize(width, height, kTexFormatRGBA32, level),
+                         blocks + CalculateImageMipMapSize(width, height, target, level), target == kTexFormatDXT5, highQuality);
+    UpdateImageDataDontTouchMipmap();
 }

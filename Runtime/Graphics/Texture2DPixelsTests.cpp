@@ -1,0 +1,173 @@
+#include "Runtime/Graphics/Texture2D.h"
+
+#include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
+#include "Runtime/Logging/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class Texture2DPixels : public LogCapture
+{
+protected:
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (const Callback& callback : s_Callbacks)
+            messages.push_back(callback.message.c_str());
+        return messages;
+    }
+    static void ExpectColor(const ColorRGBAf& expected, const ColorRGBAf& actual)
+    {
+        EXPECT_NEAR(expected.r, actual.r, 0.002f);
+        EXPECT_NEAR(expected.g, actual.g, 0.002f);
+        EXPECT_NEAR(expected.b, actual.b, 0.002f);
+        EXPECT_NEAR(expected.a, actual.a, 0.002f);
+    }
+
+    GraphicsCapsRestorer restorer;
+    UploadKeepingDevice device{"glcore45"};
+};
+}
+
+TEST_F(Texture2DPixels, ReadsWithoutPixelsGiveWhiteAndSayWhyOnce)
+{
+    Texture2DPtr texture = NewTexture2D("empty");
+    ExpectColor(ColorRGBAf(1, 1, 1, 1), texture->GetPixel(0, 0, 0));
+    ExpectColor(ColorRGBAf(1, 1, 1, 1), texture->GetPixel(0, 1, 1));
+    texture->SetPixel(0, 0, 0, ColorRGBAf(0, 0, 0, 0));
+    EXPECT_EQ(std::vector<std::string>{ "Texture 'empty' has no data" }, Messages());
+}
+
+TEST_F(Texture2DPixels, PixelsWrapByTheWrapModeAndStayOnTheCpuUntilApplied)
+{
+    Texture2DPtr texture = NewTexture2D("grid");
+    ASSERT_TRUE(texture->InitTexture(4, 2, kTexFormatRGBA32, 0));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(0, x, y, ColorRGBAf(x / 4.0f, y / 2.0f, 0.0f, 1.0f));
+    ExpectColor(ColorRGBAf(0.75f, 0.5f, 0, 1), texture->GetPixel(0, 3, 1));
+    ExpectColor(ColorRGBAf(0.25f, 0.0f, 0, 1), texture->GetPixel(0, 5, 2));    // repeat
+    texture->SetWrapMode(1);
+    ExpectColor(ColorRGBAf(0.75f, 0.5f, 0, 1), texture->GetPixel(0, 9, 7));    // clamp
+    texture->SetPixel(0, -1, -1, ColorRGBAf(1, 1, 1, 1));                      // clamped onto (0, 0)
+    ExpectColor(ColorRGBAf(1, 1, 1, 1), texture->GetPixel(0, 0, 0));
+    EXPECT_TRUE(device.CallsNamed("UploadTexture2D").empty());
+    ExpectColor(ColorRGBAf(1, 1, 1, 1), texture->GetPixel(1, 0, 0));
+    EXPECT_EQ("GetPixel called on an undefined image (valid values are 0 - 0", Messages().back());
+}
+
+TEST_F(Texture2DPixels, ApplyThatDropsReadabilityUploadsAndForgetsThePixels)
+{
+    Texture2DPtr texture = NewTexture2D("once");
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipmapFlag));
+    texture->SetPixel(0, 0, 0, ColorRGBAf(1, 0, 0, 1));
+    texture->Apply(false, true);
+    const std::vector<std::string> uploads = device.CallsFor("UploadTexture2D", texture->GetTextureID());
+    ASSERT_EQ(1u, uploads.size());
+    EXPECT_NE(std::string::npos, uploads[0].find(", 4x4, 4, 3, 3,")) << uploads[0];   // no CPU copy kept
+    // level 1 was not rebuilt: still the 0xCD fill
+    EXPECT_EQ(0xCD, device.uploaded[texture->GetTextureID()][64]);
+    EXPECT_EQ(nullptr, texture->GetSharedData());
+    EXPECT_TRUE(texture->IsFrozen());
+    texture->GetPixel(0, 0, 0);
+    EXPECT_EQ("Texture 'once' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in "
+              "the Texture Import Settings.", Messages().back());
+}
+
+TEST_F(Texture2DPixels, ApplyWithMipsRebuildsThemBeforeTheUpload)
+{
+    Texture2DPtr texture = NewTexture2D();
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, Texture2D::kMipmapFlag));
+    const ColorRGBA32 colors[4] = { ColorRGBA32(200, 0, 0, 255), ColorRGBA32(0, 200, 0, 255), ColorRGBA32(0, 0, 200, 255),
+                                    ColorRGBA32(200, 200, 200, 255) };
+    texture->SetPixels32(0, colors, 4);
+    texture->Apply(true, false);
+    const std::vector<uint8_t>& bytes = device.uploaded[texture->GetTextureID()];
+    ASSERT_EQ(20u, bytes.size());
+    EXPECT_EQ((std::vector<uint8_t>{ 100, 100, 100, 255 }), std::vector<uint8_t>(bytes.begin() + 16, bytes.end()));
+    ASSERT_NE(nullptr, texture->GetSharedData());   // readable: the pixels stay
+}
+
+TEST_F(Texture2DPixels, SetPixels32NeedsTheExactCountOrABlockInside)
+{
+    Texture2DPtr texture = NewTexture2D();
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0));
+    const std::vector<ColorRGBA32> red(4, ColorRGBA32(255, 0, 0, 255));
+    texture->SetPixels32(0, red.data(), 3);
+    EXPECT_EQ(0xCD, texture->GetImageData()[0]);
+    texture->SetPixels32(1, 1, 2, 1, 0, red.data());   // runs past the right edge
+    EXPECT_EQ(0xCD, texture->GetImageData()[12]);
+    texture->SetPixels32(1, 1, 1, 1, 0, red.data());
+    EXPECT_EQ(255, texture->GetImageData()[12]);
+    EXPECT_EQ(0xCD, texture->GetImageData()[0]);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Texture2DPixels, CompressedTexturesRefusePixelWritesAndEncoding)
+{
+    Texture2DPtr texture = NewTexture2D();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatDXT1, 0));
+    const std::string unsupported = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
+    texture->SetPixel(0, 0, 0, ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(unsupported, Messages().back());
+    dynamic_array<uint8_t> bytes;
+    EXPECT_FALSE(texture->EncodeToPNG(bytes));
+    EXPECT_EQ(unsupported, Messages().back());
+    EXPECT_FALSE(texture->EncodeToJPG(bytes, 50));
+    EXPECT_FALSE(texture->ResizeWithFormat(8, 8, kTexFormatDXT5, false));
+    EXPECT_EQ("Can't resize to a compressed texture format", Messages().back());
+}
+
+TEST_F(Texture2DPixels, ResizeKeepsFormatAndMipsButNotThePixels)
+{
+    Texture2DPtr texture = NewTexture2D("r");
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGB24, Texture2D::kMipmapFlag));
+    ASSERT_TRUE(texture->Resize(16, 8));
+    EXPECT_EQ(16, texture->GetDataWidth());
+    EXPECT_EQ(kTexFormatRGB24, texture->GetTextureFormat());
+    EXPECT_EQ(5, texture->CountMipmaps());
+    texture->SetIsReadable(false);
+    EXPECT_FALSE(texture->Resize(2, 2));
+    EXPECT_EQ("Texture is not readable.", Messages().back());
+    texture->Compress(false);
+    EXPECT_EQ("Texture 'r' is not readable, Compress will not work. You can make the texture readable in the Texture Import Settings.",
+              Messages().back());
+    EXPECT_EQ(kTexFormatRGB24, texture->GetTextureFormat());
+}
+
+TEST_F(Texture2DPixels, CompressPicksDXT5ForAlphaAndUploads)
+{
+    GetGraphicsCaps().hasS3TCCompression = true;
+    Texture2DPtr texture = NewTexture2D();
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, Texture2D::kMipmapFlag));
+    const std::vector<ColorRGBA32> half(64, ColorRGBA32(10, 250, 10, 128));
+    texture->SetPixels32(0, half.data(), 64);
+    texture->RebuildMipMap();
+    texture->Compress(true);
+    ASSERT_EQ(kTexFormatDXT5, texture->GetTextureFormat());
+    std::vector<ColorRGBA32> read(64);
+    ASSERT_TRUE(texture->GetPixels32(0, read.data()));
+    EXPECT_NEAR(128, read[9].a, 2);
+    EXPECT_NEAR(250, read[9].g, 4);
+    EXPECT_EQ(1u, device.CallsFor("UploadTexture2D", texture->GetTextureID()).size());
+
+    Texture2DPtr opaque = NewTexture2D();
+    ASSERT_TRUE(opaque->InitTexture(4, 4, kTexFormatRGB24, 0));
+    opaque->Compress(false);
+    EXPECT_EQ(kTexFormatDXT1, opaque->GetTextureFormat());
+}
+
+TEST_F(Texture2DPixels, RawDataMustCoverTheImage)
+{
+    Texture2DPtr texture = NewTexture2D();
+    ASSERT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32, 0));
+    const uint8_t bytes[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    EXPECT_FALSE(texture->LoadRawTextureData(bytes, 7));
+    EXPECT_EQ(0xCD, texture->GetImageData()[0]);
+    EXPECT_TRUE(texture->LoadRawTextureData(bytes, 8));
+    EXPECT_EQ(8, texture->GetImageData()[7]);
+}
