@@ -3,7 +3,6 @@
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/TestFixtures/ImageCorpus.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
-#include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ namespace
 {
 const char* const kUndecodable = "The image data could not be decoded: it is not a complete PNG or JPEG file";
 
-class ImageConversion : public LogCapture
+class ImageConversion : public TextureLogTest
 {
 protected:
     // The texture's pixel (x, y) of level 0 as bytes in memory order.
@@ -33,13 +32,6 @@ protected:
     {
         return LoadImageIntoTexture(texture, bytes.data(), bytes.size(), compressMode, false);
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const Callback& callback : s_Callbacks)
-            messages.push_back(callback.message.c_str());
-        return messages;
-    }
     // Expects the 8x8 question mark: red at the top of the mark's stem, white beside it.
     void ExpectQuestionMark(Texture2D& texture)
     {
@@ -51,7 +43,6 @@ protected:
         EXPECT_EQ((std::vector<uint8_t>{ 255, 255, 255 }), Pixel(texture, 1, 7));
     }
 
-    GraphicsCapsRestorer restorer;
 };
 
 PngOptions Rgb(int width, int height)

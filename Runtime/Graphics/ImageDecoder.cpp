@@ -230,6 +230,7 @@ struct JpegImageDecoder::Handles
 {
     jpeg_decompress_struct info;
     JpegErrorManager error;
+    JSAMPROW* rows;
 };
 
 JpegImageDecoder::~JpegImageDecoder()
@@ -242,6 +243,7 @@ void JpegImageDecoder::Destroy()
     if (m_Handles == nullptr)
         return;
     jpeg_destroy_decompress(&m_Handles->info);
+    TOLVA_FREE(kMemTempAlloc, m_Handles->rows);
     TOLVA_FREE(kMemTempAlloc, m_Handles);
     m_Handles = nullptr;
 }
@@ -313,12 +315,22 @@ void JpegImageDecoder::Decode(uint8_t* pixels, int rowBytes, bool flipVertically
         Destroy();
         return;
     }
-    const JDIMENSION height = std::min(info.output_height, JDIMENSION(m_Height));
-    while (info.output_scanline < info.output_height)
+    // All rows are offered at once: the library then writes whole row groups in place.
+    const JDIMENSION height = info.output_height;
+    m_Handles->rows = static_cast<JSAMPROW*>(malloc_internal(sizeof(JSAMPROW) * size_t(height), 16, kMemTempAlloc,
+                                                             kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    if (m_Handles->rows == nullptr)
     {
-        const JDIMENSION line = info.output_scanline;
-        JSAMPROW row = pixels + size_t(flipVertically ? height - 1 - std::min(line, height - 1) : line) * size_t(rowBytes);
-        jpeg_read_scanlines(&info, &row, 1);
+        Fail();
+        Destroy();
+        return;
+    }
+    for (JDIMENSION line = 0; line < height; ++line)
+        m_Handles->rows[line] = pixels + size_t(flipVertically ? height - 1 - line : line) * size_t(rowBytes);
+    while (info.output_scanline < height)
+    {
+        if (jpeg_read_scanlines(&info, m_Handles->rows + info.output_scanline, height - info.output_scanline) == 0)
+            break;
     }
     jpeg_finish_decompress(&info);
     Destroy();

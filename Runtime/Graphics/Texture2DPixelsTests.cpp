@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
-#include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +9,9 @@
 
 namespace
 {
-class Texture2DPixels : public LogCapture
+class Texture2DPixels : public TextureLogTest
 {
 protected:
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const Callback& callback : s_Callbacks)
-            messages.push_back(callback.message.c_str());
-        return messages;
-    }
     static void ExpectColor(const ColorRGBAf& expected, const ColorRGBAf& actual)
     {
         EXPECT_NEAR(expected.r, actual.r, 0.002f);
@@ -28,7 +20,6 @@ protected:
         EXPECT_NEAR(expected.a, actual.a, 0.002f);
     }
 
-    GraphicsCapsRestorer restorer;
     UploadKeepingDevice device{"glcore45"};
 };
 }

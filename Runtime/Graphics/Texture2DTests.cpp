@@ -2,7 +2,6 @@
 
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Graphics/TextureUpload.h"
-#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
@@ -83,7 +82,7 @@ dynamic_array<uint8_t> WriteFrom(Texture2D& texture)
     return bytes;
 }
 
-class Texture2DTest : public LogCapture
+class Texture2DTest : public TextureLogTest
 {
 protected:
     void TearDown() override
@@ -91,16 +90,8 @@ protected:
         Texture::SetMasterTextureLimit(0, false);
         LogCapture::TearDown();
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const Callback& callback : s_Callbacks)
-            messages.push_back(callback.message.c_str());
-        return messages;
-    }
     static std::string Call(TextureID id, const char* rest) { return "UploadTexture2D(" + std::to_string(id) + ", 2, " + rest + ")"; }
 
-    GraphicsCapsRestorer restorer;
 };
 }
 

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Texture.h"
 
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
-#include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,7 @@
 
 namespace
 {
-class TextureBase : public LogCapture
+class TextureBase : public TextureLogTest
 {
 protected:
     void SetUp() override
@@ -26,13 +25,6 @@ protected:
         Texture::SetMasterTextureLimit(0, false);
         LogCapture::TearDown();
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const Callback& callback : s_Callbacks)
-            messages.push_back(callback.message.c_str());
-        return messages;
-    }
     // A 4x4 RGBA32 texture with the filter mode and aniso level, uploaded.
     Texture2DPtr Uploaded(int filter, int aniso)
     {
@@ -44,7 +36,6 @@ protected:
         return texture;
     }
 
-    GraphicsCapsRestorer restorer;
     UploadKeepingDevice device{"glcore45"};
     int m_SavedMin = 1, m_SavedMax = 16;
 };

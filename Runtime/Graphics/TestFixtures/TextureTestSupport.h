@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
+#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -73,4 +74,20 @@ public:
     }
 
     std::map<TextureID, std::vector<uint8_t>> uploaded;
+};
+
+// A test that captures the log and puts the capabilities record back when it ends.
+class TextureLogTest : public LogCapture
+{
+protected:
+    // The captured messages, in order.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (const Callback& callback : s_Callbacks)
+            messages.push_back(callback.message.c_str());
+        return messages;
+    }
+
+    GraphicsCapsRestorer restorer;
 };
