@@ -3,13 +3,16 @@
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,19 @@ void ReadInto(Texture2D& texture, const dynamic_array<uint8_t>& bytes)
     reader.SetMemoryLabel(kMemTexture);
     reader.GetCachedReader().InitRead(source, 0, bytes.size());
     texture.VirtualRedirectTransfer(reader);
+}
+
+// Reads the bytes into the texture with the resource images found beside location.
+void ReadBeside(Texture2D& texture, const dynamic_array<uint8_t>& bytes, const std::string& location)
+{
+    ResourceImageGroup images = FindResourceImages(location.c_str());
+    ByteArrayCacheReader source(bytes);
+    StreamedBinaryRead<0> reader;
+    reader.SetMemoryLabel(kMemTexture);
+    reader.GetCachedReader().InitRead(source, 0, bytes.size());
+    reader.GetCachedReader().InitResourceImages(images);
+    texture.VirtualRedirectTransfer(reader);
+    images.Release();
 }
 
 template<int kSwap>
@@ -378,4 +394,49 @@ TEST_F(Texture2DTest, SizesThatDisagreeWithThePixelsAreRejected)
         ASSERT_EQ(1u, s_Callbacks.size()) << c.what;
         EXPECT_EQ(0u, Messages()[0].find("Texture 'stored' has invalid image data")) << Messages()[0];
     }
+}
+
+TEST_F(Texture2DTest, StreamedPixelsComeFromTheFilesOwnResourceImageWhateverThePathSays)
+{
+    UploadKeepingDevice device("glcore45");
+    const std::string location = ::testing::TempDir() + "texture_stream_" + std::to_string(getpid());
+    std::vector<uint8_t> image(100);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint8_t(i);
+    FILE* file = std::fopen((location + ".resS").c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(image.data(), 1, image.size(), file);
+    std::fclose(file);
+
+    StoredTexture stored;
+    stored.pixels.clear();
+    stored.stream.offset = 4;
+    stored.stream.size = 64;
+    stored.stream.path = "/etc/passwd";   // never opened
+    Texture2DPtr texture = NewTexture2D();
+    ReadBeside(*texture, WriteStreamed<0>(stored), location);
+    ASSERT_NE(nullptr, texture->GetImageData());
+    EXPECT_EQ(0, std::memcmp(image.data() + 4, texture->GetImageData(), 64));
+    EXPECT_EQ(64u, texture->GetStreamData().size);
+
+    // not readable: uploaded from the streamed pixels, which then go
+    stored.isReadable = false;
+    Texture2DPtr unreadable = NewTexture2D();
+    ReadBeside(*unreadable, WriteStreamed<0>(stored), location);
+    unreadable->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+    ASSERT_EQ(1u, device.uploaded.count(unreadable->GetTextureID()));
+    EXPECT_EQ(0, std::memcmp(image.data() + 4, device.uploaded[unreadable->GetTextureID()].data(), 64));
+    EXPECT_EQ(nullptr, unreadable->GetSharedData());
+
+    // a range past the image's end is refused by the image
+    stored.isReadable = true;
+    stored.stream.offset = 60;
+    s_Callbacks.clear();
+    Texture2DPtr beyond = NewTexture2D();
+    ReadBeside(*beyond, WriteStreamed<0>(stored), location);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(std::string::npos, Messages()[0].find("64 bytes at 60 cannot be read")) << Messages()[0];
+    ASSERT_NE(nullptr, beyond->GetImageData());
+    EXPECT_EQ(0xCD, beyond->GetImageData()[0]);
+    std::remove((location + ".resS").c_str());
 }
