@@ -31,6 +31,14 @@ namespace TolvaEngine
             return color;
         }
 
+        // A bilinear sample at texture coordinates u, v; opaque white without readable pixels.
+        public Color GetPixelBilinear(float u, float v)
+        {
+            Color color = new Color { r = 1, g = 1, b = 1, a = 1 };
+            GetPixelBilinearInternal(u, v, out color);
+            return color;
+        }
+
         public void SetPixel(int x, int y, Color color)
         {
             SetPixelInternal(x, y, ref color);
@@ -38,6 +46,8 @@ namespace TolvaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void GetPixelInternal(int x, int y, out Color color);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void GetPixelBilinearInternal(float u, float v, out Color color);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void SetPixelInternal(int x, int y, ref Color color);
 

@@ -400,6 +400,75 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
     return true;
 }
 
+bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors, int count) const
+{
+    if (m_TexData == nullptr || m_TexData->data == nullptr || colors == nullptr)
+        return false;
+    if (m_TexData->width <= 0 || m_TexData->height <= 0)
+    {
+        ErrorStringObject(Format("GetPixels32 called on a degenerate image (dimensions %dx%d)", m_TexData->width, m_TexData->height).c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    if (mipLevel < 0 || mipLevel >= m_TexData->mipCount)
+        return false;
+    const int width = MipSide(m_TexData->width, mipLevel);
+    const int height = MipSide(m_TexData->height, mipLevel);
+    const auto tooSmall = [count](int needWidth, int needHeight) {
+        if (int64_t(count) >= int64_t(needWidth) * needHeight)
+            return false;
+        ErrorString(Format("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", count, needWidth, needHeight).c_str());
+        return true;
+    };
+    if (IsImageFormat(m_TexData->format))
+    {
+        if (tooSmall(width, height))
+            return false;
+        ImageReference(width, height, width * 4, kTexFormatRGBA32, colors)
+            .BlitImage(ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, m_TexData->format), m_TexData->format,
+                                      const_cast<uint8_t*>(m_TexData->data + GetMipOffset(0, mipLevel))),
+                       ImageReference::kBlitCopy);
+        return true;
+    }
+
+    TextureFormat format = m_TexData->format;
+    const uint8_t* levels = m_TexData->data;
+    uint8_t* decrunched = nullptr;
+    if (IsCompressedCrunchTextureFormat(format))
+    {
+        size_t size = m_TexData->imageSize;
+        decrunched = CrunchDecompress(m_TexData->data, size, format, m_TexData->mipCount, m_TexData->width, m_TexData->height, 1, kMemTempAlloc);
+        if (decrunched == nullptr)
+        {
+            ErrorStringObject("Decrunching failed.", GetInstanceID());
+            return false;
+        }
+        levels = decrunched;
+    }
+    const int minimum = std::max(GetMinimumTextureMipSizeForFormat(format), 1);
+    const int levelWidth = std::max(width, minimum);
+    const int levelHeight = std::max(height, minimum);
+    bool read = false;
+    if (!tooSmall(levelWidth, levelHeight))
+    {
+        const uint8_t* blocks = levels + size_t(ImageSizeOf(m_TexData->width, m_TexData->height, format, mipLevel));
+        if (levelWidth % minimum == 0 && levelHeight % minimum == 0)
+            read = DecompressTexture(format, width, height, mipLevel, blocks, levelWidth, levelHeight, colors);
+        else
+        {
+            Image whole((levelWidth + minimum - 1) / minimum * minimum, (levelHeight + minimum - 1) / minimum * minimum, kTexFormatRGBA32);
+            read = whole.HasPixels()
+                   && DecompressTexture(format, width, height, mipLevel, blocks, whole.GetWidth(), whole.GetHeight(), whole.GetImageData());
+            if (read)
+                ImageReference(levelWidth, levelHeight, levelWidth * 4, kTexFormatRGBA32, colors)
+                    .BlitImage(whole.ClipImage(0, 0, levelWidth, levelHeight), ImageReference::kBlitCopy);
+        }
+    }
+    if (decrunched != nullptr)
+        TOLVA_FREE(kMemTempAlloc, decrunched);
+    return read;
+}
+
 void Texture2D::RebuildMipMap()
 {
     if (m_TexData == nullptr || m_TexData->data == nullptr || !HasMipMap())

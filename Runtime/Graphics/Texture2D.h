@@ -78,6 +78,9 @@ class Texture2D : public Texture
     bool      GetWriteImageReference(ImageReference* image, int imageIndex, int mipLevel);
     // Level 0 of image 0 as width * height colours; false without readable pixel data.
     bool      GetPixels32(int mipLevel, ColorRGBA32* colors) const;
+    // A whole level of image 0 as 32-bit colours, rows as wide as the level (compressed levels at
+    // least the format's minimum mip size on each axis); false when count does not cover it.
+    bool      GetPixels32(int mipLevel, ColorRGBA32* colors, int count) const;
 
     // Pixel operations for scripts and engine code (main thread). Reads answer opaque white and
     // writes do nothing when the texture has no readable pixels; writes touch only the CPU copy
@@ -86,6 +89,12 @@ class Texture2D : public Texture
     bool      CheckHasPixelData() const;
     ColorRGBAf GetPixel(int image, int x, int y) const;
     void      SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+    // A block of a mip level of an image, row by row; an empty block reads or writes nothing.
+    // SetPixels takes at least width * height colours.
+    bool      GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors, int image = 0) const;
+    bool      GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors, int image = 0) const;
+    void      SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors, int mipLevel = 0, int image = 0);
     // Uploads (mips rebuilt when asked, uncompressed formats only); makeNoLongerReadable drops the
     // CPU copy for good.
     void      Apply(bool updateMipmaps, bool makeNoLongerReadable);
@@ -146,6 +155,10 @@ private:
     void TransferImageData(TransferFunction& transfer, int width, int height, TextureFormat format, uint32_t imageSize, int imageCount,
                            int mipCount);
     void      ReleaseTextureData();
+    // CheckHasPixelData, then the mip level and image index, saying which is wrong.
+    bool      CheckBlockAccess(const char* what, int mipLevel, int image) const;
+    template<class Color>
+    bool      GetPixelBlock(int x, int y, int width, int height, int mipLevel, Color* colors, int image) const;
     void      UpdatePOTStatus();
     void      SetSizeFields(int width, int height, TextureFormat format, bool mipmapped);
     // A reference to the block for the main and for the unscaled upload (scaled, padded or the

@@ -65,6 +65,13 @@ void Texture2D_GetPixelInternal(ScriptingObjectPtr self, int x, int y, ColorRGBA
         *color = texture->GetPixel(0, x, y);
 }
 
+void Texture2D_GetPixelBilinearInternal(ScriptingObjectPtr self, float u, float v, ColorRGBAf* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetPixelBilinear");
+    if (Texture2D* texture = SelfOf(self))
+        *color = texture->GetPixelBilinear(0, u, v);
+}
+
 void Texture2D_SetPixelInternal(ScriptingObjectPtr self, int x, int y, const ColorRGBAf* color)
 {
     SCRIPTINGAPI_THREAD_CHECK("SetPixel");
@@ -122,6 +129,7 @@ const ScriptingInternalCallRegistrar gTexture2DBindings[] = {
     {"TolvaEngine.Texture2D::GetDataWidth", reinterpret_cast<const void*>(&Texture2D_GetDataWidth)},
     {"TolvaEngine.Texture2D::GetDataHeight", reinterpret_cast<const void*>(&Texture2D_GetDataHeight)},
     {"TolvaEngine.Texture2D::GetPixelInternal", reinterpret_cast<const void*>(&Texture2D_GetPixelInternal)},
+    {"TolvaEngine.Texture2D::GetPixelBilinearInternal", reinterpret_cast<const void*>(&Texture2D_GetPixelBilinearInternal)},
     {"TolvaEngine.Texture2D::SetPixelInternal", reinterpret_cast<const void*>(&Texture2D_SetPixelInternal)},
     {"TolvaEngine.Texture2D::Apply", reinterpret_cast<const void*>(&Texture2D_Apply)},
     {"TolvaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage)},

@@ -65,6 +65,71 @@ void Texture2D::SetPixel(int image, int x, int y, const ColorRGBAf& color)
     SetImagePixel(level, x, y, m_TextureSettings.m_WrapMode, color);
 }
 
+ColorRGBAf Texture2D::GetPixelBilinear(int image, float u, float v) const
+{
+    if (!CheckHasPixelData())
+        return kWhite;
+    if (image < 0 || image >= m_TexData->imageCount)
+    {
+        ErrorStringObject(Format("GetPixelBilinear called on an undefined image (valid values are 0 - %d", m_TexData->imageCount - 1).c_str(),
+                          GetInstanceID());
+        return kWhite;
+    }
+    return GetImagePixelBilinear(GetImageData(image), m_TexData->width, m_TexData->height, m_TexData->format, m_TextureSettings.m_WrapMode,
+                                 u, v);
+}
+
+bool Texture2D::CheckBlockAccess(const char* what, int mipLevel, int image) const
+{
+    if (!CheckHasPixelData())
+        return false;
+    if (mipLevel < 0 || mipLevel >= m_TexData->mipCount)
+    {
+        ErrorStringObject("Invalid mip level", GetInstanceID());
+        return false;
+    }
+    if (image < 0 || image >= m_TexData->imageCount)
+    {
+        ErrorStringObject(Format("%s called on an undefined image (valid values are 0 - %d", what, m_TexData->imageCount - 1).c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    return true;
+}
+
+template<class Color>
+bool Texture2D::GetPixelBlock(int x, int y, int width, int height, int mipLevel, Color* colors, int image) const
+{
+    if (!CheckBlockAccess("GetPixels", mipLevel, image))
+        return false;
+    if (width == 0 || height == 0)
+        return true;
+    return GetImagePixelBlock<Color>(GetImageData(image) + (GetMipOffset(image, mipLevel) - GetMipOffset(image, 0)),
+                                     std::max(m_TexData->width >> mipLevel, 1), std::max(m_TexData->height >> mipLevel, 1),
+                                     m_TexData->format, x, y, width, height, colors);
+}
+
+bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors, int image) const
+{
+    return GetPixelBlock(x, y, width, height, mipLevel, colors, image);
+}
+
+bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors, int image) const
+{
+    return GetPixelBlock(x, y, width, height, mipLevel, colors, image);
+}
+
+void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors, int mipLevel, int image)
+{
+    if (width == 0 || height == 0 || !CheckBlockAccess("SetPixels", mipLevel, image))
+        return;
+    uint8_t* data = GetWritableImageData(image);
+    if (data == nullptr)
+        return;
+    SetImagePixelBlock(data + (GetMipOffset(image, mipLevel) - GetMipOffset(image, 0)), std::max(m_TexData->width >> mipLevel, 1),
+                       std::max(m_TexData->height >> mipLevel, 1), m_TexData->format, x, y, width, height, colorCount, colors);
+}
+
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)

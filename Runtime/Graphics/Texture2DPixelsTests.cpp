@@ -162,3 +162,97 @@ TEST_F(Texture2DPixels, RawDataMustCoverTheImage)
     EXPECT_TRUE(texture->LoadRawTextureData(bytes, 8));
     EXPECT_EQ(8, texture->GetImageData()[7]);
 }
+
+TEST_F(Texture2DPixels, BilinearSamplesBlendNeighboursAndWrapByTheWrapMode)
+{
+    Texture2DPtr texture = NewTexture2D("ramp");
+    ASSERT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32, 0));
+    texture->SetPixel(0, 0, 0, ColorRGBAf(0, 0, 0, 1));
+    texture->SetPixel(0, 1, 0, ColorRGBAf(1, 1, 1, 1));
+    ExpectColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1), texture->GetPixelBilinear(0, 0.25f, 0.0f));
+    ExpectColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1), texture->GetPixelBilinear(0, 0.75f, 0.0f));   // repeat: last blends into first
+    texture->SetWrapMode(1);
+    ExpectColor(ColorRGBAf(1, 1, 1, 1), texture->GetPixelBilinear(0, 0.75f, 0.0f));             // clamp: last blends into itself
+    ExpectColor(ColorRGBAf(1, 1, 1, 1), texture->GetPixelBilinear(2, 0.5f, 0.5f));
+    EXPECT_EQ("GetPixelBilinear called on an undefined image (valid values are 0 - 0", Messages().back());
+
+    Texture2DPtr empty = NewTexture2D("none");
+    ExpectColor(ColorRGBAf(1, 1, 1, 1), empty->GetPixelBilinear(0, 0.5f, 0.5f));
+    EXPECT_EQ("Texture 'none' has no data", Messages().back());
+}
+
+TEST_F(Texture2DPixels, BlocksOfAMipLevelAreWrittenAndReadBackInBothColourKinds)
+{
+    Texture2DPtr texture = NewTexture2D("blocks");
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipmapFlag));
+    const std::vector<ColorRGBAf> level1 = { ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1), ColorRGBAf(1, 1, 1, 0) };
+    texture->SetPixels(0, 0, 2, 2, 4, level1.data(), 1);
+    std::vector<ColorRGBAf> floats(4);
+    ASSERT_TRUE(texture->GetPixels(0, 0, 2, 2, 1, floats.data()));
+    for (int i = 0; i < 4; ++i)
+        ExpectColor(level1[i], floats[i]);
+    ColorRGBA32 one;
+    ASSERT_TRUE(texture->GetPixels(1, 1, 1, 1, 1, &one));
+    EXPECT_EQ(255, one.r);
+    EXPECT_EQ(0, one.a);
+    EXPECT_EQ(0xCD, texture->GetImageData()[0]);                              // level 0 untouched
+    EXPECT_TRUE(texture->GetPixels(0, 0, 0, 3, 1, &one));                      // nothing to read
+    const std::vector<std::string> before = Messages();
+    texture->SetPixels(0, 0, 0, 0, 0, nullptr, 1);                             // nothing to write
+    EXPECT_EQ(before, Messages());
+
+    EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 3, &one));
+    EXPECT_EQ("Invalid mip level", Messages().back());
+    texture->SetPixels(0, 0, 1, 1, 1, level1.data(), -1);
+    EXPECT_EQ("Invalid mip level", Messages().back());
+    EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 0, &one, 1));
+    EXPECT_EQ("GetPixels called on an undefined image (valid values are 0 - 0", Messages().back());
+    texture->SetPixels(0, 0, 1, 1, 1, level1.data(), 0, 1);
+    EXPECT_EQ("SetPixels called on an undefined image (valid values are 0 - 0", Messages().back());
+    texture->SetPixels(0, 0, 2, 2, 3, level1.data(), 1);
+    EXPECT_EQ("Array size must be at least width*height", Messages().back());
+    texture->SetPixels(1, 1, 2, 2, 4, level1.data(), 1);
+    EXPECT_EQ("Texture rectangle is out of bounds", Messages().back());
+    EXPECT_TRUE(device.CallsNamed("UploadTexture2D").empty());
+}
+
+TEST_F(Texture2DPixels, WholeLevelsOf32BitColoursNeedABufferThatCoversThem)
+{
+    Texture2DPtr texture = NewTexture2D("whole");
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGB24, Texture2D::kMipmapFlag));
+    texture->SetPixel(0, 1, 1, ColorRGBAf(1, 0, 0, 1));
+    std::vector<ColorRGBA32> read(4);
+    EXPECT_FALSE(texture->GetPixels32(0, read.data(), 3));
+    EXPECT_EQ("GetPixels32 failed: insufficent pixel buffer size (3), must be at least 2 x 2", Messages().back());
+    ASSERT_TRUE(texture->GetPixels32(0, read.data(), 4));
+    EXPECT_EQ(255, read[3].r);
+    EXPECT_EQ(255, read[3].a);
+    EXPECT_TRUE(texture->GetPixels32(1, read.data(), 1));
+    EXPECT_FALSE(texture->GetPixels32(2, read.data(), 4));
+
+    // a compressed level is read at least one whole block on each axis
+    Texture2DPtr blocks = NewTexture2D();
+    ASSERT_TRUE(blocks->InitTexture(8, 8, kTexFormatRGBA32, Texture2D::kMipmapFlag));
+    const std::vector<ColorRGBA32> green(64, ColorRGBA32(0, 255, 0, 255));
+    blocks->SetPixels32(0, green.data(), 64);
+    blocks->RebuildMipMap();
+    GetGraphicsCaps().hasS3TCCompression = true;
+    blocks->Compress(false);
+    ASSERT_EQ(kTexFormatDXT5, blocks->GetTextureFormat());
+    std::vector<ColorRGBA32> level(16);
+    EXPECT_FALSE(blocks->GetPixels32(2, level.data(), 15));
+    EXPECT_EQ("GetPixels32 failed: insufficent pixel buffer size (15), must be at least 4 x 4", Messages().back());
+    ASSERT_TRUE(blocks->GetPixels32(2, level.data(), 16));
+    EXPECT_EQ(255, level[15].g);
+    EXPECT_EQ(0, level[15].r);
+
+    Texture2DPtr degenerate = NewTexture2D();
+    ASSERT_TRUE(degenerate->InitTexture(0, 0, kTexFormatRGBA32, 0));
+    ASSERT_TRUE(degenerate->GetSharedData() != nullptr && degenerate->GetSharedData()->data != nullptr);
+    EXPECT_FALSE(degenerate->GetPixels32(0, read.data(), 4));
+    EXPECT_EQ("GetPixels32 called on a degenerate image (dimensions 0x0)", Messages().back());
+    Texture2DPtr empty = NewTexture2D();
+    const size_t count = Messages().size();
+    EXPECT_FALSE(empty->GetPixels32(0, read.data(), 4));
+    EXPECT_EQ(count, Messages().size());
+}

@@ -15,6 +15,7 @@ public class Painter : MonoBehaviour
     {
         Debug.Log("stored " + stored.width + "x" + stored.height + " " + Text(stored.GetPixel(0, 0)) + " " + Text(stored.GetPixel(1, 1)));
         Debug.Log("stored wraps " + Text(stored.GetPixel(2, 3)));
+        Debug.Log("stored blends " + Text(stored.GetPixelBilinear(0.125f, 0.0f)));
 
         Texture2D painted = new Texture2D(8, 4);
         for (int y = 0; y < 4; ++y)
