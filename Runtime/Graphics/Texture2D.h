@@ -95,6 +95,10 @@ class Texture2D : public Texture
     bool      GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors, int image = 0) const;
     bool      GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors, int image = 0) const;
     void      SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors, int mipLevel = 0, int image = 0);
+    // Copies a rectangle of the device's active colour target into mip 0 of an image at destX,
+    // destY, clipped to the texture; flipped vertically and mips rebuilt when asked. The device
+    // texture is not updated (Apply does that).
+    void      ReadPixels(int image, int left, int bottom, int width, int height, int destX, int destY, bool flip, bool recalculateMipMaps);
     // Uploads (mips rebuilt when asked, uncompressed formats only); makeNoLongerReadable drops the
     // CPU copy for good.
     void      Apply(bool updateMipmaps, bool makeNoLongerReadable);

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/DXTCompression.h"
 #include "Runtime/Graphics/ImageEncoding.h"
@@ -128,6 +129,76 @@ void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount, c
         return;
     SetImagePixelBlock(data + (GetMipOffset(image, mipLevel) - GetMipOffset(image, 0)), std::max(m_TexData->width >> mipLevel, 1),
                        std::max(m_TexData->height >> mipLevel, 1), m_TexData->format, x, y, width, height, colorCount, colors);
+}
+
+namespace
+{
+const int kMetalRenderer = 16;
+
+bool CanReadPixelsInto(TextureFormat format, int renderer)
+{
+    if (format == kTexFormatARGB32 || format == kTexFormatRGB24 || format == kTexFormatARGBFloat || format == kTexFormatRGBAHalf
+        || format == kTexFormatRGBAFloat)
+        return true;
+    return format == kTexFormatAlpha8
+           && (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kMetalRenderer);
+}
+}
+
+void Texture2D::ReadPixels(int image, int left, int bottom, int width, int height, int destX, int destY, bool flip, bool recalculateMipMaps)
+{
+    if (destX < 0 || destY < 0 || destX >= GetDataWidth() || destY >= GetDataHeight())
+    {
+        ErrorStringObject("Trying to read pixels out of bounds", GetInstanceID());
+        return;
+    }
+    if (width < 0 || height < 0)
+    {
+        ErrorStringObject(width < 0 ? "Negative read pixels rectangle width" : "Negative read pixels rectangle height", GetInstanceID());
+        return;
+    }
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RenderSurfaceHandle target = device.GetActiveRenderColorSurface(0);
+    if (!device.IsInsideFrame() && target.IsValid() && target.object->backBuffer)
+        ErrorStringObject("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.", GetInstanceID());
+    if (m_TexData == nullptr || image < 0 || image >= m_TexData->imageCount)
+    {
+        const int imageCount = m_TexData != nullptr ? m_TexData->imageCount : 0;
+        ErrorStringObject(Format("ReadPixels called on undefined image %d (valid values are 0 - %d", image, imageCount - 1).c_str(), GetInstanceID());
+        return;
+    }
+    if (!CanReadPixelsInto(m_TexData->format, device.GetRenderer()))
+    {
+        ErrorStringObject("Unsupported texture format for ReadPixels - needs to be ARGB32, RGB24, RGBAFloat or RGBAHalf", GetInstanceID());
+        return;
+    }
+    ImageReference level;
+    if (!GetWriteImageReference(&level, image, 0))
+    {
+        ErrorStringObject("Unable to retrieve image reference", GetInstanceID());
+        return;
+    }
+    if (left < 0)
+    {
+        width += left;
+        left = 0;
+    }
+    if (bottom < 0)
+    {
+        height += bottom;
+        bottom = 0;
+    }
+    width = std::min(width, level.GetWidth() - destX);
+    height = std::min(height, level.GetHeight() - destY);
+    if (width <= 0 || height <= 0)
+        return;
+    device.ReadbackImage(level, left, bottom, width, height, destX, destY);
+    if (flip)
+        level.ClipImage(destX, destY, width, height).FlipImageY();
+    if (recalculateMipMaps && HasMipMap())
+        RebuildMipMap();
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)

@@ -256,3 +256,84 @@ TEST_F(Texture2DPixels, WholeLevelsOf32BitColoursNeedABufferThatCoversThem)
     EXPECT_FALSE(empty->GetPixels32(0, read.data(), 4));
     EXPECT_EQ(count, Messages().size());
 }
+
+namespace
+{
+// Answers a read-back with pixels that name their source column and row: red = x, green = y.
+class ReadbackDevice : public UploadKeepingDevice
+{
+public:
+    using UploadKeepingDevice::UploadKeepingDevice;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override
+    {
+        UploadKeepingDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.SetPixel(destX + x, destY + y, ColorRGBA32(uint8_t(left + x), uint8_t(bottom + y), 7, 255));
+        return true;
+    }
+};
+
+std::string Text(const ColorRGBA32& c)
+{
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+}
+
+std::string PixelText(const Texture2D& texture, int x, int y)
+{
+    ColorRGBA32 c;
+    return texture.GetPixels(x, y, 1, 1, 0, &c) ? Text(c) : "none";
+}
+}
+
+TEST_F(Texture2DPixels, ReadPixelsCopiesTheClippedRectangleOfTheTargetIntoTheTexture)
+{
+    ReadbackDevice readback("glcore45");
+    Texture2DPtr texture = NewTexture2D("copy");
+    ASSERT_TRUE(texture->InitTexture(8, 4, kTexFormatARGB32, 0));
+    readback.BeginFrame();
+    texture->ReadPixels(0, -10, 20, 100, 2, 5, 1, false, false);
+    EXPECT_EQ("ReadbackImage(0, 20, 3, 2, 5, 1)", readback.CallsNamed("ReadbackImage").back());   // 90 columns left, 3 fit
+    EXPECT_EQ("2 21 7 255", PixelText(*texture, 7, 2));
+    EXPECT_EQ(0xCD, texture->GetImageData()[(0 * 8 + 4) * 4]);                                   // outside the rectangle
+    EXPECT_TRUE(readback.CallsNamed("UploadTexture2D").empty());                                   // the caller applies
+    EXPECT_TRUE(Messages().empty());
+
+    texture->ReadPixels(0, 0, 0, 8, 4, 0, 0, true, false);
+    EXPECT_EQ("3 0 7 255", PixelText(*texture, 3, 3));                           // rows flipped
+    readback.EndFrame();
+    texture->ReadPixels(0, 0, 0, 1, 1, 0, 0, false, false);
+    EXPECT_EQ("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.", Messages().back());
+    EXPECT_EQ(3u, readback.CallsNamed("ReadbackImage").size());                                    // copied all the same
+
+    const size_t reads = readback.CallsNamed("ReadbackImage").size();
+    texture->ReadPixels(0, 0, 0, 1, 1, 8, 0, false, false);
+    EXPECT_EQ("Trying to read pixels out of bounds", Messages().back());
+    texture->ReadPixels(0, 0, 0, 1, -1, 0, 0, false, false);
+    EXPECT_EQ("Negative read pixels rectangle height", Messages().back());
+    texture->ReadPixels(1, 0, 0, 1, 1, 0, 0, false, false);
+    EXPECT_EQ("ReadPixels called on undefined image 1 (valid values are 0 - 0", Messages().back());
+    Texture2DPtr alpha = NewTexture2D();
+    ASSERT_TRUE(alpha->InitTexture(4, 4, kTexFormatAlpha8, 0));
+    alpha->ReadPixels(0, 0, 0, 1, 1, 0, 0, false, false);
+    EXPECT_EQ("Unsupported texture format for ReadPixels - needs to be ARGB32, RGB24, RGBAFloat or RGBAHalf", Messages().back());
+    EXPECT_EQ(reads, readback.CallsNamed("ReadbackImage").size());
+}
+
+TEST_F(Texture2DPixels, ReadPixelsRebuildsMipsWhenAskedAndTakesAlphaOnlyOnMobileDevices)
+{
+    ReadbackDevice readback("gles20");
+    readback.BeginFrame();
+    Texture2DPtr alpha = NewTexture2D();
+    ASSERT_TRUE(alpha->InitTexture(4, 4, kTexFormatAlpha8, 0));
+    alpha->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
+    EXPECT_EQ(1u, readback.CallsNamed("ReadbackImage").size());
+
+    Texture2DPtr mipped = NewTexture2D();
+    ASSERT_TRUE(mipped->InitTexture(2, 2, kTexFormatRGB24, Texture2D::kMipmapFlag));
+    mipped->ReadPixels(0, 0, 0, 2, 2, 0, 0, false, true);
+    std::vector<ColorRGBA32> level(1);
+    ASSERT_TRUE(mipped->GetPixels32(1, level.data(), 1));
+    EXPECT_EQ("1 1 7 255", Text(level[0]));   // the rounded average of the four read-back pixels
+    EXPECT_TRUE(Messages().empty());
+}
