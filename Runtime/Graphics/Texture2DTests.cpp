@@ -440,3 +440,25 @@ TEST_F(Texture2DTest, StreamedPixelsComeFromTheFilesOwnResourceImageWhateverTheP
     EXPECT_EQ(0xCD, beyond->GetImageData()[0]);
     std::remove((location + ".resS").c_str());
 }
+
+TEST_F(Texture2DTest, OneTextureDeniedReadingTurnsScreenReadingOffForGood)
+{
+    Texture2DPtr allowed = NewTexture2D();
+    Texture2DPtr denied = NewTexture2D();
+    EXPECT_TRUE(denied->GetSecurityPolicyAllowAccess());
+    allowed->SetSecurityPolicyAllowAccess(true);
+    EXPECT_TRUE(allowed->GetSecurityPolicyAllowAccess());
+    denied->SetSecurityPolicyAllowAccess(false);
+    EXPECT_FALSE(denied->GetSecurityPolicyAllowAccess());
+    EXPECT_FALSE(Texture2D::GetScreenReadAllowed());
+    denied->SetSecurityPolicyAllowAccess(true);
+    EXPECT_TRUE(denied->GetSecurityPolicyAllowAccess());
+    EXPECT_FALSE(Texture2D::GetScreenReadAllowed());
+
+    // the per-texture flag is saved with the texture
+    ASSERT_TRUE(allowed->InitTexture(1, 1, kTexFormatAlpha8, 0));
+    allowed->SetSecurityPolicyAllowAccess(false);
+    Texture2DPtr read = NewTexture2D();
+    ReadInto<0>(*read, WriteFrom<0>(*allowed));
+    EXPECT_FALSE(read->GetSecurityPolicyAllowAccess());
+}
