@@ -12,6 +12,8 @@ packages=(
   libmimalloc-dev libjemalloc-dev libtbb-dev libsquish-dev
   # the image decoder the image-conversion benchmark compares against
   libturbojpeg0-dev
+  # the vertex welder the welding benchmark compares against
+  libmeshoptimizer-dev
   # the serializers and JSON readers the load and JSON benchmarks compare against
   libcereal-dev libsimdjson-dev
   # libraries the engine calls
