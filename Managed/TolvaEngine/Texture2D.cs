@@ -51,6 +51,19 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void SetPixelInternal(int x, int y, ref Color color);
 
+        // A whole mip level, row by row from the bottom; null when the texture has no readable
+        // pixels.
+        public Color32[] GetPixels32() { return GetPixels32(0); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Color32[] GetPixels32(int miplevel);
+
+        // Writes nothing unless the array holds exactly the mip level's pixels.
+        public void SetPixels32(Color32[] colors) { SetPixels32(colors, 0); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetPixels32(Color32[] colors, int miplevel);
+
         public void Apply() { Apply(true, false); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

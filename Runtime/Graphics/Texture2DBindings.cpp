@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -97,6 +99,37 @@ ManagedBool Texture2D_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data)
     return LoadImageIntoTextureAndUpload(*texture, bytes, size, kImageKeepUncompressed, false) ? 1 : 0;
 }
 
+// The whole mip level as a managed Color32 array; null when the texture has no readable pixels.
+ScriptingArrayPtr Texture2D_GetPixels32(ScriptingObjectPtr self, int mipLevel)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetPixels32", nullptr);
+    Texture2D* texture = SelfOf(self);
+    if (texture == nullptr || !texture->CheckHasPixelData())
+        return nullptr;
+    int width = std::max(texture->GetDataWidth() >> std::clamp(mipLevel, 0, 31), 1);
+    int height = std::max(texture->GetDataHeight() >> std::clamp(mipLevel, 0, 31), 1);
+    if (IsAnyCompressedTextureFormat(texture->GetTextureFormat()))
+    {
+        const int minimum = GetMinimumTextureMipSizeForFormat(texture->GetTextureFormat());
+        width = std::max(width, minimum);
+        height = std::max(height, minimum);
+    }
+    const size_t count = size_t(width) * size_t(height);
+    ScriptingArrayPtr array = scripting_array_new(GetCoreScriptingClasses().color32, sizeof(ColorRGBA32), count);
+    ColorRGBA32* colors = static_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBA32)));
+    return texture->GetPixels32(mipLevel, colors, int(count)) ? array : nullptr;
+}
+
+void Texture2D_SetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mipLevel)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetPixels32");
+    Texture2D* texture = SelfOf(self);
+    const size_t count = scripting_array_length_safe(colors);
+    if (texture == nullptr || count == 0)
+        return;
+    texture->SetPixels32(mipLevel, static_cast<const ColorRGBA32*>(scripting_array_element_ptr(colors, 0, sizeof(ColorRGBA32))), int(count));
+}
+
 // The bytes as a managed byte array; null when the encoding failed.
 ScriptingArrayPtr ByteArrayOf(bool encoded, const dynamic_array<uint8_t>& bytes)
 {
@@ -135,5 +168,7 @@ const ScriptingInternalCallRegistrar gTexture2DBindings[] = {
     {"TolvaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage)},
     {"TolvaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG)},
     {"TolvaEngine.Texture2D::EncodeToJPG", reinterpret_cast<const void*>(&Texture2D_EncodeToJPG)},
+    {"TolvaEngine.Texture2D::GetPixels32", reinterpret_cast<const void*>(&Texture2D_GetPixels32)},
+    {"TolvaEngine.Texture2D::SetPixels32", reinterpret_cast<const void*>(&Texture2D_SetPixels32)},
 };
 }

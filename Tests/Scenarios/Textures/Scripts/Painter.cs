@@ -22,6 +22,16 @@ public class Painter : MonoBehaviour
             for (int x = 0; x < 8; ++x)
                 painted.SetPixel(x, y, new Color { r = x / 7.0f, g = y / 3.0f, b = 0.5f, a = 1 });
         painted.Apply();
+        Color32[] all = painted.GetPixels32();
+        Debug.Log("pixels32 " + all.Length + " (" + all[9].r + ", " + all[9].g + ", " + all[9].b + ")");
+        Color32[] white = new Color32[32];
+        for (int i = 0; i < white.Length; ++i)
+            white[i] = new Color32 { r = 255, g = 255, b = 255, a = 255 };
+        Texture2D blank = new Texture2D(8, 4);
+        blank.SetPixels32(new Color32[31]);
+        Debug.Log("one short " + Text(blank.GetPixel(0, 0)));
+        blank.SetPixels32(white);
+        Debug.Log("whole level " + Text(blank.GetPixel(7, 3)));
         byte[] png = painted.EncodeToPNG();
         Debug.Log("png starts " + png[1] + " " + png[2] + " " + png[3]);
 
