@@ -949,6 +949,21 @@ void GfxClientDevice::UploadTexture2D(TextureID textureID, TextureDimension dim,
     WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxClientDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                        int textureFormat, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    if (!m_Serialize && !m_Threaded)
+    {
+        m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, textureFormat, mipCount, uploadFlags, colorSpace);
+        return;
+    }
+    const int32_t arguments[8] = {textureID, dataSize, faceDataSize, size, textureFormat, mipCount, static_cast<int32_t>(uploadFlags),
+                                  colorSpace};
+    WriteCommand(kGfxCmd_UploadTextureCube);
+    WriteBytes(arguments, sizeof(arguments));
+    WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
+}
+
 void GfxClientDevice::DeleteTexture(TextureID textureID)
 {
     if (!m_Serialize)
