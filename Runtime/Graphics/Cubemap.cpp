@@ -23,7 +23,6 @@ void AddCubemapRegistration(void*)
 
 InitCleanupRegistration gCubemapRegistration(AddCubemapRegistration, nullptr);
 
-const int kFaceCount = 6;
 const int kSmoothEdgesMode = 2;
 
 bool IsPowerOfTwo(int value)

@@ -14,6 +14,8 @@ class Cubemap : public Texture2D
     TOLVA_DECLARE_OBJECT_CLASS(Cubemap, Texture2D, 89, kObjectClassNoFlags)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
 
+    enum { kFaceCount = 6 };
+
     Cubemap(MemLabelId label, ObjectCreationMode mode);
 
     TextureDimension GetDimension() const override          { return kTexDimCube; }
