@@ -71,11 +71,17 @@ namespace TolvaEngine
     {
         public ScriptableObject()
         {
-            CreateScriptableObject(this);
+            Internal_CreateScriptableObject(this);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void CreateScriptableObject(ScriptableObject self);
+        static extern void Internal_CreateScriptableObject(ScriptableObject self);
+
+        // Nothing beyond the null check: the player keeps no dirty state.
+        public void SetDirty() { INTERNAL_CALL_SetDirty(this); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetDirty(ScriptableObject self);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern ScriptableObject CreateInstance(string className);

@@ -4,8 +4,6 @@
 // (raising a managed exception) unless said otherwise, and raises a NullReferenceException for a
 // wrapper whose engine object is gone.
 
-#include "Runtime/Mono/ScriptComponentBindings.h"
-
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
@@ -85,6 +83,13 @@ ScriptingObjectPtr Object_Internal_InstantiateSingle(ScriptingObjectPtr original
 void ScriptableObject_CreateScriptableObject(ScriptingObjectPtr self)
 {
     CreateScriptableObjectForWrapper(self);
+}
+
+// Only the null check: the player keeps no dirty state.
+void ScriptableObject_INTERNAL_CALL_SetDirty(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_SetDirty");
+    SelfOf<MonoBehaviour>(self);
 }
 
 ScriptingObjectPtr ScriptableObject_CreateInstance(ScriptingStringPtr className)
@@ -315,50 +320,112 @@ void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPt
     DebugStringToFile(scripting_cpp_string_for(message).c_str(), 0, "", 0, mode, object != nullptr ? object->GetInstanceID() : 0);
 }
 
-struct Binding
-{
-    const char* name;
-    const void* function;
+// The name and function tables, one pair for each bindings file these calls belong to.
+const char* const kObjectNames[] = {
+    "TolvaEngine.Object::Destroy",
+    "TolvaEngine.Object::FindObjectsOfTypeWithMode",
+    "TolvaEngine.Object::Internal_CloneSingle",
+    "TolvaEngine.Object::Internal_InstantiateSingle",
+    nullptr};
+const void* const kObjectFunctions[] = {
+    SCRIPTING_ICALL(Object_Destroy),
+    SCRIPTING_ICALL(Object_FindObjectsOfTypeWithMode),
+    SCRIPTING_ICALL(Object_Internal_CloneSingle),
+    SCRIPTING_ICALL(Object_Internal_InstantiateSingle),
 };
+SCRIPTING_BINDINGS_TABLE(kObjectBindings, RegisterObjectBindings, kObjectNames, kObjectFunctions);
 
-const Binding kBindings[] = {
-    {"TolvaEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy)},
-    {"TolvaEngine.Object::FindObjectsOfTypeWithMode", reinterpret_cast<const void*>(&Object_FindObjectsOfTypeWithMode)},
-    {"TolvaEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle)},
-    {"TolvaEngine.Object::Internal_InstantiateSingle", reinterpret_cast<const void*>(&Object_Internal_InstantiateSingle)},
-    {"TolvaEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObject_CreateScriptableObject)},
-    {"TolvaEngine.ScriptableObject::CreateInstance", reinterpret_cast<const void*>(&ScriptableObject_CreateInstance)},
-    {"TolvaEngine.ScriptableObject::CreateInstanceFromType", reinterpret_cast<const void*>(&ScriptableObject_CreateInstanceFromType)},
-    {"TolvaEngine.Component::InternalGetGameObject", reinterpret_cast<const void*>(&Component_InternalGetGameObject)},
-    {"TolvaEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent)},
-    {"TolvaEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObject_GetComponentInChildren)},
-    {"TolvaEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObject_GetComponentInParent)},
-    {"TolvaEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal)},
-    {"TolvaEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag)},
-    {"TolvaEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag)},
-    {"TolvaEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObject_Find)},
-    {"TolvaEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage)},
-    {"TolvaEngine.GameObject::SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards)},
-    {"TolvaEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage)},
-    {"TolvaEngine.MonoBehaviour::InvokeDelayed", reinterpret_cast<const void*>(&MonoBehaviour_InvokeDelayed)},
-    {"TolvaEngine.MonoBehaviour::CancelInvokeNamed", reinterpret_cast<const void*>(&MonoBehaviour_CancelInvokeNamed)},
-    {"TolvaEngine.MonoBehaviour::IsInvokingNamed", reinterpret_cast<const void*>(&MonoBehaviour_IsInvokingNamed)},
-    {"TolvaEngine.MonoBehaviour::StartCoroutineManaged", reinterpret_cast<const void*>(&MonoBehaviour_StartCoroutineManaged)},
-    {"TolvaEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviour_StartCoroutineManaged2)},
-    {"TolvaEngine.MonoBehaviour::StopCoroutineByName", reinterpret_cast<const void*>(&MonoBehaviour_StopCoroutineByName)},
-    {"TolvaEngine.MonoBehaviour::StopCoroutineViaEnumerator", reinterpret_cast<const void*>(&MonoBehaviour_StopCoroutineViaEnumerator)},
-    {"TolvaEngine.MonoBehaviour::StopCoroutineByCoroutine", reinterpret_cast<const void*>(&MonoBehaviour_StopCoroutineByCoroutine)},
-    {"TolvaEngine.MonoBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&MonoBehaviour_StopAllCoroutines)},
-    {"TolvaEngine.MonoBehaviour::GetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_GetUseGUILayout)},
-    {"TolvaEngine.MonoBehaviour::SetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_SetUseGUILayout)},
-    {"TolvaEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_ReleaseCoroutine)},
-    {"TolvaEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_InternalDestroy)},
-    {"TolvaEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log)},
+const char* const kBaseClassNames[] = {
+    "TolvaEngine.ScriptableObject::Internal_CreateScriptableObject",
+    "TolvaEngine.ScriptableObject::INTERNAL_CALL_SetDirty",
+    "TolvaEngine.ScriptableObject::CreateInstance",
+    "TolvaEngine.ScriptableObject::CreateInstanceFromType",
+    "TolvaEngine.Coroutine::ReleaseCoroutine",
+    nullptr};
+const void* const kBaseClassFunctions[] = {
+    SCRIPTING_ICALL(ScriptableObject_CreateScriptableObject),
+    SCRIPTING_ICALL(ScriptableObject_INTERNAL_CALL_SetDirty),
+    SCRIPTING_ICALL(ScriptableObject_CreateInstance),
+    SCRIPTING_ICALL(ScriptableObject_CreateInstanceFromType),
+    SCRIPTING_ICALL(Coroutine_ReleaseCoroutine),
 };
-}
+SCRIPTING_BINDINGS_TABLE(kBaseClassBindings, RegisterBaseClassBindingsOfScripts, kBaseClassNames, kBaseClassFunctions);
 
-void RegisterScriptComponentBindings()
-{
-    for (const Binding& binding : kBindings)
-        scripting_add_internal_call(binding.name, binding.function);
+const char* const kComponentNames[] = {
+    "TolvaEngine.Component::InternalGetGameObject",
+    nullptr};
+const void* const kComponentFunctions[] = {
+    SCRIPTING_ICALL(Component_InternalGetGameObject),
+};
+SCRIPTING_BINDINGS_TABLE(kComponentBindings, RegisterComponentBindings, kComponentNames, kComponentFunctions);
+
+const char* const kGameObjectNames[] = {
+    "TolvaEngine.GameObject::GetComponent",
+    "TolvaEngine.GameObject::GetComponentInChildren",
+    "TolvaEngine.GameObject::GetComponentInParent",
+    "TolvaEngine.GameObject::GetComponentsInternal",
+    "TolvaEngine.GameObject::FindGameObjectWithTag",
+    "TolvaEngine.GameObject::FindGameObjectsWithTag",
+    "TolvaEngine.GameObject::Find",
+    "TolvaEngine.GameObject::SendMessage",
+    "TolvaEngine.GameObject::SendMessageUpwards",
+    "TolvaEngine.GameObject::BroadcastMessage",
+    nullptr};
+const void* const kGameObjectFunctions[] = {
+    SCRIPTING_ICALL(GameObject_GetComponent),
+    SCRIPTING_ICALL(GameObject_GetComponentInChildren),
+    SCRIPTING_ICALL(GameObject_GetComponentInParent),
+    SCRIPTING_ICALL(GameObject_GetComponentsInternal),
+    SCRIPTING_ICALL(GameObject_FindGameObjectWithTag),
+    SCRIPTING_ICALL(GameObject_FindGameObjectsWithTag),
+    SCRIPTING_ICALL(GameObject_Find),
+    SCRIPTING_ICALL(GameObject_SendMessage),
+    SCRIPTING_ICALL(GameObject_SendMessageUpwards),
+    SCRIPTING_ICALL(GameObject_BroadcastMessage),
+};
+SCRIPTING_BINDINGS_TABLE(kGameObjectBindings, RegisterGameObjectBindings, kGameObjectNames, kGameObjectFunctions);
+
+const char* const kMonoBehaviourNames[] = {
+    "TolvaEngine.MonoBehaviour::InvokeDelayed",
+    "TolvaEngine.MonoBehaviour::CancelInvokeNamed",
+    "TolvaEngine.MonoBehaviour::IsInvokingNamed",
+    "TolvaEngine.MonoBehaviour::StartCoroutineManaged",
+    "TolvaEngine.MonoBehaviour::StartCoroutineManaged2",
+    "TolvaEngine.MonoBehaviour::StopCoroutineByName",
+    "TolvaEngine.MonoBehaviour::StopCoroutineViaEnumerator",
+    "TolvaEngine.MonoBehaviour::StopCoroutineByCoroutine",
+    "TolvaEngine.MonoBehaviour::StopAllCoroutines",
+    "TolvaEngine.MonoBehaviour::GetUseGUILayout",
+    "TolvaEngine.MonoBehaviour::SetUseGUILayout",
+    nullptr};
+const void* const kMonoBehaviourFunctions[] = {
+    SCRIPTING_ICALL(MonoBehaviour_InvokeDelayed),
+    SCRIPTING_ICALL(MonoBehaviour_CancelInvokeNamed),
+    SCRIPTING_ICALL(MonoBehaviour_IsInvokingNamed),
+    SCRIPTING_ICALL(MonoBehaviour_StartCoroutineManaged),
+    SCRIPTING_ICALL(MonoBehaviour_StartCoroutineManaged2),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineByName),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineViaEnumerator),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineByCoroutine),
+    SCRIPTING_ICALL(MonoBehaviour_StopAllCoroutines),
+    SCRIPTING_ICALL(MonoBehaviour_GetUseGUILayout),
+    SCRIPTING_ICALL(MonoBehaviour_SetUseGUILayout),
+};
+SCRIPTING_BINDINGS_TABLE(kMonoBehaviourBindings, RegisterMonoBehaviourBindings, kMonoBehaviourNames, kMonoBehaviourFunctions);
+
+const char* const kAsyncOperationNames[] = {
+    "TolvaEngine.AsyncOperation::InternalDestroy",
+    nullptr};
+const void* const kAsyncOperationFunctions[] = {
+    SCRIPTING_ICALL(AsyncOperation_InternalDestroy),
+};
+SCRIPTING_BINDINGS_TABLE(kAsyncOperationBindings, RegisterAsyncOperationBindings, kAsyncOperationNames, kAsyncOperationFunctions);
+
+const char* const kDebugNames[] = {
+    "TolvaEngine.Debug::Internal_Log",
+    nullptr};
+const void* const kDebugFunctions[] = {
+    SCRIPTING_ICALL(Debug_Internal_Log),
+};
+SCRIPTING_BINDINGS_TABLE(kDebugBindings, RegisterDebugBindings, kDebugNames, kDebugFunctions);
 }

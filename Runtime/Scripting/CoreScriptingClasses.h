@@ -9,7 +9,8 @@
 #define CORE_SCRIPTING_CLASS_LIST(X)                                                                           \
     X(animationCurve, "AnimationCurve") X(asyncOperation, "AsyncOperation") X(bitStream, "BitStream")          \
     X(bounds, "Bounds") X(color, "Color") X(color32, "Color32") X(component, "Component")                      \
-    X(coroutine, "Coroutine") X(gradient, "Gradient") X(imageEffectOpaque, "ImageEffectOpaque")                \
+    X(coroutine, "Coroutine") X(gradient, "Gradient") X(gradientAlphaKey, "GradientAlphaKey")                  \
+    X(gradientColorKey, "GradientColorKey") X(imageEffectOpaque, "ImageEffectOpaque")                           \
     X(imageEffectTransformsToLDR, "ImageEffectTransformsToLDR") X(layerMask, "LayerMask")                       \
     X(matrix4x4, "Matrix4x4") X(monoBehaviour, "MonoBehaviour") X(networkMessageInfo, "NetworkMessageInfo")    \
     X(object, "Object") X(quaternion, "Quaternion") X(rect, "Rect") X(rectOffset, "RectOffset")                \
