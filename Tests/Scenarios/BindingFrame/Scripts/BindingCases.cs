@@ -112,6 +112,10 @@ public class BindingCases : MonoBehaviour
         AnimationCurve curve = new AnimationCurve();
         Debug.Log("AddKey " + curve.AddKey(0f, 0f) + " " + curve.AddKey(1f, 2f) + " " + curve.AddKey(1f, 5f) + " " + curve.AddKey(new Keyframe(0.5f, 1f)));
         Debug.Log("Evaluate " + F(curve.Evaluate(0.5f)) + " " + F(curve.Evaluate(1f)));
+        MethodInfo cleanup = typeof(AnimationCurve).GetMethod("Cleanup", BindingFlags.NonPublic | BindingFlags.Instance);
+        cleanup.Invoke(curve, null);
+        cleanup.Invoke(curve, null);
+        Debug.Log("curve after cleanup: " + Raised(() => curve.Evaluate(0f)) + " " + Raised(() => curve.AddKey(2f, 2f)));
     }
 
     void LayerCases()
