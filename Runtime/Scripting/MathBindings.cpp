@@ -25,7 +25,7 @@ typedef uint8_t ManagedBool;
 const float kAxisEpsilon = 1e-6f;
 const float kNormalizeEpsilon = 1e-5f;
 const float kIdentityTolerance = 1e-5f;
-const math::RotationOrder kScriptRotationOrder = static_cast<math::RotationOrder>(4);
+const math::RotationOrder kScriptRotationOrder = math::kOrderZXY;
 
 float Clamp01(float t)
 {
