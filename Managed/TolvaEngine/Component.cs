@@ -50,7 +50,13 @@ namespace TolvaEngine
     }
 
     // A component that can be switched on and off.
-    public class Behaviour : Component {}
+    public class Behaviour : Component
+    {
+        // Whether it takes part in updates while its game object is active.
+        public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Enabled, on a game object active in the hierarchy.
+        public extern bool isActiveAndEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
 
     // The scene object: a named list of components.
     public sealed class GameObject : Object

@@ -4,6 +4,7 @@
 // (raising a managed exception) unless said otherwise, and raises a NullReferenceException for a
 // wrapper whose engine object is gone.
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
@@ -432,6 +433,30 @@ void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr nam
     SendMessageBy(&BroadcastMessageToHierarchy, self, name, value);
 }
 
+// Behaviour.
+
+ManagedBool Behaviour_get_enabled(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_enabled", 0);
+    Tolva::Behaviour* behaviour = SelfOf<Tolva::Behaviour>(self);
+    return behaviour != nullptr && behaviour->GetEnabled() ? 1 : 0;
+}
+
+void Behaviour_set_enabled(ScriptingObjectPtr self, ManagedBool enabled)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_enabled");
+    if (Tolva::Behaviour* behaviour = SelfOf<Tolva::Behaviour>(self))
+        behaviour->SetEnabled(enabled != 0);
+}
+
+// Enabled on an active game object: the behaviour takes part in its updates.
+ManagedBool Behaviour_get_isActiveAndEnabled(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isActiveAndEnabled", 0);
+    Tolva::Behaviour* behaviour = SelfOf<Tolva::Behaviour>(self);
+    return behaviour != nullptr && behaviour->IsAddedToManager() ? 1 : 0;
+}
+
 // MonoBehaviour.
 
 void MonoBehaviour_InvokeDelayed(ScriptingObjectPtr self, ScriptingStringPtr name, float delay, float repeatRate)
@@ -657,6 +682,18 @@ const void* const kGameObjectFunctions[] = {
     SCRIPTING_ICALL(GameObject_BroadcastMessage),
 };
 SCRIPTING_BINDINGS_TABLE(kGameObjectBindings, RegisterGameObjectBindings, kGameObjectNames, kGameObjectFunctions);
+
+const char* const kBehaviourNames[] = {
+    "TolvaEngine.Behaviour::get_enabled",
+    "TolvaEngine.Behaviour::set_enabled",
+    "TolvaEngine.Behaviour::get_isActiveAndEnabled",
+    nullptr};
+const void* const kBehaviourFunctions[] = {
+    SCRIPTING_ICALL(Behaviour_get_enabled),
+    SCRIPTING_ICALL(Behaviour_set_enabled),
+    SCRIPTING_ICALL(Behaviour_get_isActiveAndEnabled),
+};
+SCRIPTING_BINDINGS_TABLE(kBehaviourBindings, RegisterBehaviourBindings, kBehaviourNames, kBehaviourFunctions);
 
 const char* const kMonoBehaviourNames[] = {
     "TolvaEngine.MonoBehaviour::InvokeDelayed",

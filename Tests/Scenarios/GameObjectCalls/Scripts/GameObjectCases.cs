@@ -38,6 +38,13 @@ public class GameObjectCases : MonoBehaviour
         Debug.Log("helper on " + helper.gameObject.name + " " + (made.GetComponent(typeof(Helper)) == helper));
         Component byName = made.AddComponent("Helper");
         Debug.Log("by name " + (byName is Helper) + " " + made.GetComponents(typeof(Helper)).Length);
+        Debug.Log("helper enabled " + helper.enabled + " " + helper.isActiveAndEnabled);
+        helper.enabled = false;
+        Debug.Log("helper disabled " + helper.enabled + " " + helper.isActiveAndEnabled);
+        helper.enabled = true;
+        made.SetActive(false);
+        Debug.Log("helper on an inactive game object " + helper.enabled + " " + helper.isActiveAndEnabled);
+        made.SetActive(true);
         GameObject withComponents = new GameObject("WithHelper", typeof(Helper));
         Debug.Log("constructed with " + withComponents.GetComponents(typeof(Helper)).Length);
 
@@ -45,6 +52,12 @@ public class GameObjectCases : MonoBehaviour
         GameObject none = GameObject.CreatePrimitive((PrimitiveType)6);
         Debug.Log("primitive " + cube.name + " " + cube.activeSelf + " none " + ((object)none == null));
 
+        foreach (string text in new string[] { "#FF000080", "red", "nonsense" })
+        {
+            Color32 c;
+            bool parsed = ColorUtility.TryParseHtmlString(text, out c);
+            Debug.Log("colour " + text + " " + parsed + " " + c.r + " " + c.g + " " + c.b + " " + c.a);
+        }
         TolvaEngine.Object.DestroyImmediate(unnamed);
         Debug.Log("destroyed: " + Raised(() => { int l = unnamed.layer; }));
         Application.Quit();
