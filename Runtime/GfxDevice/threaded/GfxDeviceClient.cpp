@@ -964,7 +964,20 @@ void GfxClientDevice::UploadTextureCube(TextureID textureID, const uint8_t* data
     WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
 }
 
-void GfxClientDevice::DeleteTexture(TextureID textureID)
+void GfxClientDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                      int textureFormat, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Serialize && !m_Threaded)
+    {
+        m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth, textureFormat, mipCount, uploadFlags);
+        return;
+    }
+    const int32_t arguments[8] = {textureID, dataSize, width, height, depth, textureFormat, mipCount, static_cast<int32_t>(uploadFlags)};
+    WriteCommand(kGfxCmd_UploadTexture3D);
+    WriteBytes(arguments, sizeof(arguments));
+    WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
+}
+
 {
     if (!m_Serialize)
     {
