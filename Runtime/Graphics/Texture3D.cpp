@@ -294,6 +294,13 @@ void Texture3D::Transfer(TransferFunction& transfer)
 
     FreeData();
     DeleteGfxTexture();
+    if (width == 0 && height == 0 && depth == 0 && dataSize == 0 && byteCount == 0)
+    {
+        // a volume saved before it had pixels
+        transfer.TransferTypelessData(0, nullptr);
+        m_Width = m_Height = m_Depth = 0;
+        return;
+    }
     // The stored sizes must describe the bytes exactly, or pixel access and the upload would run
     // past the block.
     const bool sizesValid = width >= 1 && width <= kMaxSize && height >= 1 && height <= kMaxSize && depth >= 1 && depth <= kMaxSize

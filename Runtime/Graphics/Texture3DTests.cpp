@@ -192,6 +192,11 @@ TEST_P(Texture3DLoadTest, TakesOnlyDataThatMatchesItsSizes)
     {
         EXPECT_EQ(nullptr, texture->GetImageData());
         EXPECT_EQ(0u, texture->GetStorageMemorySize());
+        if (stored.width == 0)
+        {
+            EXPECT_TRUE(Messages().empty());
+            return;
+        }
         ASSERT_EQ(1u, Messages().size());
         EXPECT_EQ(0u, Messages()[0].find("Texture3D 'stored' has invalid image data"));
     }
@@ -200,6 +205,8 @@ TEST_P(Texture3DLoadTest, TakesOnlyDataThatMatchesItsSizes)
 INSTANTIATE_TEST_SUITE_P(Layouts, Texture3DLoadTest,
                          testing::Values(LoadCase{ "exact", [](StoredVolume&) {}, true },
                                          LoadCase{ "mips", [](StoredVolume& s) { s.mipCount = 2; s.dataSize = 36; s.pixels.resize(36, 9); }, true },
+                                         LoadCase{ "saved before it had pixels",
+                                                   [](StoredVolume& s) { s.width = s.height = s.depth = 0; s.dataSize = 0; s.pixels.clear(); }, false },
                                          LoadCase{ "wider than its bytes", [](StoredVolume& s) { s.width = 4; }, false },
                                          LoadCase{ "size beyond the bytes", [](StoredVolume& s) { s.dataSize = 64; }, false },
                                          LoadCase{ "bytes beyond the size", [](StoredVolume& s) { s.pixels.resize(40, 9); }, false },

@@ -978,6 +978,7 @@ void GfxClientDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, 
     WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxClientDevice::DeleteTexture(TextureID textureID)
 {
     if (!m_Serialize)
     {
