@@ -37,6 +37,7 @@
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
@@ -187,6 +188,7 @@ bool PlayerInitEngineGraphics(int unused)
         }
     }
     CreateMissingInputAndTimeManagers();
+    UpdateShaderTimeParams(-1);
     return true;
 }
 
