@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class CreateGpuProgramOutput;
+class GpuProgram;
 class ImageReference;
 class VertexDeclaration;
 struct VertexChannelsLayout;
@@ -159,6 +161,14 @@ public:
                                  int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) = 0;
     virtual void DeleteTexture(TextureID textureID) = 0;
     virtual bool IsThreaded() const = 0;            // a recording device with a render thread
+
+    // --- GPU programs (GpuProgram.h) ---
+
+    // A program of type made from code, the back end filling output; null when the real device
+    // does not run the type (an unrecognised type is logged) or has no program class for it.
+    virtual GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output);
+    virtual void DestroyGpuProgram(GpuProgram* program);
+    virtual void SetGpuProgramName(GpuProgram*, const char* /*name*/) {}
 
     // --- Frames, presentation, device loss ---
 

@@ -86,7 +86,7 @@ protected:
         for (int slot : slots)
         {
             Program* program = new Program();
-            program->AddVariant(ShaderKeywordSet());
+            program->AddSubProgram(Tintforge::SubProgram::NewEmptySubProgram());
             pass->SetProgram(slot, program);
             program->Release();
         }

@@ -177,7 +177,7 @@ void Pass::RemoveFailedVariants()
     {
         if (program == nullptr)
             continue;
-        program->RemoveVariants(m_RemovedKeywordSets);
+        program->RemoveSubPrograms(m_RemovedKeywordSets);
         if (!program->IsValid())
             m_Unsupported = true;
     }

@@ -109,6 +109,11 @@ public:
     // When some variants failed on this device, removes them from every program; a program left
     // without variants makes the pass unsupported.
     void RemoveFailedVariants();
+    // Adds sets to those whose variants failed on this device.
+    void AddRemovedKeywordSets(const std::vector<ShaderKeywordSet>& sets)
+    {
+        m_RemovedKeywordSets.insert(m_RemovedKeywordSets.end(), sets.begin(), sets.end());
+    }
     // The light mode (an unknown LIGHTMODE value is logged and gives "ALWAYS") and the options
     // REQUIREOPTIONS asks for.
     void ResolveTags();
