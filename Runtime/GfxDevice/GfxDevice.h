@@ -16,6 +16,7 @@
 
 class CreateGpuProgramOutput;
 class GpuProgram;
+class GpuProgramParameters;
 class ImageReference;
 class VertexDeclaration;
 struct VertexChannelsLayout;
@@ -169,6 +170,12 @@ public:
     virtual GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output);
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void SetGpuProgramName(GpuProgram*, const char* /*name*/) {}
+    enum { kShaderStageCount = 6 };
+    // Binds the programs of the stages (null: none), each with its parameters and the parameter
+    // buffer prepared for it (GpuProgramParameters.h).
+    virtual void SetShaders(GpuProgram* const /*programs*/[kShaderStageCount],
+                            const GpuProgramParameters* const /*params*/[kShaderStageCount],
+                            const uint8_t* const /*paramsBuffers*/[kShaderStageCount]) {}
 
     // --- Frames, presentation, device loss ---
 

@@ -1,8 +1,14 @@
 #include "Runtime/Shaders/ShaderImpl/PassVariants.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/GpuProgramValues.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderPropertyValues.h"
+#include "Runtime/Utilities/HashFunctions.h"
+
+#include <cstring>
 
 namespace
 {
@@ -76,5 +82,29 @@ PassVariantChoice ChooseSubPrograms(Pass& pass, const ShaderKeywordSet& requeste
         return kPassVariantsChosen;
     ChooseErrorShaderVariants(errorShader, out);
     return failed ? kPassVariantsFailedUseErrorShader : kPassVariantsUnsupportedUseErrorShader;
+}
+
+uint32_t ComputePassParameterHash(Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* properties,
+                                  const ShaderPropertySheet* globals)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    const uintptr_t identity = reinterpret_cast<uintptr_t>(&pass);
+    bytes.resize_uninitialized(sizeof(identity) + sizeof(keywords.words));
+    std::memcpy(bytes.data(), &identity, sizeof(identity));
+    std::memcpy(bytes.data() + sizeof(identity), keywords.words, sizeof(keywords.words));
+    static const BuiltinShaderParamValues kNoDevice;
+    const ShaderPropertyValueScope scope = {properties, globals,
+                                            IsGfxDevice() ? GetGfxDevice().GetBuiltinParamValues() : kNoDevice};
+    for (int slot = 0; slot < Pass::kProgramSlotCount; slot++)
+    {
+        Program* program = pass.GetProgram(slot);
+        if (program == nullptr)
+            continue;
+        ShaderKeywordSet chosen;
+        int status = kSubProgramMatched;
+        if (SubProgram* variant = program->GetMatchingSubProgram(keywords, chosen, status))
+            PrepareGpuProgramValues(variant->GetParameters(), scope, bytes, nullptr);
+    }
+    return MurmurHash2A(bytes.data(), bytes.size(), 0x9747B28C);
 }
 }

@@ -5,6 +5,8 @@
 
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 
+#include <cstdint>
+
 namespace Tintforge
 {
 class ShaderImpl;
@@ -23,4 +25,10 @@ enum PassVariantChoice
 // errorShader's active sub-shader (none without an error shader).
 PassVariantChoice ChooseSubPrograms(Pass& pass, const ShaderKeywordSet& requested, const ShaderImpl* errorShader,
                                     SubProgram* out[Pass::kProgramSlotCount]);
+
+// The hash of a pass's parameter values for keywords resolved against the sheets (the pass's
+// identity, the keywords, then each program's prepared values), as materials key their
+// shadow-caster state by.
+uint32_t ComputePassParameterHash(Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* properties,
+                                  const ShaderPropertySheet* globals);
 }

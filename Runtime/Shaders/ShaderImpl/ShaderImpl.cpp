@@ -169,6 +169,14 @@ const TolvaStr* ShaderImpl::GetDependency(const TolvaStr& name) const
     return nullptr;
 }
 
+void ShaderImpl::UpdateMaterialStateBlocks(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
+                                           const ShaderPropertySheet* globals)
+{
+    for (SubShader* subShader : m_SubShaders)
+        for (int i = 0; i < subShader->GetPassCount(); i++)
+            subShader->GetPass(i)->GetStateBlock(stateKeyHash, properties, globals);
+}
+
 std::unique_ptr<ShaderPropertySheet> ShaderImpl::CreatePropertySheetCopy(MemLabelId label) const
 {
     return std::make_unique<ShaderPropertySheet>(label, m_DefaultProperties);

@@ -54,6 +54,9 @@ public:
     int  GetTag(int tagName, bool activeOnly) const;
     // The shader name of the first dependency called name, or null.
     const TolvaStr* GetDependency(const TolvaStr& name) const;
+    // Makes sure every pass has the state block of stateKeyHash, made from the sheets.
+    void UpdateMaterialStateBlocks(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
+                                   const ShaderPropertySheet* globals);
     // A copy of the default properties under label.
     std::unique_ptr<ShaderPropertySheet> CreatePropertySheetCopy(MemLabelId label) const;
 

@@ -330,8 +330,10 @@ TEST_F(ShaderImplTest, BlendingTheDeviceLacksIsReported)
         s_Console.clear();
         EXPECT_EQ(pass->IsPassSupported(), test.reason == nullptr) << test.op;
         if (test.reason != nullptr)
+        {
             EXPECT_EQ(ConsoleLinesContaining((std::string("Shader is not supported: ") + test.reason).c_str()), 1u)
                 << test.reason;
+        }
         pass->Release();
     }
 }

@@ -13,11 +13,14 @@
 #include <map>
 #include <vector>
 
+class ChannelAssigns;
 class ShaderPropertySheet;
+struct ShaderPassContext;
 
 namespace Tintforge
 {
 class Program;
+class ShaderImpl;
 
 // Tag id of a name to tag id of its value.
 typedef std::map<int, int> ShaderTagMap;
@@ -126,6 +129,17 @@ public:
     // Whether the device can run the pass; normal passes it cannot run are reported on the
     // console.
     bool IsPassSupported() const;
+    // Sets a normal pass on the device: the variants for the context's keywords (errorShader's
+    // when the pass cannot be drawn; choice, when given, receives which) with their parameter
+    // values from properties and the context's, then the blend, depth and raster states of the
+    // state key's block (the first block when none has the key; recomputed from the current
+    // values when the state reads undeclared properties) and the stencil state with the
+    // reference, or only the reference when the context does not let passes set stencil. The
+    // vertex variant's channel assignment, or null (also for grab passes and placeholders,
+    // which set nothing).
+    const ChannelAssigns* ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
+                                    ShaderPassContext& context, const ShaderImpl* errorShader,
+                                    int* choice = nullptr);
 
     int                 GetKind() const                 { return m_Kind; }
     Program*            GetProgram(int slot) const      { return m_Programs[slot]; }
