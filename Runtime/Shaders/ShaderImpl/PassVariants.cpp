@@ -54,11 +54,14 @@ PassVariantChoice ChooseSubPrograms(Pass& pass, const ShaderKeywordSet& requeste
         if (status != kSubProgramFailed)
             continue;
         failed = true;
+        // A stage's remembered choice may be a set that just failed elsewhere, and such variants
+        // are destroyed below: every stage chooses afresh.
         for (int other = 0; other < Pass::kProgramSlotCount; other++)
             if (Program* stage = pass.GetProgram(other))
             {
                 stage->AddFailedKeywordSet(requested);
                 stage->AddFailedKeywordSet(chosen);
+                stage->ForgetMatches();
             }
         for (int other = 0; other < Pass::kProgramSlotCount; other++)
             out[other] = nullptr;

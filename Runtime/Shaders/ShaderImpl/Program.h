@@ -112,6 +112,8 @@ public:
     // Destroys every sub-program whose keyword set is one of sets (the last one moving into each
     // gap) and forgets every remembered choice.
     void RemoveSubPrograms(const std::vector<ShaderKeywordSet>& sets);
+    // Forgets every remembered choice, so that the next ones see the current failed sets.
+    void ForgetMatches()                { m_MatchCache.Clear(); }
     // The variant for requested (chosen receives its keyword set, or requested when none),
     // created when first chosen. status kSubProgramFailed: its device program failed; the choice
     // is then not remembered and the next one avoids it.

@@ -187,6 +187,31 @@ TEST_F(ProgramTest, AFailedVariantGivesWayToTheNextBestAndLeavesEveryProgramOfTh
     pass->Release();
 }
 
+TEST_F(ProgramTest, AStageChosenBeforeAnotherStageFailedChoosesAgain)
+{
+    // The vertex stage first takes {5}; the fragment stage's {5} then fails, so {5} leaves both
+    // programs, and the vertex stage must not keep the variant that goes with it.
+    Pass* pass = Pass::NewPass();
+    Program* vertex = new Program();
+    vertex->AddSubProgram(Variant({}));
+    vertex->AddSubProgram(Variant({5}));
+    Program* fragment = new Program();
+    fragment->AddSubProgram(Variant({}));
+    fragment->AddSubProgram(Variant({5}, kFailsToCompile));
+    pass->SetProgram(Pass::kVertexSlot, vertex);
+    pass->SetProgram(Pass::kFragmentSlot, fragment);
+    vertex->Release();
+    fragment->Release();
+
+    SubProgram* out[Pass::kProgramSlotCount];
+    EXPECT_EQ(Tintforge::ChooseSubPrograms(*pass, Keywords({5}), nullptr, out), Tintforge::kPassVariantsChosen);
+    ASSERT_EQ(vertex->GetSubProgramCount(), 1);
+    EXPECT_EQ(out[Pass::kVertexSlot], &vertex->GetSubProgram(0));
+    EXPECT_EQ(out[Pass::kFragmentSlot], &fragment->GetSubProgram(0));
+    EXPECT_EQ(out[Pass::kVertexSlot]->GetKeywords(), Keywords({}));
+    pass->Release();
+}
+
 TEST_F(ProgramTest, PassesThatCannotBeDrawnTakeTheErrorShadersVariants)
 {
     Tintforge::ShaderImpl errorShader;
