@@ -28,11 +28,12 @@ enum ShaderLexerMode
     kLexModeCount,
 };
 
-// Token kinds; 0 is the end of the tokens and 1 to 255 are single characters.
+// Token kinds; 0 is the end of the tokens, 1 to 255 are single characters and 256, 257 are left
+// to the grammar.
 enum ShaderToken
 {
     kTokEnd = 0,
-    kTokShader = 256, kTokProperties, kTokRange, kTokBind, kTokBindChannels, kTokTags, kTokLOD, kTokSubShader,
+    kTokShader = 258, kTokProperties, kTokRange, kTokBind, kTokBindChannels, kTokTags, kTokLOD, kTokSubShader,
     kTokCategory, kTokFallback, kTokDependency, kTokCustomEditor, kTokOn, kTokOff, kTokSeparateSpecular, kTokOffset,
     kTokName, kTokZWrite, kTokAlphaToMask, kTokCull, kTokMaterial, kTokAmbient, kTokDiffuse, kTokSpecular,
     kTokEmission, kTokShininess, kTokLighting, kTokGpuProgramID, kTokPass, kTokGrabPass, kTokUsePass, kTokProgram,
