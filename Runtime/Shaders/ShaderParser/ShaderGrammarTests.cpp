@@ -461,7 +461,7 @@ TEST(ShaderGrammarTest, ErrorsEndTheParseWithoutEndingTheProcess)
     EXPECT_EQ(1, empty.result);
 
     Parsed line;
-    Parse("Shader \"A\" {\n#line 99999999999999999999\n SubShader { }", line);
+    Parse("Shader \"A\" {\n#line 99999999999999999999\n\n\n /*\n\n*/ \"a\nb\" SubShader { }", line);
     EXPECT_EQ(1, line.result);
     ASSERT_EQ(1u, line.errors.GetErrors().size());
     EXPECT_EQ(INT_MAX, line.errors.GetErrors().begin()->line);

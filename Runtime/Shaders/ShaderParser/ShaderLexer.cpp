@@ -257,7 +257,7 @@ bool ShaderLexer::SkipLineBreak()
         return false;
     const char next = Peek(1);
     m_At += (next == '\r' || next == '\n') && next != c ? 2 : 1;
-    m_Line++;
+    CountLine();
     return true;
 }
 
@@ -285,7 +285,7 @@ bool ShaderLexer::SkipBlockComment()
         else if (c == '\r' || c == '\n')
         {
             m_At += c == '\r' && Peek(1) == '\n' ? 2 : 1;
-            m_Line++;
+            CountLine();
         }
         else
             m_At++;
@@ -500,7 +500,7 @@ int ShaderLexer::NextToken()
     }
     for (size_t i = 1; i + 1 < stringLength; i++)
         if (text[i] == '\n')
-            m_Line++;
+            CountLine();
     m_Value.text.assign(text + 1, stringLength - 2);
     return kTokString;
 }

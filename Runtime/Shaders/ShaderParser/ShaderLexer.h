@@ -8,6 +8,7 @@
 
 #include "Runtime/Utilities/TolvaString.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -82,6 +83,8 @@ private:
     bool RunDirective(size_t wordLength);
     // Counts the line break at the position, if any, and steps past it.
     bool SkipLineBreak();
+    // One more line; a line number set to the largest by #line stays there.
+    void CountLine()                        { if (m_Line < INT_MAX) m_Line++; }
     int  NextColorMaterialToken();
     void ReportError(const char* message);
 
