@@ -11,7 +11,7 @@
 // program blocks) into their parsed form, against copying the same bytes with memcpy.
 namespace
 {
-const char kShaderBody[] = R"(
+const char kShaderBody[] = R"SHADER(
     Properties {
         _Color ("Main Color", Color) = (1, 0.5, 0.5, 1)
         _Gloss ("Gloss", Range(0.01, 1)) = 0.078125
@@ -37,7 +37,7 @@ const char kShaderBody[] = R"(
         }
     }
     Fallback "Diffuse"
-)";
+)SHADER";
 
 const std::vector<std::string>& Corpus()
 {
