@@ -43,6 +43,11 @@ struct KeywordRow
     int         rule;
 };
 
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 void AddRows(std::vector<KeywordRow>& rows, std::initializer_list<std::pair<const char*, int>> words, uint32_t modes,
              int changeTo = kNoModeChange, int rule = kChangeAlways)
 {
@@ -420,11 +425,12 @@ int ShaderLexer::NextToken()
     const KeywordRow* keyword = nullptr;
     size_t keywordLength = 0;
     const uint32_t modeBit = 1u << m_Mode;
+    const char first = AsciiLower(text[0]);
     for (const KeywordRow& row : KeywordRows())
     {
         const size_t length = row.lexeme.size();
         if ((row.modes & modeBit) && length > keywordLength && length <= available &&
-            strncasecmp(text, row.lexeme.c_str(), length) == 0)
+            AsciiLower(row.lexeme[0]) == first && strncasecmp(text, row.lexeme.c_str(), length) == 0)
         {
             keyword = &row;
             keywordLength = length;
