@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,29 @@ public:
         buffer->size = size;
     }
     void DeleteBuffer(GfxBuffer* buffer) override { Log("DeleteBuffer()"); NullGfxDevice::DeleteBuffer(buffer); }
+    // Hands out memory of its own (the offset is logged: a recording device asks for only the
+    // bytes written); the end logs the first word written.
+    void* BeginBufferWrite(GfxBuffer*, size_t offset, size_t size) override
+    {
+        Log("BeginBufferWrite(%zu)", offset);
+        m_WriteMemory.assign(size + 4, 0);
+        return m_WriteMemory.data();
+    }
+    void EndBufferWrite(GfxBuffer*, size_t bytesWritten) override
+    {
+        uint32_t first = 0;
+        std::memcpy(&first, m_WriteMemory.data(), sizeof(first));
+        Log("EndBufferWrite(%zu, %08X)", bytesWritten, first);
+    }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        Log("SetBackBufferColorDepthSurface(%d, %d)", color != nullptr ? color->width : -1, depth != nullptr ? depth->width : -1);
+        NullGfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    }
+    bool SetDisplayTarget(int index) override { Log("SetDisplayTarget(%d)", index); return NullGfxDevice::SetDisplayTarget(index); }
+    intptr_t VRDeviceRenderEventA(int value) override { Log("VRDeviceRenderEventA(%d)", value); return NullGfxDevice::VRDeviceRenderEventA(value); }
+    intptr_t VRDeviceRenderEventB(int value) override { Log("VRDeviceRenderEventB(%d)", value); return NullGfxDevice::VRDeviceRenderEventB(value); }
+    intptr_t VRDeviceRenderEventC(int value) override { Log("VRDeviceRenderEventC(%d)", value); return NullGfxDevice::VRDeviceRenderEventC(value); }
     void UnregisterNativeTexture(TextureID id) override { Log("UnregisterNativeTexture(%d)", id); NullGfxDevice::UnregisterNativeTexture(id); }
     void UploadTexture2D(TextureID id, TextureDimension dim, const uint8_t*, int dataSize, int width, int height, int format,
                          int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override
@@ -245,6 +269,7 @@ private:
     }
 
     GraphicsCapsRestorer m_CapsRestorer;
+    std::vector<uint8_t> m_WriteMemory;
     std::string m_Profile;
     bool m_Lost = false;
 };
