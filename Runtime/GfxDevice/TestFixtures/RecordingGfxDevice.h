@@ -31,7 +31,9 @@ public:
     // "null": the null device's capabilities; "glcore45": an OpenGL 4.5 core device on a software
     // rasterizer (512 MB, 4x multisampling, 8 colour targets, sRGB, timer queries); "gles20": an
     // OpenGL ES 2.0 device (256 MB, no multisampling, one colour target, limited
-    // non-power-of-two textures). The profile's renderer kind is what GetRenderer answers.
+    // non-power-of-two textures); "restricted-npot-no-compressed": gles20 with DXT but no compressed
+    // non-power-of-two textures; "tiny-limits": glcore45 with textures up to 8192 and render
+    // textures up to 2048. The profile's renderer kind is what GetRenderer answers.
     explicit RecordingGfxDevice(const std::string& profile = "null") { ApplyCapsProfile(profile); }
 
     // Fills the capabilities record with the profile; false for an unknown name, which leaves it.
@@ -78,6 +80,19 @@ public:
             caps.hasRenderToTexture = true;
             caps.supportsRenderTextureFormat[0] = true;
             m_Renderer = kGfxRendererOpenGLES20;
+        }
+        else if (profile == "restricted-npot-no-compressed")
+        {
+            // limited non-power-of-two textures, none compressed; DXT otherwise supported
+            ApplyCapsProfile("gles20");
+            caps.npotRefusesCompressed = true;
+            caps.hasS3TCCompression = true;
+        }
+        else if (profile == "tiny-limits")
+        {
+            ApplyCapsProfile("glcore45");
+            caps.maxTextureSize = 8192;
+            caps.maxRenderTextureSize = 2048;
         }
         else
             return false;
@@ -222,6 +237,13 @@ public:
             uploadFlags, skipMipLevels, colorSpace);
     }
     void DeleteTexture(TextureID id) override { Log("DeleteTexture(%d)", id); }
+    void SetTextureParams(TextureID id, TextureDimension dim, int filter, int wrap, int aniso, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override
+    {
+        Log("SetTextureParams(%d, %d, %d, %d, %d, %g, %d, %d, %d)", id, int(dim), filter, wrap, aniso, mipBias, hasMipMap, colorSpace,
+            shadowSamplingMode);
+    }
+    void SetTextureName(TextureID id, const char* name) override { Log("SetTextureName(%d, %s)", id, name); }
     void BeginFrame() override { Log("BeginFrame()"); NullGfxDevice::BeginFrame(); }
     void EndFrame() override { Log("EndFrame()"); NullGfxDevice::EndFrame(); }
     void PresentFrame() override { Log("PresentFrame()"); }
