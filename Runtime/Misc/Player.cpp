@@ -100,7 +100,9 @@ void Application_Quit()
     SetShouldQuit(true);
 }
 
-ScriptingInternalCallRegistrar gApplicationQuit("TolvaEngine.Application::Quit", reinterpret_cast<const void*>(&Application_Quit));
+const char* const kApplicationNames[] = {"TolvaEngine.Application::Quit", nullptr};
+const void* const kApplicationFunctions[] = {SCRIPTING_ICALL(Application_Quit)};
+SCRIPTING_BINDINGS_TABLE(kApplicationBindings, RegisterApplicationBindings, kApplicationNames, kApplicationFunctions);
 }
 
 bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& mountFolder)
