@@ -2,6 +2,9 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -21,7 +24,8 @@ TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Mesh)
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_SharedData(TOLVA_NEW(SharedMeshData, kMemVertexData)()), m_MeshCompression(0), m_IsReadable(true),
-      m_KeepVertices(false), m_KeepIndices(false), m_LocalAABB(AABB::zero), m_RootBoneNameHash(0), m_MeshUsageFlags(0)
+      m_KeepVertices(false), m_KeepIndices(false), m_LocalAABB(AABB::zero), m_RootBoneNameHash(0), m_MeshUsageFlags(0),
+      m_StateFlags(kVertexBuffersDirty | kIndexBufferDirty)
 {
     m_SharedData->subMeshes.push_back(SubMesh());
 }
@@ -34,9 +38,43 @@ Mesh::~Mesh()
 
 void Mesh::MainThreadCleanup()
 {
+    NotifyObjectUsers(kDidDeleteMesh);
+    while (!m_ObjectUsers.empty())
+        m_ObjectUsers.front().RemoveFromList();
+    m_StateFlags |= kVertexBuffersDirty | kIndexBufferDirty;
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     m_SharedData = nullptr;
+}
+
+void Mesh::AddObjectUser(ListNode<Object>& node)
+{
+    node.RemoveFromList();
+    m_ObjectUsers.push_front(node);
+}
+
+bool Mesh::HasObjectUser(const Object* object) const
+{
+    for (const ListNode<Object>& node : m_ObjectUsers)
+        if (node.GetData() == object)
+            return true;
+    return false;
+}
+
+void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
+{
+    if (m_ObjectUsers.empty())
+        return;
+    const MessageHandler& handler = Tolva::GameObject::GetMessageHandler();
+    MessageData data;
+    data.SetPointer(this, GetClassIDStatic());
+    for (auto it = m_ObjectUsers.begin(); it != m_ObjectUsers.end();)
+    {
+        Object* user = it->GetData();
+        ++it;   // the user may unlink itself
+        if (user != nullptr && handler.HasMessageCallback(user->GetClassID(), message.messageID))
+            handler.HandleMessage(user, user->GetClassID(), message.messageID, data);
+    }
 }
 
 void Mesh::UnshareMeshData()

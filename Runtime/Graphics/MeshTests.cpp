@@ -1,9 +1,7 @@
 #include "Runtime/Graphics/Mesh.h"
 
-#include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,61 +9,6 @@
 
 namespace
 {
-class MeshTest : public LogCapture
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        ExecuteInitializations();
-        Mesh::RegisterClassA();
-        Object::InitializeAllClasses();
-    }
-    void TearDown() override
-    {
-        for (Mesh* mesh : m_Meshes)
-            DestroySingleObject(mesh);
-        LogCapture::TearDown();
-    }
-    Mesh& NewMesh()
-    {
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        m_Meshes.push_back(mesh);
-        return *mesh;
-    }
-    // Four vertices (positions and colours), two triangles in one sub-mesh, a skin.
-    Mesh& NewQuad()
-    {
-        Mesh& mesh = NewMesh();
-        mesh.SetName("Quad");
-        SharedMeshData& shared = mesh.GetWritableSharedData();
-        shared.vertexData.Resize(4, 0x05, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
-        const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}};
-        for (int v = 0; v < 4; ++v)
-        {
-            std::memcpy(shared.vertexData.GetChannelDataPtr(0) + v * 16, positions[v], 12);
-            uint8_t* color = shared.vertexData.GetChannelDataPtr(2) + v * 16;
-            color[0] = uint8_t(60 * v);
-            color[1] = 255;
-            color[2] = 0;
-            color[3] = 255;
-        }
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        shared.indexBuffer.resize_uninitialized(12);
-        std::memcpy(shared.indexBuffer.data(), indices, 12);
-        shared.subMeshes[0].indexCount = 6;
-        shared.subMeshes[0].vertexCount = 4;
-        shared.subMeshes[0].localAABB = AABB(Vector3f(0.5f, 0.5f, 0.25f), Vector3f(0.5f, 0.5f, 0.25f));
-        for (int v = 0; v < 4; ++v)
-            shared.skin.push_back(BoneInfluence{{1, 0, 0, 0}, {v % 2, 0, 0, 0}});
-        shared.bindposes.push_back(Matrix4x4f::identity);
-        shared.bindposes.push_back(Matrix4x4f::identity);
-        mesh.SetLocalAABB(shared.subMeshes[0].localAABB);
-        return mesh;
-    }
-
-    std::vector<Mesh*> m_Meshes;
-};
-
 float PositionComponent(const Mesh& mesh, int vertex, int component)
 {
     const VertexData& data = mesh.GetVertexData();
@@ -210,4 +153,21 @@ TEST_F(MeshTest, WritersCopyASharedRecord)
     EXPECT_EQ(1, held->refCount.load());
     held->Release();
     EXPECT_EQ(&written, &quad.GetWritableSharedData());
+}
+
+TEST_F(MeshTest, SwizzledColoursAreSavedInRgbaOrder)
+{
+    Mesh& quad = NewQuad();
+    quad.SwizzleVertexColors();
+    ASSERT_TRUE(quad.GetVertexColorsSwizzled());
+    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(quad);
+    EXPECT_TRUE(quad.GetVertexColorsSwizzled());
+    EXPECT_EQ(0, quad.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16]);
+    EXPECT_EQ(60, quad.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16 + 2]);
+
+    Mesh& read = NewMesh();
+    ReadStreamed<0>(bytes, read);
+    EXPECT_FALSE(read.GetVertexColorsSwizzled());
+    EXPECT_EQ(60, read.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16]);
+    EXPECT_EQ(0, read.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16 + 2]);
 }
