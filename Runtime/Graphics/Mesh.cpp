@@ -7,8 +7,10 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/UniqueIDGenerator.h"
 
 namespace
 {
@@ -18,14 +20,22 @@ void AddMeshRegistration(void*)
 }
 
 InitCleanupRegistration gMeshRegistration(AddMeshRegistration, nullptr);
+
+// main thread only, like the awakening and clean-up that use it
+UniqueIDGenerator& GetMeshIDGenerator()
+{
+    static UniqueIDGenerator generator(kMemGeometry);
+    return generator;
+}
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Mesh)
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_SharedData(TOLVA_NEW(SharedMeshData, kMemVertexData)()), m_MeshCompression(0), m_IsReadable(true),
+    : NamedObject(label, mode), m_SharedData(TOLVA_NEW(SharedMeshData, kMemVertexData)()),
+      m_RenderingData(TOLVA_NEW(SharedMeshRenderingData, kMemVertexData)()), m_MeshCompression(0), m_IsReadable(true),
       m_KeepVertices(false), m_KeepIndices(false), m_LocalAABB(AABB::zero), m_RootBoneNameHash(0), m_MeshUsageFlags(0),
-      m_StateFlags(kVertexBuffersDirty | kIndexBufferDirty)
+      m_StateFlags(kVertexBuffersDirty | kIndexBufferDirty), m_MaxBoneIndex(-1), m_InternalMeshID(0)
 {
     m_SharedData->subMeshes.push_back(SubMesh());
 }
@@ -34,6 +44,16 @@ Mesh::~Mesh()
 {
     if (m_SharedData != nullptr)
         m_SharedData->Release();
+    if (m_RenderingData != nullptr)
+        m_RenderingData->Release();
+}
+
+void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UploadMeshData(!m_IsReadable);
+    if (m_InternalMeshID == 0)
+        m_InternalMeshID = GetMeshIDGenerator().CreatePureIndex();
 }
 
 void Mesh::MainThreadCleanup()
@@ -45,6 +65,36 @@ void Mesh::MainThreadCleanup()
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     m_SharedData = nullptr;
+    if (m_RenderingData != nullptr)
+    {
+        m_RenderingData->DeleteBuffers();
+        m_RenderingData->Release();
+    }
+    m_RenderingData = nullptr;
+    if (m_InternalMeshID != 0)
+        GetMeshIDGenerator().DestroyPureIndex(m_InternalMeshID);
+    m_InternalMeshID = 0;
+}
+
+Mesh* Mesh::GetInstantiatedMesh(Mesh* shared, Object& owner)
+{
+    if (shared != nullptr && shared->m_Owner == PPtr<Object>(&owner))
+        return shared;
+    if (shared != nullptr && shared->HasVertexData())
+    {
+        Mesh* copy = static_cast<Mesh*>(Object::Produce(GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        CopySerializedData<Object>(*shared, *copy);
+        copy->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        copy->SetName((std::string(shared->GetName()) + " Instance").c_str());
+        copy->m_Owner = &owner;
+        return copy;
+    }
+    Mesh* mesh = shared != nullptr ? shared : static_cast<Mesh*>(Object::Produce(GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->m_Owner = &owner;
+    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return mesh;
 }
 
 void Mesh::AddObjectUser(ListNode<Object>& node)

@@ -8,10 +8,12 @@
 // arrays; a mesh failing a check logs an error naming it and loads empty.
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/ListNode.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
 #include "Runtime/Serialize/TransferInstructionFlags.h"
 
 #include <utility>
@@ -54,6 +56,12 @@ class Mesh : public NamedObject
     // texture coordinates in stream 1; any other mesh keeps its channels of streams 1 to 3 there
     // and puts the rest in stream 0.
     VertexStreamsLayout CalculateStreamsLayout() const;
+
+    // The owner's own copy of shared: shared itself when owner already owns it; a copy of its
+    // fields named "<name> Instance" when it has vertex data; otherwise (no mesh, or one without
+    // vertex data, which is taken) an empty mesh named after the owner.
+    static Mesh* GetInstantiatedMesh(Mesh* shared, Object& owner);
+    PPtr<Object> GetOwner() const                               { return m_Owner; }
 
     // --- Users: objects told about changes (kDidModifyMesh, kDidModifyBounds, kDidDeleteMesh) ---
     // moves the node to the front of the user list, out of any list it was in
@@ -162,6 +170,43 @@ class Mesh : public NamedObject
     void SetBounds(const AABB& box);
     void SetBounds(int subMesh, const AABB& box);
 
+    // --- Device buffers ---
+    // Makes the device buffers from the CPU data when it changed; a mesh that is not readable
+    // (markNoLongerReadable makes it so) and has no skin then frees what the keep flags do not
+    // keep.
+    void UploadMeshData(bool markNoLongerReadable);
+    void CreateMeshIfNeeded();
+    // Uploads the dirty parts: one vertex buffer per stream, one index buffer with the
+    // triangle-list copies of strip and quads sub-meshes appended.
+    void CreateMesh();
+    void UnloadFromGfxDevice();
+    // Colours in the order the device reads.
+    void SwizzleVertexColorsIfNeeded();
+    // The mesh's index buffer and filled vertex streams (uploading first when the CPU data is
+    // still there); false and an empty record without a vertex format or vertices.
+    bool GetMeshBuffers(MeshBuffers& buffers);
+    // The sub-mesh's range; quads (or, with stripsAsTriangles, strips) come from their copy.
+    DrawBuffersRange GetSubMeshDrawBuffersRange(int subMesh, bool stripsAsTriangles) const;
+    const SharedMeshRenderingData& GetRenderingData() const     { return *m_RenderingData; }
+    SharedMeshRenderingData* AcquireSharedMeshRenderingData() const { m_RenderingData->AddRef(); return m_RenderingData; }
+    // a rendering record held elsewhere is replaced by one that takes over its buffers
+    void UnshareMeshRenderingData();
+    bool IsSuitableSizeForDynamicBatching() const;
+
+    // --- Skinning caches ---
+    // whether every bone index is non-negative and below boneCount (the largest index is cached)
+    bool VerifyBoneIndices(int boneCount);
+    // per-bone boxes of the skinned vertices in bind space; empty when the indices do not fit
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    // the skin for 4, 2 or 1 bones per vertex; null without skin or for another count
+    const void* GetSkinInfluence(int bonesPerVertex);
+    void ClearSkinCache();
+
+    // Uploads (freeing the CPU data of a mesh that is not readable) and takes an internal ID.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // a small process-wide number, given at the first awakening and returned at clean-up; 0 before
+    uint32_t GetInternalMeshID() const                          { return m_InternalMeshID; }
+
     // --- Stored settings ---
     const AABB& GetLocalAABB() const                            { return m_LocalAABB; }
     void     SetLocalAABB(const AABB& box)                      { m_LocalAABB = box; }
@@ -204,6 +249,7 @@ private:
     void SetIndexData(int subMesh, size_t count, const void* indices, GfxPrimitiveType topology, int options);
 
     SharedMeshData*          m_SharedData;
+    SharedMeshRenderingData* m_RenderingData;
     uint8_t                  m_MeshCompression;
     bool                     m_IsReadable;
     bool                     m_KeepVertices;
@@ -215,6 +261,9 @@ private:
     int32_t                  m_MeshUsageFlags;
     uint32_t                 m_StateFlags;
     dynamic_array<MinMaxAABB> m_CachedBonesAABB;
+    int32_t                  m_MaxBoneIndex;      // -1 not computed, -2 a negative index was found
+    uint32_t                 m_InternalMeshID;
+    PPtr<Object>             m_Owner;
     List<ListNode<Object>>   m_ObjectUsers;
 };
 

@@ -237,7 +237,7 @@ void Mesh::SetHideFromRuntimeStats(bool hide)
 bool Mesh::SetBoneWeights(const BoneInfluence* influences, size_t count)
 {
     UnshareMeshData();
-    m_CachedBonesAABB.clear();
+    ClearSkinCache();
     if (count == 0)
     {
         m_SharedData->skin.clear();
@@ -491,6 +491,6 @@ void Mesh::Clear(bool keepVertexLayout)
     }
     shared.skin.clear();
     m_StateFlags &= ~kVertexColorsSwizzled;
-    m_CachedBonesAABB.clear();
+    ClearSkinCache();
     SetChannelsDirty(previousChannels, true);
 }

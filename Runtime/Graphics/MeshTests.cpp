@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Mesh.h"
 
 #include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +172,74 @@ TEST_F(MeshTest, SwizzledColoursAreSavedInRgbaOrder)
     EXPECT_FALSE(read.GetVertexColorsSwizzled());
     EXPECT_EQ(60, read.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16]);
     EXPECT_EQ(0, read.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16 + 2]);
+}
+
+TEST_F(MeshTest, InstantiatedMeshesAreTheOwnersOwnCopy)
+{
+    Mesh& shared = NewQuad();
+    Mesh& owner = NewMesh();
+    owner.SetName("Owner");
+    Mesh* copy = Mesh::GetInstantiatedMesh(&shared, owner);
+    m_Meshes.push_back(copy);
+    ASSERT_NE(&shared, copy);
+    EXPECT_STREQ("Quad Instance", copy->GetName());
+    EXPECT_EQ(owner.GetInstanceID(), copy->GetOwner().GetInstanceID());
+    EXPECT_EQ(4u, copy->GetVertexCount());
+    EXPECT_EQ(0, std::memcmp(shared.GetIndexBuffer().data(), copy->GetIndexBuffer().data(), 12));
+    EXPECT_EQ(copy, Mesh::GetInstantiatedMesh(copy, owner));
+
+    Mesh* fresh = Mesh::GetInstantiatedMesh(nullptr, owner);
+    m_Meshes.push_back(fresh);
+    EXPECT_STREQ("Owner", fresh->GetName());
+    EXPECT_EQ(0u, fresh->GetVertexCount());
+    Mesh& empty = NewMesh();
+    EXPECT_EQ(&empty, Mesh::GetInstantiatedMesh(&empty, owner));
+    EXPECT_STREQ("Owner", empty.GetName());
+}
+
+namespace
+{
+// The first stored sub-mesh layout: a strip flag after the bounds and no topology.
+struct FirstSubMeshLayout
+{
+    uint32_t firstByte = 6;
+    uint32_t indexCount = 5;
+    AABB     localAABB = AABB::zero;
+    uint32_t isTriStrip = 0;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(firstByte, "firstByte");
+        transfer.Transfer(indexCount, "indexCount");
+        transfer.Transfer(localAABB, "localAABB");
+        transfer.Transfer(isTriStrip, "isTriStrip");
+    }
+};
+}
+
+TEST_F(MeshTest, FirstLayoutSubMeshesReadTheirStripFlag)
+{
+    for (uint32_t strip : {0u, 1u})
+    {
+        FirstSubMeshLayout stored;
+        stored.isTriStrip = strip;
+        TypeTree tree;
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+        proxy.Transfer(stored, "Base");
+        const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
+
+        SubMesh read;
+        read.topology = kPrimitivePoints;
+        ByteArrayCacheReader source(bytes);
+        SafeBinaryRead reader;
+        reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+        reader.Transfer(read, "Base");
+        reader.GetCachedReader().End();
+        EXPECT_EQ(strip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles, read.topology) << strip;
+        EXPECT_EQ(6u, read.firstByte);
+        EXPECT_EQ(5u, read.indexCount);
+    }
 }
