@@ -6,6 +6,7 @@
 //                     the builder printed, and the player does not run
 //   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
 //   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
+//   arguments <a> <b> ...  further command-line arguments of the player, after its own
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
@@ -51,6 +52,7 @@ struct Expectations
     unsigned timeLimit = 0;                                   // 0: the runner's own
     std::vector<ExpectedLine> lines;
     std::vector<ExpectedLine> absentLines;
+    std::vector<std::string> playerArguments;
 };
 
 std::vector<std::string> ReadLines(const std::string& path, bool* found = nullptr)
@@ -100,6 +102,12 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
                 return false;
             }
             expected.truncations.emplace_back(file, size);
+        }
+        else if (line.rfind("arguments ", 0) == 0)
+        {
+            std::istringstream words(line.substr(10));
+            for (std::string word; words >> word;)
+                expected.playerArguments.push_back(word);
         }
         else if (line.rfind("interrupt after ", 0) == 0)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
@@ -281,7 +289,9 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
-    const int exitCode = Run({player, "-batchmode", "-datafolder", data, "-logfile", logPath}, work + "/player.txt",
+    std::vector<std::string> command = {player, "-batchmode", "-datafolder", data, "-logfile", logPath};
+    command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
+    const int exitCode = Run(command, work + "/player.txt",
                              expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),
                              std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
     const std::vector<std::string> log = ReadLines(logPath);
