@@ -106,6 +106,12 @@ class Mesh : public NamedObject
     void SwapBlendShapeData(BlendShapeData& shapes);
     void SetRootBonePathHash(uint32_t hash)                     { m_RootBoneNameHash = hash; }
 
+    // Raw bytes of one stream (0 to 3): elements of the stream's stride, count of them written
+    // from destOffset vertices on, or all of them read. Reading marks the stream's channels
+    // changed too.
+    bool SetVertexData(const void* data, size_t elementSize, size_t count, size_t destOffset, int stream);
+    bool GetVertexData(void* out, size_t elementSize, size_t count, int stream);
+
     void CreateDefaultFormatChannel(ShaderChannel channel);
     void RemoveChannel(ShaderChannel channel);
     // Gives the mesh count vertices and exactly the channels; recreate names channels made

@@ -268,6 +268,61 @@ void Mesh::SwapBlendShapeData(BlendShapeData& shapes)
     NotifyObjectUsers(kDidModifyMesh);
 }
 
+bool Mesh::SetVertexData(const void* data, size_t elementSize, size_t count, size_t destOffset, int stream)
+{
+    if (stream < 0 || stream >= kMaxVertexStreams)
+    {
+        ErrorStringObject("Invalid stream index in SetVertexData", GetInstanceID());
+        return false;
+    }
+    const StreamInfo& info = GetVertexData().GetStream(stream);
+    if (elementSize != info.stride)
+    {
+        ErrorString(Format("Array in SetVertexData() has wrong element size. Got %zu but expected %d.", elementSize, int(info.stride)).c_str());
+        return false;
+    }
+    const uint32_t vertexCount = GetVertexCount();
+    if (destOffset > vertexCount)
+    {
+        ErrorStringObject("Invalid destOffset in SetVertexDataRange()", GetInstanceID());
+        return false;
+    }
+    if (count > vertexCount - destOffset || (count > 0 && (data == nullptr || !HasVertexData())))
+    {
+        ErrorStringObject("Invalid count in SetVertexDataRange()", GetInstanceID());
+        return false;
+    }
+    UnshareMeshData();
+    VertexData& own = m_SharedData->vertexData;
+    CopyBytes(own.GetDataPtr() + own.GetStream(stream).offset + destOffset * elementSize, static_cast<const uint8_t*>(data), elementSize * count);
+    SetChannelsDirty(own.GetStream(stream).channelMask, false);
+    return true;
+}
+
+bool Mesh::GetVertexData(void* out, size_t elementSize, size_t count, int stream)
+{
+    if (stream < 0 || stream >= kMaxVertexStreams)
+    {
+        ErrorString("Invalid stream index in GetVertexData");
+        return false;
+    }
+    const StreamInfo& info = GetVertexData().GetStream(stream);
+    if (elementSize != info.stride)
+    {
+        ErrorString(Format("Array in GetVertexData() has wrong element size. Got %zu but expected %d.", elementSize, int(info.stride)).c_str());
+        return false;
+    }
+    if (count != GetVertexCount())
+    {
+        ErrorString(Format("Array in GetVertexData() has wrong size. Got %zu but expected %zu.", count, size_t(GetVertexCount())).c_str());
+        return false;
+    }
+    if (HasVertexData())
+        CopyBytes(static_cast<uint8_t*>(out), GetVertexData().GetDataPtr() + info.offset, elementSize * count);
+    SetChannelsDirty(info.channelMask, false);
+    return true;
+}
+
 void Mesh::CreateDefaultFormatChannel(ShaderChannel channel)
 {
     if (HasChannel(channel))

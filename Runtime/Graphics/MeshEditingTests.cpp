@@ -355,3 +355,38 @@ TEST_F(MeshEditingTest, UsersAreListedOnce)
     EXPECT_TRUE(other.HasObjectUser(&user));
     node.RemoveFromList();
 }
+
+TEST_F(MeshEditingTest, RawStreamsAreWrittenAndReadByTheirStride)
+{
+    Mesh& mesh = NewSquare();
+    const Vector3f moved[2] = {{5, 5, 5}, {6, 6, 6}};
+    EXPECT_TRUE(mesh.SetVertexData(moved, sizeof(Vector3f), 2, 2, 0));
+    Vector3f read[4];
+    EXPECT_TRUE(mesh.GetVertexData(read, sizeof(Vector3f), 4, 0));
+    EXPECT_EQ(Vector3f(1, 0, 0), read[1]);
+    EXPECT_EQ(Vector3f(5, 5, 5), read[2]);
+    EXPECT_EQ(Vector3f(6, 6, 6), read[3]);
+
+    struct Case
+    {
+        size_t elementSize, count, offset;
+        int stream;
+        const char* error;
+    };
+    const Case cases[] = {
+        {12, 1, 0, 4, "Invalid stream index in SetVertexData"},
+        {16, 1, 0, 0, "Array in SetVertexData() has wrong element size. Got 16 but expected 12."},
+        {12, 0, 5, 0, "Invalid destOffset in SetVertexDataRange()"},
+        {12, 3, 2, 0, "Invalid count in SetVertexDataRange()"},
+    };
+    const uint8_t bytes[64] = {};
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(mesh.SetVertexData(bytes, c.elementSize, c.count, c.offset, c.stream)) << c.error;
+        EXPECT_TRUE(ErrorLogged(c.error)) << c.error;
+    }
+    EXPECT_FALSE(mesh.GetVertexData(read, sizeof(Vector3f), 3, 0));
+    EXPECT_TRUE(ErrorLogged("Array in GetVertexData() has wrong size. Got 3 but expected 4."));
+    mesh.GetVertexData(read, sizeof(Vector3f), 4, 0);
+    EXPECT_EQ(Vector3f(6, 6, 6), read[3]);
+}
