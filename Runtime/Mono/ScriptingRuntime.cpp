@@ -9,7 +9,6 @@
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/PlayableScripting.h"
-#include "Runtime/Mono/ScriptComponentBindings.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -199,7 +198,6 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     InstallPlayableScripting();
     AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
     RegisterAllInternalCalls();
-    RegisterScriptComponentBindings();
 
     if (rootPushed)
         pop_allocation_root();
