@@ -3,6 +3,7 @@
 #include "External/Win32/Window.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <SDL2/SDL.h>
 
@@ -16,6 +17,42 @@ GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
 unsigned int gBackBufferFramebuffer = 0;
 std::string gGLContextClassName;
+GLContextDeviceListener* gDeviceListener = nullptr;
+
+// Takes the device for a caller that does not own it, for the life of the scope.
+class GLContextDeviceScope
+{
+public:
+    GLContextDeviceScope() : m_Taken(gDeviceListener != nullptr && gDeviceListener->TakeDeviceForCaller()) {}
+    ~GLContextDeviceScope()
+    {
+        if (m_Taken)
+            gDeviceListener->GiveDeviceBack();
+    }
+    GLContextDeviceScope(const GLContextDeviceScope&) = delete;
+    GLContextDeviceScope& operator=(const GLContextDeviceScope&) = delete;
+
+private:
+    bool m_Taken;
+};
+
+// Makes a record's context current on its window; a refusal goes to the console.
+bool MakeGLContextRecordCurrent(const GLContext& context)
+{
+    if (MakeGLContextCurrent(context.window, context.context))
+        return true;
+    printf_console("GLContext: failed to activate %p: %s\n", context.context, SDL_GetError());
+    return false;
+}
+
+// The driver step of an activation, with what the device must forget.
+bool ActivateGLContextInternal(GLContext* context, int flags)
+{
+    const bool current = context != nullptr && MakeGLContextRecordCurrent(*context);
+    if (gDeviceListener != nullptr)
+        gDeviceListener->ContextMadeCurrent(flags);
+    return current;
+}
 
 std::set<GLContext*>& GLContextSet()
 {
@@ -79,6 +116,8 @@ void SDLGLContextDriver::SetSwapInterval(int interval)
     SetGLSwapInterval(interval);
 }
 
+void SetGLContextDeviceListener(GLContextDeviceListener* listener) { gDeviceListener = listener; }
+
 void SetupPixelFormat(int samples)
 {
     SetGLPixelFormat(samples);
@@ -111,6 +150,9 @@ int CreateMasterGLContext(int level, int swapInterval)
 
 void DestroyMasterGLContext()
 {
+    if (gMasterContext == nullptr)
+        return;
+    GLContextDeviceScope device;
     if (gMainContext != nullptr && gMainContext != gMasterContext)
         DestroyGLContext(gMainContext);
     gMainContext = nullptr;
@@ -156,6 +198,7 @@ GLContext* CreateGLContextForWindow(SDL_Window* window, int swapInterval)
 
 void DestroyGLContext(GLContext* context)
 {
+    GLContextDeviceScope device;
     // The master context stays recorded as master (and as main while no other is set) until
     // DestroyMasterGLContext: destroying it here would leave those records dangling.
     if (context != nullptr && context == gMasterContext)
@@ -170,14 +213,19 @@ void SetMainGLContext(GLContext* context) { gMainContext = context; }
 
 GLContext* GetMainGLContext() { return gMainContext != nullptr ? gMainContext : gMasterContext; }
 
-bool ActivateGLContext(GLContext* context)
+bool ActivateGLContext(GLContext* context, bool skipDeviceNotify, int flags)
 {
     if (context == nullptr)
         return false;
-    if (MakeGLContextCurrent(context->window, context->context))
-        return true;
-    printf_console("GLContext: failed to activate %p: %s\n", context->context, SDL_GetError());
-    return false;
+    const bool aroundSwitch = gDeviceListener != nullptr && Thread::CurrentThreadIsMainThread();
+    if (aroundSwitch)
+        gDeviceListener->BeforeContextSwitch();
+    const bool current = ActivateGLContextInternal(context, flags);
+    if (aroundSwitch)
+        gDeviceListener->AfterContextSwitch();
+    if (!skipDeviceNotify && gDeviceListener != nullptr)
+        gDeviceListener->ContextActivated(context);
+    return current;
 }
 
 void ActivateMasterGLContext()
@@ -192,10 +240,14 @@ void ActivateMasterGLContext()
 
 void DestroyMainGLContext()
 {
+    GLContextDeviceScope device;
     if (gMainContext == nullptr || gMainContext == gMasterContext)
         return;
-    FinishCurrentGLWork();
-    ActivateGLContext(gMasterContext);
+    if (gDeviceListener != nullptr)
+        gDeviceListener->FinishGLWork();
+    else
+        FinishCurrentGLWork();
+    ActivateGLContext(gMasterContext, false, kGLActivateKeepBufferBindings);
     DestroyGLContext(gMainContext);
     gMainContext = nullptr;
 }
@@ -207,7 +259,8 @@ bool AcquireGLContextForThreading()
         printf_console("GLContext: failed to activate %p: %s\n", static_cast<void*>(nullptr), "no master context");
         return false;
     }
-    return ActivateGLContext(gMasterContext);
+    // The device moves itself between threads with this: it is not told about its own move.
+    return MakeGLContextRecordCurrent(*gMasterContext);
 }
 
 void ReleaseGLContextForThreading()
@@ -226,7 +279,8 @@ bool GLContextHandleInvalidState(bool& recreated)
     recreated = false;
     if (IsGLContextValid())
         return true;
-    return ActivateMainGLContext() && IsGLContextValid();
+    // The device recovers itself: its own re-activation keeps everything it caches.
+    return ActivateGLContextInternal(GetMainGLContext(), kGLActivateKeepDeviceState | kGLActivateKeepBufferBindings) && IsGLContextValid();
 }
 
 const std::set<GLContext*>& GetGLContexts() { return GLContextSet(); }
@@ -246,8 +300,12 @@ bool ActivateMainGLContext()
 
 void PresentGLContext(GLContext* context)
 {
-    if (context != nullptr)
-        SDL_GL_SwapWindow(context->window);
+    GLContextDeviceScope device;
+    if (context == nullptr)
+        return;
+    SDL_GL_SwapWindow(context->window);
+    if (gDeviceListener != nullptr)
+        gDeviceListener->FramePresented();
 }
 
 void PresentMainGLContext()
