@@ -280,6 +280,14 @@ inline void ClearNamedBufferSubData(GLuint buffer, GLenum internal, GLintptr off
 {
     FakeGL::Record("glClearNamedBufferSubData", buffer, internal, offset, size, format, type);
 }
+inline void ClearBufferData(GLenum target, GLenum internal, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glClearBufferData", target, internal, format, type);
+}
+inline void ClearNamedBufferData(GLuint buffer, GLenum internal, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glClearNamedBufferData", buffer, internal, format, type);
+}
 inline void BlitFramebuffer(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h, GLbitfield mask, GLenum filter)
 {
     FakeGL::Record("glBlitFramebuffer", a, b, c, d, e, f, g, h, mask, filter);
@@ -498,7 +506,8 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glAttachShader", AttachShader) TOLVA_FAKE_GL("glLinkProgram", LinkProgram)
         TOLVA_FAKE_GL("glProgramParameteri", ProgramParameteri) TOLVA_FAKE_GL("glViewport", Viewport)
         TOLVA_FAKE_GL("glScissor", Scissor) TOLVA_FAKE_GL("glPolygonOffset", PolygonOffset)
-        TOLVA_FAKE_GL("glBlendEquation", BlendEquation)
+        TOLVA_FAKE_GL("glBlendEquation", BlendEquation) TOLVA_FAKE_GL("glClearBufferData", ClearBufferData)
+        TOLVA_FAKE_GL("glClearNamedBufferData", ClearNamedBufferData)
 #undef TOLVA_FAKE_GL
     };
     return kImplemented;
