@@ -47,6 +47,7 @@ DataBufferGLES::DataBufferGLES(BufferManagerGLES& owner, uint32_t usage, int siz
     , m_CreationFrame(0)
     , m_UpdateFrame(0)
     , m_LastRenderFrame(0)
+    , m_Rendered(false)
 {
     if (!zeroFill)
         return;
@@ -163,13 +164,17 @@ void DataBufferGLES::ClearToZero()
     gGL->ClearBufferSubData(m_Buffer, GetUpdateTarget(), 0, m_Size);
 }
 
-void DataBufferGLES::RecordRender() { m_LastRenderFrame = m_Owner.GetFrame(); }
+void DataBufferGLES::RecordRender()
+{
+    m_LastRenderFrame = m_Owner.GetFrame();
+    m_Rendered = true;
+}
 
 void DataBufferGLES::RecordUpdate() { m_UpdateFrame = m_Owner.GetFrame(); }
 
 bool DataBufferGLES::IsRecentlyUsed() const
 {
-    return m_Owner.GetFrame() - m_LastRenderFrame < kGLBufferGraceFrames;
+    return m_Rendered && m_Owner.GetFrame() - m_LastRenderFrame < kGLBufferGraceFrames;
 }
 
 BufferManagerGLES::~BufferManagerGLES()

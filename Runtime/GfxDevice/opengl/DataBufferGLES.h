@@ -48,7 +48,8 @@ public:
 
     void        RecordRender();             // the GPU uses it in this frame
     void        RecordUpdate();             // the CPU changed it in this frame
-    bool        IsRecentlyUsed() const;     // by the GPU, fewer than kGLBufferGraceFrames frames ago
+    // By the GPU, fewer than kGLBufferGraceFrames frames ago; a buffer the GPU never used is not.
+    bool        IsRecentlyUsed() const;
 
     GLuint      GetBuffer() const { return m_Buffer; }
     int         GetSize() const { return m_Size; }
@@ -72,6 +73,7 @@ private:
     uint32_t    m_CreationFrame;
     uint32_t    m_UpdateFrame;
     uint32_t    m_LastRenderFrame;
+    bool        m_Rendered;
 };
 
 class BufferManagerGLES

@@ -48,6 +48,20 @@ TEST_F(DataBufferGLESTest, AcquireTakesTheSmallestFreeBufferBelowTwiceTheSize)
     pool.ReleaseBuffer(fresh);
 }
 
+TEST_F(DataBufferGLESTest, ABufferTheGPUNeverUsedIsFreeAtOnce)
+{
+    BufferManagerGLES pool;
+    DataBufferGLES* buffer = pool.AcquireBuffer(64, kGLBufferUsageDynamicVertices, false);
+    EXPECT_FALSE(buffer->IsRecentlyUsed());
+    pool.ReleaseBuffer(buffer);
+    EXPECT_EQ(pool.GetPendingCount(), 0u);
+    EXPECT_EQ(pool.AcquireBuffer(64, kGLBufferUsageDynamicVertices, false), buffer);
+    buffer->RecordRender();
+    EXPECT_TRUE(buffer->IsRecentlyUsed());
+    pool.ReleaseBuffer(buffer);
+    EXPECT_EQ(pool.GetPendingCount(), 1u);
+}
+
 TEST_F(DataBufferGLESTest, AReleasedBufferWaitsFourPresentedFrames)
 {
     BufferManagerGLES pool;

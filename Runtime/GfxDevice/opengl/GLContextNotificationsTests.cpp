@@ -26,6 +26,24 @@ public:
     }
 };
 
+// Runs the work on a thread of its own; what SDL and Mesa keep for that thread stays until the
+// process ends, as on the test's own thread.
+template<typename Work>
+void RunOnAnotherThread(Work work)
+{
+    std::thread other([&]
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+        work();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    });
+    other.join();
+}
+
 class GLContextNotificationsTest : public OffscreenGLTest
 {
 protected:
@@ -81,8 +99,7 @@ TEST_F(GLContextNotificationsTest, AFailedSwitchStillMakesADeviceOffTheUnifiedKi
         ContextListeningDevice device(c.renderer);
         Use(device);
         bool activated = true;
-        std::thread other([&] { activated = ActivateGLContext(GetMasterGLContext(), false, c.flags); });
-        other.join();
+        RunOnAnotherThread([&] { activated = ActivateGLContext(GetMasterGLContext(), false, c.flags); });
         EXPECT_FALSE(activated);
         EXPECT_EQ(device.calls, c.calls) << c.renderer << " " << c.flags;
     }
@@ -92,12 +109,11 @@ TEST_F(GLContextNotificationsTest, PresentingOrDestroyingOffTheOwningThreadTakes
 {
     ContextListeningDevice device(kGfxRendererOpenGLCore);
     Use(device);
-    std::thread other([&]
+    RunOnAnotherThread([]
     {
         PresentGLContext(nullptr);
         DestroyMainGLContext();
     });
-    other.join();
     const std::vector<std::string> calls =
     {
         "AcquireThreadOwnership()", "ReleaseThreadOwnership()", "AcquireThreadOwnership()", "ReleaseThreadOwnership()",

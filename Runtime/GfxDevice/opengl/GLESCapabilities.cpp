@@ -376,6 +376,10 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.hasVertexArrayObject = l.core || l.In(3, 4) || HasAnyGLExtension(api, { "GL_ARB_vertex_array_object", "GL_OES_vertex_array_object" });
     gles.useOwnTargetForBufferUpdates = gles.isMali;
     gles.hasAntiAliasedLines = l.core;
+    gles.hasBlendMinMax = level != kGLContextLevelES20 || api.QueryExtension("GL_EXT_blend_minmax");
+    gles.hasBlendAdvanced = (!l.clamped || level == kGLContextLevelES31AEP)
+        && HasAnyGLExtension(api, { "GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced" });
+    gles.hasBlendAdvancedCoherent = HasUnclampedGLExtension(api, l, { "GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent" });
     gles.hasES2Compatibility = l.In(9, 13) || l.es || HasUnclampedGLExtension(api, l, { "GL_ARB_ES2_compatibility" });
     gles.hasTessellationShader = l.In(8, 13)
         || ((!l.clamped || level == kGLContextLevelES31AEP)
