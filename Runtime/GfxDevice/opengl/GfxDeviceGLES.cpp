@@ -64,12 +64,10 @@ GfxDeviceGLES::GfxDeviceGLES()
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (GLContextExists())
-    {
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
-        ReleaseSharedResources();
-        m_ConstantBuffers.Clear();
-        ReleaseBufferManagerGLES();
-    }
+    ReleaseSharedResources();
+    m_ConstantBuffers.Clear();
+    ReleaseBufferManagerGLES();
     RemoveGLContextDeviceListener();
     DestroyMasterGLContext();
     if (gGL == &m_Api)

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengl/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengl/VertexInputsGLES.h"
 
 class GfxDeviceGLES : public GfxDevice
 {
@@ -66,6 +67,7 @@ public:
     void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void  DeleteBuffer(GfxBuffer* buffer) override;
     void  BeforeDrawCall() override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override { return m_VertexDeclarations.GetVertexDecl(layout); }
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
@@ -120,6 +122,7 @@ private:
     ApiGLES             m_Api;
     DeviceStateGLES     m_State;
     ConstantBuffersGLES m_ConstantBuffers;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     Matrix4x4f          m_World, m_View, m_Projection;
     mutable Matrix4x4f  m_WorldView;
     mutable bool        m_WorldViewDirty;

@@ -177,3 +177,17 @@ TEST_F(GfxDeviceGLESTest, DeviceSelectionMakesTheUnifiedKindsAtTheSwitchesLevel)
     ParseGfxDeviceCommandLine();
     EXPECT_EQ(CreateRealGfxDevice(kGfxRendererOpenGLCore, false), nullptr);
 }
+
+TEST_F(GfxDeviceGLESTest, OneDeclarationIsKeptPerChannelLayout)
+{
+    GfxDeviceGLES& device = Make(13);
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = { 0, 0, 0, 3 };
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_EQ(device.GetVertexDeclaration(layout), declaration);
+    layout.channels[2] = { 0, 12, 2, 4 };
+    VertexDeclaration* other = device.GetVertexDeclaration(layout);
+    EXPECT_NE(other, declaration);
+    EXPECT_EQ(static_cast<VertexDeclarationGLES*>(other)->GetLayout().channels[2].offset, 12);
+}

@@ -280,6 +280,14 @@ inline void ClearNamedBufferSubData(GLuint buffer, GLenum internal, GLintptr off
 {
     FakeGL::Record("glClearNamedBufferSubData", buffer, internal, offset, size, format, type);
 }
+inline void Uniform1fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform1fv", location, count, v[0]); }
+inline void Uniform1iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform1iv", location, count, v[0]); }
+inline void Uniform2fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform2fv", location, count, v[0], v[1]); }
+inline void Uniform2iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform2iv", location, count, v[0], v[1]); }
+inline void Uniform3fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform3fv", location, count, v[0], v[1], v[2]); }
+inline void Uniform3iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform3iv", location, count, v[0], v[1], v[2]); }
+inline void Uniform4fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform4fv", location, count, v[0], v[1], v[2], v[3]); }
+inline void Uniform4iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform4iv", location, count, v[0], v[1], v[2], v[3]); }
 inline void ClearBufferData(GLenum target, GLenum internal, GLenum format, GLenum type, const void*)
 {
     FakeGL::Record("glClearBufferData", target, internal, format, type);
@@ -508,6 +516,14 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glScissor", Scissor) TOLVA_FAKE_GL("glPolygonOffset", PolygonOffset)
         TOLVA_FAKE_GL("glBlendEquation", BlendEquation) TOLVA_FAKE_GL("glClearBufferData", ClearBufferData)
         TOLVA_FAKE_GL("glClearNamedBufferData", ClearNamedBufferData)
+        TOLVA_FAKE_GL("glUniform1fv", Uniform1fv)
+        TOLVA_FAKE_GL("glUniform1iv", Uniform1iv)
+        TOLVA_FAKE_GL("glUniform2fv", Uniform2fv)
+        TOLVA_FAKE_GL("glUniform2iv", Uniform2iv)
+        TOLVA_FAKE_GL("glUniform3fv", Uniform3fv)
+        TOLVA_FAKE_GL("glUniform3iv", Uniform3iv)
+        TOLVA_FAKE_GL("glUniform4fv", Uniform4fv)
+        TOLVA_FAKE_GL("glUniform4iv", Uniform4iv)
 #undef TOLVA_FAKE_GL
     };
     return kImplemented;
