@@ -66,6 +66,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (GLContextExists())
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
     ReleaseSharedResources();
+    m_TimerQueries.Clear();
     m_ConstantBuffers.Clear();
     ReleaseBufferManagerGLES();
     RemoveGLContextDeviceListener();
@@ -418,6 +419,27 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
     m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     m_Api.BindFramebuffer(kGLFramebufferRead, 0);
     return true;
+}
+
+GfxTimerQuery* GfxDeviceGLES::CreateTimerQuery()
+{
+    return GetGraphicsCaps().hasTimerQuery ? m_TimerQueries.CreateQuery() : nullptr;
+}
+
+void GfxDeviceGLES::DeleteTimerQuery(GfxTimerQuery* query)
+{
+    m_TimerQueries.DeleteQuery(static_cast<TimerQueryGLES*>(query));
+}
+
+void GfxDeviceGLES::BeginTimerQueries()
+{
+    if (GetGraphicsCaps().hasTimerQuery)
+        m_TimerQueries.BeginFrame();
+}
+
+void GfxDeviceGLES::EndTimerQueries()
+{
+    m_TimerQueries.EndFrame();
 }
 
 void GfxDeviceGLES::SetAntiAliasedLines(bool enable)

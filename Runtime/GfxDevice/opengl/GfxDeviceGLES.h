@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengl/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengl/TimerQueriesGLES.h"
 #include "Runtime/GfxDevice/opengl/VertexInputsGLES.h"
 
 class GfxDeviceGLES : public GfxDevice
@@ -97,10 +98,11 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
 
-    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
-    void DeleteTimerQuery(GfxTimerQuery*) override {}
-    void BeginTimerQueries() override {}
-    void EndTimerQueries() override {}
+    // Timer queries exist only where the capabilities have them.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
     void BeginProfileEvent(const char* name) override { m_Api.PushDebugGroup(name); }
     void EndProfileEvent() override { m_Api.PopDebugGroup(); }
 
@@ -123,6 +125,7 @@ private:
     DeviceStateGLES     m_State;
     ConstantBuffersGLES m_ConstantBuffers;
     VertexDeclarationCacheGLES m_VertexDeclarations;
+    TimerQueriesGLES    m_TimerQueries{ m_Api };
     Matrix4x4f          m_World, m_View, m_Projection;
     mutable Matrix4x4f  m_WorldView;
     mutable bool        m_WorldViewDirty;

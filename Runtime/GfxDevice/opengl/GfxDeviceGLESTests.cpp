@@ -191,3 +191,39 @@ TEST_F(GfxDeviceGLESTest, OneDeclarationIsKeptPerChannelLayout)
     EXPECT_NE(other, declaration);
     EXPECT_EQ(static_cast<VertexDeclarationGLES*>(other)->GetLayout().channels[2].offset, 12);
 }
+
+TEST_F(GfxDeviceGLESTest, TimerQueriesMeasureFromThePreviousQueryOfTheFrame)
+{
+    GfxDeviceGLES& device = Make(13);
+    ASSERT_TRUE(device.HasTimerQueries());
+    GfxTimerQuery* outside = device.CreateTimerQuery();
+    outside->Issue();
+    EXPECT_EQ(outside->GetElapsed(true), kTimerQueryDisjoint);
+
+    GfxTimerQuery* first = device.CreateTimerQuery();
+    GfxTimerQuery* second = device.CreateTimerQuery();
+    EXPECT_EQ(first->GetElapsed(true), kTimerQueryDisjoint);     // never issued
+    device.BeginTimerQueries();
+    first->Issue();
+    const float color[4] = { 0.2f, 0.4f, 0.6f, 1.0f };
+    for (int i = 0; i < 20; ++i)
+        device.Clear(kGfxClearAll, color, 1.0f, 0);
+    second->Issue();
+    device.EndTimerQueries();
+    const int64_t firstElapsed = first->GetElapsed(true);
+    const int64_t secondElapsed = second->GetElapsed(true);
+    EXPECT_GE(firstElapsed, 0);
+    EXPECT_GE(secondElapsed, 0);
+    EXPECT_EQ(second->GetElapsed(false), secondElapsed);
+
+    // Deleting a query leaves the one measured from it without a time.
+    GfxTimerQuery* third = device.CreateTimerQuery();
+    device.BeginTimerQueries();
+    first->Issue();
+    third->Issue();
+    device.DeleteTimerQuery(first);
+    EXPECT_EQ(third->GetElapsed(true), kTimerQueryDisjoint);
+    device.EndTimerQueries();
+    for (GfxTimerQuery* query : { outside, second, third })
+        device.DeleteTimerQuery(query);
+}
