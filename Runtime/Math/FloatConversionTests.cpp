@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <limits>
 
 namespace
@@ -159,4 +160,52 @@ TEST(ScaleColorChannel, PremultipliesAndClamps)
     EXPECT_EQ(255u, ScaleColorChannel(0xFF, 1000, 0xFF, 0));   // clamped
     EXPECT_EQ(0u, ScaleColorChannel(0xFFFFFFFF, 0, 0xFF, 0));
 }
+}
+
+// The processor's own half conversions (F16C) as an outside reference.
+namespace
+{
+__attribute__((target("f16c"))) float HardwareHalfToFloat(uint16_t half)
+{
+    return _mm_cvtss_f32(_mm_cvtph_ps(_mm_cvtsi32_si128(half)));
+}
+
+__attribute__((target("f16c"))) uint16_t HardwareFloatToHalfTruncated(float f)
+{
+    return uint16_t(_mm_cvtsi128_si32(_mm_cvtps_ph(_mm_set_ss(f), _MM_FROUND_TO_ZERO)));
+}
+}
+
+TEST(HalfToFloat, EveryPatternEqualsTheProcessorsConversion)
+{
+    if (!__builtin_cpu_supports("f16c"))
+        GTEST_SKIP() << "no F16C on this processor";
+    for (uint32_t h = 0; h < 0x10000; ++h)
+    {
+        float ours;
+        HalfToFloat(uint16_t(h), ours);
+        const float theirs = HardwareHalfToFloat(uint16_t(h));
+        if ((h & 0x7C00) == 0x7C00 && (h & 0x3FF) != 0)
+        {
+            // a NaN keeps its payload in the top of the mantissa; the processor also quiets it
+            ASSERT_TRUE(std::isnan(ours)) << h;
+            ASSERT_EQ((Bits(theirs) & ~0x00400000u), (Bits(ours) & ~0x00400000u)) << h;
+        }
+        else
+            ASSERT_EQ(Bits(theirs), Bits(ours)) << h;
+    }
+}
+
+TEST(FloatToHalf, FiniteValuesTruncateAsTheProcessorDoes)
+{
+    if (!__builtin_cpu_supports("f16c"))
+        GTEST_SKIP() << "no F16C on this processor";
+    // every float exponent that gives a finite half, with mantissas across the range
+    for (uint32_t exponent = 0; exponent < 143; ++exponent)
+        for (uint32_t m = 0; m < (1u << 23); m += 4093)
+            for (uint32_t sign : {0u, 0x80000000u})
+            {
+                const float f = FromBits(sign | exponent << 23 | m);
+                ASSERT_EQ(HardwareFloatToHalfTruncated(f), FloatToHalfConverter::Convert(f)) << std::hex << Bits(f);
+            }
 }

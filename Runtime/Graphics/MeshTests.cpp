@@ -1,0 +1,213 @@
+#include "Runtime/Graphics/Mesh.h"
+
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+class MeshTest : public LogCapture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ExecuteInitializations();
+        Mesh::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void TearDown() override
+    {
+        for (Mesh* mesh : m_Meshes)
+            DestroySingleObject(mesh);
+        LogCapture::TearDown();
+    }
+    Mesh& NewMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        m_Meshes.push_back(mesh);
+        return *mesh;
+    }
+    // Four vertices (positions and colours), two triangles in one sub-mesh, a skin.
+    Mesh& NewQuad()
+    {
+        Mesh& mesh = NewMesh();
+        mesh.SetName("Quad");
+        SharedMeshData& shared = mesh.GetWritableSharedData();
+        shared.vertexData.Resize(4, 0x05, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
+        const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}};
+        for (int v = 0; v < 4; ++v)
+        {
+            std::memcpy(shared.vertexData.GetChannelDataPtr(0) + v * 16, positions[v], 12);
+            uint8_t* color = shared.vertexData.GetChannelDataPtr(2) + v * 16;
+            color[0] = uint8_t(60 * v);
+            color[1] = 255;
+            color[2] = 0;
+            color[3] = 255;
+        }
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        shared.indexBuffer.resize_uninitialized(12);
+        std::memcpy(shared.indexBuffer.data(), indices, 12);
+        shared.subMeshes[0].indexCount = 6;
+        shared.subMeshes[0].vertexCount = 4;
+        shared.subMeshes[0].localAABB = AABB(Vector3f(0.5f, 0.5f, 0.25f), Vector3f(0.5f, 0.5f, 0.25f));
+        for (int v = 0; v < 4; ++v)
+            shared.skin.push_back(BoneInfluence{{1, 0, 0, 0}, {v % 2, 0, 0, 0}});
+        shared.bindposes.push_back(Matrix4x4f::identity);
+        shared.bindposes.push_back(Matrix4x4f::identity);
+        mesh.SetLocalAABB(shared.subMeshes[0].localAABB);
+        return mesh;
+    }
+
+    std::vector<Mesh*> m_Meshes;
+};
+
+float PositionComponent(const Mesh& mesh, int vertex, int component)
+{
+    const VertexData& data = mesh.GetVertexData();
+    float value;
+    std::memcpy(&value, data.GetChannelDataPtr(0) + vertex * data.GetChannelStride(0) + 4 * component, 4);
+    return value;
+}
+}
+
+TEST_F(MeshTest, NewMeshIsEmpty)
+{
+    Mesh& mesh = NewMesh();
+    ASSERT_EQ(1u, mesh.GetSubMeshCount());
+    EXPECT_EQ(kPrimitiveTriangles, mesh.GetSubMeshes()[0].topology);
+    EXPECT_EQ(0u, mesh.GetSubMeshes()[0].indexCount);
+    EXPECT_EQ(0u, mesh.GetAvailableChannels());
+    EXPECT_EQ(Vector3f::zero, mesh.GetLocalAABB().GetExtent());
+    EXPECT_TRUE(mesh.GetIsReadable());
+}
+
+TEST_F(MeshTest, PlainMeshRoundTrips)
+{
+    Mesh& quad = NewQuad();
+    MeshBlendShapeChannel channel;
+    channel.nameHash = 77;
+    channel.frameCount = 1;
+    BlendShapeData& shapes = quad.GetWriteBlendShapeDataInternal();
+    shapes.vertices.push_back(BlendShapeVertex{Vector3f(0, 0, 1), Vector3f::zero, Vector3f::zero, 3});
+    shapes.shapes.push_back(MeshBlendShape{0, 1, false, false});
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(100.0f);
+    for (int swap = 0; swap < 2; ++swap)
+    {
+        // a file of the other byte order holds its indices and vertex components swapped too
+        SharedMeshData& shared = quad.GetWritableSharedData();
+        auto swapGeometry = [&shared]() {
+            shared.vertexData.SwapEndianness();
+            for (size_t i = 0; i < shared.indexBuffer.size(); i += 2)
+                std::swap(shared.indexBuffer[i], shared.indexBuffer[i + 1]);
+        };
+        if (swap)
+            swapGeometry();
+        const dynamic_array<uint8_t> bytes = swap ? WriteStreamed<1>(quad) : WriteStreamed<0>(quad);
+        if (swap)
+            swapGeometry();
+        Mesh& read = NewMesh();
+        EXPECT_EQ(bytes.size(), swap ? ReadStreamed<1>(bytes, read) : ReadStreamed<0>(bytes, read));
+        EXPECT_TRUE(Errors().empty()) << swap;
+        EXPECT_STREQ("Quad", read.GetName());
+        ASSERT_EQ(4u, read.GetVertexCount()) << swap;
+        EXPECT_EQ(0, std::memcmp(quad.GetVertexData().GetDataPtr(), read.GetVertexData().GetDataPtr(), quad.GetVertexData().GetDataSize())) << swap;
+        EXPECT_EQ(0, std::memcmp(quad.GetIndexBuffer().data(), read.GetIndexBuffer().data(), 12)) << swap;
+        ASSERT_EQ(1u, read.GetSubMeshCount());
+        EXPECT_EQ(6u, read.GetSubMeshes()[0].indexCount);
+        EXPECT_EQ(0.25f, read.GetSubMeshes()[0].localAABB.GetExtent().z);
+        ASSERT_EQ(4u, read.GetSkin().size());
+        EXPECT_EQ(1, read.GetSkin()[3].boneIndex[0]);
+        EXPECT_EQ(2u, read.GetBindposes().size());
+        EXPECT_EQ(0.5f, read.GetLocalAABB().GetCenter().y);
+        ASSERT_EQ(1u, read.GetBlendShapeData().channels.size());
+        EXPECT_EQ(77u, read.GetBlendShapeData().channels[0].nameHash);
+        EXPECT_EQ(3u, read.GetBlendShapeData().vertices[0].index);
+    }
+}
+
+TEST_F(MeshTest, CompressedMeshesStoreThePackedForm)
+{
+    Mesh& quad = NewQuad();
+    quad.SetMeshCompression(2);
+    const dynamic_array<uint8_t> packed = WriteStreamed<0>(quad);
+    const dynamic_array<uint8_t> copied = WriteStreamed<0>(quad, kCopyTransfer);
+    EXPECT_NE(packed.size(), copied.size());
+
+    Mesh& read = NewMesh();
+    EXPECT_EQ(packed.size(), ReadStreamed<0>(packed, read));
+    EXPECT_TRUE(Errors().empty());
+    ASSERT_EQ(4u, read.GetVertexCount());
+    EXPECT_EQ(2, read.GetMeshCompression());
+    EXPECT_NEAR(0.5f, PositionComponent(read, 3, 2), 0.001f);
+    EXPECT_NEAR(1.0f, PositionComponent(read, 2, 1), 0.001f);
+    EXPECT_EQ(0, std::memcmp(quad.GetIndexBuffer().data(), read.GetIndexBuffer().data(), 12));
+    ASSERT_EQ(4u, read.GetSkin().size());
+    EXPECT_EQ(1.0f, read.GetSkin()[1].weight[0]);
+    EXPECT_EQ(1, read.GetSkin()[1].boneIndex[0]);
+    // skinned: position alone in stream 0, colour in stream 1
+    EXPECT_EQ(0x01u, read.GetVertexData().GetStream(0).channelMask);
+    EXPECT_EQ(0x04u, read.GetVertexData().GetStream(1).channelMask);
+
+    Mesh& copy = NewMesh();
+    EXPECT_EQ(copied.size(), ReadStreamed<0>(copied, copy, kCopyTransfer));
+    EXPECT_EQ(0, std::memcmp(quad.GetVertexData().GetDataPtr(), copy.GetVertexData().GetDataPtr(), quad.GetVertexData().GetDataSize()));
+}
+
+TEST_F(MeshTest, CorruptGeometryLoadsEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        void (*damage)(SharedMeshData&, BlendShapeData&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sub-mesh past the indices", [](SharedMeshData& s, BlendShapeData&) { s.subMeshes[0].indexCount = 7; },
+         "Mesh 'Quad' is corrupt and loads empty: a sub-mesh reaches past the index buffer"},
+        {"index past the vertices", [](SharedMeshData& s, BlendShapeData&) { s.indexBuffer[10] = 4; },
+         "Mesh 'Quad' is corrupt and loads empty: an index is not below the vertex count"},
+        {"short skin", [](SharedMeshData& s, BlendShapeData&) { s.skin.resize_uninitialized(3); },
+         "Mesh 'Quad' is corrupt and loads empty: its skin does not have one influence per vertex"},
+        {"blend shape past the vertices", [](SharedMeshData&, BlendShapeData& b) {
+             b.vertices.push_back(BlendShapeVertex{Vector3f::zero, Vector3f::zero, Vector3f::zero, 4});
+             b.shapes.push_back(MeshBlendShape{0, 1, false, false});
+             b.fullWeights.push_back(100.0f);
+         },
+         "Mesh 'Quad' is corrupt and loads empty: its blend shapes reach past their vertices, shapes or the mesh's vertices"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Callbacks.clear();
+        Mesh& quad = NewQuad();
+        c.damage(quad.GetWritableSharedData(), quad.GetWriteBlendShapeDataInternal());
+        const dynamic_array<uint8_t> bytes = WriteStreamed<0>(quad);
+        Mesh& read = NewMesh();
+        EXPECT_EQ(bytes.size(), ReadStreamed<0>(bytes, read)) << c.name;
+        ASSERT_EQ(1u, Errors().size()) << c.name;
+        EXPECT_EQ(c.error, Errors()[0]) << c.name;
+        EXPECT_EQ(0u, read.GetVertexCount()) << c.name;
+        EXPECT_TRUE(read.GetIndexBuffer().empty()) << c.name;
+        EXPECT_EQ(1u, read.GetSubMeshCount()) << c.name;
+        EXPECT_EQ(0u, read.GetSubMeshes()[0].indexCount) << c.name;
+    }
+}
+
+TEST_F(MeshTest, WritersCopyASharedRecord)
+{
+    Mesh& quad = NewQuad();
+    SharedMeshData* held = quad.AcquireSharedMeshData();
+    SharedMeshData& written = quad.GetWritableSharedData();
+    EXPECT_NE(held, &written);
+    written.indexBuffer.clear();
+    EXPECT_EQ(12u, held->indexBuffer.size());
+    EXPECT_EQ(4u, held->vertexData.GetVertexCount());
+    EXPECT_EQ(1, held->refCount.load());
+    held->Release();
+    EXPECT_EQ(&written, &quad.GetWritableSharedData());
+}
