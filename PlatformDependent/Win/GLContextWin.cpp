@@ -7,8 +7,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,6 +39,37 @@ public:
 private:
     bool m_Taken;
 };
+
+// Whether a loaded object is part of the GL loader or driver: the EGL, GLX and GL libraries and
+// the DRI drivers they open.
+bool IsGLDriverObject(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.compare(0, 6, "libEGL") == 0 || name.compare(0, 5, "libGL") == 0 || name.compare(0, 8, "libglapi") == 0
+        || path.find("/dri/") != std::string::npos;
+}
+
+int CollectGLDriverObject(dl_phdr_info* info, size_t, void* data)
+{
+    if (info->dlpi_name != nullptr && IsGLDriverObject(info->dlpi_name))
+        static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+    return 0;
+}
+
+// The GL loader and driver stay mapped until the process ends: the window system's teardown would
+// otherwise unload them while the driver's threads and its allocations still point into them.
+// The objects are listed first and pinned after: the list walk holds the loader's lock.
+void KeepGLDriverLoaded()
+{
+    std::vector<std::string> objects;
+    dl_iterate_phdr(CollectGLDriverObject, &objects);
+    for (const std::string& object : objects)
+    {
+        void* handle = dlopen(object.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (handle != nullptr)
+            dlclose(handle);
+    }
+}
 
 // Makes a record's context current on its window; a refusal goes to the console.
 bool MakeGLContextRecordCurrent(const GLContext& context)
@@ -135,6 +170,7 @@ int CreateMasterGLContext(int level, int swapInterval)
     SDLGLContextDriver driver(window);
     int reached = 0;
     SDL_GLContext context = static_cast<SDL_GLContext>(CreateGLContextOfLevel(driver, nullptr, level, reached, swapInterval));
+    KeepGLDriverLoaded();
     if (context == nullptr)
     {
         winutils::AppendErrorText("GLContext: failed to create context: %s", SDL_GetError());
