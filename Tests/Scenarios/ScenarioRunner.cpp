@@ -6,6 +6,8 @@
 //                     the builder printed, and the player does not run
 //   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
 //   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
+//   player arguments <words>   the player runs with these words instead of "-batchmode": a game
+//                     with graphics, drawn by SDL's offscreen video driver and not shown
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
@@ -49,6 +51,8 @@ struct Expectations
     int buildExitCode = 0;
     std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
     unsigned timeLimit = 0;                                   // 0: the runner's own
+    bool hasPlayerArguments = false;
+    std::vector<std::string> playerArguments;                 // in place of "-batchmode"
     std::vector<ExpectedLine> lines;
     std::vector<ExpectedLine> absentLines;
 };
@@ -103,6 +107,13 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
         }
         else if (line.rfind("interrupt after ", 0) == 0)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
+        else if (line.rfind("player arguments", 0) == 0)
+        {
+            expected.hasPlayerArguments = true;
+            std::istringstream words(line.substr(16));
+            for (std::string word; words >> word;)
+                expected.playerArguments.push_back(word);
+        }
         else if (line.rfind("exit ", 0) == 0)
             expected.exitCode = std::atoi(line.c_str() + 5);
         else if (line.rfind("absent:", 0) == 0)
@@ -281,7 +292,16 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
-    const int exitCode = Run({player, "-batchmode", "-datafolder", data, "-logfile", logPath}, work + "/player.txt",
+    std::vector<std::string> command = {player};
+    if (expected.hasPlayerArguments)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
+    }
+    else
+        command.push_back("-batchmode");
+    command.insert(command.end(), {"-datafolder", data, "-logfile", logPath});
+    const int exitCode = Run(command, work + "/player.txt",
                              expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),
                              std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
     const std::vector<std::string> log = ReadLines(logPath);
