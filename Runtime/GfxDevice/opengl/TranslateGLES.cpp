@@ -116,7 +116,7 @@ GLenum GetTarget(int index)
         case kGLTargetDrawFramebuffer:  return separate ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
         case kGLTargetReadFramebuffer:  return separate ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
         case kGLTarget2D:               return GL_TEXTURE_2D;
-        case kGLTarget3D:               return GetGraphicsCaps().has3DTexture ? GL_TEXTURE_3D : kGLNoEquivalent;
+        case kGLTarget3D:               return GetGraphicsCaps().has3DTexture ? GLenum(GL_TEXTURE_3D) : GLenum(kGLNoEquivalent);
         case kGLTargetCube:             return GL_TEXTURE_CUBE_MAP;
         default:                        return kGLNoEquivalent;
     }
