@@ -48,6 +48,7 @@ set(TOLVA_AREA_ORDER
   # shell.
   Runtime/GfxDevice
   Runtime/GfxDevice/opengl
+  Runtime/GfxDevice/threaded
   Runtime/Shaders
   Runtime/Plugins
   Runtime/Graphics

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the allocators, scheduler and DXT codec the benchmarks compare against
   libmimalloc-dev libjemalloc-dev libtbb-dev libsquish-dev
+  # the image decoder the image-conversion benchmark compares against
+  libturbojpeg0-dev
   # the vertex welder the welding benchmark compares against
   libmeshoptimizer-dev
   # the serializers and JSON readers the load and JSON benchmarks compare against

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/phases.sh
 areas=(Threads Jobs Allocator Profiler ProfilerStatistics EventQueue VirtualFileSystem File
-       BaseClasses Persistence SceneManager AssetBundles Preload Plugins)
+       BaseClasses Persistence SceneManager AssetBundles Preload Plugins GfxDeviceThreaded)
 targets=()
 for area in "${areas[@]}"; do
   targets+=("${area}Tests")

@@ -2,7 +2,9 @@
 // same bytes as loose files from disk, and against the raw LZ4 library decoding the same blocks
 // from memory (the floor any archive reader sits on). Two data sets: 4 MiB files making 256 MiB
 // by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of 64 KiB, where the
-// per-file costs show. Files and archive live in a temporary folder.
+// per-file costs show. The archive is also read with one of its files held open throughout, which
+// keeps the archive file open and its decoded blocks between files. Files and archive live in a
+// temporary folder.
 
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -112,12 +114,23 @@ uint64_t ReadWhole(const FileSystemEntry& entry, std::vector<char>& buffer)
     return position;
 }
 
-void BM_ArchiveFileSystemReadAll(benchmark::State& state)
+// Reads every file of the archive through an archive file system serving the data set's reader,
+// while keepOneOpen holds its first file open throughout (the archive file then stays open and its
+// block cache filled between files). Reports the blocks decoded per pass.
+void ReadAllThroughArchive(benchmark::State& state, bool keepOneOpen)
 {
     DataSet& data = GetDataSet(state);
+    ArchiveStorageReader* reader = TOLVA_NEW(ArchiveStorageReader, kMemFile)();
+    reader->Initialize(data.archive.c_str());
     ArchiveFileSystem archive("bench:/");
-    archive.Mount(data.archive.c_str());
+    archive.AddArchive(reader);
+    // The archive file is closed until one of its files is opened, as after a mount.
+    reader->MakeStorageUnused();
+    FileAccessor held;
+    if (keepOneOpen && !held.Open(FileSystemEntry(("bench:/" + data.names[0]).c_str(), &archive), kReadPermission))
+        state.SkipWithError("the held file could not be opened");
     std::vector<char> buffer(kReadPiece);
+    const int decodesBefore = reader->GetBlockDecodeCount();
     for (auto _ : state)
     {
         uint64_t bytes = 0;
@@ -127,9 +140,25 @@ void BM_ArchiveFileSystemReadAll(benchmark::State& state)
             state.SkipWithError("short archive read");
         benchmark::DoNotOptimize(bytes);
     }
+    state.counters["decodes_per_pass"] = double(reader->GetBlockDecodeCount() - decodesBefore) / double(state.iterations());
+    state.counters["blocks"] = double(data.blocks.size());
     state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
+    held.Close();
+    archive.RemoveArchive(reader);
+    reader->Release();
+}
+
+void BM_ArchiveFileSystemReadAll(benchmark::State& state)
+{
+    ReadAllThroughArchive(state, false);
 }
 BENCHMARK(BM_ArchiveFileSystemReadAll)->Apply(AddFileSizes);
+
+void BM_ArchiveFileSystemReadAllWithOneFileHeldOpen(benchmark::State& state)
+{
+    ReadAllThroughArchive(state, true);
+}
+BENCHMARK(BM_ArchiveFileSystemReadAllWithOneFileHeldOpen)->Apply(AddFileSizes);
 
 void BM_LooseFilesReadAll(benchmark::State& state)
 {

@@ -1,8 +1,13 @@
 // Throughput of ThreadedStreamBuffer from a producer thread to the consuming thread, against a
 // plain single-producer ring between the same two threads (positions published per item with a
 // release store, waits by spinning) and a memcpy of the same bytes through one thread. All report
-// bytes per second in the same item sizes.
+// bytes per second in the same item sizes. The graphics command stream runs here too: a million
+// viewport commands (20 bytes each) recorded on this thread and replayed by the render thread onto
+// the null device, to set against the plain ring's 20-byte items.
 
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -131,6 +136,21 @@ void BM_PlainRing(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * items * itemBytes));
 }
 
+void BM_GfxCommandStream(benchmark::State& state)
+{
+    const int kCommands = 1000000;
+    const uint32_t kCommandBytes = 20;  // identifier and rectangle
+    GfxDevice* device = CreateThreadedClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCommands; i++)
+            device->SetViewport(RectInt(0, 0, i, 1));
+        device->FinishRendering();
+    }
+    TOLVA_DELETE(device, kMemGfxDevice);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kCommands * kCommandBytes);
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     const uint32_t itemBytes = static_cast<uint32_t>(state.range(0));
@@ -158,5 +178,6 @@ void BM_Memcpy(benchmark::State& state)
 }
 
 BENCHMARK(BM_ThreadedStreamBuffer)->Arg(16)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainRing)->Arg(16)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainRing)->Arg(16)->Arg(20)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GfxCommandStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Arg(16)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();

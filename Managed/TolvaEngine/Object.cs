@@ -112,8 +112,6 @@ namespace TolvaEngine
 
     public class Texture : Object {}
 
-    public sealed class Texture2D : Texture {}
-
     public sealed class RenderTexture : Texture {}
 
     public abstract class StateMachineBehaviour : ScriptableObject {}

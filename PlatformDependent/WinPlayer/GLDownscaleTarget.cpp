@@ -1,5 +1,7 @@
 #include "PlatformDependent/WinPlayer/GLDownscaleTarget.h"
 
+#include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
+
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -100,6 +102,8 @@ GLuint MakeRenderbuffer(const FramebufferFunctions& gl, int samples, GLenum form
 
 bool GLDownscaleTarget::Create(int width, int height, int samples, bool linear)
 {
+    // GL outside the graphics device: the calling thread takes the device from a render thread.
+    GfxThreadOwnershipScope ownership;
     Destroy();
     FramebufferFunctions gl;
     if (width <= 0 || height <= 0 || !LoadFramebufferFunctions(gl))
@@ -151,6 +155,7 @@ bool GLDownscaleTarget::Create(int width, int height, int samples, bool linear)
 
 void GLDownscaleTarget::Destroy()
 {
+    GfxThreadOwnershipScope ownership;
     if (m_Framebuffer == 0 && m_ResolveFramebuffer == 0)
     {
         m_Active = false;
@@ -176,6 +181,7 @@ void GLDownscaleTarget::Destroy()
 
 void GLDownscaleTarget::PresentToWindow(int viewX, int viewY, int viewWidth, int viewHeight)
 {
+    GfxThreadOwnershipScope ownership;
     FramebufferFunctions gl;
     if (!m_Active || !LoadFramebufferFunctions(gl))
         return;

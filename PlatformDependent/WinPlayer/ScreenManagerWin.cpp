@@ -8,6 +8,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
+#include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
@@ -111,6 +112,7 @@ ScreenManagerWin::~ScreenManagerWin()
 {
     if (IsOpenGLKind(CurrentRenderer()))
     {
+        GfxThreadOwnershipScope ownership;
         ActivateMainGLContext();
         m_Downscale.Destroy();
     }
@@ -160,6 +162,8 @@ bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, 
     // preferences keep what was asked rather than the window's first size.
     if (IsOpenGLKind(kind) || (kind == kGfxRendererNull && !gBatchMode))
     {
+        // The window's contexts change on this thread: a render thread gives the device up meanwhile.
+        GfxThreadOwnershipScope ownership;
         // The down-scaling target belongs to the window's context, which the switch replaces.
         if (IsOpenGLKind(kind))
         {

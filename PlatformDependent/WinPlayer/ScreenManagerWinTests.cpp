@@ -7,7 +7,10 @@
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/MemoryPreferences.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -32,11 +35,17 @@ public:
         m_Attempts.push_back(attempt);
         return static_cast<int>(m_Attempts.size()) > m_Failures;
     }
-    bool SetupWindowContext(HWND, int, int) override { ++m_Contexts; return m_ContextsWork; }
+    bool SetupWindowContext(HWND, int, int) override
+    {
+        ++m_Contexts;
+        m_ContextsOnDeviceThread += IsRealGfxDeviceThread() ? 1 : 0;
+        return m_ContextsWork;
+    }
 
     int m_Failures = 0;
     bool m_ContextsWork = true;
     int m_Contexts = 0;
+    int m_ContextsOnDeviceThread = 0;   // made while the calling thread owned the real device
     std::vector<ScreenModeAttempt> m_Attempts;
 };
 
@@ -140,6 +149,20 @@ TEST_F(ScreenManagerWinTest, AFullScreenWindowIsLetterBoxedAndTheStateSaved)
     const Resolution current = m_Manager->GetCurrentResolution();
     EXPECT_EQ(current.width, 1280);
     EXPECT_EQ(current.refreshRate, 60);
+}
+
+TEST_F(ScreenManagerWinTest, WithARenderThreadTheSwitchTakesTheDeviceForTheWindowsContexts)
+{
+    GfxDevice* client = CreateGfxClientDeviceWithRealDevice(TOLVA_NEW(OpenGLCoreDevice, kMemGfxDevice)(), kGfxCreateThreaded);
+    SetGfxDevice(client);
+    EXPECT_FALSE(IsRealGfxDeviceThread());
+    ASSERT_TRUE(m_Manager->SwitchResolution(1280, 720, true, 0));
+    EXPECT_EQ(m_Backend.m_Contexts, 1);
+    EXPECT_EQ(m_Backend.m_ContextsOnDeviceThread, 1);
+    EXPECT_FALSE(IsRealGfxDeviceThread());  // the render thread has it back
+    SetGfxDevice(&m_Device);
+    TOLVA_DELETE(client, kMemGfxDevice);
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
 }
 
 TEST_F(ScreenManagerWinTest, RequestsAreClampedToTheScreen)

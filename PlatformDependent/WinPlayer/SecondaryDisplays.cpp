@@ -4,6 +4,7 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 
 #include <SDL2/SDL.h>
 
@@ -51,7 +52,10 @@ bool OpenSecondaryDisplayWindow(int index)
                                      winutils::GetInstanceHandle(), nullptr);
     display->window = record->window;
     if (record->window != nullptr)
+    {
+        GfxThreadOwnershipScope ownership;  // a new context is made current on this thread
         record->context = CreateGLContextForWindow(GetSDLWindow(record->window), 0);
+    }
     if (record->context == nullptr)
     {
         if (record->window != nullptr)
@@ -71,6 +75,7 @@ bool MakeSecondaryDisplayCurrent(int index)
     const SecondaryDisplayWindow* record = FindRecord(index);
     if (record == nullptr || record->window == nullptr)
         return false;
+    GfxThreadOwnershipScope ownership;
     const bool current = ActivateGLContext(record->context);
     if (current)
         SetViewport(record->width, record->height);
@@ -79,6 +84,7 @@ bool MakeSecondaryDisplayCurrent(int index)
 
 void PresentSecondaryDisplays()
 {
+    GfxThreadOwnershipScope ownership;
     for (const SecondaryDisplayWindow& record : gSecondaryDisplays)
     {
         if (record.window != nullptr && ActivateGLContext(record.context))

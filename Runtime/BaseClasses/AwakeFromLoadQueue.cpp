@@ -40,13 +40,14 @@ Object* ResolveItem(const AwakeFromLoadQueue::Item& item)
 }
 }
 
+// Each group is made with its label directly: a queue is made for every activation change, and
+// an unlabelled array made first would look up the thread's allocation root only to be dropped.
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelId label)
+    : m_Groups{dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label),
+               dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label), dynamic_array<Item>(label),
+               dynamic_array<Item>(label), dynamic_array<Item>(label)}
 {
-    for (dynamic_array<Item>& group : m_Groups)
-    {
-        dynamic_array<Item> labelled(label);
-        group.swap(labelled);
-    }
+    static_assert(kGroupCount == 10, "one labelled array per group");
 }
 
 void AwakeFromLoadQueue::Clear()

@@ -15,7 +15,7 @@ namespace
 {
 GfxDevice* gGfxDevice = nullptr;
 GfxDevice* gRealGfxDevice = nullptr;
-std::thread::id gRealGfxDeviceThread;
+std::atomic<std::thread::id> gRealGfxDeviceThread;  // the render thread sets it while the main thread asks
 GfxThreadingMode gGfxThreadingMode = kGfxThreadingModeDirect;
 std::atomic<int> gTextureIDCounter{0};
 

@@ -158,6 +158,13 @@ public:
     virtual void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
                                  int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) = 0;
     virtual void DeleteTexture(TextureID textureID) = 0;
+    // The sampler state of a texture: filter mode (0 nearest, 1 bilinear, 2 trilinear), wrap mode
+    // (0 repeat, 1 clamp), anisotropic level, mip bias, whether it has mips, its colour space and
+    // its shadow sampling mode. The base keeps nothing.
+    virtual void SetTextureParams(TextureID /*textureID*/, TextureDimension /*dim*/, int /*filter*/, int /*wrap*/, int /*anisoLevel*/,
+                                  float /*mipBias*/, bool /*hasMipMap*/, int /*colorSpace*/, int /*shadowSamplingMode*/) {}
+    // A name debugging tools show for the texture; the base keeps none.
+    virtual void SetTextureName(TextureID /*textureID*/, const char* /*name*/) {}
     virtual bool IsThreaded() const = 0;            // a recording device with a render thread
 
     // --- Frames, presentation, device loss ---

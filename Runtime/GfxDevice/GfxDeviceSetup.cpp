@@ -25,6 +25,7 @@ namespace
 int gForcedRenderer = -1;
 int gGLContextLevel = 0;
 int gGfxThreadingRequest = kGfxThreadingRequestAuto;
+ClientGfxDeviceMaker gClientGfxDeviceMaker = nullptr;
 bool gForceReferenceRasterizer = false;
 
 const int kDefaultGLContextLevel = 13;
@@ -67,6 +68,10 @@ bool KeepsThreadingFlags(int renderer)
     {
         case 1: case 2: case 6: case 8: case 11: case 12: case 13: case 14: case 17: case 18: case 20:
             return true;
+        case kGfxRendererNull:
+            // Only when asked for by name ("-force-gfx-mt"): the null device then runs on the
+            // render thread like any other back end.
+            return gGfxThreadingRequest == kGfxThreadingRequestThreaded;
         default:
             return false;
     }
@@ -207,9 +212,15 @@ GfxDevice* CreateGfxDeviceFromBuildSettings(uint32_t flags)
     return nullptr;
 }
 
+void SetClientGfxDeviceMaker(ClientGfxDeviceMaker maker)
+{
+    gClientGfxDeviceMaker = maker;
+}
+
 GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags)
 {
-    // This player has no recording device: every kind is made directly, on the calling thread.
+    if (gClientGfxDeviceMaker != nullptr)
+        return gClientGfxDeviceMaker(renderer, flags);
     SetGfxThreadingMode(kGfxThreadingModeDirect);
     return CreateRealGfxDevice(renderer, (flags & kGfxCreateReferenceRasterizer) != 0);
 }

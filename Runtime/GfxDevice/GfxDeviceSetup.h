@@ -58,8 +58,12 @@ uint32_t GetGfxDeviceKindFlags(int renderer, uint32_t flags);
 GfxDevice* InitializeGfxDevice(uint32_t flags);
 // The first kind of the build settings' list that can be made; null without build settings.
 GfxDevice* CreateGfxDeviceFromBuildSettings(uint32_t flags);
-// The device of one kind, as the flags ask.
+// The device of one kind, as the flags ask: through the installed client maker, else directly.
 GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags);
+// Installs the maker of a kind's device under the recording device (null: every kind is made
+// directly); the player's start-up installs it before the device is created.
+typedef GfxDevice* (*ClientGfxDeviceMaker)(int renderer, uint32_t flags);
+void SetClientGfxDeviceMaker(ClientGfxDeviceMaker maker);
 // One real back end; null when the kind cannot be made here or its back end fails.
 GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer);
 // The maker of the unified OpenGL device (kinds 8, 11 and 17) at a context level, installed by

@@ -104,6 +104,17 @@ TEST(GfxDeviceKindFlags, KindsWithoutARecordingDeviceAreCreatedDirectly)
         EXPECT_EQ(c.expected, GetGfxDeviceKindFlags(c.renderer, c.flags)) << "kind " << c.renderer;
 }
 
+TEST(GfxDeviceKindFlags, TheNullKindRunsOnTheRenderThreadOnlyWhenThreadingIsForced)
+{
+    SetSwitches({"-force-gfx-mt"});
+    EXPECT_EQ(1u, GetGfxDeviceKindFlags(kGfxRendererNull, 1u));
+    EXPECT_EQ(4u, GetGfxDeviceKindFlags(0, 0u));
+    SetSwitches({"-force-gfx-st"});
+    EXPECT_EQ(4u, GetGfxDeviceKindFlags(kGfxRendererNull, 0u));
+    SetSwitches({});
+    EXPECT_EQ(5u, GetGfxDeviceKindFlags(kGfxRendererNull, 1u));
+}
+
 struct BudgetCase
 {
     float videoMemoryMB;

@@ -34,6 +34,7 @@ struct GraphicsCaps
     int  maxMRTs;                            // colour targets one draw can write ("renderTargetCount")
     int  npot;                               // 0 none, 1 restricted, 2 full
     int  npotRT;
+    bool npotRefusesCompressed;              // with restricted npot: no compressed non-power-of-two textures
 
     bool hasAnisoFilter;
     bool hasMipLevelBias;

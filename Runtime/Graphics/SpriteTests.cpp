@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Sprite.h"
 
 #include "Runtime/Graphics/Polygon2D.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 namespace
 {
 // A 32x32 texture holding an opaque disc of radius 10 around (16, 16), transparent elsewhere.
-std::unique_ptr<Texture2D> DiscTexture()
+Texture2DPtr DiscTexture()
 {
-    std::unique_ptr<Texture2D> texture(new Texture2D);
+    Texture2DPtr texture = NewTexture2D();
     EXPECT_TRUE(texture->InitTexture(32, 32, kTexFormatRGBA32, 0));
     ImageReference image;
     EXPECT_TRUE(texture->GetWriteImageReference(&image, 0, 0));
@@ -47,7 +47,7 @@ protected:
         sprite.Initialize(texture.get(), Rectf(4, 4, 24, 24), Vector2f(12, 12), 24.0f, 1);
     }
 
-    std::unique_ptr<Texture2D> texture;
+    Texture2DPtr texture;
     Sprite sprite;
 };
 

@@ -1,173 +1,74 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/CrunchDecompression.h"
+#include "Runtime/Graphics/ImageBlocks.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
+void AddTextureRegistrations(void*)
+{
+    AddCoreClassRegistration(&Texture::RegisterClassCallbacks);
+    AddCoreClassRegistration(&Texture2D::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gTextureRegistrations(AddTextureRegistrations, nullptr);
+
+const ProfilerInformation gTextureAwakeFromLoad("Texture.AwakeFromLoad", kProfilerRender);
+
+bool gScreenReadAllowed = true;
+
+const TransferMetaFlags kNotEditable = TransferMetaFlags(0x10);
+
+bool IsPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+int NextPowerOfTwo(int value)
+{
+    int result = 1;
+    while (result < value)
+        result <<= 1;
+    return result;
+}
+
+int MipSide(int side, int level)
+{
+    return std::max(side >> level, 1);
+}
+
 int FullMipChain(int width, int height)
 {
-    int levels = 1;
-    for (int side = std::max(width, height); side > 1; side >>= 1)
-        ++levels;
-    return levels;
+    return std::max(CalculateMipMapCount3D(width, height, 1), 1);
 }
 
-SharedTextureData* NewSharedData(size_t size)
+// Bytes of mipCount levels of a crunched or plain image (0 for crunched: its size is its own).
+uint64_t ImageSizeOf(int width, int height, TextureFormat format, int mipCount)
 {
-    uint8_t* pixels = static_cast<uint8_t*>(malloc_internal(size, 16, kMemTexture, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
-    if (pixels == nullptr && size != 0)
-        return nullptr;
-    SharedTextureData* data = TOLVA_NEW(SharedTextureData, kMemTexture);
-    if (data == nullptr)
-    {
-        TOLVA_FREE(kMemTexture, pixels);
-        return nullptr;
-    }
-    *data = SharedTextureData{1, pixels, size, kTexFormatNone, 0, 0, 1, 1};
-    return data;
-}
-}
-
-Texture2D::Texture2D()
-    : m_Data(nullptr), m_StoredFormat(kTexFormatNone), m_MipMap(false), m_IsReadable(true), m_UploadBlocked(false), m_UploadCount(0)
-{
-}
-
-Texture2D::~Texture2D()
-{
-    ReleaseData();
-}
-
-void Texture2D::ReleaseData()
-{
-    if (m_Data != nullptr && --m_Data->refCount == 0)
-    {
-        TOLVA_FREE(kMemTexture, m_Data->data);
-        TOLVA_FREE(kMemTexture, m_Data);
-    }
-    m_Data = nullptr;
-}
-
-bool Texture2D::InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount, intptr_t)
-{
-    if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide)
-    {
-        ErrorString("Texture has out of range width / height");
-        return false;
-    }
-    if (CalculateImageSize(1, 1, format) == 0)
-    {
-        ErrorString("TextureFormat is invalid!");
-        return false;
-    }
-    const bool mipMap = (flags & kMipmapFlag) != 0;
-    const int fullChain = FullMipChain(width, height);
-    const int levels = !mipMap ? 1 : (mipCount < 1 || mipCount > fullChain ? fullChain : mipCount);
-    if (imageCount < 1)
-        return false;
-    size_t frameSize = 0;
-    for (int level = 0; level < levels; ++level)
-        frameSize += CalculateImageSize(MipSide(width, level), MipSide(height, level), format);
-    if (frameSize > SIZE_MAX / size_t(imageCount))
-        return false;
-    SharedTextureData* data = NewSharedData(frameSize * size_t(imageCount));
-    if (data == nullptr)
-        return false;
-    data->format = format;
-    data->width = width;
-    data->height = height;
-    data->mipCount = levels;
-    data->imageCount = imageCount;
-    ReleaseData();
-    m_Data = data;
-    m_StoredFormat = format;
-    m_MipMap = mipMap;
-    return true;
-}
-
-void Texture2D::ShareTextureData(const Texture2D& other)
-{
-    if (other.m_Data == m_Data)
-        return;
-    ReleaseData();
-    m_Data = other.m_Data;
-    if (m_Data != nullptr)
-        ++m_Data->refCount;
-    m_StoredFormat = other.m_StoredFormat;
-    m_MipMap = other.m_MipMap;
-}
-
-void Texture2D::UnshareTextureData()
-{
-    if (m_Data == nullptr || m_Data->refCount == 1)
-        return;
-    SharedTextureData* copy = NewSharedData(m_Data->size);
-    if (copy == nullptr)
-        return;
-    uint8_t* pixels = copy->data;
-    *copy = *m_Data;
-    copy->refCount = 1;
-    copy->data = pixels;
-    if (m_Data->size != 0)
-        std::memcpy(pixels, m_Data->data, m_Data->size);
-    ReleaseData();
-    m_Data = copy;
-}
-
-int Texture2D::GetDataWidth() const
-{
-    return m_Data != nullptr ? m_Data->width : 0;
-}
-
-int Texture2D::GetDataHeight() const
-{
-    return m_Data != nullptr ? m_Data->height : 0;
-}
-
-int Texture2D::CountDataMipmaps() const
-{
-    return m_Data != nullptr ? m_Data->mipCount : 1;
-}
-
-TextureFormat Texture2D::GetTextureFormat() const
-{
-    return m_Data != nullptr ? m_Data->format : m_StoredFormat;
-}
-
-size_t Texture2D::GetMipOffset(int frame, int mipLevel) const
-{
-    if (m_Data == nullptr)
+    if (IsCompressedCrunchTextureFormat(format))
         return 0;
-    size_t frameSize = 0, offset = 0;
-    for (int level = 0; level < m_Data->mipCount; ++level)
-    {
-        if (level == mipLevel)
-            offset = frameSize;
-        frameSize += CalculateImageSize(MipSide(m_Data->width, level), MipSide(m_Data->height, level), m_Data->format);
-    }
-    return frameSize * size_t(frame) + offset;
+    uint64_t size = 0;
+    for (int level = 0; level < mipCount; ++level)
+        size += CalculateImageSize(MipSide(width, level), MipSide(height, level), format);
+    return size;
 }
 
-bool Texture2D::GetWriteImageReference(ImageReference* image, int frame, int mipLevel)
-{
-    if (m_Data == nullptr || m_Data->data == nullptr || !IsImageFormat(m_Data->format)
-        || frame < 0 || frame >= m_Data->imageCount || mipLevel < 0 || mipLevel >= m_Data->mipCount)
-        return false;
-    const int width = MipSide(m_Data->width, mipLevel);
-    const int height = MipSide(m_Data->height, mipLevel);
-    *image = ImageReference(width, height, width * GetBytesFromTextureFormat(m_Data->format), m_Data->format,
-                            m_Data->data + GetMipOffset(frame, mipLevel));
-    return true;
-}
-
-namespace
-{
-// Decodes one DXT level into an RGBA32 image of the level's size; false for other formats.
+// Decodes one compressed level into an RGBA32 image of the level's size.
 bool DecodeCompressedLevel(const uint8_t* blocks, int width, int height, TextureFormat format, Image& decoded)
 {
     Image wholeBlocks((width + 3) & ~3, (height + 3) & ~3, kTexFormatRGBA32);
@@ -177,70 +78,413 @@ bool DecodeCompressedLevel(const uint8_t* blocks, int width, int height, Texture
     decoded.SetImage(wholeBlocks.ClipImage(0, 0, width, height));
     return decoded.HasPixels();
 }
+
+// Swaps the 16- or 32-bit units of pixel data read in the other byte order.
+void SwapPixelBytes(uint8_t* data, size_t size, TextureFormat format)
+{
+    if (format == kTexFormatARGB4444 || format == kTexFormatRGB565 || format == kTexFormatRGBA4444)
+    {
+        for (size_t i = 0; i + 2 <= size; i += 2)
+            std::swap(data[i], data[i + 1]);
+    }
+    else if (format == kTexFormatARGBFloat)
+    {
+        for (size_t i = 0; i + 4 <= size; i += 4)
+        {
+            std::swap(data[i], data[i + 3]);
+            std::swap(data[i + 1], data[i + 2]);
+        }
+    }
+}
 }
 
-bool Texture2D::ExtractImageImpl(ImageReference destination, ImageReference::BlitMode mode, bool useNearestMip, int frame) const
+Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode)
+    : Texture(label, mode)
+    , m_TextureDimension(kTexDimNone)
+    , m_Width(0)
+    , m_Height(0)
+    , m_TextureFormat(kTexFormatNone)
+    , m_GLWidth(0)
+    , m_GLHeight(0)
+    , m_InitFlags(0)
+    , m_PowerOfTwo(true)
+    , m_TextureUploaded(false)
+    , m_UnscaledTextureUploaded(false)
+    , m_IsReadable(true)
+    , m_ReadAllowed(true)
+    , m_IsUnreloadable(false)
+    , m_UnscaledTexID(IsGfxDevice() ? GetRealGfxDevice().CreateTextureID() : TextureID())
 {
-    if (m_Data == nullptr || m_Data->data == nullptr)
+}
+
+Texture2D::~Texture2D()
+{
+    ReleaseTextureData();
+}
+
+void Texture2D::Reset()
+{
+    Super::Reset();
+    m_TextureSettings.Reset();
+}
+
+void Texture2D::ReleaseTextureData()
+{
+    if (m_TexData != nullptr)
+        m_TexData->Release();
+    m_TexData = nullptr;
+}
+
+void Texture2D::MainThreadCleanup()
+{
+    DeleteGfxTexture();
+    TextureIDMapErase(m_UnscaledTexID);
+    if (m_UnscaledTexID != 0 && IsGfxDevice())
+        GetRealGfxDevice().FreeTextureID(m_UnscaledTexID);
+    m_UnscaledTexID = 0;
+    Super::MainThreadCleanup();
+}
+
+int64_t Texture2D::GetRuntimeMemorySize() const
+{
+    return Super::GetRuntimeMemorySize();
+}
+
+bool Texture2D::IsNPOTAllowed() const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.npot == 0)
+        return false;
+    if (caps.npot == 1 && caps.npotRefusesCompressed && IsAnyCompressedTextureFormat(GetTextureFormat()))
+        return false;
+    return HasMipMap() ? caps.npot == 2 : caps.npot >= 1;
+}
+
+int Texture2D::GetGLSize(int size, bool mipmapped, TextureFormat format)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int alignment = std::max(GetTextureSizeAlignment(format), 1);
+    int result = (size + alignment - 1) / alignment * alignment;
+    if (IsAnyCompressedTextureFormat(format) && caps.npot <= 1 && caps.npotRefusesCompressed)
+        result = NextPowerOfTwo(result);
+    const bool npotAllowed = mipmapped ? caps.npot == 2 : caps.npot >= 1;
+    return npotAllowed ? result : NextPowerOfTwo(result);
+}
+
+void Texture2D::SetSizeFields(int width, int height, TextureFormat format, bool mipmapped)
+{
+    m_Width = width;
+    m_Height = height;
+    m_TextureFormat = format;
+    m_GLWidth = GetGLSize(width, mipmapped, format);
+    m_GLHeight = GetGLSize(height, mipmapped, format);
+}
+
+void Texture2D::UpdatePOTStatus()
+{
+    m_PowerOfTwo = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
+    if (!m_PowerOfTwo && !HasMipMap() && GetGraphicsCaps().npot == 1)
+        m_TextureSettings.m_WrapMode = kTexWrapClamp;
+}
+
+TextureFormat Texture2D::GetTextureFormat() const
+{
+    const TextureFormat format = m_TexData != nullptr ? m_TexData->format : m_TextureFormat;
+    return format == kTexFormatNone ? kTexFormatARGB32 : format;
+}
+
+int Texture2D::CountDataMipmaps() const
+{
+    return HasMipMap() ? FullMipChain(m_Width, m_Height) : 1;
+}
+
+bool Texture2D::InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount, intptr_t nativeTexture)
+{
+    ObjectAllocationRootScope root(*this);
+    if (uint32_t(width) > uint32_t(kMaxTextureSide) || uint32_t(height) > uint32_t(kMaxTextureSide))
     {
-        ErrorString("Texture is not accessible.");
+        ErrorStringObject("Texture has out of range width / height", GetInstanceID());
         return false;
     }
-    if (frame < 0 || frame >= m_Data->imageCount)
-        return false;
-    int level = 0;
-    if (useNearestMip)
-        while (level + 1 < m_Data->mipCount && MipSide(m_Data->width, level + 1) >= destination.GetWidth()
-               && MipSide(m_Data->height, level + 1) >= destination.GetHeight())
-            ++level;
-    const int width = MipSide(m_Data->width, level);
-    const int height = MipSide(m_Data->height, level);
-    const uint8_t* pixels = m_Data->data + GetMipOffset(frame, level);
-    if (IsImageFormat(m_Data->format))
+    if (!IsValidTextureFormat(format))
     {
-        destination.BlitImage(ImageReference(width, height, width * GetBytesFromTextureFormat(m_Data->format), m_Data->format,
-                                             const_cast<uint8_t*>(pixels)), mode);
-        return true;
-    }
-    Image decoded;
-    if (!DecodeCompressedLevel(pixels, width, height, m_Data->format, decoded))
+        ErrorStringObject("TextureFormat is invalid!", GetInstanceID());
         return false;
-    destination.BlitImage(decoded, mode);
+    }
+    if (imageCount < 1)
+        return false;
+    const bool mipmapped = (flags & kMipmapFlag) != 0;
+    const int glChain = FullMipChain(GetGLSize(width, true, format), GetGLSize(height, true, format));
+    if (mipCount == -1)
+        mipCount = mipmapped ? glChain : 1;
+    if (mipCount < 1 || mipCount > glChain)
+        mipCount = 1;
+    // The data holds no more levels than its own size has.
+    const int dataLevels = std::min(mipCount, FullMipChain(width, height));
+    const uint64_t imageSize = ImageSizeOf(width, height, format, mipmapped ? dataLevels : 1);
+    if (imageSize * uint64_t(imageCount) + uint64_t(GetTextureFormatPadding(format)) > UINT32_MAX)
+        return false;
+
+    if (nativeTexture != 0)
+    {
+        if (IsGfxDevice())
+            GetRealGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);
+        flags |= kNoCPUDataFlag;
+    }
+    if (flags & kKeepGfxTexturesFlag)
+        ReleaseTextureData();
+    else
+        DestroyTexture();
+
+    m_TextureDimension = kTexDim2D;
+    m_InitFlags = flags;
+    m_MipCount = mipCount;
+    SetSizeFields(width, height, format, mipmapped);
+    if (!(flags & kNoCPUDataFlag))
+    {
+        m_TexData = SharedTextureData::Create(width, height, format, uint32_t(imageSize), imageCount, mipmapped ? dataLevels : 1, true,
+                                              !(flags & kNoInitializeFlag));
+        if (m_TexData == nullptr)
+            return false;
+    }
+    SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
+    UpdatePOTStatus();
     return true;
+}
+
+SharedTextureData* Texture2D::AcquireSharedTextureData()
+{
+    if (m_TexData != nullptr)
+        m_TexData->Acquire();
+    return m_TexData;
+}
+
+void Texture2D::ShareTextureData(Texture2D& other)
+{
+    if (other.m_TexData == m_TexData)
+        return;
+    ReleaseTextureData();
+    m_TexData = other.AcquireSharedTextureData();
+    m_TextureDimension = other.m_TextureDimension;
+    m_MipCount = other.m_MipCount;
+    m_Width = other.m_Width;
+    m_Height = other.m_Height;
+    m_TextureFormat = other.m_TextureFormat;
+    m_GLWidth = other.m_GLWidth;
+    m_GLHeight = other.m_GLHeight;
+    SetTexelSize(other.GetTexelSizeX(), other.GetTexelSizeY());
+    UpdatePOTStatus();
+}
+
+void Texture2D::UnshareTextureData()
+{
+    if (m_TexData == nullptr || m_TexData->refCount.load(std::memory_order_acquire) == 1)
+        return;
+    SharedTextureData* copy = m_TexData->Clone();
+    if (copy == nullptr)
+        return;
+    m_TexData->Release();
+    m_TexData = copy;
+}
+
+const uint8_t* Texture2D::GetImageData(int image) const
+{
+    if (m_TexData == nullptr || m_TexData->data == nullptr)
+        return nullptr;
+    return m_TexData->data + size_t(m_TexData->imageSize) * size_t(image);
+}
+
+uint8_t* Texture2D::GetWritableImageData(int image)
+{
+    UnshareTextureData();
+    return const_cast<uint8_t*>(GetImageData(image));
+}
+
+size_t Texture2D::GetMipOffset(int image, int mipLevel) const
+{
+    if (m_TexData == nullptr)
+        return 0;
+    return size_t(m_TexData->imageSize) * size_t(image) + size_t(ImageSizeOf(m_TexData->width, m_TexData->height, m_TexData->format, mipLevel));
+}
+
+bool Texture2D::GetImageReferenceInternal(ImageReference* image, int imageIndex, int mipLevel) const
+{
+    if (m_TexData == nullptr || m_TexData->data == nullptr || !IsImageFormat(m_TexData->format) || imageIndex < 0
+        || imageIndex >= m_TexData->imageCount || mipLevel < 0 || mipLevel >= m_TexData->mipCount)
+        return false;
+    const int width = MipSide(m_TexData->width, mipLevel);
+    const int height = MipSide(m_TexData->height, mipLevel);
+    *image = ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, m_TexData->format), m_TexData->format,
+                            m_TexData->data + GetMipOffset(imageIndex, mipLevel));
+    return true;
+}
+
+bool Texture2D::GetWriteImageReference(ImageReference* image, int imageIndex, int mipLevel)
+{
+    UnshareTextureData();
+    return GetImageReferenceInternal(image, imageIndex, mipLevel);
+}
+
+bool Texture2D::ExtractImageImpl(ImageReference* image, ImageReference::BlitMode mode, bool chooseMip, int imageIndex) const
+{
+    if (m_TexData == nullptr || m_TexData->data == nullptr)
+    {
+        ErrorStringObject("Texture is not accessible.", GetInstanceID());
+        return false;
+    }
+    if (imageIndex < 0 || imageIndex >= m_TexData->imageCount)
+        return false;
+    const SharedTextureData* source = m_TexData;
+    SharedTextureData* unpacked = nullptr;
+    if (IsCompressedCrunchTextureFormat(source->format))
+    {
+        size_t size = source->imageSize;
+        TextureFormat format = source->format;
+        uint8_t* blocks = CrunchDecompress(source->data + size_t(source->imageSize) * imageIndex, size, format, source->mipCount,
+                                           source->width, source->height, 1, kMemTempAlloc);
+        if (blocks == nullptr)
+        {
+            ErrorStringObject("Decrunching failed.", GetInstanceID());
+            return false;
+        }
+        unpacked = SharedTextureData::Create(source->width, source->height, format, uint32_t(size), 1, source->mipCount, true, false);
+        if (unpacked != nullptr)
+            std::memcpy(unpacked->data, blocks, size);
+        TOLVA_FREE(kMemTempAlloc, blocks);
+        if (unpacked == nullptr)
+            return false;
+        source = unpacked;
+        imageIndex = 0;
+    }
+    const int level = chooseMip ? ChooseMipLevelForSize(source->width, source->height, image->GetWidth(), image->GetHeight(), source->mipCount) : 0;
+    const int width = MipSide(source->width, level);
+    const int height = MipSide(source->height, level);
+    const uint8_t* pixels = source->data + size_t(source->imageSize) * imageIndex
+                            + size_t(ImageSizeOf(source->width, source->height, source->format, level));
+    bool extracted = true;
+    if (IsImageFormat(source->format))
+        image->BlitImage(ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, source->format), source->format,
+                                        const_cast<uint8_t*>(pixels)), mode);
+    else
+    {
+        Image decoded;
+        extracted = DecodeCompressedLevel(pixels, width, height, source->format, decoded);
+        if (extracted)
+            image->BlitImage(decoded, mode);
+    }
+    if (extracted && mode == ImageReference::kBlitCopy)
+        PadImageEdges(*image, width, height);
+    if (unpacked != nullptr)
+        unpacked->Release();
+    return extracted;
 }
 
 bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
 {
-    if (!m_IsReadable || m_Data == nullptr || m_Data->data == nullptr || mipLevel < 0 || mipLevel >= m_Data->mipCount)
+    if (!m_IsReadable || m_TexData == nullptr || m_TexData->data == nullptr || mipLevel < 0 || mipLevel >= m_TexData->mipCount)
         return false;
-    const int width = MipSide(m_Data->width, mipLevel);
-    const int height = MipSide(m_Data->height, mipLevel);
+    const int width = MipSide(m_TexData->width, mipLevel);
+    const int height = MipSide(m_TexData->height, mipLevel);
     ImageReference destination(width, height, width * 4, kTexFormatRGBA32, colors);
-    const uint8_t* pixels = m_Data->data + GetMipOffset(0, mipLevel);
-    if (IsImageFormat(m_Data->format))
+    const uint8_t* pixels = m_TexData->data + GetMipOffset(0, mipLevel);
+    if (IsImageFormat(m_TexData->format))
     {
-        destination.BlitImage(ImageReference(width, height, width * GetBytesFromTextureFormat(m_Data->format), m_Data->format,
+        destination.BlitImage(ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, m_TexData->format), m_TexData->format,
                                              const_cast<uint8_t*>(pixels)), ImageReference::kBlitCopy);
         return true;
     }
     Image decoded;
-    if (!DecodeCompressedLevel(pixels, width, height, m_Data->format, decoded))
+    if (!DecodeCompressedLevel(pixels, width, height, m_TexData->format, decoded))
         return false;
     destination.BlitImage(decoded, ImageReference::kBlitCopy);
     return true;
 }
 
+bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors, int count) const
+{
+    if (m_TexData == nullptr || m_TexData->data == nullptr || colors == nullptr)
+        return false;
+    if (m_TexData->width <= 0 || m_TexData->height <= 0)
+    {
+        ErrorStringObject(Format("GetPixels32 called on a degenerate image (dimensions %dx%d)", m_TexData->width, m_TexData->height).c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    if (mipLevel < 0 || mipLevel >= m_TexData->mipCount)
+        return false;
+    const int width = MipSide(m_TexData->width, mipLevel);
+    const int height = MipSide(m_TexData->height, mipLevel);
+    const auto tooSmall = [count](int needWidth, int needHeight) {
+        if (int64_t(count) >= int64_t(needWidth) * needHeight)
+            return false;
+        ErrorString(Format("GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", count, needWidth, needHeight).c_str());
+        return true;
+    };
+    if (IsImageFormat(m_TexData->format))
+    {
+        if (tooSmall(width, height))
+            return false;
+        ImageReference(width, height, width * 4, kTexFormatRGBA32, colors)
+            .BlitImage(ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, m_TexData->format), m_TexData->format,
+                                      const_cast<uint8_t*>(m_TexData->data + GetMipOffset(0, mipLevel))),
+                       ImageReference::kBlitCopy);
+        return true;
+    }
+
+    TextureFormat format = m_TexData->format;
+    const uint8_t* levels = m_TexData->data;
+    uint8_t* decrunched = nullptr;
+    if (IsCompressedCrunchTextureFormat(format))
+    {
+        size_t size = m_TexData->imageSize;
+        decrunched = CrunchDecompress(m_TexData->data, size, format, m_TexData->mipCount, m_TexData->width, m_TexData->height, 1, kMemTempAlloc);
+        if (decrunched == nullptr)
+        {
+            ErrorStringObject("Decrunching failed.", GetInstanceID());
+            return false;
+        }
+        levels = decrunched;
+    }
+    const int minimum = std::max(GetMinimumTextureMipSizeForFormat(format), 1);
+    const int levelWidth = std::max(width, minimum);
+    const int levelHeight = std::max(height, minimum);
+    bool read = false;
+    if (!tooSmall(levelWidth, levelHeight))
+    {
+        const uint8_t* blocks = levels + size_t(ImageSizeOf(m_TexData->width, m_TexData->height, format, mipLevel));
+        if (levelWidth % minimum == 0 && levelHeight % minimum == 0)
+            read = DecompressTexture(format, width, height, mipLevel, blocks, levelWidth, levelHeight, colors);
+        else
+        {
+            Image whole((levelWidth + minimum - 1) / minimum * minimum, (levelHeight + minimum - 1) / minimum * minimum, kTexFormatRGBA32);
+            read = whole.HasPixels()
+                   && DecompressTexture(format, width, height, mipLevel, blocks, whole.GetWidth(), whole.GetHeight(), whole.GetImageData());
+            if (read)
+                ImageReference(levelWidth, levelHeight, levelWidth * 4, kTexFormatRGBA32, colors)
+                    .BlitImage(whole.ClipImage(0, 0, levelWidth, levelHeight), ImageReference::kBlitCopy);
+        }
+    }
+    if (decrunched != nullptr)
+        TOLVA_FREE(kMemTempAlloc, decrunched);
+    return read;
+}
+
 void Texture2D::RebuildMipMap()
 {
-    if (m_Data == nullptr || m_Data->data == nullptr || !IsImageFormat(m_Data->format))
+    if (m_TexData == nullptr || m_TexData->data == nullptr || !HasMipMap())
         return;
+    if (IsAnyCompressedTextureFormat(m_TexData->format))
+    {
+        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
+        return;
+    }
     UnshareTextureData();
-    for (int frame = 0; frame < m_Data->imageCount; ++frame)
-        for (int level = 1; level < m_Data->mipCount; ++level)
+    for (int image = 0; image < m_TexData->imageCount; ++image)
+        for (int level = 1; level < m_TexData->mipCount; ++level)
         {
             ImageReference parent, child;
-            GetWriteImageReference(&parent, frame, level - 1);
-            GetWriteImageReference(&child, frame, level);
+            if (!GetImageReferenceInternal(&parent, image, level - 1) || !GetImageReferenceInternal(&child, image, level))
+                return;
             for (int y = 0; y < child.GetHeight(); ++y)
                 for (int x = 0; x < child.GetWidth(); ++x)
                 {
@@ -255,8 +499,316 @@ void Texture2D::RebuildMipMap()
         }
 }
 
-void Texture2D::AwakeFromLoad(int)
+void Texture2D::UpdateImageData()
 {
-    if (m_Data != nullptr && m_Data->data != nullptr && !m_UploadBlocked)
-        ++m_UploadCount;
+    RebuildMipMap();
+    UpdateImageDataDontTouchMipmap();
 }
+
+void Texture2D::UpdateImageDataDontTouchMipmap()
+{
+    UploadTexture(false);
+}
+
+void Texture2D::SetSecurityPolicyAllowAccess(bool allow)
+{
+    if (!allow)
+        gScreenReadAllowed = false;
+    m_ReadAllowed = allow;
+}
+
+bool Texture2D::GetScreenReadAllowed()
+{
+    return gScreenReadAllowed;
+}
+
+bool Texture2D::CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextureData*& unscaled)
+{
+    if (m_TextureDimension == kTexDimAny)
+        m_TextureDimension = kTexDim2D;
+    const TextureFormat format = m_TexData->format;
+    const int alignment = std::max(GetTextureSizeAlignment(format), 1);
+    if (m_TexData->width % alignment == 0 && m_TexData->height % alignment == 0 && (m_PowerOfTwo || IsNPOTAllowed()))
+    {
+        main = AcquireSharedTextureData();
+        unscaled = AcquireSharedTextureData();
+        SetTexelSize(1.0f / float(m_GLWidth), 1.0f / float(m_GLHeight));
+        return true;
+    }
+
+    const bool padOnly = m_UsageMode == kTexUsageAlwaysPadded;
+    const bool compressed = IsAnyCompressedTextureFormat(format);
+    const int mipCount = HasMipMap() ? FullMipChain(m_GLWidth, m_GLHeight) : 1;
+    const TextureFormat mainFormat = compressed ? kTexFormatRGBA32 : format;
+    const int imageCount = m_TexData->imageCount;
+    SharedTextureData* padded = SharedTextureData::Create(m_GLWidth, m_GLHeight, format, uint32_t(ImageSizeOf(m_GLWidth, m_GLHeight, format, mipCount)),
+                                                          imageCount, mipCount, true, false);
+    SharedTextureData* scaled = padOnly ? nullptr
+                                        : SharedTextureData::Create(m_GLWidth, m_GLHeight, mainFormat,
+                                                                    uint32_t(ImageSizeOf(m_GLWidth, m_GLHeight, mainFormat, mipCount)), imageCount,
+                                                                    mipCount, true, false);
+    if (padded == nullptr || (!padOnly && scaled == nullptr))
+    {
+        if (padded != nullptr)
+            padded->Release();
+        if (scaled != nullptr)
+            scaled->Release();
+        return false;
+    }
+
+    const SharedTextureData& source = *m_TexData;
+    for (int image = 0; image < imageCount; ++image)
+        for (int level = 0; level < mipCount; ++level)
+        {
+            const int width = MipSide(m_GLWidth, level);
+            const int height = MipSide(m_GLHeight, level);
+            if (scaled != nullptr && source.width > 0 && source.height > 0)
+            {
+                ImageReference target(width, height, GetRowBytesFromWidthAndFormat(width, mainFormat), mainFormat,
+                                      scaled->data + size_t(scaled->imageSize) * image + ImageSizeOf(m_GLWidth, m_GLHeight, mainFormat, level));
+                ExtractImageImpl(&target, ImageReference::kBlitBilinear, true, image);
+            }
+            uint8_t* paddedLevel = padded->data + size_t(padded->imageSize) * image + ImageSizeOf(m_GLWidth, m_GLHeight, format, level);
+            const int sourceLevel = ChooseMipLevelForSize(source.width, source.height, width, height, source.mipCount);
+            if (compressed)
+                CopyCompressedImageBlocks(format, source.data + GetMipOffset(image, sourceLevel), MipSide(source.width, sourceLevel),
+                                          MipSide(source.height, sourceLevel), paddedLevel, width, height, 1);
+            else
+            {
+                ImageReference target(width, height, GetRowBytesFromWidthAndFormat(width, format), format, paddedLevel);
+                ExtractImageImpl(&target, ImageReference::kBlitCopy, true, image);
+            }
+        }
+
+    if (padOnly)
+    {
+        main = padded;
+        unscaled = AcquireSharedTextureData();
+    }
+    else
+    {
+        main = scaled;
+        unscaled = padded;
+    }
+    return true;
+}
+
+uint32_t Texture2D::GetUploadFlags(bool uploadedBefore, bool dontUseSubImage) const
+{
+    uint32_t flags = (dontUseSubImage || !uploadedBefore) ? 3u : 1u;
+    if (m_InitFlags & kUploadFlag4)
+        flags |= 4u;
+    return flags;
+}
+
+void Texture2D::UploadTexture(bool dontUseSubImage)
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorStringObject("No texture data available to upload", GetInstanceID());
+        return;
+    }
+    if (m_TexData->width == 0 || m_TexData->height == 0 || !IsGfxDevice())
+        return;
+    SharedTextureData* main = nullptr;
+    SharedTextureData* unscaled = nullptr;
+    if (!CreateScaledAndPaddedData(main, unscaled))
+        return;
+    if (m_UsageMode == kTexUsageAlwaysPadded)
+    {
+        m_GLWidth = main->width;
+        m_GLHeight = main->height;
+        SetTexelSize(1.0f / float(m_GLWidth), 1.0f / float(m_GLHeight));
+    }
+    const TextureColorSpace colorSpace = GetActiveTextureColorSpace();
+    GfxDevice& device = GetRealGfxDevice();
+    uint32_t flags = GetUploadFlags(m_TextureUploaded, dontUseSubImage);
+    if (m_IsReadable)
+        flags |= 0x10u;
+    UploadTexture2DData(device, m_TexID, main->data, main->GetImageStorageSize(), main->width, main->height, main->mipCount, main->format,
+                        flags, colorSpace, GetMasterTextureLimit());
+    TextureIDMapInsert(m_TexID, this);
+    m_TextureSettings.Apply(m_TexID, kTexDim2D, main->mipCount > 1, colorSpace, GetShadowSamplingMode());
+    m_TextureUploaded = true;
+    main->Release();
+
+    if ((m_TexData->width == m_GLWidth && m_TexData->height == m_GLHeight) || m_UsageMode == kTexUsageAlwaysPadded)
+        unscaled->Release();
+    else
+    {
+        UploadTexture2DData(device, m_UnscaledTexID, unscaled->data, unscaled->GetImageStorageSize(), unscaled->width, unscaled->height,
+                            unscaled->mipCount, unscaled->format, GetUploadFlags(m_UnscaledTextureUploaded, dontUseSubImage), colorSpace,
+                            GetMasterTextureLimit());
+        m_UnscaledTextureUploaded = true;
+        TextureIDMapInsert(m_UnscaledTexID, this);
+        m_TextureSettings.Apply(m_UnscaledTexID, kTexDim2D, unscaled->mipCount > 1, colorSpace, GetShadowSamplingMode());
+        unscaled->Release();
+    }
+    device.SetTextureName(m_TexID, GetName());
+    if (!m_IsReadable)
+        ReleaseTextureData();
+}
+
+void Texture2D::ApplySettings()
+{
+    Super::ApplySettings();
+    if (m_UnscaledTextureUploaded)
+        m_TextureSettings.Apply(m_UnscaledTexID, GetDimension(), HasMipMap(), GetActiveTextureColorSpace(), GetShadowSamplingMode());
+}
+
+void Texture2D::DeleteGfxTexture()
+{
+    if (IsGfxDevice())
+    {
+        if (m_TextureUploaded)
+            GetRealGfxDevice().DeleteTexture(m_TexID);
+        if (m_UnscaledTextureUploaded)
+            GetRealGfxDevice().DeleteTexture(m_UnscaledTexID);
+    }
+    m_TextureUploaded = false;
+    m_UnscaledTextureUploaded = false;
+}
+
+void Texture2D::DestroyTexture()
+{
+    ReleaseTextureData();
+    DeleteGfxTexture();
+}
+
+void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
+{
+    if (m_IsUnreloadable && !forceUnloadAll)
+        return;
+    DeleteGfxTexture();
+}
+
+void Texture2D::UploadToGfxDevice()
+{
+    if (m_IsUnreloadable)
+        return;
+    if (m_TexData != nullptr || m_IsReadable)
+        UploadTexture(true);
+}
+
+void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (int(mode) & 0x20)
+        return;
+    if (m_TexData != nullptr)
+    {
+        ProfilerAutoSample sample(&gTextureAwakeFromLoad);
+        UploadTexture(false);
+    }
+}
+
+template<class TransferFunction>
+void Texture2D::TransferImageData(TransferFunction& transfer, int width, int height, TextureFormat format, uint32_t imageSize, int imageCount,
+                                  int mipCount)
+{
+    uint32_t byteCount = 0;
+    if (!transfer.IsReading())
+    {
+        byteCount = m_TexData != nullptr && m_TexData->data != nullptr ? m_TexData->GetImageStorageSize() : 0;
+        transfer.TransferTypeless(&byteCount, "image data", kTransferHideInEditor);
+        transfer.TransferTypelessData(byteCount, m_TexData != nullptr ? m_TexData->data : nullptr);
+        transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", m_StreamData, nullptr, 0);
+        return;
+    }
+
+    transfer.TransferTypeless(&byteCount, "image data", kTransferHideInEditor);
+    DestroyTexture();
+    StreamingInfo stream;
+    if (width == 0 && height == 0 && imageCount == 0 && byteCount == 0)
+    {
+        // a texture saved before it had pixels
+        m_Width = m_Height = 0;
+        transfer.TransferTypelessData(0, nullptr);
+        transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", stream, nullptr, 0);
+        m_StreamData = stream;
+        return;
+    }
+    // The stored sizes must describe the pixels exactly: a count that disagrees with them would
+    // let an upload or a pixel read run past the block.
+    const bool sizesValid = uint32_t(width) <= uint32_t(kMaxTextureSide) && uint32_t(height) <= uint32_t(kMaxTextureSide)
+                            && IsValidTextureFormat(format) && imageCount >= 1 && imageCount <= 6 && mipCount >= 1
+                            && mipCount <= FullMipChain(width, height)
+                            && (IsCompressedCrunchTextureFormat(format) || imageSize == ImageSizeOf(width, height, format, mipCount));
+    const uint64_t storage = uint64_t(imageSize) * uint64_t(std::max(imageCount, 0));
+    if (!sizesValid || (byteCount != 0 && byteCount != storage))
+    {
+        ErrorStringObject(Format("Texture '%s' has invalid image data (%u bytes for %dx%d, format %d, %d mips, %d images)", GetName(), byteCount,
+                                 width, height, int(format), mipCount, imageCount).c_str(), GetInstanceID());
+        transfer.TransferTypelessData(byteCount, nullptr);
+        transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", stream, nullptr, 0);
+        m_Width = m_Height = 0;
+        return;
+    }
+    m_MipCount = mipCount;
+    SetSizeFields(width, height, format, mipCount > 1);
+    m_TexData = SharedTextureData::Create(width, height, format, imageSize, imageCount, mipCount, true, byteCount == 0);
+    SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
+    UpdatePOTStatus();
+    uint8_t* pixels = m_TexData != nullptr ? m_TexData->data : nullptr;
+    transfer.TransferTypelessData(byteCount, byteCount != 0 ? pixels : nullptr);
+    if (pixels != nullptr && byteCount != 0 && transfer.ConvertEndianess())
+        SwapPixelBytes(pixels, byteCount, format);
+    // Pixels kept outside the stream are read from the file's own resource image, checked
+    // against the block's size there.
+    transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", stream, byteCount == 0 ? pixels : nullptr, uint32_t(storage));
+    m_StreamData = stream;
+    if (byteCount == 0 && stream.size == 0 && !m_IsReadable)
+        ReleaseTextureData();
+}
+
+template<class TransferFunction>
+void Texture2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    if (transfer.IsRemapPPtrTransfer())
+    {
+        UnshareTextureData();
+        return;
+    }
+    const bool hasData = m_TexData != nullptr;
+    int width = hasData ? m_TexData->width : 0;
+    int height = hasData ? m_TexData->height : 0;
+    int imageSize = hasData ? int(m_TexData->imageSize) : 0;
+    int format = hasData ? int(m_TexData->format) : int(m_TextureFormat);
+    int mipCount = hasData ? m_TexData->mipCount : 1;
+    int imageCount = hasData ? m_TexData->imageCount : 0;
+    transfer.Transfer(width, "m_Width", kNotEditable);
+    transfer.Transfer(height, "m_Height", kNotEditable);
+    transfer.Transfer(imageSize, "m_CompleteImageSize", kNotEditable);
+    transfer.Transfer(format, "m_TextureFormat", kTransferHideInEditor);
+    if (transfer.IsOldVersion(1))
+    {
+        bool mipMap = false;
+        transfer.Transfer(mipMap, "m_MipMap");
+        const TextureFormat oldFormat = TextureFormat(format);
+        mipCount = mipMap ? FullMipChain(GetGLSize(width, true, oldFormat), GetGLSize(height, true, oldFormat)) : 1;
+    }
+    else
+        transfer.Transfer(mipCount, "m_MipCount", kNotEditable);
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_ReadAllowed, "m_ReadAllowed", kNotEditable);
+    transfer.Align();
+    transfer.Transfer(imageCount, "m_ImageCount", kNotEditable);
+    int dimension = int(m_TextureDimension);
+    transfer.Transfer(dimension, "m_TextureDimension", kTransferHideInEditor);
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    int usageMode = int(m_UsageMode);
+    transfer.Transfer(usageMode, "m_LightmapFormat");
+    int colorSpace = int(m_ColorSpace);
+    transfer.Transfer(colorSpace, "m_ColorSpace");
+    if (transfer.IsReading())
+    {
+        m_TextureDimension = TextureDimension(dimension);
+        m_UsageMode = TextureUsageMode(usageMode);
+        m_ColorSpace = TextureColorSpace(colorSpace);
+    }
+    TransferImageData(transfer, width, height, TextureFormat(format), uint32_t(imageSize), imageCount, mipCount);
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)

@@ -1,90 +1,188 @@
 #pragma once
 
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Utilities/TolvaString.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
-#include <cstddef>
 #include <cstdint>
 
-// Pixel data of a texture, shared between textures until one of them writes (reference counted,
-// main thread only). Frames follow one another, each holding its mip levels from level 0 down.
-struct SharedTextureData
+// A 2D texture asset (class ID 28): a chain of mip levels for one or more images of one size in
+// one format, kept on the CPU as shared pixel data, uploaded to the graphics device and, while
+// readable, open to pixel reads and writes. A size the device cannot take as it is uploads scaled
+// (and, as a second device texture, padded) to its GL size.
+class Texture2D : public Texture
 {
-    int           refCount;
-    uint8_t*      data;
-    size_t        size;        // total bytes
-    TextureFormat format;
-    int           width, height;
-    int           mipCount;
-    int           imageCount;
-};
+    TOLVA_DECLARE_OBJECT_CLASS(Texture2D, Texture, 28, kObjectClassNoFlags)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
 
-// A 2D texture: optional CPU pixel data, its stored format and flags, and the device upload.
-class Texture2D
-{
-public:
     enum { kMaxTextureSide = 16384 };
-    enum { kMipmapFlag = 1 };   // InitTexture flags bit 0
+    // InitTexture flags.
+    enum
+    {
+        kMipmapFlag = 0x01,             // a mip chain
+        kUploadFlag4 = 0x08,            // every upload carries device upload flag 4
+        kNoInitializeFlag = 0x10,       // new pixels are not filled with 0xCD
+        kKeepGfxTexturesFlag = 0x20,    // only the pixel data is released, the device textures stay
+        kNoCPUDataFlag = 0x40,          // no CPU pixels (set when a native texture is given)
+    };
 
-    Texture2D();
-    ~Texture2D();
-    Texture2D(const Texture2D&) = delete;
-    Texture2D& operator=(const Texture2D&) = delete;
+    Texture2D(MemLabelId label, ObjectCreationMode mode);
 
-    const TolvaStr& GetName() const                 { return m_Name; }
-    void            SetName(const char* name)       { m_Name = name; }
+    void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    int64_t GetRuntimeMemorySize() const override;
 
-    // reallocates the pixel data (contents undefined); flags bit 0 makes a mip chain, mipCount -1
-    // the full chain; logs and fails for a side outside 1..16384 or an unknown format, fails
-    // silently when the size would overflow
-    bool          InitTexture(int width, int height, TextureFormat format, int flags, int imageCount = 1, int mipCount = -1, intptr_t nativeTexture = 0);
-    // shares other's pixel data (and its format, size and mip chain) with this texture
-    void          ShareTextureData(const Texture2D& other);
-    // makes the pixel data private, copying it when another texture shares it
-    void          UnshareTextureData();
+    TextureDimension GetDimension() const override          { return m_TextureDimension; }
+    uint32_t  GetStorageMemorySize() const override         { return m_TexData != nullptr ? m_TexData->GetImageStorageSize() : 0; }
+    TextureID GetUnscaledTextureID() const override         { return m_UnscaledTextureUploaded ? m_UnscaledTexID : m_TexID; }
+    int       GetDataWidth() const override                 { return m_Width; }
+    int       GetDataHeight() const override                { return m_Height; }
+    bool      IsNPOTAllowed() const override;
+    int       GetGLWidth() const override                   { return m_GLWidth; }
+    int       GetGLHeight() const override                  { return m_GLHeight; }
+    void      ApplySettings() override;
+    void      UnloadFromGfxDevice(bool forceUnloadAll) override;
+    void      UploadToGfxDevice() override;
+    // Logs "Texture is not accessible." and fails without pixel data.
+    bool      ExtractImageImpl(ImageReference* image, ImageReference::BlitMode mode, bool chooseMip, int imageIndex) const override;
 
-    int           GetDataWidth() const;                     // pixel width of the data (0 without data)
-    int           GetDataHeight() const;                    // pixel height of the data (0 without data)
-    bool          HasMipMap() const                         { return m_MipMap; }
-    int           CountDataMipmaps() const;                 // mip levels in the data (1 without data)
-    TextureFormat GetTextureFormat() const;                 // the data's format, else the stored one
-    TextureFormat GetStoredFormat() const                   { return m_StoredFormat; }
-    void          SetStoredFormat(TextureFormat format, bool mipMap) { m_StoredFormat = format; m_MipMap = mipMap; }
-    SharedTextureData* GetSharedData() const                { return m_Data; }
-    uint8_t*      GetRawImageData() const                   { return m_Data != nullptr ? m_Data->data : nullptr; }
-    // byte offset of a mip level of a frame inside the data; 0 without data
-    size_t        GetMipOffset(int frame, int mipLevel) const;
+    // Sends the pixels to the device (both sets when the texture is scaled and padded).
+    virtual void UploadTexture(bool dontUseSubImage);
+    TextureFormat GetDataFormat() const                     { return m_TextureFormat; }
+    // (Re)builds the texture in memory; logs "Texture has out of range width / height" for a side
+    // above 16384 or below 0 and "TextureFormat is invalid!" for an unknown format, and fails
+    // silently when the size would overflow. mipCount -1 is the full chain with kMipmapFlag.
+    virtual bool InitTexture(int width, int height, TextureFormat format, int flags, int imageCount = 1, int mipCount = -1,
+                             intptr_t nativeTexture = 0);
+    virtual void UpdateImageData();                 // rebuilds the mips, then uploads
+    virtual void UpdateImageDataDontTouchMipmap();  // uploads
+    // Recomputes mip levels 1 and up of every image from level 0 (uncompressed formats only).
+    virtual void RebuildMipMap();
 
-    bool          IsReadable() const                        { return m_IsReadable; }
-    void          SetIsReadable(bool readable)              { m_IsReadable = readable; }
-    bool          IsUploadBlocked() const                   { return m_UploadBlocked; }
-    void          SetUploadBlocked(bool blocked)            { m_UploadBlocked = blocked; }
-    int           GetUploadCount() const                    { return m_UploadCount; }
+    // The data block's format when there is one, else the stored format; -1 reads as ARGB32.
+    TextureFormat GetTextureFormat() const;
+    // Levels in the data: the full chain for the data size with mips, else 1.
+    int       CountDataMipmaps() const;
+    int       GetImageCount() const                         { return m_TexData != nullptr ? m_TexData->imageCount : 0; }
+    uint32_t  GetRawImageDataSize() const                   { return m_TexData != nullptr ? m_TexData->imageSize : 0; }
+    const uint8_t* GetImageData(int image = 0) const;
+    uint8_t*  GetWritableImageData(int image = 0);          // unshares first
+    // Byte offset of a mip level of an image inside the data; 0 without data.
+    size_t    GetMipOffset(int image, int mipLevel) const;
+    // Views of one mip level; false for compressed formats and data without storage. The
+    // writable one unshares first.
+    bool      GetImageReferenceInternal(ImageReference* image, int imageIndex, int mipLevel) const;
+    bool      GetWriteImageReference(ImageReference* image, int imageIndex, int mipLevel);
+    // Level 0 of image 0 as width * height colours; false without readable pixel data.
+    bool      GetPixels32(int mipLevel, ColorRGBA32* colors) const;
+    // A whole level of image 0 as 32-bit colours, rows as wide as the level (compressed levels at
+    // least the format's minimum mip size on each axis); false when count does not cover it.
+    bool      GetPixels32(int mipLevel, ColorRGBA32* colors, int count) const;
 
-    // a writable view of one mip level of one frame; false without CPU data or for a block format
-    bool          GetWriteImageReference(ImageReference* image, int frame, int mipLevel);
-    // fills destination from the pixels (decoding block formats, scaling with mode), from the
-    // smallest level not smaller than the destination when asked; logs "Texture is not
-    // accessible." and fails without CPU data
-    bool          ExtractImageImpl(ImageReference destination, ImageReference::BlitMode mode, bool useNearestMip, int frame) const;
-    // level 0 of frame 0 as width * height colours; false when the data is absent or not readable
-    bool          GetPixels32(int mipLevel, ColorRGBA32* colors) const;
-    // recomputes mip levels 1 and up from level 0 by 2x2 averaging (pixel formats only)
-    void          RebuildMipMap();
-    // finishes creation: with CPU pixel data and uploads not blocked, uploads the texture
-    void          AwakeFromLoad(int mode);
+    // Pixel operations for scripts and engine code (main thread). Reads answer opaque white and
+    // writes do nothing when the texture has no readable pixels; writes touch only the CPU copy
+    // until Apply.
+    // Logs once per texture and message why it has no readable pixels.
+    bool      CheckHasPixelData() const;
+    ColorRGBAf GetPixel(int image, int x, int y) const;
+    void      SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+    // A block of a mip level of an image, row by row; an empty block reads or writes nothing.
+    // SetPixels takes at least width * height colours.
+    bool      GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors, int image = 0) const;
+    bool      GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors, int image = 0) const;
+    void      SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors, int mipLevel = 0, int image = 0);
+    // Copies a rectangle of the device's active colour target into mip 0 of an image at destX,
+    // destY, clipped to the texture; flipped vertically and mips rebuilt when asked. The device
+    // texture is not updated (Apply does that).
+    void      ReadPixels(int image, int left, int bottom, int width, int height, int destX, int destY, bool flip, bool recalculateMipMaps);
+    // Uploads (mips rebuilt when asked, uncompressed formats only); makeNoLongerReadable drops the
+    // CPU copy for good.
+    void      Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // A whole level of image 0 when count is its width * height, or a block inside it; nothing
+    // otherwise.
+    void      SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
+    void      SetPixels32(int x, int y, int width, int height, int mipLevel, const ColorRGBA32* colors);
+    // Copies image-size bytes into the pixels; false when fewer are given.
+    bool      LoadRawTextureData(const void* data, size_t size);
+    // A new empty texture of the size (and format and mip flag); false with "Texture is not
+    // readable." or "Can't resize to a compressed texture format".
+    bool      Resize(int width, int height);
+    bool      ResizeWithFormat(int width, int height, TextureFormat format, bool mipmapped);
+    // Compresses every level of image 0 to DXT5 (with alpha) or DXT1 and uploads, when the device
+    // takes DXT and the format is not compressed yet.
+    void      Compress(bool highQuality);
+    // Image 0, level 0 as a PNG or JPEG file; false for compressed formats and failed encodes.
+    bool      EncodeToPNG(dynamic_array<uint8_t>& bytes);
+    bool      EncodeToJPG(dynamic_array<uint8_t>& bytes, int quality);
+
+    // The pixel block shared with this texture (its count goes up; the caller releases), or null.
+    SharedTextureData* AcquireSharedTextureData();
+    const SharedTextureData* GetSharedData() const          { return m_TexData; }
+    // Shares other's pixel block and its size fields.
+    void      ShareTextureData(Texture2D& other);
+    // Makes the pixel block private, copying it when another holder shares it.
+    void      UnshareTextureData();
+
+    bool      GetIsReadable() const                         { return m_IsReadable; }
+    void      SetIsReadable(bool readable)                  { m_IsReadable = readable; }
+    bool      GetIsUploaded() const                         { return m_TextureUploaded; }
+    bool      IsUnscaledTextureUploaded() const             { return m_UnscaledTextureUploaded; }
+    bool      IsFrozen() const                              { return m_IsUnreloadable; }
+    void      SetIsUnreloadable(bool frozen)                { m_IsUnreloadable = frozen; }
+    bool      IsNonPowerOfTwo() const                       { return !m_PowerOfTwo; }
+    int       GetCreationFlags() const                      { return m_InitFlags; }
+    const StreamingInfo& GetStreamData() const              { return m_StreamData; }
+    bool      GetSecurityPolicyAllowAccess() const          { return m_ReadAllowed; }
+    // Storing false also clears the process-wide screen-read permission for good.
+    void      SetSecurityPolicyAllowAccess(bool allow);
+    static bool GetScreenReadAllowed();
+
+    // The size a side of a texture is uploaded at on the current device.
+    static int GetGLSize(int size, bool mipmapped, TextureFormat format);
+    // Deletes the device textures; clears both uploaded flags.
+    void      DeleteGfxTexture();
+    // Releases the pixel data and deletes the device textures.
+    void      DestroyTexture();
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    ~Texture2D() override;
 
 private:
-    void          ReleaseData();
-    // level size of the data at mipLevel, at least 1 pixel
-    int           MipSide(int side, int mipLevel) const     { return side >> mipLevel > 0 ? side >> mipLevel : 1; }
+    template<class TransferFunction>
+    void TransferImageData(TransferFunction& transfer, int width, int height, TextureFormat format, uint32_t imageSize, int imageCount,
+                           int mipCount);
+    void      ReleaseTextureData();
+    // CheckHasPixelData, then the mip level and image index, saying which is wrong.
+    bool      CheckBlockAccess(const char* what, int mipLevel, int image) const;
+    template<class Color>
+    bool      GetPixelBlock(int x, int y, int width, int height, int mipLevel, Color* colors, int image) const;
+    void      UpdatePOTStatus();
+    void      SetSizeFields(int width, int height, TextureFormat format, bool mipmapped);
+    // A reference to the block for the main and for the unscaled upload (scaled, padded or the
+    // texture's own); false when a block cannot be made.
+    bool      CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextureData*& unscaled);
+    uint32_t  GetUploadFlags(bool uploadedBefore, bool dontUseSubImage) const;
 
-    TolvaStr           m_Name;
-    SharedTextureData* m_Data;
-    TextureFormat      m_StoredFormat;
-    bool               m_MipMap;
-    bool               m_IsReadable;
-    bool               m_UploadBlocked;
-    int                m_UploadCount;
+    TextureDimension m_TextureDimension;
+    int           m_Width;
+    int           m_Height;
+    TextureFormat m_TextureFormat;
+    int           m_GLWidth;
+    int           m_GLHeight;
+    int           m_InitFlags;
+    bool          m_PowerOfTwo;
+    bool          m_TextureUploaded;
+    bool          m_UnscaledTextureUploaded;
+    bool          m_IsReadable;
+    bool          m_ReadAllowed;
+    bool          m_IsUnreloadable;     // made unreadable by an apply: never uploaded again
+    TextureID     m_UnscaledTexID;
+    StreamingInfo m_StreamData;
 };

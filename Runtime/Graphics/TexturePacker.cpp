@@ -133,7 +133,7 @@ void CopyPixels(Texture2D* atlas, Texture2D* const* textures, const int* order, 
                 work.ReformatImage(width, height, kTexFormatRGBA32);
             if (!haveSource && work.HasPixels())
             {
-                haveSource = texture->ExtractImageImpl(work, ImageReference::kBlitBilinear, true, 0);
+                haveSource = texture->ExtractImageImpl(&work, ImageReference::kBlitBilinear, true, 0);
                 source = work;
             }
             if (haveSource)
@@ -164,7 +164,7 @@ void CopyBlocks(Texture2D* atlas, Texture2D* const* textures, const int* order, 
         if (data == nullptr || data->data == nullptr)
         {
             ErrorString(Format("Could not read texture data for texture '%s'. Make sure that Read/Write access is enabled in the texture importer advanced settings\n",
-                                     texture->GetName().c_str()).c_str());
+                                     texture->GetName()).c_str());
             continue;
         }
         const AtlasPackNode* leaf = placements[order[n]];
@@ -346,9 +346,9 @@ void ApplyAtlasTexture(Texture2D* atlas, bool markNoLongerReadable)
     if (markNoLongerReadable)
     {
         atlas->SetIsReadable(false);
-        atlas->SetUploadBlocked(false);
+        atlas->SetIsUnreloadable(false);
     }
-    atlas->AwakeFromLoad(0);
+    atlas->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
 bool PackTextureAtlasSimple(Texture2D* atlas, int maximumSize, int textureCount, Texture2D* const* textures,

@@ -39,6 +39,6 @@ bool PackTextureAtlasSimple(Texture2D* atlas, int maximumSize, int textureCount,
 // textures do not fit after 100 shrink steps, have no area, or the atlas cannot be made.
 bool PackTextureAtlas(Texture2D* atlas, int maximumSize, int textureCount, Texture2D* const* textures,
                       Rectf* outRects, int padding, int extraFlags);
-// Rebuilds the mip chain of an uncompressed atlas, optionally clears its readable and
-// upload-blocking flags, and uploads it.
+// Rebuilds the mip chain of an uncompressed atlas, optionally clears its readable and frozen
+// flags, and uploads it.
 void ApplyAtlasTexture(Texture2D* atlas, bool markNoLongerReadable);

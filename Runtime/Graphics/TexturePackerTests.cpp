@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/TexturePacker.h"
 
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -15,13 +15,12 @@
 
 namespace
 {
-typedef std::unique_ptr<Texture2D> TexturePtr;
+typedef Texture2DPtr TexturePtr;
 
 // A texture of one colour on every mip level; block formats get constant-colour blocks.
 TexturePtr MakeTexture(int width, int height, TextureFormat format, ColorRGBA32 color, bool mipMap = false, const char* name = "texture")
 {
-    TexturePtr texture(new Texture2D);
-    texture->SetName(name);
+    TexturePtr texture = NewTexture2D(name);
     EXPECT_TRUE(texture->InitTexture(width, height, format, mipMap ? Texture2D::kMipmapFlag : 0));
     const SharedTextureData* data = texture->GetSharedData();
     if (GetBlockBytes(format) != 0)
@@ -89,6 +88,14 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
         LogCapture::TearDown();
     }
+    // 2D uploads of the texture's identifier.
+    int Uploads(const Texture2D& texture) const
+    {
+        return int(device.CallsFor("UploadTexture2D", texture.GetTextureID()).size());
+    }
+
+    GraphicsCapsRestorer restorer;   // made before the device changes the record
+    UploadKeepingDevice device;
     std::string LastError() const { return s_Callbacks.empty() ? std::string() : std::string(s_Callbacks.back().message.c_str()); }
 
     GraphicsCaps m_SavedCaps;
@@ -98,7 +105,8 @@ TEST_F(TexturePacker, TwoSquaresSitSideBySideAndTheirPixelsAreCopied)
 {
     TexturePtr red = MakeTexture(64, 64, kTexFormatRGBA32, kRed), green = MakeTexture(64, 64, kTexFormatRGBA32, kGreen);
     std::vector<Rectf> rects;
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(Pack(atlas, { red.get(), green.get() }, rects));
     EXPECT_EQ(128, atlas.GetDataWidth());
     EXPECT_EQ(64, atlas.GetDataHeight());
@@ -112,14 +120,15 @@ TEST_F(TexturePacker, TwoSquaresSitSideBySideAndTheirPixelsAreCopied)
         EXPECT_TRUE(expected == AtlasPixel(atlas, x0, 0));
         EXPECT_TRUE(expected == AtlasPixel(atlas, x0 + 63, 63));
     }
-    EXPECT_EQ(0, atlas.GetUploadCount());
+    EXPECT_EQ(0, Uploads(atlas));
 }
 
 TEST_F(TexturePacker, PaddingGrowsTheAtlasAndStaysOutsideTheRectangles)
 {
     TexturePtr a = MakeTexture(64, 64, kTexFormatRGBA32, kRed), b = MakeTexture(64, 64, kTexFormatRGBA32, kGreen);
     std::vector<Rectf> rects;
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(Pack(atlas, { a.get(), b.get() }, rects, 2048, 2));
     EXPECT_EQ(128, atlas.GetDataWidth());
     EXPECT_EQ(256, atlas.GetDataHeight());
@@ -133,13 +142,16 @@ TEST_F(TexturePacker, RepeatsShareOneRectangleAndNullsGetNone)
 {
     TexturePtr a = MakeTexture(32, 32, kTexFormatRGBA32, kRed), b = MakeTexture(16, 16, kTexFormatRGBA32, kGreen);
     std::vector<Rectf> rects;
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(Pack(atlas, { a.get(), nullptr, b.get(), a.get() }, rects));
     EXPECT_TRUE(rects[0] == rects[3]);
     EXPECT_TRUE(Rectf(0, 0, 0, 0) == rects[1]);
     EXPECT_FALSE(rects[2] == rects[0]);
 
-    Texture2D untouched;
+    TexturePtr untouchedOwner = NewTexture2D();
+
+    Texture2D& untouched = *untouchedOwner;
     EXPECT_TRUE(Pack(untouched, { nullptr, nullptr }, rects));
     EXPECT_EQ(nullptr, untouched.GetSharedData());
 }
@@ -148,7 +160,8 @@ TEST_F(TexturePacker, OversizedTextureIsHalvedAndNeverBlockCopied)
 {
     TexturePtr wide = MakeTexture(256, 16, kTexFormatDXT1, kRed);
     std::vector<Rectf> rects;
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(Pack(atlas, { wide.get() }, rects, 64, 0));
     EXPECT_EQ(kTexFormatARGB32, atlas.GetTextureFormat());
     EXPECT_EQ(64, atlas.GetDataWidth());
@@ -162,7 +175,8 @@ TEST_F(TexturePacker, DXT1AndDXT5MixIntoADXT5AtlasWithOpaqueFormerDXT1Blocks)
 {
     TexturePtr dxt1 = MakeTexture(8, 8, kTexFormatDXT1, kRed), dxt5 = MakeTexture(8, 8, kTexFormatDXT5, kBlue);
     std::vector<Rectf> rects;
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(Pack(atlas, { dxt1.get(), dxt5.get() }, rects));
     ASSERT_EQ(kTexFormatDXT5, atlas.GetTextureFormat());
     std::vector<ColorRGBA32> pixels(size_t(atlas.GetDataWidth()) * atlas.GetDataHeight());
@@ -206,7 +220,8 @@ TEST_F(TexturePacker, AtlasFormatFollowsTheSources)
         GetGraphicsCaps().supportsTextureFormat[kTexFormatRGBA4444] = c.supports13;
         TexturePtr a = MakeTexture(8, 8, c.first, kRed), b = MakeTexture(8, 8, c.second, kGreen);
         std::vector<Rectf> rects;
-        Texture2D atlas;
+        TexturePtr atlasOwner = NewTexture2D();
+        Texture2D& atlas = *atlasOwner;
         ASSERT_TRUE(Pack(atlas, { a.get(), b.get() }, rects));
         EXPECT_EQ(c.atlas, atlas.GetTextureFormat()) << c.first << " + " << c.second;
     }
@@ -216,7 +231,8 @@ TEST_F(TexturePacker, MaximumIsAtLeast8AndAtMostTheDevicesAndNeverPassedByDoubli
 {
     TexturePtr big = MakeTexture(64, 64, kTexFormatRGBA32, kRed);
     std::vector<Rectf> rects;
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(Pack(atlas, { big.get() }, rects, 2));
     EXPECT_EQ(8, atlas.GetDataWidth());
     EXPECT_EQ(8, atlas.GetDataHeight());
@@ -243,7 +259,8 @@ TEST_F(TexturePacker, ShrinksTexturesWhenTheMaximumIsFullAndGivesUpAfter100Steps
         textures.push_back(owned.back().get());
     }
     std::vector<Rectf> rects(5);
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 8, 3, textures.data(), rects.data(), 0, false, false));
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(0.5f, rects[i].width);   // 8 -> 6 -> 4 pixels
@@ -260,23 +277,31 @@ TEST_F(TexturePacker, ShrinksTexturesWhenTheMaximumIsFullAndGivesUpAfter100Steps
 
 TEST_F(TexturePacker, TexturesWithoutPixelsAreRejected)
 {
-    Texture2D empty;
+    TexturePtr emptyOwner = NewTexture2D();
+    Texture2D& empty = *emptyOwner;
     Texture2D* textures[1] = { &empty };
     Rectf rects[1];
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     EXPECT_FALSE(PackTextureAtlasSimple(&atlas, 2048, 1, textures, rects, 0, true, false));
     EXPECT_EQ("Unable to pack textures into an atlas: they have no pixels", LastError());
-    EXPECT_EQ(0, atlas.GetUploadCount());
+    EXPECT_EQ(0, Uploads(atlas));
 }
 
 TEST_F(TexturePacker, BlockCopySkipsTexturesWithoutCpuDataAndSaysSo)
 {
     TexturePtr readable = MakeTexture(8, 8, kTexFormatDXT1, kRed);
-    Texture2D unreadable;
+    TexturePtr unreadableOwner = NewTexture2D();
+    Texture2D& unreadable = *unreadableOwner;
     unreadable.SetName("far away");
-    unreadable.SetStoredFormat(kTexFormatDXT1, false);
+    // uploaded once not readable, its pixels are gone
+    ASSERT_TRUE(unreadable.InitTexture(8, 8, kTexFormatDXT1, 0));
+    unreadable.SetIsReadable(false);
+    unreadable.UploadTexture(false);
+    ASSERT_EQ(nullptr, unreadable.GetSharedData());
     std::vector<Rectf> rects;
-    Texture2D atlas;
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
     ASSERT_TRUE(Pack(atlas, { readable.get(), &unreadable }, rects));
     EXPECT_EQ(kTexFormatDXT1, atlas.GetTextureFormat());
     EXPECT_EQ("Could not read texture data for texture 'far away'. Make sure that Read/Write access is enabled in the texture importer advanced settings\n",
@@ -288,15 +313,22 @@ TEST_F(TexturePacker, ApplyRebuildsMipsUploadsAndCanDropReadability)
     TexturePtr a = MakeTexture(16, 16, kTexFormatRGBA32, kRed, true), b = MakeTexture(16, 16, kTexFormatRGBA32, kGreen, true);
     Texture2D* textures[2] = { a.get(), b.get() };
     Rectf rects[2];
-    Texture2D atlas;
-    atlas.SetUploadBlocked(true);
+    TexturePtr atlasOwner = NewTexture2D();
+    Texture2D& atlas = *atlasOwner;
+    atlas.SetIsUnreloadable(true);
     ASSERT_TRUE(PackTextureAtlasSimple(&atlas, 2048, 2, textures, rects, 0, true, true));
     EXPECT_TRUE(atlas.HasMipMap());
-    EXPECT_FALSE(atlas.IsReadable());
-    EXPECT_FALSE(atlas.IsUploadBlocked());
-    EXPECT_EQ(1, atlas.GetUploadCount());
-    const int redX = rects[0].x == 0 ? 2 : 10;   // level 1 of the red half
-    EXPECT_TRUE(kRed == AtlasPixel(atlas, redX, 3, 1));
+    EXPECT_FALSE(atlas.GetIsReadable());
+    EXPECT_FALSE(atlas.IsFrozen());
+    ASSERT_EQ(1, Uploads(atlas));
+    // the 32x16 atlas went up with its rebuilt chain; level 1 is 16x8 behind level 0
+    ASSERT_EQ(32u * 16 * 4 + 16 * 8 * 4 + 8 * 4 * 4 + 4 * 2 * 4 + 2 * 1 * 4 + 1 * 1 * 4, device.uploaded[atlas.GetTextureID()].size());
+    const int redX = rects[0].x == 0 ? 2 : 10;   // level 1 of the red half, ARGB32
+    const uint8_t* level1 = device.uploaded[atlas.GetTextureID()].data() + 32 * 16 * 4 + (3 * 16 + redX) * 4;
+    EXPECT_EQ(255, level1[0]);
+    EXPECT_EQ(255, level1[1]);
+    EXPECT_EQ(0, level1[2]);
+    EXPECT_EQ(nullptr, atlas.GetSharedData());   // not readable: no pixels stay
 }
 
 TEST(AtlasPackNode, CutsTheLongerLeftoverFirstAndTakesNearFits)

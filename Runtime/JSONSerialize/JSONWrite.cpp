@@ -1,12 +1,13 @@
 #include "Runtime/JSONSerialize/JSONWrite.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/JSONSerialize/JSONAllocator.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringConversion.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -16,85 +17,77 @@
 namespace
 {
 typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<char>, JSONAllocator> JSONStringBuffer;
+typedef rapidjson::Writer<JSONStringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> CompactWriter;
+typedef rapidjson::PrettyWriter<JSONStringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> IndentedWriter;
+
+const size_t kInitialTextCapacity = 4096;
 }
 
+struct JSONWrite::Stream
+{
+    Stream() : buffer(&allocator, kInitialTextCapacity), writer(buffer, &allocator) {}
+
+    JSONAllocator    allocator;
+    JSONStringBuffer buffer;
+    CompactWriter    writer;
+};
+
 JSONWrite::JSONWrite(TransferInstructionFlags flags)
-    : m_Document(nullptr)
-    , m_CurrentNode(nullptr)
-    , m_Pending(kMemTempAlloc)
-    , m_Depth(0)
+    : m_Stream(nullptr)
+    , m_Levels(kMemTempAlloc)
     , m_MetaFlags(kMemTempAlloc)
     , m_WarnedNonFinite(false)
 {
     m_Flags = flags;
-    m_Document = TOLVA_NEW(JSONDocument, kMemTempAlloc)(rapidjson::kObjectType, &m_Allocator, 1024, &m_Allocator);
-    m_CurrentNode = m_Document;
-    m_Pending.reserve(16);
-    m_Pending.push_back(nullptr);               // the root has no pending node
+    m_Stream = TOLVA_NEW(Stream, kMemTempAlloc)();
+    m_Stream->writer.StartObject();
+    m_Levels.reserve(16);
+    m_Levels.push_back(Level{"", kLevelObject});
     m_MetaFlags.reserve(64);
     m_MetaFlags.push_back(0);
 }
 
 JSONWrite::~JSONWrite()
 {
-    for (JSONNode* node : m_Pending)
-        TOLVA_DELETE(node, kMemTempAlloc);
-    TOLVA_DELETE(m_Document, kMemTempAlloc);
+    TOLVA_DELETE(m_Stream, kMemTempAlloc);
 }
 
-JSONNode* JSONWrite::PushValue(TransferMetaFlags metaFlags)
+void JSONWrite::OpenLevel(LevelKind kind)
 {
-    m_MetaFlags.push_back(m_MetaFlags.back() | uint32_t(metaFlags));
-    if (m_CurrentNode == nullptr)
-    {
-        m_CurrentNode = m_Pending[m_Depth];
-        m_CurrentNode->SetObject();
-    }
-    return m_CurrentNode;
-}
-
-void JSONWrite::PopValue(JSONNode* parent, const char* name, JSONNode& node)
-{
-    Attach(*parent, name, node);
-    m_MetaFlags.pop_back();
-    m_CurrentNode = parent;
-}
-
-void JSONWrite::Attach(JSONNode& parent, const char* name, JSONNode& node)
-{
-    if (parent.IsObject())
-    {
-        JSONNode key(name, rapidjson::SizeType(std::strlen(name)), m_Allocator);
-        parent.AddMember(key, node, m_Allocator);
-    }
-    else if (parent.IsArray())
-        parent.PushBack(node, m_Allocator);
+    Level& level = m_Levels.back();
+    if (m_Levels[m_Levels.size() - 2].kind == kLevelObject)
+        m_Stream->writer.Key(level.name, rapidjson::SizeType(std::strlen(level.name)));
+    if (kind == kLevelArray)
+        m_Stream->writer.StartArray();
     else
-    {
-        DebugStringToFile("Unexpected node type.", 0, "Runtime/JSONSerialize/JSONWrite", 52, kLogModeError);
-        node.SetNull();
-    }
+        m_Stream->writer.StartObject();
+    level.kind = kind;
 }
 
-void JSONWrite::WriteBool(bool value, const char* name, TransferMetaFlags metaFlags)
+void JSONWrite::BeginValue(const char* name)
 {
-    JSONNode* parent = PushValue(metaFlags);
-    JSONNode node(value);
-    PopValue(parent, name, node);
+    if (m_Levels.back().kind == kLevelPending)
+        OpenLevel(kLevelObject);
+    if (m_Levels.back().kind == kLevelObject)
+        m_Stream->writer.Key(name, rapidjson::SizeType(std::strlen(name)));
 }
 
-void JSONWrite::WriteSInt32(int32_t value, const char* name, TransferMetaFlags metaFlags)
+void JSONWrite::WriteBool(bool value, const char* name)
 {
-    JSONNode* parent = PushValue(metaFlags);
-    JSONNode node(value);
-    PopValue(parent, name, node);
+    BeginValue(name);
+    m_Stream->writer.Bool(value);
 }
 
-void JSONWrite::WriteUInt32(uint32_t value, const char* name, TransferMetaFlags metaFlags)
+void JSONWrite::WriteSInt32(int32_t value, const char* name)
 {
-    JSONNode* parent = PushValue(metaFlags);
-    JSONNode node(value);
-    PopValue(parent, name, node);
+    BeginValue(name);
+    m_Stream->writer.Int(value);
+}
+
+void JSONWrite::WriteUInt32(uint32_t value, const char* name)
+{
+    BeginValue(name);
+    m_Stream->writer.Uint(value);
 }
 
 void JSONWrite::WriteSInt64(int64_t value, const char* name, TransferMetaFlags metaFlags)
@@ -109,22 +102,20 @@ void JSONWrite::WriteUInt64(uint64_t value, const char* name, TransferMetaFlags 
 
 void JSONWrite::WriteInteger64(uint64_t bytes, bool isSigned, const char* name, TransferMetaFlags metaFlags)
 {
-    JSONNode* parent = PushValue(metaFlags);
-    JSONNode node;
-    if ((m_MetaFlags.back() & kHexInt64Flag) != 0)
+    BeginValue(name);
+    if (((m_MetaFlags.back() | uint32_t(metaFlags)) & kHexInt64Flag) != 0)
     {
         char hex[16];
         BytesToHexString(&bytes, sizeof(bytes), hex);
-        node.SetString(hex, rapidjson::SizeType(sizeof(hex)), m_Allocator);
+        m_Stream->writer.String(hex, rapidjson::SizeType(sizeof(hex)));
     }
     else if (isSigned)
-        node.SetInt64(int64_t(bytes));
+        m_Stream->writer.Int64(int64_t(bytes));
     else
-        node.SetUint64(bytes);
-    PopValue(parent, name, node);
+        m_Stream->writer.Uint64(bytes);
 }
 
-void JSONWrite::WriteDouble(double value, const char* name, TransferMetaFlags metaFlags)
+void JSONWrite::WriteDouble(double value, const char* name)
 {
     if (!std::isfinite(value))
     {
@@ -133,75 +124,72 @@ void JSONWrite::WriteDouble(double value, const char* name, TransferMetaFlags me
         m_WarnedNonFinite = true;
         value = 0.0;
     }
-    JSONNode* parent = PushValue(metaFlags);
-    JSONNode node(value == 0.0 ? 0.0 : value);   // -0.0 is written 0.0
-    PopValue(parent, name, node);
+    BeginValue(name);
+    m_Stream->writer.Double(value == 0.0 ? 0.0 : value);   // -0.0 is written 0.0
 }
 
-void JSONWrite::WriteString(const char* text, const char* name, TransferMetaFlags metaFlags)
+void JSONWrite::WriteString(const char* text, const char* name)
 {
-    JSONNode* parent = PushValue(metaFlags);
-    JSONNode node(text, rapidjson::SizeType(std::strlen(text)), m_Allocator);
-    PopValue(parent, name, node);
+    BeginValue(name);
+    m_Stream->writer.String(text, rapidjson::SizeType(std::strlen(text)));
 }
 
-JSONNode* JSONWrite::BeginNested(TransferMetaFlags metaFlags)
+void JSONWrite::BeginNested(const char* name, TransferMetaFlags metaFlags)
 {
-    JSONNode* parent = PushValue(metaFlags);
-    ++m_Depth;
-    if (m_Depth == m_Pending.size())
-        m_Pending.push_back(TOLVA_NEW(JSONNode, kMemTempAlloc)());
-    m_CurrentNode = nullptr;
-    return parent;
+    m_MetaFlags.push_back(m_MetaFlags.back() | uint32_t(metaFlags));
+    if (m_Levels.back().kind == kLevelPending)
+        OpenLevel(kLevelObject);
+    m_Levels.push_back(Level{name, kLevelPending});
 }
 
-void JSONWrite::EndNested(JSONNode* parent, const char* name)
+void JSONWrite::EndNested()
 {
-    JSONNode* node = m_Pending[m_Depth];
-    const bool made = m_CurrentNode != nullptr;
-    --m_Depth;
-    if (made)
-        PopValue(parent, name, *node);
-    else
-    {
-        m_MetaFlags.pop_back();
-        m_CurrentNode = parent;
-    }
+    const LevelKind kind = m_Levels.back().kind;
+    m_Levels.pop_back();
+    if (kind == kLevelObject)
+        m_Stream->writer.EndObject();
+    else if (kind == kLevelArray)
+        m_Stream->writer.EndArray();
+    m_MetaFlags.pop_back();
 }
 
 void JSONWrite::BeginArray()
 {
-    if (m_CurrentNode != nullptr)
-        return;
-    m_CurrentNode = m_Pending[m_Depth];
-    m_CurrentNode->SetArray();
+    if (m_Levels.back().kind == kLevelPending)
+        OpenLevel(kLevelArray);
 }
 
 void JSONWrite::SetVersion(int version)
 {
     const TolvaStr text = Format("%d", version);
-    JSONNode* parent = PushValue(kNoTransferFlags);
-    JSONNode node(text.c_str(), rapidjson::SizeType(text.size()), m_Allocator);
-    PopValue(parent, "serializedVersion", node);
+    BeginValue("serializedVersion");
+    m_Stream->writer.String(text.c_str(), rapidjson::SizeType(text.size()));
 }
 
 void JSONWrite::OutputToString(TolvaStr& output, bool prettyPrint) const
 {
+    // The text so far with every open level closed: the root object and any level still open.
+    TolvaStr compact;
+    compact.reserve(m_Stream->buffer.GetSize() + m_Levels.size());
+    compact.assign(m_Stream->buffer.GetString(), m_Stream->buffer.GetSize());
+    for (size_t i = m_Levels.size(); i-- > 0;)
+    {
+        if (m_Levels[i].kind != kLevelPending)
+            compact += m_Levels[i].kind == kLevelArray ? ']' : '}';
+    }
+    if (!prettyPrint)
+    {
+        output.swap(compact);
+        return;
+    }
+    // The indented form is the compact text read back event by event; numbers keep every digit.
     JSONAllocator allocator;
-    JSONStringBuffer buffer(&allocator);
-    bool rendered;
-    if (prettyPrint)
-    {
-        rapidjson::PrettyWriter<JSONStringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> writer(buffer, &allocator);
-        writer.SetIndent(' ', 4);
-        rendered = m_Document->Accept(writer);
-    }
-    else
-    {
-        rapidjson::Writer<JSONStringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> writer(buffer, &allocator);
-        rendered = m_Document->Accept(writer);
-    }
-    if (!rendered)
+    JSONStringBuffer buffer(&allocator, compact.size() * 2);
+    IndentedWriter writer(buffer, &allocator);
+    writer.SetIndent(' ', 4);
+    rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> reader(&allocator);
+    rapidjson::GenericStringStream<rapidjson::UTF8<char>> input(compact.c_str());
+    if (reader.Parse<rapidjson::kParseFullPrecisionFlag>(input, writer).IsError())
     {
         // Never hand out text cut short.
         ErrorString("The JSON text could not be rendered.");

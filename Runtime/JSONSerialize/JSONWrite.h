@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/JSONSerialize/JSONSerializeTraits.h"
-#include "Runtime/JSONSerialize/JSONTypes.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -10,9 +9,10 @@
 
 // The transfer kind that writes an object's fields as JSON text. Each named value becomes a
 // member of the current JSON object (or the next element of the current array); nested objects
-// and containers become nested objects and arrays, built node by node in a document tree that
-// OutputToString renders at the end, compact or indented by 4 blanks. Fields flagged
-// kSkipInJSONFlag leave no trace. A nested object that writes no field is left out entirely.
+// and containers become nested objects and arrays. The text is written as the values come, compact;
+// a nested object is opened by its first value, so one that writes no field is left out entirely.
+// OutputToString hands out the text, compact or indented by 4 blanks. Fields flagged
+// kSkipInJSONFlag leave no trace.
 //
 // Numbers: integers in decimal; 64-bit integers under kHexInt64Flag as 16 lower-case hex digits
 // of their bytes in memory order; floats widened to double; any zero as 0.0. NaN and infinity
@@ -52,32 +52,38 @@ public:
     void OutputToString(TolvaStr& output, bool prettyPrint) const;
 
 private:
-    void WriteBool(bool value, const char* name, TransferMetaFlags metaFlags);
-    void WriteSInt32(int32_t value, const char* name, TransferMetaFlags metaFlags);
-    void WriteUInt32(uint32_t value, const char* name, TransferMetaFlags metaFlags);
+    void WriteBool(bool value, const char* name);
+    void WriteSInt32(int32_t value, const char* name);
+    void WriteUInt32(uint32_t value, const char* name);
     void WriteSInt64(int64_t value, const char* name, TransferMetaFlags metaFlags);
     void WriteUInt64(uint64_t value, const char* name, TransferMetaFlags metaFlags);
-    void WriteDouble(double value, const char* name, TransferMetaFlags metaFlags);
-    void WriteString(const char* text, const char* name, TransferMetaFlags metaFlags);   // up to the first NUL
+    void WriteDouble(double value, const char* name);
+    void WriteString(const char* text, const char* name);   // up to the first NUL
 
-    // A nested object or container: returns its parent; its own node is made by its first value.
-    JSONNode* BeginNested(TransferMetaFlags metaFlags);
-    // Attaches the nested node to parent under name when anything made it.
-    void EndNested(JSONNode* parent, const char* name);
-    // Makes the pending node of this level an empty array when no node is current.
+    // A nesting level: the member name it goes under in its parent, and whether it is still
+    // waiting for its first value or is an open object or array.
+    enum LevelKind { kLevelPending, kLevelObject, kLevelArray };
+    struct Level
+    {
+        const char* name;
+        LevelKind   kind;
+    };
+
+    // A nested object or container under name; its own text is opened by its first value.
+    void BeginNested(const char* name, TransferMetaFlags metaFlags);
+    // Closes the nested level when anything opened it.
+    void EndNested();
+    // Opens the pending level as an empty array when it has no value yet.
     void BeginArray();
 
-    JSONNode* PushValue(TransferMetaFlags metaFlags);   // the parent of a new value
-    void      PopValue(JSONNode* parent, const char* name, JSONNode& node);
-    void      WriteInteger64(uint64_t bytes, bool isSigned, const char* name, TransferMetaFlags metaFlags);
-    void      Attach(JSONNode& parent, const char* name, JSONNode& node);
+    void BeginValue(const char* name);      // opens the pending level and writes the member name
+    void OpenLevel(LevelKind kind);                                   // opens the pending innermost level
+    void WriteInteger64(uint64_t bytes, bool isSigned, const char* name, TransferMetaFlags metaFlags);
 
-    JSONAllocator m_Allocator;
-    JSONDocument* m_Document;
-    JSONNode* m_CurrentNode;                // null while a nested object waits for its first value
-    dynamic_array<JSONNode*> m_Pending;     // the detached node of each nesting level; never moved
-    size_t m_Depth;
-    dynamic_array<uint32_t> m_MetaFlags;    // flags of the enclosing values, OR'ed
+    struct Stream;
+    Stream* m_Stream;                       // the compact text so far, the root object open
+    dynamic_array<Level> m_Levels;          // the root first
+    dynamic_array<uint32_t> m_MetaFlags;    // flags of the enclosing nested values, OR'ed
     bool m_WarnedNonFinite;
 };
 
@@ -87,30 +93,30 @@ void JSONWrite::Transfer(T& data, const char* name, TransferMetaFlags metaFlags)
     if ((metaFlags & kSkipInJSONFlag) != 0)
         return;
     if constexpr (std::is_same<T, bool>::value)
-        WriteBool(data, name, metaFlags);
+        WriteBool(data, name);
     else if constexpr (std::is_integral<T>::value && std::is_signed<T>::value)
     {
         if constexpr (sizeof(T) == 8)
             WriteSInt64(data, name, metaFlags);
         else
-            WriteSInt32(data, name, metaFlags);
+            WriteSInt32(data, name);
     }
     else if constexpr (std::is_integral<T>::value)
     {
         if constexpr (sizeof(T) == 8)
             WriteUInt64(data, name, metaFlags);
         else
-            WriteUInt32(data, name, metaFlags);
+            WriteUInt32(data, name);
     }
     else if constexpr (std::is_floating_point<T>::value)
-        WriteDouble(double(data), name, metaFlags);
+        WriteDouble(double(data), name);
     else if constexpr (IsJSONString<T>::value)
-        WriteString(data.c_str(), name, metaFlags);
+        WriteString(data.c_str(), name);
     else
     {
-        JSONNode* parent = BeginNested(metaFlags);
+        BeginNested(name, metaFlags);
         JSONSerializeTraits<T>::Transfer(data, *this);
-        EndNested(parent, name);
+        EndNested();
     }
 }
 

@@ -55,6 +55,52 @@ struct OneInt
     void Transfer(TransferFunction& transfer) { transfer.Transfer(a, "a"); }
 };
 
+// Values whose text must survive the indented form digit for digit and byte for byte.
+struct ExactValues
+{
+    float single = 0.1f;
+    double tiny = 5e-324;
+    double huge = 1.7976931348623157e308;
+    double third = 0.3;
+    uint64_t widest = std::numeric_limits<uint64_t>::max();
+    int64_t lowest = std::numeric_limits<int64_t>::min();
+    TolvaStr text = "a\"b\\c\x01\n/\xC3\xA9";
+
+    static const char* GetTypeString() { return "ExactValues"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(single, "single");
+        transfer.Transfer(tiny, "tiny");
+        transfer.Transfer(huge, "huge");
+        transfer.Transfer(third, "third");
+        transfer.Transfer(widest, "widest");
+        transfer.Transfer(lowest, "lowest");
+        transfer.Transfer(text, "text");
+    }
+};
+
+// A nested object whose only field is a nested object that writes nothing.
+struct HoldsNothing
+{
+    NoFields nothing;
+    static const char* GetTypeString() { return "HoldsNothing"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.Transfer(nothing, "nothing"); }
+};
+
+struct HoldsHolder
+{
+    HoldsNothing holder;
+    std::vector<ExactValues> values{ExactValues()};
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(holder, "holder");
+        transfer.Transfer(values, "values");
+    }
+};
+
 struct Nesting
 {
     OneInt inner;
@@ -89,6 +135,30 @@ TEST(JSONWrite, PrettyFormIndentsByFourBlanksWithLineFeeds)
 {
     IntAndString object;
     EXPECT_EQ("{\n    \"intField\": 5,\n    \"stringField\": \"Hello\"\n}", WriteJSONObject(object, true));
+}
+
+TEST(JSONWrite, BothFormsKeepEveryDigitAndByteAndAnObjectOpenedByAnEmptyChild)
+{
+    HoldsHolder object;
+    EXPECT_EQ("{\"holder\":{},\"values\":[{\"single\":0.10000000149011612,\"tiny\":5e-324,"
+              "\"huge\":1.7976931348623157e308,\"third\":0.3,\"widest\":18446744073709551615,"
+              "\"lowest\":-9223372036854775808,\"text\":\"a\\\"b\\\\c\\u0001\\n/\xC3\xA9\"}]}",
+              WriteJSONObject(object));
+    EXPECT_EQ("{\n"
+              "    \"holder\": {},\n"
+              "    \"values\": [\n"
+              "        {\n"
+              "            \"single\": 0.10000000149011612,\n"
+              "            \"tiny\": 5e-324,\n"
+              "            \"huge\": 1.7976931348623157e308,\n"
+              "            \"third\": 0.3,\n"
+              "            \"widest\": 18446744073709551615,\n"
+              "            \"lowest\": -9223372036854775808,\n"
+              "            \"text\": \"a\\\"b\\\\c\\u0001\\n/\xC3\xA9\"\n"
+              "        }\n"
+              "    ]\n"
+              "}",
+              WriteJSONObject(object, true));
 }
 
 TEST(JSONWrite, ObjectWithoutFieldsIsEmptyObject)

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -200,6 +201,7 @@ bool InitializeEngineGraphics(int)
     if (gGraphicsInitializeDone)
         return true;
     printf_console("Initialize engine version: %s\n", TOLVA_ENGINE_VERSION);
+    SetClientGfxDeviceMaker(&CreateThreadedClientGfxDevice);
     if (IsGfxDevice() || InitializeGfxDevice(0) == nullptr)
         return false;
     CreateJobSystem();

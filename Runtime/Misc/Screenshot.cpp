@@ -1,11 +1,10 @@
 #include "Runtime/Misc/Screenshot.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,15 +32,9 @@ bool ReadbackGfxDevice(int x, int y, int width, int height, ImageReference& targ
 
 ScreenReadbackFunction gReadback = &ReadbackGfxDevice;
 
-void AppendPNGBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    std::vector<uint8_t>* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    bytes->insert(bytes->end(), data, data + length);
-}
-
 // Writes all bytes to a new or emptied regular file; a symbolic link or a folder at the path is
 // refused rather than followed or replaced.
-bool WriteScreenshotFile(const TolvaStr& path, const std::vector<uint8_t>& bytes)
+bool WriteScreenshotFile(const TolvaStr& path, const dynamic_array<uint8_t>& bytes)
 {
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (file < 0)
@@ -143,45 +136,13 @@ void InterleaveScreenshotTile(const ImageReference& tile, int factor, int x, int
     }
 }
 
-bool EncodeImageToPNG(const ImageReference& image, std::vector<uint8_t>& png)
-{
-    png.clear();
-    if (!image.HasPixels() || image.GetFormat() != kTexFormatRGBA32)
-        return false;
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = writer != nullptr ? png_create_info_struct(writer) : nullptr;
-    if (info == nullptr)
-    {
-        png_destroy_write_struct(&writer, nullptr);
-        return false;
-    }
-    std::vector<uint8_t> row(static_cast<size_t>(image.GetWidth()) * 3);
-    if (setjmp(png_jmpbuf(writer)))
-    {
-        png_destroy_write_struct(&writer, &info);
-        png.clear();
-        return false;
-    }
-    png_set_write_fn(writer, &png, &AppendPNGBytes, nullptr);
-    png_set_IHDR(writer, info, static_cast<png_uint_32>(image.GetWidth()), static_cast<png_uint_32>(image.GetHeight()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(writer, info);
-    for (int j = image.GetHeight() - 1; j >= 0; --j)
-    {
-        const uint8_t* source = image.GetImageData() + static_cast<size_t>(j) * image.GetRowBytes();
-        for (int i = 0; i < image.GetWidth(); ++i)
-            std::memcpy(&row[static_cast<size_t>(i) * 3], source + static_cast<size_t>(i) * 4, 3);
-        png_write_row(writer, row.data());
-    }
-    png_write_end(writer, nullptr);
-    png_destroy_write_struct(&writer, &info);
-    return true;
-}
-
 bool StoreScreenshot(const ImageReference& image, const TolvaStr& path)
 {
-    std::vector<uint8_t> png;
-    if (!EncodeImageToPNG(image, png))
+    // a screenshot is opaque: its PNG has no alpha channel
+    Image rgb(image.GetWidth(), image.GetHeight(), kTexFormatRGB24);
+    rgb.BlitImage(image, ImageReference::kBlitCopy);
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    if (!EncodeImageToPNG(rgb, png))
         return false;
     return WriteScreenshotFile(path, png);
 }

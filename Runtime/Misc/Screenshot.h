@@ -29,5 +29,3 @@ bool    StoreScreenshot(const ImageReference& image, const TolvaStr& path);
 
 // Puts tile pixel (i, j) at result pixel (i * factor + x, j * factor + y).
 void    InterleaveScreenshotTile(const ImageReference& tile, int factor, int x, int y, ImageReference& result);
-// The image (rows bottom up) as PNG bytes with 8-bit RGB pixels, top row first; false on failure.
-bool    EncodeImageToPNG(const ImageReference& image, std::vector<uint8_t>& png);

@@ -1,7 +1,11 @@
 #include "Runtime/Misc/Screenshot.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -166,6 +170,7 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override
     {
         asked = {left, bottom, width, height};
+        askedOnMainThread = Thread::CurrentThreadIsMainThread();
         for (int i = 0; i < width * height; ++i)
         {
             rgba32[i * 4 + 0] = 9;
@@ -176,6 +181,7 @@ public:
         return true;
     }
     std::vector<int> asked;
+    bool askedOnMainThread = false;
 };
 
 class DeviceReadbackTest : public ::testing::Test
@@ -215,4 +221,20 @@ TEST_F(DeviceReadbackTest, TheNullDeviceAndNoDeviceGiveNoScreenshot)
     EXPECT_EQ(CaptureScreenshotImage(2), nullptr);
     SetGfxDevice(nullptr);
     EXPECT_EQ(CaptureScreenshotImage(1), nullptr);
+}
+
+TEST_F(DeviceReadbackTest, WithARenderThreadTheCaptureRunsThereAndComesBack)
+{
+    SolidBackBufferDevice* device = TOLVA_NEW(SolidBackBufferDevice, kMemGfxDevice)();
+    GfxDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    SetGfxDevice(client);
+    Image* image = CaptureScreenshotImage(1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ((std::vector<int>{0, 0, 4, 3}), device->asked);
+    EXPECT_FALSE(device->askedOnMainThread);
+    EXPECT_EQ(8, image->GetImageData()[1]);
+    delete image;
+    SetGfxDevice(nullptr);
+    TOLVA_DELETE(client, kMemGfxDevice);
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
 }

@@ -179,7 +179,8 @@ private:
 
     void release()
     {
-        if (owns_data())
+        // An array that never held anything has nothing to hand back to its allocator.
+        if (owns_data() && m_Data != nullptr)
             dynamic_array_detail::Free(m_Data, m_Label);
         m_Data = nullptr;
         m_Size = m_Capacity = 0;

@@ -65,6 +65,14 @@ void BaseWebCamTexture::UploadTextureData()
     m_DidUpdateThisFrame = true;
 }
 
+bool BaseWebCamTexture::ExtractImageImpl(ImageReference* image, ImageReference::BlitMode mode, bool, int) const
+{
+    if (m_TextureData.empty())
+        return false;
+    image->BlitImage(ImageReference(m_Width, m_Height, m_Width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(m_TextureData.data())), mode);
+    return true;
+}
+
 bool BaseWebCamTexture::GetPixels(std::vector<uint8_t>& pixels) const
 {
     if (!IsCapturing())

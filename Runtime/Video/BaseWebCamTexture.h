@@ -30,6 +30,13 @@ class BaseWebCamTexture : public Texture
     int             GetDataWidth() const override   { return m_Width; }
     int             GetDataHeight() const override  { return m_Height; }
     int64_t         GetRuntimeMemorySize() const override { return static_cast<int64_t>(m_Width) * m_Height * 4; }
+    TextureDimension GetDimension() const override  { return kTexDim2D; }
+    uint32_t        GetStorageMemorySize() const override { return static_cast<uint32_t>(m_TextureData.size()); }
+    // The frames go up as they arrive; there is no device object of its own to drop or remake.
+    void            UnloadFromGfxDevice(bool) override {}
+    void            UploadToGfxDevice() override {}
+    // The last frame's texture data, scaled into the image.
+    bool            ExtractImageImpl(ImageReference* image, ImageReference::BlitMode mode, bool, int) const override;
     const std::vector<uint8_t>& GetTextureData() const { return m_TextureData; }
     // The texture's pixels; refused with "Cannot get pixels when webcam is not running" while the
     // texture does not capture.

@@ -6,8 +6,9 @@
 //                     the builder printed, and the player does not run
 //   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
 //   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
-//   player arguments <words>   the player runs with these words instead of "-batchmode": a game
-//                     with graphics, drawn by SDL's offscreen video driver and not shown
+//   arguments <a> <b> ...  further command-line arguments of the player, after its own
+//   with graphics     the player runs without "-batchmode": the game is drawn by SDL's offscreen
+//                     video driver and not shown
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
@@ -51,10 +52,10 @@ struct Expectations
     int buildExitCode = 0;
     std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
     unsigned timeLimit = 0;                                   // 0: the runner's own
-    bool hasPlayerArguments = false;
-    std::vector<std::string> playerArguments;                 // in place of "-batchmode"
+    bool withGraphics = false;                                // no "-batchmode"
     std::vector<ExpectedLine> lines;
     std::vector<ExpectedLine> absentLines;
+    std::vector<std::string> playerArguments;
 };
 
 std::vector<std::string> ReadLines(const std::string& path, bool* found = nullptr)
@@ -105,15 +106,16 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
             }
             expected.truncations.emplace_back(file, size);
         }
-        else if (line.rfind("interrupt after ", 0) == 0)
-            expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
-        else if (line.rfind("player arguments", 0) == 0)
+        else if (line.rfind("arguments ", 0) == 0)
         {
-            expected.hasPlayerArguments = true;
-            std::istringstream words(line.substr(16));
+            std::istringstream words(line.substr(10));
             for (std::string word; words >> word;)
                 expected.playerArguments.push_back(word);
         }
+        else if (line.rfind("interrupt after ", 0) == 0)
+            expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
+        else if (line == "with graphics")
+            expected.withGraphics = true;
         else if (line.rfind("exit ", 0) == 0)
             expected.exitCode = std::atoi(line.c_str() + 5);
         else if (line.rfind("absent:", 0) == 0)
@@ -293,14 +295,12 @@ int main(int argc, char** argv)
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
     std::vector<std::string> command = {player};
-    if (expected.hasPlayerArguments)
-    {
+    if (expected.withGraphics)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
-    }
     else
         command.push_back("-batchmode");
     command.insert(command.end(), {"-datafolder", data, "-logfile", logPath});
+    command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
     const int exitCode = Run(command, work + "/player.txt",
                              expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),
                              std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));

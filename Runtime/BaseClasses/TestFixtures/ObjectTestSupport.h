@@ -108,11 +108,16 @@ public:
     {
         InitializeMemory();
         ExecuteInitializations();
-        AddCoreClassRegistration(Texture2D::RegisterClassCallbacks);
         AddCoreClassRegistration(RenderTexture::RegisterClassCallbacks);
         AddCoreClassRegistration(TrackedObject::RegisterClassCallbacks);
         RegisterBuiltinClasses();
         Object::InitializeAllClasses();
+        // A program that links the engine's own Texture2D keeps it; the others get this one.
+        if (Object::ClassIDToRTTI(Texture2D::GetClassIDStatic()) == nullptr)
+        {
+            Texture2D::RegisterClassCallbacks();
+            Texture2D::RegisterClassA();
+        }
         // Entries whose bases the first pass registered; the second pass adds them to the map.
         for (const RegistryEntry& entry : kRegistryOnlyClasses)
             Object::RegisterClassA(entry.classID, entry.superClassID, entry.name, 64, nullptr, entry.isAbstract, entry.isSealed);

@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
     // "null": the null device's capabilities; "glcore45": an OpenGL 4.5 core device on a software
     // rasterizer (512 MB, 4x multisampling, 8 colour targets, sRGB, timer queries); "gles20": an
     // OpenGL ES 2.0 device (256 MB, no multisampling, one colour target, limited
-    // non-power-of-two textures). The profile's renderer kind is what GetRenderer answers.
+    // non-power-of-two textures); "restricted-npot-no-compressed": gles20 with DXT but no compressed
+    // non-power-of-two textures; "tiny-limits": glcore45 with textures up to 8192 and render
+    // textures up to 2048. The profile's renderer kind is what GetRenderer answers.
     explicit RecordingGfxDevice(const std::string& profile = "null") { ApplyCapsProfile(profile); }
 
     // Fills the capabilities record with the profile; false for an unknown name, which leaves it.
@@ -77,6 +80,19 @@ public:
             caps.hasRenderToTexture = true;
             caps.supportsRenderTextureFormat[0] = true;
             m_Renderer = kGfxRendererOpenGLES20;
+        }
+        else if (profile == "restricted-npot-no-compressed")
+        {
+            // limited non-power-of-two textures, none compressed; DXT otherwise supported
+            ApplyCapsProfile("gles20");
+            caps.npotRefusesCompressed = true;
+            caps.hasS3TCCompression = true;
+        }
+        else if (profile == "tiny-limits")
+        {
+            ApplyCapsProfile("glcore45");
+            caps.maxTextureSize = 8192;
+            caps.maxRenderTextureSize = 2048;
         }
         else
             return false;
@@ -190,6 +206,29 @@ public:
         buffer->size = size;
     }
     void DeleteBuffer(GfxBuffer* buffer) override { Log("DeleteBuffer()"); NullGfxDevice::DeleteBuffer(buffer); }
+    // Hands out memory of its own (the offset is logged: a recording device asks for only the
+    // bytes written); the end logs the first word written.
+    void* BeginBufferWrite(GfxBuffer*, size_t offset, size_t size) override
+    {
+        Log("BeginBufferWrite(%zu)", offset);
+        m_WriteMemory.assign(size + 4, 0);
+        return m_WriteMemory.data();
+    }
+    void EndBufferWrite(GfxBuffer*, size_t bytesWritten) override
+    {
+        uint32_t first = 0;
+        std::memcpy(&first, m_WriteMemory.data(), sizeof(first));
+        Log("EndBufferWrite(%zu, %08X)", bytesWritten, first);
+    }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        Log("SetBackBufferColorDepthSurface(%d, %d)", color != nullptr ? color->width : -1, depth != nullptr ? depth->width : -1);
+        NullGfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    }
+    bool SetDisplayTarget(int index) override { Log("SetDisplayTarget(%d)", index); return NullGfxDevice::SetDisplayTarget(index); }
+    intptr_t VRDeviceRenderEventA(int value) override { Log("VRDeviceRenderEventA(%d)", value); return NullGfxDevice::VRDeviceRenderEventA(value); }
+    intptr_t VRDeviceRenderEventB(int value) override { Log("VRDeviceRenderEventB(%d)", value); return NullGfxDevice::VRDeviceRenderEventB(value); }
+    intptr_t VRDeviceRenderEventC(int value) override { Log("VRDeviceRenderEventC(%d)", value); return NullGfxDevice::VRDeviceRenderEventC(value); }
     void UnregisterNativeTexture(TextureID id) override { Log("UnregisterNativeTexture(%d)", id); NullGfxDevice::UnregisterNativeTexture(id); }
     void UploadTexture2D(TextureID id, TextureDimension dim, const uint8_t*, int dataSize, int width, int height, int format,
                          int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override
@@ -198,6 +237,13 @@ public:
             uploadFlags, skipMipLevels, colorSpace);
     }
     void DeleteTexture(TextureID id) override { Log("DeleteTexture(%d)", id); }
+    void SetTextureParams(TextureID id, TextureDimension dim, int filter, int wrap, int aniso, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override
+    {
+        Log("SetTextureParams(%d, %d, %d, %d, %d, %g, %d, %d, %d)", id, int(dim), filter, wrap, aniso, mipBias, hasMipMap, colorSpace,
+            shadowSamplingMode);
+    }
+    void SetTextureName(TextureID id, const char* name) override { Log("SetTextureName(%d, %s)", id, name); }
     void BeginFrame() override { Log("BeginFrame()"); NullGfxDevice::BeginFrame(); }
     void EndFrame() override { Log("EndFrame()"); NullGfxDevice::EndFrame(); }
     void PresentFrame() override { Log("PresentFrame()"); }
@@ -245,6 +291,7 @@ private:
     }
 
     GraphicsCapsRestorer m_CapsRestorer;
+    std::vector<uint8_t> m_WriteMemory;
     std::string m_Profile;
     bool m_Lost = false;
 };

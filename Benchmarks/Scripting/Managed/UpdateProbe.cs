@@ -1,0 +1,68 @@
+using System.Runtime.CompilerServices;
+using TolvaEngine;
+
+namespace TolvaBenchmarks
+{
+    // A behaviour whose Update does as little as a script can: the benchmark measures the call.
+    public class UpdateProbe : MonoBehaviour
+    {
+        public int m_Updates;
+
+        void Update() { ++m_Updates; }
+
+        GameObject m_Owner;
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        GameObject ManagedOwner() { return m_Owner; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int BareInternal(int value);
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static int BareManaged(int value) { return value + 1; }
+
+        // Calls the engine's gameObject getter count times: an internal call with the binding's thread
+        // check and wrapper look-up.
+        public int CallEngineGetter(int count)
+        {
+            int found = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                if ((object)gameObject != null)
+                    ++found;
+            }
+            return found;
+        }
+
+        // Calls a managed getter that returns the same object count times.
+        public int CallManagedGetter(int count)
+        {
+            m_Owner = gameObject;
+            int found = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                if ((object)ManagedOwner() != null)
+                    ++found;
+            }
+            return found;
+        }
+
+        // Calls count times an internal call that only adds one.
+        public static int CallBareInternal(int count)
+        {
+            int value = 0;
+            for (int i = 0; i < count; ++i)
+                value = BareInternal(value);
+            return value;
+        }
+
+        // Calls count times a managed method that does the same.
+        public static int CallBareManaged(int count)
+        {
+            int value = 0;
+            for (int i = 0; i < count; ++i)
+                value = BareManaged(value);
+            return value;
+        }
+    }
+}

@@ -1,0 +1,250 @@
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// The script update pass over 1,000, 10,000 or 100,000 behaviours, per behaviour, against what an
+// embedder of the same runtime would write: mono_runtime_invoke of the Update method resolved once,
+// and the method's unmanaged thunk called straight from C. Then the cost of an internal call over a
+// managed call: the engine's gameObject getter against a managed getter returning the same object,
+// and an internal call that only adds one against a managed method that does the same. Per-call
+// costs come from the items-per-second counter.
+namespace
+{
+// An internal call as thin as the runtime allows.
+int BareInternal(int value)
+{
+    return value + 1;
+}
+
+// The runtime started from the benchmark's data folder, the object model as the player starts it,
+// the scripting manager with the engine and benchmark assemblies, the probe's class; once per
+// program. Exits when the runtime does not start: nothing could be measured.
+MonoClass* StartScriptWorld()
+{
+    static MonoClass* const probe = [] {
+        InitializeMemory();
+        if (!LoadMonoLibraryFromDataFolder(TOLVA_BENCHMARK_DATA_FOLDER, nullptr))
+        {
+            std::fprintf(stderr, "The scripting runtime did not start from %s\n", TOLVA_BENCHMARK_DATA_FOLDER);
+            std::exit(1);
+        }
+        mono_add_internal_call("TolvaBenchmarks.UpdateProbe::BareInternal", reinterpret_cast<const void*>(&BareInternal));
+        ExecuteInitializations();
+        RegisterBuiltinClasses();
+        Object::InitializeAllClasses();
+        Tolva::GameObject::InitializeMessageIdentifiers();
+        GetManagerContext().InitializeClassIDs();
+        Object::CallInitializeClass();
+        Tolva::GameObject::InitializeMessageHandlers();
+        InitializeBatchDelete();
+        Object* delayed = Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault);
+        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayed);
+        MonoManager* manager = static_cast<MonoManager*>(
+            Object::Produce(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        manager->GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll", "", "TolvaBenchmarks.dll"};
+        manager->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+        MonoAssembly* assembly = manager->GetAssemblies().GetAssembly(2);
+        MonoClass* klass = assembly != nullptr
+                               ? mono_class_from_name(mono_assembly_get_image(assembly), "TolvaBenchmarks", "UpdateProbe")
+                               : nullptr;
+        if (klass == nullptr)
+        {
+            std::fprintf(stderr, "The benchmark assembly's probe class is missing\n");
+            std::exit(1);
+        }
+        CreateMonoScriptFromScriptingClass(klass);
+        return klass;
+    }();
+    return probe;
+}
+
+void AddSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
+
+// Active game objects, each with one probe behaviour, which has had its Awake, OnEnable and Start.
+class Probes
+{
+public:
+    explicit Probes(size_t count)
+    {
+        MonoClass* klass = StartScriptWorld();
+        for (size_t i = 0; i < count; ++i)
+        {
+            Tolva::GameObject& gameObject = CreateGameObject("Probe", "Transform", static_cast<const char*>(nullptr));
+            TolvaStr error;
+            Tolva::Component* component = AddComponent(gameObject, MonoBehaviour::GetClassIDStatic(), klass, &error);
+            if (component == nullptr)
+            {
+                std::fprintf(stderr, "The probe behaviour could not be added: %s\n", error.c_str());
+                std::exit(1);
+            }
+            m_GameObjects.push_back(&gameObject);
+            m_Behaviours.push_back(static_cast<MonoBehaviour*>(component));
+        }
+        GetBehaviourManager().Update();
+    }
+
+    ~Probes()
+    {
+        for (Tolva::GameObject* gameObject : m_GameObjects)
+            DestroyObjectHighLevel(gameObject);
+    }
+
+    const std::vector<MonoBehaviour*>& Behaviours() const { return m_Behaviours; }
+
+    // The managed instances, each kept by the behaviour that owns it.
+    std::vector<MonoObject*> Instances() const
+    {
+        std::vector<MonoObject*> instances;
+        for (MonoBehaviour* behaviour : m_Behaviours)
+            instances.push_back(behaviour->GetInstance());
+        return instances;
+    }
+
+private:
+    std::vector<Tolva::GameObject*> m_GameObjects;
+    std::vector<MonoBehaviour*> m_Behaviours;
+};
+
+MonoMethod* ProbeMethod(const char* name, int parameters)
+{
+    return mono_class_get_method_from_name(StartScriptWorld(), name, parameters);
+}
+
+// Marks the run failed unless every probe's Update ran at least once per timed pass.
+void CheckUpdatesRan(benchmark::State& state, const std::vector<MonoObject*>& instances)
+{
+    MonoClassField* field = mono_class_get_field_from_name(StartScriptWorld(), "m_Updates");
+    for (MonoObject* instance : instances)
+    {
+        int updates = 0;
+        mono_field_get_value(instance, field, &updates);
+        if (updates < int(state.iterations()))
+        {
+            state.SkipWithError("a probe's Update did not run on every pass");
+            return;
+        }
+    }
+}
+
+void BM_UpdatePassOfBehaviours(benchmark::State& state)
+{
+    Probes probes(size_t(state.range(0)));
+    for (auto _ : state)
+        GetBehaviourManager().Update();
+    CheckUpdatesRan(state, probes.Instances());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdatePassOfBehaviours)->Apply(AddSizes);
+
+void BM_UpdateThroughRuntimeInvoke(benchmark::State& state)
+{
+    Probes probes(size_t(state.range(0)));
+    const std::vector<MonoObject*> instances = probes.Instances();
+    MonoMethod* update = ProbeMethod("Update", 0);
+    for (auto _ : state)
+    {
+        for (MonoObject* instance : instances)
+        {
+            MonoObject* exception = nullptr;
+            mono_runtime_invoke(update, instance, nullptr, &exception);
+            benchmark::DoNotOptimize(exception);
+        }
+    }
+    CheckUpdatesRan(state, instances);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdateThroughRuntimeInvoke)->Apply(AddSizes);
+
+typedef void (*UpdateThunk)(MonoObject* self, MonoObject** exception);
+typedef void* (*GetThunkFunction)(MonoMethod* method);
+
+void BM_UpdateThroughUnmanagedThunk(benchmark::State& state)
+{
+    Probes probes(size_t(state.range(0)));
+    const std::vector<MonoObject*> instances = probes.Instances();
+    const GetThunkFunction getThunk = reinterpret_cast<GetThunkFunction>(dlsym(RTLD_DEFAULT, "mono_method_get_unmanaged_thunk"));
+    if (getThunk == nullptr)
+    {
+        state.SkipWithError("the runtime has no unmanaged thunks");
+        return;
+    }
+    const UpdateThunk update = reinterpret_cast<UpdateThunk>(getThunk(ProbeMethod("Update", 0)));
+    for (auto _ : state)
+    {
+        for (MonoObject* instance : instances)
+        {
+            MonoObject* exception = nullptr;
+            update(instance, &exception);
+            benchmark::DoNotOptimize(exception);
+        }
+    }
+    CheckUpdatesRan(state, instances);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdateThroughUnmanagedThunk)->Apply(AddSizes);
+
+const int kCallsPerInvoke = 100000;
+
+// kCallsPerInvoke calls made by one managed method of the first probe (static methods ignore it).
+void RunManagedLoop(benchmark::State& state, const char* loop)
+{
+    Probes probes(1);
+    MonoObject* instance = probes.Instances()[0];
+    MonoMethod* method = ProbeMethod(loop, 1);
+    int count = kCallsPerInvoke;
+    void* arguments[] = {&count};
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        benchmark::DoNotOptimize(mono_runtime_invoke(method, instance, arguments, &exception));
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerInvoke);
+}
+
+void BM_EngineGetterFromScript(benchmark::State& state)
+{
+    RunManagedLoop(state, "CallEngineGetter");
+}
+BENCHMARK(BM_EngineGetterFromScript)->Unit(benchmark::kMicrosecond);
+
+void BM_ManagedGetterFromScript(benchmark::State& state)
+{
+    RunManagedLoop(state, "CallManagedGetter");
+}
+BENCHMARK(BM_ManagedGetterFromScript)->Unit(benchmark::kMicrosecond);
+
+void BM_BareInternalCallFromScript(benchmark::State& state)
+{
+    RunManagedLoop(state, "CallBareInternal");
+}
+BENCHMARK(BM_BareInternalCallFromScript)->Unit(benchmark::kMicrosecond);
+
+void BM_BareManagedCallFromScript(benchmark::State& state)
+{
+    RunManagedLoop(state, "CallBareManaged");
+}
+BENCHMARK(BM_BareManagedCallFromScript)->Unit(benchmark::kMicrosecond);
+}

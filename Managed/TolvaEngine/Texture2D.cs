@@ -1,0 +1,85 @@
+using System.Runtime.CompilerServices;
+
+namespace TolvaEngine
+{
+    // A 2D texture: its pixels are read and written on the CPU and sent to the graphics device
+    // by Apply.
+    public sealed class Texture2D : Texture
+    {
+        // An RGBA32 texture with mip maps.
+        public Texture2D(int width, int height)
+        {
+            Internal_Create(this, width, height, 4, true);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_Create(Texture2D self, int width, int height, int format, bool mipmap);
+
+        public int width { get { return GetDataWidth(); } }
+        public int height { get { return GetDataHeight(); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern int GetDataWidth();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern int GetDataHeight();
+
+        // Opaque white when the texture has no readable pixels.
+        public Color GetPixel(int x, int y)
+        {
+            Color color = new Color { r = 1, g = 1, b = 1, a = 1 };
+            GetPixelInternal(x, y, out color);
+            return color;
+        }
+
+        // A bilinear sample at texture coordinates u, v; opaque white without readable pixels.
+        public Color GetPixelBilinear(float u, float v)
+        {
+            Color color = new Color { r = 1, g = 1, b = 1, a = 1 };
+            GetPixelBilinearInternal(u, v, out color);
+            return color;
+        }
+
+        public void SetPixel(int x, int y, Color color)
+        {
+            SetPixelInternal(x, y, ref color);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void GetPixelInternal(int x, int y, out Color color);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void GetPixelBilinearInternal(float u, float v, out Color color);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetPixelInternal(int x, int y, ref Color color);
+
+        // A whole mip level, row by row from the bottom; null when the texture has no readable
+        // pixels.
+        public Color32[] GetPixels32() { return GetPixels32(0); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Color32[] GetPixels32(int miplevel);
+
+        // Writes nothing unless the array holds exactly the mip level's pixels.
+        public void SetPixels32(Color32[] colors) { SetPixels32(colors, 0); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetPixels32(Color32[] colors, int miplevel);
+
+        public void Apply() { Apply(true, false); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
+        // False when the data is not a PNG or JPEG file that decodes; the texture then shows a
+        // question mark.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool LoadImage(byte[] data);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern byte[] EncodeToPNG();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern byte[] EncodeToJPG(int quality);
+
+        public byte[] EncodeToJPG() { return EncodeToJPG(75); }
+    }
+}

@@ -1,0 +1,1405 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/VRDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/FrameDebugger.h"
+#include "Runtime/Profiler/Profiler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const ProfilerInformation gWaitForPresentMarker("Gfx.WaitForPresent", kProfilerRender);
+const ProfilerInformation gFinishRenderingMarker("Gfx.FinishRendering", kProfilerRender);
+const ProfilerInformation gCaptureScreenshotMarker("Gfx.CaptureScreenshot", kProfilerRender);
+const ProfilerInformation gReadbackImageMarker("Gfx.ReadbackImage", kProfilerRender);
+
+bool IsDefaultBlendExceptMask(const GfxBlendState& state)
+{
+    return state.srcBlend == 1 && state.dstBlend == 0 && state.srcBlendAlpha == 1 && state.dstBlendAlpha == 0 &&
+           state.blendOp == 0 && state.blendOpAlpha == 0 && !state.alphaToMask;
+}
+
+bool UsesOpenGLTextureCoords(GfxDeviceRenderer renderer)
+{
+    return renderer == kGfxRendererOpenGL || renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+           renderer == kGfxRendererOpenGLCore;
+}
+
+void InitializeSurfaceRecord(ClientRenderSurface& surface, bool colorSurface)
+{
+    std::memset(static_cast<void*>(&surface), 0, sizeof(surface));
+    surface.samples = 1;
+    surface.dim = kTexDim2D;
+    surface.colorSurface = colorSurface;
+}
+
+// Everything of a client surface but its real record, which only the side that makes it writes.
+void CopySurfaceDescription(ClientRenderSurface& destination, const RenderSurfaceBase* source)
+{
+    if (source == nullptr)
+        return;
+    static_cast<RenderSurfaceBase&>(destination) = *source;
+    const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
+    destination.surfaceTag = from->surfaceTag;
+    destination.loadState = from->loadState;
+}
+}
+
+ClientBufferData& GetClientBufferData(GfxBuffer* buffer)
+{
+    if (buffer->target == kGfxBufferTargetIndex)
+        return *static_cast<ClientIndexBuffer*>(buffer);
+    return *static_cast<ClientVertexBuffer*>(buffer);
+}
+
+GfxBuffer* GetRealBuffer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? GetClientBufferData(buffer).realBuffer : nullptr;
+}
+
+GfxClientDevice::GfxClientDevice(bool threaded, uint32_t flags, uint32_t queueSize)
+    : m_CreationFlags(flags)
+    , m_Worker(nullptr)
+    , m_RealDevice(nullptr)
+    , m_Threaded(threaded)
+    , m_Serialize(threaded)
+    , m_UnsubmittedBytes(0)
+    , m_TransformDirty(7)
+    , m_Viewport(0, 0, 0, 0)
+    , m_ScissorRect(0, 0, 0, 0)
+    , m_ScissorState(-1)
+    , m_ActiveColorSurfaces{}
+    , m_ActiveDepthSurface(nullptr)
+    , m_ActiveColorCount(1)
+    , m_ThreadOwnershipCount(0)
+    , m_CurrentCPUFence(0)
+    , m_ActiveGPUIndex(0)
+    , m_PresentCount(0)
+    , m_PresentPending(false)
+    , m_Wireframe(false)
+    , m_SRGBWrite(false)
+{
+    for (int mask = 0; mask < 16; mask++)
+        m_BlendStateByWriteMask[mask].sourceState.renderTargetWriteMask = static_cast<uint8_t>(15);
+    for (ClientDepthState& state : m_DepthStateTable)
+        state.sourceState.depthFunc = 2;
+    m_CurrentTargetFace = -1;
+    if (threaded)
+        m_CommandQueue.Create(ThreadedStreamBuffer::kModeThreaded, queueSize);
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    m_DeviceProjection.SetIdentity();
+    m_WorldView.SetIdentity();
+    if ((flags & (kGfxCreateClientOnly | kGfxCreateUnpublished)) == 0)
+        m_Worker = TOLVA_NEW(GfxDeviceWorker, kMemGfxThread)(4, &m_CommandQueue);
+    InitializeSurfaceRecord(m_BackBufferColorRecord, true);
+    InitializeSurfaceRecord(m_BackBufferDepthRecord, false);
+    m_BackBufferColorRecord.backBuffer = m_BackBufferDepthRecord.backBuffer = true;
+    m_BackBufferColor = &m_BackBufferColorRecord;
+    m_BackBufferDepth = &m_BackBufferDepthRecord;
+}
+
+GfxClientDevice::~GfxClientDevice()
+{
+    ReleaseSharedResources();
+    if (m_Threaded && m_RealDevice != nullptr)
+    {
+        WriteCommand(kGfxCmd_Quit);
+        SubmitCommands();
+        if (m_Worker != nullptr && (m_CreationFlags & kGfxCreateUnpublished) == 0)
+            m_Worker->WaitForSignal();
+    }
+    for (auto& entry : m_VertexDeclarations)
+        TOLVA_DELETE(entry.second, kMemGfxThread);
+    m_VertexDeclarations.clear();
+    if (m_Worker != nullptr)
+        TOLVA_DELETE(m_Worker, kMemGfxThread);
+    m_CommandQueue.Destroy();
+    for (auto& entry : m_BlendStates)
+        TOLVA_DELETE(entry.second, kMemGfxThread);
+    for (auto& entry : m_StencilStates)
+        TOLVA_DELETE(entry.second, kMemGfxThread);
+    for (auto& entry : m_RasterStates)
+        TOLVA_DELETE(entry.second, kMemGfxThread);
+}
+
+void GfxClientDevice::SetRealGfxDevice(GfxDevice* device)
+{
+    m_RealDevice = device;
+    if (device == nullptr)
+    {
+        m_Renderer = static_cast<GfxDeviceRenderer>(0);  // no kind: a client that only records
+        m_MaxBufferedFrames = 1;
+        m_ActiveGPUIndex = 0;
+        return;
+    }
+    m_Renderer = device->GetRenderer();
+    m_MaxBufferedFrames = device->GetMaxBufferedFrames();
+    m_FramebufferDepthFormat = device->GetFramebufferDepthFormat();
+    m_ActiveGPUIndex = device->GetActiveGPUIndex();
+    m_BackBufferColorRecord.realSurface = device->GetBackBufferColorSurface().object;
+    m_BackBufferDepthRecord.realSurface = device->GetBackBufferDepthSurface().object;
+    for (int cull = 0; cull < 3; cull++)
+    {
+        ClientRasterState& record = m_RasterStateByCull[cull];
+        record.sourceState = GfxRasterState();
+        record.sourceState.cullMode = cull;
+        record.deviceState = device->CreateRasterState(record.sourceState);
+    }
+    for (int write = 0; write < 2; write++)
+    {
+        for (int function = 0; function < 9; function++)
+        {
+            ClientDepthState& record = m_DepthStateTable[write * 9 + function];
+            record.sourceState.depthWrite = write != 0;
+            record.sourceState.depthFunc = static_cast<uint8_t>(function);
+            record.deviceState = device->CreateDepthState(record.sourceState);
+        }
+    }
+    for (int mask = 0; mask < 16; mask++)
+    {
+        ClientBlendState& record = m_BlendStateByWriteMask[mask];
+        record.sourceState = GfxBlendState();
+        record.sourceState.renderTargetWriteMask = static_cast<uint8_t>(mask);
+        record.deviceState = device->CreateBlendState(record.sourceState);
+    }
+}
+
+void GfxClientDevice::SubmitCommands()
+{
+    m_CommandQueue.PublishWritePosition();
+    m_UnsubmittedBytes = 0;
+}
+
+void GfxClientDevice::FlushCommands()
+{
+    if (m_Threaded)
+        m_CommandQueue.WakeReader();
+}
+
+void GfxClientDevice::WriteBulkData(const void* data, uint32_t size, bool byPointer)
+{
+    if (byPointer)
+    {
+        Write(data);
+        SubmitCommands();
+        return;
+    }
+    if (size > m_CommandQueue.GetStreamingThreshold())
+    {
+        m_CommandQueue.WriteChunked(data, size, 4, kGfxBulkChunkSize);
+        m_UnsubmittedBytes = 0;
+        return;
+    }
+    SubmitCommands();
+    WriteBytes(data, size);
+    SubmitCommands();
+}
+
+bool GfxClientDevice::FrameDebuggerKeeps(int eventKind, int vertices, int indices) const
+{
+    if (!FrameDebugger::IsEnabledAndCapturing())
+        return true;
+    FrameDebugger::AddEvent(eventKind);
+    FrameDebugger::AddPrimitiveCounts(vertices, indices);
+    return FrameDebugger::ShouldExecuteEvent();
+}
+
+void GfxClientDevice::WaitForSignal()
+{
+    if (m_Worker != nullptr && (m_CreationFlags & kGfxCreateUnpublished) == 0)
+        m_Worker->WaitForSignal();
+}
+
+// --- Lifetime and device-wide settings ---
+
+void GfxClientDevice::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    m_DeviceProjection.SetIdentity();
+    m_WorldView.SetIdentity();
+    m_TransformDirty = 7;
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_InvalidateState);
+    else
+        m_RealDevice->InvalidateState();
+}
+
+int GfxClientDevice::GetContextLevel() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetContextLevel() : 0;
+}
+
+void GfxClientDevice::SetMaxBufferedFrames(int frames)
+{
+    GfxDevice::SetMaxBufferedFrames(frames);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetMaxBufferedFrames(frames);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetMaxBufferedFrames);
+    Write(static_cast<int32_t>(frames));
+}
+
+void GfxClientDevice::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->Clear(clearFlags, color, depth, stencil);
+        return;
+    }
+    if (!FrameDebuggerKeeps(static_cast<int>(clearFlags & kGfxClearAll), 0, 0))
+        return;
+    WriteCommand(kGfxCmd_Clear);
+    Write(clearFlags);
+    WriteBytes(color, 4 * sizeof(float));
+    Write(depth);
+    Write(static_cast<int32_t>(stencil));
+    SubmitCommands();
+}
+
+void GfxClientDevice::SetInvertProjectionMatrix(bool invert)
+{
+    if (invert == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(invert);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetInvertProjectionMatrix(invert);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+    WriteFlag(invert);
+}
+
+void GfxClientDevice::BlendBarrier()
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_BlendBarrier);
+    else
+        m_RealDevice->BlendBarrier();
+}
+
+// --- Render state ---
+
+template <typename Record, typename Description, typename Map>
+Record* GfxClientDevice::FindOrAddState(Map& map, const Description& description, bool& added)
+{
+    auto found = map.find(description);
+    added = found == map.end();
+    if (!added)
+        return found->second;
+    Record* record = TOLVA_NEW(Record, kMemGfxThread)();
+    record->sourceState = description;
+    map.emplace(description, record);
+    return record;
+}
+
+const DeviceBlendState* GfxClientDevice::CreateBlendState(const GfxBlendState& state)
+{
+    if (IsDefaultBlendExceptMask(state) && state.renderTargetWriteMask < 16)
+        return &m_BlendStateByWriteMask[state.renderTargetWriteMask];
+    bool added = false;
+    ClientBlendState* record = FindOrAddState<ClientBlendState>(m_BlendStates, state, added);
+    if (!added)
+        return record;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateBlendState);
+        Write(record);
+        SubmitCommands();
+    }
+    else
+        record->deviceState = m_RealDevice->CreateBlendState(state);
+    return record;
+}
+
+const DeviceDepthState* GfxClientDevice::CreateDepthState(const GfxDepthState& state)
+{
+    const int function = state.depthFunc < 9 ? state.depthFunc : 8;
+    return &m_DepthStateTable[(state.depthWrite ? 9 : 0) + function];
+}
+
+const DeviceStencilState* GfxClientDevice::CreateStencilState(const GfxStencilState& state)
+{
+    bool added = false;
+    ClientStencilState* record = FindOrAddState<ClientStencilState>(m_StencilStates, state, added);
+    if (!added)
+        return record;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateStencilState);
+        Write(record);
+        SubmitCommands();
+    }
+    else
+        record->deviceState = m_RealDevice->CreateStencilState(state);
+    return record;
+}
+
+const DeviceRasterState* GfxClientDevice::CreateRasterState(const GfxRasterState& state)
+{
+    if (state.depthBias == 0 && state.slopeScaledDepthBias == 0.0f && state.cullMode >= 0 && state.cullMode < 3)
+        return &m_RasterStateByCull[state.cullMode];
+    bool added = false;
+    ClientRasterState* record = FindOrAddState<ClientRasterState>(m_RasterStates, state, added);
+    if (!added)
+        return record;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateRasterState);
+        Write(record);
+        SubmitCommands();
+    }
+    else
+        record->deviceState = m_RealDevice->CreateRasterState(state);
+    return record;
+}
+
+void GfxClientDevice::SetBlendState(const DeviceBlendState* state)
+{
+    const ClientBlendState* record = static_cast<const ClientBlendState*>(state);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetBlendState(record->deviceState);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetBlendState);
+    Write(record);
+}
+
+void GfxClientDevice::SetRasterState(const DeviceRasterState* state)
+{
+    const ClientRasterState* record = static_cast<const ClientRasterState*>(state);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetRasterState(record->deviceState);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetRasterState);
+    Write(record);
+}
+
+void GfxClientDevice::SetDepthState(const DeviceDepthState* state)
+{
+    const ClientDepthState* record = static_cast<const ClientDepthState*>(state);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetDepthState(record->deviceState);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetDepthState);
+    Write(record);
+}
+
+void GfxClientDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const ClientStencilState* record = static_cast<const ClientStencilState*>(state);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetStencilState(record->deviceState, stencilRef);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetStencilState);
+    Write(record);
+    Write(static_cast<int32_t>(stencilRef));
+}
+
+void GfxClientDevice::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetSRGBWrite(enable);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetSRGBWrite);
+    WriteFlag(enable);
+}
+
+void GfxClientDevice::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackfaceMode = enable;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetUserBackfaceMode(enable);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetUserBackfaceMode);
+    WriteFlag(enable);
+}
+
+void GfxClientDevice::SetForceCullMode(int mode)
+{
+    m_ForceCullMode = mode;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetForceCullMode(mode);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetForceCullMode);
+    Write(static_cast<int32_t>(mode));
+}
+
+void GfxClientDevice::SetWireframe(bool wire)
+{
+    m_Wireframe = wire;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetWireframe(wire);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetWireframe);
+    WriteFlag(wire);
+}
+
+// --- Transforms ---
+
+void GfxClientDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_TransformDirty |= 1;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetWorldMatrix(matrix);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetWorldMatrix);
+    Write(matrix);
+}
+
+void GfxClientDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_View = matrix;
+    m_TransformDirty |= 2;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetViewMatrix(matrix);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetViewMatrix);
+    Write(matrix);
+}
+
+void GfxClientDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_DeviceProjection = matrix;
+    m_TransformDirty |= 4;
+    if (m_RealDevice != nullptr)
+        m_RealDevice->CalculateDeviceProjectionMatrix(m_DeviceProjection, UsesOpenGLTextureCoords(m_Renderer), m_InvertProjectionMatrix);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetProjectionMatrix(matrix);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    Write(matrix);
+}
+
+const Matrix4x4f& GfxClientDevice::GetWorldViewMatrix() const
+{
+    if ((m_TransformDirty & 3) != 0)
+    {
+        MultiplyMatrices4x4(&m_View, &m_World, &m_WorldView);
+        m_TransformDirty &= ~3;
+    }
+    return m_WorldView;
+}
+
+void GfxClientDevice::SetOddNegativeScale(bool oddNegativeScale)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetOddNegativeScale(oddNegativeScale);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetOddNegativeScale);
+    WriteFlag(oddNegativeScale);
+}
+
+// --- Viewport and scissor ---
+
+void GfxClientDevice::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetViewport(rect);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetViewport);
+    Write(rect);
+}
+
+void GfxClientDevice::SetScissorRect(const RectInt& rect)
+{
+    m_ScissorRect = rect;
+    m_ScissorState = 1;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetScissorRect(rect);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetScissorRect);
+    Write(rect);
+}
+
+void GfxClientDevice::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_DisableScissor);
+    else
+        m_RealDevice->DisableScissor();
+}
+
+// --- Buffers ---
+
+IndexBuffer* GfxClientDevice::CreateIndexBuffer()
+{
+    ClientIndexBuffer* buffer = TOLVA_NEW(ClientIndexBuffer, kMemGfxThread)();
+    LinkBufferToList(buffer);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateIndexBuffer);
+        Write(static_cast<GfxBuffer*>(buffer));
+        SubmitCommands();
+    }
+    else
+        buffer->realBuffer = m_RealDevice->CreateIndexBuffer();
+    return buffer;
+}
+
+VertexBuffer* GfxClientDevice::CreateVertexBuffer()
+{
+    ClientVertexBuffer* buffer = TOLVA_NEW(ClientVertexBuffer, kMemGfxThread)();
+    LinkBufferToList(buffer);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateVertexBuffer);
+        Write(static_cast<GfxBuffer*>(buffer));
+        SubmitCommands();
+    }
+    else
+        buffer->realBuffer = m_RealDevice->CreateVertexBuffer();
+    return buffer;
+}
+
+void GfxClientDevice::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags)
+{
+    buffer->mode = mode;
+    buffer->usage = usage;
+    buffer->size = size;
+    GetClientBufferData(buffer).lost = false;
+    if (!m_Serialize)
+    {
+        if (GfxBuffer* real = GetRealBuffer(buffer))
+            m_RealDevice->UpdateBuffer(real, mode, usage, size, data, flags);
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateBuffer);
+    Write(buffer);
+    const int32_t arguments[5] = {static_cast<int32_t>(mode), usage, size, static_cast<int32_t>(flags), data != nullptr ? 1 : 0};
+    WriteBytes(arguments, sizeof(arguments));
+    if (data != nullptr)
+        WriteBulkData(data, static_cast<uint32_t>(size), (flags & 1) != 0);
+}
+
+void* GfxClientDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (!m_Serialize)
+    {
+        GfxBuffer* real = GetRealBuffer(buffer);
+        return real != nullptr ? m_RealDevice->BeginBufferWrite(real, offset, size) : nullptr;
+    }
+    if (offset == 0 && size == 0)
+        size = static_cast<size_t>(buffer->size);
+    ClientBufferData& data = GetClientBufferData(buffer);
+    data.staging = static_cast<uint8_t*>(TOLVA_MALLOC_ALIGNED(kMemGfxThread, size, 32));
+    data.stagingOffset = static_cast<uint32_t>(offset);
+    data.stagingSize = static_cast<uint32_t>(size);
+    return data.staging;
+}
+
+void GfxClientDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (!m_Serialize)
+    {
+        if (GfxBuffer* real = GetRealBuffer(buffer))
+            m_RealDevice->EndBufferWrite(real, bytesWritten);
+        return;
+    }
+    ClientBufferData& data = GetClientBufferData(buffer);
+    if (bytesWritten > data.stagingSize)
+    {
+        ErrorString("EndBufferWrite: more bytes written than BeginBufferWrite handed out");
+        bytesWritten = data.stagingSize;
+    }
+    if (bytesWritten != 0)
+    {
+        WriteCommand(kGfxCmd_EndBufferWrite);
+        Write(buffer);
+        Write(data.stagingOffset);
+        Write(static_cast<uint32_t>(bytesWritten));
+        WriteBulkData(data.staging, static_cast<uint32_t>(bytesWritten), false);
+    }
+    TOLVA_FREE(kMemGfxThread, data.staging);
+    data.staging = nullptr;
+    data.stagingOffset = data.stagingSize = 0;
+}
+
+void GfxClientDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBufferFromList(buffer);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DeleteBuffer);
+        Write(buffer);
+        SubmitCommands();
+        return;
+    }
+    if (GfxBuffer* real = GetRealBuffer(buffer))
+        m_RealDevice->DeleteBuffer(real);
+    TOLVA_DELETE(buffer, kMemGfxThread);
+}
+
+VertexDeclaration* GfxClientDevice::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    ClientVertexDeclaration*& record = m_VertexDeclarations[layout];
+    if (record == nullptr)
+        record = TOLVA_NEW(ClientVertexDeclaration, kMemGfxThread)();
+    if (record->created)
+        return record;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_GetVertexDeclaration);
+        Write(record);
+        Write(layout);
+        SubmitCommands();
+    }
+    else
+        record->realDeclaration = m_RealDevice->GetVertexDeclaration(layout);
+    record->created = true;
+    return record;
+}
+
+// --- Render targets and surfaces ---
+
+void GfxClientDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
+{
+    const int count = setup.colorCount < 0 ? 0 : std::min<int>(setup.colorCount, GfxRenderTargetSetup::kMaxColorTargets);
+    for (int i = 0; i < GfxRenderTargetSetup::kMaxColorTargets; i++)
+        m_ActiveColorSurfaces[i] = i < count ? setup.color[i].object : nullptr;
+    m_ActiveDepthSurface = setup.depth.object;
+    m_ActiveColorCount = count;
+    m_CurrentTargetFace = setup.cubemapFace;
+    const RenderSurfaceBase* color = setup.color[0].object;
+    const RenderSurfaceBase* depth = setup.depth.object;
+    if (count > 0 && color != nullptr && !color->backBuffer && depth != nullptr &&
+        (color->width != depth->width || color->height != depth->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_SetRenderTargets);
+        Write(setup);
+        SubmitCommands();
+        return;
+    }
+    GfxRenderTargetSetup real = setup;
+    for (int i = 0; i < count; i++)
+    {
+        RenderSurfaceBase* surface = GetRealSurface(setup.color[i].object);
+        real.color[i] = surface != nullptr ? RenderSurfaceHandle(surface) : m_RealDevice->GetBackBufferColorSurface();
+    }
+    RenderSurfaceBase* realDepth = GetRealSurface(setup.depth.object);
+    real.depth = realDepth != nullptr ? RenderSurfaceHandle(realDepth) : m_RealDevice->GetBackBufferDepthSurface();
+    m_RealDevice->SetRenderTargets(real);
+}
+
+void GfxClientDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->ResolveColorSurface(RenderSurfaceHandle(GetRealSurface(source.object)),
+                                          RenderSurfaceHandle(GetRealSurface(destination.object)));
+        return;
+    }
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventResolveColor, 0, 0))
+        return;
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    Write(static_cast<ClientRenderSurface*>(source.object));
+    Write(static_cast<ClientRenderSurface*>(destination.object));
+}
+
+void GfxClientDevice::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (handle.object == nullptr)
+        return;
+    ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(handle.object);
+    surface->loadState = 0;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DiscardContents);
+        Write(surface);
+        return;
+    }
+    RenderSurfaceHandle real(surface->realSurface);
+    m_RealDevice->DiscardContents(real);
+}
+
+RenderSurfaceHandle GfxClientDevice::GetActiveRenderColorSurface(int index) const
+{
+    if (index < 0 || index >= GfxRenderTargetSetup::kMaxColorTargets)
+        return RenderSurfaceHandle();
+    return RenderSurfaceHandle(m_ActiveColorSurfaces[index]);
+}
+
+int GfxClientDevice::GetActiveRenderTargetWidth() const
+{
+    const RenderSurfaceBase* surface = m_ActiveColorSurfaces[0];
+    if (surface == nullptr)
+        return 0;
+    if (surface->width != 0)
+        return surface->width;
+    const RenderSurfaceBase* real = static_cast<const ClientRenderSurface*>(surface)->realSurface;
+    return real != nullptr ? real->width : 0;
+}
+
+int GfxClientDevice::GetActiveRenderTargetHeight() const
+{
+    const RenderSurfaceBase* surface = m_ActiveColorSurfaces[0];
+    if (surface == nullptr)
+        return 0;
+    if (surface->height != 0)
+        return surface->height;
+    const RenderSurfaceBase* real = static_cast<const ClientRenderSurface*>(surface)->realSurface;
+    return real != nullptr ? real->height : 0;
+}
+
+void GfxClientDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_SetBackBufferColorDepthSurface);
+        Write(static_cast<ClientRenderSurface*>(color));
+        Write(static_cast<ClientRenderSurface*>(depth));
+        SubmitCommands();
+    }
+    else
+        m_RealDevice->SetBackBufferColorDepthSurface(GetRealSurface(color), GetRealSurface(depth));
+    // The client's own back-buffer records take the descriptions; their real records stay.
+    CopySurfaceDescription(m_BackBufferColorRecord, color);
+    CopySurfaceDescription(m_BackBufferDepthRecord, depth);
+    m_BackBufferColorRecord.backBuffer = m_BackBufferDepthRecord.backBuffer = true;
+}
+
+RenderSurfaceBase* GfxClientDevice::AllocRenderSurface(bool colorSurface)
+{
+    ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(TOLVA_MALLOC(kMemGfxDevice, sizeof(ClientRenderSurface)));
+    InitializeSurfaceRecord(*surface, colorSurface);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_AllocRenderSurface);
+        Write(surface);
+        WriteFlag(colorSurface);
+    }
+    else
+        surface->realSurface = m_RealDevice->AllocRenderSurface(colorSurface);
+    return surface;
+}
+
+void GfxClientDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DeallocRenderSurface);
+        Write(record);
+        return;
+    }
+    if (record->realSurface != nullptr)
+        m_RealDevice->DeallocRenderSurface(record->realSurface);
+    TOLVA_FREE(kMemGfxDevice, record);
+}
+
+bool GfxClientDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateColorRenderSurfacePlatform);
+        Write(record);
+        Write(static_cast<int32_t>(renderTextureFormat));
+        return true;
+    }
+    if (record->realSurface == nullptr)
+        return false;
+    *record->realSurface = *surface;
+    return m_RealDevice->CreateColorRenderSurfacePlatform(record->realSurface, renderTextureFormat);
+}
+
+bool GfxClientDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateDepthRenderSurfacePlatform);
+        Write(record);
+        Write(static_cast<int32_t>(depthFormat));
+        return true;
+    }
+    if (record->realSurface == nullptr)
+        return false;
+    *record->realSurface = *surface;
+    return m_RealDevice->CreateDepthRenderSurfacePlatform(record->realSurface, depthFormat);
+}
+
+void GfxClientDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DestroyRenderSurfacePlatform);
+        Write(static_cast<ClientRenderSurface*>(surface));
+    }
+    else if (RenderSurfaceBase* real = GetRealSurface(surface))
+        m_RealDevice->DestroyRenderSurfacePlatform(real);
+}
+
+void GfxClientDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const
+{
+    ClientRenderSurface* target = static_cast<ClientRenderSurface*>(destination);
+    const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
+    CopySurfaceDescription(*target, from);
+    // Recording changes the stream, not the device's state: the one const exception.
+    GfxClientDevice* self = const_cast<GfxClientDevice*>(this);
+    if (m_Serialize)
+    {
+        self->WriteCommand(kGfxCmd_CopyRenderSurfaceDesc);
+        self->Write(target);
+        self->Write(from);
+    }
+    else if (target->realSurface != nullptr && from->realSurface != nullptr)
+        m_RealDevice->CopyRenderSurfaceDesc(target->realSurface, from->realSurface);
+}
+
+bool GfxClientDevice::IsRenderTargetSizeSupported(int width, int height, int renderTextureFormat, int samples) const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->IsRenderTargetSizeSupported(width, height, renderTextureFormat, samples)
+                                   : GfxDevice::IsRenderTargetSizeSupported(width, height, renderTextureFormat, samples);
+}
+
+// --- Textures ---
+
+void GfxClientDevice::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->RegisterNativeTexture(textureID, nativeTexture, dim);
+        return;
+    }
+    WriteCommand(kGfxCmd_RegisterNativeTexture);
+    Write(static_cast<int32_t>(textureID));
+    Write(nativeTexture);
+    Write(static_cast<int32_t>(dim));
+    SubmitCommands();
+}
+
+void GfxClientDevice::UnregisterNativeTexture(TextureID textureID)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->UnregisterNativeTexture(textureID);
+        return;
+    }
+    WriteCommand(kGfxCmd_UnregisterNativeTexture);
+    Write(static_cast<int32_t>(textureID));
+    SubmitCommands();
+}
+
+void GfxClientDevice::UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width,
+                                      int height, int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                                      int colorSpace)
+{
+    if (!m_Serialize && !m_Threaded)
+    {
+        m_RealDevice->UploadTexture2D(textureID, dim, data, dataSize, width, height, textureFormat, mipCount, uploadFlags,
+                                      skipMipLevels, colorSpace);
+        return;
+    }
+    const int32_t arguments[10] = {textureID, static_cast<int32_t>(dim), dataSize, width, height, textureFormat, mipCount,
+                                   static_cast<int32_t>(uploadFlags), skipMipLevels, colorSpace};
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    WriteBytes(arguments, sizeof(arguments));
+    WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
+}
+
+void GfxClientDevice::DeleteTexture(TextureID textureID)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->DeleteTexture(textureID);
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteTexture);
+    Write(static_cast<int32_t>(textureID));
+}
+
+bool GfxClientDevice::IsThreaded() const
+{
+    return m_Threaded || (m_RealDevice != nullptr && m_RealDevice->IsThreaded());
+}
+
+// --- Frames and presentation ---
+
+void GfxClientDevice::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (m_Serialize)
+    {
+        IVRDevice* vr = GetIVRDevice();
+        if (m_PresentPending && !(vr != nullptr && vr->PacesFrames()))
+        {
+            ProfilerAutoSample sample(&gWaitForPresentMarker);
+            if (m_Worker != nullptr)
+                m_Worker->WaitForSemaphore(GfxDeviceWorker::kPresentSemaphore);
+            m_PresentPending = false;
+        }
+        WriteCommand(kGfxCmd_BeginFrame);
+    }
+    else
+        m_RealDevice->BeginFrame();
+    if (m_RealDevice != nullptr)
+        m_ActiveGPUIndex = m_RealDevice->GetActiveGPUIndex();
+}
+
+void GfxClientDevice::EndFrame()
+{
+    if (!m_InsideFrame)
+        return;
+    m_InsideFrame = false;
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_EndFrame);
+    else
+        m_RealDevice->EndFrame();
+}
+
+void GfxClientDevice::PresentToDisplays()
+{
+    m_BackBufferColorRecord.loadState = 0;
+    m_BackBufferDepthRecord.loadState = 0;
+    if (!m_Serialize)
+    {
+        m_RealDevice->PresentFrame();
+        return;
+    }
+    GfxPresentHeader header = {};
+    header.signal = m_PresentPending ? 0 : 1;
+    header.presentCount = ++m_PresentCount;
+    m_PresentPending = true;
+    WriteCommand(kGfxCmd_PresentFrame);
+    Write(header);
+    SubmitCommands();
+}
+
+void GfxClientDevice::PresentFrame()
+{
+    PresentToDisplays();
+}
+
+bool GfxClientDevice::IsValidState()
+{
+    return m_RealDevice == nullptr || m_RealDevice->IsValidState();
+}
+
+bool GfxClientDevice::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    ReleaseDynamicBuffers();
+    if (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES3x || m_Renderer == kGfxRendererOpenGLCore)
+        ReleaseAllBuffers();
+    const bool wasInsideFrame = m_InsideFrame;
+    if (wasInsideFrame)
+        EndFrame();
+    AcquireThreadOwnership();
+    const bool restored = m_RealDevice->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (restored && wasInsideFrame)
+        BeginFrame();
+    return restored;
+}
+
+void GfxClientDevice::FinishRendering()
+{
+    ProfilerAutoSample sample(&gFinishRenderingMarker);
+    if (!m_Serialize)
+    {
+        m_RealDevice->FinishRendering();
+        return;
+    }
+    WriteCommand(kGfxCmd_FinishRendering);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+uint32_t GfxClientDevice::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    SubmitCommands();
+    return ++m_CurrentCPUFence;
+}
+
+void GfxClientDevice::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Threaded)
+        return;
+    if (static_cast<int32_t>(fence - m_CurrentCPUFence) > 0)
+    {
+        ErrorString("CPU fence is invalid or very old!");
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->WaitOnCPUFence(fence);
+}
+
+void GfxClientDevice::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (++m_ThreadOwnershipCount > 1)
+        return;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    SubmitCommands();
+    WaitForSignal();
+    m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership();
+    m_Serialize = false;
+}
+
+void GfxClientDevice::ReleaseThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (--m_ThreadOwnershipCount > 0)
+        return;
+    m_RealDevice->ReleaseThreadOwnership();
+    m_Serialize = true;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+// --- Read-back ---
+
+bool GfxClientDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    ProfilerAutoSample sample(&gCaptureScreenshotMarker);
+    if (!m_Serialize)
+        return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
+    bool result = false;
+    const int32_t rect[4] = {left, bottom, width, height};
+    WriteCommand(kGfxCmd_CaptureScreenshot);
+    WriteBytes(rect, sizeof(rect));
+    Write(rgba32);
+    Write(&result);
+    SubmitCommands();
+    WaitForSignal();
+    return result;
+}
+
+bool GfxClientDevice::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
+{
+    ProfilerAutoSample sample(&gReadbackImageMarker);
+    if (!m_Serialize)
+        return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
+    bool result = false;
+    const int32_t arguments[6] = {left, bottom, width, height, destX, destY};
+    WriteCommand(kGfxCmd_ReadbackImage);
+    Write(&image);
+    WriteBytes(arguments, sizeof(arguments));
+    Write(&result);
+    SubmitCommands();
+    WaitForSignal();
+    return result;
+}
+
+// --- Statistics ---
+
+void GfxClientDevice::ResetFrameStats()
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_ResetFrameStats);
+    else
+        m_RealDevice->ResetFrameStats();
+}
+
+void GfxClientDevice::BeginFrameStats()
+{
+    m_BackBufferColorRecord.loadState = 0;
+    m_BackBufferDepthRecord.loadState = 0;
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_BeginFrameStats);
+    else
+        m_RealDevice->BeginFrameStats();
+}
+
+void GfxClientDevice::EndClientFrameStats()
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_EndClientFrameStats);
+    else
+        m_RealDevice->EndClientFrameStats();
+}
+
+void GfxClientDevice::SynchronizeStats()
+{
+    if (!m_Threaded)
+    {
+        if (m_RealDevice != nullptr)
+            m_RealDevice->SynchronizeStats();
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->GetFrameStats(GetGfxDeviceStats());
+    WriteCommand(kGfxCmd_SynchronizeStats);
+}
+
+void GfxClientDevice::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetGlobalDepthBias(bias, slopeBias);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetGlobalDepthBias);
+    Write(bias);
+    Write(slopeBias);
+}
+
+// --- Profiling ---
+
+void GfxClientDevice::BeginProfileEvent(const char* name)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->BeginProfileEvent(name);
+        return;
+    }
+    // The text itself goes into the stream: the caller may free its name before the render
+    // thread runs the command.
+    FrameDebugger::PushMarker(name);
+    const uint32_t length = static_cast<uint32_t>(std::strlen(name)) + 1;
+    WriteCommand(kGfxCmd_BeginProfileEvent);
+    Write(length);
+    WriteBytes(name, length);
+}
+
+void GfxClientDevice::EndProfileEvent()
+{
+    if (m_Serialize)
+    {
+        FrameDebugger::PopMarker();
+        WriteCommand(kGfxCmd_EndProfileEvent);
+    }
+    else
+        m_RealDevice->EndProfileEvent();
+}
+
+void GfxClientDevice::ProfileControl(GfxProfilerCommand kind, int value)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->ProfileControl(kind, value);
+        return;
+    }
+    WriteCommand(kGfxCmd_ProfileControl);
+    Write(static_cast<int32_t>(kind));
+    Write(static_cast<int32_t>(value));
+    SubmitCommands();
+}
+
+void GfxClientDevice::BeginTimerQueries()
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_BeginTimerQueries);
+    else
+        m_RealDevice->BeginTimerQueries();
+}
+
+void GfxClientDevice::EndTimerQueries()
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->EndTimerQueries();
+        return;
+    }
+    WriteCommand(kGfxCmd_EndTimerQueries);
+    SubmitCommands();
+}
+
+// --- Queries, plug-in events, headsets and displays ---
+
+int GfxClientDevice::GetDefaultRTFormat() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultRTFormat() : GfxDevice::GetDefaultRTFormat();
+}
+
+int GfxClientDevice::GetDefaultHDRRTFormat() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRTFormat() : GfxDevice::GetDefaultHDRRTFormat();
+}
+
+void* GfxClientDevice::GetNativeGfxDevice()
+{
+    AcquireThreadOwnership();
+    void* native = m_RealDevice->GetNativeGfxDevice();
+    ReleaseThreadOwnership();
+    return native;
+}
+
+intptr_t GfxClientDevice::GetNativeTexturePointer(TextureID textureID)
+{
+    AcquireThreadOwnership();
+    const intptr_t native = m_RealDevice->GetNativeTexturePointer(textureID);
+    ReleaseThreadOwnership();
+    return native;
+}
+
+void GfxClientDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->InsertCustomMarkerCallback(callback, eventID);
+        return;
+    }
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventPluginMarker, 0, 0))
+        return;
+    WriteCommand(kGfxCmd_InsertCustomMarkerCallback);
+    Write(callback);
+    Write(static_cast<int32_t>(eventID));
+}
+
+intptr_t GfxClientDevice::VRDeviceRenderEventA(int value)
+{
+    if (!m_Serialize)
+        return m_RealDevice->VRDeviceRenderEventA(value);
+    WriteCommand(kGfxCmd_VRDeviceRenderEventA);
+    Write(static_cast<int32_t>(value));
+    return 0;
+}
+
+intptr_t GfxClientDevice::VRDeviceRenderEventB(int value)
+{
+    if (!m_Serialize)
+        return m_RealDevice->VRDeviceRenderEventB(value);
+    WriteCommand(kGfxCmd_VRDeviceRenderEventB);
+    Write(static_cast<int32_t>(value));
+    return 0;
+}
+
+intptr_t GfxClientDevice::VRDeviceRenderEventC(int value)
+{
+    if (!m_Serialize)
+        return m_RealDevice->VRDeviceRenderEventC(value);
+    WriteCommand(kGfxCmd_VRDeviceRenderEventC);
+    Write(static_cast<int32_t>(value));
+    return 0;
+}
+
+int GfxClientDevice::GetActiveGPUCount() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetActiveGPUCount() : 1;
+}
+
+bool GfxClientDevice::SetDisplayTarget(int index)
+{
+    // The direct path answers what the real device says; a recorded switch cannot wait for it.
+    if (!m_Serialize)
+        return m_RealDevice->SetDisplayTarget(index);
+    WriteCommand(kGfxCmd_SetDisplayTarget);
+    Write(static_cast<int32_t>(index));
+    SubmitCommands();
+    return true;
+}
+
+// --- Creation ---
+
+namespace
+{
+GfxClientDevice* ConstructClient(uint32_t flags, uint32_t queueSize)
+{
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    printf_console("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    SetGfxThreadingMode(threaded ? kGfxThreadingModeThreaded : kGfxThreadingModeNonThreaded);
+    return TOLVA_NEW(GfxClientDevice, kMemGfxDevice)(threaded, flags, queueSize);
+}
+
+bool StartsRenderThread(uint32_t flags)
+{
+    return (flags & kGfxCreateThreaded) != 0 && (flags & kGfxCreateWorkerNotStarted) == 0;
+}
+
+// Binds the worker's real device (its state tables are made on this thread, before any render
+// thread uses the device), starts the render thread when asked, and tells the device that the
+// creating thread drives it.
+GfxClientDevice* FinishClient(GfxClientDevice* client, GfxDevice* real, uint32_t flags)
+{
+    client->SetRealGfxDevice(real);
+    if (StartsRenderThread(flags))
+        client->GetWorker()->StartRenderThread();
+    client->AcquireThreadOwnership();
+    AttachGfxDeviceToThread(real, false);
+    client->ReleaseThreadOwnership();
+    return client;
+}
+}
+
+GfxClientDevice* CreateGfxClientDeviceWithRealDevice(GfxDevice* realDevice, uint32_t flags, uint32_t queueSize)
+{
+    GfxClientDevice* client = ConstructClient(flags, queueSize);
+    if ((flags & kGfxCreateClientOnly) != 0)
+    {
+        client->SetRealGfxDevice(nullptr);
+        return client;
+    }
+    return FinishClient(client, client->GetWorker()->StartupWithDevice(realDevice, false), flags);
+}
+
+GfxDevice* CreateThreadedClientGfxDevice(int renderer, uint32_t flags)
+{
+    if ((flags & kGfxCreateDirect) != 0)
+    {
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        return CreateRealGfxDevice(renderer, (flags & kGfxCreateReferenceRasterizer) != 0);
+    }
+    if ((flags & kGfxCreateClientOnly) != 0)
+        return CreateGfxClientDeviceWithRealDevice(nullptr, flags);
+    GfxClientDevice* client = ConstructClient(flags, kGfxCommandQueueSize);
+    GfxDevice* real = client->GetWorker()->Startup(renderer, false, flags);
+    if (real == nullptr)
+    {
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        TOLVA_DELETE(client, kMemGfxDevice);
+        return nullptr;
+    }
+    return FinishClient(client, real, flags);
+}

@@ -1,0 +1,248 @@
+#pragma once
+
+// The recording device: the GfxDevice the main thread renders through when device creation asks
+// for a client. Each call is either recorded as a command into the stream that the render
+// thread's worker replays on the real device, or made on the real device directly, on the calling
+// thread. Operations gated S are recorded while serializing (a render thread exists and the main
+// thread does not hold thread ownership); those gated T whenever a render thread exists. The
+// client keeps every piece of state callers read back, so no getter waits for the render thread,
+// and hands out its own records for device objects (GfxClientRecords.h).
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+class GfxDeviceWorker;
+
+class GfxClientDevice : public GfxDevice
+{
+public:
+    // threaded: a render thread reads the stream, a ring of queueSize bytes. flags: the creation
+    // flags (GfxDeviceCreationFlags); without kGfxCreateClientOnly and kGfxCreateUnpublished a
+    // worker is made.
+    GfxClientDevice(bool threaded, uint32_t flags, uint32_t queueSize);
+    // Releases the shared resources through the client; a threaded client with a real device
+    // writes the quit command and waits for its answer; then the worker and the real device go.
+    ~GfxClientDevice() override;
+
+    // Binds the real device (null: none) and fills the precomputed state tables from it.
+    void SetRealGfxDevice(GfxDevice* device);
+    GfxDevice*       GetRealDevice() const { return m_RealDevice; }
+    GfxDeviceWorker* GetWorker() const     { return m_Worker; }
+    ThreadedStreamBuffer& GetCommandQueue() { return m_CommandQueue; }
+    bool IsSerializing() const { return m_Serialize; }
+    // Makes everything written so far readable by the worker.
+    void SubmitCommands();
+    // Wakes the worker when it sleeps on the stream; publishes nothing.
+    void FlushCommands();
+
+    // --- GfxDevice ---
+    void InvalidateState() override;
+    void BeforePluginRender() override {}
+    void AfterPluginRender() override {}
+    int  GetContextLevel() const override;
+    void SetMaxBufferedFrames(int frames) override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void BlendBarrier() override;
+
+    const DeviceBlendState*   CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState*   CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState*  CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() const override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjection; }
+    void SetOddNegativeScale(bool oddNegativeScale) override;
+
+    void    SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void    SetScissorRect(const RectInt& rect) override;
+    void    DisableScissor() override;
+    bool    IsScissorEnabled() const override { return m_ScissorState == 1; }
+    RectInt GetScissorRect() const override { return m_ScissorRect; }
+
+    IndexBuffer*  CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void  UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void  DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void BeforeDrawCall() override {}
+
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_ActiveDepthSurface); }
+    int  GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
+    int  GetActiveRenderTargetWidth() const override;
+    int  GetActiveRenderTargetHeight() const override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    int  RenderSurfaceStructMemorySize(bool) const override { return sizeof(ClientRenderSurface); }
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
+    bool IsRenderTargetSizeSupported(int width, int height, int renderTextureFormat, int samples) const override;
+
+    void RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID textureID) override;
+    void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
+                         int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void DeleteTexture(TextureID textureID) override;
+    bool IsThreaded() const override;
+
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    int  GetPresentDelay() const override { return m_Threaded ? 1 : 0; }
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    // 0 without a render thread; else the new fence, passed once the worker reaches it.
+    uint32_t InsertCPUFence();
+    uint32_t GetNextCPUFence() const { return m_Threaded ? m_CurrentCPUFence + 1 : 0; }
+    // Waits until the worker passed the fence; a fence never handed out, or more than 2^31
+    // fences old, is logged and not waited for.
+    void     WaitOnCPUFence(uint32_t fence);
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndClientFrameStats() override;
+    void SynchronizeStats() override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    void BeginProfileEvent(const char* name) override;
+    void EndProfileEvent() override;
+    void ProfileControl(GfxProfilerCommand kind, int value) override;
+    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
+    void DeleteTimerQuery(GfxTimerQuery*) override {}
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
+
+    int      GetDefaultRTFormat() const override;
+    int      GetDefaultHDRRTFormat() const override;
+    void*    GetNativeGfxDevice() override;
+    intptr_t GetNativeTexturePointer(TextureID textureID) override;
+    void     InsertCustomMarkerCallback(void (*callback)(int), int eventID) override;
+    intptr_t VRDeviceRenderEventA(int value) override;
+    intptr_t VRDeviceRenderEventB(int value) override;
+    intptr_t VRDeviceRenderEventC(int value) override;
+    int  GetActiveGPUCount() const override;
+    int  GetActiveGPUIndex() const override { return m_ActiveGPUIndex; }
+    bool SetDisplayTarget(int index) override;
+
+private:
+    struct DescriptionLess
+    {
+        template <typename T>
+        bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+    };
+
+    template <typename T>
+    void Write(const T& value)
+    {
+        m_CommandQueue.WriteValueType(value);
+        CountWritten(sizeof(T));
+    }
+    void WriteBytes(const void* data, uint32_t size)
+    {
+        m_CommandQueue.WriteBytes(data, size);
+        CountWritten(size);
+    }
+    // Publishes once a quarter of the ring is written but unpublished, so that a writer waiting
+    // for space always waits for bytes the reader can see.
+    void CountWritten(uint32_t size)
+    {
+        m_UnsubmittedBytes += (size + 3) & ~3u;
+        if (m_UnsubmittedBytes > m_CommandQueue.GetBufferSize() / 4 && m_Threaded)
+            SubmitCommands();
+    }
+    void WriteCommand(int32_t command) { Write(command); }
+    void WriteFlag(bool value) { Write(static_cast<int32_t>(value ? 1 : 0)); }
+    // A bulk block: its address when byPointer, the chunked transfer when larger than half the
+    // ring, else copied into the stream between two publications.
+    void WriteBulkData(const void* data, uint32_t size, bool byPointer);
+    void WaitForSignal();
+    void PresentToDisplays();
+    // The frame debugger's event of a recorded operation; false when it drops the operation.
+    bool FrameDebuggerKeeps(int eventKind, int vertices, int indices) const;
+
+    template <typename Record, typename Description, typename Map>
+    Record* FindOrAddState(Map& map, const Description& description, bool& added);
+
+    ClientBlendState    m_BlendStateByWriteMask[16];
+    ClientDepthState    m_DepthStateTable[18];
+    ClientRasterState   m_RasterStateByCull[3];
+    uint32_t            m_CreationFlags;
+    GfxDeviceWorker*    m_Worker;
+    GfxDevice*          m_RealDevice;
+    bool                m_Threaded;
+    bool                m_Serialize;
+    ThreadedStreamBuffer m_CommandQueue;
+    uint32_t            m_UnsubmittedBytes;
+    std::map<GfxBlendState, ClientBlendState*, DescriptionLess>     m_BlendStates;
+    std::map<GfxStencilState, ClientStencilState*, DescriptionLess> m_StencilStates;
+    std::map<GfxRasterState, ClientRasterState*, DescriptionLess>   m_RasterStates;
+    std::map<VertexChannelsLayout, ClientVertexDeclaration*, VertexChannelsLayoutLess> m_VertexDeclarations;
+    Matrix4x4f          m_World;
+    Matrix4x4f          m_View;
+    Matrix4x4f          m_Projection;
+    Matrix4x4f          m_DeviceProjection;
+    mutable Matrix4x4f  m_WorldView;
+    mutable int         m_TransformDirty;       // bit 0 world, bit 1 view, bit 2 projection
+    RectInt             m_Viewport;
+    RectInt             m_ScissorRect;
+    int                 m_ScissorState;         // -1 unknown, 0 disabled, 1 enabled
+    RenderSurfaceBase*  m_ActiveColorSurfaces[GfxRenderTargetSetup::kMaxColorTargets];
+    RenderSurfaceBase*  m_ActiveDepthSurface;
+    int                 m_ActiveColorCount;
+    int                 m_ThreadOwnershipCount;
+    uint32_t            m_CurrentCPUFence;
+    int                 m_ActiveGPUIndex;
+    uint32_t            m_PresentCount;
+    bool                m_PresentPending;
+    bool                m_Wireframe;
+    bool                m_SRGBWrite;
+    ClientRenderSurface m_BackBufferColorRecord;
+    ClientRenderSurface m_BackBufferDepthRecord;
+};
+
+// Makes a client over a real device made elsewhere (null with kGfxCreateClientOnly): starts its
+// worker, with a render thread when flags ask for one and kGfxCreateWorkerNotStarted is clear.
+// Sets the threading mode; prints "GfxDevice: creating device client; threaded=N".
+GfxClientDevice* CreateGfxClientDeviceWithRealDevice(GfxDevice* realDevice, uint32_t flags,
+                                                     uint32_t queueSize = kGfxCommandQueueSize);
+// The device of one kind as the flags ask: the real device alone (kGfxCreateDirect) or a client
+// whose worker creates it; null when the kind cannot be made. Device selection calls it.
+GfxDevice* CreateThreadedClientGfxDevice(int renderer, uint32_t flags);

@@ -1,0 +1,416 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/TestFixtures/ClientDeviceTestSupport.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <pthread.h>
+
+namespace
+{
+// --- One table of call sequences: each runs directly on a recording device and through the
+// client onto one; the device must see the same calls. ---
+
+struct CallSequence
+{
+    const char* name;
+    std::function<void(GfxDevice&)> run;
+};
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; i++)
+        bytes[i] = static_cast<uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+const std::vector<CallSequence>& CallSequences()
+{
+    static const std::vector<CallSequence> sequences = {
+        {"a frame with clears and rectangles", [](GfxDevice& device) {
+             const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+             device.BeginFrame();
+             device.Clear(kGfxClearAll, color, 1.0f, 3);
+             device.SetViewport(RectInt(1, 2, 640, 480));
+             device.SetScissorRect(RectInt(4, 5, 6, 7));
+             device.DisableScissor();
+             device.EndFrame();
+             device.PresentFrame();
+             device.BeginFrame();
+             device.Clear(kGfxClearColor, color, 0.5f, 0);
+             device.EndFrame();
+             device.PresentFrame();
+         }},
+        {"render states made and set", [](GfxDevice& device) {
+             GfxBlendState blend;
+             blend.srcBlend = 5;
+             device.SetBlendState(device.CreateBlendState(blend));
+             GfxStencilState stencil;
+             stencil.stencilEnable = true;
+             stencil.readMask = 0x0F;
+             device.SetStencilState(device.CreateStencilState(stencil), 3);
+             GfxRasterState raster;
+             raster.slopeScaledDepthBias = 0.5f;
+             device.SetRasterState(device.CreateRasterState(raster));
+             device.SetWireframe(true);
+             device.SetSRGBWrite(true);
+             device.SetUserBackfaceMode(true);
+             device.SetForceCullMode(1);
+             device.BlendBarrier();
+         }},
+        {"transforms and device-wide values", [](GfxDevice& device) {
+             Matrix4x4f world;
+             world.SetTranslate(Vector3f(1, 2, 3));
+             device.SetWorldMatrix(world);
+             Matrix4x4f view;
+             view.SetTranslate(Vector3f(-4, 5, -6));
+             device.SetViewMatrix(view);
+             device.SetProjectionMatrix(Matrix4x4f::identity);
+             device.SetOddNegativeScale(true);
+             device.SetInvertProjectionMatrix(true);
+             device.SetGlobalDepthBias(1.5f, 2.5f);
+             device.SetMaxBufferedFrames(2);
+             device.InvalidateState();
+         }},
+        {"render surfaces", [](GfxDevice& device) {
+             RenderSurfaceHandle color = device.CreateRenderColorSurface(7, 64, 32, 1, 1, kTexDim2D, 0, 0);
+             RenderSurfaceHandle depth = device.CreateRenderDepthSurface(7, 64, 32, 1, kTexDim2D, kDepthFormat24, 0);
+             GfxRenderTargetSetup setup;
+             setup.color[0] = color;
+             setup.depth = depth;
+             device.SetRenderTargets(setup);
+             device.ResolveColorSurface(color, color);
+             device.DiscardContents(color);
+             device.SetRenderTargets(GfxRenderTargetSetup());
+             device.DestroyRenderSurface(color);
+             device.DestroyRenderSurface(depth);
+         }},
+        {"buffers with data in place, by pointer and streamed", [](GfxDevice& device) {
+             static const std::vector<uint8_t> small = Pattern(64, 1), byPointer = Pattern(512, 2), large = Pattern(9000, 3);
+             VertexBuffer* vertices = device.CreateVertexBuffer();
+             IndexBuffer* indices = device.CreateIndexBuffer();
+             device.UpdateBuffer(vertices, kGfxBufferModeDynamic, 0, int(small.size()), small.data(), 0);
+             device.UpdateBuffer(indices, kGfxBufferModeImmutable, 1, int(byPointer.size()), byPointer.data(), 1);
+             device.UpdateBuffer(vertices, kGfxBufferModeStreaming, 0, int(large.size()), large.data(), 0);
+             device.UpdateBuffer(indices, kGfxBufferModeImmutable, 0, 16, nullptr, 0);
+             device.DeleteBuffer(vertices);
+             device.DeleteBuffer(indices);
+         }},
+        {"buffer writes, back buffers, displays and headset events", [](GfxDevice& device) {
+             VertexBuffer* buffer = device.CreateVertexBuffer();
+             device.UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, 64, nullptr, 0);
+             uint8_t* memory = static_cast<uint8_t*>(device.BeginBufferWrite(buffer, 16, 32));
+             ASSERT_NE(nullptr, memory);
+             const uint32_t word = 0xC0FFEE11u;
+             std::memcpy(memory, &word, sizeof(word));
+             device.EndBufferWrite(buffer, 8);
+             device.DeleteBuffer(buffer);
+             RenderSurfaceHandle color = device.CreateRenderColorSurface(2, 48, 48, 1, 1, kTexDim2D, 0, 0);
+             RenderSurfaceHandle depth = device.CreateRenderDepthSurface(3, 24, 24, 1, kTexDim2D, kDepthFormat16, 0);
+             device.SetBackBufferColorDepthSurface(color.object, depth.object);
+             device.DestroyRenderSurface(color);
+             device.DestroyRenderSurface(depth);
+             device.SetDisplayTarget(1);
+             device.VRDeviceRenderEventA(1);
+             device.VRDeviceRenderEventB(2);
+             device.VRDeviceRenderEventC(3);
+         }},
+        {"textures, profiling and read-back", [](GfxDevice& device) {
+             static const std::vector<uint8_t> pixels = Pattern(1024, 4), large = Pattern(12000, 5);
+             device.RegisterNativeTexture(3, 1234, kTexDim2D);
+             device.UploadTexture2D(3, kTexDim2D, pixels.data(), int(pixels.size()), 16, 16, 4, 1, 0, 0, 1);
+             device.UploadTexture2D(4, kTexDim2D, pixels.data(), int(pixels.size()), 16, 16, 4, 1, 1, 0, 0);
+             device.UploadTexture2D(5, kTexDimCube, large.data(), int(large.size()), 50, 60, 4, 2, 0, 1, 0);
+             device.UnregisterNativeTexture(3);
+             device.DeleteTexture(4);
+             device.BeginProfileEvent("Shadows");
+             device.EndProfileEvent();
+             device.ProfileControl(kGfxProfilerSetActive, 1);
+             device.BeginTimerQueries();
+             device.EndTimerQueries();
+             uint8_t pixel[16] = {};
+             EXPECT_FALSE(device.CaptureScreenshot(0, 0, 2, 2, pixel));
+             device.ResetFrameStats();
+         }},
+    };
+    return sequences;
+}
+
+class ClientDeviceTest : public LogCapture
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        TextureIdMap::Initialize();
+    }
+    void TearDown() override
+    {
+        TextureIdMap::Uninitialize();
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        LogCapture::TearDown();
+    }
+};
+
+// Runs the sequence through a client with these flags over a recording device and returns what
+// the device saw after a FinishRendering (which the render thread answers after everything else).
+std::vector<std::string> RunThroughClient(const CallSequence& sequence, uint32_t flags, uint32_t queueSize)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, flags, queueSize);
+    device->calls.clear();  // the client's precomputed states
+    sequence.run(*client);
+    client->FinishRendering();
+    std::vector<std::string> calls = device->calls;
+    TOLVA_DELETE(client, kMemGfxDevice);
+    return WithoutAddresses(calls);
+}
+
+TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
+{
+    struct Mode
+    {
+        const char* name;
+        uint32_t flags;
+        uint32_t queueSize;
+    };
+    const Mode modes[] = {
+        {"render thread, 8 MiB ring", kGfxCreateThreaded, kGfxCommandQueueSize},
+        {"render thread, 16 KiB ring (wraps, streams, waits)", kGfxCreateThreaded, 16384},
+        {"no render thread", 0, kGfxCommandQueueSize},
+    };
+    for (const CallSequence& sequence : CallSequences())
+    {
+        RecordingGfxDevice direct;
+        sequence.run(direct);
+        direct.FinishRendering();
+        const std::vector<std::string> expected = WithoutAddresses(direct.calls);
+        ASSERT_GT(expected.size(), 3u) << sequence.name;
+        for (const Mode& mode : modes)
+            EXPECT_EQ(expected, RunThroughClient(sequence, mode.flags, mode.queueSize)) << sequence.name << " / " << mode.name;
+    }
+    EXPECT_EQ(std::vector<std::string>{}, Errors());
+}
+
+// --- Creation ---
+
+char gThreadName[32];
+TestFlag* gFlag = nullptr;
+
+TEST_F(ClientDeviceTest, ThreadedCreationStartsTheNamedRenderThread)
+{
+    TestFlag named;
+    gFlag = &named;
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), kGfxCreateThreaded);
+    EXPECT_EQ(1, ConsoleLinesContaining("GfxDevice: creating device client; threaded=1"));
+    EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
+    EXPECT_TRUE(client->IsThreaded());
+    EXPECT_EQ(1, client->GetPresentDelay());
+    EXPECT_FALSE(IsRealGfxDeviceThread());  // the render thread owns the real device
+    client->InsertCustomMarkerCallback([](int) {
+        pthread_getname_np(pthread_self(), gThreadName, sizeof(gThreadName));
+        gFlag->Raise();
+    }, 1);
+    client->FinishRendering();
+    ASSERT_TRUE(named.Wait());
+    EXPECT_STREQ("TolvaGfxDeviceW", gThreadName);
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+TEST_F(ClientDeviceTest, CreationFlagsChooseWhatIsMade)
+{
+    GfxDevice* direct = CreateThreadedClientGfxDevice(kGfxRendererNull, kGfxCreateDirect | kGfxCreateThreaded);
+    ASSERT_NE(nullptr, direct);
+    EXPECT_EQ(nullptr, dynamic_cast<GfxClientDevice*>(direct));
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+    TOLVA_DELETE(direct, kMemGfxDevice);
+
+    GfxDevice* clientOnly = CreateThreadedClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded | kGfxCreateClientOnly);
+    GfxClientDevice* client = dynamic_cast<GfxClientDevice*>(clientOnly);
+    ASSERT_NE(nullptr, client);
+    EXPECT_EQ(nullptr, client->GetRealDevice());
+    EXPECT_EQ(0, int(client->GetRenderer()));
+    EXPECT_EQ(1, client->GetMaxBufferedFrames());
+    TOLVA_DELETE(clientOnly, kMemGfxDevice);
+
+    // A kind that cannot be made here leaves no client and the direct mode.
+    EXPECT_EQ(nullptr, CreateThreadedClientGfxDevice(kGfxRendererD3D11, kGfxCreateThreaded));
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+
+    GfxDevice* threaded = CreateThreadedClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded);
+    ASSERT_NE(nullptr, dynamic_cast<GfxClientDevice*>(threaded));
+    EXPECT_EQ(kGfxRendererNull, threaded->GetRenderer());
+    EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
+    TOLVA_DELETE(threaded, kMemGfxDevice);
+}
+
+// --- Client records ---
+
+TEST_F(ClientDeviceTest, CommonStatesComeFromTablesAndOthersAreMadeOnce)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    EXPECT_EQ(16u, device->CallsNamed("CreateBlendState").size());
+    EXPECT_EQ(18u, device->CallsNamed("CreateDepthState").size());
+    EXPECT_EQ("CreateDepthState(0, 0)", device->CallsNamed("CreateDepthState").front());
+    EXPECT_EQ("CreateDepthState(1, 8)", device->CallsNamed("CreateDepthState").back());
+    EXPECT_EQ(3u, device->CallsNamed("CreateRasterState").size());
+    device->calls.clear();
+
+    GfxBlendState blend;
+    EXPECT_EQ(client->CreateBlendState(blend), client->CreateBlendState(blend));
+    blend.renderTargetWriteMask = 3;
+    const DeviceBlendState* masked = client->CreateBlendState(blend);
+    EXPECT_EQ(3, masked->sourceState.renderTargetWriteMask);
+    blend.srcBlend = 5;
+    const DeviceBlendState* custom = client->CreateBlendState(blend);
+    EXPECT_EQ(custom, client->CreateBlendState(blend));
+    EXPECT_NE(masked, custom);
+    for (int write = 0; write < 2; write++)
+    {
+        for (int function = 0; function < 9; function++)
+        {
+            GfxDepthState depth;
+            depth.depthWrite = write != 0;
+            depth.depthFunc = static_cast<uint8_t>(function);
+            const ClientDepthState* record = static_cast<const ClientDepthState*>(client->CreateDepthState(depth));
+            EXPECT_NE(nullptr, record->deviceState);
+            EXPECT_EQ(function, record->sourceState.depthFunc);
+            EXPECT_EQ(write != 0, record->sourceState.depthWrite);
+            EXPECT_EQ(record, client->CreateDepthState(depth));
+        }
+    }
+    GfxRasterState raster;
+    raster.cullMode = 1;
+    const DeviceRasterState* tabled = client->CreateRasterState(raster);
+    EXPECT_EQ(tabled, client->CreateRasterState(raster));
+    raster.slopeScaledDepthBias = 0.5f;
+    EXPECT_NE(tabled, client->CreateRasterState(raster));
+    client->FinishRendering();
+    // Only the two descriptions outside the tables reached the device, each once.
+    EXPECT_EQ((std::vector<std::string>{"CreateBlendState(3, 5, 0)", "CreateRasterState(1, 0, 0.5)", "FinishRendering()"}),
+              device->calls);
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+TEST_F(ClientDeviceTest, RecordsGetTheirRealObjectsBeforeTheyAreUsed)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    EXPECT_EQ(int(sizeof(ClientRenderSurface)), client->RenderSurfaceStructMemorySize(true));
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(9, 32, 16, 1, 1, kTexDim2D, 0, 0);
+    VertexBuffer* buffer = client->CreateVertexBuffer();
+    VertexChannelsLayout layout = {};
+    layout.channels[0].dimension = 3;
+    VertexDeclaration* declaration = client->GetVertexDeclaration(layout);
+    EXPECT_EQ(declaration, client->GetVertexDeclaration(layout));
+    client->FinishRendering();
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(color.object);
+    ASSERT_NE(nullptr, record->realSurface);
+    EXPECT_EQ(32, record->realSurface->width);
+    EXPECT_EQ(16, record->realSurface->height);
+    EXPECT_EQ(9, record->realSurface->textureID);
+    EXPECT_NE(nullptr, GetRealBuffer(buffer));
+    EXPECT_TRUE(static_cast<ClientVertexDeclaration*>(declaration)->created);
+    client->DestroyRenderSurface(color);
+    client->DeleteBuffer(buffer);
+    client->FinishRendering();
+    EXPECT_EQ(1u, device->CallsNamed("DeleteBuffer").size());
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+TEST_F(ClientDeviceTest, BackBufferRecordsTakeTheDescriptionsAndKeepTheRealBackBuffer)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(4, 40, 30, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(5, 40, 30, 1, kTexDim2D, kDepthFormat24, 0);
+    client->SetBackBufferColorDepthSurface(color.object, depth.object);
+    const ClientRenderSurface* back = static_cast<const ClientRenderSurface*>(client->GetBackBufferColorSurface().object);
+    EXPECT_EQ(40, back->width);
+    EXPECT_TRUE(back->backBuffer);
+    EXPECT_EQ(device->GetBackBufferColorSurface().object, back->realSurface);
+    client->FinishRendering();
+    EXPECT_EQ(40, device->GetBackBufferColorSurface().object->width);
+    EXPECT_EQ(std::vector<std::string>{"SetBackBufferColorDepthSurface(40, 40)"}, device->CallsNamed("SetBackBufferColorDepthSurface"));
+    client->DestroyRenderSurface(color);
+    client->DestroyRenderSurface(depth);
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+TEST_F(ClientDeviceTest, RenderTargetsOfDifferentSizesAreReportedAndSetAnyway)
+{
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), kGfxCreateThreaded);
+    EXPECT_EQ(1, client->GetActiveRenderTargetCount());
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(1, 64, 64, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(2, 32, 32, 1, kTexDim2D, kDepthFormat24, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = client->GetBackBufferColorSurface();
+    setup.depth = depth;
+    client->SetRenderTargets(setup);
+    EXPECT_EQ(std::vector<std::string>{}, Errors());
+    setup.color[0] = color;
+    client->SetRenderTargets(setup);
+    EXPECT_EQ(std::vector<std::string>{"Dimensions of color surface does not match dimensions of depth surface"}, Errors());
+    EXPECT_EQ(color.object, client->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(depth.object, client->GetActiveRenderDepthSurface().object);
+    EXPECT_EQ(64, client->GetActiveRenderTargetWidth());
+    client->DestroyRenderSurface(color);
+    client->DestroyRenderSurface(depth);
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+TEST_F(ClientDeviceTest, GettersAnswerFromTheClientsCopies)
+{
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), kGfxCreateThreaded);
+    EXPECT_FALSE(client->IsScissorEnabled());
+    client->SetScissorRect(RectInt(1, 2, 3, 4));
+    EXPECT_TRUE(client->IsScissorEnabled());
+    EXPECT_EQ(3, client->GetScissorRect().width);
+    client->DisableScissor();
+    EXPECT_FALSE(client->IsScissorEnabled());
+    client->SetViewport(RectInt(0, 0, 320, 200));
+    EXPECT_EQ(200, client->GetViewport().height);
+    client->SetWireframe(true);
+    EXPECT_TRUE(client->GetWireframe());
+    Matrix4x4f world, view;
+    world.SetTranslate(Vector3f(1, 0, 0));
+    view.SetTranslate(Vector3f(0, 2, 0));
+    client->SetWorldMatrix(world);
+    client->SetViewMatrix(view);
+    EXPECT_FLOAT_EQ(1.0f, client->GetWorldViewMatrix().Get(0, 3));
+    EXPECT_FLOAT_EQ(2.0f, client->GetWorldViewMatrix().Get(1, 3));
+    client->InvalidateState();
+    EXPECT_FLOAT_EQ(1.0f, client->GetWorldMatrix().Get(0, 3));   // the world copy stays
+    EXPECT_FLOAT_EQ(0.0f, client->GetViewMatrix().Get(1, 3));
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+TEST_F(ClientDeviceTest, ProfileEventNamesAreCopiedIntoTheStream)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    device->calls.clear();
+    // The render thread waits in a plug-in callback, so the event is replayed only after the
+    // caller has reused its name's memory.
+    TestFlag release;
+    gFlag = &release;
+    client->InsertCustomMarkerCallback([](int) { EXPECT_TRUE(gFlag->Wait()); }, 0);
+    client->SubmitCommands();
+    char name[16] = "Opaque";
+    client->BeginProfileEvent(name);
+    std::strcpy(name, "Overwritten");
+    release.Raise();
+    client->FinishRendering();
+    EXPECT_EQ(std::vector<std::string>{"BeginProfileEvent(Opaque)"}, device->CallsNamed("BeginProfileEvent"));
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+}

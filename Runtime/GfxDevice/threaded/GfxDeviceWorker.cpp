@@ -1,0 +1,591 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const ProfilerInformation gPresentFrameMarker("Gfx.PresentFrame", kProfilerRender);
+const ProfilerInformation gSetRenderTargetMarker("Gfx.SetRenderTarget", kProfilerRender);
+const ProfilerInformation gUploadTextureMarker("Gfx.UploadTexture", kProfilerRender);
+const ProfilerInformation gBeginQueriesMarker("GPUProfiler.BeginQueries", kProfilerRender);
+const ProfilerInformation gEndQueriesMarker("GPUProfiler.EndQueries", kProfilerRender);
+
+template <typename T>
+T Read(ThreadedStreamBuffer& stream)
+{
+    return stream.ReadValueType<T>();
+}
+
+bool ReadFlag(ThreadedStreamBuffer& stream)
+{
+    return Read<int32_t>(stream) != 0;
+}
+
+// A surface of a recorded render-target setup on the real device: the client surface's real
+// record, or the back buffer's when there is none.
+RenderSurfaceHandle RealTarget(const RenderSurfaceHandle& client, const RenderSurfaceHandle& backBuffer)
+{
+    RenderSurfaceBase* real = GetRealSurface(client.object);
+    return real != nullptr ? RenderSurfaceHandle(real) : backBuffer;
+}
+}
+
+GfxDeviceWorker::GfxDeviceWorker(int maxNestingDepth, ThreadedStreamBuffer* mainStream)
+    : m_Stats()
+    , m_RealDevice(nullptr)
+    , m_Thread(nullptr)
+    , m_MainStream(mainStream)
+    , m_MaxNestingDepth(maxNestingDepth)
+    , m_PassedFence(0)
+    , m_LastPresentedFrame(0)
+    , m_OwnsDevice(true)
+    , m_LastCommand(0)
+    , m_Quit(false)
+    , m_Stopped(false)
+{
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread != nullptr)
+    {
+        m_Thread->WaitForExit(true);
+        TOLVA_DELETE(m_Thread, kMemGfxThread);
+    }
+    if (m_RealDevice != nullptr)
+    {
+        SetRealGfxDeviceThreadOwnership();
+        DestroyRealGfxDevice();
+    }
+}
+
+GfxDevice* GfxDeviceWorker::Startup(int renderer, bool threaded, uint32_t flags)
+{
+    // Direct3D 12 paces its own presents: the first wait for a finished present returns at once.
+    if (renderer == kGfxRendererD3D12)
+        SignalSemaphore(kPresentSemaphore);
+    GfxDevice* device = CreateRealGfxDevice(renderer, (flags & kGfxCreateReferenceRasterizer) != 0);
+    if (device == nullptr)
+        return nullptr;
+    return StartupWithDevice(device, threaded);
+}
+
+GfxDevice* GfxDeviceWorker::StartupWithDevice(GfxDevice* device, bool threaded)
+{
+    m_RealDevice = device;
+    SetRealGfxDevice(device);
+    if (threaded)
+        StartRenderThread();
+    return device;
+}
+
+void GfxDeviceWorker::StartRenderThread()
+{
+    m_Thread = TOLVA_NEW(Thread, kMemGfxThread)();
+    m_Thread->SetName("TolvaGfxDeviceWorker");
+    m_RealDevice->ReleaseThreadOwnership();
+    m_Thread->Run(&GfxDeviceWorker::RenderThreadEntry, this, 0, GetThreadProcessor());
+    m_Thread->SetPriority(GetThreadPriority());
+}
+
+void* GfxDeviceWorker::RenderThreadEntry(void* data)
+{
+    GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
+    profiler_initialize_thread("", "Render Thread");
+    worker->m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership();
+    AttachGfxDeviceToThread(worker->m_RealDevice, true);
+    worker->Run();
+    profiler_cleanup_thread();
+    if (worker->m_Stopped)
+    {
+        // The client waits for answers the render thread can no longer give.
+        std::fprintf(stderr, "The render thread stopped on a damaged command stream; the player cannot go on.\n");
+        std::abort();
+    }
+    return nullptr;
+}
+
+void GfxDeviceWorker::Run()
+{
+    while (!m_Quit && !m_Stopped)
+        RunCommand(*m_MainStream);
+}
+
+void GfxDeviceWorker::WaitForSignal()
+{
+    m_ReplySemaphore.WaitForSignal();
+}
+
+void GfxDeviceWorker::Signal()
+{
+    m_ReplySemaphore.Signal();
+}
+
+void GfxDeviceWorker::WaitForSemaphore(int index)
+{
+    m_FrameSemaphores[index].WaitForSignal();
+}
+
+void GfxDeviceWorker::SignalSemaphore(int index)
+{
+    m_FrameSemaphores[index].Signal();
+}
+
+void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
+{
+    while (static_cast<int32_t>(fence - GetPassedFence()) > 0)
+        WaitForSemaphore(kFenceSemaphore);
+}
+
+void GfxDeviceWorker::GetFrameStats(GfxDeviceStats& out)
+{
+    Mutex::AutoLock lock(m_StatsLock);
+    out = m_Stats;
+}
+
+void GfxDeviceWorker::HandleUnknownCommand(int lastCommand, int command, ThreadedStreamBuffer&)
+{
+    char message[96];
+    std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", command, lastCommand);
+    ErrorString(message);
+}
+
+const void* GfxDeviceWorker::ReadBulkData(ThreadedStreamBuffer& stream, uint32_t size, bool byPointer)
+{
+    if (byPointer)
+    {
+        const void* data = Read<const void*>(stream);
+        stream.PublishReadPosition();
+        return data;
+    }
+    if (size > stream.GetStreamingThreshold())
+    {
+        m_Scratch.resize(size);
+        stream.ReadChunked(m_Scratch.data(), size, 4, kGfxBulkChunkSize);
+        return m_Scratch.data();
+    }
+    stream.PublishReadPosition();
+    return stream.GetReadDataPointer(size, 4);
+}
+
+void GfxDeviceWorker::FreeScratch()
+{
+    std::vector<uint8_t>().swap(m_Scratch);
+}
+
+bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    const int command = Read<int32_t>(stream);
+    switch (command)
+    {
+        case kGfxCmd_InvalidateState:
+            device.InvalidateState();
+            break;
+        case kGfxCmd_SetMaxBufferedFrames:
+            device.SetMaxBufferedFrames(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_Clear:
+        {
+            const uint32_t flags = Read<uint32_t>(stream);
+            float color[4];
+            stream.ReadBytes(color, sizeof(color));
+            const float depth = Read<float>(stream);
+            const int stencil = Read<int32_t>(stream);
+            device.Clear(flags, color, depth, stencil);
+            break;
+        }
+        case kGfxCmd_SetUserBackfaceMode:
+            device.SetUserBackfaceMode(ReadFlag(stream));
+            break;
+        case kGfxCmd_SetForceCullMode:
+            device.SetForceCullMode(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_SetInvertProjectionMatrix:
+            device.SetInvertProjectionMatrix(ReadFlag(stream));
+            break;
+        case kGfxCmd_BlendBarrier:
+            device.BlendBarrier();
+            break;
+        case kGfxCmd_CreateBlendState:
+        {
+            ClientBlendState* record = Read<ClientBlendState*>(stream);
+            record->deviceState = device.CreateBlendState(record->sourceState);
+            break;
+        }
+        case kGfxCmd_CreateDepthState:
+        {
+            ClientDepthState* record = Read<ClientDepthState*>(stream);
+            record->deviceState = device.CreateDepthState(record->sourceState);
+            break;
+        }
+        case kGfxCmd_CreateStencilState:
+        {
+            ClientStencilState* record = Read<ClientStencilState*>(stream);
+            record->deviceState = device.CreateStencilState(record->sourceState);
+            break;
+        }
+        case kGfxCmd_CreateRasterState:
+        {
+            ClientRasterState* record = Read<ClientRasterState*>(stream);
+            record->deviceState = device.CreateRasterState(record->sourceState);
+            break;
+        }
+        case kGfxCmd_SetBlendState:
+            device.SetBlendState(Read<const ClientBlendState*>(stream)->deviceState);
+            break;
+        case kGfxCmd_SetDepthState:
+            device.SetDepthState(Read<const ClientDepthState*>(stream)->deviceState);
+            break;
+        case kGfxCmd_SetStencilState:
+        {
+            const ClientStencilState* record = Read<const ClientStencilState*>(stream);
+            device.SetStencilState(record->deviceState, Read<int32_t>(stream));
+            break;
+        }
+        case kGfxCmd_SetRasterState:
+            device.SetRasterState(Read<const ClientRasterState*>(stream)->deviceState);
+            break;
+        case kGfxCmd_SetSRGBWrite:
+            device.SetSRGBWrite(ReadFlag(stream));
+            break;
+        case kGfxCmd_SetWorldMatrix:
+            device.SetWorldMatrix(Read<Matrix4x4f>(stream));
+            break;
+        case kGfxCmd_SetViewMatrix:
+            device.SetViewMatrix(Read<Matrix4x4f>(stream));
+            break;
+        case kGfxCmd_SetProjectionMatrix:
+            device.SetProjectionMatrix(Read<Matrix4x4f>(stream));
+            break;
+        case kGfxCmd_SetOddNegativeScale:
+            device.SetOddNegativeScale(ReadFlag(stream));
+            break;
+        case kGfxCmd_SetViewport:
+            device.SetViewport(Read<RectInt>(stream));
+            break;
+        case kGfxCmd_SetScissorRect:
+            device.SetScissorRect(Read<RectInt>(stream));
+            break;
+        case kGfxCmd_DisableScissor:
+            device.DisableScissor();
+            break;
+        case kGfxCmd_CreateColorRenderSurfacePlatform:
+        case kGfxCmd_CreateDepthRenderSurfacePlatform:
+        {
+            ClientRenderSurface* surface = Read<ClientRenderSurface*>(stream);
+            const int format = Read<int32_t>(stream);
+            RenderSurfaceBase* real = surface->realSurface;
+            bool created = false;
+            if (real != nullptr)
+            {
+                *real = *static_cast<RenderSurfaceBase*>(surface);
+                created = command == kGfxCmd_CreateColorRenderSurfacePlatform
+                              ? device.CreateColorRenderSurfacePlatform(real, format)
+                              : device.CreateDepthRenderSurfacePlatform(real, static_cast<DepthBufferFormat>(format));
+                if (!created)
+                    real->flags |= RenderSurfaceBase::kFlagCreationFailed;
+            }
+            if (!created)
+                surface->flags |= RenderSurfaceBase::kFlagCreationFailed;
+            break;
+        }
+        case kGfxCmd_DestroyRenderSurfacePlatform:
+            device.DestroyRenderSurfacePlatform(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            break;
+        case kGfxCmd_DiscardContents:
+        {
+            RenderSurfaceHandle handle(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            device.DiscardContents(handle);
+            break;
+        }
+        case kGfxCmd_SetRenderTargets:
+        {
+            ProfilerAutoSample sample(&gSetRenderTargetMarker);
+            GfxRenderTargetSetup setup = Read<GfxRenderTargetSetup>(stream);
+            for (int i = 0; i < setup.colorCount && i < GfxRenderTargetSetup::kMaxColorTargets; i++)
+                setup.color[i] = RealTarget(setup.color[i], device.GetBackBufferColorSurface());
+            setup.depth = RealTarget(setup.depth, device.GetBackBufferDepthSurface());
+            device.SetRenderTargets(setup);
+            break;
+        }
+        case kGfxCmd_ResolveColorSurface:
+        {
+            RenderSurfaceHandle source(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            RenderSurfaceHandle destination(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            device.ResolveColorSurface(source, destination);
+            break;
+        }
+        case kGfxCmd_RegisterNativeTexture:
+        {
+            const TextureID id = Read<int32_t>(stream);
+            const intptr_t native = Read<intptr_t>(stream);
+            device.RegisterNativeTexture(id, native, static_cast<TextureDimension>(Read<int32_t>(stream)));
+            break;
+        }
+        case kGfxCmd_UnregisterNativeTexture:
+            device.UnregisterNativeTexture(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_UploadTexture2D:
+        {
+            ProfilerAutoSample sample(&gUploadTextureMarker);
+            int32_t arguments[10];
+            stream.ReadBytes(arguments, sizeof(arguments));
+            const uint32_t uploadFlags = static_cast<uint32_t>(arguments[7]);
+            const void* data = ReadBulkData(stream, static_cast<uint32_t>(arguments[2]), (uploadFlags & 1) != 0);
+            device.UploadTexture2D(arguments[0], static_cast<TextureDimension>(arguments[1]), static_cast<const uint8_t*>(data),
+                                   arguments[2], arguments[3], arguments[4], arguments[5], arguments[6], uploadFlags, arguments[8],
+                                   arguments[9]);
+            FreeScratch();
+            break;
+        }
+        case kGfxCmd_DeleteTexture:
+            device.DeleteTexture(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_BeginFrame:
+            device.BeginFrame();
+            break;
+        case kGfxCmd_EndFrame:
+            device.EndFrame();
+            break;
+        case kGfxCmd_PresentFrame:
+        {
+            ProfilerAutoSample sample(&gPresentFrameMarker);
+            const GfxPresentHeader header = Read<GfxPresentHeader>(stream);
+            device.PresentFrame();
+            m_LastPresentedFrame.store(header.presentCount, std::memory_order_release);
+            if (header.signal != 0)
+                SignalSemaphore(kPresentSemaphore);
+            break;
+        }
+        case kGfxCmd_FinishRendering:
+            device.FinishRendering();
+            Signal();
+            break;
+        case kGfxCmd_InsertCPUFence:
+            m_PassedFence.fetch_add(1, std::memory_order_release);
+            SignalSemaphore(kFenceSemaphore);
+            break;
+        case kGfxCmd_CaptureScreenshot:
+        {
+            int32_t rect[4];
+            stream.ReadBytes(rect, sizeof(rect));
+            uint8_t* destination = Read<uint8_t*>(stream);
+            bool* result = Read<bool*>(stream);
+            *result = device.CaptureScreenshot(rect[0], rect[1], rect[2], rect[3], destination);
+            Signal();
+            break;
+        }
+        case kGfxCmd_ReadbackImage:
+        {
+            ImageReference* image = Read<ImageReference*>(stream);
+            int32_t arguments[6];
+            stream.ReadBytes(arguments, sizeof(arguments));
+            bool* result = Read<bool*>(stream);
+            *result = device.ReadbackImage(*image, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
+            Signal();
+            break;
+        }
+        case kGfxCmd_ResetFrameStats:
+            device.ResetFrameStats();
+            break;
+        case kGfxCmd_BeginFrameStats:
+            device.BeginFrameStats();
+            break;
+        case kGfxCmd_EndClientFrameStats:
+            device.EndClientFrameStats();
+            break;
+        case kGfxCmd_SynchronizeStats:
+        {
+            Mutex::AutoLock lock(m_StatsLock);
+            device.SynchronizeStats();
+            m_Stats = GetGfxDeviceStats();
+            break;
+        }
+        case kGfxCmd_SetGlobalDepthBias:
+        {
+            const float bias = Read<float>(stream);
+            device.SetGlobalDepthBias(bias, Read<float>(stream));
+            break;
+        }
+        case kGfxCmd_SetWireframe:
+            device.SetWireframe(ReadFlag(stream));
+            break;
+        case kGfxCmd_Quit:
+            m_Quit = true;
+            Signal();
+            break;
+        case kGfxCmd_CreateIndexBuffer:
+        {
+            GfxBuffer* buffer = Read<GfxBuffer*>(stream);
+            GetClientBufferData(buffer).realBuffer = device.CreateIndexBuffer();
+            break;
+        }
+        case kGfxCmd_CreateVertexBuffer:
+        {
+            GfxBuffer* buffer = Read<GfxBuffer*>(stream);
+            GetClientBufferData(buffer).realBuffer = device.CreateVertexBuffer();
+            break;
+        }
+        case kGfxCmd_DeleteBuffer:
+        {
+            GfxBuffer* buffer = Read<GfxBuffer*>(stream);
+            if (GfxBuffer* real = GetRealBuffer(buffer))
+                device.DeleteBuffer(real);
+            TOLVA_DELETE(buffer, kMemGfxThread);
+            break;
+        }
+        case kGfxCmd_UpdateBuffer:
+        {
+            GfxBuffer* buffer = Read<GfxBuffer*>(stream);
+            int32_t arguments[5];  // mode, usage, size, flags, has-data
+            stream.ReadBytes(arguments, sizeof(arguments));
+            const uint32_t flags = static_cast<uint32_t>(arguments[3]);
+            const void* data = arguments[4] != 0 ? ReadBulkData(stream, static_cast<uint32_t>(arguments[2]), (flags & 1) != 0) : nullptr;
+            if (GfxBuffer* real = GetRealBuffer(buffer))
+                device.UpdateBuffer(real, static_cast<GfxBufferMode>(arguments[0]), arguments[1], arguments[2], data, flags);
+            break;
+        }
+        case kGfxCmd_EndBufferWrite:
+        {
+            GfxBuffer* real = GetRealBuffer(Read<GfxBuffer*>(stream));
+            const uint32_t offset = Read<uint32_t>(stream);
+            const uint32_t size = Read<uint32_t>(stream);
+            const void* data = ReadBulkData(stream, size, false);
+            const uint32_t bufferSize = real != nullptr ? static_cast<uint32_t>(real->size) : 0;
+            if (real == nullptr || offset > bufferSize || size > bufferSize || offset + size > bufferSize)
+            {
+                ErrorString("Illegal offset/size in BeginBufferWrite()");
+                break;
+            }
+            if (void* destination = device.BeginBufferWrite(real, offset, size))
+            {
+                std::memcpy(destination, data, size);
+                device.EndBufferWrite(real, size);
+            }
+            break;
+        }
+        case kGfxCmd_GetVertexDeclaration:
+        {
+            ClientVertexDeclaration* record = Read<ClientVertexDeclaration*>(stream);
+            record->realDeclaration = device.GetVertexDeclaration(Read<VertexChannelsLayout>(stream));
+            break;
+        }
+        case kGfxCmd_AllocRenderSurface:
+        {
+            ClientRenderSurface* surface = Read<ClientRenderSurface*>(stream);
+            surface->realSurface = device.AllocRenderSurface(ReadFlag(stream));
+            break;
+        }
+        case kGfxCmd_CopyRenderSurfaceDesc:
+        {
+            RenderSurfaceBase* destination = GetRealSurface(Read<ClientRenderSurface*>(stream));
+            const RenderSurfaceBase* source = GetRealSurface(Read<ClientRenderSurface*>(stream));
+            device.CopyRenderSurfaceDesc(destination, source);
+            break;
+        }
+        case kGfxCmd_DeallocRenderSurface:
+        {
+            ClientRenderSurface* surface = Read<ClientRenderSurface*>(stream);
+            if (surface->realSurface != nullptr)
+                device.DeallocRenderSurface(surface->realSurface);
+            TOLVA_FREE(kMemGfxDevice, surface);
+            break;
+        }
+        case kGfxCmd_ReleaseThreadOwnership:
+            device.AcquireThreadOwnership();
+            SetRealGfxDeviceThreadOwnership();
+            m_OwnsDevice.store(true, std::memory_order_release);
+            Signal();
+            break;
+        case kGfxCmd_AcquireThreadOwnership:
+            device.ReleaseThreadOwnership();
+            m_OwnsDevice.store(false, std::memory_order_release);
+            Signal();
+            break;
+        case kGfxCmd_BeginProfileEvent:
+        {
+            // The name travels as text: the caller's memory may be gone when the command runs.
+            const uint32_t length = Read<uint32_t>(stream);
+            const char* name = static_cast<const char*>(stream.GetReadDataPointer(length, 4));
+            device.BeginProfileEvent(name != nullptr ? name : "");
+            break;
+        }
+        case kGfxCmd_EndProfileEvent:
+            device.EndProfileEvent();
+            break;
+        case kGfxCmd_ProfileControl:
+        {
+            const int kind = Read<int32_t>(stream);
+            const int value = Read<int32_t>(stream);
+            if (kind == kGfxProfilerBeginFrame)
+                profiler_begin_thread_frame(static_cast<uint32_t>(value));
+            else if (kind == kGfxProfilerEndFrame)
+                profiler_end_thread_frame(value);
+            else if (kind == kGfxProfilerSetActive)
+                profiler_set_thread_active(value != 0);
+            device.ProfileControl(static_cast<GfxProfilerCommand>(kind), value);
+            break;
+        }
+        case kGfxCmd_BeginTimerQueries:
+        {
+            ProfilerAutoSample sample(&gBeginQueriesMarker);
+            device.BeginTimerQueries();
+            break;
+        }
+        case kGfxCmd_EndTimerQueries:
+        {
+            ProfilerAutoSample sample(&gEndQueriesMarker);
+            device.EndTimerQueries();
+            break;
+        }
+        case kGfxCmd_InsertCustomMarkerCallback:
+        {
+            void (*callback)(int) = Read<void (*)(int)>(stream);
+            device.InsertCustomMarkerCallback(callback, Read<int32_t>(stream));
+            break;
+        }
+        case kGfxCmd_VRDeviceRenderEventA:
+            device.VRDeviceRenderEventA(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_VRDeviceRenderEventB:
+            device.VRDeviceRenderEventB(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_VRDeviceRenderEventC:
+            device.VRDeviceRenderEventC(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_SetDisplayTarget:
+            device.SetDisplayTarget(Read<int32_t>(stream));
+            break;
+        case kGfxCmd_SetBackBufferColorDepthSurface:
+        {
+            RenderSurfaceBase* color = GetRealSurface(Read<ClientRenderSurface*>(stream));
+            device.SetBackBufferColorDepthSurface(color, GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            break;
+        }
+        default:
+            HandleUnknownCommand(m_LastCommand, command, stream);
+            m_Stopped = true;
+            return false;
+    }
+    // Each command's bytes go back to the writer once it ran; the stream buffer itself never gives
+    // them back while the reader waits, so a ring filled with commands would stall both sides.
+    stream.PublishReadPosition();
+    m_LastCommand = command;
+    return true;
+}

@@ -1,0 +1,174 @@
+// The script side of 2D textures: the class TolvaEngine.Texture2D. Every binding runs on the
+// main thread only.
+
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+// The texture of self; raises and answers null when it is gone.
+Texture2D* SelfOf(ScriptingObjectPtr self)
+{
+    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(self);
+    if (object == nullptr || !object->IsDerivedFrom(Texture2D::GetClassIDStatic()))
+    {
+        Scripting::RaiseNullExceptionObject(self);
+        return nullptr;
+    }
+    return static_cast<Texture2D*>(object);
+}
+
+void Texture2D_Internal_Create(ScriptingObjectPtr self, int width, int height, int format, ManagedBool mipmap)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    texture->Reset();
+    if (!texture->InitTexture(width, height, TextureFormat(format), mipmap != 0 ? Texture2D::kMipmapFlag : 0))
+    {
+        DestroySingleObject(texture);
+        Scripting::RaiseArgumentException("Failed to create texture because of invalid parameters.");
+        return;
+    }
+    Scripting::ConnectScriptingWrapperToObject(self, texture);
+    texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+int Texture2D_GetDataWidth(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_width", 0);
+    Texture2D* texture = SelfOf(self);
+    return texture != nullptr ? texture->GetDataWidth() : 0;
+}
+
+int Texture2D_GetDataHeight(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_height", 0);
+    Texture2D* texture = SelfOf(self);
+    return texture != nullptr ? texture->GetDataHeight() : 0;
+}
+
+void Texture2D_GetPixelInternal(ScriptingObjectPtr self, int x, int y, ColorRGBAf* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetPixel");
+    if (Texture2D* texture = SelfOf(self))
+        *color = texture->GetPixel(0, x, y);
+}
+
+void Texture2D_GetPixelBilinearInternal(ScriptingObjectPtr self, float u, float v, ColorRGBAf* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetPixelBilinear");
+    if (Texture2D* texture = SelfOf(self))
+        *color = texture->GetPixelBilinear(0, u, v);
+}
+
+void Texture2D_SetPixelInternal(ScriptingObjectPtr self, int x, int y, const ColorRGBAf* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetPixel");
+    if (Texture2D* texture = SelfOf(self))
+        texture->SetPixel(0, x, y, *color);
+}
+
+void Texture2D_Apply(ScriptingObjectPtr self, ManagedBool updateMipmaps, ManagedBool makeNoLongerReadable)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Apply");
+    if (Texture2D* texture = SelfOf(self))
+        texture->Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
+}
+
+ManagedBool Texture2D_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data)
+{
+    SCRIPTINGAPI_THREAD_CHECK("LoadImage", 0);
+    Texture2D* texture = SelfOf(self);
+    if (texture == nullptr)
+        return 0;
+    const size_t size = scripting_array_length_safe(data);
+    const uint8_t* bytes = size != 0 ? static_cast<const uint8_t*>(scripting_array_element_ptr(data, 0, 1)) : nullptr;
+    return LoadImageIntoTextureAndUpload(*texture, bytes, size, kImageKeepUncompressed, false) ? 1 : 0;
+}
+
+// The whole mip level as a managed Color32 array; null when the texture has no readable pixels.
+ScriptingArrayPtr Texture2D_GetPixels32(ScriptingObjectPtr self, int mipLevel)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetPixels32", nullptr);
+    Texture2D* texture = SelfOf(self);
+    if (texture == nullptr || !texture->CheckHasPixelData())
+        return nullptr;
+    int width = std::max(texture->GetDataWidth() >> std::clamp(mipLevel, 0, 31), 1);
+    int height = std::max(texture->GetDataHeight() >> std::clamp(mipLevel, 0, 31), 1);
+    if (IsAnyCompressedTextureFormat(texture->GetTextureFormat()))
+    {
+        const int minimum = GetMinimumTextureMipSizeForFormat(texture->GetTextureFormat());
+        width = std::max(width, minimum);
+        height = std::max(height, minimum);
+    }
+    const size_t count = size_t(width) * size_t(height);
+    ScriptingArrayPtr array = scripting_array_new(GetCoreScriptingClasses().color32, sizeof(ColorRGBA32), count);
+    ColorRGBA32* colors = static_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBA32)));
+    return texture->GetPixels32(mipLevel, colors, int(count)) ? array : nullptr;
+}
+
+void Texture2D_SetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mipLevel)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetPixels32");
+    Texture2D* texture = SelfOf(self);
+    const size_t count = scripting_array_length_safe(colors);
+    if (texture == nullptr || count == 0)
+        return;
+    texture->SetPixels32(mipLevel, static_cast<const ColorRGBA32*>(scripting_array_element_ptr(colors, 0, sizeof(ColorRGBA32))), int(count));
+}
+
+// The bytes as a managed byte array; null when the encoding failed.
+ScriptingArrayPtr ByteArrayOf(bool encoded, const dynamic_array<uint8_t>& bytes)
+{
+    if (!encoded)
+        return nullptr;
+    ScriptingArrayPtr array = scripting_array_new(GetScriptingManagerPtr()->GetCommonClasses().byteClass, 1, bytes.size());
+    if (!bytes.empty())
+        std::memcpy(scripting_array_element_ptr(array, 0, 1), bytes.data(), bytes.size());
+    return array;
+}
+
+ScriptingArrayPtr Texture2D_EncodeToPNG(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("EncodeToPNG", nullptr);
+    Texture2D* texture = SelfOf(self);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    return texture != nullptr ? ByteArrayOf(texture->EncodeToPNG(bytes), bytes) : nullptr;
+}
+
+ScriptingArrayPtr Texture2D_EncodeToJPG(ScriptingObjectPtr self, int quality)
+{
+    SCRIPTINGAPI_THREAD_CHECK("EncodeToJPG", nullptr);
+    Texture2D* texture = SelfOf(self);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    return texture != nullptr ? ByteArrayOf(texture->EncodeToJPG(bytes, quality), bytes) : nullptr;
+}
+
+const ScriptingInternalCallRegistrar gTexture2DBindings[] = {
+    {"TolvaEngine.Texture2D::Internal_Create", reinterpret_cast<const void*>(&Texture2D_Internal_Create)},
+    {"TolvaEngine.Texture2D::GetDataWidth", reinterpret_cast<const void*>(&Texture2D_GetDataWidth)},
+    {"TolvaEngine.Texture2D::GetDataHeight", reinterpret_cast<const void*>(&Texture2D_GetDataHeight)},
+    {"TolvaEngine.Texture2D::GetPixelInternal", reinterpret_cast<const void*>(&Texture2D_GetPixelInternal)},
+    {"TolvaEngine.Texture2D::GetPixelBilinearInternal", reinterpret_cast<const void*>(&Texture2D_GetPixelBilinearInternal)},
+    {"TolvaEngine.Texture2D::SetPixelInternal", reinterpret_cast<const void*>(&Texture2D_SetPixelInternal)},
+    {"TolvaEngine.Texture2D::Apply", reinterpret_cast<const void*>(&Texture2D_Apply)},
+    {"TolvaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage)},
+    {"TolvaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG)},
+    {"TolvaEngine.Texture2D::EncodeToJPG", reinterpret_cast<const void*>(&Texture2D_EncodeToJPG)},
+    {"TolvaEngine.Texture2D::GetPixels32", reinterpret_cast<const void*>(&Texture2D_GetPixels32)},
+    {"TolvaEngine.Texture2D::SetPixels32", reinterpret_cast<const void*>(&Texture2D_SetPixels32)},
+};
+}
