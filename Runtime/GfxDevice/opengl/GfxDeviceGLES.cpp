@@ -364,6 +364,9 @@ void GfxDeviceGLES::PresentFrame()
 
 bool GfxDeviceGLES::IsValidState()
 {
+    // Off the thread that owns the device no context is current: the context records answer there.
+    if (!IsRealGfxDeviceThread())
+        return GLContextExists();
     return IsGLContextValid();
 }
 

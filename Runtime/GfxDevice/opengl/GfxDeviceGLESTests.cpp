@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -226,4 +227,17 @@ TEST_F(GfxDeviceGLESTest, TimerQueriesMeasureFromThePreviousQueryOfTheFrame)
     device.EndTimerQueries();
     for (GfxTimerQuery* query : { outside, second, third })
         device.DeleteTimerQuery(query);
+}
+
+TEST_F(GfxDeviceGLESTest, TheDeviceIsValidSeenFromAThreadThatDoesNotOwnIt)
+{
+    GfxDeviceGLES& device = Make(13);
+    SetRealGfxDevice(&device);
+    EXPECT_TRUE(device.IsValidState());
+    // A recording device asks from the main thread while its render thread holds the context.
+    bool validElsewhere = false;
+    std::thread asker([&] { validElsewhere = device.IsValidState(); });
+    asker.join();
+    SetRealGfxDevice(nullptr);
+    EXPECT_TRUE(validElsewhere);
 }
