@@ -397,6 +397,11 @@ void GfxDeviceGLES::FinishRendering()
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
     AcquireGLContextForThreading();
+    // The owner draws to and presents the window's context where there is one, as the main
+    // thread does: a window can only be presented with its own context current.
+    GLContext* main = GetMainGLContext();
+    if (main != nullptr && main != GetMasterGLContext())
+        MakeGLContextCurrent(main->window, main->context);
     SetRealGfxDeviceThreadOwnership();
 }
 

@@ -241,3 +241,27 @@ TEST_F(GfxDeviceGLESTest, TheDeviceIsValidSeenFromAThreadThatDoesNotOwnIt)
     SetRealGfxDevice(nullptr);
     EXPECT_TRUE(validElsewhere);
 }
+
+TEST_F(GfxDeviceGLESTest, AThreadTakingTheDeviceDrawsToTheWindowsContext)
+{
+    GfxDeviceGLES& device = Make(13);
+    SDL_Window* window = SDL_CreateWindow("window", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    GLContext* context = SetupGLContextForWindow(window, 0);
+    ASSERT_NE(context, nullptr);
+    device.ReleaseThreadOwnership();
+    SDL_Window* currentThere = nullptr;
+    std::thread owner([&] {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable(); // SDL keeps a thread's current context in storage it never frees
+#endif
+        device.AcquireThreadOwnership();
+        currentThere = SDL_GL_GetCurrentWindow();
+        device.ReleaseThreadOwnership();
+    });
+    owner.join();
+    device.AcquireThreadOwnership();
+    EXPECT_EQ(currentThere, window);
+    DestroyMainGLContext();
+    SDL_DestroyWindow(window);
+}
