@@ -180,17 +180,17 @@ std::set<std::string> LoadedObjectsForTest()
 
 TEST_F(GLContextWinTest, TheGLDriverStaysLoadedAfterVideoEnds)
 {
-    const std::set<std::string> before = LoadedObjectsForTest();
     ASSERT_GT(CreateMasterGLContext(7, 0), 0);
-    std::set<std::string> broughtIn;
+    // The EGL loader and the DRI driver it opened, whichever test of the process loaded them.
+    std::set<std::string> driver;
     for (const std::string& object : LoadedObjectsForTest())
-        if (before.count(object) == 0)
-            broughtIn.insert(object);
-    EXPECT_FALSE(broughtIn.empty());
+        if (object.find("/dri/") != std::string::npos || object.find("/libEGL") != std::string::npos)
+            driver.insert(object);
+    EXPECT_FALSE(driver.empty());
     DestroyMasterGLContext();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const std::set<std::string> after = LoadedObjectsForTest();
-    for (const std::string& object : broughtIn)
+    for (const std::string& object : driver)
         EXPECT_EQ(after.count(object), 1u) << object;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 }
