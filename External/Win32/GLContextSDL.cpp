@@ -76,7 +76,13 @@ SDL_GLContext CreateLegacyGLContext(SDL_Window* window, bool share)
 
 bool MakeGLContextCurrent(SDL_Window* window, SDL_GLContext context)
 {
-    return SDL_GL_MakeCurrent(window, context) == 0;
+    const bool made = SDL_GL_MakeCurrent(window, context) == 0;
+    // SDL keeps the current window and context in storage of the calling thread that it frees
+    // only for threads it started itself; once a thread holds no context, nothing in it is needed,
+    // and the next context made current allocates it again.
+    if (made && context == nullptr)
+        SDL_TLSCleanup();
+    return made;
 }
 
 void DeleteGLContext(SDL_GLContext context)

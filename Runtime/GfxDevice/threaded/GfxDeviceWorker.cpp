@@ -451,6 +451,13 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.SetWireframe(ReadFlag(stream));
             break;
         case kGfxCmd_Quit:
+            // The render thread ends holding nothing of the device (its GL context included):
+            // what is left of the device is the main thread's to destroy.
+            if (m_OwnsDevice.load(std::memory_order_acquire))
+            {
+                device.ReleaseThreadOwnership();
+                m_OwnsDevice.store(false, std::memory_order_release);
+            }
             m_Quit = true;
             Signal();
             break;
