@@ -42,5 +42,47 @@ namespace TolvaEngine
         public static extern int targetFrameRate { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern int systemLanguage { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int internetReachability { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // A message of the engine's log: its text, its stack trace and its type.
+        public delegate void LogCallback(string condition, string stackTrace, LogType type);
+
+        static LogCallback s_LogCallbackHandler;
+        static LogCallback s_LogCallbackHandlerThreaded;
+        static readonly object s_LogCallbackLock = new object();
+
+        // The messages logged on the main thread.
+        public static event LogCallback logMessageReceived
+        {
+            add { lock (s_LogCallbackLock) { s_LogCallbackHandler += value; UpdateLogCallbackDefined(); } }
+            remove { lock (s_LogCallbackLock) { s_LogCallbackHandler -= value; UpdateLogCallbackDefined(); } }
+        }
+
+        // Every message, on the thread that logs it.
+        public static event LogCallback logMessageReceivedThreaded
+        {
+            add { lock (s_LogCallbackLock) { s_LogCallbackHandlerThreaded += value; UpdateLogCallbackDefined(); } }
+            remove { lock (s_LogCallbackLock) { s_LogCallbackHandlerThreaded -= value; UpdateLogCallbackDefined(); } }
+        }
+
+        static void UpdateLogCallbackDefined()
+        {
+            SetLogCallbackDefined(s_LogCallbackHandler != null || s_LogCallbackHandlerThreaded != null);
+        }
+
+        // Called by the engine for every logged message, on the thread that logged it.
+        static void CallLogCallback(string condition, string stackTrace, LogType type, bool invokedOnMainThread)
+        {
+            if (invokedOnMainThread)
+            {
+                LogCallback handler = s_LogCallbackHandler;
+                if (handler != null)
+                    handler(condition, stackTrace, type);
+            }
+            LogCallback threaded = s_LogCallbackHandlerThreaded;
+            if (threaded != null)
+                threaded(condition, stackTrace, type);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetLogCallbackDefined(bool defined);
     }
 }

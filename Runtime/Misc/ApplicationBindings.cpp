@@ -4,15 +4,20 @@
 
 #include "PlatformDependent/Win/SystemInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/PlayerFolders.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/OpenURL.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -231,6 +236,35 @@ int Application_get_systemLanguage()
     return systeminfo::GetSystemLanguage();
 }
 
+// Hands every logged message to the scripts' log handlers, on the thread that logs it: a thread
+// the runtime does not know is attached for the call (calling managed code from it unattached
+// would crash the runtime). Nothing happens while the engine assembly is not loaded. A managed
+// exception of the handlers is dropped.
+void ApplicationLogCallback(const TolvaStr& message, const TolvaStr& stack, LogType type, bool mainThread)
+{
+    const ScriptingMethodMono method = GetCoreScriptingClasses().callLogCallback;
+    if (GetScriptingManagerPtr() == nullptr || scripting_method_is_empty(method))
+        return;
+    ScriptingThreadAttachScope attach;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddString(message);
+    invocation.arguments.AddString(stack);
+    invocation.arguments.AddEnum(type);
+    invocation.arguments.AddBoolean(mainThread);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+void Application_SetLogCallbackDefined(ManagedBool defined)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetLogCallbackDefined");
+    auto& callbacks = GlobalCallbacks::Get().logMessage;
+    if (defined == 0)
+        callbacks.Unregister(ApplicationLogCallback);
+    else if (!callbacks.IsRegistered(ApplicationLogCallback))
+        callbacks.Register(ApplicationLogCallback);
+}
+
 int Application_get_internetReachability()
 {
     SCRIPTINGAPI_THREAD_CHECK("get_internetReachability", 0);
@@ -265,6 +299,7 @@ const char* const kApplicationNames[] = {
     "TolvaEngine.Application::get_targetFrameRate",
     "TolvaEngine.Application::set_targetFrameRate",
     "TolvaEngine.Application::get_systemLanguage",
+    "TolvaEngine.Application::SetLogCallbackDefined",
     "TolvaEngine.Application::get_internetReachability",
     nullptr,
 };
@@ -297,6 +332,7 @@ const void* const kApplicationFunctions[] = {
     SCRIPTING_ICALL(Application_get_targetFrameRate),
     SCRIPTING_ICALL(Application_set_targetFrameRate),
     SCRIPTING_ICALL(Application_get_systemLanguage),
+    SCRIPTING_ICALL(Application_SetLogCallbackDefined),
     SCRIPTING_ICALL(Application_get_internetReachability),
 };
 
