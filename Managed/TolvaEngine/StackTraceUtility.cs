@@ -37,7 +37,7 @@ namespace TolvaEngine
             if (method == null)
                 return false;
             Type type = method.DeclaringType;
-            return type == typeof(Debug) || type == typeof(StackTraceUtility);
+            return type == typeof(Debug) || type == typeof(DebugLogHandler) || type == typeof(StackTraceUtility);
         }
 
         // The log's text of an exception: "<type>: <message>" (inner exceptions follow on lines of
@@ -88,7 +88,7 @@ namespace TolvaEngine
             {
                 if (line.Length == 0)
                     continue;
-                if (line.StartsWith("TolvaEngine.StackTraceUtility:") || line.StartsWith("TolvaEngine.Debug:"))
+                if (line.StartsWith("TolvaEngine.StackTraceUtility:") || line.StartsWith("TolvaEngine.Debug:") || line.StartsWith("TolvaEngine.DebugLogHandler:"))
                     continue;
                 result.Append(line);
                 result.Append('\n');

@@ -34,7 +34,6 @@
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
-#include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
@@ -93,16 +92,6 @@ bool IsGameManager(const Object& object)
 {
     return Object::IsDerivedFromClassID(object.GetClassID(), kGameManagerClassID);
 }
-
-// Application.Quit: the message loop runs the quit sequence at its next turn.
-void Application_Quit()
-{
-    SetShouldQuit(true);
-}
-
-const char* const kApplicationNames[] = {"TolvaEngine.Application::Quit", nullptr};
-const void* const kApplicationFunctions[] = {SCRIPTING_ICALL(Application_Quit)};
-SCRIPTING_BINDINGS_TABLE(kApplicationBindings, RegisterApplicationBindings, kApplicationNames, kApplicationFunctions);
 }
 
 bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& mountFolder)

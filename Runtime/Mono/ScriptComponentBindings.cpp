@@ -556,16 +556,6 @@ void AsyncOperation_InternalDestroy(void* operation)
         static_cast<AwaitableOperation*>(operation)->Release();
 }
 
-// Debug: any thread; the log is thread-safe.
-
-void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPtr context)
-{
-    static const int kModes[] = {kLogModeScriptingLog, kLogModeWarning, kLogModeScriptingError};
-    const int mode = level >= 0 && level <= 2 ? kModes[level] : kLogModeScriptingLog;
-    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(context);
-    DebugStringToFile(scripting_cpp_string_for(message).c_str(), 0, "", 0, mode, object != nullptr ? object->GetInstanceID() : 0);
-}
-
 // The name and function tables, one pair for each bindings file these calls belong to.
 const char* const kObjectNames[] = {
     "TolvaEngine.Object::DoesObjectWithInstanceIDExist",
@@ -730,12 +720,4 @@ const void* const kAsyncOperationFunctions[] = {
     SCRIPTING_ICALL(AsyncOperation_InternalDestroy),
 };
 SCRIPTING_BINDINGS_TABLE(kAsyncOperationBindings, RegisterAsyncOperationBindings, kAsyncOperationNames, kAsyncOperationFunctions);
-
-const char* const kDebugNames[] = {
-    "TolvaEngine.Debug::Internal_Log",
-    nullptr};
-const void* const kDebugFunctions[] = {
-    SCRIPTING_ICALL(Debug_Internal_Log),
-};
-SCRIPTING_BINDINGS_TABLE(kDebugBindings, RegisterDebugBindings, kDebugNames, kDebugFunctions);
 }

@@ -1,0 +1,436 @@
+// The internal calls of the managed Input class: keys by code and by name, mouse buttons,
+// position and wheel, the virtual axes and buttons, touches, typed text and the input method.
+// The motion sensors are not present on this platform: their calls give fixed neutral values.
+// Main thread only; value types leave through out addresses.
+
+#include "PlatformDependent/Win/Input/InputLayer.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+
+#include <cstring>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+static_assert(sizeof(Touch) == 68, "the managed Touch is seventeen 4-byte fields");
+
+// The frame of every call that reads or writes the input manager: the thread check, then the
+// manager; the body runs with it.
+#define INPUT_BINDING(name, ...)                                    \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                 \
+    InputManager* input = GetInputManager();                        \
+    if (input == nullptr)                                           \
+        return __VA_ARGS__
+
+// A key code a script may ask about: 0 (no key, never held) or 1 to 569; raises for the rest.
+bool InputValidKeyCode(int code)
+{
+    if (code >= kNoKeyCode && code < kKeyCodeCount)
+        return true;
+    Scripting::RaiseArgumentException("Invalid KeyCode enum.");
+    return false;
+}
+
+// The key of a name; raises and answers 0 for a name that no key has.
+int InputKeyCodeOfName(ICallString name)
+{
+    const TolvaStr text = name.ToUTF8();
+    const int code = KeyNameToKeyCode(text);
+    if (code == kNoKeyCode)
+        Scripting::RaiseArgumentException("Input Key named: %s is unknown", text.c_str());
+    return code;
+}
+
+// The key code of a mouse button; raises and answers 0 for an index above 6.
+int InputMouseButtonKeyCode(unsigned button)
+{
+    if (button < kMouseButtonCount)
+        return kMouseButton0KeyCode + static_cast<int>(button);
+    Scripting::RaiseArgumentException("Invalid mouse button index.");
+    return kNoKeyCode;
+}
+
+ManagedBool Input_GetKeyInt(int code)
+{
+    INPUT_BINDING("GetKeyInt", false);
+    return InputValidKeyCode(code) && input->GetKey(code);
+}
+
+ManagedBool Input_GetKeyString(ICallString name)
+{
+    INPUT_BINDING("GetKeyString", false);
+    const int code = InputKeyCodeOfName(name);
+    return code != kNoKeyCode && input->GetKey(code);
+}
+
+ManagedBool Input_GetKeyUpInt(int code)
+{
+    INPUT_BINDING("GetKeyUpInt", false);
+    return InputValidKeyCode(code) && input->GetKeyUp(code);
+}
+
+ManagedBool Input_GetKeyUpString(ICallString name)
+{
+    INPUT_BINDING("GetKeyUpString", false);
+    const int code = InputKeyCodeOfName(name);
+    return code != kNoKeyCode && input->GetKeyUp(code);
+}
+
+ManagedBool Input_GetKeyDownInt(int code)
+{
+    INPUT_BINDING("GetKeyDownInt", false);
+    return InputValidKeyCode(code) && input->GetKeyDown(code);
+}
+
+ManagedBool Input_GetKeyDownString(ICallString name)
+{
+    INPUT_BINDING("GetKeyDownString", false);
+    const int code = InputKeyCodeOfName(name);
+    return code != kNoKeyCode && input->GetKeyDown(code);
+}
+
+float Input_GetAxis(ICallString name)
+{
+    INPUT_BINDING("GetAxis", 0.0f);
+    return input->GetAxis(name.ToUTF8());
+}
+
+float Input_GetAxisRaw(ICallString name)
+{
+    INPUT_BINDING("GetAxisRaw", 0.0f);
+    return input->GetAxisRaw(name.ToUTF8());
+}
+
+ManagedBool Input_GetButton(ICallString name)
+{
+    INPUT_BINDING("GetButton", false);
+    return input->GetButton(name.ToUTF8());
+}
+
+ManagedBool Input_GetButtonDown(ICallString name)
+{
+    INPUT_BINDING("GetButtonDown", false);
+    return input->GetButtonDown(name.ToUTF8());
+}
+
+ManagedBool Input_GetButtonUp(ICallString name)
+{
+    INPUT_BINDING("GetButtonUp", false);
+    return input->GetButtonUp(name.ToUTF8());
+}
+
+ManagedBool Input_GetMouseButton(unsigned button)
+{
+    INPUT_BINDING("GetMouseButton", false);
+    const int code = InputMouseButtonKeyCode(button);
+    return code != kNoKeyCode && input->GetKey(code);
+}
+
+ManagedBool Input_GetMouseButtonDown(unsigned button)
+{
+    INPUT_BINDING("GetMouseButtonDown", false);
+    const int code = InputMouseButtonKeyCode(button);
+    return code != kNoKeyCode && input->GetKeyDown(code);
+}
+
+ManagedBool Input_GetMouseButtonUp(unsigned button)
+{
+    INPUT_BINDING("GetMouseButtonUp", false);
+    const int code = InputMouseButtonKeyCode(button);
+    return code != kNoKeyCode && input->GetKeyUp(code);
+}
+
+void Input_ResetInputAxes()
+{
+    SCRIPTINGAPI_THREAD_CHECK("ResetInputAxes");
+    ResetInput();
+}
+
+void Input_INTERNAL_get_mousePosition(Vector3f* value)
+{
+    INPUT_BINDING("INTERNAL_get_mousePosition");
+    const Vector2f& position = input->GetMousePosition();
+    *value = Vector3f(position.x, position.y, 0.0f);
+}
+
+void Input_INTERNAL_get_mouseScrollDelta(Vector2f* value)
+{
+    INPUT_BINDING("INTERNAL_get_mouseScrollDelta");
+    *value = input->GetMouseScrollDelta();
+}
+
+ManagedBool Input_get_mousePresent()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_mousePresent", false);
+    return IsMousePresent();
+}
+
+ManagedBool Input_get_simulateMouseWithTouches()
+{
+    INPUT_BINDING("get_simulateMouseWithTouches", false);
+    return input->GetSimulateMouseWithTouches();
+}
+
+void Input_set_simulateMouseWithTouches(ManagedBool value)
+{
+    INPUT_BINDING("set_simulateMouseWithTouches");
+    input->SetSimulateMouseWithTouches(value != 0);
+}
+
+ManagedBool Input_get_anyKey()
+{
+    INPUT_BINDING("get_anyKey", false);
+    return input->GetAnyKey();
+}
+
+ManagedBool Input_get_anyKeyDown()
+{
+    INPUT_BINDING("get_anyKeyDown", false);
+    return input->GetAnyKeyThisFrame();
+}
+
+ScriptingStringPtr InputStringOf(const TolvaStr& text)
+{
+    return scripting_string_new(text.c_str(), static_cast<unsigned>(text.size()));
+}
+
+ScriptingStringPtr Input_get_inputString()
+{
+    INPUT_BINDING("get_inputString", scripting_string_new(""));
+    return InputStringOf(input->GetInputString());
+}
+
+void Input_INTERNAL_get_acceleration(Vector3f* value)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_get_acceleration");
+    *value = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+// No acceleration events arrive on this platform: every index is out of bounds.
+void Input_GetAccelerationEvent(int, void*)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetAccelerationEvent");
+    Scripting::RaiseArgumentException("Index out of bounds.");
+}
+
+void Input_GetTouch(int index, Touch* value)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetTouch");
+    if (index < 0 || index >= GetTouchCount())
+    {
+        Scripting::RaiseArgumentException("Index out of bounds.");
+        return;
+    }
+    Touch touch;
+    if (!GetTouch(index, touch))
+    {
+        Scripting::RaiseTolvaException("Internal error.");
+        return;
+    }
+    std::memcpy(value, &touch, sizeof(Touch));
+}
+
+int Input_get_touchCount()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_touchCount", 0);
+    return GetTouchCount();
+}
+
+ManagedBool Input_get_eatKeyPressOnTextFieldFocus()
+{
+    INPUT_BINDING("get_eatKeyPressOnTextFieldFocus", false);
+    return input->GetEatKeyPressOnTextFieldFocus();
+}
+
+void Input_set_eatKeyPressOnTextFieldFocus(ManagedBool value)
+{
+    INPUT_BINDING("set_eatKeyPressOnTextFieldFocus");
+    input->SetEatKeyPressOnTextFieldFocus(value != 0);
+}
+
+ManagedBool Input_get_multiTouchEnabled()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_multiTouchEnabled", false);
+    return IsMultiTouchEnabled();
+}
+
+void Input_set_multiTouchEnabled(ManagedBool value)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_multiTouchEnabled");
+    SetMultiTouchEnabled(value != 0);
+}
+
+int Input_get_imeCompositionMode()
+{
+    INPUT_BINDING("get_imeCompositionMode", 0);
+    return input->GetIMECompositionMode();
+}
+
+void Input_set_imeCompositionMode(int mode)
+{
+    INPUT_BINDING("set_imeCompositionMode");
+    input->SetIMECompositionMode(mode);
+}
+
+ScriptingStringPtr Input_get_compositionString()
+{
+    INPUT_BINDING("get_compositionString", scripting_string_new(""));
+    return InputStringOf(input->GetCompositionString());
+}
+
+ManagedBool Input_get_imeIsSelected()
+{
+    INPUT_BINDING("get_imeIsSelected", false);
+    return input->GetIMEIsSelected();
+}
+
+void Input_INTERNAL_get_compositionCursorPos(Vector2f* value)
+{
+    INPUT_BINDING("INTERNAL_get_compositionCursorPos");
+    *value = input->GetCompositionCursorPos();
+}
+
+void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value)
+{
+    INPUT_BINDING("INTERNAL_set_compositionCursorPos");
+    input->SetCompositionCursorPos(*value);
+}
+
+#undef INPUT_BINDING
+
+// The sensors and platform switches that this platform does not have: fixed answers, setters
+// that store nothing.
+#define INPUT_FIXED_BINDING(type, name, value)          \
+    type Input_##name()                                 \
+    {                                                   \
+        SCRIPTINGAPI_THREAD_CHECK(#name, value);        \
+        return value;                                   \
+    }
+#define INPUT_IGNORED_SETTER(name)                      \
+    void Input_##name(ManagedBool)                      \
+    {                                                   \
+        SCRIPTINGAPI_THREAD_CHECK(#name);               \
+    }
+
+INPUT_FIXED_BINDING(int, mainGyroIndex_Internal, 0)
+INPUT_FIXED_BINDING(ManagedBool, get_compensateSensors, false)
+INPUT_IGNORED_SETTER(set_compensateSensors)
+INPUT_FIXED_BINDING(ManagedBool, get_isGyroAvailable, false)
+INPUT_FIXED_BINDING(int, get_accelerationEventCount, 0)
+INPUT_FIXED_BINDING(ManagedBool, get_touchPressureSupported, false)
+INPUT_FIXED_BINDING(ManagedBool, get_stylusTouchSupported, false)
+INPUT_FIXED_BINDING(int, get_deviceOrientation, 0)
+INPUT_FIXED_BINDING(ManagedBool, get_backButtonLeavesApp, false)
+INPUT_IGNORED_SETTER(set_backButtonLeavesApp)
+
+#undef INPUT_FIXED_BINDING
+#undef INPUT_IGNORED_SETTER
+
+const char* const kInputNames[] = {
+    "TolvaEngine.Input::mainGyroIndex_Internal",
+    "TolvaEngine.Input::GetKeyInt",
+    "TolvaEngine.Input::GetKeyString",
+    "TolvaEngine.Input::GetKeyUpInt",
+    "TolvaEngine.Input::GetKeyUpString",
+    "TolvaEngine.Input::GetKeyDownInt",
+    "TolvaEngine.Input::GetKeyDownString",
+    "TolvaEngine.Input::GetAxis",
+    "TolvaEngine.Input::GetAxisRaw",
+    "TolvaEngine.Input::GetButton",
+    "TolvaEngine.Input::get_compensateSensors",
+    "TolvaEngine.Input::set_compensateSensors",
+    "TolvaEngine.Input::get_isGyroAvailable",
+    "TolvaEngine.Input::GetButtonDown",
+    "TolvaEngine.Input::GetButtonUp",
+    "TolvaEngine.Input::GetMouseButton",
+    "TolvaEngine.Input::GetMouseButtonDown",
+    "TolvaEngine.Input::GetMouseButtonUp",
+    "TolvaEngine.Input::ResetInputAxes",
+    "TolvaEngine.Input::INTERNAL_get_mousePosition",
+    "TolvaEngine.Input::INTERNAL_get_mouseScrollDelta",
+    "TolvaEngine.Input::get_mousePresent",
+    "TolvaEngine.Input::get_simulateMouseWithTouches",
+    "TolvaEngine.Input::set_simulateMouseWithTouches",
+    "TolvaEngine.Input::get_anyKey",
+    "TolvaEngine.Input::get_anyKeyDown",
+    "TolvaEngine.Input::get_inputString",
+    "TolvaEngine.Input::INTERNAL_get_acceleration",
+    "TolvaEngine.Input::GetAccelerationEvent",
+    "TolvaEngine.Input::get_accelerationEventCount",
+    "TolvaEngine.Input::GetTouch",
+    "TolvaEngine.Input::get_touchCount",
+    "TolvaEngine.Input::get_eatKeyPressOnTextFieldFocus",
+    "TolvaEngine.Input::set_eatKeyPressOnTextFieldFocus",
+    "TolvaEngine.Input::get_touchPressureSupported",
+    "TolvaEngine.Input::get_stylusTouchSupported",
+    "TolvaEngine.Input::get_multiTouchEnabled",
+    "TolvaEngine.Input::set_multiTouchEnabled",
+    "TolvaEngine.Input::get_deviceOrientation",
+    "TolvaEngine.Input::get_imeCompositionMode",
+    "TolvaEngine.Input::set_imeCompositionMode",
+    "TolvaEngine.Input::get_compositionString",
+    "TolvaEngine.Input::get_imeIsSelected",
+    "TolvaEngine.Input::INTERNAL_get_compositionCursorPos",
+    "TolvaEngine.Input::INTERNAL_set_compositionCursorPos",
+    "TolvaEngine.Input::get_backButtonLeavesApp",
+    "TolvaEngine.Input::set_backButtonLeavesApp",
+    nullptr,
+};
+
+const void* const kInputFunctions[] = {
+    SCRIPTING_ICALL(Input_mainGyroIndex_Internal),
+    SCRIPTING_ICALL(Input_GetKeyInt),
+    SCRIPTING_ICALL(Input_GetKeyString),
+    SCRIPTING_ICALL(Input_GetKeyUpInt),
+    SCRIPTING_ICALL(Input_GetKeyUpString),
+    SCRIPTING_ICALL(Input_GetKeyDownInt),
+    SCRIPTING_ICALL(Input_GetKeyDownString),
+    SCRIPTING_ICALL(Input_GetAxis),
+    SCRIPTING_ICALL(Input_GetAxisRaw),
+    SCRIPTING_ICALL(Input_GetButton),
+    SCRIPTING_ICALL(Input_get_compensateSensors),
+    SCRIPTING_ICALL(Input_set_compensateSensors),
+    SCRIPTING_ICALL(Input_get_isGyroAvailable),
+    SCRIPTING_ICALL(Input_GetButtonDown),
+    SCRIPTING_ICALL(Input_GetButtonUp),
+    SCRIPTING_ICALL(Input_GetMouseButton),
+    SCRIPTING_ICALL(Input_GetMouseButtonDown),
+    SCRIPTING_ICALL(Input_GetMouseButtonUp),
+    SCRIPTING_ICALL(Input_ResetInputAxes),
+    SCRIPTING_ICALL(Input_INTERNAL_get_mousePosition),
+    SCRIPTING_ICALL(Input_INTERNAL_get_mouseScrollDelta),
+    SCRIPTING_ICALL(Input_get_mousePresent),
+    SCRIPTING_ICALL(Input_get_simulateMouseWithTouches),
+    SCRIPTING_ICALL(Input_set_simulateMouseWithTouches),
+    SCRIPTING_ICALL(Input_get_anyKey),
+    SCRIPTING_ICALL(Input_get_anyKeyDown),
+    SCRIPTING_ICALL(Input_get_inputString),
+    SCRIPTING_ICALL(Input_INTERNAL_get_acceleration),
+    SCRIPTING_ICALL(Input_GetAccelerationEvent),
+    SCRIPTING_ICALL(Input_get_accelerationEventCount),
+    SCRIPTING_ICALL(Input_GetTouch),
+    SCRIPTING_ICALL(Input_get_touchCount),
+    SCRIPTING_ICALL(Input_get_eatKeyPressOnTextFieldFocus),
+    SCRIPTING_ICALL(Input_set_eatKeyPressOnTextFieldFocus),
+    SCRIPTING_ICALL(Input_get_touchPressureSupported),
+    SCRIPTING_ICALL(Input_get_stylusTouchSupported),
+    SCRIPTING_ICALL(Input_get_multiTouchEnabled),
+    SCRIPTING_ICALL(Input_set_multiTouchEnabled),
+    SCRIPTING_ICALL(Input_get_deviceOrientation),
+    SCRIPTING_ICALL(Input_get_imeCompositionMode),
+    SCRIPTING_ICALL(Input_set_imeCompositionMode),
+    SCRIPTING_ICALL(Input_get_compositionString),
+    SCRIPTING_ICALL(Input_get_imeIsSelected),
+    SCRIPTING_ICALL(Input_INTERNAL_get_compositionCursorPos),
+    SCRIPTING_ICALL(Input_INTERNAL_set_compositionCursorPos),
+    SCRIPTING_ICALL(Input_get_backButtonLeavesApp),
+    SCRIPTING_ICALL(Input_set_backButtonLeavesApp),
+};
+
+SCRIPTING_BINDINGS_TABLE(kInputBindings, RegisterInputBindings, kInputNames, kInputFunctions);
+}
