@@ -63,7 +63,7 @@ ManagedBool Object_DoesObjectWithInstanceIDExist(int instanceID)
 
 ScriptingArrayPtr Object_FindObjectsOfTypeWithMode(ScriptingObjectPtr type, int mode)
 {
-    SCRIPTINGAPI_THREAD_CHECK("FindObjectsOfType", nullptr);
+    SCRIPTINGAPI_THREAD_CHECK("FindObjectsOfTypeWithMode", nullptr);
     return FindAllObjectsOfType(type, mode);
 }
 
@@ -192,7 +192,7 @@ ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr ty
 
 ScriptingObjectPtr Component_InternalGetGameObject(ScriptingObjectPtr self)
 {
-    SCRIPTINGAPI_THREAD_CHECK("get_gameObject", nullptr);
+    SCRIPTINGAPI_THREAD_CHECK("InternalGetGameObject", nullptr);
     Tolva::Component* component = SelfOf<Tolva::Component>(self);
     return component != nullptr ? Scripting::ScriptingWrapperFor(component->GetGameObjectPtr()) : nullptr;
 }

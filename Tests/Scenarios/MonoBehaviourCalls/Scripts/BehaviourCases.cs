@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Threading;
 using TolvaEngine;
 
 // Delayed and repeating invocation by name, coroutines started and stopped every way, and the
@@ -99,6 +100,16 @@ public class BehaviourCases : MonoBehaviour
         StopCoroutine(handle);
         Debug.Log("stop null enumerator: " + Raised(() => StopCoroutine((IEnumerator)null)));
         Debug.Log("stop null handle: " + Raised(() => StopCoroutine((Coroutine)null)));
+
+        string invoked = null, started = null;
+        Thread worker = new Thread(() => {
+            invoked = Raised(() => Invoke("Twice", 0f));
+            started = Raised(() => StartCoroutine(Quick()));
+        });
+        worker.Start();
+        worker.Join();
+        Debug.Log("thread Invoke: " + invoked);
+        Debug.Log("thread StartCoroutine: " + started);
 
         yield return new WaitForSeconds(0.2f);
         Debug.Log("ticks " + ticks + " pending " + IsInvoking());

@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Threading;
 using TolvaEngine;
 using TolvaEngine.SceneManagement;
 
@@ -27,6 +28,25 @@ public class SceneCases : MonoBehaviour
     {
         return scene.name + " valid " + scene.IsValid() + " loaded " + scene.isLoaded + " build " + scene.buildIndex +
                " roots " + scene.rootCount + " dirty " + scene.isDirty;
+    }
+
+    // The scene calls refuse other threads; the existence test behind a destroyed object's null
+    // test answers there.
+    static void ThreadCases()
+    {
+        GameObject gone = new GameObject("Gone");
+        DestroyImmediate(gone);
+        string count = null, active = null, destroyed = null;
+        Thread worker = new Thread(() => {
+            count = Raised(() => { int n = SceneManager.sceneCount; });
+            active = Raised(() => SceneManager.GetActiveScene());
+            destroyed = Raised(() => Debug.Log("destroyed is null " + (gone == null)));
+        });
+        worker.Start();
+        worker.Join();
+        Debug.Log("thread sceneCount: " + count);
+        Debug.Log("thread GetActiveScene: " + active);
+        Debug.Log("thread destroyed test: " + destroyed);
     }
 
     IEnumerator Start()
@@ -88,6 +108,7 @@ public class SceneCases : MonoBehaviour
         SceneManager.LoadScene(1);
         yield return null;
         yield return null;
+        ThreadCases();
         Debug.Log("after single load count " + SceneManager.sceneCount + " active " + SceneManager.GetActiveScene().name +
                   " kept " + (GameObject.Find("Mover") != null) + " scenery " + (GameObject.Find("Scenery") != null) +
                   " level " + (GameObject.Find("LevelOneThing") != null));
