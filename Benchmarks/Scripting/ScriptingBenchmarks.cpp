@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -26,7 +27,8 @@
 // embedder of the same runtime would write: mono_runtime_invoke of the Update method resolved once,
 // and the method's unmanaged thunk called straight from C. Then the cost of an internal call over a
 // managed call: the engine's gameObject getter against a managed getter returning the same object,
-// and an internal call that only adds one against a managed method that does the same. Per-call
+// and an internal call that only adds one against a managed method that does the same; and a
+// script's transform.position writes and reads against the same on the native Transform. Per-call
 // costs come from the items-per-second counter.
 namespace
 {
@@ -247,4 +249,31 @@ void BM_BareManagedCallFromScript(benchmark::State& state)
     RunManagedLoop(state, "CallBareManaged");
 }
 BENCHMARK(BM_BareManagedCallFromScript)->Unit(benchmark::kMicrosecond);
+
+// A write and a read of the world position per item, from C# through the Transform bindings.
+void BM_TransformPositionFromScript(benchmark::State& state)
+{
+    RunManagedLoop(state, "MovePosition");
+}
+BENCHMARK(BM_TransformPositionFromScript)->Unit(benchmark::kMicrosecond);
+
+// The same writes and reads made on the native Transform of the probe's game object.
+void BM_TransformPositionNative(benchmark::State& state)
+{
+    Probes probes(1);
+    Transform* transform = probes.Behaviours()[0]->GetGameObjectPtr()->QueryComponentTransform();
+    for (auto _ : state)
+    {
+        Vector3f position(0.0f, 0.0f, 0.0f);
+        for (int i = 0; i < kCallsPerInvoke; ++i)
+        {
+            position.x = static_cast<float>(i);
+            transform->SetPosition(position);
+            position = transform->GetPosition();
+        }
+        benchmark::DoNotOptimize(position);
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerInvoke);
+}
+BENCHMARK(BM_TransformPositionNative)->Unit(benchmark::kMicrosecond);
 }

@@ -8,86 +8,75 @@ namespace TolvaEngine
     // Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy) and steps its coroutines.
     public class MonoBehaviour : Behaviour
     {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern MonoBehaviour();
+
         // Calls the method of that name after time seconds.
-        public void Invoke(string methodName, float time)
-        {
-            InvokeDelayed(this, methodName, time, 0.0f);
-        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Invoke(string methodName, float time);
 
         // Calls the method of that name after time seconds, then every repeatRate seconds.
-        public void InvokeRepeating(string methodName, float time, float repeatRate)
-        {
-            InvokeDelayed(this, methodName, time, repeatRate);
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void InvokeDelayed(MonoBehaviour self, string methodName, float time, float repeatRate);
+        public extern void InvokeRepeating(string methodName, float time, float repeatRate);
 
         // Cancels every pending Invoke of this behaviour, or those of one method.
-        public void CancelInvoke()                      { CancelInvokeNamed(null); }
-        public void CancelInvoke(string methodName)     { CancelInvokeNamed(methodName); }
-        public bool IsInvoking()                        { return IsInvokingNamed(null); }
-        public bool IsInvoking(string methodName)       { return IsInvokingNamed(methodName); }
+        public void CancelInvoke()                      { Internal_CancelInvokeAll(); }
+        public bool IsInvoking()                        { return Internal_IsInvokingAll(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void CancelInvokeNamed(string methodName);
+        public extern void CancelInvoke(string methodName);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern bool IsInvokingNamed(string methodName);
+        public extern bool IsInvoking(string methodName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Internal_CancelInvokeAll();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool Internal_IsInvokingAll();
 
         public Coroutine StartCoroutine(IEnumerator routine)
         {
-            return StartCoroutineManaged2(routine);
+            return StartCoroutine_Auto(routine);
         }
 
-        public Coroutine StartCoroutine(string methodName, object value = null)
+        public Coroutine StartCoroutine(string methodName)
         {
-            return StartCoroutineManaged(methodName, value);
+            return StartCoroutine(methodName, null);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern Coroutine StartCoroutineManaged(string methodName, object value);
+        public extern Coroutine StartCoroutine(string methodName, object value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern Coroutine StartCoroutineManaged2(IEnumerator enumerator);
+        extern Coroutine StartCoroutine_Auto(IEnumerator routine);
 
         public void StopCoroutine(IEnumerator routine)
         {
-            StopCoroutineViaEnumerator(routine);
+            StopCoroutineViaEnumerator_Auto(routine);
         }
 
         public void StopCoroutine(Coroutine routine)
         {
-            StopCoroutineByCoroutine(routine);
-        }
-
-        public void StopCoroutine(string methodName)
-        {
-            StopCoroutineByName(methodName);
+            StopCoroutine_Auto(routine);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void StopCoroutineByName(string methodName);
+        public extern void StopCoroutine(string methodName);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void StopCoroutineViaEnumerator(IEnumerator routine);
+        extern void StopCoroutineViaEnumerator_Auto(IEnumerator routine);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void StopCoroutineByCoroutine(Coroutine routine);
+        extern void StopCoroutine_Auto(Coroutine routine);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAllCoroutines();
 
-        public bool useGUILayout
+        public extern bool useGUILayout
         {
-            get { return GetUseGUILayout(); }
-            set { SetUseGUILayout(value); }
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern bool GetUseGUILayout();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void SetUseGUILayout(bool value);
     }
 }

@@ -25,13 +25,12 @@
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/StringFormat.h"
-
-#include <cstring>
 
 using Tolva::GameObject;
 
@@ -64,7 +63,7 @@ ManagedBool Object_DoesObjectWithInstanceIDExist(int instanceID)
 
 ScriptingArrayPtr Object_FindObjectsOfTypeWithMode(ScriptingObjectPtr type, int mode)
 {
-    SCRIPTINGAPI_THREAD_CHECK("FindObjectsOfType", nullptr);
+    SCRIPTINGAPI_THREAD_CHECK("FindObjectsOfTypeWithMode", nullptr);
     return FindAllObjectsOfType(type, mode);
 }
 
@@ -193,7 +192,7 @@ ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr ty
 
 ScriptingObjectPtr Component_InternalGetGameObject(ScriptingObjectPtr self)
 {
-    SCRIPTINGAPI_THREAD_CHECK("get_gameObject", nullptr);
+    SCRIPTINGAPI_THREAD_CHECK("InternalGetGameObject", nullptr);
     Tolva::Component* component = SelfOf<Tolva::Component>(self);
     return component != nullptr ? Scripting::ScriptingWrapperFor(component->GetGameObjectPtr()) : nullptr;
 }
@@ -459,65 +458,116 @@ ManagedBool Behaviour_get_isActiveAndEnabled(ScriptingObjectPtr self)
 
 // MonoBehaviour.
 
-void MonoBehaviour_InvokeDelayed(ScriptingObjectPtr self, ScriptingStringPtr name, float delay, float repeatRate)
+// Bound so that constructing a script component runs no managed code of its own.
+void MonoBehaviour_CONSTRUCTOR(ScriptingObjectPtr)
 {
-    SCRIPTINGAPI_THREAD_CHECK("InvokeDelayed");
-    InvokeDelayed(NativeOf<MonoBehaviour>(self), scripting_cpp_string_for(name).c_str(), delay, repeatRate);
 }
 
-void MonoBehaviour_CancelInvokeNamed(ScriptingObjectPtr self, ScriptingStringPtr name)
+void MonoBehaviour_Internal_CancelInvokeAll(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_CancelInvokeAll");
+    if (MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self))
+        CancelInvoke(*behaviour, nullptr);
+}
+
+ManagedBool MonoBehaviour_Internal_IsInvokingAll(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_IsInvokingAll", 0);
+    MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self);
+    return behaviour != nullptr && IsInvoking(*behaviour, nullptr);
+}
+
+void MonoBehaviour_Invoke(ScriptingObjectPtr self, ScriptingStringPtr name, float delay)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Invoke");
+    if (MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self))
+        InvokeDelayed(behaviour, scripting_cpp_string_for(name).c_str(), delay, 0.0f);
+}
+
+void MonoBehaviour_InvokeRepeating(ScriptingObjectPtr self, ScriptingStringPtr name, float delay, float repeatRate)
+{
+    SCRIPTINGAPI_THREAD_CHECK("InvokeRepeating");
+    if (MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self))
+        InvokeDelayed(behaviour, scripting_cpp_string_for(name).c_str(), delay, repeatRate);
+}
+
+void MonoBehaviour_CancelInvoke(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     SCRIPTINGAPI_THREAD_CHECK("CancelInvoke");
     if (MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self))
-        CancelInvoke(*behaviour, name != nullptr ? scripting_cpp_string_for(name).c_str() : nullptr);
+        CancelInvoke(*behaviour, scripting_cpp_string_for(name).c_str());
 }
 
-ManagedBool MonoBehaviour_IsInvokingNamed(ScriptingObjectPtr self, ScriptingStringPtr name)
+ManagedBool MonoBehaviour_IsInvoking(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     SCRIPTINGAPI_THREAD_CHECK("IsInvoking", 0);
     MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self);
-    return behaviour != nullptr && IsInvoking(*behaviour, name != nullptr ? scripting_cpp_string_for(name).c_str() : nullptr);
+    return behaviour != nullptr && IsInvoking(*behaviour, scripting_cpp_string_for(name).c_str());
 }
 
-ScriptingObjectPtr MonoBehaviour_StartCoroutineManaged(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+// Coroutines start and stop (by enumerator or handle) only on a live script component; the
+// message says which of the two was asked.
+MonoBehaviour* ScriptComponentForCoroutines(ScriptingObjectPtr self, const char* refusal)
 {
-    SCRIPTINGAPI_THREAD_CHECK("StartCoroutine", nullptr);
-    MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self);
-    return behaviour != nullptr ? behaviour->StartCoroutineByNameManaged(scripting_cpp_string_for(name).c_str(), value) : nullptr;
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(self);
+    if (native == nullptr)
+    {
+        Scripting::RaiseNullExceptionObject(self);
+        return nullptr;
+    }
+    if (native->GetInstanceID() == 0 || !native->IsDerivedFrom(MonoBehaviour::GetClassIDStatic()))
+    {
+        Scripting::RaiseArgumentException("%s", refusal);
+        return nullptr;
+    }
+    return static_cast<MonoBehaviour*>(native);
 }
 
-ScriptingObjectPtr MonoBehaviour_StartCoroutineManaged2(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
+const char kCoroutineStartRefusal[] = "Coroutines can only be started from a MonoBehaviour";
+const char kCoroutineStopRefusal[] = "Coroutines can only be stopped on a MonoBehaviour";
+
+ScriptingObjectPtr MonoBehaviour_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
 {
-    SCRIPTINGAPI_THREAD_CHECK("StartCoroutine", nullptr);
-    MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self);
+    SCRIPTINGAPI_THREAD_CHECK("StartCoroutine_Auto", nullptr);
+    if (Scripting::RaiseIfNull(enumerator))
+        return nullptr;
+    MonoBehaviour* behaviour = ScriptComponentForCoroutines(self, kCoroutineStartRefusal);
     return behaviour != nullptr ? behaviour->StartCoroutineManaged(enumerator) : nullptr;
 }
 
-void MonoBehaviour_StopCoroutineByName(ScriptingObjectPtr self, ScriptingStringPtr name)
+ScriptingObjectPtr MonoBehaviour_StartCoroutine(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+{
+    SCRIPTINGAPI_THREAD_CHECK("StartCoroutine", nullptr);
+    if (Scripting::RaiseIfNull(name))
+        return nullptr;
+    MonoBehaviour* behaviour = ScriptComponentForCoroutines(self, kCoroutineStartRefusal);
+    return behaviour != nullptr ? behaviour->StartCoroutineByNameManaged(scripting_cpp_string_for(name).c_str(), value) : nullptr;
+}
+
+void MonoBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     SCRIPTINGAPI_THREAD_CHECK("StopCoroutine");
     if (MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self))
         behaviour->StopCoroutineByName(scripting_cpp_string_for(name).c_str());
 }
 
-void MonoBehaviour_StopCoroutineViaEnumerator(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
+void MonoBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
 {
-    SCRIPTINGAPI_THREAD_CHECK("StopCoroutine");
-    if (MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self))
+    SCRIPTINGAPI_THREAD_CHECK("StopCoroutineViaEnumerator_Auto");
+    if (Scripting::RaiseIfNull(enumerator))
+        return;
+    if (MonoBehaviour* behaviour = ScriptComponentForCoroutines(self, kCoroutineStopRefusal))
         behaviour->StopCoroutineByEnumerator(enumerator);
 }
 
-void MonoBehaviour_StopCoroutineByCoroutine(ScriptingObjectPtr self, ScriptingObjectPtr coroutine)
+void MonoBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr coroutine)
 {
-    SCRIPTINGAPI_THREAD_CHECK("StopCoroutine");
-    MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self);
-    if (behaviour == nullptr || coroutine == nullptr)
+    SCRIPTINGAPI_THREAD_CHECK("StopCoroutine_Auto");
+    Coroutine* record = static_cast<Coroutine*>(Scripting::GetNativeRecordPointer(coroutine));
+    if (Scripting::RaiseIfNull(record))
         return;
-    ScriptingFieldPtr pointer = scripting_class_get_field_from_name(scripting_object_get_class(coroutine), "m_Ptr");
-    Coroutine* record = nullptr;
-    if (pointer != nullptr)
-        std::memcpy(&record, reinterpret_cast<const char*>(coroutine) + scripting_field_get_offset(pointer), sizeof(record));
-    behaviour->StopCoroutine(record);
+    if (MonoBehaviour* behaviour = ScriptComponentForCoroutines(self, kCoroutineStopRefusal))
+        behaviour->StopCoroutine(record);
 }
 
 void MonoBehaviour_StopAllCoroutines(ScriptingObjectPtr self)
@@ -527,14 +577,14 @@ void MonoBehaviour_StopAllCoroutines(ScriptingObjectPtr self)
         behaviour->StopAllCoroutines();
 }
 
-ManagedBool MonoBehaviour_GetUseGUILayout(ScriptingObjectPtr self)
+ManagedBool MonoBehaviour_get_useGUILayout(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_useGUILayout", 0);
     MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self);
     return behaviour != nullptr && behaviour->GetUseGUILayout();
 }
 
-void MonoBehaviour_SetUseGUILayout(ScriptingObjectPtr self, ManagedBool use)
+void MonoBehaviour_set_useGUILayout(ScriptingObjectPtr self, ManagedBool use)
 {
     SCRIPTINGAPI_THREAD_CHECK("set_useGUILayout");
     if (MonoBehaviour* behaviour = SelfOf<MonoBehaviour>(self))
@@ -686,30 +736,38 @@ const void* const kBehaviourFunctions[] = {
 SCRIPTING_BINDINGS_TABLE(kBehaviourBindings, RegisterBehaviourBindings, kBehaviourNames, kBehaviourFunctions);
 
 const char* const kMonoBehaviourNames[] = {
-    "TolvaEngine.MonoBehaviour::InvokeDelayed",
-    "TolvaEngine.MonoBehaviour::CancelInvokeNamed",
-    "TolvaEngine.MonoBehaviour::IsInvokingNamed",
-    "TolvaEngine.MonoBehaviour::StartCoroutineManaged",
-    "TolvaEngine.MonoBehaviour::StartCoroutineManaged2",
-    "TolvaEngine.MonoBehaviour::StopCoroutineByName",
-    "TolvaEngine.MonoBehaviour::StopCoroutineViaEnumerator",
-    "TolvaEngine.MonoBehaviour::StopCoroutineByCoroutine",
+    "TolvaEngine.MonoBehaviour::.ctor",
+    "TolvaEngine.MonoBehaviour::Internal_CancelInvokeAll",
+    "TolvaEngine.MonoBehaviour::Internal_IsInvokingAll",
+    "TolvaEngine.MonoBehaviour::Invoke",
+    "TolvaEngine.MonoBehaviour::InvokeRepeating",
+    "TolvaEngine.MonoBehaviour::CancelInvoke",
+    "TolvaEngine.MonoBehaviour::IsInvoking",
+    "TolvaEngine.MonoBehaviour::StartCoroutine_Auto",
+    "TolvaEngine.MonoBehaviour::StartCoroutine",
+    "TolvaEngine.MonoBehaviour::StopCoroutine",
+    "TolvaEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+    "TolvaEngine.MonoBehaviour::StopCoroutine_Auto",
     "TolvaEngine.MonoBehaviour::StopAllCoroutines",
-    "TolvaEngine.MonoBehaviour::GetUseGUILayout",
-    "TolvaEngine.MonoBehaviour::SetUseGUILayout",
+    "TolvaEngine.MonoBehaviour::get_useGUILayout",
+    "TolvaEngine.MonoBehaviour::set_useGUILayout",
     nullptr};
 const void* const kMonoBehaviourFunctions[] = {
-    SCRIPTING_ICALL(MonoBehaviour_InvokeDelayed),
-    SCRIPTING_ICALL(MonoBehaviour_CancelInvokeNamed),
-    SCRIPTING_ICALL(MonoBehaviour_IsInvokingNamed),
-    SCRIPTING_ICALL(MonoBehaviour_StartCoroutineManaged),
-    SCRIPTING_ICALL(MonoBehaviour_StartCoroutineManaged2),
-    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineByName),
-    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineViaEnumerator),
-    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineByCoroutine),
+    SCRIPTING_ICALL(MonoBehaviour_CONSTRUCTOR),
+    SCRIPTING_ICALL(MonoBehaviour_Internal_CancelInvokeAll),
+    SCRIPTING_ICALL(MonoBehaviour_Internal_IsInvokingAll),
+    SCRIPTING_ICALL(MonoBehaviour_Invoke),
+    SCRIPTING_ICALL(MonoBehaviour_InvokeRepeating),
+    SCRIPTING_ICALL(MonoBehaviour_CancelInvoke),
+    SCRIPTING_ICALL(MonoBehaviour_IsInvoking),
+    SCRIPTING_ICALL(MonoBehaviour_StartCoroutine_Auto),
+    SCRIPTING_ICALL(MonoBehaviour_StartCoroutine),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutine),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineViaEnumerator_Auto),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutine_Auto),
     SCRIPTING_ICALL(MonoBehaviour_StopAllCoroutines),
-    SCRIPTING_ICALL(MonoBehaviour_GetUseGUILayout),
-    SCRIPTING_ICALL(MonoBehaviour_SetUseGUILayout),
+    SCRIPTING_ICALL(MonoBehaviour_get_useGUILayout),
+    SCRIPTING_ICALL(MonoBehaviour_set_useGUILayout),
 };
 SCRIPTING_BINDINGS_TABLE(kMonoBehaviourBindings, RegisterMonoBehaviourBindings, kMonoBehaviourNames, kMonoBehaviourFunctions);
 

@@ -64,5 +64,19 @@ namespace TolvaBenchmarks
                 value = BareManaged(value);
             return value;
         }
+    
+        // Writes and reads the world position of its transform count times.
+        public float MovePosition(int count)
+        {
+            Transform placed = transform;
+            Vector3 position = new Vector3(0f, 0f, 0f);
+            for (int i = 0; i < count; ++i)
+            {
+                position.x = i;
+                placed.position = position;
+                position = placed.position;
+            }
+            return position.x;
+        }
     }
 }
