@@ -38,6 +38,7 @@
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
@@ -190,6 +191,7 @@ bool PlayerInitEngineGraphics(int unused)
         }
     }
     CreateMissingInputAndTimeManagers();
+    UpdateShaderTimeParams(-1);
     return true;
 }
 
