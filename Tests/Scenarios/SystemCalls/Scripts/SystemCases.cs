@@ -79,6 +79,12 @@ public class SystemCases : MonoBehaviour
             Cursor.lockState = mode;
             Debug.Log("cursor lock " + mode + " reads " + Cursor.lockState);
         }
+        Texture2D arrow = new Texture2D(32, 32);
+        Cursor.SetCursor(arrow, new Vector2 { x = 1, y = 2 }, CursorMode.Auto);
+        Cursor.SetCursor(arrow, new Vector2 { x = 1, y = 2 }, CursorMode.ForceSoftware);
+        TolvaEngine.Object.DestroyImmediate(arrow);
+        Cursor.SetCursor(arrow, new Vector2 { x = 1, y = 2 }, CursorMode.ForceSoftware);
+        Debug.Log("cursor from a texture, then from a destroyed one");
         Cursor.SetCursor(null, new Vector2 { x = 3, y = 4 }, CursorMode.Auto);
         Debug.Log("default cursor restored");
         Application.Quit();
