@@ -8,6 +8,7 @@
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
+#include "PlatformDependent/Win/Input/Texture2DCursor.h"
 #include "PlatformDependent/Win/ProcessorFeatures.h"
 #include "PlatformDependent/Win/SingleAppInstance.h"
 #include "PlatformDependent/Win/StackTraceText.h"
@@ -397,6 +398,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     SetNativePluginDataFolder(dataFolder);
 
     SetScreenManagerFactory(&MakeScreenManager);
+    SetCursorTextureResolver(&ResolveTexture2DCursor);
     SetCursorInsideWindowTracker(&UpdateCursorInsideWindow);
     SetInputResetFunction(&ResetInput);
 

@@ -7,6 +7,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Rect.h"
 
+#include <atomic>
+
 class ScreenPreferences;
 
 // One attempt of the mode-switch fallback loop, as laid out for the window.
@@ -61,8 +63,9 @@ public:
     void    SetCursorLockMode(int mode) override;
     int     GetSleepTimeout() const override    { return m_SleepTimeout; }
     void    SetSleepTimeout(int timeout) override { m_SleepTimeout = timeout == -1 ? -1 : -2; }
-    int     GetWidth() const override           { return m_Width; }
-    int     GetHeight() const override          { return m_Height; }
+    // The rendering size may be read from any thread.
+    int     GetWidth() const override           { return m_Width.load(std::memory_order_relaxed); }
+    int     GetHeight() const override          { return m_Height.load(std::memory_order_relaxed); }
     float   GetDPI() const override;
     bool    IsFullscreen() const override       { return m_Fullscreen; }
     bool    IsStereoscopic() const override     { return m_Stereo; }
@@ -110,8 +113,9 @@ private:
     ScreenModeBackend*  m_Backend;
     DisplayModeList     m_Modes;
     HWND    m_Window = nullptr;
-    int     m_Width = 0, m_WindowWidth = 0, m_WindowedWidth = 0;
-    int     m_Height = 0, m_WindowHeight = 0, m_WindowedHeight = 0;
+    std::atomic<int> m_Width{0}, m_Height{0};
+    int     m_WindowWidth = 0, m_WindowedWidth = 0;
+    int     m_WindowHeight = 0, m_WindowedHeight = 0;
     bool    m_Fullscreen = false, m_Stereo = false, m_MultiDisplay = false;
     ViewRect m_ViewRect = {};
     float   m_ScaleX = 1.0f, m_ScaleY = 1.0f;

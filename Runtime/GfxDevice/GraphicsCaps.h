@@ -58,6 +58,10 @@ struct GraphicsCaps
     bool hasSRGBReadWrite;                   // textures and targets read and write sRGB
     bool hasTimerQuery;                      // GPU timer queries can be issued
     bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA ("needsBgraVertexColors")
+    bool hasComputeShaders = false;
+    bool hasInstancing = false;              // instanced draws
+    bool hasStencil = false;                 // the back buffer and render targets carry stencil
+    int  sparseTextures = 0;                 // non-zero when sparse textures are supported
     uint32_t requiredShaderChannels = 0;     // channels fed from a default stream when a mesh lacks them
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];
     bool supportsTextureFormat[kTextureFormatSlots];

@@ -14,6 +14,9 @@
 #include <map>
 #include <vector>
 
+// The download cache's root: the user data folder's "Caches", created; "" when there is none.
+TolvaStr GetCacheRootFolder();
+
 class CachingManager
 {
 public:
@@ -86,9 +89,33 @@ public:
     // Counts a completed item's bytes as used and enters it into the index as used now.
     void     AddCompletedEntry(const TolvaStr& folder, uint64_t size);
 
+    // Maintenance (CachingManagerMaintenance.cpp).
+    // One cache folder as scripts list it.
+    struct CacheIndex
+    {
+        TolvaStr name;
+        int32_t  bytesUsed;
+        int32_t  expires;               // seconds since 1970 when its newest item expires; 0 when empty
+    };
+    enum { kMaximumExpirationDelay = 12960000 };    // 150 days
+    int      GetExpirationDelay() const                 { return m_ExpirationDelay; }
+    // Stores the delay; above the maximum logs the error and stores the maximum.
+    void     SetExpirationDelay(int seconds);
+    bool     IsReady()                                  { return !GetCacheRootFolder().empty(); }
+    // Deletes every item of the current cache that is neither in use nor locked; true when all
+    // went.
+    bool     CleanCache();
+    // Deletes the cache folder of that name. The name must be a plain folder name (no separator,
+    // not "." or "..") whose folder resolves to a direct child of the cache root; a folder with
+    // a locked or in-use item stays. True when it was deleted.
+    bool     CleanNamedCache(const TolvaStr& name);
+    void     GetCacheIndices(std::vector<CacheIndex>& indices);
+
 private:
     struct StoredEntry;
     TolvaStr ItemFolder(const TolvaStr& url, const Hash128& version);   // "" without a cache root
+    // Drops the item from the index and its bytes from the used space; under m_SpaceLock.
+    void     ForgetEntry(const TolvaStr& folder);
 
     Cache m_CurrentCache;
     bool  m_Enabled = true;
@@ -98,10 +125,9 @@ private:
     uint64_t m_UsedSize = 0;
     std::map<TolvaStr, uint64_t> m_EntrySizes;          // item folder → bytes counted as used
     std::map<TolvaStr, StoredEntry*> m_FoldersInUse;    // item folder → its held "__lock"
+    int   m_ExpirationDelay = kMaximumExpirationDelay;
 };
 
 CachingManager& GetCachingManager();        // made on first use
-// The download cache's root: the user data folder's "Caches", created; "" when there is none.
-TolvaStr GetCacheRootFolder();
 // Releases a cache folder that a loaded bundle used (its in-use mark and "__lock" file).
 void     ReleaseCachedAssetBundleFile(const char* folder);

@@ -90,15 +90,20 @@ bool CachingManager::FreeSpace(uint64_t bytes)
         }
         if (m_FoldersInUse.count(folder) != 0 || IsFileLocked(folder) || !DeleteFileIfExists(folder.c_str(), true))
             continue;
-        m_CurrentCache.RemoveEntry(folder);
-        std::map<TolvaStr, uint64_t>::iterator size = m_EntrySizes.find(folder);
-        if (size != m_EntrySizes.end())
-        {
-            m_UsedSize -= std::min(m_UsedSize, size->second);
-            m_EntrySizes.erase(size);
-        }
+        ForgetEntry(folder);
     }
     return fits();
+}
+
+void CachingManager::ForgetEntry(const TolvaStr& folder)
+{
+    m_CurrentCache.RemoveEntry(folder);
+    std::map<TolvaStr, uint64_t>::iterator size = m_EntrySizes.find(folder);
+    if (size != m_EntrySizes.end())
+    {
+        m_UsedSize -= std::min(m_UsedSize, size->second);
+        m_EntrySizes.erase(size);
+    }
 }
 
 TolvaStr CachingManager::GetTemporaryFolder()

@@ -105,3 +105,38 @@ TEST_F(CachingStorageTest, AFolderInUseHoldsItsLockFileUntilReleased)
     EXPECT_FALSE(IsFileLocked(folder + "/__lock"));
     EXPECT_FALSE(cache.MarkFolderInUse(cache.GetCachePath("missing/folder", false))) << "no lock file can be made";
 }
+
+TEST_F(CachingStorageTest, CleaningTheCacheKeepsOnlyItemsInUseAndTheirBytes)
+{
+    CachingManager& cache = GetCachingManager();
+    cache.CleanCache();     // what earlier tests left, but for items still in use
+    const uint64_t base = cache.GetUsedSize();
+    const TolvaStr first = Item("clean-first", 2 * kGiB, 100);
+    const TolvaStr inUse = Item("clean-in-use", 3 * kGiB, 200);
+    const TolvaStr last = Item("clean-last", 5, 300);
+    ASSERT_TRUE(cache.MarkFolderInUse(inUse));
+
+    EXPECT_FALSE(cache.CleanCache()) << "an item in use stays, so not everything went";
+    EXPECT_FALSE(DirectoryExists(first));
+    EXPECT_FALSE(DirectoryExists(last));
+    EXPECT_TRUE(DirectoryExists(inUse));
+    EXPECT_EQ(base + 3 * kGiB, cache.GetUsedSize());
+
+    cache.ReleaseFolderInUse(inUse);
+    cache.CleanCache();
+    EXPECT_FALSE(DirectoryExists(inUse));
+    EXPECT_EQ(base, cache.GetUsedSize());
+}
+
+TEST_F(CachingStorageTest, ANamedCacheWithAnItemInUseIsNotDeleted)
+{
+    CachingManager& cache = GetCachingManager();
+    const TolvaStr inUse = Item("named-in-use", 10, 100);
+    ASSERT_TRUE(cache.MarkFolderInUse(inUse));
+    const TolvaStr name = cache.GetCurrentCache().GetName();
+    EXPECT_FALSE(cache.CleanNamedCache(name));
+    EXPECT_TRUE(DirectoryExists(inUse));
+    cache.ReleaseFolderInUse(inUse);
+    EXPECT_TRUE(cache.CleanNamedCache(name));
+    EXPECT_FALSE(DirectoryExists(inUse));
+}

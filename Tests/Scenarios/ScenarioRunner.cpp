@@ -18,7 +18,8 @@
 // After the time limit the player gets the interrupt a terminal's Ctrl+C sends, and a kill ten
 // seconds later. The environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the
 // player's LD_PRELOAD (and only the player's). The player keeps its preferences in the work
-// folder's "preferences" folder (XDG_CONFIG_HOME), emptied before it runs.
+// folder's "preferences" folder (XDG_CONFIG_HOME) and its user data in "userdata"
+// (XDG_DATA_HOME), both emptied before it runs.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -284,14 +285,17 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The game's preferences start empty, in the work folder, and stay apart from every other run.
+    // The game's preferences and user data (the download cache) start empty, in the work folder,
+    // and stay apart from every other run.
     const std::string preferences = work + "/preferences";
-    if (Run({"rm", "-rf", preferences}, "/dev/null") != 0)
+    const std::string userData = work + "/userdata";
+    if (Run({"rm", "-rf", preferences, userData}, "/dev/null") != 0)
     {
-        std::cerr << preferences << ": cannot be emptied\n";
+        std::cerr << preferences << ", " << userData << ": cannot be emptied\n";
         return 1;
     }
     setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+    setenv("XDG_DATA_HOME", userData.c_str(), 1);
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
     std::vector<std::string> command = {player};

@@ -397,6 +397,8 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     caps.hasAutoMipMapGeneration = true;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
     caps.hasTwoSidedStencil = true;
+    caps.hasStencil = true;
+    caps.hasInstancing = l.core || l.es3;
     caps.hasMipLevelBias = l.core;
     caps.hasS3TCCompression = HasUnclampedGLExtension(api, l, { "GL_EXT_texture_compression_s3tc", "WEBGL_compressed_texture_s3tc", "WEBKIT_WEBGL_compressed_texture_s3tc" });
     caps.hasTimerQuery = (l.In(7, 13) || HasUnclampedGLExtension(api, l, { "GL_ARB_timer_query", "GL_NV_timer_query", "GL_EXT_disjoint_timer_query", "GL_INTEL_timer_query" }))
