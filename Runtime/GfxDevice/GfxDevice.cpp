@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/DynamicVertexBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -56,6 +57,7 @@ GfxDevice::GfxDevice()
     , m_BackBufferColor(nullptr)
     , m_BackBufferDepth(nullptr)
     , m_DefaultVertexBuffers{nullptr, nullptr}
+    , m_DynamicVBO(nullptr)
 {
     for (GfxBufferLink& head : m_BufferLists)
         head.next = head.previous = &head;
@@ -63,6 +65,32 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
+    DeleteDynamicVBO();
+}
+
+DynamicVBO* GfxDevice::CreateDynamicVBO()
+{
+    return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, kGfxBufferModeDynamic, 0, 0);
+}
+
+DynamicVBO& GfxDevice::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = CreateDynamicVBO();
+    return *m_DynamicVBO;
+}
+
+void GfxDevice::DeleteDynamicVBO()
+{
+    TOLVA_DELETE(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
+}
+
+void GfxDevice::ResetDynamicVBs(int frameParity)
+{
+    // a buffer not made yet has no chunks to forget
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->NewFrame(frameParity);
 }
 
 void GfxDevice::InvalidateState()
@@ -169,6 +197,7 @@ GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
 
 void GfxDevice::ReleaseSharedResources()
 {
+    DeleteDynamicVBO();
     for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
     {
         if (buffer != nullptr)

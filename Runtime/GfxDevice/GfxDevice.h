@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDrawTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -14,6 +15,8 @@
 
 #include <cstdint>
 
+class ChannelAssigns;
+class DynamicVBO;
 class ImageReference;
 class VertexDeclaration;
 struct VertexChannelsLayout;
@@ -113,6 +116,22 @@ public:
     // The device's declaration for a channel layout; the base has none.
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) { return nullptr; }
     virtual void BeforeDrawCall() = 0;              // applies pending state before a draw
+    // Draws ranges of indexed primitives (an index buffer given) or of vertices; the base draws
+    // nothing.
+    virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
+                             const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/,
+                             const ChannelAssigns& /*channels*/) {}
+
+    // --- Dynamic geometry ---
+
+    // The device's dynamic vertex buffer; the base makes one that gives each chunk a buffer of
+    // its own.
+    virtual DynamicVBO* CreateDynamicVBO();
+    // Starts a new frame of the dynamic vertex buffer (the frame number's parity), when it exists.
+    virtual void ResetDynamicVBs(int frameParity);
+    // Made on first use through CreateDynamicVBO.
+    DynamicVBO& GetDynamicVBO();
+    void DeleteDynamicVBO();
 
     // --- Render targets and surfaces ---
 
@@ -259,7 +278,8 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
 
 protected:
-    // Deletes the two default vertex buffers; back ends call it from their destructors.
+    // Deletes the dynamic vertex buffer and the two default vertex buffers; back ends call it
+    // from their destructors.
     void ReleaseSharedResources();
 
     bool              m_InsideFrame;
@@ -277,6 +297,7 @@ protected:
     RenderSurfaceBase* m_BackBufferColor;
     RenderSurfaceBase* m_BackBufferDepth;
     GfxBuffer*        m_DefaultVertexBuffers[2];
+    DynamicVBO*       m_DynamicVBO;
     GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
     BuiltinShaderParamValues m_BuiltinParamValues;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstring>
@@ -675,6 +677,52 @@ void GfxClientDevice::DeleteBuffer(GfxBuffer* buffer)
     if (GfxBuffer* real = GetRealBuffer(buffer))
         m_RealDevice->DeleteBuffer(real);
     TOLVA_DELETE(buffer, kMemGfxThread);
+}
+
+void GfxClientDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                  const ChannelAssigns& channels)
+{
+    if (streamCount < 0 || rangeCount < 0 || (streamCount > 0 && streams == nullptr) || (rangeCount > 0 && ranges == nullptr))
+    {
+        ErrorString("DrawBuffers: bad stream or range count");
+        return;
+    }
+    VertexDeclaration* realDeclaration =
+        declaration != nullptr ? static_cast<ClientVertexDeclaration*>(declaration)->realDeclaration : nullptr;
+    if (!m_Serialize)
+    {
+        dynamic_array<VertexStreamSource> realStreams(static_cast<size_t>(streamCount), kMemTempAlloc);
+        for (int i = 0; i < streamCount; ++i)
+            realStreams[i] = {GetRealBuffer(streams[i].buffer), streams[i].stride};
+        m_RealDevice->DrawBuffers(GetRealBuffer(indexBuffer), realStreams.data(), streamCount, ranges, rangeCount, realDeclaration, channels);
+        return;
+    }
+    WriteCommand(kGfxCmd_DrawBuffers);
+    Write(indexBuffer);
+    Write(static_cast<int32_t>(streamCount));
+    Write(static_cast<int32_t>(rangeCount));
+    Write(declaration);
+    Write(channels);
+    for (int i = 0; i < streamCount; ++i)
+    {
+        Write(streams[i].buffer);
+        Write(streams[i].stride);
+    }
+    for (int i = 0; i < rangeCount; ++i)
+        Write(ranges[i]);
+}
+
+void GfxClientDevice::ResetDynamicVBs(int frameParity)
+{
+    GfxDevice::ResetDynamicVBs(frameParity);
+    if (!m_Serialize)
+    {
+        m_RealDevice->ResetDynamicVBs(frameParity);
+        return;
+    }
+    WriteCommand(kGfxCmd_ResetDynamicVBs);
+    Write(static_cast<int32_t>(frameParity));
 }
 
 VertexDeclaration* GfxClientDevice::GetVertexDeclaration(const VertexChannelsLayout& layout)
