@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/DynamicVertexBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VRDevice.h"
@@ -58,14 +59,16 @@ GfxDevice::GfxDevice()
     , m_BackBufferDepth(nullptr)
     , m_DefaultVertexBuffers{nullptr, nullptr}
     , m_DynamicVBO(nullptr)
+    , m_ImmediateMode(nullptr)
 {
     for (GfxBufferLink& head : m_BufferLists)
         head.next = head.previous = &head;
+    m_ImmediateMode = TOLVA_NEW(ImmediateModeState, kMemGfxDevice)(*this);
 }
 
 GfxDevice::~GfxDevice()
 {
-    DeleteDynamicVBO();
+    ReleaseSharedResources();
 }
 
 DynamicVBO* GfxDevice::CreateDynamicVBO()
@@ -86,6 +89,53 @@ void GfxDevice::DeleteDynamicVBO()
     m_DynamicVBO = nullptr;
 }
 
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Vertex(x, y, z);
+}
+
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Normal(x, y, z);
+}
+
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Color(r, g, b, a);
+}
+
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->TexCoordAll(x, y, z);
+}
+
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->TexCoord(unit, x, y, z);
+}
+
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Begin(type, channels);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->End();
+}
+
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
+{
+    DrawImmediateShape(*this, x, y, z, size, shape);
+}
+
 void GfxDevice::ResetDynamicVBs(int frameParity)
 {
     // a buffer not made yet has no chunks to forget
@@ -97,6 +147,8 @@ void GfxDevice::InvalidateState()
 {
     m_UserBackfaceMode = false;
     m_ForceCullMode = -1;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ResetCurrentVertex();
 }
 
 void GfxDevice::LinkBufferToList(GfxBuffer* buffer)
@@ -197,6 +249,8 @@ GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
 
 void GfxDevice::ReleaseSharedResources()
 {
+    TOLVA_DELETE(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
     DeleteDynamicVBO();
     for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
     {

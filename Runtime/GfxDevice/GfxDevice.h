@@ -18,6 +18,7 @@
 class ChannelAssigns;
 class DynamicVBO;
 class ImageReference;
+class ImmediateModeState;
 class VertexDeclaration;
 struct VertexChannelsLayout;
 
@@ -132,6 +133,19 @@ public:
     // Made on first use through CreateDynamicVBO.
     DynamicVBO& GetDynamicVBO();
     void DeleteDynamicVBO();
+
+    // --- Immediate mode: the device's ImmediateModeState (ImmediateMode.h) ---
+
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    // channels null: the immediate vertex layout's own slots.
+    virtual void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels);
+    virtual void ImmediateEnd();
+    // A built-in shape (ImmediateShapeType: 0 cube, 1 dodecahedron) drawn through the above.
+    virtual void ImmediateShape(float x, float y, float z, float size, int shape);
 
     // --- Render targets and surfaces ---
 
@@ -278,8 +292,8 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
 
 protected:
-    // Deletes the dynamic vertex buffer and the two default vertex buffers; back ends call it
-    // from their destructors.
+    // Deletes the immediate-mode state, the dynamic vertex buffer and the two default vertex
+    // buffers; back ends call it from their destructors.
     void ReleaseSharedResources();
 
     bool              m_InsideFrame;
@@ -298,6 +312,7 @@ protected:
     RenderSurfaceBase* m_BackBufferDepth;
     GfxBuffer*        m_DefaultVertexBuffers[2];
     DynamicVBO*       m_DynamicVBO;
+    ImmediateModeState* m_ImmediateMode;
     GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
     BuiltinShaderParamValues m_BuiltinParamValues;
 };

@@ -54,6 +54,7 @@ struct GraphicsCaps
     bool hasSRGBReadWrite;                   // textures and targets read and write sRGB
     bool hasTimerQuery;                      // GPU timer queries can be issued
     bool hasNativeQuad = false;              // quads draw without being turned into triangles
+    bool immediateModeHint = false;          // immediate mode draws from the dynamic vertex buffer
     bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA ("needsBgraVertexColors")
     uint32_t requiredShaderChannels = 0;     // channels fed from a default stream when a mesh lacks them
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];

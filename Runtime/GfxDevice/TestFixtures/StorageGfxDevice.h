@@ -21,6 +21,8 @@ public:
         std::vector<DrawBuffersRange> ranges;
         VertexDeclaration* declaration;
         uint32_t sourceChannels;
+        std::vector<uint8_t> vertexBytes;   // the first stream's buffer when drawn
+        std::vector<uint8_t> indexBytes;    // the index buffer's when drawn
     };
 
     ~StorageGfxDevice() override { ReleaseSharedResources(); }
@@ -52,7 +54,9 @@ public:
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override
     {
         draws.push_back({indexBuffer, std::vector<VertexStreamSource>(streams, streams + streamCount),
-                         std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), declaration, channels.GetSourceMap()});
+                         std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), declaration, channels.GetSourceMap(),
+                         streamCount > 0 ? Bytes(streams[0].buffer) : std::vector<uint8_t>(),
+                         indexBuffer != nullptr ? Bytes(indexBuffer) : std::vector<uint8_t>()});
     }
 
     // The bytes of a buffer; empty for one never sized.

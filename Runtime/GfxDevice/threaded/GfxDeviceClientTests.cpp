@@ -137,6 +137,15 @@ const std::vector<CallSequence>& CallSequences()
              device.DeleteBuffer(colors);
              device.DeleteBuffer(indices);
          }},
+        {"immediate-mode primitives and shapes", [](GfxDevice& device) {
+             device.ImmediateBegin(kPrimitiveTriangleStrip, nullptr);
+             device.ImmediateColor(1, 0, 0, 1);
+             for (int i = 0; i < 770; ++i)
+                 device.ImmediateVertex(float(i), 1, 2);
+             device.ImmediateEnd();
+             device.ImmediateShape(0, 0, 0, 1, 0);
+             device.ImmediateShape(0, 0, 0, 1, 1);
+         }},
         {"buffer writes, back buffers, displays and headset events", [](GfxDevice& device) {
              VertexBuffer* buffer = device.CreateVertexBuffer();
              device.UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, 64, nullptr, 0);
