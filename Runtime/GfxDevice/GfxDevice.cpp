@@ -359,9 +359,24 @@ void GfxDevice::UnregisterNativeTexture(TextureID textureID)
     TextureIdMap::RemoveTexture(textureID);
 }
 
-void GfxDevice::ResetFrameStats()
+void GfxDevice::AddStaticBatchStats(int primitives, int vertices, int drawCalls)
 {
-    ResetGfxDeviceStats();
+    if (!m_Stats.recording)
+        return;
+    m_Stats.staticBatches += 1;
+    m_Stats.staticBatchedDrawCalls += drawCalls;
+    m_Stats.staticBatchedPrimitives += primitives;
+    m_Stats.staticBatchedVertices += vertices;
+}
+
+void GfxDevice::AddDynamicBatchStats(int primitives, int vertices, int drawCalls)
+{
+    if (!m_Stats.recording)
+        return;
+    m_Stats.dynamicBatches += 1;
+    m_Stats.dynamicBatchedDrawCalls += drawCalls;
+    m_Stats.dynamicBatchedPrimitives += primitives;
+    m_Stats.dynamicBatchedVertices += vertices;
 }
 
 bool GfxDevice::HasTimerQueries() const

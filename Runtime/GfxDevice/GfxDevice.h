@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDrawTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -223,12 +224,23 @@ public:
 
     // --- Statistics ---
 
-    // Frame statistics (GfxDeviceStats.h): begun and ended around a profiled frame, reset when a
-    // frame begins, copied from the rendering device at the end of a profiled frame.
-    virtual void ResetFrameStats();
-    virtual void BeginFrameStats() {}
-    virtual void EndClientFrameStats() {}
+    // The frame statistics (GfxDeviceStats.h): reset when a frame begins, recorded between
+    // BeginFrameStats and the end of a profiled frame; SaveStats and RestoreStats bracket work
+    // whose numbers must not count. A recording device copies the rendering device's numbers in
+    // SynchronizeStats.
+    virtual void ResetFrameStats() { m_Stats.Reset(); }
+    virtual void BeginFrameStats() { m_Stats.BeginFrameStats(); }
+    virtual void EndClientFrameStats() { m_Stats.EndClientFrameStats(); }
     virtual void SynchronizeStats() {}
+    virtual void SaveStats() { m_SavedStats = m_Stats; }
+    virtual void RestoreStats() { m_Stats = m_SavedStats; }
+    // A shader pass was set; counted even while not recording.
+    virtual void AddSetPassCall() { ++m_Stats.setPassCalls; }
+    // One batch of drawCalls draws with their primitives and vertices, while recording.
+    virtual void AddStaticBatchStats(int primitives, int vertices, int drawCalls);
+    virtual void AddDynamicBatchStats(int primitives, int vertices, int drawCalls);
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     virtual void SetGlobalDepthBias(float bias, float slopeBias) { m_GlobalDepthBias = bias; m_GlobalSlopeDepthBias = slopeBias; }
 
     // --- Profiling ---
@@ -315,6 +327,8 @@ protected:
     ImmediateModeState* m_ImmediateMode;
     GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
     BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDeviceStats    m_Stats;
+    GfxDeviceStats    m_SavedStats;
 };
 
 // The current graphics device; null before one is created.

@@ -280,8 +280,8 @@ public:
         return NullGfxDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
     }
     void ResetFrameStats() override { Log("ResetFrameStats()"); NullGfxDevice::ResetFrameStats(); }
-    void BeginFrameStats() override { Log("BeginFrameStats()"); }
-    void EndClientFrameStats() override { Log("EndClientFrameStats()"); }
+    void BeginFrameStats() override { Log("BeginFrameStats()"); NullGfxDevice::BeginFrameStats(); }
+    void EndClientFrameStats() override { Log("EndClientFrameStats()"); NullGfxDevice::EndClientFrameStats(); }
     void SetGlobalDepthBias(float bias, float slopeBias) override
     {
         Log("SetGlobalDepthBias(%g, %g)", bias, slopeBias);

@@ -1193,6 +1193,7 @@ bool GfxClientDevice::ReadbackImage(ImageReference& image, int left, int bottom,
 
 void GfxClientDevice::ResetFrameStats()
 {
+    m_Stats.ResetClientPart();
     if (m_Serialize)
         WriteCommand(kGfxCmd_ResetFrameStats);
     else
@@ -1203,6 +1204,7 @@ void GfxClientDevice::BeginFrameStats()
 {
     m_BackBufferColorRecord.loadState = 0;
     m_BackBufferDepthRecord.loadState = 0;
+    m_Stats.BeginFrameStats();
     if (m_Serialize)
         WriteCommand(kGfxCmd_BeginFrameStats);
     else
@@ -1211,6 +1213,7 @@ void GfxClientDevice::BeginFrameStats()
 
 void GfxClientDevice::EndClientFrameStats()
 {
+    m_Stats.EndClientFrameStats();
     if (m_Serialize)
         WriteCommand(kGfxCmd_EndClientFrameStats);
     else
@@ -1222,11 +1225,18 @@ void GfxClientDevice::SynchronizeStats()
     if (!m_Threaded)
     {
         if (m_RealDevice != nullptr)
+        {
             m_RealDevice->SynchronizeStats();
+            m_Stats.CopyDevicePart(m_RealDevice->GetFrameStats());
+        }
         return;
     }
     if (m_Worker != nullptr)
-        m_Worker->GetFrameStats(GetGfxDeviceStats());
+    {
+        GfxDeviceStats rendered;
+        m_Worker->GetFrameStats(rendered);
+        m_Stats.CopyDevicePart(rendered);
+    }
     WriteCommand(kGfxCmd_SynchronizeStats);
 }
 

@@ -416,7 +416,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             Mutex::AutoLock lock(m_StatsLock);
             device.SynchronizeStats();
-            m_Stats = GetGfxDeviceStats();
+            m_Stats = device.GetFrameStats();
             break;
         }
         case kGfxCmd_SetGlobalDepthBias:
