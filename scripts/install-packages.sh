@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build ccache g++ pkg-config bison
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the allocators, scheduler and DXT codec the benchmarks compare against

@@ -55,7 +55,8 @@ bool ReadReflectionFlag(MonoObject* object, MonoClass* declaringClass, const cha
     MonoObject* result = mono_runtime_invoke(getter, object, nullptr, &exception);
     if (exception != nullptr || result == nullptr)
         return false;
-    return *static_cast<mono_bool*>(mono_object_unbox(result)) != 0;
+    // A boxed System.Boolean holds one byte; the bytes after it are not the object's.
+    return *static_cast<const MonoBoolean*>(mono_object_unbox(result)) != 0;
 }
 
 MonoClass* CorlibClass(const char* nameSpace, const char* name)

@@ -16,6 +16,13 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern GameObject InternalGetGameObject();
 
+        // The game object's transform; a component without a game object raises.
+        public extern Transform transform { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Whether the game object bears the tag; an undefined tag raises.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool CompareTag(string tag);
+
         public Component GetComponent(Type type)                              { return gameObject.GetComponent(type); }
         public T GetComponent<T>()                                            { return gameObject.GetComponent<T>(); }
         public Component GetComponentInChildren(Type type)                    { return gameObject.GetComponentInChildren(type); }
@@ -32,12 +39,64 @@ namespace TolvaEngine
         public void BroadcastMessage(string methodName, object value = null)  { gameObject.BroadcastMessage(methodName, value); }
     }
 
+    public enum PrimitiveType
+    {
+        Sphere = 0,
+        Capsule = 1,
+        Cylinder = 2,
+        Cube = 3,
+        Plane = 4,
+        Quad = 5
+    }
+
     // A component that can be switched on and off.
-    public class Behaviour : Component {}
+    public class Behaviour : Component
+    {
+        // Whether it takes part in updates while its game object is active.
+        public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Enabled, on a game object active in the hierarchy.
+        public extern bool isActiveAndEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
 
     // The scene object: a named list of components.
     public sealed class GameObject : Object
     {
+        public GameObject() { Internal_CreateGameObject(this, null); }
+        public GameObject(string name) { Internal_CreateGameObject(this, name); }
+
+        // A new game object with the components of the types, added in order.
+        public GameObject(string name, params Type[] components)
+        {
+            Internal_CreateGameObject(this, name);
+            foreach (Type type in components)
+                AddComponent(type);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CreateGameObject(GameObject self, string name);
+
+        // A sphere, capsule, cylinder, cube, plane or quad with its mesh, collider and renderer.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject CreatePrimitive(PrimitiveType type);
+
+        public extern Transform transform { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int layer { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool activeSelf { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool activeInHierarchy { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetActive(bool value);
+
+        // An undefined tag raises on reading and on setting.
+        public extern string tag { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool CompareTag(string tag);
+
+        // The new component (with the ones it requires added before it), or null after a logged refusal.
+        public Component AddComponent(string className) { return AddComponentInternal(className); }
+        public Component AddComponent(Type componentType) { return Internal_AddComponentWithType(componentType); }
+        public T AddComponent<T>() where T : Component { return (T)AddComponent(typeof(T)); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern Component AddComponentInternal(string className);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern Component Internal_AddComponentWithType(Type componentType);
+
         // The first component of the type on this game object alone (inactive or not).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponent(Type type);

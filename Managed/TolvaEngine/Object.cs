@@ -18,6 +18,48 @@ namespace TolvaEngine
             return m_InstanceID;
         }
 
+        // A wrapper whose engine object is destroyed, or was never there, equals null.
+        public static bool operator ==(Object x, Object y) { return CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
+        public static implicit operator bool(Object exists) { return !CompareBaseObjects(exists, null); }
+
+        public override bool Equals(object other)
+        {
+            Object otherObject = other as Object;
+            if ((object)otherObject == null && other != null)
+                return false;
+            return CompareBaseObjects(this, otherObject);
+        }
+
+        public override int GetHashCode()
+        {
+            return m_InstanceID;
+        }
+
+        static bool CompareBaseObjects(Object lhs, Object rhs)
+        {
+            bool lhsNull = (object)lhs == null;
+            bool rhsNull = (object)rhs == null;
+            if (lhsNull && rhsNull)
+                return true;
+            if (rhsNull)
+                return !IsNativeObjectAlive(lhs);
+            if (lhsNull)
+                return !IsNativeObjectAlive(rhs);
+            return lhs.m_InstanceID == rhs.m_InstanceID;
+        }
+
+        // Bound to its engine object, or naming one that is loaded or can still be loaded.
+        static bool IsNativeObjectAlive(Object o)
+        {
+            if (o.m_CachedPtr != IntPtr.Zero)
+                return true;
+            return o.m_InstanceID != 0 && DoesObjectWithInstanceIDExist(o.m_InstanceID);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern bool DoesObjectWithInstanceIDExist(int instanceID);
+
         // Destroys the object after t seconds; a behaviour, or the behaviours of a game object and
         // of its direct children, stop at once when t is 0.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -56,14 +98,65 @@ namespace TolvaEngine
         static extern Object Internal_InstantiateSingle(Object data, ref Vector3 position, ref Quaternion rotation);
 
         // The live objects of the type in active scenes.
-        public static Object[] FindObjectsOfType(Type type)
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfType(Type type);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindSceneObjectsOfType(Type type);
+
+        // Assets included.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
+
+        // Destroys the object now; a refusal is logged and leaves it alive.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyImmediate(Object obj, bool allowDestroyingAssets = false);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyObject(Object obj, float t = 0.0f);
+
+        // Keeps the object's root game object across single-scene loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object target);
+
+        public extern string name
         {
-            return FindObjectsOfTypeWithMode(type, 1);
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
+
+        public extern HideFlags hideFlags
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // "name (type)", or "null" once the engine object is gone.
+        public override string ToString()
+        {
+            return ToString(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string ToString(Object obj);
 
         // Mode 0 includes assets, 1 keeps objects of active scenes only, 2 includes hidden objects.
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern Object[] FindObjectsOfTypeWithMode(Type type, int mode);
+    }
+
+    [Flags]
+    public enum HideFlags
+    {
+        None = 0,
+        HideInHierarchy = 1,
+        HideInInspector = 2,
+        DontSaveInEditor = 4,
+        NotEditable = 8,
+        DontSaveInBuild = 16,
+        DontUnloadUnusedAsset = 32,
+        DontSave = 52,
+        HideAndDontSave = 61
     }
 
     // Script objects that live without a game object.
@@ -71,11 +164,17 @@ namespace TolvaEngine
     {
         public ScriptableObject()
         {
-            CreateScriptableObject(this);
+            Internal_CreateScriptableObject(this);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void CreateScriptableObject(ScriptableObject self);
+        static extern void Internal_CreateScriptableObject(ScriptableObject self);
+
+        // Nothing beyond the null check: the player keeps no dirty state.
+        public void SetDirty() { INTERNAL_CALL_SetDirty(this); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetDirty(ScriptableObject self);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern ScriptableObject CreateInstance(string className);
@@ -103,8 +202,6 @@ namespace TolvaEngine
             return Object.FindObjectsOfTypeWithMode(type, 2);
         }
     }
-
-    public sealed class Transform : Component {}
 
     public class TextAsset : Object {}
 

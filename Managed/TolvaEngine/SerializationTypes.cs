@@ -24,26 +24,26 @@ namespace TolvaEngine
     public struct Vector2 { public float x, y; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Vector3 { public float x, y, z; }
+    public partial struct Vector3 { public float x, y, z; }
 
     [StructLayout(LayoutKind.Sequential)]
     public struct Vector4 { public float x, y, z, w; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Quaternion { public float x, y, z, w; }
+    public partial struct Quaternion { public float x, y, z, w; }
 
     [StructLayout(LayoutKind.Sequential)]
     public struct Rect { public float m_XMin, m_YMin, m_Width, m_Height; }
 
     // Column by column: m<row><column>.
     [StructLayout(LayoutKind.Sequential)]
-    public struct Matrix4x4
+    public partial struct Matrix4x4
     {
         public float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Bounds { public Vector3 m_Center, m_Extents; }
+    public partial struct Bounds { public Vector3 m_Center, m_Extents; }
 
     [StructLayout(LayoutKind.Sequential)]
     public struct Color { public float r, g, b, a; }
@@ -52,33 +52,13 @@ namespace TolvaEngine
     public struct Color32 { public byte r, g, b, a; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct LayerMask { public int m_Mask; }
+    public partial struct LayerMask { public int m_Mask; }
 }
 
 namespace TolvaEngine
 {
     // Wrapper classes of engine values: the first field points at the native value, created by the
     // constructor and freed by the finalizer.
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class AnimationCurve
-    {
-        internal IntPtr m_Ptr;
-        public AnimationCurve() { m_Ptr = Init(); }
-        ~AnimationCurve() { Cleanup(m_Ptr); }
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr Init();
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Cleanup(IntPtr value);
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class Gradient
-    {
-        internal IntPtr m_Ptr;
-        public Gradient() { m_Ptr = Init(); }
-        ~Gradient() { Cleanup(m_Ptr); }
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr Init();
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Cleanup(IntPtr value);
-    }
-
     [StructLayout(LayoutKind.Sequential)]
     public sealed class RectOffset
     {

@@ -17,7 +17,10 @@
 #include <cstdint>
 
 class ChannelAssigns;
+class CreateGpuProgramOutput;
 class DynamicVBO;
+class GpuProgram;
+class GpuProgramParameters;
 class ImageReference;
 class ImmediateModeState;
 class VertexDeclaration;
@@ -200,6 +203,20 @@ public:
     // A name debugging tools show for the texture; the base keeps none.
     virtual void SetTextureName(TextureID /*textureID*/, const char* /*name*/) {}
     virtual bool IsThreaded() const = 0;            // a recording device with a render thread
+
+    // --- GPU programs (GpuProgram.h) ---
+
+    // A program of type made from code, the back end filling output; null when the real device
+    // does not run the type (an unrecognised type is logged) or has no program class for it.
+    virtual GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output);
+    virtual void DestroyGpuProgram(GpuProgram* program);
+    virtual void SetGpuProgramName(GpuProgram*, const char* /*name*/) {}
+    enum { kShaderStageCount = 6 };
+    // Binds the programs of the stages (null: none), each with its parameters and the parameter
+    // buffer prepared for it (GpuProgramParameters.h).
+    virtual void SetShaders(GpuProgram* const /*programs*/[kShaderStageCount],
+                            const GpuProgramParameters* const /*params*/[kShaderStageCount],
+                            const uint8_t* const /*paramsBuffers*/[kShaderStageCount]) {}
 
     // --- Frames, presentation, device loss ---
 

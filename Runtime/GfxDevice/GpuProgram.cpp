@@ -136,3 +136,15 @@ ChannelAssigns& CreateGpuProgramOutput::CreateChannelAssigns()
         m_ChannelAssigns = new ChannelAssigns();
     return *m_ChannelAssigns;
 }
+
+GpuProgram* GfxDevice::CreateGpuProgram(int type, const uint8_t*, size_t, CreateGpuProgramOutput&)
+{
+    // The base has no program classes; a back end that makes programs checks the type the same way.
+    CheckGpuProgramCreation(type, GetGpuProgramDeviceTraits(GetRealGfxDevice()));
+    return nullptr;
+}
+
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    delete program;
+}

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <set>
 
 class ChannelAssigns;
 class GpuProgramParameters;
@@ -85,10 +86,15 @@ public:
     ChannelAssigns&         CreateChannelAssigns();
     GpuProgramParameters*   GetParams() const           { return m_Params; }
     ChannelAssigns*         GetChannelAssigns() const   { return m_ChannelAssigns; }
+    // Where the back end adds the ordinary property ids the program's parameters read (the
+    // usedNames of the parameters' add functions); null for nowhere.
+    void                    SetUsedPropertyIds(std::set<int>* ids) { m_UsedPropertyIds = ids; }
+    std::set<int>*          GetUsedPropertyIds() const  { return m_UsedPropertyIds; }
 
 private:
     GpuProgramParameters*   m_Params = nullptr;
     ChannelAssigns*         m_ChannelAssigns = nullptr;
+    std::set<int>*          m_UsedPropertyIds = nullptr;
 };
 
 // A device program; each back end derives its program classes.

@@ -41,6 +41,10 @@ struct GraphicsCaps
     bool hasMultiSample;
     bool hasBlendSquare;
     bool hasSeparateAlphaBlend;
+    bool hasBlendSub;                        // subtract and reverse-subtract blend operations
+    bool hasBlendMinMax;
+    bool hasBlendLogicOps;
+    bool hasBlendAdvanced;
     bool hasS3TCCompression;
     bool hasAutoMipMapGeneration;
     bool has3DTexture;

@@ -157,18 +157,33 @@ ScriptingArrayPtr Texture2D_EncodeToJPG(ScriptingObjectPtr self, int quality)
     return texture != nullptr ? ByteArrayOf(texture->EncodeToJPG(bytes, quality), bytes) : nullptr;
 }
 
-const ScriptingInternalCallRegistrar gTexture2DBindings[] = {
-    {"TolvaEngine.Texture2D::Internal_Create", reinterpret_cast<const void*>(&Texture2D_Internal_Create)},
-    {"TolvaEngine.Texture2D::GetDataWidth", reinterpret_cast<const void*>(&Texture2D_GetDataWidth)},
-    {"TolvaEngine.Texture2D::GetDataHeight", reinterpret_cast<const void*>(&Texture2D_GetDataHeight)},
-    {"TolvaEngine.Texture2D::GetPixelInternal", reinterpret_cast<const void*>(&Texture2D_GetPixelInternal)},
-    {"TolvaEngine.Texture2D::GetPixelBilinearInternal", reinterpret_cast<const void*>(&Texture2D_GetPixelBilinearInternal)},
-    {"TolvaEngine.Texture2D::SetPixelInternal", reinterpret_cast<const void*>(&Texture2D_SetPixelInternal)},
-    {"TolvaEngine.Texture2D::Apply", reinterpret_cast<const void*>(&Texture2D_Apply)},
-    {"TolvaEngine.Texture2D::LoadImage", reinterpret_cast<const void*>(&Texture2D_LoadImage)},
-    {"TolvaEngine.Texture2D::EncodeToPNG", reinterpret_cast<const void*>(&Texture2D_EncodeToPNG)},
-    {"TolvaEngine.Texture2D::EncodeToJPG", reinterpret_cast<const void*>(&Texture2D_EncodeToJPG)},
-    {"TolvaEngine.Texture2D::GetPixels32", reinterpret_cast<const void*>(&Texture2D_GetPixels32)},
-    {"TolvaEngine.Texture2D::SetPixels32", reinterpret_cast<const void*>(&Texture2D_SetPixels32)},
+const char* const kTexture2DNames[] = {
+    "TolvaEngine.Texture2D::Internal_Create",
+    "TolvaEngine.Texture2D::GetDataWidth",
+    "TolvaEngine.Texture2D::GetDataHeight",
+    "TolvaEngine.Texture2D::GetPixelInternal",
+    "TolvaEngine.Texture2D::GetPixelBilinearInternal",
+    "TolvaEngine.Texture2D::SetPixelInternal",
+    "TolvaEngine.Texture2D::Apply",
+    "TolvaEngine.Texture2D::LoadImage",
+    "TolvaEngine.Texture2D::EncodeToPNG",
+    "TolvaEngine.Texture2D::EncodeToJPG",
+    "TolvaEngine.Texture2D::GetPixels32",
+    "TolvaEngine.Texture2D::SetPixels32",
+    nullptr};
+const void* const kTexture2DFunctions[] = {
+    SCRIPTING_ICALL(Texture2D_Internal_Create),
+    SCRIPTING_ICALL(Texture2D_GetDataWidth),
+    SCRIPTING_ICALL(Texture2D_GetDataHeight),
+    SCRIPTING_ICALL(Texture2D_GetPixelInternal),
+    SCRIPTING_ICALL(Texture2D_GetPixelBilinearInternal),
+    SCRIPTING_ICALL(Texture2D_SetPixelInternal),
+    SCRIPTING_ICALL(Texture2D_Apply),
+    SCRIPTING_ICALL(Texture2D_LoadImage),
+    SCRIPTING_ICALL(Texture2D_EncodeToPNG),
+    SCRIPTING_ICALL(Texture2D_EncodeToJPG),
+    SCRIPTING_ICALL(Texture2D_GetPixels32),
+    SCRIPTING_ICALL(Texture2D_SetPixels32),
 };
+SCRIPTING_BINDINGS_TABLE(kTextureBindings, RegisterTexture2DBindings, kTexture2DNames, kTexture2DFunctions);
 }

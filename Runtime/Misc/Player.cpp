@@ -38,6 +38,7 @@
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
@@ -99,7 +100,9 @@ void Application_Quit()
     SetShouldQuit(true);
 }
 
-ScriptingInternalCallRegistrar gApplicationQuit("TolvaEngine.Application::Quit", reinterpret_cast<const void*>(&Application_Quit));
+const char* const kApplicationNames[] = {"TolvaEngine.Application::Quit", nullptr};
+const void* const kApplicationFunctions[] = {SCRIPTING_ICALL(Application_Quit)};
+SCRIPTING_BINDINGS_TABLE(kApplicationBindings, RegisterApplicationBindings, kApplicationNames, kApplicationFunctions);
 }
 
 bool PlayerInitEngineNoGraphics(const TolvaStr& dataFolder, const TolvaStr& mountFolder)
@@ -188,6 +191,7 @@ bool PlayerInitEngineGraphics(int unused)
         }
     }
     CreateMissingInputAndTimeManagers();
+    UpdateShaderTimeParams(-1);
     return true;
 }
 

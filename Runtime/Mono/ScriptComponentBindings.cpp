@@ -4,11 +4,13 @@
 // (raising a managed exception) unless said otherwise, and raises a NullReferenceException for a
 // wrapper whose engine object is gone.
 
-#include "Runtime/Mono/ScriptComponentBindings.h"
-
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/PersistentObjectSource.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ComponentSearch.h"
@@ -16,15 +18,18 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptTagLookup.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/AwaitableOperation.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cstring>
 
@@ -34,23 +39,8 @@ namespace
 {
 typedef uint8_t ManagedBool;
 
-// The engine object of a wrapper when it is of the class; null otherwise.
-template<class T>
-T* NativeOf(ScriptingObjectPtr wrapper)
-{
-    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(wrapper);
-    return object != nullptr && object->IsDerivedFrom(T::GetClassIDStatic()) ? static_cast<T*>(object) : nullptr;
-}
-
-// The engine object of self; raises and answers null when it is gone.
-template<class T>
-T* SelfOf(ScriptingObjectPtr self)
-{
-    T* native = NativeOf<T>(self);
-    if (native == nullptr)
-        Scripting::RaiseNullExceptionObject(self);
-    return native;
-}
+using Scripting::NativeOf;
+using Scripting::SelfOf;
 
 // Object and ScriptableObject.
 
@@ -58,6 +48,18 @@ void Object_Destroy(ScriptingObjectPtr object, float delay)
 {
     SCRIPTINGAPI_THREAD_CHECK("Destroy");
     Scripting::DestroyObjectFromScripting(Scripting::GetCachedPtrFromScriptingWrapper(object), delay);
+}
+
+// Any thread: the instance-ID map is read under the object-creation lock. An object that is not
+// in memory exists when a file can still provide it.
+ManagedBool Object_DoesObjectWithInstanceIDExist(int instanceID)
+{
+    if (instanceID == 0)
+        return 0;
+    if (Object::IDToPointerThreadSafe(instanceID) != nullptr)
+        return 1;
+    PersistentObjectSource* source = GetPersistentObjectSource();
+    return source != nullptr && source->IsObjectAvailable(instanceID) ? 1 : 0;
 }
 
 ScriptingArrayPtr Object_FindObjectsOfTypeWithMode(ScriptingObjectPtr type, int mode)
@@ -82,9 +84,97 @@ ScriptingObjectPtr Object_Internal_InstantiateSingle(ScriptingObjectPtr original
     return source != nullptr ? Scripting::ScriptingWrapperFor(CloneObject(*source, *position, *rotation)) : nullptr;
 }
 
+// Destruction now; the object's own refusals are logged by the destruction and leave it alive.
+// Assets are not told apart: the flag that would allow destroying them has no effect.
+void Object_DestroyImmediate(ScriptingObjectPtr object, ManagedBool)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DestroyImmediate");
+    if (Object* native = Scripting::GetCachedPtrFromScriptingWrapper(object))
+        DestroyObjectHighLevel(native, false);
+}
+
+void Object_DestroyObject(ScriptingObjectPtr object, float delay)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DestroyObject");
+    Scripting::DestroyObjectFromScripting(Scripting::GetCachedPtrFromScriptingWrapper(object), delay);
+}
+
+ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("FindObjectsOfType", nullptr);
+    return FindAllObjectsOfType(type, 1);
+}
+
+ScriptingArrayPtr Object_FindSceneObjectsOfType(ScriptingObjectPtr type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("FindSceneObjectsOfType", nullptr);
+    return FindAllObjectsOfType(type, 1);
+}
+
+ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("FindObjectsOfTypeIncludingAssets", nullptr);
+    return FindAllObjectsOfType(type, 0);
+}
+
+ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_name", nullptr);
+    Object* object = SelfOf<Object>(self);
+    return object != nullptr ? scripting_string_new(object->GetName()) : nullptr;
+}
+
+void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_name");
+    if (Object* object = SelfOf<Object>(self))
+        object->SetName(scripting_cpp_string_for(name).c_str());
+}
+
+void Object_DontDestroyOnLoad(ScriptingObjectPtr object)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DontDestroyOnLoad");
+    if (Object* native = Scripting::GetCachedPtrFromScriptingWrapper(object))
+        GetRuntimeSceneManager().DontDestroyOnLoad(native);
+}
+
+int Object_get_hideFlags(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_hideFlags", 0);
+    Object* object = SelfOf<Object>(self);
+    return object != nullptr ? object->GetHideFlags() : 0;
+}
+
+void Object_set_hideFlags(ScriptingObjectPtr self, int flags)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_hideFlags");
+    if (Object* object = SelfOf<Object>(self))
+        object->SetHideFlags(flags);
+}
+
+// "name (type)"; "null" for a null or destroyed object. A script behaviour's type is its script
+// class, any other object's its engine class in the engine namespace.
+ScriptingStringPtr Object_ToString(ScriptingObjectPtr object)
+{
+    SCRIPTINGAPI_THREAD_CHECK("ToString", nullptr);
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(object);
+    if (native == nullptr)
+        return scripting_string_new("null");
+    const MonoBehaviour* behaviour = native->IsDerivedFrom(MonoBehaviour::GetClassIDStatic()) ? static_cast<MonoBehaviour*>(native) : nullptr;
+    const TolvaStr type = behaviour != nullptr ? behaviour->GetScriptClassName() : TolvaStr("TolvaEngine.") + native->GetClassNameA();
+    return scripting_string_new(Format("%s (%s)", native->GetName(), type.c_str()).c_str());
+}
+
 void ScriptableObject_CreateScriptableObject(ScriptingObjectPtr self)
 {
     CreateScriptableObjectForWrapper(self);
+}
+
+// Only the null check: the player keeps no dirty state.
+void ScriptableObject_INTERNAL_CALL_SetDirty(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_SetDirty");
+    SelfOf<MonoBehaviour>(self);
 }
 
 ScriptingObjectPtr ScriptableObject_CreateInstance(ScriptingStringPtr className)
@@ -106,6 +196,143 @@ ScriptingObjectPtr Component_InternalGetGameObject(ScriptingObjectPtr self)
     SCRIPTINGAPI_THREAD_CHECK("get_gameObject", nullptr);
     Tolva::Component* component = SelfOf<Tolva::Component>(self);
     return component != nullptr ? Scripting::ScriptingWrapperFor(component->GetGameObjectPtr()) : nullptr;
+}
+
+// Whether the game object bears the tag of the name; a null or undefined name raises.
+ManagedBool HasTag(const GameObject* gameObject, ScriptingStringPtr tag)
+{
+    const int number = TagFromScriptString(tag);
+    return number != -1 && gameObject != nullptr && gameObject->GetTag() == static_cast<uint32_t>(number) ? 1 : 0;
+}
+
+// The wrapper of the game object's first component, which is always its transform.
+ScriptingObjectPtr TransformWrapperOf(const GameObject& gameObject)
+{
+    return gameObject.GetComponentCount() != 0 ? Scripting::ScriptingWrapperFor(gameObject.GetComponentPtrAtIndex(0)) : nullptr;
+}
+
+ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_transform", nullptr);
+    Tolva::Component* component = SelfOf<Tolva::Component>(self);
+    if (component == nullptr)
+        return nullptr;
+    GameObject* gameObject = component->GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        Scripting::RaiseTolvaException("The component is not attached to any game object!");
+        return nullptr;
+    }
+    return TransformWrapperOf(*gameObject);
+}
+
+ManagedBool Component_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    SCRIPTINGAPI_THREAD_CHECK("CompareTag", 0);
+    Tolva::Component* component = SelfOf<Tolva::Component>(self);
+    return component != nullptr ? HasTag(component->GetGameObjectPtr(), tag) : 0;
+}
+
+// The constructor's half: no null check, the managed object has no engine object yet.
+ScriptingObjectPtr GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_CreateGameObject", nullptr);
+    const TolvaStr utf8 = scripting_cpp_string_for(name);
+    GameObject& gameObject = ScriptingCreateGameObject(name != nullptr ? utf8.c_str() : nullptr);
+    return Scripting::ConnectScriptingWrapperToObject(self, &gameObject);
+}
+
+ScriptingObjectPtr GameObject_AddComponentInternal(ScriptingObjectPtr self, ScriptingStringPtr className)
+{
+    SCRIPTINGAPI_THREAD_CHECK("AddComponentInternal", nullptr);
+    const TolvaStr name = scripting_cpp_string_for(className);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr ? ScriptingAddComponentByName(gameObject, name.c_str()) : nullptr;
+}
+
+ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_AddComponentWithType", nullptr);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr ? ScriptingAddComponentByType(gameObject, type) : nullptr;
+}
+
+ScriptingObjectPtr GameObject_get_transform(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_transform", nullptr);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr ? TransformWrapperOf(*gameObject) : nullptr;
+}
+
+int GameObject_get_layer(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_layer", 0);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr ? gameObject->GetLayer() : 0;
+}
+
+// Outside 0 to 31 the game object logs and keeps its layer.
+void GameObject_set_layer(ScriptingObjectPtr self, int layer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_layer");
+    if (GameObject* gameObject = SelfOf<GameObject>(self))
+        gameObject->SetLayer(layer);
+}
+
+void GameObject_SetActive(ScriptingObjectPtr self, ManagedBool active)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetActive");
+    if (GameObject* gameObject = SelfOf<GameObject>(self))
+        gameObject->SetSelfActive(active != 0);
+}
+
+ManagedBool GameObject_get_activeSelf(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_activeSelf", 0);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr && gameObject->IsSelfActive() ? 1 : 0;
+}
+
+ManagedBool GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_activeInHierarchy", 0);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr && gameObject->IsActive() ? 1 : 0;
+}
+
+// A number the tag manager does not name raises.
+ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_tag", nullptr);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    if (gameObject == nullptr)
+        return nullptr;
+    const TagManager* tags = GetTagManager();
+    const TolvaStr name = tags != nullptr ? tags->TagToName(static_cast<int>(gameObject->GetTag())) : TolvaStr();
+    if (name.empty())
+    {
+        Scripting::RaiseTolvaException("GameObject has undefined tag!");
+        return nullptr;
+    }
+    return scripting_string_new(name.c_str(), static_cast<unsigned>(name.size()));
+}
+
+void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_tag");
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    if (gameObject == nullptr)
+        return;
+    const int number = TagFromScriptString(tag);
+    if (number != -1)
+        gameObject->SetTag(static_cast<uint32_t>(number));
+}
+
+ManagedBool GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    SCRIPTINGAPI_THREAD_CHECK("CompareTag", 0);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr ? HasTag(gameObject, tag) : 0;
 }
 
 ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
@@ -204,6 +431,30 @@ void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr nam
 {
     SCRIPTINGAPI_THREAD_CHECK("BroadcastMessage");
     SendMessageBy(&BroadcastMessageToHierarchy, self, name, value);
+}
+
+// Behaviour.
+
+ManagedBool Behaviour_get_enabled(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_enabled", 0);
+    Tolva::Behaviour* behaviour = SelfOf<Tolva::Behaviour>(self);
+    return behaviour != nullptr && behaviour->GetEnabled() ? 1 : 0;
+}
+
+void Behaviour_set_enabled(ScriptingObjectPtr self, ManagedBool enabled)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_enabled");
+    if (Tolva::Behaviour* behaviour = SelfOf<Tolva::Behaviour>(self))
+        behaviour->SetEnabled(enabled != 0);
+}
+
+// Enabled on an active game object: the behaviour takes part in its updates.
+ManagedBool Behaviour_get_isActiveAndEnabled(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isActiveAndEnabled", 0);
+    Tolva::Behaviour* behaviour = SelfOf<Tolva::Behaviour>(self);
+    return behaviour != nullptr && behaviour->IsAddedToManager() ? 1 : 0;
 }
 
 // MonoBehaviour.
@@ -315,50 +566,176 @@ void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPt
     DebugStringToFile(scripting_cpp_string_for(message).c_str(), 0, "", 0, mode, object != nullptr ? object->GetInstanceID() : 0);
 }
 
-struct Binding
-{
-    const char* name;
-    const void* function;
+// The name and function tables, one pair for each bindings file these calls belong to.
+const char* const kObjectNames[] = {
+    "TolvaEngine.Object::DoesObjectWithInstanceIDExist",
+    "TolvaEngine.Object::Destroy",
+    "TolvaEngine.Object::DestroyImmediate",
+    "TolvaEngine.Object::FindObjectsOfType",
+    "TolvaEngine.Object::get_name",
+    "TolvaEngine.Object::set_name",
+    "TolvaEngine.Object::DontDestroyOnLoad",
+    "TolvaEngine.Object::get_hideFlags",
+    "TolvaEngine.Object::set_hideFlags",
+    "TolvaEngine.Object::DestroyObject",
+    "TolvaEngine.Object::FindSceneObjectsOfType",
+    "TolvaEngine.Object::FindObjectsOfTypeIncludingAssets",
+    "TolvaEngine.Object::ToString",
+    "TolvaEngine.Object::FindObjectsOfTypeWithMode",
+    "TolvaEngine.Object::Internal_CloneSingle",
+    "TolvaEngine.Object::Internal_InstantiateSingle",
+    nullptr};
+const void* const kObjectFunctions[] = {
+    SCRIPTING_ICALL(Object_DoesObjectWithInstanceIDExist),
+    SCRIPTING_ICALL(Object_Destroy),
+    SCRIPTING_ICALL(Object_DestroyImmediate),
+    SCRIPTING_ICALL(Object_FindObjectsOfType),
+    SCRIPTING_ICALL(Object_get_name),
+    SCRIPTING_ICALL(Object_set_name),
+    SCRIPTING_ICALL(Object_DontDestroyOnLoad),
+    SCRIPTING_ICALL(Object_get_hideFlags),
+    SCRIPTING_ICALL(Object_set_hideFlags),
+    SCRIPTING_ICALL(Object_DestroyObject),
+    SCRIPTING_ICALL(Object_FindSceneObjectsOfType),
+    SCRIPTING_ICALL(Object_FindObjectsOfTypeIncludingAssets),
+    SCRIPTING_ICALL(Object_ToString),
+    SCRIPTING_ICALL(Object_FindObjectsOfTypeWithMode),
+    SCRIPTING_ICALL(Object_Internal_CloneSingle),
+    SCRIPTING_ICALL(Object_Internal_InstantiateSingle),
 };
+SCRIPTING_BINDINGS_TABLE(kObjectBindings, RegisterObjectBindings, kObjectNames, kObjectFunctions);
 
-const Binding kBindings[] = {
-    {"TolvaEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy)},
-    {"TolvaEngine.Object::FindObjectsOfTypeWithMode", reinterpret_cast<const void*>(&Object_FindObjectsOfTypeWithMode)},
-    {"TolvaEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle)},
-    {"TolvaEngine.Object::Internal_InstantiateSingle", reinterpret_cast<const void*>(&Object_Internal_InstantiateSingle)},
-    {"TolvaEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObject_CreateScriptableObject)},
-    {"TolvaEngine.ScriptableObject::CreateInstance", reinterpret_cast<const void*>(&ScriptableObject_CreateInstance)},
-    {"TolvaEngine.ScriptableObject::CreateInstanceFromType", reinterpret_cast<const void*>(&ScriptableObject_CreateInstanceFromType)},
-    {"TolvaEngine.Component::InternalGetGameObject", reinterpret_cast<const void*>(&Component_InternalGetGameObject)},
-    {"TolvaEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent)},
-    {"TolvaEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObject_GetComponentInChildren)},
-    {"TolvaEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObject_GetComponentInParent)},
-    {"TolvaEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal)},
-    {"TolvaEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag)},
-    {"TolvaEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag)},
-    {"TolvaEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObject_Find)},
-    {"TolvaEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage)},
-    {"TolvaEngine.GameObject::SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards)},
-    {"TolvaEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage)},
-    {"TolvaEngine.MonoBehaviour::InvokeDelayed", reinterpret_cast<const void*>(&MonoBehaviour_InvokeDelayed)},
-    {"TolvaEngine.MonoBehaviour::CancelInvokeNamed", reinterpret_cast<const void*>(&MonoBehaviour_CancelInvokeNamed)},
-    {"TolvaEngine.MonoBehaviour::IsInvokingNamed", reinterpret_cast<const void*>(&MonoBehaviour_IsInvokingNamed)},
-    {"TolvaEngine.MonoBehaviour::StartCoroutineManaged", reinterpret_cast<const void*>(&MonoBehaviour_StartCoroutineManaged)},
-    {"TolvaEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviour_StartCoroutineManaged2)},
-    {"TolvaEngine.MonoBehaviour::StopCoroutineByName", reinterpret_cast<const void*>(&MonoBehaviour_StopCoroutineByName)},
-    {"TolvaEngine.MonoBehaviour::StopCoroutineViaEnumerator", reinterpret_cast<const void*>(&MonoBehaviour_StopCoroutineViaEnumerator)},
-    {"TolvaEngine.MonoBehaviour::StopCoroutineByCoroutine", reinterpret_cast<const void*>(&MonoBehaviour_StopCoroutineByCoroutine)},
-    {"TolvaEngine.MonoBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&MonoBehaviour_StopAllCoroutines)},
-    {"TolvaEngine.MonoBehaviour::GetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_GetUseGUILayout)},
-    {"TolvaEngine.MonoBehaviour::SetUseGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_SetUseGUILayout)},
-    {"TolvaEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_ReleaseCoroutine)},
-    {"TolvaEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_InternalDestroy)},
-    {"TolvaEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log)},
+const char* const kBaseClassNames[] = {
+    "TolvaEngine.ScriptableObject::Internal_CreateScriptableObject",
+    "TolvaEngine.ScriptableObject::INTERNAL_CALL_SetDirty",
+    "TolvaEngine.ScriptableObject::CreateInstance",
+    "TolvaEngine.ScriptableObject::CreateInstanceFromType",
+    "TolvaEngine.Coroutine::ReleaseCoroutine",
+    nullptr};
+const void* const kBaseClassFunctions[] = {
+    SCRIPTING_ICALL(ScriptableObject_CreateScriptableObject),
+    SCRIPTING_ICALL(ScriptableObject_INTERNAL_CALL_SetDirty),
+    SCRIPTING_ICALL(ScriptableObject_CreateInstance),
+    SCRIPTING_ICALL(ScriptableObject_CreateInstanceFromType),
+    SCRIPTING_ICALL(Coroutine_ReleaseCoroutine),
 };
-}
+SCRIPTING_BINDINGS_TABLE(kBaseClassBindings, RegisterBaseClassBindingsOfScripts, kBaseClassNames, kBaseClassFunctions);
 
-void RegisterScriptComponentBindings()
-{
-    for (const Binding& binding : kBindings)
-        scripting_add_internal_call(binding.name, binding.function);
+const char* const kComponentNames[] = {
+    "TolvaEngine.Component::get_transform",
+    "TolvaEngine.Component::InternalGetGameObject",
+    "TolvaEngine.Component::CompareTag",
+    nullptr};
+const void* const kComponentFunctions[] = {
+    SCRIPTING_ICALL(Component_get_transform),
+    SCRIPTING_ICALL(Component_InternalGetGameObject),
+    SCRIPTING_ICALL(Component_CompareTag),
+};
+SCRIPTING_BINDINGS_TABLE(kComponentBindings, RegisterComponentBindings, kComponentNames, kComponentFunctions);
+
+const char* const kGameObjectNames[] = {
+    "TolvaEngine.GameObject::GetComponent",
+    "TolvaEngine.GameObject::AddComponentInternal",
+    "TolvaEngine.GameObject::get_transform",
+    "TolvaEngine.GameObject::get_layer",
+    "TolvaEngine.GameObject::set_layer",
+    "TolvaEngine.GameObject::SetActive",
+    "TolvaEngine.GameObject::get_activeSelf",
+    "TolvaEngine.GameObject::get_activeInHierarchy",
+    "TolvaEngine.GameObject::get_tag",
+    "TolvaEngine.GameObject::set_tag",
+    "TolvaEngine.GameObject::CompareTag",
+    "TolvaEngine.GameObject::Internal_AddComponentWithType",
+    "TolvaEngine.GameObject::Internal_CreateGameObject",
+    "TolvaEngine.GameObject::GetComponentInChildren",
+    "TolvaEngine.GameObject::GetComponentInParent",
+    "TolvaEngine.GameObject::GetComponentsInternal",
+    "TolvaEngine.GameObject::FindGameObjectWithTag",
+    "TolvaEngine.GameObject::FindGameObjectsWithTag",
+    "TolvaEngine.GameObject::Find",
+    "TolvaEngine.GameObject::SendMessage",
+    "TolvaEngine.GameObject::SendMessageUpwards",
+    "TolvaEngine.GameObject::BroadcastMessage",
+    nullptr};
+const void* const kGameObjectFunctions[] = {
+    SCRIPTING_ICALL(GameObject_GetComponent),
+    SCRIPTING_ICALL(GameObject_AddComponentInternal),
+    SCRIPTING_ICALL(GameObject_get_transform),
+    SCRIPTING_ICALL(GameObject_get_layer),
+    SCRIPTING_ICALL(GameObject_set_layer),
+    SCRIPTING_ICALL(GameObject_SetActive),
+    SCRIPTING_ICALL(GameObject_get_activeSelf),
+    SCRIPTING_ICALL(GameObject_get_activeInHierarchy),
+    SCRIPTING_ICALL(GameObject_get_tag),
+    SCRIPTING_ICALL(GameObject_set_tag),
+    SCRIPTING_ICALL(GameObject_CompareTag),
+    SCRIPTING_ICALL(GameObject_Internal_AddComponentWithType),
+    SCRIPTING_ICALL(GameObject_Internal_CreateGameObject),
+    SCRIPTING_ICALL(GameObject_GetComponentInChildren),
+    SCRIPTING_ICALL(GameObject_GetComponentInParent),
+    SCRIPTING_ICALL(GameObject_GetComponentsInternal),
+    SCRIPTING_ICALL(GameObject_FindGameObjectWithTag),
+    SCRIPTING_ICALL(GameObject_FindGameObjectsWithTag),
+    SCRIPTING_ICALL(GameObject_Find),
+    SCRIPTING_ICALL(GameObject_SendMessage),
+    SCRIPTING_ICALL(GameObject_SendMessageUpwards),
+    SCRIPTING_ICALL(GameObject_BroadcastMessage),
+};
+SCRIPTING_BINDINGS_TABLE(kGameObjectBindings, RegisterGameObjectBindings, kGameObjectNames, kGameObjectFunctions);
+
+const char* const kBehaviourNames[] = {
+    "TolvaEngine.Behaviour::get_enabled",
+    "TolvaEngine.Behaviour::set_enabled",
+    "TolvaEngine.Behaviour::get_isActiveAndEnabled",
+    nullptr};
+const void* const kBehaviourFunctions[] = {
+    SCRIPTING_ICALL(Behaviour_get_enabled),
+    SCRIPTING_ICALL(Behaviour_set_enabled),
+    SCRIPTING_ICALL(Behaviour_get_isActiveAndEnabled),
+};
+SCRIPTING_BINDINGS_TABLE(kBehaviourBindings, RegisterBehaviourBindings, kBehaviourNames, kBehaviourFunctions);
+
+const char* const kMonoBehaviourNames[] = {
+    "TolvaEngine.MonoBehaviour::InvokeDelayed",
+    "TolvaEngine.MonoBehaviour::CancelInvokeNamed",
+    "TolvaEngine.MonoBehaviour::IsInvokingNamed",
+    "TolvaEngine.MonoBehaviour::StartCoroutineManaged",
+    "TolvaEngine.MonoBehaviour::StartCoroutineManaged2",
+    "TolvaEngine.MonoBehaviour::StopCoroutineByName",
+    "TolvaEngine.MonoBehaviour::StopCoroutineViaEnumerator",
+    "TolvaEngine.MonoBehaviour::StopCoroutineByCoroutine",
+    "TolvaEngine.MonoBehaviour::StopAllCoroutines",
+    "TolvaEngine.MonoBehaviour::GetUseGUILayout",
+    "TolvaEngine.MonoBehaviour::SetUseGUILayout",
+    nullptr};
+const void* const kMonoBehaviourFunctions[] = {
+    SCRIPTING_ICALL(MonoBehaviour_InvokeDelayed),
+    SCRIPTING_ICALL(MonoBehaviour_CancelInvokeNamed),
+    SCRIPTING_ICALL(MonoBehaviour_IsInvokingNamed),
+    SCRIPTING_ICALL(MonoBehaviour_StartCoroutineManaged),
+    SCRIPTING_ICALL(MonoBehaviour_StartCoroutineManaged2),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineByName),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineViaEnumerator),
+    SCRIPTING_ICALL(MonoBehaviour_StopCoroutineByCoroutine),
+    SCRIPTING_ICALL(MonoBehaviour_StopAllCoroutines),
+    SCRIPTING_ICALL(MonoBehaviour_GetUseGUILayout),
+    SCRIPTING_ICALL(MonoBehaviour_SetUseGUILayout),
+};
+SCRIPTING_BINDINGS_TABLE(kMonoBehaviourBindings, RegisterMonoBehaviourBindings, kMonoBehaviourNames, kMonoBehaviourFunctions);
+
+const char* const kAsyncOperationNames[] = {
+    "TolvaEngine.AsyncOperation::InternalDestroy",
+    nullptr};
+const void* const kAsyncOperationFunctions[] = {
+    SCRIPTING_ICALL(AsyncOperation_InternalDestroy),
+};
+SCRIPTING_BINDINGS_TABLE(kAsyncOperationBindings, RegisterAsyncOperationBindings, kAsyncOperationNames, kAsyncOperationFunctions);
+
+const char* const kDebugNames[] = {
+    "TolvaEngine.Debug::Internal_Log",
+    nullptr};
+const void* const kDebugFunctions[] = {
+    SCRIPTING_ICALL(Debug_Internal_Log),
+};
+SCRIPTING_BINDINGS_TABLE(kDebugBindings, RegisterDebugBindings, kDebugNames, kDebugFunctions);
 }

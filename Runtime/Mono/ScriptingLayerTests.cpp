@@ -90,6 +90,33 @@ TEST_F(ScriptingLayer, MethodSearchWalksBasesHonoursCountsAndFiltersAndSkipsGene
     EXPECT_FALSE(scripting_method_is_empty(scripting_class_find_method_below("Overload", derived, TestClass("SearchBase"))));
 }
 
+// The runtime answers whether a class or method is generic through a boxed one-byte result. After
+// a collection that result is allocated where freed values lay, here eight bytes of all ones:
+// only its own byte may be read, or every class and method looks generic and method searches
+// find nothing.
+TEST_F(ScriptingLayer, ClassAndMethodTestsHoldWhereTheCollectorReusesFreedValues)
+{
+    MonoClass* derived = TestClass("SearchDerived");
+    MonoClass* generic = TestClass("GenericHolder`1");
+    ASSERT_NE(nullptr, derived);
+    ASSERT_NE(nullptr, generic);
+    for (int round = 0; round < 8; ++round)
+    {
+        SCOPED_TRACE(round);
+        int64_t allOnes = -1;
+        for (int i = 0; i < 4096; ++i)
+            mono_value_box(mono_domain_get(), mono_get_int64_class(), &allOnes);
+        CollectManagedGarbage(mono_gc_max_generation());
+
+        EXPECT_FALSE(scripting_class_is_generic(derived));
+        EXPECT_TRUE(scripting_class_is_generic(generic));
+        EXPECT_FALSE(scripting_method_is_empty(scripting_class_get_method_from_name(derived, "Overload", 2)));
+        const ScriptingMethodMono pick = scripting_class_get_method_from_name(derived, "Pick", 1);
+        ASSERT_FALSE(scripting_method_is_empty(pick));
+        EXPECT_EQ(MONO_TYPE_I4, scripting_type_get_type(scripting_method_get_nth_argumenttype(pick, 0)));
+    }
+}
+
 TEST_F(ScriptingLayer, VirtualMethodsResolveToTheObjectsOverride)
 {
     MonoClass* derived = TestClass("SearchDerived");

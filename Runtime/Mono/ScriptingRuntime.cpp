@@ -9,7 +9,6 @@
 #include "Runtime/Mono/DebuggerAttachPrompt.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/PlayableScripting.h"
-#include "Runtime/Mono/ScriptComponentBindings.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -34,15 +33,20 @@ const char kCoreLibraryFile[] = "mscorlib.dll";
 const char kEmbeddingHostName[] = "Tolva";
 const char kSearchPathSeparator = ':';
 const char kSuspendModeVariable[] = "MONO_THREADS_SUSPEND";
+const char kPreemptiveSuspendMode[] = "preemptive";
 
 // The collector stops threads with signals wherever they run, so the runtime suspends them the
 // same way and each crossing between native and managed code skips the cooperative state
-// changes. A mode the environment names is kept; an empty one would stop the runtime's start.
+// changes. The cooperative modes are refused even when the environment names one: in them the
+// thread that starts the runtime counts as blocked while it runs native code, and the runtime's
+// entry points the engine calls from there (custom attributes, class tests) abort the process
+// when another thread holds a lock of the runtime's they take.
 void ChooseThreadSuspendMode()
 {
     const char* mode = std::getenv(kSuspendModeVariable);
-    if (mode == nullptr || mode[0] == '\0')
-        setenv(kSuspendModeVariable, "preemptive", 1);
+    if (mode != nullptr && mode[0] != '\0' && std::strcmp(mode, kPreemptiveSuspendMode) != 0)
+        printf_console("%s=%s is not supported: threads are suspended preemptively\n", kSuspendModeVariable, mode);
+    setenv(kSuspendModeVariable, kPreemptiveSuspendMode, 1);
 }
 
 ScriptDebuggingProvider gDebuggingProvider = nullptr;
@@ -194,7 +198,6 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     InstallPlayableScripting();
     AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
     RegisterAllInternalCalls();
-    RegisterScriptComponentBindings();
 
     if (rootPushed)
         pop_allocation_root();

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 TEST(ScriptingRuntime, RuntimeOptionsComeFromTheEnvironmentElseTheLoopbackDebugger)
 {
     struct Case
@@ -47,4 +49,52 @@ TEST(ScriptingRuntime, ShutdownCompletesAfterAStart)
             std::exit(GetPlatformAssemblyFolders().empty() ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// Whether the runtime changes a thread's state when it enters a region where the collector may
+// run beside it, as it does around every blocking call and contended lock in its cooperative
+// modes: it then hands back a cookie. The state is restored at once.
+__attribute__((no_sanitize_address, noinline)) bool RuntimeMakesBlockingTransitions()
+{
+    typedef void* (*EnterSafeRegion)(void* stackData);
+    typedef void (*ExitSafeRegion)(void* cookie, void* stackData);
+    const EnterSafeRegion enterRegion = reinterpret_cast<EnterSafeRegion>(dlsym(RTLD_DEFAULT, "mono_threads_enter_gc_safe_region_unbalanced"));
+    const ExitSafeRegion exitRegion = reinterpret_cast<ExitSafeRegion>(dlsym(RTLD_DEFAULT, "mono_threads_exit_gc_safe_region_unbalanced"));
+    if (enterRegion == nullptr || exitRegion == nullptr)
+        std::exit(2);
+    // The runtime's record of where the region began: a stack address and the caller's name.
+    struct StackData
+    {
+        void*       stackPointer;
+        const char* functionName;
+    } stackData = {&stackData, __func__};
+    void* cookie = enterRegion(&stackData);
+    if (cookie != nullptr)
+        exitRegion(cookie, &stackData);
+    return cookie != nullptr;
+}
+}
+
+// In the runtime's cooperative modes the thread that started it counts as blocked while it runs
+// native code, and an entry point the engine calls from there aborts the process when another
+// thread holds a lock of the runtime's it takes. The runtime therefore suspends threads
+// preemptively, making no such transitions, whatever mode the environment names. Seen in
+// processes of their own.
+TEST(ScriptingRuntime, ThreadsAreSuspendedPreemptivelyWhateverModeTheEnvironmentNames)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* mode : {"hybrid", "coop", "preemptive", ""})
+    {
+        SCOPED_TRACE(mode);
+        EXPECT_EXIT(
+            {
+                setenv("MONO_THREADS_SUSPEND", mode, 1);
+                if (!StartMonoTestRuntime())
+                    std::exit(1);
+                std::exit(RuntimeMakesBlockingTransitions() ? 3 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }

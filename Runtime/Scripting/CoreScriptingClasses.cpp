@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -8,25 +9,22 @@
 namespace
 {
 const char kEngineAssembly[] = "TolvaEngine.dll";
-const char kEngineNamespace[] = "TolvaEngine";
 
-CoreScriptingClasses gCoreScriptingClasses;
+// Null while absent: before the first fill and after each clear.
+CoreScriptingClasses* gCoreScriptingClasses = nullptr;
+// What the table reads as while no engine assembly is loaded: every entry null.
+const CoreScriptingClasses kNoCoreScriptingClasses = {};
 
-void FillCoreScriptingClasses()
+ScriptingClassPtr LookUpClass(const char* nameSpace, const char* name, CoreScriptingEntryKind kind)
 {
-    CoreScriptingClasses& table = gCoreScriptingClasses;
-#define FILL_CLASS(field, name) table.field = GetOptionalScriptingClass(kEngineAssembly, kEngineNamespace, name);
-    CORE_SCRIPTING_CLASS_LIST(FILL_CLASS)
-#undef FILL_CLASS
-#define FILL_METHOD(field, className, methodName) \
-    table.field = GetOptionalScriptingMethod(kEngineAssembly, kEngineNamespace, className, methodName);
-    CORE_SCRIPTING_METHOD_LIST(FILL_METHOD)
-#undef FILL_METHOD
+    return kind == kCoreRequired ? GetRequiredScriptingClass(kEngineAssembly, nameSpace, name)
+                                 : GetOptionalScriptingClass(kEngineAssembly, nameSpace, name);
 }
 
-void ClearCoreScriptingClasses()
+ScriptingMethodMono LookUpMethod(const char* nameSpace, const char* className, const char* methodName, CoreScriptingEntryKind kind)
 {
-    std::memset(static_cast<void*>(&gCoreScriptingClasses), 0, sizeof(gCoreScriptingClasses));
+    return kind == kCoreRequired ? GetRequiredScriptingMethod(kEngineAssembly, nameSpace, className, methodName)
+                                 : GetOptionalScriptingMethod(kEngineAssembly, nameSpace, className, methodName);
 }
 
 struct CoreScriptingClassesRegistration
@@ -35,7 +33,27 @@ struct CoreScriptingClassesRegistration
 } gRegistration;
 }
 
+void FillCoreScriptingClasses()
+{
+    ClearCoreScriptingClasses();
+    CoreScriptingClasses* table = TOLVA_NEW(CoreScriptingClasses, kMemScriptManager)();
+#define FILL_CLASS(field, nameSpace, name, kind) table->field = LookUpClass(nameSpace, name, kind);
+#define FILL_METHOD(field, nameSpace, className, methodName, kind) table->field = LookUpMethod(nameSpace, className, methodName, kind);
+    CORE_SCRIPTING_ENTRY_LIST(FILL_CLASS, FILL_METHOD)
+#undef FILL_CLASS
+#undef FILL_METHOD
+    gCoreScriptingClasses = table;
+}
+
+void ClearCoreScriptingClasses()
+{
+    if (gCoreScriptingClasses == nullptr)
+        return;
+    TOLVA_DELETE(gCoreScriptingClasses, kMemScriptManager);
+    gCoreScriptingClasses = nullptr;
+}
+
 const CoreScriptingClasses& GetCoreScriptingClasses()
 {
-    return gCoreScriptingClasses;
+    return gCoreScriptingClasses != nullptr ? *gCoreScriptingClasses : kNoCoreScriptingClasses;
 }

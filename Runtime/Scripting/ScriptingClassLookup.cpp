@@ -33,6 +33,11 @@ void SetScriptingAssemblyResolver(ScriptingAssemblyResolver resolver)
     gResolver = resolver;
 }
 
+ScriptingAssemblyResolver GetScriptingAssemblyResolver()
+{
+    return gResolver;
+}
+
 MonoImage* FindLoadedAssemblyImage(const char* assemblyName)
 {
     if (std::strcmp(assemblyName, "mscorlib.dll") == 0)

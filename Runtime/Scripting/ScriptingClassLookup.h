@@ -10,6 +10,8 @@ typedef MonoImage* (*ScriptingAssemblyResolver)(const char* assemblyName);
 
 // Installs the resolver; null restores the default (the runtime's loaded assemblies).
 void SetScriptingAssemblyResolver(ScriptingAssemblyResolver resolver);
+// The installed resolver; null for the default.
+ScriptingAssemblyResolver GetScriptingAssemblyResolver();
 
 // The image of a loaded assembly by file name: "mscorlib.dll" is the core library; otherwise the
 // name (without a ".dll" extension) is looked up among the assemblies the runtime has loaded.

@@ -1,18 +1,110 @@
 #pragma once
 
+#include <iterator>
+
 // The engine's internal calls: native functions that managed methods declared internal run as
-// their bodies, named "<namespace>.<class>::<method>". Binding files declare theirs with a
-// file-scope ScriptingInternalCallRegistrar; the runtime's start registers them all at once.
+// their bodies, named "<namespace>.<class>::<method>" (a nested class after a slash).
+//
+// The core calls come in bindings files, one per managed area. A bindings file has a name table
+// ended by a null entry and a function table of the same length (entry i of the one belongs to
+// entry i of the other), and one registration function that hands both to
+// RegisterInternalCallTable. A file-scope ScriptingBindingsFileRegistrar declares the
+// registration function under the file's place in CoreBindingsFile; the runtime's start then
+// registers every file in that order, and the modules' calls after them.
+
+// The core bindings files, in the order of their registration.
+enum CoreBindingsFile
+{
+    kBaseClassBindings,
+    kLayerMaskBindings,
+    kSortingLayerBindings,
+    kCrashReportBindings,
+    kAssetBundleBindings,
+    kAssetBundleManifestBindings,
+    kCachingBindings,
+    kGradientBindings,
+    kCullingGroupBindings,
+    kGraphicsBindings,
+    kReflectionProbeBindings,
+    kRenderingClassesBindings,
+    kTextureBindings,
+    kGUIElementBindings,
+    kGizmoBindings,
+    kMathBindings,
+    kColorUtilityBindings,
+    kAsyncOperationBindings,
+    kObjectBindings,
+    kCameraBindings,
+    kComponentBindings,
+    kComputeShaderBindings,
+    kGameObjectBindings,
+    kMonoBehaviourBindings,
+    kTransformBindings,
+    kLODBindings,
+    kShaderBindings,
+    kTimeBindings,
+    kBehaviourBindings,
+    kDebugBindings,
+    kDisplayBindings,
+    kLightBindings,
+    kDynamicGIBindings,
+    kGIDebugVisualisationBindings,
+    kRandomBindings,
+    kInputBindings,
+    kApplicationBindings,
+    kSpritesBindings,
+    kLightProbeBindings,
+    kCursorBindings,
+    kPlayerPrefsBindings,
+    kBillboardRendererBindings,
+    kDirectorPlayerBindings,
+    kPlayableBindings,
+    kRenderingCommandBufferBindings,
+    kRectTransformBindings,
+    kSphericalHarmonicsL2Bindings,
+    kRuntimeUndoBindings,
+    kResourcesBindings,
+    kNetworkingBindings,
+    kTextAssetBindings,
+    kUtilsBindings,
+    kSubstanceUtilityBindings,
+    kWindZoneBindings,
+    kSceneBindings,
+    kSceneManagerBindings,
+    kCoreBindingsFileCount
+};
 
 // Registers one internal call with the runtime now.
 void scripting_add_internal_call(const char* name, const void* function);
 
-// Registers every declared internal call; called once by the runtime's start.
+// Registers names[i] with functions[i] for every i before the null name.
+void RegisterInternalCallTable(const char* const* names, const void* const* functions);
+
+// Registers every core bindings file in order, then the declared single calls, then the calls of
+// the loaded modules; called once by the runtime's start.
 void RegisterAllInternalCalls();
 
-// Declares an internal call for RegisterAllInternalCalls (at most 4096 in the process).
+// Declares the registration function of (a part of) a core bindings file; parts of one file
+// register in the order of their declaration (at most 256 in the process).
+class ScriptingBindingsFileRegistrar
+{
+public:
+    ScriptingBindingsFileRegistrar(CoreBindingsFile file, void (*registration)());
+};
+
+// Declares one internal call outside the core bindings files (at most 4096 in the process).
 class ScriptingInternalCallRegistrar
 {
 public:
     ScriptingInternalCallRegistrar(const char* name, const void* function);
 };
+
+// The function table's form of a native function.
+#define SCRIPTING_ICALL(function) reinterpret_cast<const void*>(&(function))
+
+// Defines registrationFunction for the name and function tables and declares it as (a part of)
+// the core bindings file; at namespace scope.
+#define SCRIPTING_BINDINGS_TABLE(file, registrationFunction, names, functions)                  \
+    static_assert(std::size(names) == std::size(functions) + 1, "one function for each name");  \
+    void registrationFunction() { RegisterInternalCallTable(names, functions); }                \
+    const ScriptingBindingsFileRegistrar g##registrationFunction(file, registrationFunction)

@@ -69,16 +69,29 @@ void PlayerPrefs_Save()
     SCRIPTINGAPI_THREAD_CHECK("Save");
 }
 
-const ScriptingInternalCallRegistrar gPlayerPrefsBindings[] = {
-    {"TolvaEngine.PlayerPrefs::TrySetInt", reinterpret_cast<const void*>(&PlayerPrefs_TrySetInt)},
-    {"TolvaEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<const void*>(&PlayerPrefs_TrySetFloat)},
-    {"TolvaEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PlayerPrefs_TrySetSetString)},
-    {"TolvaEngine.PlayerPrefs::GetInt", reinterpret_cast<const void*>(&PlayerPrefs_GetInt)},
-    {"TolvaEngine.PlayerPrefs::GetFloat", reinterpret_cast<const void*>(&PlayerPrefs_GetFloat)},
-    {"TolvaEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefs_GetString)},
-    {"TolvaEngine.PlayerPrefs::HasKey", reinterpret_cast<const void*>(&PlayerPrefs_HasKey)},
-    {"TolvaEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PlayerPrefs_DeleteKey)},
-    {"TolvaEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefs_DeleteAll)},
-    {"TolvaEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefs_Save)},
+const char* const kPlayerPrefsNames[] = {
+    "TolvaEngine.PlayerPrefs::TrySetInt",
+    "TolvaEngine.PlayerPrefs::TrySetFloat",
+    "TolvaEngine.PlayerPrefs::TrySetSetString",
+    "TolvaEngine.PlayerPrefs::GetInt",
+    "TolvaEngine.PlayerPrefs::GetFloat",
+    "TolvaEngine.PlayerPrefs::GetString",
+    "TolvaEngine.PlayerPrefs::HasKey",
+    "TolvaEngine.PlayerPrefs::DeleteKey",
+    "TolvaEngine.PlayerPrefs::DeleteAll",
+    "TolvaEngine.PlayerPrefs::Save",
+    nullptr};
+const void* const kPlayerPrefsFunctions[] = {
+    SCRIPTING_ICALL(PlayerPrefs_TrySetInt),
+    SCRIPTING_ICALL(PlayerPrefs_TrySetFloat),
+    SCRIPTING_ICALL(PlayerPrefs_TrySetSetString),
+    SCRIPTING_ICALL(PlayerPrefs_GetInt),
+    SCRIPTING_ICALL(PlayerPrefs_GetFloat),
+    SCRIPTING_ICALL(PlayerPrefs_GetString),
+    SCRIPTING_ICALL(PlayerPrefs_HasKey),
+    SCRIPTING_ICALL(PlayerPrefs_DeleteKey),
+    SCRIPTING_ICALL(PlayerPrefs_DeleteAll),
+    SCRIPTING_ICALL(PlayerPrefs_Save),
 };
+SCRIPTING_BINDINGS_TABLE(kPlayerPrefsBindings, RegisterPlayerPrefsBindings, kPlayerPrefsNames, kPlayerPrefsFunctions);
 }

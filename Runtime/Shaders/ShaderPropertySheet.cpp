@@ -1,11 +1,15 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -28,7 +32,15 @@ float SheetToGammaSpace(float value, bool gamma)
     return gamma && SheetColorSpaceIsLinear() ? LinearToGammaSpace(value) : value;
 }
 
-// 1 when both components are within 1e-6 of it, else unchanged.
+const char* const kSheetCompanionSuffixes[] = {"_ST", "_TexelSize", "_HDR"};
+
+const char* SheetDimensionName(int dimension)
+{
+    static const char* const kNames[] = {"NONE", "1D", "2D", "3D", "cubemap", "any"};
+    return dimension >= 0 && dimension <= 5 ? kNames[dimension] : "unknown";
+}
+
+// target when both components are within 1e-6 of it, else unchanged.
 void SnapSheetPair(float& a, float& b, float target)
 {
     if (std::fabs(a - target) <= 1e-6f && std::fabs(b - target) <= 1e-6f)
@@ -38,6 +50,8 @@ void SnapSheetPair(float& a, float& b, float target)
     }
 }
 }
+
+const Vector4f kNoTextureHDRDecode(1, 0.01f, 0, 0);
 
 ShaderPropertySheet::ShaderPropertySheet(MemLabelId label)
     : m_Label(label), m_Names(label), m_Offsets(label), m_Flags(label), m_Values(label), m_Hash(0), m_Viewing(false)
@@ -195,22 +209,37 @@ void ShaderPropertySheet::SetTextureValue(int nameID, int texture, int dimension
         const ShaderTextureProperty empty = {0, 0, kSheetDeclaredDimAny, -1, -1, -1, -1};
         std::memcpy(ValueAt(index), &empty, sizeof(empty));
     }
+    BindTexture(m_Offsets[index], nameID, texture, dimension);
+}
+
+void ShaderPropertySheet::BindTexture(int offset, int nameID, int texture, int dimension)
+{
     ShaderTextureProperty value;
-    std::memcpy(&value, ValueAt(index), sizeof(value));
+    std::memcpy(&value, m_Values.data() + offset, sizeof(value));
     value.texture = texture;
     value.dimension = dimension;
-    std::memcpy(ValueAt(index), &value, sizeof(value));
+    std::memcpy(m_Values.data() + offset, &value, sizeof(value));
+    if ((texture != 0 || dimension != 0) && value.declaredDimension != kSheetDeclaredDimAny &&
+        value.declaredDimension != dimension)
+    {
+        Tintforge::FastPropertyName property;
+        property.index = nameID;
+        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                           SheetDimensionName(dimension), SheetDimensionName(value.declaredDimension),
+                           property.GetName()).c_str());
+    }
 }
 
 ShaderTextureProperty& ShaderPropertySheet::AddTextureWithDefault(int nameID, int declaredDimension, int defaultTexture)
 {
     ShaderTextureProperty value = {0, 0, declaredDimension, defaultTexture, -1, -1, -1};
-    value.scaleOffsetOffset = AddCompanionVector(nameID, "_ST");
-    const Vector4f scaleOffset(1, 1, 0, 0);
-    std::memcpy(m_Values.data() + value.scaleOffsetOffset, &scaleOffset, sizeof(scaleOffset));
-    value.texelSizeOffset = AddCompanionVector(nameID, "_TexelSize");
-    const Vector4f texelSize(1, 1, 1, 1);
-    std::memcpy(m_Values.data() + value.texelSizeOffset, &texelSize, sizeof(texelSize));
+    int32_t* const fields[] = {&value.scaleOffsetOffset, &value.texelSizeOffset, &value.hdrDecodeOffset};
+    const Vector4f starts[] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 1, 1), kNoTextureHDRDecode};
+    for (int field = 0; field < 3; field++)
+    {
+        *fields[field] = AddCompanionVector(nameID, kSheetCompanionSuffixes[field]);
+        std::memcpy(m_Values.data() + *fields[field], &starts[field], sizeof(Vector4f));
+    }
     const int index = FindOrAdd(nameID, kKindTexture, sizeof(ShaderTextureProperty), 0);
     std::memcpy(ValueAt(index), &value, sizeof(value));
     return *reinterpret_cast<ShaderTextureProperty*>(ValueAt(index));
@@ -218,11 +247,58 @@ ShaderTextureProperty& ShaderPropertySheet::AddTextureWithDefault(int nameID, in
 
 ShaderTextureProperty& ShaderPropertySheet::GetOrAddTexture(int nameID)
 {
+    return *reinterpret_cast<ShaderTextureProperty*>(m_Values.data() + TextureOffset(nameID));
+}
+
+int ShaderPropertySheet::TextureOffset(int nameID)
+{
     OwnArrays();
-    const int index = Find(nameID, kKindTexture);
+    int index = Find(nameID, kKindTexture);
     if (index < 0)
-        return AddTextureWithDefault(nameID, kSheetDeclaredDimAny, -1);
-    return *reinterpret_cast<ShaderTextureProperty*>(ValueAt(index));
+    {
+        AddTextureWithDefault(nameID, kSheetDeclaredDimAny, -1);
+        index = Find(nameID, kKindTexture);
+    }
+    return m_Offsets[index];
+}
+
+void ShaderPropertySheet::WriteTextureCompanion(int nameID, int offset, int field, const Vector4f& value)
+{
+    // The companion offsets are the last three fields of a texture value.
+    const size_t fieldAt = offsetof(ShaderTextureProperty, scaleOffsetOffset) + field * sizeof(int32_t);
+    int32_t companion;
+    std::memcpy(&companion, m_Values.data() + offset + fieldAt, sizeof(companion));
+    if (companion < 0)
+    {
+        companion = AddCompanionVector(nameID, kSheetCompanionSuffixes[field]);
+        std::memcpy(m_Values.data() + offset + fieldAt, &companion, sizeof(companion));
+    }
+    std::memcpy(m_Values.data() + companion, &value, sizeof(value));
+}
+
+void ShaderPropertySheet::SetTexture(int nameID, const ShaderTextureObject* texture)
+{
+    const int offset = TextureOffset(nameID);
+    if (texture != nullptr)
+    {
+        BindTexture(offset, nameID, texture->textureID, texture->dimension);
+        WriteTextureCompanion(nameID, offset, 1, Vector4f(texture->texelWidth, texture->texelHeight,
+                                                  static_cast<float>(texture->width), static_cast<float>(texture->height)));
+        WriteTextureCompanion(nameID, offset, 2, texture->hdrDecode);
+    }
+    else
+    {
+        BindTexture(offset, nameID, 0, 0);
+        WriteTextureCompanion(nameID, offset, 1, Vector4f(1, 1, 1, 1));
+        WriteTextureCompanion(nameID, offset, 2, kNoTextureHDRDecode);
+    }
+}
+
+void ShaderPropertySheet::SetTextureWithPlacement(int nameID, const ShaderTextureObject* texture, const Vector2f& scale,
+                                                  const Vector2f& offset)
+{
+    SetTexture(nameID, texture);
+    SetTextureScaleAndOffset(nameID, Vector4f(scale.x, scale.y, offset.x, offset.y));
 }
 
 void ShaderPropertySheet::SetTextureScaleAndOffset(int nameID, const Vector4f& scaleAndOffset)
@@ -230,8 +306,47 @@ void ShaderPropertySheet::SetTextureScaleAndOffset(int nameID, const Vector4f& s
     Vector4f value = scaleAndOffset;
     SnapSheetPair(value.x, value.y, 1.0f);
     SnapSheetPair(value.z, value.w, 0.0f);
-    const int offset = AddCompanionVector(nameID, "_ST");
-    std::memcpy(m_Values.data() + offset, &value, sizeof(value));
+    WriteTextureCompanion(nameID, TextureOffset(nameID), 0, value);
+}
+
+void ShaderPropertySheet::SetTextureScaleAndOffsetComponent(int nameID, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    const int offset = TextureOffset(nameID);
+    ShaderTextureProperty texture;
+    std::memcpy(&texture, m_Values.data() + offset, sizeof(texture));
+    Vector4f scaleAndOffset(1, 1, 0, 0);
+    if (texture.scaleOffsetOffset >= 0)
+        std::memcpy(&scaleAndOffset, m_Values.data() + texture.scaleOffsetOffset, sizeof(scaleAndOffset));
+    scaleAndOffset[component] = value;
+    SetTextureScaleAndOffset(nameID, scaleAndOffset);
+}
+
+void ShaderPropertySheet::LerpProperties(const ShaderPropertySheet& from, const ShaderPropertySheet& to, float t)
+{
+    for (int i = from.m_KindBegin[kKindFloat]; i < from.m_KindBegin[kKindFloat + 1]; i++)
+    {
+        const bool gamma = (from.m_Flags[i] & kPropertyGamma) != 0;
+        float a, b = 0;
+        std::memcpy(&a, from.ValueAt(i), sizeof(a));
+        const int other = to.FindFloatOffset(from.m_Names[i]);
+        if (other >= 0)
+            std::memcpy(&b, to.m_Values.data() + other, sizeof(b));
+        SetFloat(from.m_Names[i], SheetToGammaSpace(a * (1 - t) + b * t, gamma), gamma);
+    }
+    for (int i = from.m_KindBegin[kKindVector]; i < from.m_KindBegin[kKindVector + 1]; i++)
+    {
+        const bool gamma = (from.m_Flags[i] & kPropertyGamma) != 0;
+        Vector4f a, b(0, 0, 0, 0), blend;
+        std::memcpy(&a, from.ValueAt(i), sizeof(a));
+        const int other = to.FindVectorOffset(from.m_Names[i]);
+        if (other >= 0)
+            std::memcpy(&b, to.m_Values.data() + other, sizeof(b));
+        for (int c = 0; c < 4; c++)
+            blend[c] = SheetToGammaSpace(b[c] * t + a[c] * (1 - t), gamma && c < 3);
+        SetVector(from.m_Names[i], blend, gamma);
+    }
 }
 
 int ShaderPropertySheet::AddCompanionVector(int nameID, const char* suffix)

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class Matrix4x4f;
+struct Vector2f;
 
 // A texture value of a sheet: 28 bytes, seven 32-bit fields.
 struct ShaderTextureProperty
@@ -28,6 +29,21 @@ struct ShaderTextureProperty
     int32_t texelSizeOffset;    // of the "_TexelSize" companion, -1 none
     int32_t hdrDecodeOffset;    // of the "_HDR" companion, -1 none
 };
+
+// What a texture object hands a sheet when it is bound to a property.
+struct ShaderTextureObject
+{
+    int32_t     textureID;
+    int32_t     dimension;
+    float       texelWidth;     // as the texture stores them
+    float       texelHeight;
+    int32_t     width;
+    int32_t     height;
+    Vector4f    hdrDecode;      // the decode values that apply in the active colour space
+};
+
+// The "_HDR" companion of a texture property with no texture.
+extern const Vector4f kNoTextureHDRDecode;
 
 class ShaderPropertySheet
 {
@@ -69,17 +85,33 @@ public:
     void        SetBuffer(int nameID, int handle);
     void        SetComputeBuffer(int nameID, int handle)  { SetBuffer(nameID, handle); }
     // Stores texture and dimension in the texture value of nameID, made without companions
-    // ({0, 0, 5, -1, -1, -1, -1}) when absent.
+    // ({0, 0, 5, -1, -1, -1, -1}) when absent. A texture whose dimension the property does not
+    // declare (nor "any") is logged and still stored.
     void        SetTextureValue(int nameID, int texture, int dimension);
-    // Adds a texture property with its "_ST" (1, 1, 0, 0) and "_TexelSize" (1, 1, 1, 1)
-    // companions; declaredDimension and defaultTexture describe the shader's default.
+    // Adds a texture property with its "_ST" (1, 1, 0, 0), "_TexelSize" (1, 1, 1, 1) and "_HDR"
+    // (the values for no texture) companions; declaredDimension and defaultTexture describe the
+    // shader's default.
     ShaderTextureProperty& AddTextureWithDefault(int nameID, int declaredDimension, int defaultTexture);
     // The texture value of nameID, added with no default when absent.
     ShaderTextureProperty& GetOrAddTexture(int nameID);
     ShaderTextureProperty& GetOrAddTextureValue(int nameID)  { return GetOrAddTexture(nameID); }
+    // Binds texture (null: none) and writes its "_TexelSize" (texel size, width, height; or
+    // (1, 1, 1, 1)) and "_HDR" companions, made when missing; "_ST" is left alone.
+    void        SetTexture(int nameID, const ShaderTextureObject* texture);
+    // SetTexture, then the placement as SetTextureScaleAndOffset.
+    void        SetTextureWithPlacement(int nameID, const ShaderTextureObject* texture, const Vector2f& scale,
+                                        const Vector2f& offset);
     // Writes "_ST" = (scale, offset), snapping scale to exactly 1 and offset to exactly 0 when
-    // both of their components are within 1e-6.
+    // both of their components are within 1e-6; the texture value and its "_ST" are made when
+    // missing.
     void        SetTextureScaleAndOffset(int nameID, const Vector4f& scaleAndOffset);
+    // Replaces one component (0 to 3) of "_ST" (starting from (1, 1, 0, 0) when there is none),
+    // with the same snapping.
+    void        SetTextureScaleAndOffsetComponent(int nameID, int component, float value);
+    // For every float and vector of from: the blend from * (1 - t) + to * t of the stored values
+    // (a name to lacks counts as zero), set here with from's gamma flag so that the stored value
+    // is the blend of the stored values. Other kinds, and what only to has, are left alone.
+    void        LerpProperties(const ShaderPropertySheet& from, const ShaderPropertySheet& to, float t);
     // The offset of the companion vector of nameID's name with suffix, made (flag 2) when absent.
     int         AddCompanionVector(int nameID, const char* suffix);
 
@@ -127,6 +159,14 @@ private:
     // The index of nameID among the properties of kind, added with valueBytes of zeros and flags
     // when absent.
     int         FindOrAdd(int nameID, PropertyKind kind, uint32_t valueBytes, uint8_t flags);
+    // The byte offset of nameID's texture value, added with its companions when absent.
+    int         TextureOffset(int nameID);
+    // Stores texture and dimension in the texture value at offset, logging a dimension that
+    // does not fit the declared one.
+    void        BindTexture(int offset, int nameID, int texture, int dimension);
+    // Writes the companion whose offset is field of nameID's texture value at offset (0 "_ST",
+    // 1 "_TexelSize", 2 "_HDR"), made and recorded in the value when missing.
+    void        WriteTextureCompanion(int nameID, int offset, int field, const Vector4f& value);
     // A sheet over recorded bytes becomes its own copy before it changes.
     void        OwnArrays();
     uint8_t*    ValueAt(int index)                  { return m_Values.data() + m_Offsets[index]; }

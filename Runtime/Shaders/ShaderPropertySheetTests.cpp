@@ -3,10 +3,12 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -238,7 +240,12 @@ TEST_F(ShaderPropertySheetTest, TexturesGetCompanionsAndSnappedPlacement)
     EXPECT_EQ(value, Vector4f(1, 1, 0, 0));
     ASSERT_TRUE(sheet.GetVector(texelSize, value));
     EXPECT_EQ(value, Vector4f(1, 1, 1, 1));
-    EXPECT_EQ(sheet.GetFlags(sheet.GetKindBegin(ShaderPropertySheet::kKindVector)), 2);
+    const int hdr = GetFastPropertyNameID("_SheetMainTex_HDR");
+    EXPECT_EQ(texture.hdrDecodeOffset, sheet.FindVectorOffset(hdr));
+    ASSERT_TRUE(sheet.GetVector(hdr, value));
+    EXPECT_EQ(value, Vector4f(1, 0.01f, 0, 0));
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(sheet.GetFlags(sheet.GetKindBegin(ShaderPropertySheet::kKindVector) + i), 2) << i;
 
     sheet.SetTextureScaleAndOffset(mainTex, Vector4f(1.0000005f, 1, 0, 0.0000004f));
     ASSERT_TRUE(sheet.GetVector(st, value));
@@ -246,11 +253,149 @@ TEST_F(ShaderPropertySheetTest, TexturesGetCompanionsAndSnappedPlacement)
     sheet.SetTextureScaleAndOffset(mainTex, Vector4f(2, 1, 0, 0.0000004f));
     ASSERT_TRUE(sheet.GetVector(st, value));
     EXPECT_EQ(value, Vector4f(2, 1, 0, 0));
-    EXPECT_EQ(sheet.GetPropertyCount(), 3);
+    EXPECT_EQ(sheet.GetPropertyCount(), 4);
 
     EXPECT_EQ(&sheet.GetOrAddTextureValue(mainTex), &sheet.GetOrAddTexture(mainTex));
     sheet.SetTextureValue(mainTex, 12, 2);
     EXPECT_EQ(sheet.GetOrAddTexture(mainTex).texture, 12);
     EXPECT_EQ(sheet.GetOrAddTexture(mainTex).defaultTexture, bump);
+}
+
+TEST_F(ShaderPropertySheetTest, TextureObjectsWriteTexelSizeAndDecodeCompanions)
+{
+    InitializeFastPropertyNames();
+    const int detail = GetFastPropertyNameID("_SheetDetail");
+    const int st = GetFastPropertyNameID("_SheetDetail_ST");
+    const int texelSize = GetFastPropertyNameID("_SheetDetail_TexelSize");
+    const int hdr = GetFastPropertyNameID("_SheetDetail_HDR");
+    ShaderPropertySheet sheet;
+    // A texture value made without companions gains the two a texture object writes, not "_ST".
+    sheet.SetTextureValue(detail, 5, 2);
+    EXPECT_EQ(sheet.GetPropertyCount(), 1);
+    const ShaderTextureObject texture = {31, 2, 1.0f / 256, 1.0f / 64, 256, 64, Vector4f(2, 2.2f, 0, 0)};
+    sheet.SetTexture(detail, &texture);
+    EXPECT_EQ(sheet.GetPropertyCount(), 3);
+    EXPECT_EQ(sheet.FindVectorOffset(st), -1);
+    Vector4f value;
+    ASSERT_TRUE(sheet.GetVector(texelSize, value));
+    EXPECT_EQ(value, Vector4f(1.0f / 256, 1.0f / 64, 256, 64));
+    ASSERT_TRUE(sheet.GetVector(hdr, value));
+    EXPECT_EQ(value, Vector4f(2, 2.2f, 0, 0));
+    const ShaderTextureProperty& bound = sheet.GetOrAddTexture(detail);
+    EXPECT_EQ(bound.texture, 31);
+    EXPECT_EQ(bound.dimension, 2);
+    EXPECT_EQ(bound.texelSizeOffset, sheet.FindVectorOffset(texelSize));
+    EXPECT_EQ(bound.hdrDecodeOffset, sheet.FindVectorOffset(hdr));
+    EXPECT_EQ(bound.scaleOffsetOffset, -1);
+
+    // No texture: nothing bound, the companions of no texture.
+    sheet.SetTexture(detail, nullptr);
+    EXPECT_EQ(sheet.GetOrAddTexture(detail).texture, 0);
+    EXPECT_EQ(sheet.GetOrAddTexture(detail).dimension, 0);
+    ASSERT_TRUE(sheet.GetVector(texelSize, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 1, 1));
+    ASSERT_TRUE(sheet.GetVector(hdr, value));
+    EXPECT_EQ(value, Vector4f(1, 0.01f, 0, 0));
+
+    // Placement makes "_ST" and snaps near-identity values; a component starts from the rest.
+    sheet.SetTextureWithPlacement(detail, &texture, Vector2f(1.0000005f, 0.9999995f), Vector2f(0.0000005f, -0.0000005f));
+    ASSERT_TRUE(sheet.GetVector(st, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 0, 0));
+    EXPECT_EQ(sheet.GetOrAddTexture(detail).scaleOffsetOffset, sheet.FindVectorOffset(st));
+    EXPECT_EQ(sheet.GetOrAddTexture(detail).texture, 31);
+    sheet.SetTextureScaleAndOffsetComponent(detail, 3, 0.5f);
+    ASSERT_TRUE(sheet.GetVector(st, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 0, 0.5f));
+    sheet.SetTextureScaleAndOffsetComponent(detail, 0, 1.0000001f);
+    ASSERT_TRUE(sheet.GetVector(st, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 0, 0.5f));
+    EXPECT_EQ(sheet.GetPropertyCount(), 4);
+
+    // A component of a texture the sheet lacks starts from (1, 1, 0, 0) on a new texture value.
+    const int other = GetFastPropertyNameID("_SheetOther");
+    sheet.SetTextureScaleAndOffsetComponent(other, 1, 3);
+    ASSERT_TRUE(sheet.GetVector(GetFastPropertyNameID("_SheetOther_ST"), value));
+    EXPECT_EQ(value, Vector4f(1, 3, 0, 0));
+    EXPECT_EQ(ConsoleLinesContaining("Dimensions must match"), 0u);
+}
+
+TEST_F(ShaderPropertySheetTest, TexturesOfAnotherDimensionAreReportedAndStillBound)
+{
+    InitializeFastPropertyNames();
+    const int cube = GetFastPropertyNameID("_SheetCube");
+    const int anyTex = GetFastPropertyNameID("_SheetAny");
+    ShaderPropertySheet sheet;
+    sheet.AddTextureWithDefault(cube, 4, -1);
+    sheet.AddTextureWithDefault(anyTex, 5, -1);
+    sheet.SetTextureValue(anyTex, 8, 3);
+    sheet.SetTextureValue(cube, 0, 0);
+    EXPECT_EQ(ConsoleLinesContaining("Dimensions must match"), 0u);
+    sheet.SetTextureValue(cube, 9, 2);
+    EXPECT_EQ(ConsoleLinesContaining("Error assigning 2D texture to cubemap texture property '_SheetCube': "
+                                     "Dimensions must match"), 1u);
+    EXPECT_EQ(sheet.GetOrAddTexture(cube).texture, 9);
+    EXPECT_EQ(sheet.GetOrAddTexture(anyTex).texture, 8);
+}
+
+TEST_F(ShaderPropertySheetTest, LerpBlendsFloatsAndVectorsOfTheFirstSheet)
+{
+    ShaderPropertySheet from;
+    ShaderPropertySheet to;
+    from.SetFloat(1, 2.0f);
+    from.SetFloat(2, 4.0f);                             // to lacks it: blends towards 0
+    from.SetVector(3, Vector4f(0, 1, 2, 3), false);
+    from.SetMatrix(4, Matrix4x4f::identity);
+    to.SetFloat(1, 6.0f);
+    to.SetVector(3, Vector4f(4, 5, 6, 7), false);
+    to.SetFloat(5, 9.0f);                               // only to has it: left alone
+
+    ShaderPropertySheet result;
+    result.LerpProperties(from, to, 0.25f);
+    float value = 0;
+    ASSERT_TRUE(result.GetFloat(1, value));
+    EXPECT_EQ(value, 3.0f);
+    ASSERT_TRUE(result.GetFloat(2, value));
+    EXPECT_EQ(value, 3.0f);
+    Vector4f vector;
+    ASSERT_TRUE(result.GetVector(3, vector));
+    EXPECT_EQ(vector, Vector4f(1, 2, 3, 4));
+    EXPECT_FALSE(result.GetFloat(5, value));
+    EXPECT_EQ(result.FindMatrixOffset(4), -1);
+    EXPECT_EQ(result.GetPropertyCount(), 3);
+
+    ShaderPropertySheet start;
+    start.LerpProperties(from, to, 0);
+    ASSERT_TRUE(start.GetFloat(2, value));
+    EXPECT_EQ(value, 4.0f);
+    ASSERT_TRUE(start.GetVector(3, vector));
+    EXPECT_EQ(vector, Vector4f(0, 1, 2, 3));
+}
+
+TEST_F(ShaderPropertySheetLinearTest, LerpOfGammaValuesBlendsTheStoredLinearValues)
+{
+    ASSERT_EQ(GetActiveColorSpace(), 1);
+    ShaderPropertySheet from;
+    ShaderPropertySheet to;
+    from.SetVector(1, Vector4f(0.2f, 0.4f, 0.6f, 0.1f), true);
+    to.SetVector(1, Vector4f(0.8f, 0.6f, 0.3f, 0.9f), true);
+    from.SetFloat(2, 0.3f, true);
+    to.SetFloat(2, 0.7f, true);
+    ShaderPropertySheet result;
+    result.LerpProperties(from, to, 0.5f);
+
+    const int index = result.GetKindBegin(ShaderPropertySheet::kKindVector);
+    ASSERT_EQ(result.GetName(index), 1);
+    EXPECT_EQ(result.GetFlags(index) & ShaderPropertySheet::kPropertyGamma, ShaderPropertySheet::kPropertyGamma);
+    const float* stored = reinterpret_cast<const float*>(result.GetValueData() + result.GetOffset(index));
+    // The sRGB curve above its linear toe.
+    const auto linear = [](float c) { return std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const float a[4] = {0.2f, 0.4f, 0.6f, 0.1f};
+    const float b[4] = {0.8f, 0.6f, 0.3f, 0.9f};
+    for (int c = 0; c < 3; c++)
+        EXPECT_NEAR(stored[c], (linear(a[c]) + linear(b[c])) / 2, 1e-5f) << c;
+    EXPECT_NEAR(stored[3], 0.5f, 1e-6f);
+    const int floatIndex = result.GetKindBegin(ShaderPropertySheet::kKindFloat);
+    const float* storedFloat = reinterpret_cast<const float*>(result.GetValueData() + result.GetOffset(floatIndex));
+    EXPECT_NEAR(*storedFloat, (linear(0.3f) + linear(0.7f)) / 2, 1e-5f);
 }
 }

@@ -90,15 +90,14 @@ ScriptingStringPtr GetGUIStyleName(const GUIStyle* style)
     return scripting_string_new(style != nullptr ? style->m_Name.c_str() : "");
 }
 
-const ScriptingInternalCallRegistrar gRegistrars[] = {
-    {"TolvaEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&CreateNativeValue<AnimationCurve>)},
-    {"TolvaEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<AnimationCurve>)},
-    {"TolvaEngine.Gradient::Init", reinterpret_cast<const void*>(&CreateNativeValue<Gradient>)},
-    {"TolvaEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<Gradient>)},
-    {"TolvaEngine.RectOffset::Init", reinterpret_cast<const void*>(&CreateNativeValue<RectOffset>)},
-    {"TolvaEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<RectOffset>)},
-    {"TolvaEngine.GUIStyle::Init", reinterpret_cast<const void*>(&CreateNativeValue<GUIStyle>)},
-    {"TolvaEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&DestroyNativeValue<GUIStyle>)},
-    {"TolvaEngine.GUIStyle::GetName", reinterpret_cast<const void*>(&GetGUIStyleName)},
+const char* const kRectOffsetNames[] = {"TolvaEngine.RectOffset::Init", "TolvaEngine.RectOffset::Cleanup", nullptr};
+const void* const kRectOffsetFunctions[] = {SCRIPTING_ICALL(CreateNativeValue<RectOffset>), SCRIPTING_ICALL(DestroyNativeValue<RectOffset>)};
+SCRIPTING_BINDINGS_TABLE(kGUIElementBindings, RegisterRectOffsetLifetimeBindings, kRectOffsetNames, kRectOffsetFunctions);
+
+// The immediate-mode GUI's style is a module's class: its calls come after the core files.
+const ScriptingInternalCallRegistrar gGUIStyleRegistrars[] = {
+    {"TolvaEngine.GUIStyle::Init", SCRIPTING_ICALL(CreateNativeValue<GUIStyle>)},
+    {"TolvaEngine.GUIStyle::Cleanup", SCRIPTING_ICALL(DestroyNativeValue<GUIStyle>)},
+    {"TolvaEngine.GUIStyle::GetName", SCRIPTING_ICALL(GetGUIStyleName)},
 };
 }

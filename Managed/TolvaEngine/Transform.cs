@@ -1,0 +1,85 @@
+using System;
+using System.Collections;
+using System.Runtime.CompilerServices;
+
+namespace TolvaEngine
+{
+    // Position, rotation and scale of a game object in the hierarchy of parents and children.
+    public class Transform : Component, IEnumerable
+    {
+        protected Transform() {}
+
+        public Vector3 position { get { Vector3 v; INTERNAL_get_position(out v); return v; } set { INTERNAL_set_position(ref value); } }
+        public Vector3 localPosition { get { Vector3 v; INTERNAL_get_localPosition(out v); return v; } set { INTERNAL_set_localPosition(ref value); } }
+        public Vector3 localEulerAngles { get { Vector3 v; INTERNAL_get_localEulerAngles(out v); return v; } set { INTERNAL_set_localEulerAngles(ref value); } }
+        public Quaternion rotation { get { Quaternion q; INTERNAL_get_rotation(out q); return q; } set { INTERNAL_set_rotation(ref value); } }
+        public Quaternion localRotation { get { Quaternion q; INTERNAL_get_localRotation(out q); return q; } set { INTERNAL_set_localRotation(ref value); } }
+        public Vector3 localScale { get { Vector3 v; INTERNAL_get_localScale(out v); return v; } set { INTERNAL_set_localScale(ref value); } }
+        public Vector3 lossyScale { get { Vector3 v; INTERNAL_get_lossyScale(out v); return v; } }
+        public Matrix4x4 worldToLocalMatrix { get { Matrix4x4 m; INTERNAL_get_worldToLocalMatrix(out m); return m; } }
+        public Matrix4x4 localToWorldMatrix { get { Matrix4x4 m; INTERNAL_get_localToWorldMatrix(out m); return m; } }
+
+        public Transform parent { get { return parentInternal; } set { parentInternal = value; } }
+        extern Transform parentInternal { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public void SetParent(Transform parent) { SetParent(parent, true); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetParent(Transform parent, bool worldPositionStays);
+
+        public extern Transform root { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int childCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool hasChanged { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void DetachChildren();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetAsFirstSibling();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetAsLastSibling();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetSiblingIndex(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetSiblingIndex();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern Transform Find(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsChildOf(Transform parent);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern Transform GetChild(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetChildCount();
+
+        public IEnumerator GetEnumerator()
+        {
+            for (int i = 0; i < childCount; ++i)
+                yield return GetChild(i);
+        }
+
+        // Angles in radians about an axis through the transform's position.
+        public void RotateAround(Vector3 axis, float angle) { INTERNAL_CALL_RotateAround(this, ref axis, angle); }
+        public void RotateAroundLocal(Vector3 axis, float angle) { INTERNAL_CALL_RotateAroundLocal(this, ref axis, angle); }
+        public void LookAt(Vector3 worldPosition, Vector3 worldUp) { INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp); }
+        public void LookAt(Vector3 worldPosition) { LookAt(worldPosition, new Vector3(0f, 1f, 0f)); }
+        public void LookAt(Transform target) { if ((object)target != null) LookAt(target.position); }
+
+        public Vector3 TransformDirection(Vector3 direction) { Vector3 v; INTERNAL_CALL_TransformDirection(this, ref direction, out v); return v; }
+        public Vector3 InverseTransformDirection(Vector3 direction) { Vector3 v; INTERNAL_CALL_InverseTransformDirection(this, ref direction, out v); return v; }
+        public Vector3 TransformVector(Vector3 vector) { Vector3 v; INTERNAL_CALL_TransformVector(this, ref vector, out v); return v; }
+        public Vector3 InverseTransformVector(Vector3 vector) { Vector3 v; INTERNAL_CALL_InverseTransformVector(this, ref vector, out v); return v; }
+        public Vector3 TransformPoint(Vector3 point) { Vector3 v; INTERNAL_CALL_TransformPoint(this, ref point, out v); return v; }
+        public Vector3 InverseTransformPoint(Vector3 point) { Vector3 v; INTERNAL_CALL_InverseTransformPoint(this, ref point, out v); return v; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_position(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_position(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_localPosition(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localEulerAngles(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_localEulerAngles(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_rotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_rotation(ref Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_localRotation(ref Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localScale(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_localScale(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_lossyScale(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_worldToLocalMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localToWorldMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_RotateAround(Transform self, ref Vector3 axis, float angle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_RotateAroundLocal(Transform self, ref Vector3 axis, float angle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_LookAt(Transform self, ref Vector3 worldPosition, ref Vector3 worldUp);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_TransformDirection(Transform self, ref Vector3 direction, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_InverseTransformDirection(Transform self, ref Vector3 direction, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_TransformVector(Transform self, ref Vector3 vector, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_InverseTransformVector(Transform self, ref Vector3 vector, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_TransformPoint(Transform self, ref Vector3 point, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_InverseTransformPoint(Transform self, ref Vector3 point, out Vector3 value);
+    }
+}

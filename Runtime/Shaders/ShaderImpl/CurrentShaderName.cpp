@@ -1,0 +1,3 @@
+#include "Runtime/Shaders/ShaderImpl/CurrentShaderName.h"
+
+TolvaStr gCurrentShaderName;

@@ -1,0 +1,213 @@
+#include "Runtime/Shaders/ShaderParser/ShaderLexer.h"
+
+#include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Lexed
+{
+    int token;
+    int integer;
+    float number;
+    std::string text;
+    int line;
+};
+
+std::vector<Lexed> Lex(const std::string& text, ShaderErrors* errors = nullptr, int* endLine = nullptr)
+{
+    ShaderLexer lexer(errors);
+    lexer.Begin(text.data(), text.size());
+    std::vector<Lexed> tokens;
+    for (int token = lexer.NextToken(); token != kTokEnd; token = lexer.NextToken())
+        tokens.push_back({token, lexer.Value().integer, lexer.Value().number, lexer.Value().text.c_str(), lexer.Line()});
+    if (endLine != nullptr)
+        *endLine = lexer.Line();
+    lexer.End();
+    return tokens;
+}
+
+std::vector<int> Kinds(const std::string& text)
+{
+    std::vector<int> kinds;
+    for (const Lexed& token : Lex(text))
+        kinds.push_back(token.token);
+    return kinds;
+}
+
+TEST(ShaderLexerTest, KeywordsIgnoreCaseAndMatchOnlyWhole)
+{
+    EXPECT_EQ(Kinds("SUBSHADER subshader SubShader SubShader1 Shader_ Pass1 #pragma"),
+              (std::vector<int>{kTokSubShader, kTokSubShader, kTokSubShader, kTokIdent, kTokIdent, kTokIdent, kTokIdent}));
+    const std::vector<Lexed> tokens = Lex("Blend SrcAlpha OneMinusSrcAlpha BlendOp RevSub Cull Front True off");
+    ASSERT_EQ(tokens.size(), 9u);
+    EXPECT_EQ(tokens[1].token, kTokBlendFactor);
+    EXPECT_EQ(tokens[1].integer, 5);
+    EXPECT_EQ(tokens[2].integer, 10);
+    EXPECT_EQ(tokens[4].token, kTokBlendOpValue);
+    EXPECT_EQ(tokens[4].integer, 2);
+    EXPECT_EQ(tokens[6].token, kTokCullModeValue);
+    EXPECT_EQ(tokens[6].integer, 1);
+    EXPECT_EQ(tokens[7].token, kTokOn);
+    EXPECT_EQ(tokens[8].token, kTokOff);
+}
+
+TEST(ShaderLexerTest, LiteralsReferencesAndSingleCharacters)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<int> kinds;
+        std::vector<float> numbers;    // of the Number tokens, in order
+        std::vector<std::string> texts; // of the text tokens, in order
+    };
+    const Case cases[] = {
+        {"[_MainTex]", {kTokPropRef}, {}, {"_MainTex"}},
+        {"[_Main Tex (RGB)]", {kTokPropRef}, {}, {"_Main Tex (RGB)"}},
+        {"[0]", {'[', kTokNumber, ']'}, {0}, {}},
+        {"[ _X ]", {'[', kTokIdent, ']'}, {}, {"_X"}},
+        {"[_A-B]", {'[', kTokIdent, '-', kTokIdent, ']'}, {}, {"_A", "B"}},
+        {"[_A\tB]", {'[', kTokIdent, kTokIdent, ']'}, {}, {"_A", "B"}},
+        {"-.5 1. 1.5.5", {kTokNumber, kTokNumber, kTokNumber, kTokNumber}, {-0.5f, 1, 1.5f, 0.5f}, {}},
+        {"1e5 +1 -", {kTokNumber, kTokIdent, '+', kTokNumber, '-'}, {1, 1}, {"e5"}},
+        {"\"a b\" \"open", {kTokString, '"', kTokIdent}, {}, {"a b", "open"}},
+        {"{ } , =", {'{', '}', ',', '='}, {}, {}},
+    };
+    for (const Case& test : cases)
+    {
+        const std::vector<Lexed> tokens = Lex(test.text);
+        std::vector<int> kinds;
+        std::vector<float> numbers;
+        std::vector<std::string> texts;
+        for (const Lexed& token : tokens)
+        {
+            kinds.push_back(token.token);
+            if (token.token == kTokNumber)
+                numbers.push_back(token.number);
+            if (token.token == kTokIdent || token.token == kTokPropRef || token.token == kTokString)
+                texts.push_back(token.text);
+        }
+        EXPECT_EQ(kinds, test.kinds) << test.text;
+        EXPECT_EQ(numbers, test.numbers) << test.text;
+        EXPECT_EQ(texts, test.texts) << test.text;
+    }
+}
+
+TEST(ShaderLexerTest, LinesCountBreaksStringsAndComments)
+{
+    int line = 0;
+    const std::vector<Lexed> tokens = Lex("A\r\nB\n\rC\rD\n\"x\ny\nz\" E /* a /* b\r\n */ c \n */ F // G\nH", nullptr, &line);
+    const int expectedLines[] = {1, 2, 3, 4, 7, 7, 9, 10};
+    ASSERT_EQ(tokens.size(), 8u);
+    for (size_t i = 0; i < tokens.size(); i++)
+        EXPECT_EQ(tokens[i].line, expectedLines[i]) << i;
+    EXPECT_EQ(tokens[6].text, "F");
+    EXPECT_EQ(tokens[7].text, "H");
+    // A comment end's '/' may open another comment.
+    EXPECT_EQ(Kinds("/* a /* b */* c */ d */ X"), std::vector<int>{kTokIdent});
+}
+
+TEST(ShaderLexerTest, DirectivesSetLinesAndRecordMessages)
+{
+    int line = 0;
+    std::vector<Lexed> tokens = Lex("#line 120\nA", nullptr, &line);
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].line, 120);
+    tokens = Lex("#line 120\r\nA");
+    EXPECT_EQ(tokens[0].line, 121);
+    tokens = Lex("#LINE 1 2 3\nA #line 99999999999999\nB");
+    EXPECT_EQ(tokens[0].line, 123);
+    EXPECT_EQ(tokens[1].line, 2147483647);
+
+    ShaderErrors errors;
+    tokens = Lex("A\n#warning Foo\n#error Hey Ho\nB", &errors);
+    EXPECT_EQ(tokens.size(), 2u);
+    ASSERT_EQ(errors.GetErrors().size(), 2u);
+    EXPECT_EQ(errors.GetErrors().begin()->message, "Hey Ho");
+    EXPECT_EQ(errors.GetErrors().begin()->line, 3);
+    EXPECT_FALSE(errors.GetErrors().begin()->warning);
+    EXPECT_EQ(errors.GetErrors().rbegin()->message, "Foo");
+    EXPECT_EQ(errors.GetErrors().rbegin()->line, 2);
+    EXPECT_TRUE(errors.GetErrors().rbegin()->warning);
+
+    struct Failure
+    {
+        const char* text;
+        const char* message;
+    };
+    const Failure failures[] = {
+        {"A /* a", "Parse error: Block comment not closed (EOF in comment)"},
+        {"A #warning\nB", "Parse error: #warning not terminated"},
+        {"A #error oops", "Parse error: #error not terminated"},
+        {"A #line 12", "Parse error: EOF in #LINE directive"},
+    };
+    for (const Failure& failure : failures)
+    {
+        ShaderErrors failed;
+        EXPECT_EQ(Kinds(failure.text).size(), 1u) << failure.text;
+        Lex(failure.text, &failed);
+        ASSERT_EQ(failed.GetErrors().size(), 1u) << failure.text;
+        EXPECT_EQ(failed.GetErrors().begin()->message, failure.message);
+        EXPECT_TRUE(failed.HasErrors());
+    }
+}
+
+TEST(ShaderLexerTest, ModesDecideWhatAWordIs)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<int> kinds;
+        std::vector<int> values;    // of the value-carrying keyword tokens, in order
+    };
+    const Case cases[] = {
+        // A compare function ends the compare value; afterwards it is a word again.
+        {"ZTest Less Less", {kTokZTest, kTokCompareFunc, kTokIdent}, {2}},
+        // Pass inside a stencil block is the stencil operation, outside it the block.
+        {"Stencil { Pass Replace Comp Always } Pass", {kTokStencil, '{', kTokStencilPass, kTokStencilOpValue, kTokComp,
+                                                      kTokCompareFunc, '}', kTokPass}, {2, 8}},
+        {"ColorMask RGB", {kTokColorMask, kTokColorMaskBits}, {14}},
+        {"ColorMask 0", {kTokColorMask, kTokColorMaskBits}, {0}},
+        {"ColorMask a", {kTokColorMask, kTokColorMaskBits}, {1}},
+        {"ColorMask RGBAX", {kTokColorMask, kTokIdent}, {}},
+        {"ColorMask Off Offset 0, 0", {kTokColorMask, kTokOff, kTokOffset, kTokColorMaskBits, ',', kTokNumber}, {0}},
+        {"ColorMask Off Offset 0.0, 1", {kTokColorMask, kTokOff, kTokOffset, kTokNumber, ',', kTokNumber}, {}},
+        // After ZTest Off the program keywords are words until a block keyword.
+        {"ZTest Off SetTexture Pass SetTexture", {kTokZTest, kTokOff, kTokIdent, kTokPass, kTokSetTexture}, {}},
+        {"ColorMaterial x\ny AmbientAndDiffuse Color", {kTokColorMaterial, kTokColorMaterialMode, kTokColor}, {2}},
+        {"Fog { Mode Off Color } Off", {kTokFog, '{', kTokMode, kTokFogModeValue, kTokColor, '}', kTokOff}, {0}},
+        {"Bind \"x\", Color", {kTokBind, kTokString, ',', kTokChannelTarget}, {1}},
+        {"BindChannels { Bind \"v\", TexCoord5 }", {kTokBindChannels, '{', kTokBind, kTokString, ',', kTokChannelTarget, '}'}, {9}},
+        {"SetTexture [_T] { Combine Texture Alpha * Previous TexGen CubeNormal }",
+         {kTokSetTexture, kTokPropRef, '{', kTokCombine, kTokCombinerSource, '*', kTokCombinerSource, kTokTexGen,
+          kTokTexGenMode, '}'},
+         {5, 0, 0}},
+        // In a texture block the main keywords are words.
+        {"SetTexture [_T] { Shader }", {kTokSetTexture, kTokPropRef, '{', kTokIdent, '}'}, {}},
+        {"_Cube (\"c\", Cube) = \"\" {}", {kTokIdent, '(', kTokString, ',', kTokTextureDim, ')', '=', kTokString, '{', '}'}, {4}},
+        {"Blend ConstantColor Zero", {kTokBlend, kTokBlendFactor, kTokBlendFactor}, {1, 0}},
+    };
+    const std::vector<int> valueTokens = {kTokCompareFunc, kTokStencilOpValue, kTokColorMaskBits, kTokColorMaterialMode,
+                                          kTokFogModeValue, kTokChannelTarget, kTokCombinerSource, kTokTexGenMode,
+                                          kTokTextureDim, kTokBlendFactor};
+    for (const Case& test : cases)
+    {
+        std::vector<int> kinds;
+        std::vector<int> values;
+        for (const Lexed& token : Lex(test.text))
+        {
+            kinds.push_back(token.token);
+            for (int valueToken : valueTokens)
+                if (token.token == valueToken)
+                    values.push_back(token.integer);
+        }
+        EXPECT_EQ(kinds, test.kinds) << test.text;
+        EXPECT_EQ(values, test.values) << test.text;
+    }
+}
+}

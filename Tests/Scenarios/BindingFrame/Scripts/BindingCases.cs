@@ -1,0 +1,217 @@
+using System;
+using System.Globalization;
+using System.Reflection;
+using System.Threading;
+using TolvaEngine;
+
+public class PlainData : ScriptableObject {}
+
+// What a script meets of the common binding frame and of the math, layer, gradient, profiler and
+// scriptable-object calls, case by case.
+public class BindingCases : MonoBehaviour
+{
+    PlainData destroyed;
+    int frame;
+
+    static string F(float value) { return value.ToString("R", CultureInfo.InvariantCulture); }
+    static string V(Vector3 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")"; }
+    static string Q(Quaternion q) { return "(" + F(q.x) + ", " + F(q.y) + ", " + F(q.z) + ", " + F(q.w) + ")"; }
+    static string C(Color c) { return "(" + F(c.r) + ", " + F(c.g) + ", " + F(c.b) + ", " + F(c.a) + ")"; }
+    static float Bits(uint bits) { return BitConverter.ToSingle(BitConverter.GetBytes(bits), 0); }
+
+    static string Raised(Action action)
+    {
+        try { action(); return "nothing raised"; }
+        catch (Exception e) { return e.GetType().Name + " [" + e.Message.Split('\n')[0] + "]"; }
+    }
+
+    static Color Col(float r, float g, float b) { Color c; c.r = r; c.g = g; c.b = b; c.a = 1f; return c; }
+
+    void Start()
+    {
+        ThreadCases();
+        HalfCases();
+        PowerOfTwoCases();
+        RotationCases();
+        MatrixAndBoundsCases();
+        CurveCases();
+        LayerCases();
+        GradientCases();
+        GizmoCases();
+        ProfilerCases();
+        ScriptableObjectCases();
+        destroyed = ScriptableObject.CreateInstance<PlainData>();
+        TolvaEngine.Object.Destroy(destroyed);
+    }
+
+    void ThreadCases()
+    {
+        string checkedCall = null, mathCall = null, gizmoCall = null;
+        Thread worker = new Thread(() => {
+            checkedCall = Raised(() => LayerMask.LayerToName(0));
+            mathCall = Mathf.FloatToHalf(1f).ToString("X4");
+            gizmoCall = Raised(() => Gizmos.DrawLine(new Vector3(0f, 0f, 0f), new Vector3(1f, 1f, 1f)));
+        });
+        worker.Start();
+        worker.Join();
+        Debug.Log("thread LayerToName: " + checkedCall);
+        Debug.Log("thread FloatToHalf(1): " + mathCall);
+        Debug.Log("thread DrawLine: " + gizmoCall);
+    }
+
+    void HalfCases()
+    {
+        float[] inputs = { 1f, 65504f, 65520f, 65536f, -0f, Bits(0x33800000), Bits(0x33000000), Bits(0x7FC00000), Bits(0x7F800001) };
+        foreach (float input in inputs)
+            Debug.Log("FloatToHalf " + BitConverter.ToUInt32(BitConverter.GetBytes(input), 0).ToString("X8") + " = " + Mathf.FloatToHalf(input).ToString("X4"));
+        ushort[] halves = { 0x0001, 0x7C00, 0x8000, 0x3C00 };
+        foreach (ushort half in halves)
+            Debug.Log("HalfToFloat " + half.ToString("X4") + " = " + BitConverter.ToUInt32(BitConverter.GetBytes(Mathf.HalfToFloat(half)), 0).ToString("X8"));
+    }
+
+    void PowerOfTwoCases()
+    {
+        int[] values = { 0, 1, 3, 5, 17, -5, int.MinValue };
+        foreach (int v in values)
+            Debug.Log("powers " + v + ": next " + Mathf.NextPowerOfTwo(v) + " closest " + Mathf.ClosestPowerOfTwo(v) + " is " + Mathf.IsPowerOfTwo(v));
+        Debug.Log("gamma " + F(Mathf.GammaToLinearSpace(1f)) + " " + F(Mathf.LinearToGammaSpace(0f)) + " " + F(Mathf.GammaToLinearSpace(0.04045f)));
+    }
+
+    void RotationCases()
+    {
+        Debug.Log("LookRotation zero " + Q(Quaternion.LookRotation(new Vector3(0f, 0f, 0f))));
+        Debug.Log("Inverse " + Q(Quaternion.Inverse(new Quaternion(1f, 2f, 3f, 4f))));
+        Debug.Log("ToEulerRad zero " + V(Quaternion.ToEulerRad(new Quaternion(0f, 0f, 0f, 0f))));
+        Vector3 axis; float angle;
+        Quaternion.identity.ToAxisAngleRad(out axis, out angle);
+        Debug.Log("ToAxisAngleRad identity " + F(angle) + " " + V(axis));
+        Debug.Log("AngleAxis zero axis " + Q(Quaternion.AngleAxis(90f, new Vector3(0f, 0f, 0f))));
+        Debug.Log("AngleAxis 180 y " + Q(Quaternion.AngleAxis(180f, new Vector3(0f, 2f, 0f))));
+        Debug.Log("Lerp clamped " + Q(Quaternion.Lerp(Quaternion.identity, new Quaternion(0f, 1f, 0f, 0f), 2f)));
+    }
+
+    void MatrixAndBoundsCases()
+    {
+        Matrix4x4 singular = new Matrix4x4();
+        Matrix4x4 inverted;
+        bool ok = Matrix4x4.Invert(singular, out inverted);
+        Debug.Log("Invert singular " + ok + " " + F(inverted.m00) + " " + F(singular.inverse.m33));
+        Debug.Log("isIdentity " + Matrix4x4.identity.isIdentity + " " + singular.isIdentity);
+        Matrix4x4 trs = Matrix4x4.TRS(new Vector3(1f, 2f, 3f), Quaternion.identity, new Vector3(2f, 2f, 2f));
+        Debug.Log("TRS determinant " + F(trs.determinant) + " translation " + F(trs.m03) + " " + F(trs.m13) + " " + F(trs.m23));
+        Bounds box = new Bounds(new Vector3(0f, 0f, 0f), new Vector3(2f, 2f, 2f));
+        Debug.Log("Contains face " + box.Contains(new Vector3(1f, 0f, 0f)) + " outside " + box.Contains(new Vector3(1.01f, 0f, 0f)));
+        Debug.Log("SqrDistance " + F(box.SqrDistance(new Vector3(3f, 0f, 0f))) + " closest " + V(box.ClosestPoint(new Vector3(3f, 5f, 0f))));
+        float distance;
+        bool hit = box.IntersectRay(new Ray(new Vector3(-5f, 0f, 0f), new Vector3(1f, 0f, 0f)), out distance);
+        Debug.Log("IntersectRay " + hit + " " + F(distance));
+    }
+
+    void CurveCases()
+    {
+        AnimationCurve curve = new AnimationCurve();
+        Debug.Log("AddKey " + curve.AddKey(0f, 0f) + " " + curve.AddKey(1f, 2f) + " " + curve.AddKey(1f, 5f) + " " + curve.AddKey(new Keyframe(0.5f, 1f)));
+        Debug.Log("Evaluate " + F(curve.Evaluate(0.5f)) + " " + F(curve.Evaluate(1f)));
+        MethodInfo cleanup = typeof(AnimationCurve).GetMethod("Cleanup", BindingFlags.NonPublic | BindingFlags.Instance);
+        cleanup.Invoke(curve, null);
+        cleanup.Invoke(curve, null);
+        Debug.Log("curve after cleanup: " + Raised(() => curve.Evaluate(0f)) + " " + Raised(() => curve.AddKey(2f, 2f)));
+    }
+
+    void LayerCases()
+    {
+        Debug.Log("LayerToName 0 [" + LayerMask.LayerToName(0) + "]");
+        Debug.Log("LayerToName 32 [" + LayerMask.LayerToName(32) + "]");
+        Debug.Log("LayerToName -1 [" + LayerMask.LayerToName(-1) + "]");
+        Debug.Log("NameToLayer " + LayerMask.NameToLayer("Default") + " " + LayerMask.NameToLayer("No Such Layer"));
+    }
+
+    static string Keys(Gradient gradient)
+    {
+        string text = "";
+        foreach (GradientColorKey key in gradient.colorKeys)
+            text += " " + C(key.color) + "@" + F(key.time);
+        foreach (GradientAlphaKey key in gradient.alphaKeys)
+            text += " a" + F(key.alpha) + "@" + F(key.time);
+        return text;
+    }
+
+    void GradientCases()
+    {
+        Gradient gradient = new Gradient();
+        Debug.Log("gradient default" + Keys(gradient));
+        gradient.colorKeys = new GradientColorKey[] { new GradientColorKey(Col(1f, 0f, 0f), 0.3f) };
+        Debug.Log("gradient one red key" + Keys(gradient));
+        gradient.colorKeys = new GradientColorKey[9];
+        gradient.SetKeys(new GradientColorKey[] { new GradientColorKey(Col(0f, 0f, 1f), 0f) }, null);
+        Debug.Log("gradient unchanged" + Keys(gradient));
+        gradient.SetKeys(new GradientColorKey[] { new GradientColorKey(Col(0f, 0f, 0f), 0f), new GradientColorKey(Col(1f, 1f, 1f), 1f) },
+                         new GradientAlphaKey[] { new GradientAlphaKey(0.5f, 0.25f) });
+        Debug.Log("gradient evaluate " + C(gradient.Evaluate(-1f)) + " " + C(gradient.Evaluate(0f)) + " " + C(gradient.Evaluate(2f)) + " " + C(gradient.Evaluate(0.5f)));
+        gradient.alphaKeys = null;
+        MethodInfo cleanup = typeof(Gradient).GetMethod("Cleanup", BindingFlags.NonPublic | BindingFlags.Instance);
+        cleanup.Invoke(gradient, null);
+        cleanup.Invoke(gradient, null);
+        Debug.Log("gradient after cleanup: " + Raised(() => gradient.Evaluate(0f)));
+        Debug.Log("gradient keys after cleanup: " + Raised(() => { GradientColorKey[] keys = gradient.colorKeys; }));
+    }
+
+    void GizmoCases()
+    {
+        Gizmos.color = Col(1f, 0f, 0f);
+        Gizmos.matrix = Matrix4x4.TRS(new Vector3(1f, 2f, 3f), Quaternion.identity, new Vector3(2f, 2f, 2f));
+        Gizmos.DrawCube(new Vector3(0f, 0f, 0f), new Vector3(1f, 1f, 1f));
+        Gizmos.DrawWireSphere(new Vector3(0f, 0f, 0f), 2f);
+        Gizmos.DrawIcon(new Vector3(0f, 0f, 0f), "icon", true);
+        Gizmos.DrawFrustum(new Vector3(0f, 0f, 0f), 60f, 10f, 0.1f, 1.5f);
+        Debug.Log("gizmo color " + C(Gizmos.color) + " matrix identity " + Gizmos.matrix.isIdentity);
+    }
+
+    void ProfilerCases()
+    {
+        Debug.Log("profiler supported " + Profiler.supported);
+        Profiler.maxNumberOfSamplesPerFrame = 8388608;
+        Debug.Log("max samples " + Profiler.maxNumberOfSamplesPerFrame);
+        Profiler.maxNumberOfSamplesPerFrame = 8388609;
+        Debug.Log("max samples " + Profiler.maxNumberOfSamplesPerFrame);
+        Profiler.maxNumberOfSamplesPerFrame = 1000;
+        Profiler.maxNumberOfSamplesPerFrame = -1;
+        Debug.Log("max samples " + Profiler.maxNumberOfSamplesPerFrame);
+        bool before = Profiler.enabled;
+        Profiler.enabled = true;
+        Debug.Log("profiler enabled " + before + " then " + Profiler.enabled);
+        Profiler.enabled = false;
+        Profiler.EndSample();
+        Profiler.BeginSample("Script sample", this);
+        Profiler.EndSample();
+        Profiler.AddFramesFromFile("");
+        Profiler.logFile = "/tmp/tolva-profile-refused.txt";
+        Debug.Log("log file after refusal [" + Profiler.logFile + "]");
+        Profiler.logFile = "../outside.txt";
+        Profiler.logFile = "profile.txt";
+        Debug.Log("log file named " + Profiler.logFile.EndsWith("/profile.txt"));
+        Profiler.logFile = "";
+        Debug.Log("log file closed [" + Profiler.logFile + "] memory " + (Profiler.GetTotalAllocatedMemory() > 0) + " " +
+                  (Profiler.GetTotalReservedMemory() >= Profiler.GetTotalAllocatedMemory()) + " " + (Profiler.GetMonoHeapSize() >= Profiler.GetMonoUsedSize()) +
+                  " " + (Profiler.GetRuntimeMemorySize(this) >= 0));
+    }
+
+    void ScriptableObjectCases()
+    {
+        PlainData made = new PlainData();
+        Debug.Log("new PlainData bound " + (made.GetInstanceID() != 0));
+        Debug.Log("CreateInstance unknown " + (ScriptableObject.CreateInstance("NoScriptOfThisName") == null));
+        PlainData created = ScriptableObject.CreateInstance<PlainData>();
+        created.SetDirty();
+        Debug.Log("SetDirty live: done");
+    }
+
+    void Update()
+    {
+        if (++frame < 2)
+            return;
+        Debug.Log("destroyed SetDirty: " + Raised(() => destroyed.SetDirty()));
+        Debug.Log("destroyed GetRuntimeMemorySize: " + Raised(() => Profiler.GetRuntimeMemorySize(destroyed)));
+        Application.Quit();
+    }
+}

@@ -1,0 +1,3 @@
+using TolvaEngine;
+
+public class Victim : MonoBehaviour {}

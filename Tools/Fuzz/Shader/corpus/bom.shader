@@ -1,0 +1,1 @@
+﻿Shader "Corpus/Bom" { SubShader { Pass { } } Dependency "Base" = "Other" CustomEditor "E" }

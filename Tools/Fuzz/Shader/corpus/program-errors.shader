@@ -1,0 +1,1 @@
+Shader "Corpus/Program" { SubShader { Pass { Program "xp" { } Program "vp" { } Program "vp" { } } } }

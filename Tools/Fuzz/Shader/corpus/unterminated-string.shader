@@ -1,0 +1,1 @@
+Shader "Corpus/Unterminated" { SubShader { Pass { Name "open
