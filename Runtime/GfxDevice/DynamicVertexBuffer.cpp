@@ -88,7 +88,11 @@ void* DynamicVertexBuffer::AllocateSpace(Side& side, bool index, int bytes, Dyna
     void* data = m_Device.BeginBufferWrite(buffer, static_cast<size_t>(side.writeOffset), static_cast<size_t>(bytes));
     if (data == nullptr)
         return nullptr;
+    // The space is the chunk's from now on, so a chunk asked for before this one is released
+    // (geometry jobs keep several open) never shares it.
     (index ? chunk.indexBuffer : chunk.vertexBuffer) = buffer;
+    (index ? chunk.indexByteOffset : chunk.vertexByteOffset) = side.writeOffset;
+    side.writeOffset += bytes;
     return data;
 }
 
@@ -104,19 +108,11 @@ uint16_t* DynamicVertexBuffer::AllocateIndexSpace(int bytes, const DynamicVBOChu
 
 void DynamicVertexBuffer::EndChunkWrite(const DynamicVBOChunkHandle& handle, int vertexCount, int indexCount)
 {
-    DynamicVBOChunk& chunk = GetChunkRecord(handle);
+    const DynamicVBOChunk& chunk = GetChunkRecord(handle);
     if (chunk.vertexBuffer != nullptr)
-    {
-        chunk.vertexByteOffset = m_Vertices.writeOffset;
-        m_Vertices.writeOffset += vertexCount * chunk.stride;
         m_Device.EndBufferWrite(chunk.vertexBuffer, static_cast<size_t>(vertexCount * chunk.stride));
-    }
     if (chunk.indexBuffer != nullptr)
-    {
-        chunk.indexByteOffset = m_Indices.writeOffset;
-        m_Indices.writeOffset += indexCount * 2;
         m_Device.EndBufferWrite(chunk.indexBuffer, static_cast<size_t>(indexCount * 2));
-    }
 }
 
 void DynamicVertexBuffer::DrawChunkImpl(const DynamicVBOChunk& chunk, const ChannelAssigns& channels, uint32_t channelMask,

@@ -126,6 +126,25 @@ TEST_F(DynamicVertexBufferTest, SharedBufferPlacesEachChunkAtAMultipleOfItsStrid
     EXPECT_EQ(20, m_Device.Bytes(vbo.FindChunk(second)->vertexBuffer)[40]);
 }
 
+TEST_F(DynamicVertexBufferTest, ChunksOpenAtTheSameTimeNeverShareSpace)
+{
+    DynamicVertexBuffer vbo(m_Device, kGfxBufferModeStreaming, 1024, 64);
+    DynamicVBOChunkHandle first, second;
+    ASSERT_TRUE(vbo.GetChunk(8, 4, 3, kPrimitiveTriangles, first));
+    ASSERT_TRUE(vbo.GetChunk(8, 4, 3, kPrimitiveTriangles, second));
+    std::memset(first.vertexData, 1, 32);
+    std::memset(second.vertexData, 2, 32);
+    vbo.ReleaseChunk(second, 4, 3);
+    vbo.ReleaseChunk(first, 4, 3);
+    const DynamicVBOChunk* a = vbo.FindChunk(first);
+    const DynamicVBOChunk* b = vbo.FindChunk(second);
+    EXPECT_EQ(0, a->vertexByteOffset);
+    EXPECT_EQ(32, b->vertexByteOffset);
+    EXPECT_NE(a->indexByteOffset, b->indexByteOffset);
+    EXPECT_EQ(1, m_Device.Bytes(a->vertexBuffer)[31]);
+    EXPECT_EQ(2, m_Device.Bytes(b->vertexBuffer)[32]);
+}
+
 TEST_F(DynamicVertexBufferTest, ARequestBeyondTheRemainingSpaceTakesANewPowerOfTwoBuffer)
 {
     DynamicVertexBuffer vbo(m_Device, kGfxBufferModeStreaming, 1000, 64);

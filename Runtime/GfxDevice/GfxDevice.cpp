@@ -60,6 +60,7 @@ GfxDevice::GfxDevice()
     , m_DefaultVertexBuffers{nullptr, nullptr}
     , m_DynamicVBO(nullptr)
     , m_ImmediateMode(nullptr)
+    , m_PendingGeometryFences(kMemDynamicArray)
 {
     for (GfxBufferLink& head : m_BufferLists)
         head.next = head.previous = &head;
@@ -87,6 +88,40 @@ void GfxDevice::DeleteDynamicVBO()
 {
     TOLVA_DELETE(m_DynamicVBO, kMemGfxDevice);
     m_DynamicVBO = nullptr;
+}
+
+void GfxDevice::ScheduleGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count)
+{
+    m_GeometryJobs.ScheduleGeometryJobs(*this, function, instructions, count);
+}
+
+void GfxDevice::ScheduleDynamicVBOGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count,
+                                               GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk)
+{
+    m_GeometryJobs.ScheduleDynamicVBOGeometryJobs(*this, function, instructions, count, topology, chunk);
+}
+
+void GfxDevice::PutGeometryJobFence(GeometryJobFence fence)
+{
+    // the generator reads any index it is given, so a fence it never made is checked first
+    const uint32_t index = fence.GetIndex();
+    if (index == 0 || index >= m_PendingGeometryFences.GetSlotCount() || !m_PendingGeometryFences.IsValid(fence))
+        return;
+    m_PendingGeometryFences.Destroy(fence);
+    m_GeometryJobs.PutGeometryJobFence(*this, index);
+}
+
+void GfxDevice::PutAllGeometryJobFence()
+{
+    m_GeometryJobs.PutAllGeometryJobFence(*this);
+    m_PendingGeometryFences.DestroyAll();
+}
+
+void GfxDevice::ExecuteAsync(void (*callback)(void*), void* data, JobFence dependsOn)
+{
+    if (!dependsOn.IsNull())
+        SyncJobFence(dependsOn);
+    callback(data);
 }
 
 void GfxDevice::ImmediateVertex(float x, float y, float z)
@@ -249,6 +284,7 @@ GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
 
 void GfxDevice::ReleaseSharedResources()
 {
+    PutAllGeometryJobFence();
     TOLVA_DELETE(m_ImmediateMode, kMemGfxDevice);
     m_ImmediateMode = nullptr;
     DeleteDynamicVBO();

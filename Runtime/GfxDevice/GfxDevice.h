@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDrawTypes.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -137,6 +138,19 @@ public:
     // Made on first use through CreateDynamicVBO.
     DynamicVBO& GetDynamicVBO();
     void DeleteDynamicVBO();
+
+    // --- Geometry jobs (GeometryJobs.h) ---
+
+    // A new fence for a geometry job; pending until put.
+    GeometryJobFence CreateGeometryJobFence() { return m_PendingGeometryFences.CreateID(); }
+    virtual void ScheduleGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count);
+    virtual void ScheduleDynamicVBOGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count,
+                                                GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk);
+    // Waits for the fence's job and finishes its writes; nothing for a fence not pending.
+    virtual void PutGeometryJobFence(GeometryJobFence fence);
+    virtual void PutAllGeometryJobFence();
+    // Calls callback(data) on this thread once the group is done.
+    virtual void ExecuteAsync(void (*callback)(void*), void* data, JobFence dependsOn);
 
     // --- Immediate mode: the device's ImmediateModeState (ImmediateMode.h) ---
 
@@ -342,6 +356,8 @@ protected:
     GfxBuffer*        m_DefaultVertexBuffers[2];
     DynamicVBO*       m_DynamicVBO;
     ImmediateModeState* m_ImmediateMode;
+    GeometryJobTasks  m_GeometryJobs;
+    UniqueIDGenerator m_PendingGeometryFences;
     GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxDeviceStats    m_Stats;
