@@ -208,6 +208,14 @@ public:
     virtual void UnregisterNativeTexture(TextureID textureID);
     virtual void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
                                  int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) = 0;
+    // A cube texture: six faces of faceDataSize bytes in the order +X, -X, +Y, -Y, +Z, -Z, each
+    // with its mip chain, size texels square. The base keeps nothing.
+    virtual void UploadTextureCube(TextureID /*textureID*/, const uint8_t* /*data*/, int /*dataSize*/, int /*faceDataSize*/, int /*size*/,
+                                   int /*textureFormat*/, int /*mipCount*/, uint32_t /*uploadFlags*/, int /*colorSpace*/) {}
+    // A volume texture: every mip level a width x height x depth block, largest first. The base
+    // keeps nothing.
+    virtual void UploadTexture3D(TextureID /*textureID*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/, int /*height*/,
+                                 int /*depth*/, int /*textureFormat*/, int /*mipCount*/, uint32_t /*uploadFlags*/) {}
     virtual void DeleteTexture(TextureID textureID) = 0;
     // The sampler state of a texture: filter mode (0 nearest, 1 bilinear, 2 trilinear), wrap mode
     // (0 repeat, 1 clamp), anisotropic level, mip bias, whether it has mips, its colour space and

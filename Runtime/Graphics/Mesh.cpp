@@ -2,10 +2,15 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/UniqueIDGenerator.h"
 
 namespace
 {
@@ -15,13 +20,22 @@ void AddMeshRegistration(void*)
 }
 
 InitCleanupRegistration gMeshRegistration(AddMeshRegistration, nullptr);
+
+// main thread only, like the awakening and clean-up that use it
+UniqueIDGenerator& GetMeshIDGenerator()
+{
+    static UniqueIDGenerator generator(kMemGeometry);
+    return generator;
+}
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Mesh)
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_SharedData(TOLVA_NEW(SharedMeshData, kMemVertexData)()), m_MeshCompression(0), m_IsReadable(true),
-      m_KeepVertices(false), m_KeepIndices(false), m_LocalAABB(AABB::zero), m_RootBoneNameHash(0), m_MeshUsageFlags(0)
+    : NamedObject(label, mode), m_SharedData(TOLVA_NEW(SharedMeshData, kMemVertexData)()),
+      m_RenderingData(TOLVA_NEW(SharedMeshRenderingData, kMemVertexData)()), m_MeshCompression(0), m_IsReadable(true),
+      m_KeepVertices(false), m_KeepIndices(false), m_LocalAABB(AABB::zero), m_RootBoneNameHash(0), m_MeshUsageFlags(0),
+      m_StateFlags(kVertexBuffersDirty | kIndexBufferDirty), m_MaxBoneIndex(-1), m_InternalMeshID(0)
 {
     m_SharedData->subMeshes.push_back(SubMesh());
 }
@@ -30,13 +44,87 @@ Mesh::~Mesh()
 {
     if (m_SharedData != nullptr)
         m_SharedData->Release();
+    if (m_RenderingData != nullptr)
+        m_RenderingData->Release();
+}
+
+void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UploadMeshData(!m_IsReadable);
+    if (m_InternalMeshID == 0)
+        m_InternalMeshID = GetMeshIDGenerator().CreatePureIndex();
 }
 
 void Mesh::MainThreadCleanup()
 {
+    NotifyObjectUsers(kDidDeleteMesh);
+    while (!m_ObjectUsers.empty())
+        m_ObjectUsers.front().RemoveFromList();
+    m_StateFlags |= kVertexBuffersDirty | kIndexBufferDirty;
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     m_SharedData = nullptr;
+    if (m_RenderingData != nullptr)
+    {
+        m_RenderingData->DeleteBuffers();
+        m_RenderingData->Release();
+    }
+    m_RenderingData = nullptr;
+    if (m_InternalMeshID != 0)
+        GetMeshIDGenerator().DestroyPureIndex(m_InternalMeshID);
+    m_InternalMeshID = 0;
+}
+
+Mesh* Mesh::GetInstantiatedMesh(Mesh* shared, Object& owner)
+{
+    if (shared != nullptr && shared->m_Owner == PPtr<Object>(&owner))
+        return shared;
+    if (shared != nullptr && shared->HasVertexData())
+    {
+        Mesh* copy = static_cast<Mesh*>(Object::Produce(GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        CopySerializedData<Object>(*shared, *copy);
+        copy->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        copy->SetName((std::string(shared->GetName()) + " Instance").c_str());
+        copy->m_Owner = &owner;
+        return copy;
+    }
+    Mesh* mesh = shared != nullptr ? shared : static_cast<Mesh*>(Object::Produce(GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->m_Owner = &owner;
+    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return mesh;
+}
+
+void Mesh::AddObjectUser(ListNode<Object>& node)
+{
+    node.RemoveFromList();
+    m_ObjectUsers.push_front(node);
+}
+
+bool Mesh::HasObjectUser(const Object* object) const
+{
+    for (const ListNode<Object>& node : m_ObjectUsers)
+        if (node.GetData() == object)
+            return true;
+    return false;
+}
+
+void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
+{
+    if (m_ObjectUsers.empty())
+        return;
+    const MessageHandler& handler = Tolva::GameObject::GetMessageHandler();
+    MessageData data;
+    data.SetPointer(this, GetClassIDStatic());
+    for (auto it = m_ObjectUsers.begin(); it != m_ObjectUsers.end();)
+    {
+        Object* user = it->GetData();
+        ++it;   // the user may unlink itself
+        if (user != nullptr && handler.HasMessageCallback(user->GetClassID(), message.messageID))
+            handler.HandleMessage(user, user->GetClassID(), message.messageID, data);
+    }
 }
 
 void Mesh::UnshareMeshData()

@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Mesh.h"
 
-#include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,61 +11,6 @@
 
 namespace
 {
-class MeshTest : public LogCapture
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        ExecuteInitializations();
-        Mesh::RegisterClassA();
-        Object::InitializeAllClasses();
-    }
-    void TearDown() override
-    {
-        for (Mesh* mesh : m_Meshes)
-            DestroySingleObject(mesh);
-        LogCapture::TearDown();
-    }
-    Mesh& NewMesh()
-    {
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        m_Meshes.push_back(mesh);
-        return *mesh;
-    }
-    // Four vertices (positions and colours), two triangles in one sub-mesh, a skin.
-    Mesh& NewQuad()
-    {
-        Mesh& mesh = NewMesh();
-        mesh.SetName("Quad");
-        SharedMeshData& shared = mesh.GetWritableSharedData();
-        shared.vertexData.Resize(4, 0x05, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
-        const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}};
-        for (int v = 0; v < 4; ++v)
-        {
-            std::memcpy(shared.vertexData.GetChannelDataPtr(0) + v * 16, positions[v], 12);
-            uint8_t* color = shared.vertexData.GetChannelDataPtr(2) + v * 16;
-            color[0] = uint8_t(60 * v);
-            color[1] = 255;
-            color[2] = 0;
-            color[3] = 255;
-        }
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        shared.indexBuffer.resize_uninitialized(12);
-        std::memcpy(shared.indexBuffer.data(), indices, 12);
-        shared.subMeshes[0].indexCount = 6;
-        shared.subMeshes[0].vertexCount = 4;
-        shared.subMeshes[0].localAABB = AABB(Vector3f(0.5f, 0.5f, 0.25f), Vector3f(0.5f, 0.5f, 0.25f));
-        for (int v = 0; v < 4; ++v)
-            shared.skin.push_back(BoneInfluence{{1, 0, 0, 0}, {v % 2, 0, 0, 0}});
-        shared.bindposes.push_back(Matrix4x4f::identity);
-        shared.bindposes.push_back(Matrix4x4f::identity);
-        mesh.SetLocalAABB(shared.subMeshes[0].localAABB);
-        return mesh;
-    }
-
-    std::vector<Mesh*> m_Meshes;
-};
-
 float PositionComponent(const Mesh& mesh, int vertex, int component)
 {
     const VertexData& data = mesh.GetVertexData();
@@ -210,4 +155,91 @@ TEST_F(MeshTest, WritersCopyASharedRecord)
     EXPECT_EQ(1, held->refCount.load());
     held->Release();
     EXPECT_EQ(&written, &quad.GetWritableSharedData());
+}
+
+TEST_F(MeshTest, SwizzledColoursAreSavedInRgbaOrder)
+{
+    Mesh& quad = NewQuad();
+    quad.SwizzleVertexColors();
+    ASSERT_TRUE(quad.GetVertexColorsSwizzled());
+    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(quad);
+    EXPECT_TRUE(quad.GetVertexColorsSwizzled());
+    EXPECT_EQ(0, quad.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16]);
+    EXPECT_EQ(60, quad.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16 + 2]);
+
+    Mesh& read = NewMesh();
+    ReadStreamed<0>(bytes, read);
+    EXPECT_FALSE(read.GetVertexColorsSwizzled());
+    EXPECT_EQ(60, read.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16]);
+    EXPECT_EQ(0, read.GetVertexData().GetChannelDataPtr(kShaderChannelColor)[16 + 2]);
+}
+
+TEST_F(MeshTest, InstantiatedMeshesAreTheOwnersOwnCopy)
+{
+    Mesh& shared = NewQuad();
+    Mesh& owner = NewMesh();
+    owner.SetName("Owner");
+    Mesh* copy = Mesh::GetInstantiatedMesh(&shared, owner);
+    m_Meshes.push_back(copy);
+    ASSERT_NE(&shared, copy);
+    EXPECT_STREQ("Quad Instance", copy->GetName());
+    EXPECT_EQ(owner.GetInstanceID(), copy->GetOwner().GetInstanceID());
+    EXPECT_EQ(4u, copy->GetVertexCount());
+    EXPECT_EQ(0, std::memcmp(shared.GetIndexBuffer().data(), copy->GetIndexBuffer().data(), 12));
+    EXPECT_EQ(copy, Mesh::GetInstantiatedMesh(copy, owner));
+
+    Mesh* fresh = Mesh::GetInstantiatedMesh(nullptr, owner);
+    m_Meshes.push_back(fresh);
+    EXPECT_STREQ("Owner", fresh->GetName());
+    EXPECT_EQ(0u, fresh->GetVertexCount());
+    Mesh& empty = NewMesh();
+    EXPECT_EQ(&empty, Mesh::GetInstantiatedMesh(&empty, owner));
+    EXPECT_STREQ("Owner", empty.GetName());
+}
+
+namespace
+{
+// The first stored sub-mesh layout: a strip flag after the bounds and no topology.
+struct FirstSubMeshLayout
+{
+    uint32_t firstByte = 6;
+    uint32_t indexCount = 5;
+    AABB     localAABB = AABB::zero;
+    uint32_t isTriStrip = 0;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(firstByte, "firstByte");
+        transfer.Transfer(indexCount, "indexCount");
+        transfer.Transfer(localAABB, "localAABB");
+        transfer.Transfer(isTriStrip, "isTriStrip");
+    }
+};
+}
+
+TEST_F(MeshTest, FirstLayoutSubMeshesReadTheirStripFlag)
+{
+    for (uint32_t strip : {0u, 1u})
+    {
+        FirstSubMeshLayout stored;
+        stored.isTriStrip = strip;
+        TypeTree tree;
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+        proxy.Transfer(stored, "Base");
+        const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
+
+        SubMesh read;
+        read.topology = kPrimitivePoints;
+        ByteArrayCacheReader source(bytes);
+        SafeBinaryRead reader;
+        reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+        reader.Transfer(read, "Base");
+        reader.GetCachedReader().End();
+        EXPECT_EQ(strip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles, read.topology) << strip;
+        EXPECT_EQ(6u, read.firstByte);
+        EXPECT_EQ(5u, read.indexCount);
+    }
 }

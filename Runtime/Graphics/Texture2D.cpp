@@ -812,3 +812,12 @@ void Texture2D::Transfer(TransferFunction& transfer)
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
+
+// The cube map's transfer runs this one for its 2D part.
+template void Texture2D::Transfer(StreamedBinaryWrite<1>&);
+template void Texture2D::Transfer(StreamedBinaryWrite<0>&);
+template void Texture2D::Transfer(StreamedBinaryRead<1>&);
+template void Texture2D::Transfer(StreamedBinaryRead<0>&);
+template void Texture2D::Transfer(SafeBinaryRead&);
+template void Texture2D::Transfer(ProxyTransfer&);
+template void Texture2D::Transfer(RemapPPtrTransfer&);

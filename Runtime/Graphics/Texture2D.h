@@ -154,11 +154,16 @@ class Texture2D : public Texture
 protected:
     ~Texture2D() override;
 
+    // For textures built on this one: the dimension saved and reported, the uploaded mark and
+    // dropping the pixel block.
+    void      SetTextureDimensionField(TextureDimension dimension) { m_TextureDimension = dimension; }
+    void      MarkUploaded()                                { m_TextureUploaded = true; }
+    void      ReleaseTextureData();
+
 private:
     template<class TransferFunction>
     void TransferImageData(TransferFunction& transfer, int width, int height, TextureFormat format, uint32_t imageSize, int imageCount,
                            int mipCount);
-    void      ReleaseTextureData();
     // CheckHasPixelData, then the mip level and image index, saying which is wrong.
     bool      CheckBlockAccess(const char* what, int mipLevel, int image) const;
     template<class Color>

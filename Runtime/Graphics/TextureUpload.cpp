@@ -26,6 +26,21 @@ void SkipLevel(const uint8_t*& data, uint32_t& dataSize, int& width, int& height
     data += step;
     dataSize -= step;
 }
+
+// Unpacks crunched faces into temporary memory (freed by the caller under kMemTempAlloc) and
+// points the upload at it: the device copies it, so upload flag 1 (pass by pointer) is cleared.
+uint8_t* Decrunch(const uint8_t*& data, uint32_t& dataSize, TextureFormat& format, int mipCount, int width, int height, int faceCount,
+                  uint32_t& uploadFlags)
+{
+    size_t size = dataSize;
+    uint8_t* unpacked = CrunchDecompress(data, size, format, mipCount, width, height, faceCount, kMemTempAlloc);
+    if (unpacked == nullptr)
+        return nullptr;
+    data = unpacked;
+    dataSize = uint32_t(size);
+    uploadFlags &= ~1u;
+    return unpacked;
+}
 }
 
 bool UploadTexture2DData(GfxDevice& device, TextureID textureID, const uint8_t* data, uint32_t dataSize, int width, int height,
@@ -36,16 +51,12 @@ bool UploadTexture2DData(GfxDevice& device, TextureID textureID, const uint8_t* 
     {
         if (data == nullptr)
             return false;
-        size_t size = dataSize;
-        unpacked = CrunchDecompress(data, size, format, mipCount, width, height, 1, kMemTempAlloc);
+        unpacked = Decrunch(data, dataSize, format, mipCount, width, height, 1, uploadFlags);
         if (unpacked == nullptr)
         {
             ErrorString("Decrunching failed.");
             return false;
         }
-        data = unpacked;
-        dataSize = uint32_t(size);
-        uploadFlags &= ~1u;
     }
 
     int skip = std::max(0, std::min(masterLimit, mipCount - 1));
@@ -68,6 +79,24 @@ bool UploadTexture2DData(GfxDevice& device, TextureID textureID, const uint8_t* 
     }
     else
         device.UploadTexture2D(textureID, kTexDim2D, data, int(dataSize), width, height, format, mipCount - skip, uploadFlags, 0, colorSpace);
+    TOLVA_FREE(kMemTempAlloc, unpacked);
+    return true;
+}
+
+bool UploadTextureCubeData(GfxDevice& device, TextureID textureID, const uint8_t* data, uint32_t dataSize, uint32_t faceSize, int size,
+                           int mipCount, TextureFormat format, uint32_t uploadFlags, TextureColorSpace colorSpace)
+{
+    uint8_t* unpacked = nullptr;
+    if (IsCompressedCrunchTextureFormat(format))
+    {
+        if (data == nullptr)
+            return false;
+        unpacked = Decrunch(data, dataSize, format, mipCount, size, size, 6, uploadFlags);
+        if (unpacked == nullptr)
+            return false;
+        faceSize = dataSize / 6;
+    }
+    device.UploadTextureCube(textureID, data, int(dataSize), int(faceSize), size, format, mipCount, uploadFlags, colorSpace);
     TOLVA_FREE(kMemTempAlloc, unpacked);
     return true;
 }

@@ -16,6 +16,12 @@ class GfxDevice;
 bool UploadTexture2DData(GfxDevice& device, TextureID textureID, const uint8_t* data, uint32_t dataSize, int width, int height,
                          int mipCount, TextureFormat format, uint32_t uploadFlags, TextureColorSpace colorSpace, int masterLimit);
 
+// The upload of a cube's six faces (faceSize bytes each, or one crunched stream of dataSize bytes
+// for all six) to the device's cube upload, without skipping levels. False when crunched data is
+// absent or cannot be unpacked; nothing reaches the device then.
+bool UploadTextureCubeData(GfxDevice& device, TextureID textureID, const uint8_t* data, uint32_t dataSize, uint32_t faceSize, int size,
+                           int mipCount, TextureFormat format, uint32_t uploadFlags, TextureColorSpace colorSpace);
+
 // The source level that best matches a destination size: the largest whose power-of-two size is
 // not larger on either axis, within 0 .. mipCount - 1.
 int ChooseMipLevelForSize(int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight, int mipCount);

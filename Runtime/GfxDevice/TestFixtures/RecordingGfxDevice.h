@@ -255,6 +255,16 @@ public:
         Log("UploadTexture2D(%d, %d, %d, %dx%d, %d, %d, %u, %d, %d)", id, int(dim), dataSize, width, height, format, mipCount,
             uploadFlags, skipMipLevels, colorSpace);
     }
+    void UploadTextureCube(TextureID id, const uint8_t*, int dataSize, int faceDataSize, int size, int format, int mipCount,
+                           uint32_t uploadFlags, int colorSpace) override
+    {
+        Log("UploadTextureCube(%d, %d, %d, %d, %d, %d, %u, %d)", id, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
+    }
+    void UploadTexture3D(TextureID id, const uint8_t*, int dataSize, int width, int height, int depth, int format, int mipCount,
+                         uint32_t uploadFlags) override
+    {
+        Log("UploadTexture3D(%d, %d, %dx%dx%d, %d, %d, %u)", id, dataSize, width, height, depth, format, mipCount, uploadFlags);
+    }
     void DeleteTexture(TextureID id) override { Log("DeleteTexture(%d)", id); }
     void SetTextureParams(TextureID id, TextureDimension dim, int filter, int wrap, int aniso, float mipBias, bool hasMipMap,
                           int colorSpace, int shadowSamplingMode) override

@@ -41,6 +41,8 @@ enum GfxCommand : int32_t
     kGfxCmd_RegisterNativeTexture = 10059,
     kGfxCmd_UnregisterNativeTexture = 10060,
     kGfxCmd_UploadTexture2D = 10061,
+    kGfxCmd_UploadTextureCube = 10063,
+    kGfxCmd_UploadTexture3D = 10064,
     kGfxCmd_DeleteTexture = 10065,
     kGfxCmd_BeginFrame = 10068,
     kGfxCmd_EndFrame = 10069,

@@ -997,6 +997,35 @@ void GfxClientDevice::UploadTexture2D(TextureID textureID, TextureDimension dim,
     WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxClientDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                        int textureFormat, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    if (!m_Serialize && !m_Threaded)
+    {
+        m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, textureFormat, mipCount, uploadFlags, colorSpace);
+        return;
+    }
+    const int32_t arguments[8] = {textureID, dataSize, faceDataSize, size, textureFormat, mipCount, static_cast<int32_t>(uploadFlags),
+                                  colorSpace};
+    WriteCommand(kGfxCmd_UploadTextureCube);
+    WriteBytes(arguments, sizeof(arguments));
+    WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
+}
+
+void GfxClientDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                      int textureFormat, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Serialize && !m_Threaded)
+    {
+        m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth, textureFormat, mipCount, uploadFlags);
+        return;
+    }
+    const int32_t arguments[8] = {textureID, dataSize, width, height, depth, textureFormat, mipCount, static_cast<int32_t>(uploadFlags)};
+    WriteCommand(kGfxCmd_UploadTexture3D);
+    WriteBytes(arguments, sizeof(arguments));
+    WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
+}
+
 void GfxClientDevice::DeleteTexture(TextureID textureID)
 {
     if (!m_Serialize)

@@ -117,6 +117,10 @@ public:
     void UnregisterNativeTexture(TextureID textureID) override;
     void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
                          int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int textureFormat,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
+                         int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID textureID) override;
     bool IsThreaded() const override;
 

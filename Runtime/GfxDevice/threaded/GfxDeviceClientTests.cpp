@@ -171,6 +171,10 @@ const std::vector<CallSequence>& CallSequences()
              device.UploadTexture2D(3, kTexDim2D, pixels.data(), int(pixels.size()), 16, 16, 4, 1, 0, 0, 1);
              device.UploadTexture2D(4, kTexDim2D, pixels.data(), int(pixels.size()), 16, 16, 4, 1, 1, 0, 0);
              device.UploadTexture2D(5, kTexDimCube, large.data(), int(large.size()), 50, 60, 4, 2, 0, 1, 0);
+             device.UploadTextureCube(6, large.data(), int(large.size()), 2000, 16, 4, 5, 3, 1);
+             device.UploadTextureCube(7, pixels.data(), int(pixels.size()), 170, 4, 5, 1, 1, 0);
+             device.UploadTexture3D(8, large.data(), int(large.size()), 16, 8, 4, 5, 2, 2);
+             device.UploadTexture3D(9, pixels.data(), int(pixels.size()), 8, 8, 4, 5, 1, 1);
              device.UnregisterNativeTexture(3);
              device.DeleteTexture(4);
              device.BeginProfileEvent("Shadows");

@@ -356,6 +356,30 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             FreeScratch();
             break;
         }
+        case kGfxCmd_UploadTextureCube:
+        {
+            ProfilerAutoSample sample(&gUploadTextureMarker);
+            int32_t arguments[8];
+            stream.ReadBytes(arguments, sizeof(arguments));
+            const uint32_t uploadFlags = static_cast<uint32_t>(arguments[6]);
+            const void* data = ReadBulkData(stream, static_cast<uint32_t>(arguments[1]), (uploadFlags & 1) != 0);
+            device.UploadTextureCube(arguments[0], static_cast<const uint8_t*>(data), arguments[1], arguments[2], arguments[3], arguments[4],
+                                     arguments[5], uploadFlags, arguments[7]);
+            FreeScratch();
+            break;
+        }
+        case kGfxCmd_UploadTexture3D:
+        {
+            ProfilerAutoSample sample(&gUploadTextureMarker);
+            int32_t arguments[8];
+            stream.ReadBytes(arguments, sizeof(arguments));
+            const uint32_t uploadFlags = static_cast<uint32_t>(arguments[7]);
+            const void* data = ReadBulkData(stream, static_cast<uint32_t>(arguments[1]), (uploadFlags & 1) != 0);
+            device.UploadTexture3D(arguments[0], static_cast<const uint8_t*>(data), arguments[1], arguments[2], arguments[3], arguments[4],
+                                   arguments[5], arguments[6], uploadFlags);
+            FreeScratch();
+            break;
+        }
         case kGfxCmd_DeleteTexture:
             device.DeleteTexture(Read<int32_t>(stream));
             break;

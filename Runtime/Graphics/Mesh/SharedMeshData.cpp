@@ -4,7 +4,7 @@
 
 SharedMeshData::SharedMeshData(const SharedMeshData& other)
     : refCount(1), vertexData(other.vertexData), indexBuffer(other.indexBuffer), subMeshes(other.subMeshes),
-      bindposes(other.bindposes), skin(other.skin)
+      bindposes(other.bindposes), skin(other.skin), skin2(other.skin2), skin1(other.skin1)
 {
 }
 

@@ -38,7 +38,21 @@ struct SubMesh
         transfer.Transfer(firstVertex, "firstVertex");
         transfer.Transfer(vertexCount, "vertexCount");
         transfer.Transfer(localAABB, "localAABB");
+        // the first layout had no topology, only a strip flag
+        if (transfer.IsOldVersion(1))
+        {
+            uint32_t isTriStrip = 0;
+            transfer.Transfer(isTriStrip, "isTriStrip");
+            topology = isTriStrip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles;
+        }
     }
+};
+
+// A skin reduced to two bones per vertex: the first two weights scaled to sum to 1.
+struct BoneInfluence2
+{
+    float   weight[2];
+    int32_t boneIndex[2];
 };
 
 struct SharedMeshData
@@ -58,4 +72,7 @@ struct SharedMeshData
     std::vector<SubMesh>         subMeshes;
     dynamic_array<Matrix4x4f, 16> bindposes;
     dynamic_array<BoneInfluence> skin;
+    // the skin reduced to two bones and to one (its first bone), made on first request
+    dynamic_array<BoneInfluence2> skin2;
+    dynamic_array<int32_t>       skin1;
 };

@@ -91,11 +91,10 @@ VertexData::VertexData(const VertexData& source, uint32_t copyChannels)
     source.GetChannelFormats(formats);
     const uint32_t channels = copyChannels & source.m_CurrentChannels;
     UpdateStreams(source.m_VertexCount, channels, 0, source.GetStreamsLayout(), formats);
-    if (m_DataSize == 0 && m_VertexCount == 0)
+    // a source without a buffer (none yet, or freed after upload) gives a copy without one
+    if ((m_DataSize == 0 && m_VertexCount == 0) || source.m_Data == nullptr)
         return;
     AllocateData(m_DataSize);
-    if (source.m_Data == nullptr)
-        return;
     if (m_DataSize == source.m_DataSize)
         std::memcpy(m_Data, source.m_Data, m_DataSize);
     else

@@ -91,6 +91,8 @@ public:
     void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t dropChannels,
                 const VertexStreamsLayout& streams, const ChannelFormatDimension* formats);
     void Swap(VertexData& other);                  // exchanges every field
+    // Frees the buffer; the layout and the vertex count stay.
+    void Deallocate()                              { FreeData(); }
     // Byte-reverses every 2- and 4-byte component (float, half and int32 channels).
     void SwapEndianness();
     // Colour bytes to 0xFF, every other channel to 0, for the vertices [first, first + count).
@@ -172,7 +174,8 @@ void VertexData::Transfer(TransferFunction& transfer)
     if (!transfer.IsReading())
         channels.assign(m_Channels, m_Channels + kShaderChannelCount);
     transfer.Transfer(channels, "m_Channels", kTransferHideInEditor);
-    uint32_t dataSize = m_DataSize;
+    // a buffer freed after upload is stored as no bytes
+    uint32_t dataSize = m_Data != nullptr ? m_DataSize : 0;
     transfer.TransferTypeless(&dataSize, "m_DataSize", kTransferHideInEditor);
     if (transfer.IsReading())
     {

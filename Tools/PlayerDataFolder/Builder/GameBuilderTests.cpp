@@ -62,6 +62,13 @@ const ErrorCase kErrorCases[] = {
     {"Syntax", "{\"objects\": [\n  {\"class\": \"Transform\" \"id\": 1}]}", "Scenes/Main.json:2:25: Missing a comma or '}' after an object member."},
     {"TextAfterRoot", "{\"objects\": []} x", "Scenes/Main.json:1:17: The document root must not follow by other values."},
     {"UnknownSceneKey", "{\"objects\": [], \"object\": []}", "Scenes/Main.json:1:17: unknown key \"object\""},
+    // The engine's own check of what was read refuses the mesh: an index past its one vertex.
+    {"CorruptMesh",
+     "{\"objects\": [\n  {\"class\": \"Mesh\", \"id\": 1, \"m_Name\": \"Bad\", "
+     "\"m_SubMeshes\": [{\"indexCount\": 3, \"vertexCount\": 1}], \"m_IndexBuffer\": [0, 0, 0, 0, 5, 0], "
+     "\"m_VertexData\": {\"m_CurrentChannels\": 1, \"m_VertexCount\": 1, \"m_DataSize\": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "
+     "\"m_Channels\": [{\"stream\": 0, \"offset\": 0, \"format\": 0, \"dimension\": 3}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}]}}]}",
+     "Scenes/Main.json:2:3: class Mesh: Mesh 'Bad' is corrupt and loads empty: an index is not below the vertex count"},
 };
 
 class BuilderErrorTest : public GameFolderTest, public testing::WithParamInterface<ErrorCase>

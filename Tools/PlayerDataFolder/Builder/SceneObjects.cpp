@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -14,6 +15,48 @@ namespace GameBuilder
 namespace
 {
 const TransferInstructionFlags kFileTransfer = kNeedsInstanceIDRemapping;
+
+// Keeps the first error the engine logs while an object is read or awakened: the engine's own
+// checks of what was read (a mesh index past its vertices, say) refuse data the description
+// gave, and the builder reports that as a mistake at the object's place.
+class EngineErrorWatch
+{
+public:
+    EngineErrorWatch()
+    {
+        s_Current = this;
+        GlobalCallbacks::Get().logMessage.Register(Receive);
+    }
+    ~EngineErrorWatch()
+    {
+        GlobalCallbacks::Get().logMessage.Unregister(Receive);
+        s_Current = nullptr;
+    }
+    EngineErrorWatch(const EngineErrorWatch&) = delete;
+    EngineErrorWatch& operator=(const EngineErrorWatch&) = delete;
+
+    bool Failed() const { return !m_FirstError.empty(); }
+    const std::string& FirstError() const { return m_FirstError; }
+
+private:
+    static void Receive(const TolvaStr& message, const TolvaStr&, LogType type, bool)
+    {
+        const bool isError = type == LogType_Error || type == LogType_Assert || type == LogType_Exception;
+        if (s_Current != nullptr && isError && s_Current->m_FirstError.empty())
+            s_Current->m_FirstError.assign(message.c_str());
+    }
+
+    std::string m_FirstError;
+    static inline EngineErrorWatch* s_Current = nullptr;
+};
+
+std::string RefusedObjectError(const BuiltFile& file, const BuiltObject& built, const std::string& message)
+{
+    std::string text = std::string("class ") + Object::ClassIDToString(built.classID) + ": " + message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return built.source != nullptr ? ErrorAt(*built.source, built.offset, text) : file.name + ": " + text;
+}
 
 bool SameTree(const std::vector<SerializedFileWriter::TreeNode>& a, const std::vector<SerializedFileWriter::TreeNode>& b)
 {
@@ -281,7 +324,13 @@ bool SceneObjects::FillObject(BuiltFile& file, BuiltObject& built, const TypeTre
     if (!EncodeValue(tree.Root(), value, described, references, error))
         return false;
     bytes.assign(described.data(), described.data() + described.size());
+    EngineErrorWatch watch;
     ReadObjectFromBytes(object, bytes, kFileTransfer);
+    if (watch.Failed())
+    {
+        error = RefusedObjectError(file, built, watch.FirstError());
+        return false;
+    }
     return true;
 }
 
@@ -311,7 +360,15 @@ bool SceneObjects::BuildObject(BuiltFile& file, BuiltObject& built, SerializedFi
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBytes(object, bytes, kFileTransfer);
     if (built.awaken)
+    {
+        EngineErrorWatch watch;
         object.AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (watch.Failed())
+        {
+            error = RefusedObjectError(file, built, watch.FirstError());
+            return false;
+        }
+    }
     const TypeTree& tree = TreeOf(object, built.classID, own);   // the object's own is still in own
     SerializedFileWriter::Object stored;
     stored.localIdentifierInFile = References::StoredIdentifier(file, built);
