@@ -37,8 +37,9 @@ std::vector<MonitorRecord> MonitorsFromSDL()
         const int modeCount = SDL_GetNumDisplayModes(display);
         for (int index = 0; index < modeCount; ++index)
         {
+            // Drivers without a display (SDL's offscreen one) list a mode of no size.
             SDL_DisplayMode mode = {};
-            if (SDL_GetDisplayMode(display, index, &mode) == 0)
+            if (SDL_GetDisplayMode(display, index, &mode) == 0 && mode.w > 0 && mode.h > 0)
                 record.modes.push_back(ModeFromSDL(mode));
         }
         if (record.modes.empty())

@@ -120,6 +120,24 @@ TEST(MonitorsSDLTest, TheDummyDriverGivesOneDisplay)
     EXPECT_TRUE(GetMonitors().empty());
 }
 
+TEST(MonitorsSDLTest, TheOffscreenDriversDesktopModeCanBeTested)
+{
+    // The offscreen driver lists one mode of no size: the desktop mode stands for it.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::vector<MonitorRecord> monitors = GetMonitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    ASSERT_FALSE(monitors[0].modes.empty());
+    for (const MonitorMode& offered : monitors[0].modes)
+        EXPECT_GT(offered.width, 0);
+    DEVMODEA mode = {};
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = static_cast<DWORD>(monitors[0].desktopMode.width);
+    mode.dmPelsHeight = static_cast<DWORD>(monitors[0].desktopMode.height);
+    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_TEST), DISP_CHANGE_SUCCESSFUL);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(MonitorsTest, TestingAModeOfANamedDeviceAsksThatDevice)
 {
     DEVMODEA mode = {};

@@ -3,11 +3,16 @@
 #include "External/Win32/Window.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -16,6 +21,73 @@ GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
 unsigned int gBackBufferFramebuffer = 0;
 std::string gGLContextClassName;
+GLContextDeviceListener* gDeviceListener = nullptr;
+
+// Takes the device for a caller that does not own it, for the life of the scope.
+class GLContextDeviceScope
+{
+public:
+    GLContextDeviceScope() : m_Taken(gDeviceListener != nullptr && gDeviceListener->TakeDeviceForCaller()) {}
+    ~GLContextDeviceScope()
+    {
+        if (m_Taken)
+            gDeviceListener->GiveDeviceBack();
+    }
+    GLContextDeviceScope(const GLContextDeviceScope&) = delete;
+    GLContextDeviceScope& operator=(const GLContextDeviceScope&) = delete;
+
+private:
+    bool m_Taken;
+};
+
+// Whether a loaded object is part of the GL loader or driver: the EGL, GLX and GL libraries and
+// the DRI drivers they open.
+bool IsGLDriverObject(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.compare(0, 6, "libEGL") == 0 || name.compare(0, 5, "libGL") == 0 || name.compare(0, 8, "libglapi") == 0
+        || path.find("/dri/") != std::string::npos;
+}
+
+int CollectGLDriverObject(dl_phdr_info* info, size_t, void* data)
+{
+    if (info->dlpi_name != nullptr && IsGLDriverObject(info->dlpi_name))
+        static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+    return 0;
+}
+
+// The GL loader and driver stay mapped until the process ends: the window system's teardown would
+// otherwise unload them while the driver's threads and its allocations still point into them.
+// The objects are listed first and pinned after: the list walk holds the loader's lock.
+void KeepGLDriverLoaded()
+{
+    std::vector<std::string> objects;
+    dl_iterate_phdr(CollectGLDriverObject, &objects);
+    for (const std::string& object : objects)
+    {
+        void* handle = dlopen(object.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (handle != nullptr)
+            dlclose(handle);
+    }
+}
+
+// Makes a record's context current on its window; a refusal goes to the console.
+bool MakeGLContextRecordCurrent(const GLContext& context)
+{
+    if (MakeGLContextCurrent(context.window, context.context))
+        return true;
+    printf_console("GLContext: failed to activate %p: %s\n", context.context, SDL_GetError());
+    return false;
+}
+
+// The driver step of an activation, with what the device must forget.
+bool ActivateGLContextInternal(GLContext* context, int flags)
+{
+    const bool current = context != nullptr && MakeGLContextRecordCurrent(*context);
+    if (gDeviceListener != nullptr)
+        gDeviceListener->ContextMadeCurrent(flags);
+    return current;
+}
 
 std::set<GLContext*>& GLContextSet()
 {
@@ -79,6 +151,8 @@ void SDLGLContextDriver::SetSwapInterval(int interval)
     SetGLSwapInterval(interval);
 }
 
+void SetGLContextDeviceListener(GLContextDeviceListener* listener) { gDeviceListener = listener; }
+
 void SetupPixelFormat(int samples)
 {
     SetGLPixelFormat(samples);
@@ -96,6 +170,7 @@ int CreateMasterGLContext(int level, int swapInterval)
     SDLGLContextDriver driver(window);
     int reached = 0;
     SDL_GLContext context = static_cast<SDL_GLContext>(CreateGLContextOfLevel(driver, nullptr, level, reached, swapInterval));
+    KeepGLDriverLoaded();
     if (context == nullptr)
     {
         winutils::AppendErrorText("GLContext: failed to create context: %s", SDL_GetError());
@@ -111,6 +186,9 @@ int CreateMasterGLContext(int level, int swapInterval)
 
 void DestroyMasterGLContext()
 {
+    if (gMasterContext == nullptr)
+        return;
+    GLContextDeviceScope device;
     if (gMainContext != nullptr && gMainContext != gMasterContext)
         DestroyGLContext(gMainContext);
     gMainContext = nullptr;
@@ -156,6 +234,7 @@ GLContext* CreateGLContextForWindow(SDL_Window* window, int swapInterval)
 
 void DestroyGLContext(GLContext* context)
 {
+    GLContextDeviceScope device;
     // The master context stays recorded as master (and as main while no other is set) until
     // DestroyMasterGLContext: destroying it here would leave those records dangling.
     if (context != nullptr && context == gMasterContext)
@@ -170,14 +249,19 @@ void SetMainGLContext(GLContext* context) { gMainContext = context; }
 
 GLContext* GetMainGLContext() { return gMainContext != nullptr ? gMainContext : gMasterContext; }
 
-bool ActivateGLContext(GLContext* context)
+bool ActivateGLContext(GLContext* context, bool skipDeviceNotify, int flags)
 {
     if (context == nullptr)
         return false;
-    if (MakeGLContextCurrent(context->window, context->context))
-        return true;
-    printf_console("GLContext: failed to activate %p: %s\n", context->context, SDL_GetError());
-    return false;
+    const bool aroundSwitch = gDeviceListener != nullptr && Thread::CurrentThreadIsMainThread();
+    if (aroundSwitch)
+        gDeviceListener->BeforeContextSwitch();
+    const bool current = ActivateGLContextInternal(context, flags);
+    if (aroundSwitch)
+        gDeviceListener->AfterContextSwitch();
+    if (!skipDeviceNotify && gDeviceListener != nullptr)
+        gDeviceListener->ContextActivated(context);
+    return current;
 }
 
 void ActivateMasterGLContext()
@@ -192,10 +276,14 @@ void ActivateMasterGLContext()
 
 void DestroyMainGLContext()
 {
+    GLContextDeviceScope device;
     if (gMainContext == nullptr || gMainContext == gMasterContext)
         return;
-    FinishCurrentGLWork();
-    ActivateGLContext(gMasterContext);
+    if (gDeviceListener != nullptr)
+        gDeviceListener->FinishGLWork();
+    else
+        FinishCurrentGLWork();
+    ActivateGLContext(gMasterContext, false, kGLActivateKeepBufferBindings);
     DestroyGLContext(gMainContext);
     gMainContext = nullptr;
 }
@@ -207,7 +295,8 @@ bool AcquireGLContextForThreading()
         printf_console("GLContext: failed to activate %p: %s\n", static_cast<void*>(nullptr), "no master context");
         return false;
     }
-    return ActivateGLContext(gMasterContext);
+    // The device moves itself between threads with this: it is not told about its own move.
+    return MakeGLContextRecordCurrent(*gMasterContext);
 }
 
 void ReleaseGLContextForThreading()
@@ -226,7 +315,8 @@ bool GLContextHandleInvalidState(bool& recreated)
     recreated = false;
     if (IsGLContextValid())
         return true;
-    return ActivateMainGLContext() && IsGLContextValid();
+    // The device recovers itself: its own re-activation keeps everything it caches.
+    return ActivateGLContextInternal(GetMainGLContext(), kGLActivateKeepDeviceState | kGLActivateKeepBufferBindings) && IsGLContextValid();
 }
 
 const std::set<GLContext*>& GetGLContexts() { return GLContextSet(); }
@@ -246,8 +336,12 @@ bool ActivateMainGLContext()
 
 void PresentGLContext(GLContext* context)
 {
-    if (context != nullptr)
-        SDL_GL_SwapWindow(context->window);
+    GLContextDeviceScope device;
+    if (context == nullptr)
+        return;
+    SDL_GL_SwapWindow(context->window);
+    if (gDeviceListener != nullptr)
+        gDeviceListener->FramePresented();
 }
 
 void PresentMainGLContext()

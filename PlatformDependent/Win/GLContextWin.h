@@ -33,6 +33,37 @@ private:
     SDL_Window* m_Window;
 };
 
+// What the graphics device hears of the contexts: installed by the GL device when it starts, so
+// that a context switch leaves the device's state and GPU timing true and a render thread that
+// owns the device makes the same context current on its side.
+class GLContextDeviceListener
+{
+public:
+    virtual ~GLContextDeviceListener() {}
+    // Around a switch made on the main thread: the device is taken and its GPU timing closed,
+    // then the timing reopened and the device given back.
+    virtual void BeforeContextSwitch() = 0;
+    virtual void AfterContextSwitch() = 0;
+    // The driver made the context current (or refused to); the activation flags
+    // (GLContextActivationFlags) tell which cached device state must be forgotten.
+    virtual void ContextMadeCurrent(int flags) = 0;
+    // The device is told which context is current now.
+    virtual void ContextActivated(GLContext* context) = 0;
+    // Taking the device for a caller that does not own it; true when it was taken.
+    virtual bool TakeDeviceForCaller() = 0;
+    virtual void GiveDeviceBack() = 0;
+    // The main context's buffers were swapped.
+    virtual void FramePresented() = 0;
+    // Waits for the current context's work through the device's GL layer.
+    virtual void FinishGLWork() = 0;
+};
+
+// Bits of the activation flags: the device keeps its cached state, or its buffer bindings.
+enum GLContextActivationFlags { kGLActivateKeepDeviceState = 1, kGLActivateKeepBufferBindings = 2 };
+
+// The listener, or null for none (context switches then concern no device).
+void        SetGLContextDeviceListener(GLContextDeviceListener* listener);
+
 // The pixel format of the GL windows made from now on (the player's main window among them), with
 // the multisample count asked for (0 or 1: none); contexts are made on windows of this format.
 void        SetupPixelFormat(int samples);
@@ -52,8 +83,10 @@ void        DestroyGLContext(GLContext* context);
 void        SetMainGLContext(GLContext* context);
 GLContext*  GetMainGLContext();             // the master context while no main one is set
 // Makes the context current on its window; false when it is null or the driver refuses (the
-// refusal goes to the console with SDL's reason).
-bool        ActivateGLContext(GLContext* context);
+// refusal goes to the console with SDL's reason). With a device, the main thread takes it around
+// the switch, the device forgets what the flags do not keep, and unless skipDeviceNotify it is
+// told of the new context.
+bool        ActivateGLContext(GLContext* context, bool skipDeviceNotify = false, int flags = 0);
 bool        ActivateMainGLContext();
 // Makes the master context current; an error is logged when there is none.
 void        ActivateMasterGLContext();

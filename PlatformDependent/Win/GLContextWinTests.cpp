@@ -3,6 +3,9 @@
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
+#include <SDL2/SDL.h>
+#include <link.h>
+
 #include <set>
 #include <string>
 #include <thread>
@@ -156,4 +159,38 @@ TEST_F(GLContextWinTest, TheMasterContextMovesBetweenThreads)
     EXPECT_TRUE(GLContextHandleInvalidState(recreated));
     EXPECT_FALSE(recreated);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), GetMasterGLContext()->context);
+}
+
+namespace
+{
+int CollectObjectForTest(dl_phdr_info* info, size_t, void* data)
+{
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+        static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+    return 0;
+}
+
+std::set<std::string> LoadedObjectsForTest()
+{
+    std::set<std::string> objects;
+    dl_iterate_phdr(CollectObjectForTest, &objects);
+    return objects;
+}
+}
+
+TEST_F(GLContextWinTest, TheGLDriverStaysLoadedAfterVideoEnds)
+{
+    ASSERT_GT(CreateMasterGLContext(7, 0), 0);
+    // The EGL loader and the DRI driver it opened, whichever test of the process loaded them.
+    std::set<std::string> driver;
+    for (const std::string& object : LoadedObjectsForTest())
+        if (object.find("/dri/") != std::string::npos || object.find("/libEGL") != std::string::npos)
+            driver.insert(object);
+    EXPECT_FALSE(driver.empty());
+    DestroyMasterGLContext();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const std::set<std::string> after = LoadedObjectsForTest();
+    for (const std::string& object : driver)
+        EXPECT_EQ(after.count(object), 1u) << object;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 }

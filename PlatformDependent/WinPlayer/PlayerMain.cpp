@@ -29,6 +29,7 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogFile.h"
@@ -347,6 +348,7 @@ bool ParsePlayerCommandLine()
         winutils::DebugBreakIfRequested(1);
     gBatchMode = IsBatchmode();
     ParseGfxDeviceCommandLine();
+    SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
     ReadStartupScreenRequest();
     winutils::SetDialogsSuppressed(HasARGV("silent-crashes") || HasARGV("no-dialogs"));
     if (HasARGV("single-instance") && GetSingleAppInstance().FindOtherInstance())

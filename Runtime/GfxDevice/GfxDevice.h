@@ -253,6 +253,9 @@ public:
     virtual void FinishRendering() = 0;                    // waits until submitted work is done
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
+    // Makes a GL context current on the device's own thread (the render thread's when it has one);
+    // false off GL.
+    virtual bool SetActiveContext(void* /*context*/) { return false; }
 
     // --- Read-back ---
 

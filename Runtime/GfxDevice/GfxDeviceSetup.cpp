@@ -225,10 +225,21 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags)
     return CreateRealGfxDevice(renderer, (flags & kGfxCreateReferenceRasterizer) != 0);
 }
 
+namespace
+{
+UnifiedGLGfxDeviceCreator gUnifiedGLCreator = nullptr;
+}
+
+void SetUnifiedGLGfxDeviceCreator(UnifiedGLGfxDeviceCreator creator) { gUnifiedGLCreator = creator; }
+
 GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer)
 {
     switch (renderer)
     {
+        case kGfxRendererOpenGLES20:
+        case kGfxRendererOpenGLES3x:
+        case kGfxRendererOpenGLCore:
+            return gUnifiedGLCreator != nullptr ? gUnifiedGLCreator(GetGfxContextLevel() != 0 ? GetGfxContextLevel() : 13) : nullptr;
         case kGfxRendererD3D9:
             return CreateD3D9GfxDevice(forceReferenceRasterizer);
         case kGfxRendererD3D11:
@@ -238,8 +249,8 @@ GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer)
         case kGfxRendererNull:
             return CreateNullGfxDevice();
         default:
-            // The OpenGL kinds (0, 8, 11, 17) have no back end in this player; the other kinds
-            // belong to other platforms.
+            // Legacy desktop OpenGL (0) has no back end in this player; the other kinds belong to
+            // other platforms.
             return nullptr;
     }
 }

@@ -66,6 +66,10 @@ typedef GfxDevice* (*ClientGfxDeviceMaker)(int renderer, uint32_t flags);
 void SetClientGfxDeviceMaker(ClientGfxDeviceMaker maker);
 // One real back end; null when the kind cannot be made here or its back end fails.
 GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer);
+// The maker of the unified OpenGL device (kinds 8, 11 and 17) at a context level, installed by
+// the player; without one those kinds cannot be made.
+typedef GfxDevice* (*UnifiedGLGfxDeviceCreator)(int level);
+void SetUnifiedGLGfxDeviceCreator(UnifiedGLGfxDeviceCreator creator);
 
 // The antialiasing sample count a back buffer may use within the graphics memory budget: 0 for
 // none, and 0 without multisampling or while a headset renders the eye buffers itself. The budget

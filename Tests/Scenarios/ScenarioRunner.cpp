@@ -7,6 +7,8 @@
 //   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
 //   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
 //   arguments <a> <b> ...  further command-line arguments of the player, after its own
+//   with graphics     the player runs without "-batchmode": the game is drawn by SDL's offscreen
+//                     video driver and not shown
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
@@ -50,6 +52,7 @@ struct Expectations
     int buildExitCode = 0;
     std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
     unsigned timeLimit = 0;                                   // 0: the runner's own
+    bool withGraphics = false;                                // no "-batchmode"
     std::vector<ExpectedLine> lines;
     std::vector<ExpectedLine> absentLines;
     std::vector<std::string> playerArguments;
@@ -111,6 +114,8 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
         }
         else if (line.rfind("interrupt after ", 0) == 0)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
+        else if (line == "with graphics")
+            expected.withGraphics = true;
         else if (line.rfind("exit ", 0) == 0)
             expected.exitCode = std::atoi(line.c_str() + 5);
         else if (line.rfind("absent:", 0) == 0)
@@ -289,7 +294,12 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
-    std::vector<std::string> command = {player, "-batchmode", "-datafolder", data, "-logfile", logPath};
+    std::vector<std::string> command = {player};
+    if (expected.withGraphics)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    else
+        command.push_back("-batchmode");
+    command.insert(command.end(), {"-datafolder", data, "-logfile", logPath});
     command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
     const int exitCode = Run(command, work + "/player.txt",
                              expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),

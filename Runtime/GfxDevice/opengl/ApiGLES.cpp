@@ -22,6 +22,13 @@ ApiGLES::ApiGLES()
     , m_ProgramHasTessellation(false)
     , m_Framebuffers{ 0, 0 }
     , m_DefaultFramebuffer(0)
+    , m_DefaultVertexArray(0)
+    , m_VertexArray(0)
+    , m_VertexInputDirty(false)
+    , m_PatchVertices(0)
+    , m_Samplers{}
+    , m_EnabledAttributes(0)
+    , m_Attributes{}
     , m_Buffers{}
     , m_UniformBuffers{}
     , m_TransformFeedbackBuffers{}

@@ -18,8 +18,46 @@ struct GraphicsCapsGLES;
 
 enum { kGLFramebufferDraw = 0, kGLFramebufferRead = 1 };
 enum { kGLCullOff = 0, kGLCullFront = 1, kGLCullBack = 2 };
+enum { kGLMaxVertexAttributes = 16 };
 enum { kGLMaxTextureUnits = 32, kGLMaxUniformBufferBindings = 64, kGLMaxTransformFeedbackBindings = 4,
        kGLMaxShaderStorageBindings = 24, kGLMaxAtomicCounterBindings = 8 };
+
+// Attribute kinds of SetVertexAttribute: float, normalized integer, integer.
+enum GLVertexAttributeKind { kGLAttributeFloat = 0, kGLAttributeNormalized = 1, kGLAttributeInteger = 2 };
+// What BlitFramebuffer copies: colour, depth, stencil, depth and stencil.
+enum GLBlitMask { kGLBlitColor = 0, kGLBlitDepth = 1, kGLBlitStencil = 2, kGLBlitDepthStencil = 3 };
+enum { kGLReadBufferUnchanged = 1 };
+
+struct GLBlitRequest
+{
+    GLuint  source;
+    int     readBuffer;         // a read-buffer selector; kGLReadBufferUnchanged keeps the source's
+    GLuint  destination;
+    GLuint  intermediate;       // for a scaled resolve the driver cannot do in one pass
+    int     sourceRect[4];      // x, y, width, height
+    int     destinationRect[4];
+    int     mask;               // GLBlitMask
+};
+
+// The bit depths of the bound draw framebuffer; zero where not read.
+struct GLFramebufferBits
+{
+    int red, green, blue, alpha, depth, stencil;
+    int sampleBuffers, samples, coverageSamples, coverageBuffers;
+};
+
+// How a texture samples: the selectors of the shadow compare (0 compare, 1 none, else left) and
+// of sRGB decoding (0 decode, 1 skip, else left).
+struct GLTextureSampling
+{
+    int     wrap;               // 0 repeat, 1 clamp
+    int     filter;             // 0 point, 1 bilinear, 2 trilinear
+    int     anisotropy;
+    float   lodBias;
+    bool    hasMipmaps;
+    int     shadowCompare;
+    int     sRGBDecode;
+};
 
 class ApiGLES
 {
@@ -87,6 +125,80 @@ public:
     // sets the name to -1; names 0 and -1 are left alone.
     void        DeleteTexture(GLuint& texture);
     void        DrawArrays(int topology, int first, int count, int instances);
+    // 16-bit indices from the bound element buffer; a non-zero base vertex needs hasDrawBaseVertex.
+    void        DrawElements(int topology, GLintptr byteOffset, int count, int baseVertex, int instances);
+    // Captures the vertices of a draw from vertex 0 into the bound transform-feedback buffers.
+    void        DrawCapture(int topology, int count);
+    void        DrawIndirect(int topology, GLintptr offset);
+    void        SetPatchVertices(int count);
+    GLFramebufferBits QueryFramebufferBits() const;
+
+    // Shaders and programs: names 0 and -1 are never deleted; a delete sets the name to -1.
+    GLuint      CreateShader(int stage, const char* source);
+    void        DeleteShader(GLuint& shader);
+    GLuint      CreateGraphicsProgram(GLuint vertex, GLuint hull, GLuint domain, GLuint geometry, GLuint fragment);
+    GLuint      CreateComputeProgram(GLuint compute);
+    void        LinkProgram(GLuint program);
+
+    // Framebuffers and renderbuffers.
+    GLuint      CreateFramebuffer();
+    void        DrawBuffers(GLuint framebuffer, int count, const GLenum* buffers);
+    void        BlitFramebuffer(const GLBlitRequest& request);
+    // Copies a same-sized rectangle from (0, 0); nothing without framebuffer blits.
+    void        BlitFramebufferRect(GLuint source, GLuint destination, int width, int height, int mask);
+    GLuint      CreateRenderbuffer(int samples, int formatRow, int width, int height);
+    void        DeleteRenderbuffer(GLuint& renderbuffer);
+
+    // Textures, on the active unit unless direct state access is used; the bindings the calls
+    // change for a while are put back.
+    void        SetTexture(int unit, GLuint texture, GLenum target);
+    GLuint      GenTexture(GLenum target);
+    GLuint      CreateTexture(GLenum target, int formatRow, int levels, int width, int height, int depth);
+    // Allocates the levels (fewer for block formats whose smallest levels do not exist) and
+    // answers the level count used.
+    int         CreateTextureStorage(GLuint texture, GLenum target, int formatRow, int levels, int width, int height, int depth);
+    void        SetTextureSampling(GLuint texture, GLenum target, const GLTextureSampling& sampling);
+    void        SetTextureSwizzle(GLuint texture, GLenum target, int swizzleRow);
+    // Writes a whole mip level (face -1 for anything but a cube face).
+    void        UploadTextureImage(GLuint texture, GLenum target, int face, int formatRow, int level, int width, int height,
+                                   int depth, GLsizei imageSize, const void* data);
+    void        TexSubImage(GLuint texture, GLenum target, int formatRow, int level, int x, int y, int z, int width, int height,
+                            int depth, GLsizei imageSize, const void* data);
+    void        GenerateMipmap(GLuint texture, GLenum target);
+
+    // Samplers: filter 0 point, 1 and 2 linear; wrap 0 repeat, 1 clamp.
+    GLuint      CreateSampler(int filter, int wrap, int anisotropy);
+    void        BindSampler(int unit, GLuint sampler);
+    void        DeleteSampler(GLuint& sampler);
+
+    // Vertex arrays and attributes.
+    GLuint      CreateVertexArray();
+    void        DeleteVertexArray(GLuint& vertexArray);     // the name becomes 0
+    void        BindVertexArray(GLuint vertexArray);
+    bool        IsVertexArray(GLuint vertexArray) const;
+    // Enables the attribute and points it at the buffer (kind GLVertexAttributeKind; format a
+    // vertex format); an unchanged layout reaches GL once.
+    void        SetVertexAttribute(int index, GLuint buffer, int kind, int components, int format, int stride, GLintptr offset);
+    void        DisableVertexAttrib(int index);
+
+    // Data buffers. target is the GLBufferTarget the buffer serves; updates without direct state
+    // access bind it on the update target (copyBufferMode unless useOwnTargetForBufferUpdates).
+    GLuint      CreateBuffer(int target, GLsizeiptr size, const void* data, GLenum usage);
+    void        BufferData(GLuint buffer, int target, GLsizeiptr size, const void* data, GLenum usage);
+    void*       MapBuffer(GLuint buffer, int target, GLintptr offset, GLsizeiptr size, GLbitfield access);
+    void        UnmapBuffer(GLuint buffer, int target);
+    void        FlushBuffer(GLuint buffer, int target, GLintptr offset, GLsizeiptr size);
+    void        CopyBufferSubData(GLuint source, GLuint destination, GLintptr sourceOffset, GLintptr destinationOffset, GLsizeiptr size);
+    void        ClearBuffer(GLuint buffer, int target);
+    void        ClearBufferSubData(GLuint buffer, int target, GLintptr offset, GLsizeiptr size);
+    void        BindElementArrayBuffer(GLuint buffer);
+    void        BindDrawIndirectBuffer(GLuint buffer);
+    // Set whenever the element-array binding changes behind the device's vertex input.
+    bool        TakeVertexInputDirty() { const bool dirty = m_VertexInputDirty; m_VertexInputDirty = false; return dirty; }
+    // The framebuffer Reset binds for drawing (the context's default one).
+    void        SetDefaultFramebuffer(GLuint framebuffer) { m_DefaultFramebuffer = framebuffer; }
+    // The vertex array Reset binds (the context's own).
+    void        SetDefaultVertexArray(GLuint vertexArray) { m_DefaultVertexArray = vertexArray; }
 
     GLEntryTable    gl;
     DebugOutputGLES debugOutput;
@@ -97,6 +209,22 @@ private:
     int         UpdateTarget(int target) const;
     void        BindIndexedBuffer(int target, GLuint* bindings, int index, GLuint buffer);
     void        ForgetBuffer(GLuint buffer, int target, GLuint* bindings, int count);
+    GLenum      BindForUpdate(GLuint buffer, int target);
+    GLenum      DrawMode(int topology) const;
+    void        SetTextureParameter(GLuint texture, GLenum target, GLenum name, GLint value);
+    void        AllocateTextureLevels(GLenum target, const GLFormatRow& row, int levels, int width, int height, int depth);
+    // Binds the texture on the active unit for a call and answers what the unit held.
+    GLuint      BindTemporarily(GLuint texture, GLenum target, GLenum& heldTarget);
+    void        BlitBound(const int* from, const int* to, GLbitfield mask, GLenum filter);
+
+    struct AttributeLayout
+    {
+        GLintptr    offset;
+        int         stride;
+        GLuint      buffer;
+        uint32_t    descriptor;     // kind, component count and format packed
+        bool operator==(const AttributeLayout& o) const { return offset == o.offset && stride == o.stride && buffer == o.buffer && descriptor == o.descriptor; }
+    };
 
     int         m_Level;
     bool        m_Trusted;
@@ -109,6 +237,13 @@ private:
     bool        m_ProgramHasTessellation;
     GLuint      m_Framebuffers[2];
     GLuint      m_DefaultFramebuffer;
+    GLuint      m_DefaultVertexArray;
+    GLuint      m_VertexArray;
+    bool        m_VertexInputDirty;
+    int         m_PatchVertices;
+    GLuint      m_Samplers[kGLMaxTextureUnits];
+    uint32_t    m_EnabledAttributes;
+    AttributeLayout m_Attributes[kGLMaxVertexAttributes];
     GLuint      m_Buffers[kGLPlainBufferTargetCount];
     GLuint      m_UniformBuffers[kGLMaxUniformBufferBindings];
     GLuint      m_TransformFeedbackBuffers[kGLMaxTransformFeedbackBindings];

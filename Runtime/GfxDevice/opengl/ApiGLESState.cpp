@@ -3,18 +3,11 @@
 #include "PlatformDependent/Win/GLContextLevels.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/GLNames.h"
 
 #include <algorithm>
+#include <iterator>
 
-namespace
-{
-const GLuint kGLDeletedName = static_cast<GLuint>(-1);
-
-bool IsDeletableGLName(GLuint name)
-{
-    return name != 0 && name != kGLDeletedName;
-}
-}
 
 void ApiGLES::Reset()
 {
@@ -57,11 +50,13 @@ void ApiGLES::Reset()
     }
 
     const int textureUnits = std::min(caps.maxTexUnits, static_cast<int>(kGLMaxTextureUnits));
+    std::fill(std::begin(m_Samplers), std::end(m_Samplers), kGLDeletedName);
     if (gles.hasSamplerObjects)
     {
         for (int unit = 0; unit < textureUnits; ++unit)
-            gl.glBindSampler(static_cast<GLuint>(unit), 0);
+            BindSampler(unit, 0);
     }
+    std::fill(std::begin(m_Buffers), std::end(m_Buffers), kGLDeletedName);
     BindBuffer(kGLBufferArray, 0);
     BindBuffer(kGLBufferElementArray, 0);
     if (gles.hasQueryBufferObject)
@@ -93,6 +88,7 @@ void ApiGLES::Reset()
             BindAtomicCounterBuffer(i, 0);
         BindBuffer(kGLBufferDispatchIndirect, 0);
     }
+    m_PatchVertices = 0;
     BindProgram(0, false);
     for (int unit = textureUnits - 1; unit >= 0; --unit)
     {
@@ -107,8 +103,14 @@ void ApiGLES::Reset()
     m_Framebuffers[kGLFramebufferRead] = kGLDeletedName;
     BindFramebuffer(kGLFramebufferDraw, m_DefaultFramebuffer);
     BindFramebuffer(kGLFramebufferRead, 0);
-    for (int attribute = 0; attribute < gles.maxVertexAttribs; ++attribute)
-        gl.glDisableVertexAttribArray(static_cast<GLuint>(attribute));
+    if (gles.hasVertexArrayObject)
+        BindVertexArray(m_DefaultVertexArray);
+    for (int attribute = 0; attribute < std::min(gles.maxVertexAttribs, static_cast<int>(kGLMaxVertexAttributes)); ++attribute)
+        DisableVertexAttrib(attribute);
+    // A layout no call can match: the first set-up of every attribute reaches GL.
+    for (AttributeLayout& layout : m_Attributes)
+        layout = AttributeLayout{ -1, -1, kGLDeletedName, 0xFFFFFFFFu };
+    m_VertexInputDirty = true;
     m_Trusted = true;
 }
 
@@ -301,24 +303,6 @@ GLuint ApiGLES::GetBufferBinding(int target, int index) const
     }
 }
 
-int ApiGLES::UpdateTarget(int target) const
-{
-    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
-    return gles.useOwnTargetForBufferUpdates ? target : gles.copyBufferMode;
-}
-
-void ApiGLES::BufferSubData(GLuint buffer, int target, GLintptr offset, GLsizeiptr size, const void* data)
-{
-    if (GetGraphicsCapsGLES().hasDirectStateAccess)
-    {
-        gl.glNamedBufferSubData(buffer, offset, size, data);
-        return;
-    }
-    const int bound = UpdateTarget(target);
-    BindBuffer(bound, buffer);
-    gl.glBufferSubData(gles::GetBufferTarget(bound), offset, size, data);
-}
-
 void ApiGLES::ForgetBuffer(GLuint buffer, int target, GLuint* bindings, int count)
 {
     for (int index = 0; index < count; ++index)
@@ -332,6 +316,8 @@ void ApiGLES::DeleteBuffer(GLuint& buffer)
 {
     if (!IsDeletableGLName(buffer))
         return;
+    if (m_Buffers[kGLBufferElementArray] == buffer)
+        m_VertexInputDirty = true;
     for (int target = 0; target < kGLPlainBufferTargetCount; ++target)
     {
         if (m_Buffers[target] == buffer)
@@ -378,13 +364,4 @@ void ApiGLES::DeleteTexture(GLuint& texture)
     ActivateTextureUnit(active);
     gl.glDeleteTextures(1, &texture);
     texture = kGLDeletedName;
-}
-
-void ApiGLES::DrawArrays(int topology, int first, int count, int instances)
-{
-    const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::GetTopology(topology);
-    if (GetGraphicsCapsGLES().hasInstancing && instances > 1)
-        gl.glDrawArraysInstanced(mode, first, count, instances);
-    else
-        gl.glDrawArrays(mode, first, count);
 }

@@ -77,6 +77,7 @@ TEST_F(ApiGLESStateTest, ResetIssuesTheDefaultStateInOrder)
         FakeGL::Call("glPixelStorei", GL_UNPACK_ROW_LENGTH, 0), FakeGL::Call("glPixelStorei", GL_PACK_ALIGNMENT, 1),
         FakeGL::Call("glPixelStorei", GL_UNPACK_ALIGNMENT, 1),
         FakeGL::Call("glBindFramebuffer", GL_DRAW_FRAMEBUFFER, 0), FakeGL::Call("glBindFramebuffer", GL_READ_FRAMEBUFFER, 0),
+        FakeGL::Call("glBindVertexArray", 0),
         FakeGL::Call("glDisableVertexAttribArray", 0), FakeGL::Call("glDisableVertexAttribArray", 1),
     };
     EXPECT_EQ(m_Fake.calls, expected);

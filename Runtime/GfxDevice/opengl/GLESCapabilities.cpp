@@ -318,6 +318,9 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     caps.npotRT = caps.npot;
     const bool hasMipMaxLevel = level != kGLContextLevelES20 || api.QueryExtension("GL_APPLE_texture_max_level");
     gles.hasTextureStorage = HasGLTextureStorage(api, l, gles, hasMipMaxLevel);
+    gles.hasMipMaxLevel = hasMipMaxLevel;
+    gles.hasTextureBaseLevel = level != kGLContextLevelES20;
+    gles.hasSRGBDecode = HasUnclampedGLExtension(api, l, { "GL_EXT_texture_sRGB_decode" });
     gles.textureSwizzleMode = GetGLTextureSwizzleMode(api, l);
     caps.has3DTexture = level != kGLContextLevelES20 || api.QueryExtension("GL_OES_texture_3D");
     gles.isDesktopContext = l.core || HasARGV("force-desktop-glcontext");
@@ -348,6 +351,9 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.hasFramebufferBlit = l.core || l.es3
         || (!l.clamped && ((api.QueryExtension("GL_NV_framebuffer_blit") && api.QueryExtension("GL_NV_read_buffer")) || api.QueryExtension("GL_ARB_framebuffer_blit")));
     gles.hasFramebufferBlitMultisample = gles.hasFramebufferBlit || api.QueryExtension("GL_APPLE_framebuffer_multisample");
+    gles.hasFramebufferMultisampleBlitScaled = HasUnclampedGLExtension(api, l, { "GL_EXT_framebuffer_multisample_blit_scaled" });
+    gles.hasNVCoverageSample = HasUnclampedGLExtension(api, l, { "GL_NV_coverage_sample" });
+    gles.hasStencil = true;
     gles.hasDrawBuffers = l.es3 || l.core
         || (level == kGLContextLevelES20 && (api.QueryExtension("WEBGL_draw_buffers")
             || (api.QueryExtension("GL_NV_draw_buffers") && api.QueryExtension("GL_NV_fbo_color_attachments"))));
@@ -362,12 +368,18 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.maxTransformFeedbackBuffers = GetGLMaxTransformFeedbackBuffers(api, l);
     gles.hasGPUSkinning = gles.maxTransformFeedbackBuffers > 0;
     gles.hasMapBufferRange = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range" });
+    gles.hasMapBufferRangeForStreaming = gles.hasMapBufferRange;
+    gles.hasBufferStorage = l.In(12, 13) || HasUnclampedGLExtension(api, l, { "GL_ARB_buffer_storage", "GL_EXT_buffer_storage" });
     gles.hasClearBufferData = l.In(12, 13) || HasUnclampedGLExtension(api, l, { "GL_ARB_clear_buffer_object" });
     gles.hasQueryBufferObject = l.In(12, 13) || HasUnclampedGLExtension(api, l, { "GL_ARB_query_buffer_object", "GL_AMD_query_buffer_object" });
     gles.hasIndirectParameters = HasUnclampedGLExtension(api, l, { "GL_ARB_indirect_parameters" });
     gles.hasVertexArrayObject = l.core || l.In(3, 4) || HasAnyGLExtension(api, { "GL_ARB_vertex_array_object", "GL_OES_vertex_array_object" });
     gles.useOwnTargetForBufferUpdates = gles.isMali;
     gles.hasAntiAliasedLines = l.core;
+    gles.hasBlendMinMax = level != kGLContextLevelES20 || api.QueryExtension("GL_EXT_blend_minmax");
+    gles.hasBlendAdvanced = (!l.clamped || level == kGLContextLevelES31AEP)
+        && HasAnyGLExtension(api, { "GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced" });
+    gles.hasBlendAdvancedCoherent = HasUnclampedGLExtension(api, l, { "GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent" });
     gles.hasES2Compatibility = l.In(9, 13) || l.es || HasUnclampedGLExtension(api, l, { "GL_ARB_ES2_compatibility" });
     gles.hasTessellationShader = l.In(8, 13)
         || ((!l.clamped || level == kGLContextLevelES31AEP)
@@ -379,6 +391,7 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.shaderPlatformTag = l.core ? "glcore " : level == kGLContextLevelES20 ? "gles " : l.es3 ? "gles3 " : "";
     gles.hasProgramBinary = !gles.isVivante && caps.rendererString.find("Immersion") == TolvaStr::npos
         && (l.In(9, 13) || l.es3 || HasUnclampedGLExtension(api, l, { "GL_OES_get_program_binary", "GL_ARB_get_program_binary" }));
+    gles.hasProgramBinaryRetrievable = gles.hasProgramBinary && (l.In(9, 13) || l.es3 || api.QueryExtension("GL_ARB_get_program_binary"));
 
     caps.hasBlendSquare = caps.hasSeparateAlphaBlend = true;
     caps.hasAutoMipMapGeneration = true;

@@ -11,3 +11,16 @@
 #ifndef GL_PARAMETER_BUFFER_ARB
 #define GL_PARAMETER_BUFFER_ARB 0x80EE
 #endif
+
+// Framebuffer bit depths, gone from the core header.
+#ifndef GL_RED_BITS
+#define GL_RED_BITS 0x0D52
+#define GL_GREEN_BITS 0x0D53
+#define GL_BLUE_BITS 0x0D54
+#define GL_ALPHA_BITS 0x0D55
+#define GL_DEPTH_BITS 0x0D56
+#define GL_STENCIL_BITS 0x0D57
+#endif
+#ifndef GL_SCALED_RESOLVE_FASTEST_EXT
+#define GL_SCALED_RESOLVE_FASTEST_EXT 0x90BA
+#endif

@@ -28,15 +28,20 @@ struct GraphicsCapsGLES
     bool hasSamplerObjects = false, hasVertexArrayObject = false, hasUniformBuffer = false;
     bool hasQueryBufferObject = false, hasIndirectParameters = false, hasIndirectDraw = false;
     bool hasCopyBuffer = false, hasMapBufferRange = false, hasClearBufferData = false;
+    bool hasMapBufferRangeForStreaming = false, hasBufferStorage = false;
+    bool disableBufferMapping = false;  // only buffers of mode 2 would be mapped for writing
     int  copyBufferMode = 1;            // the buffer target updates bind to (GLBufferTarget)
     bool useOwnTargetForBufferUpdates = false;
-    bool hasFramebufferBlit = false, hasFramebufferBlitMultisample = false;
+    bool hasFramebufferBlit = false, hasFramebufferBlitMultisample = false, hasFramebufferMultisampleBlitScaled = false;
+    bool hasNVCoverageSample = false, hasStencil = false;
+    bool hasMipMaxLevel = false, hasTextureBaseLevel = false, hasSRGBDecode = false;
     bool hasFramebufferSRGBEnable = false, hasInvalidateFramebuffer = false, hasDrawBuffers = false;
     bool invalidateFramebufferOnBind = false, clearFramebufferOnBind = false;
     bool hasPackedDepthStencil = false, hasDepth24 = false, hasNVDepthNonlinear = false;
     bool hasDebugKHR = false, hasDebugMarker = false, hasDebugLabel = false, hasDebugOutput = false;
     bool hasES2Compatibility = false, hasAntiAliasedLines = false;
-    bool hasProgramBinary = false;
+    bool hasBlendMinMax = false, hasBlendAdvanced = false, hasBlendAdvancedCoherent = false;
+    bool hasProgramBinary = false, hasProgramBinaryRetrievable = false;
     bool useUniformBufferForConstants = false;
     bool hasTessellationShader = false, hasGeometryShader = false;
     bool hasHalfVertexFormat = false;

@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/opengl/TranslateGLES.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+
 #include <iterator>
 
 namespace
@@ -103,5 +106,87 @@ int GetShaderStageFromGL(GLenum type)
 const char* GetShaderStageName(int stage)
 {
     return stage >= 0 && stage < kGLStageCount ? kGLShaderStageNames[stage] : "";
+}
+
+GLenum GetTarget(int index)
+{
+    const bool separate = GetGraphicsCapsGLES().hasFramebufferBlitMultisample;
+    switch (index)
+    {
+        case kGLTargetDrawFramebuffer:  return separate ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
+        case kGLTargetReadFramebuffer:  return separate ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
+        case kGLTarget2D:               return GL_TEXTURE_2D;
+        case kGLTarget3D:               return GetGraphicsCaps().has3DTexture ? GLenum(GL_TEXTURE_3D) : GLenum(kGLNoEquivalent);
+        case kGLTargetCube:             return GL_TEXTURE_CUBE_MAP;
+        default:                        return kGLNoEquivalent;
+    }
+}
+
+GLenum GetReadBuffer(int selector)
+{
+    if (selector == 0)
+        return GL_NONE;
+    if (selector == 2)
+        return GL_BACK;
+    if (selector >= 3 && selector <= 10)
+        return GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(selector - 3);
+    return kGLNoEquivalent;
+}
+
+GLenum GetMagnificationFilter(int filter)
+{
+    return filter == 0 ? GL_NEAREST : GL_LINEAR;
+}
+
+GLenum GetMinificationFilter(int filter, bool hasMipmaps)
+{
+    static const GLenum kMipmapped[] = { GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR };
+    return hasMipmaps ? LookUpGLValue(kMipmapped, filter) : GetMagnificationFilter(filter);
+}
+
+GLenum GetWrapMode(int wrap)
+{
+    return wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+}
+
+GLbitfield GetBlitMask(int mask)
+{
+    static const GLenum kMasks[] = { GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT };
+    return LookUpGLValue(kMasks, mask);
+}
+
+GLBlendStateRecord TranslateBlendState(const GfxBlendState& state)
+{
+    GLBlendStateRecord record;
+    record.source = state;
+    record.srcColor = GetBlendFactor(state.srcBlend);
+    record.dstColor = GetBlendFactor(state.dstBlend);
+    record.srcAlpha = GetBlendFactor(state.srcBlendAlpha);
+    record.dstAlpha = GetBlendFactor(state.dstBlendAlpha);
+    record.colorOperation = GetBlendOperation(state.blendOp);
+    record.alphaOperation = GetBlendOperation(state.blendOpAlpha);
+    record.flags = 0;
+    const auto isMinMax = [](int operation) { return operation == 3 || operation == 4; };
+    const auto isAdvanced = [](int operation) { return operation >= 21; };
+    if (isMinMax(state.blendOp) || isMinMax(state.blendOpAlpha))
+        record.flags |= kGLBlendUsesMinMax;
+    if (isAdvanced(state.blendOp) || isAdvanced(state.blendOpAlpha))
+        record.flags |= kGLBlendUsesAdvanced;
+    return record;
+}
+
+GLStencilStateRecord TranslateStencilState(const GfxStencilState& state)
+{
+    GLStencilStateRecord record;
+    record.source = state;
+    record.functionFront = GetCompareFunction(state.stencilFuncFront);
+    record.functionBack = GetCompareFunction(state.stencilFuncBack);
+    record.passFront = GetStencilOperation(state.stencilPassOpFront);
+    record.failFront = GetStencilOperation(state.stencilFailOpFront);
+    record.depthFailFront = GetStencilOperation(state.stencilZFailOpFront);
+    record.passBack = GetStencilOperation(state.stencilPassOpBack);
+    record.failBack = GetStencilOperation(state.stencilFailOpBack);
+    record.depthFailBack = GetStencilOperation(state.stencilZFailOpBack);
+    return record;
 }
 }

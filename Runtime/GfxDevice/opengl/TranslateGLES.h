@@ -3,6 +3,7 @@
 // Engine enumerations to GL values for the unified GL device. 0xBEEFBEEF marks a value without a
 // GL equivalent on this path; callers never ask for it.
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengl/GLHeaders.h"
 
 enum { kGLNoEquivalent = 0xBEEFBEEF };
@@ -33,6 +34,30 @@ enum GLBufferTarget
 // Shader stages of the device, in this order.
 enum GLShaderStage { kGLStageVertex, kGLStageHull, kGLStageDomain, kGLStageGeometry, kGLStageFragment, kGLStageCompute, kGLStageCount };
 
+// Indices of the target table: the two framebuffer targets, then the texture targets.
+enum GLTargetIndex { kGLTargetDrawFramebuffer, kGLTargetReadFramebuffer, kGLTarget2D, kGLTarget3D, kGLTargetCube, kGLTargetCount };
+
+// Flags of a translated blend state.
+enum { kGLBlendUsesMinMax = 1, kGLBlendUsesAdvanced = 2 };
+
+// A blend description with its GL factors and equations.
+struct GLBlendStateRecord
+{
+    GfxBlendState   source;
+    GLenum          srcColor, dstColor, srcAlpha, dstAlpha;
+    GLenum          colorOperation, alphaOperation;
+    int             flags;
+};
+
+// A stencil description with its GL functions and operations (pass, fail, depth-fail per face).
+struct GLStencilStateRecord
+{
+    GfxStencilState source;
+    GLenum          functionFront, functionBack;
+    GLenum          passFront, failFront, depthFailFront;
+    GLenum          passBack, failBack, depthFailBack;
+};
+
 namespace gles
 {
 GLenum      GetCapability(int capability);      // GLCapability
@@ -45,6 +70,16 @@ GLenum      GetBufferTarget(int target);        // GLBufferTarget
 GLenum      GetShaderStage(int stage);          // GLShaderStage
 int         GetShaderStageFromGL(GLenum type);  // kGLNoEquivalent for an unknown type
 const char* GetShaderStageName(int stage);      // for logs; empty for an unknown stage
+// GLTargetIndex: the framebuffer targets are the separate draw and read ones when the context
+// blits multisampled framebuffers, else GL_FRAMEBUFFER; 3D is none without 3D textures.
+GLenum      GetTarget(int index);
+GLenum      GetReadBuffer(int selector);        // 0 none, 2 back, 3 to 10 colour attachments 0 to 7
+GLenum      GetMagnificationFilter(int filter); // 0 point, 1 bilinear, 2 trilinear
+GLenum      GetMinificationFilter(int filter, bool hasMipmaps);
+GLenum      GetWrapMode(int wrap);              // 0 repeat, 1 clamp
+GLbitfield  GetBlitMask(int mask);              // GLBlitMask
+GLBlendStateRecord   TranslateBlendState(const GfxBlendState& state);
+GLStencilStateRecord TranslateStencilState(const GfxStencilState& state);
 // The identifier of an object kind (0 buffer ... 10 framebuffer) for labels: the core (KHR debug)
 // identifiers, or those of the label extension.
 GLenum      GetLabelIdentifier(int kind, bool khrDebug);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengl/GLHeaders.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -218,6 +219,145 @@ inline void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const
 inline void NamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void*) { FakeGL::Record("glNamedBufferSubData", buffer, offset, size); }
 inline void DrawArrays(GLenum mode, GLint first, GLsizei count) { FakeGL::Record("glDrawArrays", mode, first, count); }
 inline void DrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances) { FakeGL::Record("glDrawArraysInstanced", mode, first, count, instances); }
+inline GLuint NewName()                         { return ++Fake().lastName; }
+inline void GenVertexArrays(GLsizei, GLuint* names)  { *names = NewName(); FakeGL::Record("glGenVertexArrays", *names); }
+inline void DeleteVertexArrays(GLsizei n, const GLuint* names) { FakeGL::Record("glDeleteVertexArrays", n, names[0]); }
+inline void BindVertexArray(GLuint name)        { FakeGL::Record("glBindVertexArray", name); }
+inline void EnableVertexAttribArray(GLuint index) { FakeGL::Record("glEnableVertexAttribArray", index); }
+inline void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer)
+{
+    FakeGL::Record("glVertexAttribPointer", index, size, type, normalized, stride, reinterpret_cast<intptr_t>(pointer));
+}
+inline void VertexAttribIPointer(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    FakeGL::Record("glVertexAttribIPointer", index, size, type, stride, reinterpret_cast<intptr_t>(pointer));
+}
+inline void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset)
+{
+    FakeGL::Record("glDrawElements", mode, count, type, reinterpret_cast<intptr_t>(offset));
+}
+inline void DrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* offset, GLsizei instances)
+{
+    FakeGL::Record("glDrawElementsInstanced", mode, count, type, reinterpret_cast<intptr_t>(offset), instances);
+}
+inline void DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* offset, GLint base)
+{
+    FakeGL::Record("glDrawElementsBaseVertex", mode, count, type, reinterpret_cast<intptr_t>(offset), base);
+}
+inline void DrawElementsInstancedBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* offset, GLsizei instances, GLint base)
+{
+    FakeGL::Record("glDrawElementsInstancedBaseVertex", mode, count, type, reinterpret_cast<intptr_t>(offset), instances, base);
+}
+inline void PatchParameteri(GLenum name, GLint value) { FakeGL::Record("glPatchParameteri", name, value); }
+inline void GenBuffers(GLsizei, GLuint* names)     { *names = NewName(); FakeGL::Record("glGenBuffers", *names); }
+inline void CreateBuffers(GLsizei, GLuint* names)  { *names = NewName(); FakeGL::Record("glCreateBuffers", *names); }
+inline void BufferData(GLenum target, GLsizeiptr size, const void*, GLenum usage) { FakeGL::Record("glBufferData", target, size, usage); }
+inline void NamedBufferData(GLuint buffer, GLsizeiptr size, const void*, GLenum usage) { FakeGL::Record("glNamedBufferData", buffer, size, usage); }
+// Mapped ranges point into this store, which a test can read back.
+inline std::vector<unsigned char>& MappedStore() { static std::vector<unsigned char> s_Store; return s_Store; }
+inline void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access)
+{
+    FakeGL::Record("glMapBufferRange", target, offset, size, access);
+    MappedStore().assign(static_cast<size_t>(size), 0xCD);
+    return MappedStore().data();
+}
+inline void* MapNamedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr size, GLbitfield access)
+{
+    FakeGL::Record("glMapNamedBufferRange", buffer, offset, size, access);
+    MappedStore().assign(static_cast<size_t>(size), 0xCD);
+    return MappedStore().data();
+}
+inline GLboolean UnmapBuffer(GLenum target)        { FakeGL::Record("glUnmapBuffer", target); return GL_TRUE; }
+inline GLboolean UnmapNamedBuffer(GLuint buffer)   { FakeGL::Record("glUnmapNamedBuffer", buffer); return GL_TRUE; }
+inline void FlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr size) { FakeGL::Record("glFlushMappedBufferRange", target, offset, size); }
+inline void FlushMappedNamedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr size) { FakeGL::Record("glFlushMappedNamedBufferRange", buffer, offset, size); }
+inline void CopyBufferSubData(GLenum read, GLenum write, GLintptr from, GLintptr to, GLsizeiptr size) { FakeGL::Record("glCopyBufferSubData", read, write, from, to, size); }
+inline void ClearBufferSubData(GLenum target, GLenum internal, GLintptr offset, GLsizeiptr size, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glClearBufferSubData", target, internal, offset, size, format, type);
+}
+inline void ClearNamedBufferSubData(GLuint buffer, GLenum internal, GLintptr offset, GLsizeiptr size, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glClearNamedBufferSubData", buffer, internal, offset, size, format, type);
+}
+inline void Uniform1fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform1fv", location, count, v[0]); }
+inline void Uniform1iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform1iv", location, count, v[0]); }
+inline void Uniform2fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform2fv", location, count, v[0], v[1]); }
+inline void Uniform2iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform2iv", location, count, v[0], v[1]); }
+inline void Uniform3fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform3fv", location, count, v[0], v[1], v[2]); }
+inline void Uniform3iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform3iv", location, count, v[0], v[1], v[2]); }
+inline void Uniform4fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform4fv", location, count, v[0], v[1], v[2], v[3]); }
+inline void Uniform4iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform4iv", location, count, v[0], v[1], v[2], v[3]); }
+inline void ClearBufferData(GLenum target, GLenum internal, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glClearBufferData", target, internal, format, type);
+}
+inline void ClearNamedBufferData(GLuint buffer, GLenum internal, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glClearNamedBufferData", buffer, internal, format, type);
+}
+inline void BlitFramebuffer(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h, GLbitfield mask, GLenum filter)
+{
+    FakeGL::Record("glBlitFramebuffer", a, b, c, d, e, f, g, h, mask, filter);
+}
+inline void BlitNamedFramebuffer(GLuint from, GLuint to, GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h, GLbitfield mask, GLenum filter)
+{
+    FakeGL::Record("glBlitNamedFramebuffer", from, to, a, b, c, d, e, f, g, h, mask, filter);
+}
+inline void GetNamedFramebufferParameteriv(GLuint framebuffer, GLenum name, GLint* value)
+{
+    FakeGL::Record("glGetNamedFramebufferParameteriv", framebuffer, name);
+    GetIntegerv(name, value);
+}
+inline void ReadBuffer(GLenum buffer)           { FakeGL::Record("glReadBuffer", buffer); }
+inline void NamedFramebufferReadBuffer(GLuint framebuffer, GLenum buffer) { FakeGL::Record("glNamedFramebufferReadBuffer", framebuffer, buffer); }
+inline void DrawBuffer(GLenum buffer)           { FakeGL::Record("glDrawBuffer", buffer); }
+inline void DrawBuffers(GLsizei count, const GLenum* buffers) { FakeGL::Record("glDrawBuffers", count, buffers[0]); }
+inline void NamedFramebufferDrawBuffers(GLuint framebuffer, GLsizei count, const GLenum* buffers) { FakeGL::Record("glNamedFramebufferDrawBuffers", framebuffer, count, buffers[0]); }
+inline void GenRenderbuffers(GLsizei, GLuint* names) { *names = NewName(); FakeGL::Record("glGenRenderbuffers", *names); }
+inline void BindRenderbuffer(GLenum target, GLuint name) { FakeGL::Record("glBindRenderbuffer", target, name); }
+inline void RenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h) { FakeGL::Record("glRenderbufferStorage", target, format, w, h); }
+inline void RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei w, GLsizei h)
+{
+    FakeGL::Record("glRenderbufferStorageMultisample", target, samples, format, w, h);
+}
+inline void DeleteRenderbuffers(GLsizei n, const GLuint* names) { FakeGL::Record("glDeleteRenderbuffers", n, names[0]); }
+inline void GenSamplers(GLsizei, GLuint* names)  { *names = NewName(); FakeGL::Record("glGenSamplers", *names); }
+inline void SamplerParameteri(GLuint sampler, GLenum name, GLint value) { FakeGL::Record("glSamplerParameteri", sampler, name, value); }
+inline void DeleteSamplers(GLsizei n, const GLuint* names) { FakeGL::Record("glDeleteSamplers", n, names[0]); }
+inline void TexParameterf(GLenum target, GLenum name, GLfloat value) { FakeGL::Record("glTexParameterf", target, name, value); }
+inline void TexImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLsizei d, GLint, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glTexImage3D", target, level, internalFormat, w, h, d, format, type);
+}
+inline void CompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei w, GLsizei h, GLint, GLsizei size, const void*)
+{
+    FakeGL::Record("glCompressedTexImage2D", target, level, format, w, h, size);
+}
+inline void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glTexSubImage2D", target, level, x, y, w, h, format, type);
+}
+inline void TextureSubImage2D(GLuint texture, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, const void*)
+{
+    FakeGL::Record("glTextureSubImage2D", texture, level, x, y, w, h, format, type);
+}
+inline void GenerateMipmap(GLenum target)       { FakeGL::Record("glGenerateMipmap", target); }
+inline GLuint CreateShader(GLenum type)         { const GLuint name = NewName(); FakeGL::Record("glCreateShader", type, name); return name; }
+inline void ShaderSource(GLuint shader, GLsizei count, const GLchar* const* sources, const GLint*)
+{
+    FakeGL::Record("glShaderSource", shader, count);
+    Fake().texts.push_back(sources[0]);
+}
+inline void CompileShader(GLuint shader)        { FakeGL::Record("glCompileShader", shader); }
+inline GLuint CreateProgram()                   { const GLuint name = NewName(); FakeGL::Record("glCreateProgram", name); return name; }
+inline void AttachShader(GLuint program, GLuint shader) { FakeGL::Record("glAttachShader", program, shader); }
+inline void LinkProgram(GLuint program)         { FakeGL::Record("glLinkProgram", program); }
+inline void ProgramParameteri(GLuint program, GLenum name, GLint value) { FakeGL::Record("glProgramParameteri", program, name, value); }
+inline void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) { FakeGL::Record("glViewport", x, y, w, h); }
+inline void Scissor(GLint x, GLint y, GLsizei w, GLsizei h)  { FakeGL::Record("glScissor", x, y, w, h); }
+inline void PolygonOffset(GLfloat factor, GLfloat units) { FakeGL::Record("glPolygonOffset", factor, units); }
+inline void BlendEquation(GLenum mode)          { FakeGL::Record("glBlendEquation", mode); }
 inline void APIENTRY DebugMessageCallback(GLDEBUGPROC callback, const void* user)
 {
     Fake().debugCallback = callback;
@@ -342,6 +482,48 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glDeleteTextures", DeleteTextures) TOLVA_FAKE_GL("glTexImage2D", TexImage2D)
         TOLVA_FAKE_GL("glFramebufferTexture2D", FramebufferTexture2D)
         TOLVA_FAKE_GL("glTexPageCommitmentARB", TexPageCommitment) TOLVA_FAKE_GL("glTexturePageCommitmentARB", TexturePageCommitment)
+        TOLVA_FAKE_GL("glGenVertexArrays", GenVertexArrays) TOLVA_FAKE_GL("glDeleteVertexArrays", DeleteVertexArrays)
+        TOLVA_FAKE_GL("glBindVertexArray", BindVertexArray) TOLVA_FAKE_GL("glEnableVertexAttribArray", EnableVertexAttribArray)
+        TOLVA_FAKE_GL("glVertexAttribPointer", VertexAttribPointer) TOLVA_FAKE_GL("glVertexAttribIPointer", VertexAttribIPointer)
+        TOLVA_FAKE_GL("glDrawElements", DrawElements) TOLVA_FAKE_GL("glDrawElementsInstanced", DrawElementsInstanced)
+        TOLVA_FAKE_GL("glDrawElementsBaseVertex", DrawElementsBaseVertex)
+        TOLVA_FAKE_GL("glDrawElementsInstancedBaseVertex", DrawElementsInstancedBaseVertex)
+        TOLVA_FAKE_GL("glPatchParameteri", PatchParameteri) TOLVA_FAKE_GL("glGenBuffers", GenBuffers)
+        TOLVA_FAKE_GL("glCreateBuffers", CreateBuffers) TOLVA_FAKE_GL("glBufferData", BufferData)
+        TOLVA_FAKE_GL("glNamedBufferData", NamedBufferData) TOLVA_FAKE_GL("glMapBufferRange", MapBufferRange)
+        TOLVA_FAKE_GL("glMapNamedBufferRange", MapNamedBufferRange) TOLVA_FAKE_GL("glUnmapBuffer", UnmapBuffer)
+        TOLVA_FAKE_GL("glUnmapNamedBuffer", UnmapNamedBuffer) TOLVA_FAKE_GL("glFlushMappedBufferRange", FlushMappedBufferRange)
+        TOLVA_FAKE_GL("glFlushMappedNamedBufferRange", FlushMappedNamedBufferRange)
+        TOLVA_FAKE_GL("glCopyBufferSubData", CopyBufferSubData) TOLVA_FAKE_GL("glClearBufferSubData", ClearBufferSubData)
+        TOLVA_FAKE_GL("glClearNamedBufferSubData", ClearNamedBufferSubData)
+        TOLVA_FAKE_GL("glBlitFramebuffer", BlitFramebuffer) TOLVA_FAKE_GL("glBlitNamedFramebuffer", BlitNamedFramebuffer)
+        TOLVA_FAKE_GL("glGetNamedFramebufferParameteriv", GetNamedFramebufferParameteriv)
+        TOLVA_FAKE_GL("glReadBuffer", ReadBuffer) TOLVA_FAKE_GL("glNamedFramebufferReadBuffer", NamedFramebufferReadBuffer)
+        TOLVA_FAKE_GL("glDrawBuffer", DrawBuffer) TOLVA_FAKE_GL("glDrawBuffers", DrawBuffers)
+        TOLVA_FAKE_GL("glNamedFramebufferDrawBuffers", NamedFramebufferDrawBuffers)
+        TOLVA_FAKE_GL("glGenRenderbuffers", GenRenderbuffers) TOLVA_FAKE_GL("glBindRenderbuffer", BindRenderbuffer)
+        TOLVA_FAKE_GL("glRenderbufferStorage", RenderbufferStorage)
+        TOLVA_FAKE_GL("glRenderbufferStorageMultisample", RenderbufferStorageMultisample)
+        TOLVA_FAKE_GL("glDeleteRenderbuffers", DeleteRenderbuffers) TOLVA_FAKE_GL("glGenSamplers", GenSamplers)
+        TOLVA_FAKE_GL("glSamplerParameteri", SamplerParameteri) TOLVA_FAKE_GL("glDeleteSamplers", DeleteSamplers)
+        TOLVA_FAKE_GL("glTexParameterf", TexParameterf) TOLVA_FAKE_GL("glTexImage3D", TexImage3D)
+        TOLVA_FAKE_GL("glCompressedTexImage2D", CompressedTexImage2D) TOLVA_FAKE_GL("glTexSubImage2D", TexSubImage2D)
+        TOLVA_FAKE_GL("glTextureSubImage2D", TextureSubImage2D) TOLVA_FAKE_GL("glGenerateMipmap", GenerateMipmap)
+        TOLVA_FAKE_GL("glCreateShader", CreateShader) TOLVA_FAKE_GL("glShaderSource", ShaderSource)
+        TOLVA_FAKE_GL("glCompileShader", CompileShader) TOLVA_FAKE_GL("glCreateProgram", CreateProgram)
+        TOLVA_FAKE_GL("glAttachShader", AttachShader) TOLVA_FAKE_GL("glLinkProgram", LinkProgram)
+        TOLVA_FAKE_GL("glProgramParameteri", ProgramParameteri) TOLVA_FAKE_GL("glViewport", Viewport)
+        TOLVA_FAKE_GL("glScissor", Scissor) TOLVA_FAKE_GL("glPolygonOffset", PolygonOffset)
+        TOLVA_FAKE_GL("glBlendEquation", BlendEquation) TOLVA_FAKE_GL("glClearBufferData", ClearBufferData)
+        TOLVA_FAKE_GL("glClearNamedBufferData", ClearNamedBufferData)
+        TOLVA_FAKE_GL("glUniform1fv", Uniform1fv)
+        TOLVA_FAKE_GL("glUniform1iv", Uniform1iv)
+        TOLVA_FAKE_GL("glUniform2fv", Uniform2fv)
+        TOLVA_FAKE_GL("glUniform2iv", Uniform2iv)
+        TOLVA_FAKE_GL("glUniform3fv", Uniform3fv)
+        TOLVA_FAKE_GL("glUniform3iv", Uniform3iv)
+        TOLVA_FAKE_GL("glUniform4fv", Uniform4fv)
+        TOLVA_FAKE_GL("glUniform4iv", Uniform4iv)
 #undef TOLVA_FAKE_GL
     };
     return kImplemented;

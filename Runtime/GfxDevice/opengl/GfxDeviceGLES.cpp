@@ -1,0 +1,470 @@
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
+
+#include "External/Win32/GLContextSDL.h"
+#include "PlatformDependent/Win/GLContextLevels.h"
+#include "PlatformDependent/Win/GLContextWin.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengl/BufferGLES.h"
+#include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
+#include "Runtime/GfxDevice/opengl/GLNames.h"
+#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/Logging/LogConsole.h"
+
+#include <SDL2/SDL.h>
+
+namespace
+{
+// Activation flags of the device's own switches: it re-establishes all its state itself.
+const int kGLActivateKeepAll = kGLActivateKeepDeviceState | kGLActivateKeepBufferBindings;
+
+GfxDeviceRenderer GetRendererOfLevel(int level)
+{
+    if (level == kGLContextLevelES20)
+        return kGfxRendererOpenGLES20;
+    return IsGfxLevelES(level, kGLContextLevelES20) ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLCore;
+}
+
+void InitializeDefaultSurface(RenderSurfaceBase& surface, bool colorSurface)
+{
+    surface = RenderSurfaceBase();
+    surface.samples = 1;
+    surface.depth = 1;
+    surface.dim = kTexDim2D;
+    surface.backBuffer = true;
+    surface.colorSurface = colorSurface;
+}
+}
+
+GfxDeviceGLES::GfxDeviceGLES()
+    : m_State(m_Api)
+    , m_World(Matrix4x4f::identity)
+    , m_View(Matrix4x4f::identity)
+    , m_Projection(Matrix4x4f::identity)
+    , m_WorldView(Matrix4x4f::identity)
+    , m_WorldViewDirty(false)
+    , m_TransformDirty(7)
+    , m_Viewport(0, 0, 0, 0)
+    , m_ScissorRect(0, 0, 0, 0)
+    , m_AppliedViewport(0, 0, 0, 0)
+    , m_AppliedScissor(0, 0, 0, 0)
+    , m_ScissorEnabled(false)
+    , m_SRGBWriteRequested(false)
+    , m_SRGBWriteApplied(false)
+{
+    m_Renderer = kGfxRendererOpenGLCore;
+    m_IsThreadable = true;
+    InitializeDefaultSurface(m_DefaultColor, true);
+    InitializeDefaultSurface(m_DefaultDepth, false);
+    m_BackBufferColor = &m_DefaultColor;
+    m_BackBufferDepth = &m_DefaultDepth;
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (GLContextExists())
+        ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
+    ReleaseSharedResources();
+    m_TimerQueries.Clear();
+    m_ConstantBuffers.Clear();
+    ReleaseBufferManagerGLES();
+    RemoveGLContextDeviceListener();
+    DestroyMasterGLContext();
+    if (gGL == &m_Api)
+        gGL = nullptr;
+}
+
+bool GfxDeviceGLES::Init(int level)
+{
+    SetGLContextClassName("WindowGLClassName");
+    const int achieved = CreateMasterGLContext(level, 0);
+    GLContext* master = GetMasterGLContext();
+    if (achieved == 0 || master == nullptr)
+        return false;
+    SetMainGLContext(master);
+    ActivateGLContext(master, true, kGLActivateKeepAll);
+    m_Renderer = GetRendererOfLevel(achieved);
+    m_Api.SetDefaultFramebuffer(GetBackBufferGLFramebuffer());
+    m_Api.Init(achieved, GetGLProcAddress);
+    if (GetGraphicsCapsGLES().hasVertexArrayObject)
+    {
+        // Core contexts draw only with a vertex array bound: the context's own one.
+        m_Api.SetDefaultVertexArray(m_Api.CreateVertexArray());
+    }
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    m_Api.debugOutput.InsertMessage(m_Api, "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(gles.level, kGLContextLevelES20) ? " ES " : " ",
+                   gles.majorVersion, gles.minorVersion);
+    UpdateBackBufferSize();
+    InstallGLContextDeviceListener();
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::UpdateBackBufferSize()
+{
+    GLContext* main = GetMainGLContext();
+    int width = 0, height = 0;
+    if (main != nullptr)
+        SDL_GL_GetDrawableSize(main->window, &width, &height);
+    for (RenderSurfaceBase* surface : { &m_DefaultColor, &m_DefaultDepth })
+    {
+        surface->width = width;
+        surface->height = height;
+    }
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_TransformDirty = 7;
+    m_WorldViewDirty = true;
+    m_Api.SetDefaultFramebuffer(GetBackBufferGLFramebuffer());
+    m_State.ResetDeviceState(true);
+    m_State.ApplyFrontFace();
+    m_AppliedViewport = RectInt(0, 0, 0, 0);
+    m_AppliedScissor = RectInt(0, 0, 0, 0);
+    m_SRGBWriteApplied = false;
+    if (m_ScissorEnabled)
+        ApplyScissor();
+    ApplyViewport();
+}
+
+int GfxDeviceGLES::GetContextLevel() const
+{
+    return GetGraphicsCapsGLES().level;
+}
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    m_State.ClearWithStateObjects(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (gles.hasBlendAdvanced && !gles.hasBlendAdvancedCoherent && m_Api.gl.glBlendBarrier != nullptr)
+        m_Api.gl.glBlendBarrier();
+}
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state) { return m_State.CreateBlendState(state); }
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state) { return m_State.CreateDepthState(state); }
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state) { return m_State.CreateStencilState(state); }
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state) { return m_State.CreateRasterState(state); }
+
+// The state objects of this device are all its own (made by the Create calls above).
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state) { m_State.SetBlendState(static_cast<const DeviceBlendStateGLES*>(state)); }
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state) { m_State.SetRasterState(static_cast<const DeviceRasterStateGLES*>(state)); }
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state) { m_State.SetDepthState(static_cast<const DeviceDepthStateGLES*>(state)); }
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    m_State.SetStencilState(static_cast<const DeviceStencilStateGLES*>(state), stencilRef);
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWriteRequested = enable;
+    if (!GetGraphicsCaps().hasSRGBReadWrite || m_SRGBWriteApplied == enable)
+        return;
+    if (GetGraphicsCapsGLES().hasFramebufferSRGBEnable)
+    {
+        if (enable)
+            m_Api.Enable(kGLFramebufferSRGB);
+        else
+            m_Api.Disable(kGLFramebufferSRGB);
+    }
+    m_SRGBWriteApplied = enable;
+}
+
+bool GfxDeviceGLES::GetSRGBWrite() const
+{
+    return GetGraphicsCaps().hasSRGBReadWrite && GetGraphicsCapsGLES().hasFramebufferSRGBEnable && m_SRGBWriteRequested;
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackfaceMode = enable;
+    m_State.SetUserBackfaceMode(enable);
+}
+
+void GfxDeviceGLES::SetOddNegativeScale(bool oddNegativeScale)
+{
+    m_State.SetOddNegativeScale(oddNegativeScale);
+}
+
+void GfxDeviceGLES::SetForceCullMode(int mode)
+{
+    m_ForceCullMode = mode;
+    m_State.SetForceCullMode(mode);
+}
+
+void GfxDeviceGLES::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    m_State.SetUserDepthBias(bias, slopeBias);
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_TransformDirty |= 1;
+    m_WorldViewDirty = true;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_View = matrix;
+    m_TransformDirty |= 2;
+    m_WorldViewDirty = true;
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_TransformDirty |= 4;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
+{
+    if (m_WorldViewDirty)
+    {
+        m_WorldView = m_View;
+        m_WorldView *= m_World;
+        m_WorldViewDirty = false;
+    }
+    return m_WorldView;
+}
+
+void GfxDeviceGLES::ApplyViewport()
+{
+    if (m_Viewport == m_AppliedViewport)
+        return;
+    m_AppliedViewport = m_Viewport;
+    m_Api.gl.glViewport(m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height);
+}
+
+void GfxDeviceGLES::ApplyScissor()
+{
+    m_Api.Enable(kGLScissorTest);
+    if (m_ScissorRect == m_AppliedScissor)
+        return;
+    m_AppliedScissor = m_ScissorRect;
+    m_Api.gl.glScissor(m_ScissorRect.x, m_ScissorRect.y, m_ScissorRect.width, m_ScissorRect.height);
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    ApplyViewport();
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    m_ScissorEnabled = true;
+    m_ScissorRect = rect;
+    ApplyScissor();
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    m_Api.Disable(kGLScissorTest);
+}
+
+IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBufferGLES* buffer = TOLVA_NEW(IndexBufferGLES, kMemGfxDevice)();
+    LinkBufferToList(buffer);
+    return buffer;
+}
+
+VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBufferGLES* buffer = TOLVA_NEW(VertexBufferGLES, kMemGfxDevice)();
+    LinkBufferToList(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t)
+{
+    if (buffer == nullptr || size < 0)
+        return;
+    buffer->mode = mode;
+    buffer->usage = usage;
+    buffer->size = size;
+    GetBufferGLES(*buffer).Update(mode, size, data);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    return GetBufferGLES(*buffer).BeginWrite(buffer->mode, buffer->size, static_cast<int>(offset), static_cast<int>(size));
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        GetBufferGLES(*buffer).EndWrite(static_cast<int>(bytesWritten));
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBufferFromList(buffer);
+    if (buffer->target == kGfxBufferTargetIndex)
+        TOLVA_DELETE(static_cast<IndexBufferGLES*>(buffer), kMemGfxDevice);
+    else
+        TOLVA_DELETE(static_cast<VertexBufferGLES*>(buffer), kMemGfxDevice);
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    GetWorldViewMatrix();
+    m_ConstantBuffers.UpdateBuffers();
+    m_TransformDirty = 0;
+}
+
+void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup&)
+{
+    // Render textures have no GL storage yet (their surfaces report failed creation): every
+    // set-up draws into the back buffer.
+    m_Api.BindFramebuffer(kGLFramebufferDraw, GetBackBufferGLFramebuffer());
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int) const
+{
+    return GetBackBufferColorSurface();
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    return GetBackBufferDepthSurface();
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    UpdateBackBufferSize();
+    m_Api.BindFramebuffer(kGLFramebufferDraw, GetBackBufferGLFramebuffer());
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    PresentMainGLContext();
+}
+
+bool GfxDeviceGLES::IsValidState()
+{
+    // Off the thread that owns the device no context is current: the context records answer there.
+    if (!IsRealGfxDeviceThread())
+        return GLContextExists();
+    return IsGLContextValid();
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    bool recreated = false;
+    if (!GLContextHandleInvalidState(recreated))
+        return false;
+    if (recreated)
+        OnContextRecreated();
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::OnContextRecreated()
+{
+    if (IsBufferManagerGLES())
+        GetBufferManagerGLES().InvalidateAll();
+    ReleaseAllBuffers();
+    InvalidateState();
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    m_Api.Submit(1);
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    AcquireGLContextForThreading();
+    // The owner draws to and presents the window's context where there is one, as the main
+    // thread does: a window can only be presented with its own context current.
+    GLContext* main = GetMainGLContext();
+    if (main != nullptr && main != GetMasterGLContext())
+        MakeGLContextCurrent(main->window, main->context);
+    SetRealGfxDeviceThreadOwnership();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    ReleaseGLContextForThreading();
+}
+
+bool GfxDeviceGLES::SetActiveContext(void* context)
+{
+    GLContext* record = static_cast<GLContext*>(context);
+    const bool current = record != nullptr && MakeGLContextCurrent(record->window, record->context);
+    UpdateBackBufferSize();
+    InvalidateState();
+    return current;
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    if (rgba32 == nullptr || width <= 0 || height <= 0)
+        return false;
+    m_Api.BindFramebuffer(kGLFramebufferRead, GetBackBufferGLFramebuffer());
+    m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    m_Api.BindFramebuffer(kGLFramebufferRead, 0);
+    return true;
+}
+
+GfxTimerQuery* GfxDeviceGLES::CreateTimerQuery()
+{
+    return GetGraphicsCaps().hasTimerQuery ? m_TimerQueries.CreateQuery() : nullptr;
+}
+
+void GfxDeviceGLES::DeleteTimerQuery(GfxTimerQuery* query)
+{
+    m_TimerQueries.DeleteQuery(static_cast<TimerQueryGLES*>(query));
+}
+
+void GfxDeviceGLES::BeginTimerQueries()
+{
+    if (GetGraphicsCaps().hasTimerQuery)
+        m_TimerQueries.BeginFrame();
+}
+
+void GfxDeviceGLES::EndTimerQueries()
+{
+    m_TimerQueries.EndFrame();
+}
+
+void GfxDeviceGLES::SetAntiAliasedLines(bool enable)
+{
+    if (!GetGraphicsCapsGLES().hasAntiAliasedLines)
+        return;
+    if (enable)
+        m_Api.Enable(kGLLineSmooth);
+    else
+        m_Api.Disable(kGLLineSmooth);
+}
+
+GfxDevice* CreateGfxDeviceGLES(int level)
+{
+    GfxDeviceGLES* device = TOLVA_NEW_AS_ROOT(GfxDeviceGLES, kMemGfxDevice, "GfxDeviceGLES", "GfxDeviceGLES");
+    if (device->Init(level))
+        return device;
+    TOLVA_DELETE(device, kMemGfxDevice);
+    return nullptr;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+// The unified OpenGL device: OpenGL core 3.2 to 4.5 and OpenGL ES 2.0 to 3.1 contexts through
+// one GL layer (ApiGLES) that filters redundant state. It draws into the main GL context's back
+// buffer (or the offscreen framebuffer that stands for it). It runs on one thread at a time: the
+// one that owns the master context.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/ApiGLES.h"
+#include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
+#include "Runtime/GfxDevice/opengl/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengl/TimerQueriesGLES.h"
+#include "Runtime/GfxDevice/opengl/VertexInputsGLES.h"
+
+class GfxDeviceGLES : public GfxDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Makes the master context of the level (or the best lower one), loads the GL layer on it and
+    // fills the capabilities; false when no context could be made.
+    bool Init(int level);
+
+    void InvalidateState() override;
+    int  GetContextLevel() const override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+    void BlendBarrier() override;
+
+    const DeviceBlendState*   CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState*   CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState*  CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() const override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    void SetOddNegativeScale(bool oddNegativeScale) override;
+
+    void    SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void    SetScissorRect(const RectInt& rect) override;
+    void    DisableScissor() override;
+    bool    IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_ScissorRect; }
+
+    IndexBuffer*  CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void  UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void  DeleteBuffer(GfxBuffer* buffer) override;
+    void  BeforeDrawCall() override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override { return m_VertexDeclarations.GetVertexDecl(layout); }
+
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int  GetActiveRenderTargetCount() const override { return 1; }
+    int  RenderSurfaceStructMemorySize(bool) const override { return static_cast<int>(sizeof(RenderSurfaceBase)); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+
+    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override {}
+    void DeleteTexture(TextureID) override {}
+    bool IsThreaded() const override { return false; }
+
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool SetActiveContext(void* context) override;
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+
+    // Timer queries exist only where the capabilities have them.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
+    void BeginProfileEvent(const char* name) override { m_Api.PushDebugGroup(name); }
+    void EndProfileEvent() override { m_Api.PopDebugGroup(); }
+
+    void* GetNativeGfxDevice() override { return &m_Api; }
+
+    // When the context has smooth lines: turns them on or off.
+    void SetAntiAliasedLines(bool enable);
+    // The constant buffers of the programs' uniform blocks.
+    ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+    ApiGLES& GetApi() { return m_Api; }
+    // The GL buffer objects of the device's vertex and index buffers are gone (a lost context).
+    void OnContextRecreated();
+
+private:
+    void ApplyViewport();
+    void ApplyScissor();
+    void UpdateBackBufferSize();
+
+    ApiGLES             m_Api;
+    DeviceStateGLES     m_State;
+    ConstantBuffersGLES m_ConstantBuffers;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    TimerQueriesGLES    m_TimerQueries{ m_Api };
+    Matrix4x4f          m_World, m_View, m_Projection;
+    mutable Matrix4x4f  m_WorldView;
+    mutable bool        m_WorldViewDirty;
+    uint32_t            m_TransformDirty;       // 1 world, 2 view, 4 projection
+    RectInt             m_Viewport, m_ScissorRect;
+    RectInt             m_AppliedViewport, m_AppliedScissor;
+    bool                m_ScissorEnabled;
+    bool                m_SRGBWriteRequested, m_SRGBWriteApplied;
+    RenderSurfaceBase   m_DefaultColor, m_DefaultDepth;
+};
+
+// A ready unified GL device of the level, or null (nothing left behind) when no context could be made.
+GfxDevice* CreateGfxDeviceGLES(int level);
