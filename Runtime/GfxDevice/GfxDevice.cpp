@@ -1,7 +1,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/DynamicVertexBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VRDevice.h"
@@ -56,19 +58,132 @@ GfxDevice::GfxDevice()
     , m_BackBufferColor(nullptr)
     , m_BackBufferDepth(nullptr)
     , m_DefaultVertexBuffers{nullptr, nullptr}
+    , m_DynamicVBO(nullptr)
+    , m_ImmediateMode(nullptr)
+    , m_PendingGeometryFences(kMemDynamicArray)
 {
     for (GfxBufferLink& head : m_BufferLists)
         head.next = head.previous = &head;
+    m_ImmediateMode = TOLVA_NEW(ImmediateModeState, kMemGfxDevice)(*this);
 }
 
 GfxDevice::~GfxDevice()
 {
+    ReleaseSharedResources();
+}
+
+DynamicVBO* GfxDevice::CreateDynamicVBO()
+{
+    return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, kGfxBufferModeDynamic, 0, 0);
+}
+
+DynamicVBO& GfxDevice::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = CreateDynamicVBO();
+    return *m_DynamicVBO;
+}
+
+void GfxDevice::DeleteDynamicVBO()
+{
+    TOLVA_DELETE(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
+}
+
+void GfxDevice::ScheduleGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count)
+{
+    m_GeometryJobs.ScheduleGeometryJobs(*this, function, instructions, count);
+}
+
+void GfxDevice::ScheduleDynamicVBOGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count,
+                                               GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk)
+{
+    m_GeometryJobs.ScheduleDynamicVBOGeometryJobs(*this, function, instructions, count, topology, chunk);
+}
+
+void GfxDevice::PutGeometryJobFence(GeometryJobFence fence)
+{
+    // the generator reads any index it is given, so a fence it never made is checked first
+    const uint32_t index = fence.GetIndex();
+    if (index == 0 || index >= m_PendingGeometryFences.GetSlotCount() || !m_PendingGeometryFences.IsValid(fence))
+        return;
+    m_PendingGeometryFences.Destroy(fence);
+    m_GeometryJobs.PutGeometryJobFence(*this, index);
+}
+
+void GfxDevice::PutAllGeometryJobFence()
+{
+    m_GeometryJobs.PutAllGeometryJobFence(*this);
+    m_PendingGeometryFences.DestroyAll();
+}
+
+void GfxDevice::ExecuteAsync(void (*callback)(void*), void* data, JobFence dependsOn)
+{
+    if (!dependsOn.IsNull())
+        SyncJobFence(dependsOn);
+    callback(data);
+}
+
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Vertex(x, y, z);
+}
+
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Normal(x, y, z);
+}
+
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Color(r, g, b, a);
+}
+
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->TexCoordAll(x, y, z);
+}
+
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->TexCoord(unit, x, y, z);
+}
+
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Begin(type, channels);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->End();
+}
+
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
+{
+    DrawImmediateShape(*this, x, y, z, size, shape);
+}
+
+void GfxDevice::ResetDynamicVBs(int frameParity)
+{
+    // a buffer not made yet has no chunks to forget
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->NewFrame(frameParity);
 }
 
 void GfxDevice::InvalidateState()
 {
     m_UserBackfaceMode = false;
     m_ForceCullMode = -1;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ResetCurrentVertex();
 }
 
 void GfxDevice::LinkBufferToList(GfxBuffer* buffer)
@@ -169,6 +284,10 @@ GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
 
 void GfxDevice::ReleaseSharedResources()
 {
+    PutAllGeometryJobFence();
+    TOLVA_DELETE(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
+    DeleteDynamicVBO();
     for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
     {
         if (buffer != nullptr)
@@ -276,9 +395,24 @@ void GfxDevice::UnregisterNativeTexture(TextureID textureID)
     TextureIdMap::RemoveTexture(textureID);
 }
 
-void GfxDevice::ResetFrameStats()
+void GfxDevice::AddStaticBatchStats(int primitives, int vertices, int drawCalls)
 {
-    ResetGfxDeviceStats();
+    if (!m_Stats.recording)
+        return;
+    m_Stats.staticBatches += 1;
+    m_Stats.staticBatchedDrawCalls += drawCalls;
+    m_Stats.staticBatchedPrimitives += primitives;
+    m_Stats.staticBatchedVertices += vertices;
+}
+
+void GfxDevice::AddDynamicBatchStats(int primitives, int vertices, int drawCalls)
+{
+    if (!m_Stats.recording)
+        return;
+    m_Stats.dynamicBatches += 1;
+    m_Stats.dynamicBatchedDrawCalls += drawCalls;
+    m_Stats.dynamicBatchedPrimitives += primitives;
+    m_Stats.dynamicBatchedVertices += vertices;
 }
 
 bool GfxDevice::HasTimerQueries() const

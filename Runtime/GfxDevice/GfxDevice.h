@@ -7,6 +7,9 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDrawTypes.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -14,10 +17,13 @@
 
 #include <cstdint>
 
+class ChannelAssigns;
 class CreateGpuProgramOutput;
+class DynamicVBO;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageReference;
+class ImmediateModeState;
 class VertexDeclaration;
 struct VertexChannelsLayout;
 
@@ -116,6 +122,48 @@ public:
     // The device's declaration for a channel layout; the base has none.
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) { return nullptr; }
     virtual void BeforeDrawCall() = 0;              // applies pending state before a draw
+    // Draws ranges of indexed primitives (an index buffer given) or of vertices; the base draws
+    // nothing.
+    virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
+                             const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/,
+                             const ChannelAssigns& /*channels*/) {}
+
+    // --- Dynamic geometry ---
+
+    // The device's dynamic vertex buffer; the base makes one that gives each chunk a buffer of
+    // its own.
+    virtual DynamicVBO* CreateDynamicVBO();
+    // Starts a new frame of the dynamic vertex buffer (the frame number's parity), when it exists.
+    virtual void ResetDynamicVBs(int frameParity);
+    // Made on first use through CreateDynamicVBO.
+    DynamicVBO& GetDynamicVBO();
+    void DeleteDynamicVBO();
+
+    // --- Geometry jobs (GeometryJobs.h) ---
+
+    // A new fence for a geometry job; pending until put.
+    GeometryJobFence CreateGeometryJobFence() { return m_PendingGeometryFences.CreateID(); }
+    virtual void ScheduleGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count);
+    virtual void ScheduleDynamicVBOGeometryJobs(JobFunc function, const GeometryJobInstruction* instructions, int count,
+                                                GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk);
+    // Waits for the fence's job and finishes its writes; nothing for a fence not pending.
+    virtual void PutGeometryJobFence(GeometryJobFence fence);
+    virtual void PutAllGeometryJobFence();
+    // Calls callback(data) on this thread once the group is done.
+    virtual void ExecuteAsync(void (*callback)(void*), void* data, JobFence dependsOn);
+
+    // --- Immediate mode: the device's ImmediateModeState (ImmediateMode.h) ---
+
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    // channels null: the immediate vertex layout's own slots.
+    virtual void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels);
+    virtual void ImmediateEnd();
+    // A built-in shape (ImmediateShapeType: 0 cube, 1 dodecahedron) drawn through the above.
+    virtual void ImmediateShape(float x, float y, float z, float size, int shape);
 
     // --- Render targets and surfaces ---
 
@@ -218,12 +266,23 @@ public:
 
     // --- Statistics ---
 
-    // Frame statistics (GfxDeviceStats.h): begun and ended around a profiled frame, reset when a
-    // frame begins, copied from the rendering device at the end of a profiled frame.
-    virtual void ResetFrameStats();
-    virtual void BeginFrameStats() {}
-    virtual void EndClientFrameStats() {}
+    // The frame statistics (GfxDeviceStats.h): reset when a frame begins, recorded between
+    // BeginFrameStats and the end of a profiled frame; SaveStats and RestoreStats bracket work
+    // whose numbers must not count. A recording device copies the rendering device's numbers in
+    // SynchronizeStats.
+    virtual void ResetFrameStats() { m_Stats.Reset(); }
+    virtual void BeginFrameStats() { m_Stats.BeginFrameStats(); }
+    virtual void EndClientFrameStats() { m_Stats.EndClientFrameStats(); }
     virtual void SynchronizeStats() {}
+    virtual void SaveStats() { m_SavedStats = m_Stats; }
+    virtual void RestoreStats() { m_Stats = m_SavedStats; }
+    // A shader pass was set; counted even while not recording.
+    virtual void AddSetPassCall() { ++m_Stats.setPassCalls; }
+    // One batch of drawCalls draws with their primitives and vertices, while recording.
+    virtual void AddStaticBatchStats(int primitives, int vertices, int drawCalls);
+    virtual void AddDynamicBatchStats(int primitives, int vertices, int drawCalls);
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     virtual void SetGlobalDepthBias(float bias, float slopeBias) { m_GlobalDepthBias = bias; m_GlobalSlopeDepthBias = slopeBias; }
 
     // --- Profiling ---
@@ -287,7 +346,8 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
 
 protected:
-    // Deletes the two default vertex buffers; back ends call it from their destructors.
+    // Deletes the immediate-mode state, the dynamic vertex buffer and the two default vertex
+    // buffers; back ends call it from their destructors.
     void ReleaseSharedResources();
 
     bool              m_InsideFrame;
@@ -305,8 +365,14 @@ protected:
     RenderSurfaceBase* m_BackBufferColor;
     RenderSurfaceBase* m_BackBufferDepth;
     GfxBuffer*        m_DefaultVertexBuffers[2];
+    DynamicVBO*       m_DynamicVBO;
+    ImmediateModeState* m_ImmediateMode;
+    GeometryJobTasks  m_GeometryJobs;
+    UniqueIDGenerator m_PendingGeometryFences;
     GfxBufferLink     m_BufferLists[2];         // heads of the vertex and the index buffer list
     BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDeviceStats    m_Stats;
+    GfxDeviceStats    m_SavedStats;
 };
 
 // The current graphics device; null before one is created.

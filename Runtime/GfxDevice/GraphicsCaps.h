@@ -57,6 +57,8 @@ struct GraphicsCaps
     bool hasShadowSamplers;
     bool hasSRGBReadWrite;                   // textures and targets read and write sRGB
     bool hasTimerQuery;                      // GPU timer queries can be issued
+    bool hasNativeQuad = false;              // quads draw without being turned into triangles
+    bool immediateModeHint = false;          // immediate mode draws from the dynamic vertex buffer
     bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA ("needsBgraVertexColors")
     bool hasComputeShaders = false;
     bool hasInstancing = false;              // instanced draws

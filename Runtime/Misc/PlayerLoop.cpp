@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/EventQueue/EventQueue.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -401,6 +402,9 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         device->SynchronizeStats();
     }
     GetMemoryManager().FrameMaintenance(false);
+    const int dynamicVBOFrame = AdvanceDynamicVBOFrame();
+    if (device != nullptr)
+        device->ResetDynamicVBs(dynamicVBOFrame & 1);
     if (presentDelay == 1)
     {
         profiler_end_frame(kPlayerLoopProfilerMode);

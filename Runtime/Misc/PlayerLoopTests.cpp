@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/TestFixtures/StorageGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -89,6 +91,19 @@ TEST_F(PlayerLoopTest, AFrameCallsTheHooksAtTheirPlacesInOrder)
     const std::vector<int> expected = {18, 17, 40, 34, 35, 36, 19, 14, 30, 3, 7, 44, 0, 32, 23, 1, 26, 10, 27, 37, 20,
                                        39, 41, 24, 14, 15, 16, 22, 21, 33, -1, -1, 11, 12, 42};
     EXPECT_EQ(expected, gCalls);
+}
+
+TEST_F(PlayerLoopTest, EachFrameStartsANewFrameOfTheDynamicVertexBuffer)
+{
+    StorageGfxDevice device;
+    SetGfxDevice(&device);
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(device.GetDynamicVBO().GetChunk(12, 3, 0, kPrimitiveTriangles, handle));
+    device.GetDynamicVBO().ReleaseChunk(handle, 3, 0);
+    EXPECT_TRUE(device.GetDynamicVBO().IsHandleValid(handle));
+    PlayerLoop(false, true, nullptr);
+    EXPECT_FALSE(device.GetDynamicVBO().IsHandleValid(handle));
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(PlayerLoopTest, WithoutADeviceNothingIsRendered)

@@ -5,6 +5,7 @@
 // record is put back when it goes) and can be told that it lost its device. Tests of the code
 // above the device drive it and read the log.
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -220,6 +221,24 @@ public:
         std::memcpy(&first, m_WriteMemory.data(), sizeof(first));
         Log("EndBufferWrite(%zu, %08X)", bytesWritten, first);
     }
+    // Buffers by size (-1 for none), then each range's seven words, the declaration's presence
+    // and the channels read.
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                     int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override
+    {
+        std::string text = "DrawBuffers(" + std::to_string(indexBuffer != nullptr ? indexBuffer->size : -1);
+        for (int i = 0; i < streamCount; ++i)
+            text += ", " + std::to_string(streams[i].buffer != nullptr ? streams[i].buffer->size : -1) + "/" + std::to_string(streams[i].stride);
+        for (int i = 0; i < rangeCount; ++i)
+        {
+            const DrawBuffersRange& r = ranges[i];
+            text += ", [" + std::to_string(r.topology) + " " + std::to_string(r.firstByte) + " " + std::to_string(r.indexCount) + " " +
+                    std::to_string(r.baseVertex) + " " + std::to_string(r.firstVertex) + " " + std::to_string(r.vertexCount) + " " +
+                    std::to_string(r.reserved) + "]";
+        }
+        Log("%s, %d, %08X)", text.c_str(), declaration != nullptr, channels.GetSourceMap());
+    }
+    void ResetDynamicVBs(int frameParity) override { Log("ResetDynamicVBs(%d)", frameParity); NullGfxDevice::ResetDynamicVBs(frameParity); }
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
     {
         Log("SetBackBufferColorDepthSurface(%d, %d)", color != nullptr ? color->width : -1, depth != nullptr ? depth->width : -1);
@@ -271,8 +290,8 @@ public:
         return NullGfxDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
     }
     void ResetFrameStats() override { Log("ResetFrameStats()"); NullGfxDevice::ResetFrameStats(); }
-    void BeginFrameStats() override { Log("BeginFrameStats()"); }
-    void EndClientFrameStats() override { Log("EndClientFrameStats()"); }
+    void BeginFrameStats() override { Log("BeginFrameStats()"); NullGfxDevice::BeginFrameStats(); }
+    void EndClientFrameStats() override { Log("EndClientFrameStats()"); NullGfxDevice::EndClientFrameStats(); }
     void SetGlobalDepthBias(float bias, float slopeBias) override
     {
         Log("SetGlobalDepthBias(%g, %g)", bias, slopeBias);

@@ -64,6 +64,8 @@ enum GfxCommand : int32_t
     kGfxCmd_UpdateBuffer = 10098,
     kGfxCmd_EndBufferWrite = 10099,
     kGfxCmd_GetVertexDeclaration = 10100,
+    kGfxCmd_DrawBuffers = 10101,
+    kGfxCmd_ResetDynamicVBs = 10104,
     kGfxCmd_AllocRenderSurface = 10113,
     kGfxCmd_CopyRenderSurfaceDesc = 10114,
     kGfxCmd_DeallocRenderSurface = 10115,

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstring>
@@ -677,6 +679,52 @@ void GfxClientDevice::DeleteBuffer(GfxBuffer* buffer)
     TOLVA_DELETE(buffer, kMemGfxThread);
 }
 
+void GfxClientDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                  const ChannelAssigns& channels)
+{
+    if (streamCount < 0 || rangeCount < 0 || (streamCount > 0 && streams == nullptr) || (rangeCount > 0 && ranges == nullptr))
+    {
+        ErrorString("DrawBuffers: bad stream or range count");
+        return;
+    }
+    VertexDeclaration* realDeclaration =
+        declaration != nullptr ? static_cast<ClientVertexDeclaration*>(declaration)->realDeclaration : nullptr;
+    if (!m_Serialize)
+    {
+        dynamic_array<VertexStreamSource> realStreams(static_cast<size_t>(streamCount), kMemTempAlloc);
+        for (int i = 0; i < streamCount; ++i)
+            realStreams[i] = {GetRealBuffer(streams[i].buffer), streams[i].stride};
+        m_RealDevice->DrawBuffers(GetRealBuffer(indexBuffer), realStreams.data(), streamCount, ranges, rangeCount, realDeclaration, channels);
+        return;
+    }
+    WriteCommand(kGfxCmd_DrawBuffers);
+    Write(indexBuffer);
+    Write(static_cast<int32_t>(streamCount));
+    Write(static_cast<int32_t>(rangeCount));
+    Write(declaration);
+    Write(channels);
+    for (int i = 0; i < streamCount; ++i)
+    {
+        Write(streams[i].buffer);
+        Write(streams[i].stride);
+    }
+    for (int i = 0; i < rangeCount; ++i)
+        Write(ranges[i]);
+}
+
+void GfxClientDevice::ResetDynamicVBs(int frameParity)
+{
+    GfxDevice::ResetDynamicVBs(frameParity);
+    if (!m_Serialize)
+    {
+        m_RealDevice->ResetDynamicVBs(frameParity);
+        return;
+    }
+    WriteCommand(kGfxCmd_ResetDynamicVBs);
+    Write(static_cast<int32_t>(frameParity));
+}
+
 VertexDeclaration* GfxClientDevice::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {
     ClientVertexDeclaration*& record = m_VertexDeclarations[layout];
@@ -1174,6 +1222,7 @@ bool GfxClientDevice::ReadbackImage(ImageReference& image, int left, int bottom,
 
 void GfxClientDevice::ResetFrameStats()
 {
+    m_Stats.ResetClientPart();
     if (m_Serialize)
         WriteCommand(kGfxCmd_ResetFrameStats);
     else
@@ -1184,6 +1233,7 @@ void GfxClientDevice::BeginFrameStats()
 {
     m_BackBufferColorRecord.loadState = 0;
     m_BackBufferDepthRecord.loadState = 0;
+    m_Stats.BeginFrameStats();
     if (m_Serialize)
         WriteCommand(kGfxCmd_BeginFrameStats);
     else
@@ -1192,6 +1242,7 @@ void GfxClientDevice::BeginFrameStats()
 
 void GfxClientDevice::EndClientFrameStats()
 {
+    m_Stats.EndClientFrameStats();
     if (m_Serialize)
         WriteCommand(kGfxCmd_EndClientFrameStats);
     else
@@ -1203,11 +1254,18 @@ void GfxClientDevice::SynchronizeStats()
     if (!m_Threaded)
     {
         if (m_RealDevice != nullptr)
+        {
             m_RealDevice->SynchronizeStats();
+            m_Stats.CopyDevicePart(m_RealDevice->GetFrameStats());
+        }
         return;
     }
     if (m_Worker != nullptr)
-        m_Worker->GetFrameStats(GetGfxDeviceStats());
+    {
+        GfxDeviceStats rendered;
+        m_Worker->GetFrameStats(rendered);
+        m_Stats.CopyDevicePart(rendered);
+    }
     WriteCommand(kGfxCmd_SynchronizeStats);
 }
 

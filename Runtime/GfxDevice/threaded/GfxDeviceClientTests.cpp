@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -103,6 +104,47 @@ const std::vector<CallSequence>& CallSequences()
              device.UpdateBuffer(indices, kGfxBufferModeImmutable, 0, 16, nullptr, 0);
              device.DeleteBuffer(vertices);
              device.DeleteBuffer(indices);
+         }},
+        {"draws of buffers and dynamic-buffer frames", [](GfxDevice& device) {
+             VertexBuffer* vertices = device.CreateVertexBuffer();
+             VertexBuffer* colors = device.CreateVertexBuffer();
+             IndexBuffer* indices = device.CreateIndexBuffer();
+             device.UpdateBuffer(vertices, kGfxBufferModeImmutable, 0, 96, nullptr, 0);
+             device.UpdateBuffer(colors, kGfxBufferModeImmutable, 0, 32, nullptr, 0);
+             device.UpdateBuffer(indices, kGfxBufferModeImmutable, 0, 12, nullptr, 0);
+             VertexStreamSource streams[2];
+             streams[0].buffer = vertices;
+             streams[0].stride = 24;
+             streams[1].buffer = colors;
+             streams[1].stride = 8;
+             DrawBuffersRange ranges[2];
+             ranges[0].indexCount = 6;
+             ranges[0].vertexCount = 4;
+             ranges[1].topology = kPrimitiveLines;
+             ranges[1].firstByte = 4;
+             ranges[1].indexCount = 2;
+             ranges[1].baseVertex = 1;
+             ranges[1].firstVertex = 1;
+             ranges[1].vertexCount = 2;
+             ChannelAssigns channels;
+             channels.Bind(0, 0);
+             channels.Bind(2, 1);
+             device.DrawBuffers(indices, streams, 2, ranges, 2, nullptr, channels);
+             device.DrawBuffers(nullptr, streams, 1, &ranges[1], 1, nullptr, channels);
+             device.ResetDynamicVBs(1);
+             device.ResetDynamicVBs(0);
+             device.DeleteBuffer(vertices);
+             device.DeleteBuffer(colors);
+             device.DeleteBuffer(indices);
+         }},
+        {"immediate-mode primitives and shapes", [](GfxDevice& device) {
+             device.ImmediateBegin(kPrimitiveTriangleStrip, nullptr);
+             device.ImmediateColor(1, 0, 0, 1);
+             for (int i = 0; i < 770; ++i)
+                 device.ImmediateVertex(float(i), 1, 2);
+             device.ImmediateEnd();
+             device.ImmediateShape(0, 0, 0, 1, 0);
+             device.ImmediateShape(0, 0, 0, 1, 1);
          }},
         {"buffer writes, back buffers, displays and headset events", [](GfxDevice& device) {
              VertexBuffer* buffer = device.CreateVertexBuffer();

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -438,7 +440,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             Mutex::AutoLock lock(m_StatsLock);
             device.SynchronizeStats();
-            m_Stats = GetGfxDeviceStats();
+            m_Stats = device.GetFrameStats();
             break;
         }
         case kGfxCmd_SetGlobalDepthBias:
@@ -517,6 +519,29 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             record->realDeclaration = device.GetVertexDeclaration(Read<VertexChannelsLayout>(stream));
             break;
         }
+        case kGfxCmd_DrawBuffers:
+        {
+            GfxBuffer* indexBuffer = GetRealBuffer(Read<GfxBuffer*>(stream));
+            const int32_t streamCount = Read<int32_t>(stream);
+            const int32_t rangeCount = Read<int32_t>(stream);
+            ClientVertexDeclaration* declaration = Read<ClientVertexDeclaration*>(stream);
+            const ChannelAssigns channels = Read<ChannelAssigns>(stream);
+            dynamic_array<VertexStreamSource> streams(static_cast<size_t>(streamCount), kMemTempAlloc);
+            for (VertexStreamSource& source : streams)
+            {
+                source.buffer = GetRealBuffer(Read<GfxBuffer*>(stream));
+                source.stride = Read<uint32_t>(stream);
+            }
+            dynamic_array<DrawBuffersRange> ranges(static_cast<size_t>(rangeCount), kMemTempAlloc);
+            for (DrawBuffersRange& range : ranges)
+                range = Read<DrawBuffersRange>(stream);
+            device.DrawBuffers(indexBuffer, streams.data(), streamCount, ranges.data(), rangeCount,
+                               declaration != nullptr ? declaration->realDeclaration : nullptr, channels);
+            break;
+        }
+        case kGfxCmd_ResetDynamicVBs:
+            device.ResetDynamicVBs(Read<int32_t>(stream));
+            break;
         case kGfxCmd_AllocRenderSurface:
         {
             ClientRenderSurface* surface = Read<ClientRenderSurface*>(stream);

@@ -5,22 +5,13 @@
 // record first when anybody else holds it.
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/GfxDrawTypes.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Mesh/VertexWeld.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <atomic>
 #include <vector>
-
-enum GfxPrimitiveType
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5,
-};
 
 struct SubMesh
 {

@@ -4,6 +4,7 @@
 // vertex-stream buffers with their strides and the vertex format of the uploaded layout, in one
 // reference-counted record. Releasing the last reference deletes the buffers it holds.
 
+#include "Runtime/GfxDevice/GfxDrawTypes.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 
 #include <atomic>
@@ -45,16 +46,4 @@ struct MeshBuffers
     int                streamCount = 0;
     MeshVertexStream   streams[kMaxVertexStreams];
     VertexDeclaration* vertexDecl = nullptr;
-};
-
-// The range of one sub-mesh that a draw uses.
-struct DrawBuffersRange
-{
-    int32_t  topology = 0;
-    uint32_t firstByte = 0;
-    uint32_t indexCount = 0;
-    uint32_t baseVertex = 0;
-    uint32_t firstVertex = 0;
-    uint32_t vertexCount = 0;
-    uint32_t reserved = 0;
 };

@@ -1,6 +1,6 @@
 #include "Runtime/Profiler/ProfilerFrameData.h"
 
-#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFrameReader.h"
@@ -148,11 +148,21 @@ TEST(ProfilerStatistics, ModulesFillTheirSectionsAndMissingOnesStayZero)
 
 TEST(ProfilerStatistics, RenderingPlacesRenderTexturesAfterSixteenDeviceCounters)
 {
-    ResetGfxDeviceStats();
-    GfxDeviceStats& device = GetGfxDeviceStats();
-    for (int i = 0; i < GfxDeviceStats::kCounterCount; i++)
-        device.counters[i] = 100 + i;
-    device.extra[15] = 0xE0F;
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    GfxDeviceStats& stats = device.GetFrameStats();
+    // the device's counters in the order the profiler lists them, 100 onwards
+    int32_t* const counters[] = {
+        &stats.setPassCalls, &stats.batches, &stats.drawCalls, &stats.primitives, &stats.vertices,
+        &stats.dynamicBatchedDrawCalls, &stats.dynamicBatches, &stats.dynamicBatchedPrimitives, &stats.dynamicBatchedVertices,
+        &stats.staticBatchedDrawCalls, &stats.staticBatches, &stats.staticBatchedPrimitives, &stats.staticBatchedVertices,
+        &stats.shadowCasters, &stats.usedTextureCount, &stats.usedTextureBytes,
+        &stats.renderTargetChanges, &stats.screenWidth, &stats.screenHeight, &stats.antiAliasing, &stats.screenBytes,
+    };
+    for (size_t i = 0; i < sizeof(counters) / sizeof(counters[0]); i++)
+        *counters[i] = static_cast<int32_t>(100 + i);
+    stats.indexUploadBytes = 126;
+    stats.extra[15] = 0xE0F;
     AddCreatedRenderTexture(4096);
     SetVisibleSkinnedMeshRendererCount(3);
     GetGraphicsCaps().videoMemoryMB = 511.6f;
@@ -162,15 +172,36 @@ TEST(ProfilerStatistics, RenderingPlacesRenderTexturesAfterSixteenDeviceCounters
     RemoveCreatedRenderTexture(4096);
     SetVisibleSkinnedMeshRendererCount(0);
     GetGraphicsCaps().videoMemoryMB = 0.0f;
-    ResetGfxDeviceStats();
+    SetGfxDevice(nullptr);
 
+    EXPECT_EQ(statistics.rendering[0], 100u);
+    EXPECT_EQ(statistics.rendering[13], 113u);
     EXPECT_EQ(statistics.rendering[15], 115u);
     EXPECT_EQ(statistics.rendering[16], 1u);
     EXPECT_EQ(statistics.rendering[17], 4096u);
     EXPECT_EQ(statistics.rendering[18], 116u);
+    EXPECT_EQ(statistics.rendering[22], 120u);
+    EXPECT_EQ(statistics.rendering[23], 0u);        // the device's buffer count
     EXPECT_EQ(statistics.rendering[28], 126u);
     EXPECT_EQ(statistics.rendering[29], 3u);
     EXPECT_EQ(statistics.rendering[30], 512u);
     EXPECT_EQ(statistics.rendering[46], 0xE0Fu);
+}
+
+TEST(ProfilerStatistics, CollectingAddsTheFramesUsedTexturesOnce)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.BeginFrameStats();
+    stats.AddUsedTexture(5);
+    stats.AddUsedTexture(9);
+    stats.AddUsedTexture(5);
+    ProfilerStatistics first, second;
+    CollectProfilerStatistics(first, 0);
+    CollectProfilerStatistics(second, 0);
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(first.rendering[14], 2u);
+    EXPECT_EQ(second.rendering[14], 2u);    // the set was emptied by the first collection
 }
 }

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/ProcessMemory.h"
@@ -15,6 +15,7 @@
 namespace
 {
 const int kDeviceCountersBeforeRenderTextures = 16;
+const int kDeviceCountersAfterRenderTextures = 11;
 
 uint32_t Kilobytes(size_t bytes)
 {
@@ -59,23 +60,50 @@ void CollectMemory(ProfilerStatistics& statistics)
 
 void CollectRendering(ProfilerStatistics& statistics)
 {
-    const GfxDeviceStats& device = GetGfxDeviceStats();
     uint32_t* out = statistics.rendering;
-    std::memcpy(out, device.counters, kDeviceCountersBeforeRenderTextures * sizeof(uint32_t));
-    out += kDeviceCountersBeforeRenderTextures;
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr)
+    {
+        GfxDeviceStats& stats = device->GetFrameStats();
+        const int32_t beforeTextures[] = {
+            stats.setPassCalls, stats.batches, stats.drawCalls, stats.primitives, stats.vertices,
+            stats.dynamicBatchedDrawCalls, stats.dynamicBatches, stats.dynamicBatchedPrimitives, stats.dynamicBatchedVertices,
+            stats.staticBatchedDrawCalls, stats.staticBatches, stats.staticBatchedPrimitives, stats.staticBatchedVertices,
+            stats.shadowCasters,
+        };
+        for (int32_t value : beforeTextures)
+            *out++ = static_cast<uint32_t>(value);
+        stats.AccumulateUsedTextures();
+        *out++ = static_cast<uint32_t>(stats.usedTextureCount);
+        *out++ = static_cast<uint32_t>(stats.usedTextureBytes);
+    }
+    else
+        out += kDeviceCountersBeforeRenderTextures;
     *out++ = static_cast<uint32_t>(GetCreatedRenderTextureCount());
     *out++ = static_cast<uint32_t>(GetCreatedRenderTextureBytes());
-    const int rest = GfxDeviceStats::kCounterCount - kDeviceCountersBeforeRenderTextures;
-    std::memcpy(out, device.counters + kDeviceCountersBeforeRenderTextures, rest * sizeof(uint32_t));
-    out += rest;
+    if (device != nullptr)
+    {
+        const GfxDeviceStats& stats = device->GetFrameStats();
+        const int32_t afterTextures[] = {
+            stats.renderTargetChanges, stats.screenWidth, stats.screenHeight, stats.antiAliasing, stats.screenBytes,
+            device->GetBufferCount(), device->GetBufferMemory(),
+            stats.vertexUploads, stats.vertexUploadBytes, stats.indexUploads, stats.indexUploadBytes,
+        };
+        for (int32_t value : afterTextures)
+            *out++ = static_cast<uint32_t>(value);
+    }
+    else
+        out += kDeviceCountersAfterRenderTextures;
     *out++ = static_cast<uint32_t>(GetVisibleSkinnedMeshRendererCount());
     *out++ = static_cast<uint32_t>(GetGraphicsCaps().videoMemoryMB + 0.5f);
-    std::memcpy(out, device.extra, sizeof(device.extra));
+    if (device != nullptr)
+        std::memcpy(out, device->GetFrameStats().extra, sizeof(GfxDeviceStats::extra));
 }
 }
 
-static_assert(GfxDeviceStats::kCounterCount + 2 + 2 + GfxDeviceStats::kExtraWordCount == ProfilerStatistics::kRenderingWords,
-              "the rendering section is the device counters, two render-texture words, two more words and the extra block");
+static_assert(kDeviceCountersBeforeRenderTextures + 2 + kDeviceCountersAfterRenderTextures + 2 + GfxDeviceStats::kExtraWordCount ==
+                  ProfilerStatistics::kRenderingWords,
+              "the rendering section is the device counters around two render-texture words, two more words and the extra block");
 
 void CollectProfilerStatistics(ProfilerStatistics& statistics, uint32_t profilerNameBytes)
 {

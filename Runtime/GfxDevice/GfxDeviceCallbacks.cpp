@@ -1,0 +1,11 @@
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
+
+namespace
+{
+ReleaseDynamicResourcesCallbackArray gReleaseDynamicResourcesCallbacks;
+}
+
+ReleaseDynamicResourcesCallbackArray& GetReleaseDynamicResourcesCallbacks()
+{
+    return gReleaseDynamicResourcesCallbacks;
+}
