@@ -245,6 +245,7 @@ public:
         NullGfxDevice::SetBackBufferColorDepthSurface(color, depth);
     }
     bool SetDisplayTarget(int index) override { Log("SetDisplayTarget(%d)", index); return NullGfxDevice::SetDisplayTarget(index); }
+    bool SetActiveContext(void* context) override { Log("SetActiveContext(%p)", context); return true; }
     intptr_t VRDeviceRenderEventA(int value) override { Log("VRDeviceRenderEventA(%d)", value); return NullGfxDevice::VRDeviceRenderEventA(value); }
     intptr_t VRDeviceRenderEventB(int value) override { Log("VRDeviceRenderEventB(%d)", value); return NullGfxDevice::VRDeviceRenderEventB(value); }
     intptr_t VRDeviceRenderEventC(int value) override { Log("VRDeviceRenderEventC(%d)", value); return NullGfxDevice::VRDeviceRenderEventC(value); }

@@ -1428,6 +1428,18 @@ bool GfxClientDevice::SetDisplayTarget(int index)
     return true;
 }
 
+bool GfxClientDevice::SetActiveContext(void* context)
+{
+    // A thread that holds the device tells the real device itself; otherwise the render thread
+    // learns of the context in order with the commands around it.
+    if (!m_Serialize)
+        return m_RealDevice->SetActiveContext(context);
+    WriteCommand(kGfxCmd_SetActiveContext);
+    Write(context);
+    SubmitCommands();
+    return true;
+}
+
 // --- Creation ---
 
 namespace

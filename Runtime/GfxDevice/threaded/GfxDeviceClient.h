@@ -168,6 +168,7 @@ public:
     int  GetActiveGPUCount() const override;
     int  GetActiveGPUIndex() const override { return m_ActiveGPUIndex; }
     bool SetDisplayTarget(int index) override;
+    bool SetActiveContext(void* context) override;
 
 private:
     struct DescriptionLess

@@ -161,6 +161,7 @@ const std::vector<CallSequence>& CallSequences()
              device.DestroyRenderSurface(color);
              device.DestroyRenderSurface(depth);
              device.SetDisplayTarget(1);
+             device.SetActiveContext(reinterpret_cast<void*>(uintptr_t(0x5A5A0)));
              device.VRDeviceRenderEventA(1);
              device.VRDeviceRenderEventB(2);
              device.VRDeviceRenderEventC(3);

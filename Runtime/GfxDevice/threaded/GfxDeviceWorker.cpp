@@ -628,6 +628,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         case kGfxCmd_SetDisplayTarget:
             device.SetDisplayTarget(Read<int32_t>(stream));
             break;
+        case kGfxCmd_SetActiveContext:
+            device.SetActiveContext(Read<void*>(stream));
+            break;
         case kGfxCmd_SetBackBufferColorDepthSurface:
         {
             RenderSurfaceBase* color = GetRealSurface(Read<ClientRenderSurface*>(stream));
