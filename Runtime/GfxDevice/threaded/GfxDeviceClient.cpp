@@ -1431,12 +1431,14 @@ bool GfxClientDevice::SetDisplayTarget(int index)
 bool GfxClientDevice::SetActiveContext(void* context)
 {
     // A thread that holds the device tells the real device itself; otherwise the render thread
-    // learns of the context in order with the commands around it.
+    // learns of the context in order with the commands around it, and the caller goes on once
+    // it has (its answer is not carried back).
     if (!m_Serialize)
         return m_RealDevice->SetActiveContext(context);
     WriteCommand(kGfxCmd_SetActiveContext);
     Write(context);
     SubmitCommands();
+    WaitForSignal();
     return true;
 }
 

@@ -630,6 +630,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             break;
         case kGfxCmd_SetActiveContext:
             device.SetActiveContext(Read<void*>(stream));
+            Signal();
             break;
         case kGfxCmd_SetBackBufferColorDepthSurface:
         {
