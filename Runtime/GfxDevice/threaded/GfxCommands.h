@@ -32,6 +32,7 @@ enum GfxCommand : int32_t
     kGfxCmd_SetViewport = 10023,
     kGfxCmd_SetScissorRect = 10024,
     kGfxCmd_DisableScissor = 10025,
+    kGfxCmd_SetTextureParams = 10027,
     kGfxCmd_CreateColorRenderSurfacePlatform = 10051,
     kGfxCmd_CreateDepthRenderSurfacePlatform = 10052,
     kGfxCmd_DestroyRenderSurfacePlatform = 10053,
@@ -83,6 +84,7 @@ enum GfxCommand : int32_t
     kGfxCmd_VRDeviceRenderEventA = 10151,
     kGfxCmd_VRDeviceRenderEventB = 10152,
     kGfxCmd_VRDeviceRenderEventC = 10153,
+    kGfxCmd_SetTextureName = 10156,
     kGfxCmd_SetDisplayTarget = 10160,
     kGfxCmd_SetBackBufferColorDepthSurface = 10163,
 };

@@ -1037,6 +1037,38 @@ void GfxClientDevice::DeleteTexture(TextureID textureID)
     Write(static_cast<int32_t>(textureID));
 }
 
+void GfxClientDevice::SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias,
+                                       bool hasMipMap, int colorSpace, int shadowSamplingMode)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetTextureParams(textureID, dim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace, shadowSamplingMode);
+        return;
+    }
+    const int32_t before[5] = {static_cast<int32_t>(textureID), static_cast<int32_t>(dim), filter, wrap, anisoLevel};
+    const int32_t after[3] = {hasMipMap ? 1 : 0, colorSpace, shadowSamplingMode};
+    WriteCommand(kGfxCmd_SetTextureParams);
+    WriteBytes(before, sizeof(before));
+    Write(mipBias);
+    WriteBytes(after, sizeof(after));
+}
+
+void GfxClientDevice::SetTextureName(TextureID textureID, const char* name)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetTextureName(textureID, name);
+        return;
+    }
+    // The text itself goes into the stream, as profile-event names do.
+    const char* text = name != nullptr ? name : "";
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
+    WriteCommand(kGfxCmd_SetTextureName);
+    Write(static_cast<int32_t>(textureID));
+    Write(length);
+    WriteBytes(text, length);
+}
+
 bool GfxClientDevice::IsThreaded() const
 {
     return m_Threaded || (m_RealDevice != nullptr && m_RealDevice->IsThreaded());

@@ -122,6 +122,9 @@ public:
     void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
                          int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID textureID) override;
+    void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override;
+    void SetTextureName(TextureID textureID, const char* name) override;
     bool IsThreaded() const override;
 
     void BeginFrame() override;

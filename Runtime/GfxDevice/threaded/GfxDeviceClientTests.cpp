@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <functional>
 #include <pthread.h>
 
@@ -170,6 +171,12 @@ const std::vector<CallSequence>& CallSequences()
              static const std::vector<uint8_t> pixels = Pattern(1024, 4), large = Pattern(12000, 5);
              device.RegisterNativeTexture(3, 1234, kTexDim2D);
              device.UploadTexture2D(3, kTexDim2D, pixels.data(), int(pixels.size()), 16, 16, 4, 1, 0, 0, 1);
+             device.SetTextureParams(3, kTexDim2D, 2, 1, 8, -0.25f, true, 1, 2);
+             {
+                 std::string name = "Ground (albedo)";
+                 device.SetTextureName(3, name.c_str());
+                 name.assign(name.size(), 'x');   // the caller's text may change once the call returns
+             }
              device.UploadTexture2D(4, kTexDim2D, pixels.data(), int(pixels.size()), 16, 16, 4, 1, 1, 0, 0);
              device.UploadTexture2D(5, kTexDimCube, large.data(), int(large.size()), 50, 60, 4, 2, 0, 1, 0);
              device.UploadTextureCube(6, large.data(), int(large.size()), 2000, 16, 4, 5, 3, 1);

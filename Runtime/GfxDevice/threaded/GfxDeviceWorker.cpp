@@ -383,6 +383,28 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         case kGfxCmd_DeleteTexture:
             device.DeleteTexture(Read<int32_t>(stream));
             break;
+        case kGfxCmd_SetTextureParams:
+        {
+            int32_t before[5];
+            for (int32_t& value : before)
+                value = Read<int32_t>(stream);
+            const float mipBias = Read<float>(stream);
+            const bool hasMipMap = Read<int32_t>(stream) != 0;
+            const int32_t colorSpace = Read<int32_t>(stream);
+            const int32_t shadowSamplingMode = Read<int32_t>(stream);
+            device.SetTextureParams(before[0], static_cast<TextureDimension>(before[1]), before[2], before[3], before[4], mipBias, hasMipMap,
+                                    colorSpace, shadowSamplingMode);
+            break;
+        }
+        case kGfxCmd_SetTextureName:
+        {
+            // The name travels as text, as profile-event names do.
+            const int32_t textureID = Read<int32_t>(stream);
+            const uint32_t length = Read<uint32_t>(stream);
+            const char* name = static_cast<const char*>(stream.GetReadDataPointer(length, 4));
+            device.SetTextureName(textureID, name != nullptr ? name : "");
+            break;
+        }
         case kGfxCmd_BeginFrame:
             device.BeginFrame();
             break;
