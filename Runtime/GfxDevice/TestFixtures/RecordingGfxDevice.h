@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <cstdarg>
@@ -274,6 +275,22 @@ public:
             shadowSamplingMode);
     }
     void SetTextureName(TextureID id, const char* name) override { Log("SetTextureName(%d, %s)", id, name); }
+    // Programs are logged by the order of their creation ("#1"), their code by size and byte sum.
+    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput&) override
+    {
+        unsigned sum = 0;
+        for (size_t i = 0; i < codeSize; i++)
+            sum += code[i];
+        RecordedGpuProgram* program = new RecordedGpuProgram(++m_ProgramCount);
+        Log("CreateGpuProgram(%d, %zu, %u) = #%d", type, codeSize, sum, program->serial);
+        return program;
+    }
+    void DestroyGpuProgram(GpuProgram* program) override
+    {
+        Log("DestroyGpuProgram(#%d)", ProgramSerial(program));
+        NullGfxDevice::DestroyGpuProgram(program);
+    }
+    void SetGpuProgramName(GpuProgram* program, const char* name) override { Log("SetGpuProgramName(#%d, %s)", ProgramSerial(program), name); }
     void BeginFrame() override { Log("BeginFrame()"); NullGfxDevice::BeginFrame(); }
     void EndFrame() override { Log("EndFrame()"); NullGfxDevice::EndFrame(); }
     void PresentFrame() override { Log("PresentFrame()"); }
@@ -306,6 +323,21 @@ public:
     bool ActivateDisplayOutput(int outputIndex) override { Log("ActivateDisplayOutput(%d)", outputIndex); return false; }
 
 private:
+    struct RecordedGpuProgram : GpuProgram
+    {
+        explicit RecordedGpuProgram(int number) : serial(number) {}
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+        const int serial;
+    };
+    // 0 for no program, -1 for one this device did not make.
+    static int ProgramSerial(GpuProgram* program)
+    {
+        if (program == nullptr)
+            return 0;
+        const RecordedGpuProgram* recorded = dynamic_cast<const RecordedGpuProgram*>(program);
+        return recorded != nullptr ? recorded->serial : -1;
+    }
+
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
         char line[256];
@@ -323,5 +355,6 @@ private:
     GraphicsCapsRestorer m_CapsRestorer;
     std::vector<uint8_t> m_WriteMemory;
     std::string m_Profile;
+    int m_ProgramCount = 0;
     bool m_Lost = false;
 };

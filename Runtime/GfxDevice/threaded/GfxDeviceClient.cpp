@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -1060,13 +1061,66 @@ void GfxClientDevice::SetTextureName(TextureID textureID, const char* name)
         m_RealDevice->SetTextureName(textureID, name);
         return;
     }
-    // The text itself goes into the stream, as profile-event names do.
-    const char* text = name != nullptr ? name : "";
-    const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
     WriteCommand(kGfxCmd_SetTextureName);
     Write(static_cast<int32_t>(textureID));
+    WriteName(name);
+}
+
+void GfxClientDevice::WriteName(const char* name)
+{
+    const char* text = name != nullptr ? name : "";
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
     Write(length);
     WriteBytes(text, length);
+}
+
+// --- GPU programs ---
+
+GpuProgram* GfxClientDevice::CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output)
+{
+    if (!m_Threaded)
+        return m_RealDevice->CreateGpuProgram(type, code, codeSize, output);
+    if (codeSize > static_cast<size_t>(INT32_MAX))
+    {
+        ErrorString("GfxDevice: GPU program code too large to create on the render thread");
+        return nullptr;
+    }
+    // The render thread makes the program on the real device; the code, the output and the result
+    // stay where they are, as this thread waits for its answer.
+    GpuProgram* program = nullptr;
+    WriteCommand(kGfxCmd_CreateGpuProgram);
+    Write(static_cast<int32_t>(type));
+    Write(code);
+    Write(static_cast<int32_t>(codeSize));
+    Write(&output);
+    Write(&program);
+    SubmitCommands();
+    WaitForSignal();
+    return program;
+}
+
+void GfxClientDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    // The thread that owns the real device destroys its programs at once.
+    if (!m_Threaded || IsRealGfxDeviceThread())
+    {
+        m_RealDevice->DestroyGpuProgram(program);
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyGpuProgram);
+    Write(program);
+}
+
+void GfxClientDevice::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetGpuProgramName(program, name);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetGpuProgramName);
+    Write(program);
+    WriteName(name);
 }
 
 bool GfxClientDevice::IsThreaded() const
@@ -1326,10 +1380,8 @@ void GfxClientDevice::BeginProfileEvent(const char* name)
     // The text itself goes into the stream: the caller may free its name before the render
     // thread runs the command.
     FrameDebugger::PushMarker(name);
-    const uint32_t length = static_cast<uint32_t>(std::strlen(name)) + 1;
     WriteCommand(kGfxCmd_BeginProfileEvent);
-    Write(length);
-    WriteBytes(name, length);
+    WriteName(name);
 }
 
 void GfxClientDevice::EndProfileEvent()

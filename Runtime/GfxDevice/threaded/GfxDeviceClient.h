@@ -127,6 +127,10 @@ public:
     void SetTextureName(TextureID textureID, const char* name) override;
     bool IsThreaded() const override;
 
+    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
@@ -201,6 +205,9 @@ private:
     }
     void WriteCommand(int32_t command) { Write(command); }
     void WriteFlag(bool value) { Write(static_cast<int32_t>(value ? 1 : 0)); }
+    // A name's characters with their terminator, after their count (null: an empty name): the
+    // caller's text may be gone or changed before the render thread runs the command.
+    void WriteName(const char* name);
     // A bulk block: its address when byPointer, the chunked transfer when larger than half the
     // ring, else copied into the stream between two publications.
     void WriteBulkData(const void* data, uint32_t size, bool byPointer);

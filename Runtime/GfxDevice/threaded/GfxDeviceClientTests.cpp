@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/TestFixtures/ClientDeviceTestSupport.h"
@@ -193,6 +194,26 @@ const std::vector<CallSequence>& CallSequences()
              uint8_t pixel[16] = {};
              EXPECT_FALSE(device.CaptureScreenshot(0, 0, 2, 2, pixel));
              device.ResetFrameStats();
+         }},
+        {"GPU programs made, named and destroyed", [](GfxDevice& device) {
+             static const std::vector<uint8_t> code = Pattern(300, 6), large = Pattern(20000, 7);
+             CreateGpuProgramOutput output;
+             GpuProgram* vertex = device.CreateGpuProgram(2, code.data(), code.size(), output);
+             GpuProgram* fragment = device.CreateGpuProgram(5, large.data(), large.size(), output);
+             GpuProgram* empty = device.CreateGpuProgram(1, nullptr, 0, output);
+             ASSERT_NE(nullptr, vertex);
+             ASSERT_NE(nullptr, fragment);
+             ASSERT_NE(vertex, fragment);
+             {
+                 std::string name = "Hidden/Blit (vertex)";
+                 device.SetGpuProgramName(vertex, name.c_str());
+                 name.assign(name.size(), 'x');   // the caller's text may change once the call returns
+             }
+             device.DestroyGpuProgram(vertex);
+             device.DestroyGpuProgram(nullptr);
+             device.SetGpuProgramName(fragment, "Hidden/Blit (fragment)");
+             device.DestroyGpuProgram(fragment);
+             device.DestroyGpuProgram(empty);
          }},
     };
     return sequences;
@@ -467,4 +488,41 @@ TEST_F(ClientDeviceTest, ProfileEventNamesAreCopiedIntoTheStream)
     EXPECT_EQ(std::vector<std::string>{"BeginProfileEvent(Opaque)"}, device->CallsNamed("BeginProfileEvent"));
     TOLVA_DELETE(client, kMemGfxDevice);
 }
+}
+
+// --- GPU programs ---
+
+TEST_F(ClientDeviceTest, TheThreadThatOwnsTheRealDeviceDestroysProgramsAtOnce)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    device->calls.clear();
+    static const std::vector<uint8_t> code = Pattern(40, 9);
+    CreateGpuProgramOutput output;
+    client->AcquireThreadOwnership();
+    ASSERT_TRUE(IsRealGfxDeviceThread());
+    GpuProgram* program = client->CreateGpuProgram(3, code.data(), code.size(), output);
+    ASSERT_NE(nullptr, program);
+    client->DestroyGpuProgram(program);
+    // Nothing was queued for the render thread: the device has seen the destruction already.
+    EXPECT_EQ(std::vector<std::string>{"DestroyGpuProgram(#1)"}, device->CallsNamed("DestroyGpuProgram"));
+    client->ReleaseThreadOwnership();
+    EXPECT_FALSE(IsRealGfxDeviceThread());
+    client->FinishRendering();
+    EXPECT_EQ(1u, device->CallsNamed("DestroyGpuProgram").size());
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+TEST_F(ClientDeviceTest, CodeTooLargeForTheStreamMakesNoProgram)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    CreateGpuProgramOutput output;
+    // The size is refused before any code is read, so no code needs to exist.
+    const size_t tooLarge = size_t(1) << 31;
+    EXPECT_EQ(nullptr, client->CreateGpuProgram(2, nullptr, tooLarge, output));
+    client->FinishRendering();
+    EXPECT_EQ(std::vector<std::string>{}, device->CallsNamed("CreateGpuProgram"));
+    EXPECT_EQ(std::vector<std::string>{"GfxDevice: GPU program code too large to create on the render thread"}, Errors());
+    TOLVA_DELETE(client, kMemGfxDevice);
 }

@@ -37,6 +37,14 @@ bool ReadFlag(ThreadedStreamBuffer& stream)
     return Read<int32_t>(stream) != 0;
 }
 
+// A name the client wrote as text (its count, then its characters with their terminator).
+const char* ReadName(ThreadedStreamBuffer& stream)
+{
+    const uint32_t length = Read<uint32_t>(stream);
+    const char* name = static_cast<const char*>(stream.GetReadDataPointer(length, 4));
+    return name != nullptr ? name : "";
+}
+
 // A surface of a recorded render-target setup on the real device: the client surface's real
 // record, or the back buffer's when there is none.
 RenderSurfaceHandle RealTarget(const RenderSurfaceHandle& client, const RenderSurfaceHandle& backBuffer)
@@ -398,11 +406,32 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         }
         case kGfxCmd_SetTextureName:
         {
-            // The name travels as text, as profile-event names do.
             const int32_t textureID = Read<int32_t>(stream);
-            const uint32_t length = Read<uint32_t>(stream);
-            const char* name = static_cast<const char*>(stream.GetReadDataPointer(length, 4));
-            device.SetTextureName(textureID, name != nullptr ? name : "");
+            device.SetTextureName(textureID, ReadName(stream));
+            break;
+        }
+        case kGfxCmd_CreateGpuProgram:
+        {
+            // The client waits with its code, output and result in place until the signal.
+            const int32_t type = Read<int32_t>(stream);
+            const uint8_t* code = Read<const uint8_t*>(stream);
+            const int32_t codeSize = Read<int32_t>(stream);
+            CreateGpuProgramOutput* output = Read<CreateGpuProgramOutput*>(stream);
+            GpuProgram** result = Read<GpuProgram**>(stream);
+            dynamic_array<uint8_t> source(kMemGfxThread);
+            if (codeSize > 0)
+                source.assign(code, code + codeSize);
+            *result = device.CreateGpuProgram(type, source.data(), source.size(), *output);
+            Signal();
+            break;
+        }
+        case kGfxCmd_DestroyGpuProgram:
+            device.DestroyGpuProgram(Read<GpuProgram*>(stream));
+            break;
+        case kGfxCmd_SetGpuProgramName:
+        {
+            GpuProgram* program = Read<GpuProgram*>(stream);
+            device.SetGpuProgramName(program, ReadName(stream));
             break;
         }
         case kGfxCmd_BeginFrame:
@@ -597,13 +626,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             Signal();
             break;
         case kGfxCmd_BeginProfileEvent:
-        {
             // The name travels as text: the caller's memory may be gone when the command runs.
-            const uint32_t length = Read<uint32_t>(stream);
-            const char* name = static_cast<const char*>(stream.GetReadDataPointer(length, 4));
-            device.BeginProfileEvent(name != nullptr ? name : "");
+            device.BeginProfileEvent(ReadName(stream));
             break;
-        }
         case kGfxCmd_EndProfileEvent:
             device.EndProfileEvent();
             break;
