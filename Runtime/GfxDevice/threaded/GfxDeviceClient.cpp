@@ -689,10 +689,11 @@ void GfxClientDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
         ErrorString("DrawBuffers: bad stream or range count");
         return;
     }
-    VertexDeclaration* realDeclaration =
-        declaration != nullptr ? static_cast<ClientVertexDeclaration*>(declaration)->realDeclaration : nullptr;
     if (!m_Serialize)
     {
+        // Only here may the record be read: while serializing, the render thread may be filling it.
+        VertexDeclaration* realDeclaration =
+            declaration != nullptr ? static_cast<ClientVertexDeclaration*>(declaration)->realDeclaration : nullptr;
         dynamic_array<VertexStreamSource> realStreams(static_cast<size_t>(streamCount), kMemTempAlloc);
         for (int i = 0; i < streamCount; ++i)
             realStreams[i] = {GetRealBuffer(streams[i].buffer), streams[i].stride};
