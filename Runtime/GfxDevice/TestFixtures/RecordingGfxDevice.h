@@ -275,9 +275,14 @@ public:
             shadowSamplingMode);
     }
     void SetTextureName(TextureID id, const char* name) override { Log("SetTextureName(%d, %s)", id, name); }
-    // Programs are logged by the order of their creation ("#1"), their code by size and byte sum.
-    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput&) override
+    // From now on every CreateGpuProgram makes a program and the program calls are logged, each
+    // program by the order of its creation ("#1") and its code by size and byte sum. Until then
+    // they are the null device's and not logged, as the tests that read the whole log expect.
+    void RecordGpuPrograms() { m_RecordPrograms = true; }
+    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override
     {
+        if (!m_RecordPrograms)
+            return NullGfxDevice::CreateGpuProgram(type, code, codeSize, output);
         unsigned sum = 0;
         for (size_t i = 0; i < codeSize; i++)
             sum += code[i];
@@ -287,10 +292,15 @@ public:
     }
     void DestroyGpuProgram(GpuProgram* program) override
     {
-        Log("DestroyGpuProgram(#%d)", ProgramSerial(program));
+        if (m_RecordPrograms)
+            Log("DestroyGpuProgram(#%d)", ProgramSerial(program));
         NullGfxDevice::DestroyGpuProgram(program);
     }
-    void SetGpuProgramName(GpuProgram* program, const char* name) override { Log("SetGpuProgramName(#%d, %s)", ProgramSerial(program), name); }
+    void SetGpuProgramName(GpuProgram* program, const char* name) override
+    {
+        if (m_RecordPrograms)
+            Log("SetGpuProgramName(#%d, %s)", ProgramSerial(program), name);
+    }
     void BeginFrame() override { Log("BeginFrame()"); NullGfxDevice::BeginFrame(); }
     void EndFrame() override { Log("EndFrame()"); NullGfxDevice::EndFrame(); }
     void PresentFrame() override { Log("PresentFrame()"); }
@@ -356,5 +366,6 @@ private:
     std::vector<uint8_t> m_WriteMemory;
     std::string m_Profile;
     int m_ProgramCount = 0;
+    bool m_RecordPrograms = false;
     bool m_Lost = false;
 };

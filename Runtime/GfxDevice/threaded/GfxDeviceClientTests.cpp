@@ -240,6 +240,7 @@ protected:
 std::vector<std::string> RunThroughClient(const CallSequence& sequence, uint32_t flags, uint32_t queueSize)
 {
     RecordingGfxDevice* device = NewRecordingDevice();
+    device->RecordGpuPrograms();
     GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, flags, queueSize);
     device->calls.clear();  // the client's precomputed states
     sequence.run(*client);
@@ -265,6 +266,7 @@ TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
     for (const CallSequence& sequence : CallSequences())
     {
         RecordingGfxDevice direct;
+        direct.RecordGpuPrograms();
         sequence.run(direct);
         direct.FinishRendering();
         const std::vector<std::string> expected = WithoutAddresses(direct.calls);
@@ -495,6 +497,7 @@ TEST_F(ClientDeviceTest, ProfileEventNamesAreCopiedIntoTheStream)
 TEST_F(ClientDeviceTest, TheThreadThatOwnsTheRealDeviceDestroysProgramsAtOnce)
 {
     RecordingGfxDevice* device = NewRecordingDevice();
+    device->RecordGpuPrograms();
     GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
     device->calls.clear();
     static const std::vector<uint8_t> code = Pattern(40, 9);
@@ -516,6 +519,7 @@ TEST_F(ClientDeviceTest, TheThreadThatOwnsTheRealDeviceDestroysProgramsAtOnce)
 TEST_F(ClientDeviceTest, CodeTooLargeForTheStreamMakesNoProgram)
 {
     RecordingGfxDevice* device = NewRecordingDevice();
+    device->RecordGpuPrograms();
     GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
     CreateGpuProgramOutput output;
     // The size is refused before any code is read, so no code needs to exist.
