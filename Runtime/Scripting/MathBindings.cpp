@@ -11,6 +11,7 @@
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/MathBindings.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/VectorRotation.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
@@ -274,6 +275,15 @@ float Mathf_LinearToGammaSpace(float value)
     return LinearToGammaSpace(value);
 }
 
+// The noise moved into 0..1 or so: its two constants are single-precision values, applied in
+// double precision.
+float Mathf_PerlinNoise(float x, float y)
+{
+    const double offset = 0.69f;
+    const double scale = 1.483f;
+    return static_cast<float>((static_cast<double>(PerlinNoise2D(x, y)) + offset) / scale);
+}
+
 uint16_t Mathf_FloatToHalf(float value)
 {
     return FloatToHalfConverter::Convert(value);
@@ -361,6 +371,7 @@ const char* const kMathNames[] = {
     "TolvaEngine.Mathf::IsPowerOfTwo",
     "TolvaEngine.Mathf::GammaToLinearSpace",
     "TolvaEngine.Mathf::LinearToGammaSpace",
+    "TolvaEngine.Mathf::PerlinNoise",
     "TolvaEngine.Mathf::FloatToHalf",
     "TolvaEngine.Mathf::HalfToFloat",
     "TolvaEngine.AnimationCurve::Init",
@@ -404,6 +415,7 @@ const void* const kMathFunctions[] = {
     SCRIPTING_ICALL(Mathf_IsPowerOfTwo),
     SCRIPTING_ICALL(Mathf_GammaToLinearSpace),
     SCRIPTING_ICALL(Mathf_LinearToGammaSpace),
+    SCRIPTING_ICALL(Mathf_PerlinNoise),
     SCRIPTING_ICALL(Mathf_FloatToHalf),
     SCRIPTING_ICALL(Mathf_HalfToFloat),
     SCRIPTING_ICALL(AnimationCurve_Init),

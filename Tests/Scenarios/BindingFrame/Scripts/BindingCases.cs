@@ -75,6 +75,10 @@ public class BindingCases : MonoBehaviour
         foreach (int v in values)
             Debug.Log("powers " + v + ": next " + Mathf.NextPowerOfTwo(v) + " closest " + Mathf.ClosestPowerOfTwo(v) + " is " + Mathf.IsPowerOfTwo(v));
         Debug.Log("gamma " + F(Mathf.GammaToLinearSpace(1f)) + " " + F(Mathf.LinearToGammaSpace(0f)) + " " + F(Mathf.GammaToLinearSpace(0.04045f)));
+        float[,] noisePoints = { { 0f, 0f }, { 3f, 7f }, { 0.5f, 0.5f }, { -3.3f, 2.1f }, { 256.5f, 1.5f }, { 12.34f, 56.78f } };
+        for (int i = 0; i < noisePoints.GetLength(0); ++i)
+            Debug.Log("PerlinNoise " + noisePoints[i, 0] + " " + noisePoints[i, 1] + " = " +
+                      BitConverter.ToUInt32(BitConverter.GetBytes(Mathf.PerlinNoise(noisePoints[i, 0], noisePoints[i, 1])), 0).ToString("X8"));
     }
 
     void RotationCases()
