@@ -28,8 +28,9 @@
 // and the method's unmanaged thunk called straight from C. Then the cost of an internal call over a
 // managed call: the engine's gameObject getter against a managed getter returning the same object,
 // and an internal call that only adds one against a managed method that does the same; and a
-// script's transform.position writes and reads against the same on the native Transform. Per-call
-// costs come from the items-per-second counter.
+// script's transform.position writes and reads against the same on the native Transform; and a
+// script's Random.value draws against the class library's System.Random.NextDouble in the same loop.
+// Per-call costs come from the items-per-second counter.
 namespace
 {
 // An internal call as thin as the runtime allows.
@@ -210,20 +211,23 @@ BENCHMARK(BM_UpdateThroughUnmanagedThunk)->Apply(AddSizes);
 
 const int kCallsPerInvoke = 100000;
 
-// kCallsPerInvoke calls made by one managed method of the first probe (static methods ignore it).
-void RunManagedLoop(benchmark::State& state, const char* loop)
+// count calls made by one managed method of the first probe (static methods ignore it), invoked once
+// per timed pass; returns what the last pass returned, boxed.
+MonoObject* RunManagedLoop(benchmark::State& state, const char* loop, int count = kCallsPerInvoke)
 {
     Probes probes(1);
     MonoObject* instance = probes.Instances()[0];
     MonoMethod* method = ProbeMethod(loop, 1);
-    int count = kCallsPerInvoke;
     void* arguments[] = {&count};
+    MonoObject* result = nullptr;
     for (auto _ : state)
     {
         MonoObject* exception = nullptr;
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, instance, arguments, &exception));
+        result = mono_runtime_invoke(method, instance, arguments, &exception);
+        benchmark::DoNotOptimize(result);
     }
-    state.SetItemsProcessed(state.iterations() * kCallsPerInvoke);
+    state.SetItemsProcessed(state.iterations() * count);
+    return result;
 }
 
 void BM_EngineGetterFromScript(benchmark::State& state)
@@ -276,4 +280,28 @@ void BM_TransformPositionNative(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCallsPerInvoke);
 }
 BENCHMARK(BM_TransformPositionNative)->Unit(benchmark::kMicrosecond);
+
+const int kDrawsPerInvoke = 10000000;
+
+// Ten million draws summed by a script, from the engine's generator or from the class library's;
+// marks the run failed unless the draws average near one half, as uniform draws from [0, 1) do.
+void RunRandomLoop(benchmark::State& state, const char* loop)
+{
+    MonoObject* sum = RunManagedLoop(state, loop, kDrawsPerInvoke);
+    const double mean = sum != nullptr ? *static_cast<double*>(mono_object_unbox(sum)) / kDrawsPerInvoke : 0.0;
+    if (mean < 0.49 || mean > 0.51)
+        state.SkipWithError("the draws do not average one half");
+}
+
+void BM_EngineRandomValueFromScript(benchmark::State& state)
+{
+    RunRandomLoop(state, "SumEngineRandom");
+}
+BENCHMARK(BM_EngineRandomValueFromScript)->Unit(benchmark::kMillisecond);
+
+void BM_SystemRandomNextDoubleFromScript(benchmark::State& state)
+{
+    RunRandomLoop(state, "SumSystemRandom");
+}
+BENCHMARK(BM_SystemRandomNextDoubleFromScript)->Unit(benchmark::kMillisecond);
 }

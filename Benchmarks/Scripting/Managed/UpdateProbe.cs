@@ -64,7 +64,7 @@ namespace TolvaBenchmarks
                 value = BareManaged(value);
             return value;
         }
-    
+
         // Writes and reads the world position of its transform count times.
         public float MovePosition(int count)
         {
@@ -77,6 +77,27 @@ namespace TolvaBenchmarks
                 position = placed.position;
             }
             return position.x;
+        }
+
+        static readonly System.Random s_SystemRandom = new System.Random(1);
+
+        // Sums count draws of the engine's shared generator.
+        public static double SumEngineRandom(int count)
+        {
+            double sum = 0.0;
+            for (int i = 0; i < count; ++i)
+                sum += Random.value;
+            return sum;
+        }
+
+        // Sums count draws of the class library's generator, in the same loop.
+        public static double SumSystemRandom(int count)
+        {
+            System.Random generator = s_SystemRandom;
+            double sum = 0.0;
+            for (int i = 0; i < count; ++i)
+                sum += generator.NextDouble();
+            return sum;
         }
     }
 }
