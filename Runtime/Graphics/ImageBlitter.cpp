@@ -14,27 +14,12 @@
 
 namespace
 {
-struct HalfToFloatTable
-{
-    float values[65536];
-    HalfToFloatTable()
-    {
-        for (uint32_t i = 0; i < 65536; ++i)
-            HalfToFloat(uint16_t(i), values[i]);
-    }
-};
-
-const HalfToFloatTable& GetHalfToFloatTable()
-{
-    static const HalfToFloatTable table;
-    return table;
-}
-
-// sign and exponent bits of the half for float exponents whose half exponent is 1 to 29
+// sign and exponent bits of the half for float exponents whose half exponent is 1 to 29; the
+// compiler builds it, so blits on several threads never race to make it
 struct FloatToHalfBaseTable
 {
     uint16_t base[512];
-    FloatToHalfBaseTable()
+    constexpr FloatToHalfBaseTable() : base()
     {
         for (int i = 0; i < 512; ++i)
         {
@@ -44,14 +29,7 @@ struct FloatToHalfBaseTable
     }
 };
 
-const FloatToHalfBaseTable& GetFloatToHalfBaseTable()
-{
-    static const FloatToHalfBaseTable table;
-    return table;
-}
-
-// Makes the tables before main: they are never built while blits run on several threads.
-const bool kHalfTablesBuilt = (GetHalfToFloatTable(), GetFloatToHalfBaseTable(), true);
+constexpr FloatToHalfBaseTable kFloatToHalfBase{};
 
 uint16_t ConvertFloatToHalfExact(uint32_t bits)
 {
@@ -96,7 +74,7 @@ uint16_t ConvertFloatToHalf(uint32_t bits)
 {
     if ((bits & 0x7FFFFFFF) == 0)
         return 0;
-    const uint16_t base = GetFloatToHalfBaseTable().base[bits >> 23];
+    const uint16_t base = kFloatToHalfBase.base[bits >> 23];
     if (base == 0)
         return ConvertFloatToHalfExact(bits);
     return uint16_t(base + (((bits & 0x7FFFFF) + 0x1000) >> 13));
@@ -104,7 +82,9 @@ uint16_t ConvertFloatToHalf(uint32_t bits)
 
 float ConvertHalfToFloat(uint16_t half)
 {
-    return GetHalfToFloatTable().values[half];
+    float value;
+    HalfToFloat(half, value);
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------------
