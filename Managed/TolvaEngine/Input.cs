@@ -162,6 +162,8 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetButton(string buttonName);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetButtonDown(string buttonName);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetButtonUp(string buttonName);
+        // Entry i names joystick i + 1; "" for one that has been unplugged.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string[] GetJoystickNames();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetMouseButton(int button);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetMouseButtonDown(int button);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetMouseButtonUp(int button);
@@ -180,6 +182,14 @@ namespace TolvaEngine
         public static extern int accelerationEventCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool compensateSensors { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern bool isGyroAvailable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        static Gyroscope s_MainGyro;
+        static readonly LocationService s_Location = new LocationService();
+        static readonly Compass s_Compass = new Compass();
+        public static Gyroscope gyro { get { if (s_MainGyro == null) s_MainGyro = new Gyroscope(mainGyroIndex_Internal()); return s_MainGyro; } }
+        public static LocationService location { get { return s_Location; } }
+        public static Compass compass { get { return s_Compass; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int mainGyroIndex_Internal();
         public static extern int deviceOrientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool backButtonLeavesApp { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
@@ -213,5 +223,70 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void GetTouch(int index, out Touch touch);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_compositionCursorPos(out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_compositionCursorPos(ref Vector2 value);
+    }
+
+    // The device's gyroscope; this platform has none, so it reads still and level.
+    public class Gyroscope
+    {
+        readonly int m_GyroIndex;
+        internal Gyroscope(int index) { m_GyroIndex = index; }
+
+        public Vector3 rotationRate { get { Vector3 v; INTERNAL_CALL_rotationRate_Internal(m_GyroIndex, out v); return v; } }
+        public Vector3 rotationRateUnbiased { get { Vector3 v; INTERNAL_CALL_rotationRateUnbiased_Internal(m_GyroIndex, out v); return v; } }
+        public Vector3 gravity { get { Vector3 v; INTERNAL_CALL_gravity_Internal(m_GyroIndex, out v); return v; } }
+        public Vector3 userAcceleration { get { Vector3 v; INTERNAL_CALL_userAcceleration_Internal(m_GyroIndex, out v); return v; } }
+        public Quaternion attitude { get { Quaternion q; INTERNAL_CALL_attitude_Internal(m_GyroIndex, out q); return q; } }
+        public bool enabled { get { return getEnabled_Internal(m_GyroIndex); } set { setEnabled_Internal(m_GyroIndex, value); } }
+        public float updateInterval { get { return getUpdateInterval_Internal(m_GyroIndex); } set { setUpdateInterval_Internal(m_GyroIndex, value); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_rotationRate_Internal(int index, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_rotationRateUnbiased_Internal(int index, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_gravity_Internal(int index, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_userAcceleration_Internal(int index, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_attitude_Internal(int index, out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool getEnabled_Internal(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void setEnabled_Internal(int index, bool enabled);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float getUpdateInterval_Internal(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void setUpdateInterval_Internal(int index, float interval);
+    }
+
+    // One reading of the location service.
+    public struct LocationInfo
+    {
+        public float latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy;
+        public double timestamp;
+    }
+
+    // 0 stopped, 1 initializing, 2 running, 3 failed.
+    public enum LocationServiceStatus
+    {
+        Stopped = 0,
+        Initializing = 1,
+        Running = 2,
+        Failed = 3,
+    }
+
+    // The device's location; this platform has no location service, so it never runs.
+    public class LocationService
+    {
+        public extern bool isEnabledByUser { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern LocationServiceStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern LocationInfo lastData { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Start(float desiredAccuracyInMeters, float updateDistanceInMeters);
+        public void Start(float desiredAccuracyInMeters) { Start(desiredAccuracyInMeters, 10f); }
+        public void Start() { Start(10f, 10f); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Stop();
+    }
+
+    // The device's compass; this platform has none, so every reading is zero.
+    public class Compass
+    {
+        public extern float magneticHeading { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float trueHeading { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float headingAccuracy { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Vector3 rawVector { get { Vector3 v; INTERNAL_get_rawVector(out v); return v; } }
+        public extern double timestamp { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_rawVector(out Vector3 value);
     }
 }

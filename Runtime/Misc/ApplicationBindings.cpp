@@ -1,6 +1,7 @@
 // The internal calls of the managed Application class: quitting, the player's identity and
 // folders, the command line, frame pacing, behaviour in the background, addresses and the system
-// language. Main thread only, except the three constant getters of the platform and web security.
+// language, the scenes of the build, screenshots, the user's permissions and the background
+// loading priority. Main thread only, except the three constant getters of the platform and web security.
 
 #include "PlatformDependent/Win/SystemInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -10,6 +11,13 @@
 #include "Runtime/Misc/OpenURL.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Misc/Screenshot.h"
+#include "Runtime/Misc/SplashScreen.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Preload/AsyncOperation.h"
+#include "Runtime/Preload/PreloadManager.h"
+#include "Runtime/Preload/SceneLoadPaths.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -17,13 +25,17 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/StringConversion.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -73,6 +85,55 @@ int Application_get_levelCount()
     return settings != nullptr ? settings->GetSceneCount() : 0;
 }
 
+ManagedBool Application_get_isLoadingLevel()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isLoadingLevel", false);
+    PreloadManager* manager = GetPreloadManagerPtr();
+    return manager != nullptr && manager->IsLoadingAnything();
+}
+
+// Every scene of the build is in the data folder: nothing streams in this player.
+bool IsBuildSceneIndex(int index)
+{
+    const BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr && index >= 0 && index < settings->GetSceneCount();
+}
+
+float Application_GetStreamProgressForLevelByName(ICallString)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetStreamProgressForLevelByName", 0.0f);
+    return 1.0f;
+}
+
+float Application_GetStreamProgressForLevel(int index)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetStreamProgressForLevel", 0.0f);
+    return IsBuildSceneIndex(index) ? 1.0f : 0.0f;
+}
+
+int Application_get_streamedBytes()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_streamedBytes", 0);
+    return 0;
+}
+
+// A scene of the build by path or file name (any ASCII case), or a scene of a loaded bundle.
+ManagedBool Application_CanStreamedLevelBeLoadedByName(ICallString name)
+{
+    SCRIPTINGAPI_THREAD_CHECK("CanStreamedLevelBeLoadedByName", false);
+    const TolvaStr text = name.ToUTF8();
+    const BuildSettings* settings = GetBuildSettings();
+    if (settings != nullptr && settings->GetSceneIndexByName(text) != -1)
+        return true;
+    return IsSceneInLoadedAssetBundle(text);
+}
+
+ManagedBool Application_CanStreamedLevelBeLoaded(int index)
+{
+    SCRIPTINGAPI_THREAD_CHECK("CanStreamedLevelBeLoaded", false);
+    return IsBuildSceneIndex(index);
+}
+
 ManagedBool Application_get_isPlaying()
 {
     SCRIPTINGAPI_THREAD_CHECK("get_isPlaying", false);
@@ -85,9 +146,22 @@ ManagedBool Application_get_isEditor()
     return false;
 }
 
+ManagedBool Application_get_isSitebox()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isSitebox", false);
+    return kApplicationPlatform == 3 || kApplicationPlatform == 5;
+}
+
 int Application_get_platform()
 {
     return kApplicationPlatform;
+}
+
+// Recorded for the end of the frame; a later request in the frame replaces it.
+void Application_CaptureScreenshot(ICallString filename, int superSize)
+{
+    SCRIPTINGAPI_THREAD_CHECK("CaptureScreenshot");
+    QueueScreenshot(filename.ToUTF8(), superSize);
 }
 
 ManagedBool Application_get_runInBackground()
@@ -115,6 +189,12 @@ ManagedBool Application_get_isHumanControllingUs()
     return IsInteractiveSession();
 }
 
+ManagedBool Application_get_isRunningUnitTests()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isRunningUnitTests", false);
+    return IsRunningNativeTests();
+}
+
 ManagedBool Application_HasARGV(ICallString name)
 {
     SCRIPTINGAPI_THREAD_CHECK("HasARGV", false);
@@ -125,6 +205,14 @@ ScriptingStringPtr Application_GetValueForARGV(ICallString name)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetValueForARGV", nullptr);
     return ApplicationString(GetFirstValueForARGV(name.ToUTF8()));
+}
+
+// A null wrapper or a destroyed object is ignored; the scene manager logs its own refusals.
+void Application_DontDestroyOnLoad(ScriptingObjectPtr object)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DontDestroyOnLoad");
+    if (Object* native = Scripting::GetCachedPtrFromScriptingWrapper(object))
+        GetRuntimeSceneManager().DontDestroyOnLoad(native);
 }
 
 ScriptingStringPtr Application_get_dataPath()
@@ -155,6 +243,48 @@ ScriptingStringPtr Application_get_temporaryCachePath()
     return ApplicationString(GetTemporaryCachePath(company, product));
 }
 
+ScriptingStringPtr Application_get_srcValue()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_srcValue", nullptr);
+    const PlayerSettings* settings = GetPlayerSettings();
+    return ApplicationString(settings != nullptr ? settings->srcValue : TolvaStr());
+}
+
+ScriptingStringPtr Application_get_absoluteURL()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_absoluteURL", nullptr);
+    const PlayerSettings* settings = GetPlayerSettings();
+    return ApplicationString(settings != nullptr ? settings->absoluteURL : TolvaStr());
+}
+
+// No page embeds this player: the call is only logged.
+void Application_Internal_ExternalCall(ICallString text)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_ExternalCall");
+    const TolvaStr message = "External Call: " + text.ToUTF8();
+    DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, 4);
+}
+
+ScriptingStringPtr Application_get_tolvaVersion()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_tolvaVersion", nullptr);
+    return scripting_string_new(TOLVA_ENGINE_VERSION);
+}
+
+// The engine version that built the data, packed.
+int Application_GetBuildTolvaVersion()
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetBuildTolvaVersion", 0);
+    const BuildSettings* settings = GetBuildSettings();
+    return static_cast<int>(settings != nullptr ? settings->m_NumericVersion : 0);
+}
+
+int Application_GetNumericTolvaVersion(ICallString text)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetNumericTolvaVersion", 0);
+    return static_cast<int>(VersionStringToNumber(text.ToUTF8().c_str()));
+}
+
 ScriptingStringPtr Application_get_version()
 {
     SCRIPTINGAPI_THREAD_CHECK("get_version", nullptr);
@@ -167,6 +297,18 @@ ScriptingStringPtr Application_get_bundleIdentifier()
     SCRIPTINGAPI_THREAD_CHECK("get_bundleIdentifier", nullptr);
     const PlayerSettings* settings = GetPlayerSettings();
     return ApplicationString(settings != nullptr ? settings->bundleIdentifier : TolvaStr());
+}
+
+int Application_get_installMode()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_installMode", 0);
+    return 0;
+}
+
+int Application_get_sandboxType()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_sandboxType", 0);
+    return 0;
 }
 
 ScriptingStringPtr Application_get_productName()
@@ -183,6 +325,28 @@ ScriptingStringPtr Application_get_companyName()
     TolvaStr company, product;
     ApplicationNames(company, product);
     return ApplicationString(company);
+}
+
+ScriptingStringPtr Application_get_cloudProjectId()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_cloudProjectId", nullptr);
+    const PlayerSettings* settings = GetPlayerSettings();
+    return ApplicationString(settings != nullptr ? settings->cloudProjectId : TolvaStr());
+}
+
+// No advertising identifier exists in this player: the delegates are kept and never called.
+std::vector<ScriptingGCHandle>& AdvertisingIdentifierRequests()
+{
+    static std::vector<ScriptingGCHandle> requests;
+    return requests;
+}
+
+ManagedBool Application_RequestAdvertisingIdentifierAsync(ScriptingObjectPtr callback)
+{
+    SCRIPTINGAPI_THREAD_CHECK("RequestAdvertisingIdentifierAsync", false);
+    if (callback != nullptr)
+        AdvertisingIdentifierRequests().push_back(scripting_gchandle_new(callback));
+    return false;
 }
 
 ManagedBool Application_get_webSecurityEnabled()
@@ -265,33 +429,117 @@ void Application_SetLogCallbackDefined(ManagedBool defined)
         callbacks.Register(ApplicationLogCallback);
 }
 
+int Application_get_stackTraceLogType()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_stackTraceLogType", 0);
+    return GetStackTraceLogType();
+}
+
+void Application_set_stackTraceLogType(int type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_stackTraceLogType");
+    SetStackTraceLogType(static_cast<StackTraceLogType>(type));
+}
+
+int Application_get_backgroundLoadingPriority()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_backgroundLoadingPriority", 0);
+    return GetPreloadManager().GetThreadPriority();
+}
+
+void Application_set_backgroundLoadingPriority(int priority)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_backgroundLoadingPriority");
+    GetPreloadManager().SetThreadPriority(static_cast<ThreadPriority>(priority));
+}
+
 int Application_get_internetReachability()
 {
     SCRIPTINGAPI_THREAD_CHECK("get_internetReachability", 0);
     return kApplicationReachableViaLocalNetwork;
 }
 
+// A new managed AsyncOperation holding the manager's operation; null (the operation released)
+// when the wrapper cannot be made.
+ScriptingObjectPtr Application_RequestUserAuthorization(int mode)
+{
+    SCRIPTINGAPI_THREAD_CHECK("RequestUserAuthorization", nullptr);
+    AsyncOperation* operation = GetUserAuthorizationManager().RequestUserAuthorization(mode);
+    return operation != nullptr ? Scripting::NewAsyncOperationWrapper(operation) : nullptr;
+}
+
+ManagedBool Application_HasUserAuthorization(int mode)
+{
+    SCRIPTINGAPI_THREAD_CHECK("HasUserAuthorization", false);
+    return GetUserAuthorizationManager().HasUserAuthorization(mode);
+}
+
+void Application_ReplyToUserAuthorizationRequest(ManagedBool reply, ManagedBool remember)
+{
+    SCRIPTINGAPI_THREAD_CHECK("ReplyToUserAuthorizationRequest");
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
+}
+
+int Application_GetUserAuthorizationRequestMode_Internal()
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetUserAuthorizationRequestMode_Internal", 0);
+    return GetUserAuthorizationManager().GetUserAuthorizationRequestMode();
+}
+
+ManagedBool Application_get_submitAnalytics()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_submitAnalytics", false);
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr && settings->submitAnalytics;
+}
+
+ManagedBool Application_get_isShowingSplashScreen()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isShowingSplashScreen", false);
+    return !IsSplashScreenFinished();
+}
+
 const char* const kApplicationNames[] = {
     "TolvaEngine.Application::Quit",
     "TolvaEngine.Application::CancelQuit",
+    "TolvaEngine.Application::get_isLoadingLevel",
     "TolvaEngine.Application::get_levelCount",
+    "TolvaEngine.Application::GetStreamProgressForLevelByName",
+    "TolvaEngine.Application::GetStreamProgressForLevel",
+    "TolvaEngine.Application::get_streamedBytes",
+    "TolvaEngine.Application::CanStreamedLevelBeLoadedByName",
+    "TolvaEngine.Application::CanStreamedLevelBeLoaded",
     "TolvaEngine.Application::get_isPlaying",
     "TolvaEngine.Application::get_isEditor",
+    "TolvaEngine.Application::get_isSitebox",
     "TolvaEngine.Application::get_platform",
+    "TolvaEngine.Application::CaptureScreenshot",
     "TolvaEngine.Application::get_runInBackground",
     "TolvaEngine.Application::set_runInBackground",
     "TolvaEngine.Application::get_isBatchmode",
     "TolvaEngine.Application::get_isHumanControllingUs",
+    "TolvaEngine.Application::get_isRunningUnitTests",
     "TolvaEngine.Application::HasARGV",
     "TolvaEngine.Application::GetValueForARGV",
+    "TolvaEngine.Application::DontDestroyOnLoad",
     "TolvaEngine.Application::get_dataPath",
     "TolvaEngine.Application::get_streamingAssetsPath",
     "TolvaEngine.Application::get_persistentDataPath",
     "TolvaEngine.Application::get_temporaryCachePath",
+    "TolvaEngine.Application::get_srcValue",
+    "TolvaEngine.Application::get_absoluteURL",
+    "TolvaEngine.Application::Internal_ExternalCall",
+    "TolvaEngine.Application::get_tolvaVersion",
+    "TolvaEngine.Application::GetBuildTolvaVersion",
+    "TolvaEngine.Application::GetNumericTolvaVersion",
     "TolvaEngine.Application::get_version",
     "TolvaEngine.Application::get_bundleIdentifier",
+    "TolvaEngine.Application::get_installMode",
+    "TolvaEngine.Application::get_sandboxType",
     "TolvaEngine.Application::get_productName",
     "TolvaEngine.Application::get_companyName",
+    "TolvaEngine.Application::get_cloudProjectId",
+    "TolvaEngine.Application::RequestAdvertisingIdentifierAsync",
     "TolvaEngine.Application::get_webSecurityEnabled",
     "TolvaEngine.Application::get_webSecurityHostUrl",
     "TolvaEngine.Application::OpenURL",
@@ -300,31 +548,61 @@ const char* const kApplicationNames[] = {
     "TolvaEngine.Application::set_targetFrameRate",
     "TolvaEngine.Application::get_systemLanguage",
     "TolvaEngine.Application::SetLogCallbackDefined",
+    "TolvaEngine.Application::get_stackTraceLogType",
+    "TolvaEngine.Application::set_stackTraceLogType",
+    "TolvaEngine.Application::get_backgroundLoadingPriority",
+    "TolvaEngine.Application::set_backgroundLoadingPriority",
     "TolvaEngine.Application::get_internetReachability",
+    "TolvaEngine.Application::RequestUserAuthorization",
+    "TolvaEngine.Application::HasUserAuthorization",
+    "TolvaEngine.Application::ReplyToUserAuthorizationRequest",
+    "TolvaEngine.Application::GetUserAuthorizationRequestMode_Internal",
+    "TolvaEngine.Application::get_submitAnalytics",
+    "TolvaEngine.Application::get_isShowingSplashScreen",
     nullptr,
 };
 
 const void* const kApplicationFunctions[] = {
     SCRIPTING_ICALL(Application_Quit),
     SCRIPTING_ICALL(Application_CancelQuit),
+    SCRIPTING_ICALL(Application_get_isLoadingLevel),
     SCRIPTING_ICALL(Application_get_levelCount),
+    SCRIPTING_ICALL(Application_GetStreamProgressForLevelByName),
+    SCRIPTING_ICALL(Application_GetStreamProgressForLevel),
+    SCRIPTING_ICALL(Application_get_streamedBytes),
+    SCRIPTING_ICALL(Application_CanStreamedLevelBeLoadedByName),
+    SCRIPTING_ICALL(Application_CanStreamedLevelBeLoaded),
     SCRIPTING_ICALL(Application_get_isPlaying),
     SCRIPTING_ICALL(Application_get_isEditor),
+    SCRIPTING_ICALL(Application_get_isSitebox),
     SCRIPTING_ICALL(Application_get_platform),
+    SCRIPTING_ICALL(Application_CaptureScreenshot),
     SCRIPTING_ICALL(Application_get_runInBackground),
     SCRIPTING_ICALL(Application_set_runInBackground),
     SCRIPTING_ICALL(Application_get_isBatchmode),
     SCRIPTING_ICALL(Application_get_isHumanControllingUs),
+    SCRIPTING_ICALL(Application_get_isRunningUnitTests),
     SCRIPTING_ICALL(Application_HasARGV),
     SCRIPTING_ICALL(Application_GetValueForARGV),
+    SCRIPTING_ICALL(Application_DontDestroyOnLoad),
     SCRIPTING_ICALL(Application_get_dataPath),
     SCRIPTING_ICALL(Application_get_streamingAssetsPath),
     SCRIPTING_ICALL(Application_get_persistentDataPath),
     SCRIPTING_ICALL(Application_get_temporaryCachePath),
+    SCRIPTING_ICALL(Application_get_srcValue),
+    SCRIPTING_ICALL(Application_get_absoluteURL),
+    SCRIPTING_ICALL(Application_Internal_ExternalCall),
+    SCRIPTING_ICALL(Application_get_tolvaVersion),
+    SCRIPTING_ICALL(Application_GetBuildTolvaVersion),
+    SCRIPTING_ICALL(Application_GetNumericTolvaVersion),
     SCRIPTING_ICALL(Application_get_version),
     SCRIPTING_ICALL(Application_get_bundleIdentifier),
+    SCRIPTING_ICALL(Application_get_installMode),
+    SCRIPTING_ICALL(Application_get_sandboxType),
     SCRIPTING_ICALL(Application_get_productName),
     SCRIPTING_ICALL(Application_get_companyName),
+    SCRIPTING_ICALL(Application_get_cloudProjectId),
+    SCRIPTING_ICALL(Application_RequestAdvertisingIdentifierAsync),
     SCRIPTING_ICALL(Application_get_webSecurityEnabled),
     SCRIPTING_ICALL(Application_get_webSecurityHostUrl),
     SCRIPTING_ICALL(Application_OpenURL),
@@ -333,7 +611,17 @@ const void* const kApplicationFunctions[] = {
     SCRIPTING_ICALL(Application_set_targetFrameRate),
     SCRIPTING_ICALL(Application_get_systemLanguage),
     SCRIPTING_ICALL(Application_SetLogCallbackDefined),
+    SCRIPTING_ICALL(Application_get_stackTraceLogType),
+    SCRIPTING_ICALL(Application_set_stackTraceLogType),
+    SCRIPTING_ICALL(Application_get_backgroundLoadingPriority),
+    SCRIPTING_ICALL(Application_set_backgroundLoadingPriority),
     SCRIPTING_ICALL(Application_get_internetReachability),
+    SCRIPTING_ICALL(Application_RequestUserAuthorization),
+    SCRIPTING_ICALL(Application_HasUserAuthorization),
+    SCRIPTING_ICALL(Application_ReplyToUserAuthorizationRequest),
+    SCRIPTING_ICALL(Application_GetUserAuthorizationRequestMode_Internal),
+    SCRIPTING_ICALL(Application_get_submitAnalytics),
+    SCRIPTING_ICALL(Application_get_isShowingSplashScreen),
 };
 
 SCRIPTING_BINDINGS_TABLE(kApplicationBindings, RegisterApplicationBindings, kApplicationNames, kApplicationFunctions);

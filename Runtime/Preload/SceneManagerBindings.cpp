@@ -7,13 +7,11 @@
 #include "Runtime/Preload/LoadSceneOperation.h"
 #include "Runtime/Preload/SceneLoadPaths.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Settings/BuildSettings.h"
 
@@ -114,14 +112,7 @@ ScriptingObjectPtr SceneManager_LoadSceneAsyncNameIndexInternal(ScriptingStringP
         return nullptr;
     if (buildIndex == -1 && operation->GetScene() != nullptr)
         operation->GetScene()->m_Name = name;
-    ScriptingObjectPtr handle = scripting_object_new(GetCoreScriptingClasses().asyncOperation);
-    if (handle == nullptr)
-    {
-        operation->Release();
-        return nullptr;
-    }
-    Scripting::SetNativeRecordPointer(handle, static_cast<AwaitableOperation*>(operation));
-    return handle;
+    return Scripting::NewAsyncOperationWrapper(operation);
 }
 
 void SceneManager_INTERNAL_CALL_CreateScene(ScriptingStringPtr sceneName, int* handle)

@@ -1,6 +1,9 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 
+#include "Runtime/Scripting/AwaitableOperation.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -25,6 +28,33 @@ ScriptingObjectPtr* SetScriptingArrayElement(ScriptingArrayPtr array, size_t ind
     ScriptingObjectPtr* element = GetScriptingArrayElementRef(array, index);
     mono_gc_wbarrier_generic_store(element, value);
     return element;
+}
+
+ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<TolvaStr>& texts)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array = scripting_array_new(manager->GetCommonClasses().stringClass, sizeof(ScriptingObjectPtr), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const TolvaStr& text = texts[i];
+        SetScriptingArrayElement(array, i, reinterpret_cast<ScriptingObjectPtr>(
+            scripting_string_new(text.c_str(), static_cast<unsigned>(text.size()))));
+    }
+    return array;
+}
+
+ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation)
+{
+    ScriptingObjectPtr handle = scripting_object_new(GetCoreScriptingClasses().asyncOperation);
+    if (handle == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    SetNativeRecordPointer(handle, operation);
+    return handle;
 }
 
 size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_array<Object*>& objects, size_t start)

@@ -1,12 +1,16 @@
 #pragma once
 
 // Helpers that bindings and the script serializer share: elements of managed arrays of
-// references, filling managed arrays and lists with the wrappers of engine objects, objects by
+// references, string arrays, asynchronous-operation wrappers, filling managed arrays and lists with the wrappers of engine objects, objects by
 // class ID, and default constructors run with their exceptions logged.
 
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <vector>
+
+class AwaitableOperation;
 class Object;
 
 namespace Scripting
@@ -30,6 +34,13 @@ size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_arra
 // new item array of the element class when the old one is too short, the tail of a longer one
 // nulled, its version incremented and its size set.
 void   FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const dynamic_array<Object*>& objects);
+
+// A new managed string array holding the texts; null without a scripting manager.
+ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<TolvaStr>& texts);
+
+// A new managed AsyncOperation that takes over the caller's reference to the operation; null,
+// with the reference released, when it cannot be made.
+ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation);
 
 // A new managed object of the class mapped to the class ID (no constructor runs); null without a
 // scripting manager or when the class ID maps to none.

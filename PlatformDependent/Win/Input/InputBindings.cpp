@@ -5,13 +5,17 @@
 
 #include "PlatformDependent/Win/Input/InputLayer.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -122,6 +126,15 @@ ManagedBool Input_GetButtonUp(ICallString name)
 {
     INPUT_BINDING("GetButtonUp", false);
     return input->GetButtonUp(name.ToUTF8());
+}
+
+// Entry i names joystick i + 1 ("" for one that has gone); empty without an input layer.
+ScriptingArrayPtr Input_GetJoystickNames()
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetJoystickNames", nullptr);
+    std::vector<TolvaStr> names;
+    GetJoystickNames(names);
+    return Scripting::StringVectorToScriptingArray(names);
 }
 
 ManagedBool Input_GetMouseButton(unsigned button)
@@ -331,7 +344,139 @@ INPUT_IGNORED_SETTER(set_backButtonLeavesApp)
 #undef INPUT_FIXED_BINDING
 #undef INPUT_IGNORED_SETTER
 
+// No motion or location sensor exists on this platform: neutral readings, setters that store
+// nothing. The gyroscope index is not used; the location service and the compass are managed
+// objects whose calls receive them first, and keep nothing of their own.
+struct LocationRecord
+{
+    float  latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy;
+    double timestamp;
+};
+static_assert(sizeof(LocationRecord) == 32, "the managed LocationInfo is five floats and a double");
+
+void Gyroscope_ZeroVector(const char* name, Vector3f* value)
+{
+    SCRIPTINGAPI_THREAD_CHECK(name);
+    *value = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Gyroscope_INTERNAL_CALL_rotationRate_Internal(int, Vector3f* value)          { Gyroscope_ZeroVector("INTERNAL_CALL_rotationRate_Internal", value); }
+void Gyroscope_INTERNAL_CALL_rotationRateUnbiased_Internal(int, Vector3f* value)  { Gyroscope_ZeroVector("INTERNAL_CALL_rotationRateUnbiased_Internal", value); }
+void Gyroscope_INTERNAL_CALL_gravity_Internal(int, Vector3f* value)               { Gyroscope_ZeroVector("INTERNAL_CALL_gravity_Internal", value); }
+void Gyroscope_INTERNAL_CALL_userAcceleration_Internal(int, Vector3f* value)      { Gyroscope_ZeroVector("INTERNAL_CALL_userAcceleration_Internal", value); }
+
+void Gyroscope_INTERNAL_CALL_attitude_Internal(int, Quaternionf* value)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_attitude_Internal");
+    *value = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+ManagedBool Gyroscope_getEnabled_Internal(int)
+{
+    SCRIPTINGAPI_THREAD_CHECK("getEnabled_Internal", false);
+    return false;
+}
+
+void Gyroscope_setEnabled_Internal(int, ManagedBool)
+{
+    SCRIPTINGAPI_THREAD_CHECK("setEnabled_Internal");
+}
+
+float Gyroscope_getUpdateInterval_Internal(int)
+{
+    SCRIPTINGAPI_THREAD_CHECK("getUpdateInterval_Internal", 0.0f);
+    return 0.0f;
+}
+
+void Gyroscope_setUpdateInterval_Internal(int, float)
+{
+    SCRIPTINGAPI_THREAD_CHECK("setUpdateInterval_Internal");
+}
+
+ManagedBool LocationService_get_isEnabledByUser(ScriptingObjectPtr)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isEnabledByUser", false);
+    return true;
+}
+
+int LocationService_get_status(ScriptingObjectPtr)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_status", 0);
+    return 0;
+}
+
+// The service never runs here, so every read says so on the console.
+LocationRecord LocationService_get_lastData(ScriptingObjectPtr)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_lastData", LocationRecord());
+    printf_console("Location service updates are not enabled. Check LocationService.status before querying last location.\n");
+    return LocationRecord();
+}
+
+void LocationService_Start(ScriptingObjectPtr, float, float)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Start");
+}
+
+void LocationService_Stop(ScriptingObjectPtr)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Stop");
+}
+
+float Compass_ZeroReading(const char* name)
+{
+    SCRIPTINGAPI_THREAD_CHECK(name, 0.0f);
+    return 0.0f;
+}
+
+float Compass_get_magneticHeading(ScriptingObjectPtr)  { return Compass_ZeroReading("get_magneticHeading"); }
+float Compass_get_trueHeading(ScriptingObjectPtr)      { return Compass_ZeroReading("get_trueHeading"); }
+float Compass_get_headingAccuracy(ScriptingObjectPtr)  { return Compass_ZeroReading("get_headingAccuracy"); }
+
+void Compass_INTERNAL_get_rawVector(ScriptingObjectPtr, Vector3f* value)
+{
+    Gyroscope_ZeroVector("INTERNAL_get_rawVector", value);
+}
+
+double Compass_get_timestamp(ScriptingObjectPtr)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_timestamp", 0.0);
+    return 0.0;
+}
+
+ManagedBool Compass_get_enabled(ScriptingObjectPtr)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_enabled", false);
+    return false;
+}
+
+void Compass_set_enabled(ScriptingObjectPtr, ManagedBool)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_enabled");
+}
+
 const char* const kInputNames[] = {
+    "TolvaEngine.Gyroscope::INTERNAL_CALL_rotationRate_Internal",
+    "TolvaEngine.Gyroscope::INTERNAL_CALL_rotationRateUnbiased_Internal",
+    "TolvaEngine.Gyroscope::INTERNAL_CALL_gravity_Internal",
+    "TolvaEngine.Gyroscope::INTERNAL_CALL_userAcceleration_Internal",
+    "TolvaEngine.Gyroscope::INTERNAL_CALL_attitude_Internal",
+    "TolvaEngine.Gyroscope::getEnabled_Internal",
+    "TolvaEngine.Gyroscope::setEnabled_Internal",
+    "TolvaEngine.Gyroscope::getUpdateInterval_Internal",
+    "TolvaEngine.Gyroscope::setUpdateInterval_Internal",
+    "TolvaEngine.LocationService::get_isEnabledByUser",
+    "TolvaEngine.LocationService::get_status",
+    "TolvaEngine.LocationService::get_lastData",
+    "TolvaEngine.LocationService::Start",
+    "TolvaEngine.LocationService::Stop",
+    "TolvaEngine.Compass::get_magneticHeading",
+    "TolvaEngine.Compass::get_trueHeading",
+    "TolvaEngine.Compass::get_headingAccuracy",
+    "TolvaEngine.Compass::INTERNAL_get_rawVector",
+    "TolvaEngine.Compass::get_timestamp",
+    "TolvaEngine.Compass::get_enabled",
+    "TolvaEngine.Compass::set_enabled",
     "TolvaEngine.Input::mainGyroIndex_Internal",
     "TolvaEngine.Input::GetKeyInt",
     "TolvaEngine.Input::GetKeyString",
@@ -347,6 +492,7 @@ const char* const kInputNames[] = {
     "TolvaEngine.Input::get_isGyroAvailable",
     "TolvaEngine.Input::GetButtonDown",
     "TolvaEngine.Input::GetButtonUp",
+    "TolvaEngine.Input::GetJoystickNames",
     "TolvaEngine.Input::GetMouseButton",
     "TolvaEngine.Input::GetMouseButtonDown",
     "TolvaEngine.Input::GetMouseButtonUp",
@@ -383,6 +529,27 @@ const char* const kInputNames[] = {
 };
 
 const void* const kInputFunctions[] = {
+    SCRIPTING_ICALL(Gyroscope_INTERNAL_CALL_rotationRate_Internal),
+    SCRIPTING_ICALL(Gyroscope_INTERNAL_CALL_rotationRateUnbiased_Internal),
+    SCRIPTING_ICALL(Gyroscope_INTERNAL_CALL_gravity_Internal),
+    SCRIPTING_ICALL(Gyroscope_INTERNAL_CALL_userAcceleration_Internal),
+    SCRIPTING_ICALL(Gyroscope_INTERNAL_CALL_attitude_Internal),
+    SCRIPTING_ICALL(Gyroscope_getEnabled_Internal),
+    SCRIPTING_ICALL(Gyroscope_setEnabled_Internal),
+    SCRIPTING_ICALL(Gyroscope_getUpdateInterval_Internal),
+    SCRIPTING_ICALL(Gyroscope_setUpdateInterval_Internal),
+    SCRIPTING_ICALL(LocationService_get_isEnabledByUser),
+    SCRIPTING_ICALL(LocationService_get_status),
+    SCRIPTING_ICALL(LocationService_get_lastData),
+    SCRIPTING_ICALL(LocationService_Start),
+    SCRIPTING_ICALL(LocationService_Stop),
+    SCRIPTING_ICALL(Compass_get_magneticHeading),
+    SCRIPTING_ICALL(Compass_get_trueHeading),
+    SCRIPTING_ICALL(Compass_get_headingAccuracy),
+    SCRIPTING_ICALL(Compass_INTERNAL_get_rawVector),
+    SCRIPTING_ICALL(Compass_get_timestamp),
+    SCRIPTING_ICALL(Compass_get_enabled),
+    SCRIPTING_ICALL(Compass_set_enabled),
     SCRIPTING_ICALL(Input_mainGyroIndex_Internal),
     SCRIPTING_ICALL(Input_GetKeyInt),
     SCRIPTING_ICALL(Input_GetKeyString),
@@ -398,6 +565,7 @@ const void* const kInputFunctions[] = {
     SCRIPTING_ICALL(Input_get_isGyroAvailable),
     SCRIPTING_ICALL(Input_GetButtonDown),
     SCRIPTING_ICALL(Input_GetButtonUp),
+    SCRIPTING_ICALL(Input_GetJoystickNames),
     SCRIPTING_ICALL(Input_GetMouseButton),
     SCRIPTING_ICALL(Input_GetMouseButtonDown),
     SCRIPTING_ICALL(Input_GetMouseButtonUp),

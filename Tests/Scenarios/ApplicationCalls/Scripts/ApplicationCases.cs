@@ -30,6 +30,39 @@ public class ApplicationCases : MonoBehaviour
         int language = Application.systemLanguage;
         Debug.Log("language in range " + (language >= 0 && language <= 42));
 
+        Debug.Log("loading " + Application.isLoadingLevel + " streamed " + Application.streamedBytes +
+                  " progress " + Application.GetStreamProgressForLevel(0) + " " + Application.GetStreamProgressForLevel(1) + " " +
+                  Application.GetStreamProgressForLevel(-1) + " by name " + Application.GetStreamProgressForLevel("Anything"));
+        Debug.Log("can load 0 " + Application.CanStreamedLevelBeLoaded(0) + " 1 " + Application.CanStreamedLevelBeLoaded(1) +
+                  " Main " + Application.CanStreamedLevelBeLoaded("Main") + " MAIN " + Application.CanStreamedLevelBeLoaded("MAIN") +
+                  " Nope " + Application.CanStreamedLevelBeLoaded("Nope"));
+        Debug.Log("engine " + Application.tolvaVersion + " unit tests " + Application.isRunningUnitTests + " splash " + Application.isShowingSplashScreen +
+                  " install " + Application.installMode + " sandbox " + Application.sandboxType + " analytics " + Application.submitAnalytics);
+        Debug.Log("page [" + Application.srcValue + "] [" + Application.absoluteURL + "] cloud [" + Application.cloudProjectId + "]");
+        Application.ExternalEval("alert('hello')");
+        Debug.Log("advertising " + Application.RequestAdvertisingIdentifierAsync((id, tracking, error) => Debug.Log("never called")));
+
+        StackTraceLogType trace = Application.stackTraceLogType;
+        Application.stackTraceLogType = StackTraceLogType.None;
+        Debug.Log("stack trace " + Application.stackTraceLogType);
+        Application.stackTraceLogType = trace;
+        Application.backgroundLoadingPriority = TolvaEngine.ThreadPriority.Low;
+        TolvaEngine.ThreadPriority low = Application.backgroundLoadingPriority;
+        Application.backgroundLoadingPriority = TolvaEngine.ThreadPriority.High;
+        Debug.Log("loading priority " + low + " " + Application.backgroundLoadingPriority);
+
+        Application.DontDestroyOnLoad(null);
+        Application.DontDestroyOnLoad(gameObject);
+        Debug.Log("kept across loads " + gameObject.name);
+
+        Debug.Log("webcam allowed " + Application.HasUserAuthorization(UserAuthorization.WebCam));
+        AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.WebCam);
+        AsyncOperation second = Application.RequestUserAuthorization(UserAuthorization.Microphone);
+        Debug.Log("requests made " + (request != null) + " " + (second != null) + " still not allowed " +
+                  !Application.HasUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone));
+
+        Application.CaptureScreenshot("shot.png", 40);
+
         Application.OpenURL("file:///etc/passwd");
         Application.OpenURL("-https://example.org");
         Application.OpenURL(null);

@@ -36,6 +36,23 @@ public class InputCases : MonoBehaviour
         Debug.Log("acceleration event 0: " + Raised(() => Input.GetAccelerationEvent(0)) + " count " + Input.accelerationEventCount);
         Vector3 a = Input.acceleration;
         Debug.Log("sensors " + F(a.x) + " " + F(a.y) + " " + F(a.z) + " gyro " + Input.isGyroAvailable + " orientation " + Input.deviceOrientation);
+        Gyroscope gyro = Input.gyro;
+        gyro.enabled = true;
+        gyro.updateInterval = 0.5f;
+        Quaternion attitude = gyro.attitude;
+        Debug.Log("gyroscope " + F(gyro.rotationRate.x) + " " + F(gyro.rotationRateUnbiased.y) + " " + F(gyro.gravity.z) + " " + F(gyro.userAcceleration.x) +
+                  " attitude " + F(attitude.x) + " " + F(attitude.y) + " " + F(attitude.z) + " " + F(attitude.w) +
+                  " enabled " + gyro.enabled + " interval " + F(gyro.updateInterval));
+        LocationService location = Input.location;
+        location.Start();
+        LocationInfo last = location.lastData;
+        Debug.Log("location by user " + location.isEnabledByUser + " status " + location.status + " last " + F(last.latitude) + " " + F(last.longitude) + " " + last.timestamp);
+        location.Stop();
+        Compass compass = Input.compass;
+        compass.enabled = true;
+        Debug.Log("compass " + F(compass.magneticHeading) + " " + F(compass.trueHeading) + " " + F(compass.headingAccuracy) + " " + F(compass.rawVector.y) +
+                  " " + compass.timestamp + " enabled " + compass.enabled);
+        Debug.Log("joysticks " + Input.GetJoystickNames().Length);
         Input.compensateSensors = true;
         Input.backButtonLeavesApp = true;
         Debug.Log("platform switches stay off " + Input.compensateSensors + " " + Input.backButtonLeavesApp + " pressure " + Input.touchPressureSupported + " stylus " + Input.stylusTouchSupported);
