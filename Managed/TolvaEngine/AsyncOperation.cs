@@ -16,10 +16,30 @@ namespace TolvaEngine
 
         ~AsyncOperation()
         {
-            InternalDestroy(m_Ptr);
+            if (m_Ptr != IntPtr.Zero)
+                InternalDestroy();
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void InternalDestroy(IntPtr ptr);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void InternalDestroy();
+
+        public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // 0 to 1.
+        public extern float progress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Higher is loaded first; a negative priority is refused and 0 is used.
+        public extern int priority { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Whether a loaded scene becomes active as soon as it is ready.
+        public extern bool allowSceneActivation { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
+
+    // A resource loading in the background; its asset once the request is done.
+    [StructLayout(LayoutKind.Sequential)]
+    public class ResourceRequest : AsyncOperation
+    {
+        internal string m_Path;
+        internal Type m_Type;
+
+        internal ResourceRequest() {}
+
+        public Object asset { get { return Resources.Load(m_Path, m_Type); } }
     }
 }

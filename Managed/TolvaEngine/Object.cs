@@ -193,18 +193,6 @@ namespace TolvaEngine
         static extern ScriptableObject CreateInstanceFromType(Type type);
     }
 
-    // Queries of every loaded object.
-    public static class Resources
-    {
-        // Every object of the type, hidden ones and assets included.
-        public static Object[] FindObjectsOfTypeAll(Type type)
-        {
-            return Object.FindObjectsOfTypeWithMode(type, 2);
-        }
-    }
-
-    public class TextAsset : Object {}
-
     public sealed class MonoScript : TextAsset {}
 
     public class Texture : Object {}

@@ -19,7 +19,6 @@
 #include "Runtime/Mono/ScriptTagLookup.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Scripting/AwaitableOperation.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
@@ -598,14 +597,6 @@ void Coroutine_ReleaseCoroutine(void* record)
     Coroutine::ReleaseFromManaged(static_cast<Coroutine*>(record));
 }
 
-// AsyncOperation: from the runtime's finaliser thread; the operation's count is atomic.
-
-void AsyncOperation_InternalDestroy(void* operation)
-{
-    if (operation != nullptr)
-        static_cast<AwaitableOperation*>(operation)->Release();
-}
-
 // The name and function tables, one pair for each bindings file these calls belong to.
 const char* const kObjectNames[] = {
     "TolvaEngine.Object::DoesObjectWithInstanceIDExist",
@@ -771,11 +762,4 @@ const void* const kMonoBehaviourFunctions[] = {
 };
 SCRIPTING_BINDINGS_TABLE(kMonoBehaviourBindings, RegisterMonoBehaviourBindings, kMonoBehaviourNames, kMonoBehaviourFunctions);
 
-const char* const kAsyncOperationNames[] = {
-    "TolvaEngine.AsyncOperation::InternalDestroy",
-    nullptr};
-const void* const kAsyncOperationFunctions[] = {
-    SCRIPTING_ICALL(AsyncOperation_InternalDestroy),
-};
-SCRIPTING_BINDINGS_TABLE(kAsyncOperationBindings, RegisterAsyncOperationBindings, kAsyncOperationNames, kAsyncOperationFunctions);
 }

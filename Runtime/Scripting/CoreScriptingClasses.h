@@ -79,7 +79,7 @@ enum CoreScriptingEntryKind
     CLASS(sphericalHarmonicsL2, "TolvaEngine.Rendering", "SphericalHarmonicsL2", kCoreOptional)                                                           \
     CLASS(renderTexture, "TolvaEngine", "RenderTexture", kCoreOptional)                                                                                   \
     CLASS(resolution, "TolvaEngine", "Resolution", kCoreOptional)                                                                                         \
-    CLASS(resourceRequest, "TolvaEngine", "ResourceRequest", kCorePending)                                                                                \
+    CLASS(resourceRequest, "TolvaEngine", "ResourceRequest", kCoreRequired)                                                                                \
     CLASS(rpc, "TolvaEngine", "RPC", kCoreRequired)                                                                                                       \
     CLASS(scriptableObject, "TolvaEngine", "ScriptableObject", kCoreRequired)                                                                             \
     METHOD(doSendMouseEvents, "TolvaEngine", "SendMouseEvents", "DoSendMouseEvents", kCorePending)                                                        \

@@ -45,9 +45,9 @@ ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<TolvaStr>& text
     return array;
 }
 
-ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation)
+ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation, ScriptingClassPtr klass)
 {
-    ScriptingObjectPtr handle = scripting_object_new(GetCoreScriptingClasses().asyncOperation);
+    ScriptingObjectPtr handle = scripting_object_new(klass != nullptr ? klass : GetCoreScriptingClasses().asyncOperation);
     if (handle == nullptr)
     {
         operation->Release();
@@ -55,6 +55,19 @@ ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation)
     }
     SetNativeRecordPointer(handle, operation);
     return handle;
+}
+
+bool SetScriptingReferenceField(ScriptingObjectPtr object, const char* fieldName, ScriptingObjectPtr value)
+{
+    for (ScriptingClassPtr klass = scripting_object_get_class(object); klass != nullptr; klass = scripting_class_get_parent(klass))
+    {
+        if (ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, fieldName))
+        {
+            mono_gc_wbarrier_generic_store(reinterpret_cast<char*>(object) + scripting_field_get_offset(field), value);
+            return true;
+        }
+    }
+    return false;
 }
 
 size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_array<Object*>& objects, size_t start)

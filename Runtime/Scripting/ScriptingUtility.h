@@ -38,9 +38,13 @@ void   FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr e
 // A new managed string array holding the texts; null without a scripting manager.
 ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<TolvaStr>& texts);
 
-// A new managed AsyncOperation that takes over the caller's reference to the operation; null,
-// with the reference released, when it cannot be made.
-ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation);
+// A new managed AsyncOperation (or the derived class given) that takes over the caller's
+// reference to the operation; null, with the reference released, when it cannot be made.
+ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation, ScriptingClassPtr klass = nullptr);
+
+// Stores the reference in the object's field of that name (its class's or a base class's),
+// through the collector's write barrier; false when the class has no such field.
+bool SetScriptingReferenceField(ScriptingObjectPtr object, const char* fieldName, ScriptingObjectPtr value);
 
 // A new managed object of the class mapped to the class ID (no constructor runs); null without a
 // scripting manager or when the class ID maps to none.
