@@ -7,6 +7,7 @@ namespace TolvaEngine
 
         static void Init()
         {
+            TolvaLogWriter.Init();
             initialized = true;
         }
     }
