@@ -3,7 +3,7 @@ using System;
 namespace TolvaTests
 {
     // Playables whose visits native tests check.
-    public class PlayableProbe : TolvaEngine.Playable
+    public class PlayableProbe : TolvaEngine.Experimental.Director.Playable
     {
         // The last visit's arguments in order, the context as a number.
         static readonly double[] lastVisit = new double[4];
@@ -19,7 +19,7 @@ namespace TolvaTests
         public static double LastVisit(int index) { return lastVisit[index]; }
     }
 
-    public class ThrowingPlayable : TolvaEngine.Playable
+    public class ThrowingPlayable : TolvaEngine.Experimental.Director.Playable
     {
         public override void ProcessGraphVisit(double secondValue, IntPtr context, double firstValue, double thirdValue)
         {

@@ -48,7 +48,7 @@ enum CoreScriptingEntryKind
     CLASS(display, "TolvaEngine", "Display", kCoreOptional)                                                                                               \
     METHOD(fireDisplaysUpdated, "TolvaEngine", "Display", "FireDisplaysUpdated", kCorePending)                                                            \
     METHOD(recreateDisplayList, "TolvaEngine", "Display", "RecreateDisplayList", kCorePending)                                                            \
-    CLASS(playable, "TolvaEngine.Experimental.Director", "Playable", kCorePending)                                                                        \
+    CLASS(playable, "TolvaEngine.Experimental.Director", "Playable", kCoreRequired)                                                                        \
     CLASS(gradient, "TolvaEngine", "Gradient", kCoreRequired)                                                                                             \
     CLASS(gradientAlphaKey, "TolvaEngine", "GradientAlphaKey", kCoreOptional)                                                                             \
     CLASS(gradientColorKey, "TolvaEngine", "GradientColorKey", kCoreOptional)                                                                             \

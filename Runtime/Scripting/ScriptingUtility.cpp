@@ -81,21 +81,35 @@ size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_arra
     return objects.size();
 }
 
-void FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const dynamic_array<Object*>& objects)
+ScriptingArrayPtr SetScriptingListContents(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const ScriptingObjectPtr* objects,
+                                           size_t count)
 {
     ScriptingArrayPtr* items = FieldOf<ScriptingArrayPtr>(list, "_items");
     int32_t* size = FieldOf<int32_t>(list, "_size");
     int32_t* version = FieldOf<int32_t>(list, "_version");
     if (items == nullptr || size == nullptr || version == nullptr)
-        return;
-    if (scripting_array_length_safe(*items) < objects.size())
+        return nullptr;
+    if (scripting_array_length_safe(*items) < count)
     {
-        ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ScriptingObjectPtr), objects.size());
+        ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ScriptingObjectPtr), count);
         mono_gc_wbarrier_generic_store(items, reinterpret_cast<MonoObject*>(grown));
     }
-    FillScriptingArrayWithObjects(*items, objects, 0);
+    for (size_t i = 0; i < count; ++i)
+        SetScriptingArrayElement(*items, i, objects[i]);
     ++*version;
-    *size = static_cast<int32_t>(objects.size());
+    *size = static_cast<int32_t>(count);
+    return *items;
+}
+
+void FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const dynamic_array<Object*>& objects)
+{
+    dynamic_array<ScriptingObjectPtr> wrappers(kMemTempAlloc);
+    wrappers.reserve(objects.size());
+    for (Object* object : objects)
+        wrappers.push_back(ScriptingWrapperFor(object));
+    ScriptingArrayPtr items = SetScriptingListContents(list, elementClass, wrappers.data(), wrappers.size());
+    for (size_t i = objects.size(); i < scripting_array_length_safe(items); ++i)
+        SetScriptingArrayElement(items, i, nullptr);
 }
 
 ScriptingObjectPtr NewObjectForClassID(int classID)

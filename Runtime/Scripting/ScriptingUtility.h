@@ -30,6 +30,12 @@ ScriptingObjectPtr* SetScriptingArrayElement(ScriptingArrayPtr array, size_t ind
 // Element start + i gets the wrapper of object i, every later element null; returns the number
 // of objects. Objects beyond the array's end are not stored.
 size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_array<Object*>& objects, size_t start = 0);
+// The list (System.Collections.Generic.List of a reference type) holds the objects from index 0:
+// a new item array of the element class when the old one is too short (elements of a longer one
+// beyond them stay), its version incremented and its size set. The item array; null for an
+// object that is no list.
+ScriptingArrayPtr SetScriptingListContents(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const ScriptingObjectPtr* objects,
+                                           size_t count);
 // The list (System.Collections.Generic.List of a reference type) holds the objects' wrappers: a
 // new item array of the element class when the old one is too short, the tail of a longer one
 // nulled, its version incremented and its size set.
