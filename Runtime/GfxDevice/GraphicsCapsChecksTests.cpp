@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -175,5 +176,24 @@ TEST(GraphicsCapsContextVersionKept, VersionsABackEndFilledStay)
     ReadContextVersionCaps(caps, kGfxRendererOpenGLCore);
     EXPECT_EQ(3, caps.glMajorVersion);
     EXPECT_EQ(3, caps.glMinorVersion);
+}
+}
+
+namespace
+{
+// What start-up sees on the software GL core device, and on the same driver reporting 3.1.
+TEST(GraphicsCapsStartupCheck, TheCoreDeviceStartsAndAnOlderDriverIsRefused)
+{
+    GraphicsCapsRestorer restoreCaps;
+    RecordingGfxDevice device("glcore45");
+    GraphicsCaps& caps = GetGraphicsCaps();
+    ReadContextVersionCaps(caps, device.GetRenderer());
+    EXPECT_EQ("", std::string(CheckMinimumRequirements(caps, device.GetRenderer()).c_str()));
+
+    device.ApplyCapsProfile("glcore45");
+    caps.driverVersionString = "3.1 Mesa 22.3.6";
+    ReadContextVersionCaps(caps, device.GetRenderer());
+    EXPECT_EQ("OpenGL 3.2 is required. Your GPU (llvmpipe (LLVM 15.0.6, 256 bits)) or OpenGL drivers only supports OpenGL 3.1",
+              std::string(CheckMinimumRequirements(caps, device.GetRenderer()).c_str()));
 }
 }
