@@ -69,8 +69,9 @@ void ReadContextVersionCaps(GraphicsCaps& caps, int renderer)
         caps.glMajorVersion = major;
         caps.glMinorVersion = minor;
     }
+    // An ES 2 renderer runs at the ES 2.0 level whatever the driver offers beyond it.
     if (es && caps.glesLevel == 0)
-        caps.glesLevel = major < 3 ? 1 : (minor == 0 ? 2 : 3);
+        caps.glesLevel = renderer == kGfxRendererOpenGLES20 || major < 3 ? 1 : (minor == 0 ? 2 : 3);
 }
 
 void ComputeRenderLoopSupport(GraphicsCaps& caps, int physicalMemoryMB)

@@ -8,7 +8,8 @@
 struct GraphicsCaps;
 
 // Fills the context-version fields that are still 0 for a GL renderer kind from the driver's
-// version text (driverVersionString: "4.5 (Core Profile) ...", "OpenGL ES 3.1 ...", "2.1 ...").
+// version text (driverVersionString: "4.5 (Core Profile) ...", "OpenGL ES 3.1 ...", "2.1 ..."); an
+// ES 2 renderer is at ES level 1, an ES 3 one at the level of the driver's version.
 void     ReadContextVersionCaps(GraphicsCaps& caps, int renderer);
 
 // Sets prePassLoopSupported (shader level 30 or more, render textures with depth, stencil

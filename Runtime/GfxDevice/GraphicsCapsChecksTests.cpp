@@ -159,6 +159,8 @@ const VersionCase kVersionCases[] = {
     {"OpenGL ES 3.2 Mesa 22.3.6", kGfxRendererOpenGLES3x, 3, 2, 3, 0},
     {"OpenGL ES 3.0 Mesa 22.3.6", kGfxRendererOpenGLES3x, 3, 0, 2, 0},
     {"OpenGL ES 2.0 Mesa 22.3.6", kGfxRendererOpenGLES20, 2, 0, 1, 0},
+    {"OpenGL ES 3.2 Mesa 22.3.6", kGfxRendererOpenGLES20, 3, 2, 1, 0},
+    {"OpenGL ES 2.0 Mesa 22.3.6", kGfxRendererOpenGLES3x, 2, 0, 1, 0},
     {"2.1 Mesa 22.3.6", kGfxRendererOpenGL, 0, 0, 0, 21},
     {"garbage", kGfxRendererOpenGLCore, 0, 0, 0, 0},
     {"", kGfxRendererOpenGLCore, 0, 0, 0, 0},
