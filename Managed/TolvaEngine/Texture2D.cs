@@ -15,6 +15,10 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_Create(Texture2D self, int width, int height, int format, bool mipmap);
 
+        // The engine's own 4x4 opaque white and transparent black textures.
+        public static extern Texture2D whiteTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Texture2D blackTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
         public int width { get { return GetDataWidth(); } }
         public int height { get { return GetDataHeight(); } }
 

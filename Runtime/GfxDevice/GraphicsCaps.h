@@ -68,6 +68,17 @@ struct GraphicsCaps
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];
     bool supportsTextureFormat[kTextureFormatSlots];
 
+    // Context versions the start-up minimum check reads (0 where the renderer has none).
+    int      legacyGLVersion = 0;            // legacy desktop GL as major * 10 + minor
+    int      glMajorVersion = 0;             // GL core or GL ES context version
+    int      glMinorVersion = 0;
+    int      glesLevel = 0;                  // 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack
+    uint16_t d3d9VertexShaderVersion = 0;    // major in the high byte, minor in the low byte
+    uint16_t d3d9PixelShaderVersion = 0;
+    // Derived once the device has filled the record (ComputeRenderLoopSupport).
+    bool     prePassLoopSupported = false;   // the deferred lighting loop can run
+    bool     deferredLoopSupported = false;  // the deferred shading loop can run
+
     // whether format n is in range and supported
     bool SupportsTextureFormat(int format) const
     {

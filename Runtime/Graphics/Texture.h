@@ -18,6 +18,7 @@ enum TextureUsageMode
     kTexUsageNormalmapPlain = 4,
     kTexUsageRGBMEncoded = 5,
     kTexUsageAlwaysPadded = 6,
+    kTexUsageDoubleLDR = 7,
 };
 
 // The abstract base of every texture object (class ID 27): the sampler settings, the device

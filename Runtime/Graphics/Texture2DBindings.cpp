@@ -2,6 +2,7 @@
 // main thread only.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -157,6 +158,18 @@ ScriptingArrayPtr Texture2D_EncodeToJPG(ScriptingObjectPtr self, int quality)
     return texture != nullptr ? ByteArrayOf(texture->EncodeToJPG(bytes, quality), bytes) : nullptr;
 }
 
+ScriptingObjectPtr Texture2D_get_whiteTexture()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_whiteTexture", nullptr);
+    return Scripting::ScriptingWrapperFor(GetBuiltinWhiteTexture());
+}
+
+ScriptingObjectPtr Texture2D_get_blackTexture()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_blackTexture", nullptr);
+    return Scripting::ScriptingWrapperFor(GetBuiltinBlackTexture());
+}
+
 const char* const kTexture2DNames[] = {
     "TolvaEngine.Texture2D::Internal_Create",
     "TolvaEngine.Texture2D::GetDataWidth",
@@ -170,6 +183,8 @@ const char* const kTexture2DNames[] = {
     "TolvaEngine.Texture2D::EncodeToJPG",
     "TolvaEngine.Texture2D::GetPixels32",
     "TolvaEngine.Texture2D::SetPixels32",
+    "TolvaEngine.Texture2D::get_whiteTexture",
+    "TolvaEngine.Texture2D::get_blackTexture",
     nullptr};
 const void* const kTexture2DFunctions[] = {
     SCRIPTING_ICALL(Texture2D_Internal_Create),
@@ -184,6 +199,8 @@ const void* const kTexture2DFunctions[] = {
     SCRIPTING_ICALL(Texture2D_EncodeToJPG),
     SCRIPTING_ICALL(Texture2D_GetPixels32),
     SCRIPTING_ICALL(Texture2D_SetPixels32),
+    SCRIPTING_ICALL(Texture2D_get_whiteTexture),
+    SCRIPTING_ICALL(Texture2D_get_blackTexture),
 };
 SCRIPTING_BINDINGS_TABLE(kTextureBindings, RegisterTexture2DBindings, kTexture2DNames, kTexture2DFunctions);
 }

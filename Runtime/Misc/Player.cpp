@@ -2,6 +2,7 @@
 #include "Runtime/Misc/Player.h"
 
 #include "PlatformDependent/Win/Displays.h"
+#include "PlatformDependent/Win/SystemInfo.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
@@ -14,7 +15,10 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCapsChecks.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -197,6 +201,16 @@ bool InitializeEngineGraphics(int)
     SetClientGfxDeviceMaker(&CreateThreadedClientGfxDevice);
     if (IsGfxDevice() || InitializeGfxDevice(0) == nullptr)
         return false;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    ReadContextVersionCaps(caps, GetGfxDevice().GetRenderer());
+    ComputeRenderLoopSupport(caps, systeminfo::GetPhysicalMemoryMegabytes());
+    const TolvaStr unsupported = CheckMinimumRequirements(caps, GetGfxDevice().GetRenderer());
+    if (!unsupported.empty())
+    {
+        winutils::AppendErrorText("%s", unsupported.c_str());
+        printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     CreateJobSystem();
     Object::CallPostInitializeClass();
     Tolva::GameObject::InitializeMessageHandlers();

@@ -15,6 +15,7 @@
 
 namespace
 {
+const int32_t kSheetDimension2D = 2;
 const int32_t kSheetDeclaredDimAny = 5;
 
 bool SheetColorSpaceIsLinear()
@@ -130,6 +131,14 @@ int ShaderPropertySheet::Find(int nameID, PropertyKind kind) const
         if (m_Names[i] == nameID)
             return i;
     return -1;
+}
+
+bool ShaderPropertySheet::HasProperty(int nameID) const
+{
+    for (int32_t name : m_Names)
+        if (name == nameID)
+            return true;
+    return false;
 }
 
 int ShaderPropertySheet::FindPropertyOffset(int nameID, PropertyKind kind) const
@@ -292,6 +301,29 @@ void ShaderPropertySheet::SetTexture(int nameID, const ShaderTextureObject* text
         WriteTextureCompanion(nameID, offset, 1, Vector4f(1, 1, 1, 1));
         WriteTextureCompanion(nameID, offset, 2, kNoTextureHDRDecode);
     }
+}
+
+void ShaderPropertySheet::SetTextureByID(int nameID, int textureID, int width, int height, float texelWidth,
+                                         float texelHeight)
+{
+    const int offset = TextureOffset(nameID);
+    if (textureID != 0)
+    {
+        BindTexture(offset, nameID, textureID, kSheetDimension2D);
+        WriteTextureCompanion(nameID, offset, 1, Vector4f(texelWidth, texelHeight, static_cast<float>(width),
+                                                          static_cast<float>(height)));
+    }
+    else
+    {
+        BindTexture(offset, nameID, 0, 0);
+        WriteTextureCompanion(nameID, offset, 1, Vector4f(1, 1, 1, 1));
+    }
+    WriteTextureCompanion(nameID, offset, 2, kNoTextureHDRDecode);
+}
+
+void ShaderPropertySheet::SetTextureRecord(int nameID, const ShaderTextureProperty& value)
+{
+    std::memcpy(m_Values.data() + TextureOffset(nameID), &value, sizeof(value));
 }
 
 void ShaderPropertySheet::SetTextureWithPlacement(int nameID, const ShaderTextureObject* texture, const Vector2f& scale,

@@ -98,6 +98,13 @@ public:
     // Binds texture (null: none) and writes its "_TexelSize" (texel size, width, height; or
     // (1, 1, 1, 1)) and "_HDR" companions, made when missing; "_ST" is left alone.
     void        SetTexture(int nameID, const ShaderTextureObject* texture);
+    // Binds a device texture that has no texture object (a render loop's buffer): a non-zero
+    // textureID as a 2D texture with "_TexelSize" (texelWidth, texelHeight, width, height); 0
+    // binds none with "_TexelSize" (1, 1, 1, 1). "_HDR" gets the values for no texture; missing
+    // companions are made.
+    void        SetTextureByID(int nameID, int textureID, int width, int height, float texelWidth, float texelHeight);
+    // Puts back a texture value saved from this sheet: all its fields, companion offsets included.
+    void        SetTextureRecord(int nameID, const ShaderTextureProperty& value);
     // SetTexture, then the placement as SetTextureScaleAndOffset.
     void        SetTextureWithPlacement(int nameID, const ShaderTextureObject* texture, const Vector2f& scale,
                                         const Vector2f& offset);
@@ -115,6 +122,8 @@ public:
     // The offset of the companion vector of nameID's name with suffix, made (flag 2) when absent.
     int         AddCompanionVector(int nameID, const char* suffix);
 
+    // Whether a property of any kind has that name.
+    bool        HasProperty(int nameID) const;
     // Value byte offsets of nameID among one kind, or -1.
     int         FindFloatOffset(int nameID) const   { return FindPropertyOffset(nameID, kKindFloat); }
     int         FindVectorOffset(int nameID) const  { return FindPropertyOffset(nameID, kKindVector); }

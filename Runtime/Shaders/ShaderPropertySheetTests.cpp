@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -317,6 +318,67 @@ TEST_F(ShaderPropertySheetTest, TextureObjectsWriteTexelSizeAndDecodeCompanions)
     ASSERT_TRUE(sheet.GetVector(GetFastPropertyNameID("_SheetOther_ST"), value));
     EXPECT_EQ(value, Vector4f(1, 3, 0, 0));
     EXPECT_EQ(ConsoleLinesContaining("Dimensions must match"), 0u);
+}
+
+TEST_F(ShaderPropertySheetTest, DeviceBuffersBindByIDWithTheirTexelSize)
+{
+    InitializeFastPropertyNames();
+    const int depth = GetFastPropertyNameID("_SheetDepthBuffer");
+    const int texelSize = GetFastPropertyNameID("_SheetDepthBuffer_TexelSize");
+    const int hdr = GetFastPropertyNameID("_SheetDepthBuffer_HDR");
+    ShaderPropertySheet sheet;
+    sheet.SetTextureByID(depth, 41, 640, 480, 1.0f / 640, 1.0f / 480);
+    const ShaderTextureProperty& bound = sheet.GetOrAddTexture(depth);
+    EXPECT_EQ(bound.texture, 41);
+    EXPECT_EQ(bound.dimension, 2);
+    Vector4f value;
+    ASSERT_TRUE(sheet.GetVector(texelSize, value));
+    EXPECT_EQ(value, Vector4f(1.0f / 640, 1.0f / 480, 640, 480));
+    ASSERT_TRUE(sheet.GetVector(hdr, value));
+    EXPECT_EQ(value, Vector4f(1, 0.01f, 0, 0));
+    EXPECT_EQ(bound.texelSizeOffset, sheet.FindVectorOffset(texelSize));
+
+    // No buffer: nothing bound, the unit texel size.
+    sheet.SetTextureByID(depth, 0, 640, 480, 1.0f / 640, 1.0f / 480);
+    EXPECT_EQ(sheet.GetOrAddTexture(depth).texture, 0);
+    EXPECT_EQ(sheet.GetOrAddTexture(depth).dimension, 0);
+    ASSERT_TRUE(sheet.GetVector(texelSize, value));
+    EXPECT_EQ(value, Vector4f(1, 1, 1, 1));
+
+    // On a value made without companions, only the texel size and decode values are made.
+    const int gbuffer = GetFastPropertyNameID("_SheetGBuffer");
+    sheet.SetTextureValue(gbuffer, 0, 0);
+    const int before = sheet.GetPropertyCount();
+    sheet.SetTextureByID(gbuffer, 7, 16, 8, 0.0625f, 0.125f);
+    EXPECT_EQ(sheet.GetPropertyCount(), before + 2);
+    EXPECT_EQ(sheet.FindVectorOffset(GetFastPropertyNameID("_SheetGBuffer_ST")), -1);
+    ASSERT_TRUE(sheet.GetVector(GetFastPropertyNameID("_SheetGBuffer_TexelSize"), value));
+    EXPECT_EQ(value, Vector4f(0.0625f, 0.125f, 16, 8));
+}
+
+TEST_F(ShaderPropertySheetTest, SavedTextureValuesComeBackWholeAndNamesAreFoundInEveryKind)
+{
+    InitializeFastPropertyNames();
+    const int mainTex = GetFastPropertyNameID("_SheetSavedTex");
+    const int scale = GetFastPropertyNameID("_SheetScale");
+    ShaderPropertySheet sheet;
+    sheet.AddTextureWithDefault(mainTex, 2, -1);
+    sheet.SetTextureValue(mainTex, 17, 2);
+    const ShaderTextureProperty saved = sheet.GetOrAddTexture(mainTex);
+    sheet.SetTextureValue(mainTex, 99, 3);
+    sheet.SetTextureRecord(mainTex, saved);
+    const ShaderTextureProperty& restored = sheet.GetOrAddTexture(mainTex);
+    EXPECT_EQ(0, std::memcmp(&saved, &restored, sizeof(saved)));
+    EXPECT_EQ(restored.texture, 17);
+
+    sheet.SetFloat(scale, 2);
+    EXPECT_TRUE(sheet.HasProperty(scale));
+    EXPECT_TRUE(sheet.HasProperty(mainTex));
+    EXPECT_TRUE(sheet.HasProperty(GetFastPropertyNameID("_SheetSavedTex_HDR")));
+    EXPECT_FALSE(sheet.HasProperty(GetFastPropertyNameID("_SheetAbsent")));
+    // Lookups by kind do not see a property of the same name in another kind.
+    EXPECT_EQ(sheet.FindVectorOffset(scale), -1);
+    EXPECT_EQ(sheet.FindFloatOffset(mainTex), -1);
 }
 
 TEST_F(ShaderPropertySheetTest, TexturesOfAnotherDimensionAreReportedAndStillBound)

@@ -1,0 +1,17 @@
+#include "Runtime/Graphics/TextureShaderBinding.h"
+
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureDecodeValues.h"
+
+ShaderTextureObject GetShaderTextureObject(const Texture& texture, bool deviceSizes)
+{
+    ShaderTextureObject bound;
+    bound.textureID = static_cast<int32_t>(deviceSizes ? texture.GetTextureID() : texture.GetUnscaledTextureID());
+    bound.dimension = texture.GetDimension();
+    bound.texelWidth = texture.GetTexelSizeX();
+    bound.texelHeight = texture.GetTexelSizeY();
+    bound.width = deviceSizes ? texture.GetGLWidth() : texture.GetDataWidth();
+    bound.height = deviceSizes ? texture.GetGLHeight() : texture.GetDataHeight();
+    bound.hdrDecode = GetTextureDecodeValues(texture.GetUsageMode(), texture.GetActiveTextureColorSpace());
+    return bound;
+}
