@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/ScreenBlitTexture.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -62,6 +63,11 @@ Tolva::Material* ScreenManager::SetupScreenBlitPass()
 
     if (Object* existing = Object::IDToPointer(m_BlitMaterialID))
         return static_cast<Tolva::Material*>(existing);
+    if (GetBuiltinResources().FindResource(kShaderClassID, kBlitShaderName) == 0)
+    {
+        LogStringOnce("The screen blit needs the built-in shader \"Internal-BlitCopy.shader\", which the built-in resources lack", kLogModeError);
+        return nullptr;
+    }
     Object* shader = GetBuiltinResources().GetResource(kShaderClassID, kBlitShaderName);
     if (shader == nullptr)
         return nullptr;

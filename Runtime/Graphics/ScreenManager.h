@@ -68,8 +68,8 @@ public:
 
     // Sizes the screen blit texture to the screen (made on first use) and answers the blit
     // material, made on first use from the built-in "Internal-BlitCopy.shader" with the blit
-    // texture as its "_MainTex"; null, with the lookup's error, while that shader is not among the
-    // built-in resources.
+    // texture as its "_MainTex"; null, with an error, while that shader is not among the
+    // built-in resources (said once).
     Tolva::Material* SetupScreenBlitPass();
     ScreenBlitTexture* GetScreenBlitTexture() const;    // null before the first set-up
 
