@@ -51,7 +51,8 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBu
     const TextureDimension dim = (flags & kRBCubemap) != 0 ? kTexDimCube : kTexDim2D;
     const bool wantSRGB = readWrite == kRWsRGB || (readWrite == kRWDefault && GetActiveColorSpace() == 1);
     const int defaultHDR = IsGfxDevice() ? GetGfxDevice().GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
-    const bool sRGB = wantSRGB && colorFormat != defaultHDR;
+    // Matched against what the texture's setter keeps: sRGB only in linear colour space.
+    const bool sRGB = wantSRGB && colorFormat != defaultHDR && GetActiveColorSpace() == 1;
 
     if (width <= 0 || height <= 0)
         return nullptr;

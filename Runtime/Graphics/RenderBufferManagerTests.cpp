@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 
 #include "Runtime/Graphics/TestFixtures/RenderTextureTestSupport.h"
+#include "Runtime/Math/ColorSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,17 @@ TEST_F(TempBufferTest, ARequestGotAgainAfterReleaseIsTheSameTexture)
     EXPECT_EQ(0, first->GetAnisoLevel());
     EXPECT_EQ(1, pool.GetTakenCount());
     EXPECT_EQ(0, pool.GetFreeCount());
+}
+
+TEST_F(TempBufferTest, AnSRGBRequestInGammaSpaceIsReusedAsTheLinearTextureItBecame)
+{
+    ASSERT_NE(1, GetActiveColorSpace());
+    RenderTexture* first = pool.GetTempBuffer(64, 64, kDepthFormat24, kRTFormatARGB32, 0, RenderBufferManager::kRWsRGB, 1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_FALSE(first->GetSRGBReadWrite());
+    pool.ReleaseTempBuffer(first);
+    EXPECT_EQ(first, pool.GetTempBuffer(64, 64, kDepthFormat24, kRTFormatARGB32, 0, RenderBufferManager::kRWsRGB, 1));
+    EXPECT_EQ(1, pool.GetTakenCount());
 }
 
 TEST_F(TempBufferTest, OnlyAnExactMatchIsReused)

@@ -96,7 +96,7 @@ RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode)
     , m_CreatedFromScript(false)
     , m_SampleOnlyDepth(false)
     , m_AllowVerticalFlip(true)
-    , m_SecondaryTexID(IsGfxDevice() ? GetGfxDevice().CreateTextureID() : TextureID())
+    , m_SecondaryTexID(IsGfxDevice() ? GetRealGfxDevice().CreateTextureID() : TextureID())
     , m_RegisteredSizeForStats(0)
     , m_LivePrevious(nullptr)
     , m_LiveNext(nullptr)
@@ -109,7 +109,7 @@ RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode)
 RenderTexture::~RenderTexture()
 {
     if (m_SecondaryTexID != 0 && IsGfxDevice())
-        GetGfxDevice().FreeTextureID(m_SecondaryTexID);
+        GetRealGfxDevice().FreeTextureID(m_SecondaryTexID);
 }
 
 void RenderTexture::MainThreadCleanup()
