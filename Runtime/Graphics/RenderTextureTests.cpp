@@ -363,3 +363,20 @@ TEST_F(RenderTextureTest, ReadsAndWritesTheSavedLayout)
     EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), std::vector<uint8_t>(written.begin(), written.end()));
 }
 }
+
+namespace
+{
+TEST_F(RenderTextureTest, TheVerticalTexelSizeTakesTheAskedSignOffBottomRowDevices)
+{
+    RenderTexturePtr texture = NewRenderTexture(64, 32);
+    texture->CorrectVerticalTexelSize(false);
+    EXPECT_FLOAT_EQ(1.0f / 32.0f, texture->GetTexelSizeY()) << "the GL kinds address from the bottom row";
+    device.SetRendererKind(kGfxRendererD3D11);
+    texture->CorrectVerticalTexelSize(false);
+    EXPECT_FLOAT_EQ(-1.0f / 32.0f, texture->GetTexelSizeY());
+    texture->CorrectVerticalTexelSize(false);
+    EXPECT_FLOAT_EQ(-1.0f / 32.0f, texture->GetTexelSizeY());
+    texture->CorrectVerticalTexelSize(true);
+    EXPECT_FLOAT_EQ(1.0f / 32.0f, texture->GetTexelSizeY());
+}
+}
