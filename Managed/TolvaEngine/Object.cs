@@ -197,8 +197,6 @@ namespace TolvaEngine
 
     public class Texture : Object {}
 
-    public sealed class RenderTexture : Texture {}
-
     public abstract class StateMachineBehaviour : ScriptableObject {}
 
     // Marks a state-machine behaviour whose one instance all animators share.

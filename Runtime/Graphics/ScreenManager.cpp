@@ -1,9 +1,85 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/ScreenBlitTexture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Shaders/Material.h"
+
+#include <cstdlib>
+
 namespace
 {
 ScreenManager* gScreenManager = nullptr;
 ScreenManagerFactory gScreenManagerFactory = nullptr;
+
+const int kShaderClassID = 48;
+const char* const kBlitShaderName = "Internal-BlitCopy.shader";
+const int kBlitHideFlags = 61;
+
+void DestroyIfAlive(int instanceID)
+{
+    if (Object* object = Object::IDToPointer(instanceID))
+        DestroySingleObject(object);
+}
+}
+
+ScreenManager::~ScreenManager()
+{
+    DestroyIfAlive(m_BlitMaterialID);
+    DestroyIfAlive(m_ScreenBlitTextureID);
+}
+
+int ScreenManager::FindClosestResolution(const std::vector<Resolution>& resolutions, int width, int height)
+{
+    int closest = -1;
+    long long closestDistance = 0;
+    for (size_t i = 0; i < resolutions.size(); ++i)
+    {
+        const long long distance = std::llabs((long long)resolutions[i].width - width) + std::llabs((long long)resolutions[i].height - height);
+        if (closest == -1 || distance < closestDistance)
+        {
+            closest = int(i);
+            closestDistance = distance;
+        }
+    }
+    return closest;
+}
+
+ScreenBlitTexture* ScreenManager::GetScreenBlitTexture() const
+{
+    return static_cast<ScreenBlitTexture*>(Object::IDToPointer(m_ScreenBlitTextureID));
+}
+
+Tolva::Material* ScreenManager::SetupScreenBlitPass()
+{
+    ScreenBlitTexture* texture = GetScreenBlitTexture();
+    if (texture == nullptr)
+    {
+        texture = ScreenBlitTexture::CreateFromCode();
+        m_ScreenBlitTextureID = texture->GetInstanceID();
+    }
+    texture->SetSize(GetWidth(), GetHeight());
+
+    if (Object* existing = Object::IDToPointer(m_BlitMaterialID))
+        return static_cast<Tolva::Material*>(existing);
+    if (GetBuiltinResources().FindResource(kShaderClassID, kBlitShaderName) == 0)
+    {
+        LogStringOnce("The screen blit needs the built-in shader \"Internal-BlitCopy.shader\", which the built-in resources lack", kLogModeError);
+        return nullptr;
+    }
+    Object* shader = GetBuiltinResources().GetResource(kShaderClassID, kBlitShaderName);
+    if (shader == nullptr)
+        return nullptr;
+    Tolva::Material* material =
+        static_cast<Tolva::Material*>(Object::Produce(Tolva::Material::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    material->Reset();
+    material->SetHideFlags(kBlitHideFlags);
+    material->SetShaderReference(PPtr<Object>(shader));
+    material->SetTexture("_MainTex", PPtr<Object>(texture));
+    material->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    m_BlitMaterialID = material->GetInstanceID();
+    return material;
 }
 
 void ScreenManager::RequestResolution(int width, int height, bool fullscreen, int preferredRefreshRate)

@@ -4,9 +4,12 @@
 #include <vector>
 
 // The platform-neutral screen manager: requests that scripts record and the player loop
-// carries out, cursor flags and the screen orientation values scripts read. The one manager is
-// the platform's kind (the player's ScreenManagerWin), made by the factory the platform shell
-// registers.
+// carries out, cursor flags, the screen orientation values scripts read, and the screen blit
+// texture and material that draw the screen onto itself. The one manager is the platform's kind
+// (the player's ScreenManagerWin), made by the factory the platform shell registers.
+
+class ScreenBlitTexture;
+namespace Tolva { class Material; }
 
 struct Resolution
 {
@@ -17,7 +20,7 @@ struct Resolution
 class ScreenManager
 {
 public:
-    virtual ~ScreenManager() {}
+    virtual ~ScreenManager();
     // Stores the four request fields.
     virtual void    RequestResolution(int width, int height, bool fullscreen, int preferredRefreshRate);
     // Switches to a pending request, filling what is missing from the current state; true when
@@ -59,6 +62,17 @@ public:
     void            RequestFullscreen(bool fullscreen) { m_RequestedFullscreen = fullscreen ? 1 : 0; }
     int             GetRequestedFullscreen() const { return m_RequestedFullscreen; }   // -1: none
 
+    // The index of the entry nearest to width x height (the sum of both differences; the earlier
+    // entry on a tie), -1 for an empty list.
+    static int      FindClosestResolution(const std::vector<Resolution>& resolutions, int width, int height);
+
+    // Sizes the screen blit texture to the screen (made on first use) and answers the blit
+    // material, made on first use from the built-in "Internal-BlitCopy.shader" with the blit
+    // texture as its "_MainTex"; null, with an error, while that shader is not among the
+    // built-in resources (said once).
+    Tolva::Material* SetupScreenBlitPass();
+    ScreenBlitTexture* GetScreenBlitTexture() const;    // null before the first set-up
+
 protected:
     int32_t m_RequestedWidth = -1, m_RequestedHeight = -1;
     int32_t m_RequestedFullscreen = -1;
@@ -70,6 +84,8 @@ protected:
     int32_t m_AllowedAutorotation = 0;
     int32_t m_Orientation = 1;
     int32_t m_RequestedOrientation = 0;
+    int32_t m_ScreenBlitTextureID = 0;      // instance IDs: each made on first use
+    int32_t m_BlitMaterialID = 0;
 };
 
 typedef ScreenManager* (*ScreenManagerFactory)();

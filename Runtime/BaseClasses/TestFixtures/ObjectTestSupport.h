@@ -54,6 +54,7 @@ protected:
     ~Texture2D() override {}
 };
 
+// Stands in for the engine's render texture in programs that do not link it.
 class RenderTexture : public Texture
 {
     TOLVA_DECLARE_OBJECT_CLASS(RenderTexture, Texture, 84, kObjectClassNoFlags)
@@ -108,15 +109,20 @@ public:
     {
         InitializeMemory();
         ExecuteInitializations();
-        AddCoreClassRegistration(RenderTexture::RegisterClassCallbacks);
         AddCoreClassRegistration(TrackedObject::RegisterClassCallbacks);
         RegisterBuiltinClasses();
         Object::InitializeAllClasses();
-        // A program that links the engine's own Texture2D keeps it; the others get this one.
+        // A program that links the engine's own Texture2D and RenderTexture keeps them; the others
+        // get these.
         if (Object::ClassIDToRTTI(Texture2D::GetClassIDStatic()) == nullptr)
         {
             Texture2D::RegisterClassCallbacks();
             Texture2D::RegisterClassA();
+        }
+        if (Object::ClassIDToRTTI(RenderTexture::GetClassIDStatic()) == nullptr)
+        {
+            RenderTexture::RegisterClassCallbacks();
+            RenderTexture::RegisterClassA();
         }
         // Entries whose bases the first pass registered; the second pass adds them to the map.
         for (const RegistryEntry& entry : kRegistryOnlyClasses)

@@ -1,0 +1,167 @@
+using System.Runtime.CompilerServices;
+
+namespace TolvaEngine
+{
+    // The texel layouts of render textures.
+    public enum RenderTextureFormat
+    {
+        ARGB32 = 0,
+        Depth = 1,
+        ARGBHalf = 2,
+        Shadowmap = 3,
+        RGB565 = 4,
+        ARGB4444 = 5,
+        ARGB1555 = 6,
+        Default = 7,
+        ARGB2101010 = 8,
+        DefaultHDR = 9,
+        ARGB64 = 10,
+        ARGBFloat = 11,
+        RGFloat = 12,
+        RGHalf = 13,
+        RFloat = 14,
+        RHalf = 15,
+        R8 = 16,
+        ARGBInt = 17,
+        RGInt = 18,
+        RInt = 19,
+        BGRA32 = 20,
+    }
+
+    // How a render texture's colours are read and written: the colour space's choice, linear or sRGB.
+    public enum RenderTextureReadWrite
+    {
+        Default = 0,
+        Linear = 1,
+        sRGB = 2,
+    }
+
+    // The colour or depth surface of a render texture, or of the screen. It names the texture
+    // by instance ID only; the engine looks its surfaces up when it is bound.
+    public struct RenderBuffer
+    {
+        internal int m_RenderTextureInstanceID;
+        internal int m_BufferKind;
+    }
+
+    // A texture the GPU draws into. Its description (size, formats, samples, dimension) is fixed
+    // once it is created; Release frees its surfaces and lets it be changed again.
+    public sealed class RenderTexture : Texture
+    {
+        public RenderTexture(int width, int height, int depth, RenderTextureFormat format, RenderTextureReadWrite readWrite)
+        {
+            Internal_Create(this, width, height, depth, (int)format, (int)readWrite);
+        }
+
+        public RenderTexture(int width, int height, int depth, RenderTextureFormat format)
+            : this(width, height, depth, format, RenderTextureReadWrite.Default) {}
+
+        public RenderTexture(int width, int height, int depth)
+            : this(width, height, depth, RenderTextureFormat.Default, RenderTextureReadWrite.Default) {}
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_Create(RenderTexture self, int width, int height, int depth, int format, int readWrite);
+
+        public extern int width { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int height { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Bits of the depth buffer: 0, 16 or 24 (with stencil).
+        public extern int depth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public RenderTextureFormat format { get { return (RenderTextureFormat)Internal_GetFormat(); } set { Internal_SetFormat((int)value); } }
+        public extern int antiAliasing { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int volumeDepth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool useMipMap { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool generateMips { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool enableRandomWrite { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool isCubemap { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool isVolume { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool sRGB { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern int Internal_GetFormat();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Internal_SetFormat(int format);
+
+        // Makes the surfaces; false when the device cannot.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool Create();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Release();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsCreated();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DiscardContents();
+
+        // The buffers create the texture first.
+        public RenderBuffer colorBuffer { get { RenderBuffer buffer = new RenderBuffer(); Internal_GetBuffer(0, out buffer); return buffer; } }
+        public RenderBuffer depthBuffer { get { RenderBuffer buffer = new RenderBuffer(); Internal_GetBuffer(1, out buffer); return buffer; } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Internal_GetBuffer(int kind, out RenderBuffer buffer);
+
+        // The render texture drawn into; null for the screen.
+        public static extern RenderTexture active { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // A texture of the pool, of exactly this description; its surfaces are made on first use.
+        public static RenderTexture GetTemporary(int width, int height, int depthBuffer = 0, RenderTextureFormat format = RenderTextureFormat.Default,
+                                                 RenderTextureReadWrite readWrite = RenderTextureReadWrite.Default, int antiAliasing = 1)
+        {
+            return Internal_GetTemporary(width, height, depthBuffer, (int)format, (int)readWrite, antiAliasing);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern RenderTexture Internal_GetTemporary(int width, int height, int depthBuffer, int format, int readWrite, int antiAliasing);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReleaseTemporary(RenderTexture temp);
+
+        // Whether the texture (the screen for null) has a stencil buffer.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SupportsStencil(RenderTexture rt);
+    }
+
+    // The render targets drawing goes into.
+    public static partial class Graphics
+    {
+        public static void SetRenderTarget(RenderTexture rt)
+        {
+            Internal_SetRenderTarget(rt, 0, -1);
+        }
+
+        public static void SetRenderTarget(RenderTexture rt, int mipLevel)
+        {
+            Internal_SetRenderTarget(rt, mipLevel, -1);
+        }
+
+        public static void SetRenderTarget(RenderTexture rt, int mipLevel, CubemapFace face)
+        {
+            Internal_SetRenderTarget(rt, mipLevel, (int)face);
+        }
+
+        public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
+        {
+            Internal_SetRTSimple(ref colorBuffer, ref depthBuffer, 0, -1);
+        }
+
+        public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer, int mipLevel)
+        {
+            Internal_SetRTSimple(ref colorBuffer, ref depthBuffer, mipLevel, -1);
+        }
+
+        public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer, int mipLevel, CubemapFace face)
+        {
+            Internal_SetRTSimple(ref colorBuffer, ref depthBuffer, mipLevel, (int)face);
+        }
+
+        public static void SetRenderTarget(RenderBuffer[] colorBuffers, RenderBuffer depthBuffer)
+        {
+            Internal_SetMRTSimple(colorBuffers, ref depthBuffer, 0, -1);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRenderTarget(RenderTexture rt, int mipLevel, int face);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRTSimple(ref RenderBuffer color, ref RenderBuffer depth, int mipLevel, int face);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetMRTSimple(RenderBuffer[] colors, ref RenderBuffer depth, int mipLevel, int face);
+    }
+}

@@ -1,0 +1,272 @@
+// The script side of render textures and of the render targets scripts bind: the classes
+// TolvaEngine.RenderTexture and TolvaEngine.Graphics (its render-target calls). A render buffer
+// reaches native code as the texture's instance ID and the surface kind, never as an address.
+// Every binding runs on the main thread only.
+
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScriptRenderTargets.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <vector>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+using Scripting::NativeOf;
+using Scripting::SelfOf;
+
+static_assert(sizeof(ScriptRenderBuffer) == 8, "the managed RenderBuffer is two 32-bit words");
+
+DepthBufferFormat DepthFormatFromBits(int bits)
+{
+    return bits <= 0 ? kDepthFormatNone : bits <= 16 ? kDepthFormat16 : kDepthFormat24;
+}
+
+int BitsFromDepthFormat(DepthBufferFormat format)
+{
+    return format == kDepthFormat16 ? 16 : format == kDepthFormat24 ? 24 : 0;
+}
+
+void RenderTexture_Internal_Create(ScriptingObjectPtr self, int width, int height, int depthBits, int format, int readWrite)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
+    RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    texture->Reset();
+    texture->SetCreatedFromScript(true);
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    texture->SetDepthFormat(DepthFormatFromBits(depthBits));
+    texture->SetColorFormat(RenderTextureFormat(format));
+    texture->SetSRGBReadWrite(readWrite == RenderBufferManager::kRWsRGB || (readWrite == RenderBufferManager::kRWDefault && GetActiveColorSpace() == 1));
+    Scripting::ConnectScriptingWrapperToObject(self, texture);
+    texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+// One getter and one setter per described property.
+#define RT_PROPERTY(Name, Type, Get, Set)                                        \
+    Type RenderTexture_get_##Name(ScriptingObjectPtr self)                       \
+    {                                                                            \
+        SCRIPTINGAPI_THREAD_CHECK("get_" #Name, Type());                         \
+        RenderTexture* texture = SelfOf<RenderTexture>(self);                    \
+        return texture != nullptr ? Type(Get) : Type();                          \
+    }                                                                            \
+    void RenderTexture_set_##Name(ScriptingObjectPtr self, Type value)           \
+    {                                                                            \
+        SCRIPTINGAPI_THREAD_CHECK("set_" #Name);                                 \
+        if (RenderTexture* texture = SelfOf<RenderTexture>(self))                \
+            Set;                                                                 \
+    }
+
+RT_PROPERTY(width, int, texture->GetWidth(), texture->SetWidth(value))
+RT_PROPERTY(height, int, texture->GetHeight(), texture->SetHeight(value))
+RT_PROPERTY(depth, int, BitsFromDepthFormat(texture->GetDepthFormat()), texture->SetDepthFormat(DepthFormatFromBits(value)))
+RT_PROPERTY(format, int, texture->GetColorFormat(), texture->SetColorFormat(RenderTextureFormat(value)))
+RT_PROPERTY(antiAliasing, int, texture->GetAntiAliasing(), texture->SetAntiAliasing(value))
+RT_PROPERTY(volumeDepth, int, texture->GetVolumeDepth(), texture->SetVolumeDepth(value))
+RT_PROPERTY(useMipMap, ManagedBool, texture->GetMipMap(), texture->SetMipMap(value != 0))
+RT_PROPERTY(generateMips, ManagedBool, texture->GetGenerateMips(), texture->SetGenerateMips(value != 0))
+RT_PROPERTY(enableRandomWrite, ManagedBool, texture->GetEnableRandomWrite(), texture->SetEnableRandomWrite(value != 0))
+RT_PROPERTY(isCubemap, ManagedBool, texture->GetDimension() == kTexDimCube, texture->SetDimension(value != 0 ? kTexDimCube : kTexDim2D))
+RT_PROPERTY(isVolume, ManagedBool, texture->GetDimension() == kTexDim3D, texture->SetDimension(value != 0 ? kTexDim3D : kTexDim2D))
+
+#undef RT_PROPERTY
+
+ManagedBool RenderTexture_get_sRGB(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_sRGB", 0);
+    RenderTexture* texture = SelfOf<RenderTexture>(self);
+    return texture != nullptr && texture->GetSRGBReadWrite();
+}
+
+ManagedBool RenderTexture_Create(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Create", 0);
+    RenderTexture* texture = SelfOf<RenderTexture>(self);
+    return texture != nullptr && texture->Create();
+}
+
+void RenderTexture_Release(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Release");
+    if (RenderTexture* texture = SelfOf<RenderTexture>(self))
+        texture->Release();
+}
+
+ManagedBool RenderTexture_IsCreated(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("IsCreated", 0);
+    RenderTexture* texture = SelfOf<RenderTexture>(self);
+    return texture != nullptr && texture->IsCreated();
+}
+
+void RenderTexture_DiscardContents(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DiscardContents");
+    if (RenderTexture* texture = SelfOf<RenderTexture>(self))
+        texture->DiscardContents();
+}
+
+// The texture is created first, so that its surfaces exist when the buffer is bound.
+void RenderTexture_Internal_GetBuffer(ScriptingObjectPtr self, int kind, ScriptRenderBuffer* buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetBuffer");
+    RenderTexture* texture = SelfOf<RenderTexture>(self);
+    if (texture == nullptr)
+        return;
+    EnsureRenderTextureCreated(texture);
+    buffer->renderTextureInstanceID = texture->GetInstanceID();
+    buffer->bufferKind = kind == ScriptRenderBuffer::kDepth ? ScriptRenderBuffer::kDepth : ScriptRenderBuffer::kColor;
+}
+
+ScriptingObjectPtr RenderTexture_get_active()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_active", nullptr);
+    return Scripting::ScriptingWrapperFor(RenderTexture::GetActive(0));
+}
+
+void RenderTexture_set_active(ScriptingObjectPtr texture)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_active");
+    RenderTexture::SetActive(NativeOf<RenderTexture>(texture));
+}
+
+ScriptingObjectPtr RenderTexture_Internal_GetTemporary(int width, int height, int depthBits, int format, int readWrite, int antiAliasing)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetTemporary", nullptr);
+    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(width, height, DepthFormatFromBits(depthBits), RenderTextureFormat(format),
+                                                                    RenderBufferManager::kRBCreatedFromScript, readWrite, antiAliasing);
+    return Scripting::ScriptingWrapperFor(texture);
+}
+
+void RenderTexture_ReleaseTemporary(ScriptingObjectPtr texture)
+{
+    SCRIPTINGAPI_THREAD_CHECK("ReleaseTemporary");
+    GetRenderBufferManager().ReleaseTempBuffer(NativeOf<RenderTexture>(texture));
+}
+
+ManagedBool RenderTexture_SupportsStencil(ScriptingObjectPtr texture)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SupportsStencil", 0);
+    return RenderTextureSupportsStencil(NativeOf<RenderTexture>(texture));
+}
+
+void Graphics_Internal_SetRenderTarget(ScriptingObjectPtr texture, int mipLevel, int face)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_SetRenderTarget");
+    if (face < kCubeFaceUnknown || face > kCubeFaceNZ)
+        face = kCubeFaceUnknown;
+    RenderTexture::SetActive(NativeOf<RenderTexture>(texture), mipLevel, CubemapFace(face));
+}
+
+void Graphics_Internal_SetRTSimple(const ScriptRenderBuffer* color, const ScriptRenderBuffer* depth, int mipLevel, int face)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_SetRTSimple");
+    if (const char* error = ValidateScriptRenderBuffers(1, color, depth))
+    {
+        Scripting::RaiseArgumentException("%s", error);
+        return;
+    }
+    SetRenderTargetsFromScript(1, color, *depth, mipLevel, face);
+}
+
+void Graphics_Internal_SetMRTSimple(ScriptingArrayPtr colors, const ScriptRenderBuffer* depth, int mipLevel, int face)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_SetMRTSimple");
+    const int count = int(scripting_array_length_safe(colors));
+    const ScriptRenderBuffer* buffers =
+        count > 0 ? static_cast<const ScriptRenderBuffer*>(scripting_array_element_ptr(colors, 0, sizeof(ScriptRenderBuffer))) : nullptr;
+    if (const char* error = ValidateScriptRenderBuffers(count, buffers, depth))
+    {
+        Scripting::RaiseArgumentException("%s", error);
+        return;
+    }
+    SetRenderTargetsFromScript(count, buffers, *depth, mipLevel, face);
+}
+
+const char* const kRenderTextureNames[] = {
+    "TolvaEngine.RenderTexture::Internal_Create",
+    "TolvaEngine.RenderTexture::get_width",
+    "TolvaEngine.RenderTexture::set_width",
+    "TolvaEngine.RenderTexture::get_height",
+    "TolvaEngine.RenderTexture::set_height",
+    "TolvaEngine.RenderTexture::get_depth",
+    "TolvaEngine.RenderTexture::set_depth",
+    "TolvaEngine.RenderTexture::Internal_GetFormat",
+    "TolvaEngine.RenderTexture::Internal_SetFormat",
+    "TolvaEngine.RenderTexture::get_antiAliasing",
+    "TolvaEngine.RenderTexture::set_antiAliasing",
+    "TolvaEngine.RenderTexture::get_volumeDepth",
+    "TolvaEngine.RenderTexture::set_volumeDepth",
+    "TolvaEngine.RenderTexture::get_useMipMap",
+    "TolvaEngine.RenderTexture::set_useMipMap",
+    "TolvaEngine.RenderTexture::get_generateMips",
+    "TolvaEngine.RenderTexture::set_generateMips",
+    "TolvaEngine.RenderTexture::get_enableRandomWrite",
+    "TolvaEngine.RenderTexture::set_enableRandomWrite",
+    "TolvaEngine.RenderTexture::get_isCubemap",
+    "TolvaEngine.RenderTexture::set_isCubemap",
+    "TolvaEngine.RenderTexture::get_isVolume",
+    "TolvaEngine.RenderTexture::set_isVolume",
+    "TolvaEngine.RenderTexture::get_sRGB",
+    "TolvaEngine.RenderTexture::Create",
+    "TolvaEngine.RenderTexture::Release",
+    "TolvaEngine.RenderTexture::IsCreated",
+    "TolvaEngine.RenderTexture::DiscardContents",
+    "TolvaEngine.RenderTexture::Internal_GetBuffer",
+    "TolvaEngine.RenderTexture::get_active",
+    "TolvaEngine.RenderTexture::set_active",
+    "TolvaEngine.RenderTexture::Internal_GetTemporary",
+    "TolvaEngine.RenderTexture::ReleaseTemporary",
+    "TolvaEngine.RenderTexture::SupportsStencil",
+    "TolvaEngine.Graphics::Internal_SetRenderTarget",
+    "TolvaEngine.Graphics::Internal_SetRTSimple",
+    "TolvaEngine.Graphics::Internal_SetMRTSimple",
+    nullptr};
+const void* const kRenderTextureFunctions[] = {
+    SCRIPTING_ICALL(RenderTexture_Internal_Create),
+    SCRIPTING_ICALL(RenderTexture_get_width),
+    SCRIPTING_ICALL(RenderTexture_set_width),
+    SCRIPTING_ICALL(RenderTexture_get_height),
+    SCRIPTING_ICALL(RenderTexture_set_height),
+    SCRIPTING_ICALL(RenderTexture_get_depth),
+    SCRIPTING_ICALL(RenderTexture_set_depth),
+    SCRIPTING_ICALL(RenderTexture_get_format),
+    SCRIPTING_ICALL(RenderTexture_set_format),
+    SCRIPTING_ICALL(RenderTexture_get_antiAliasing),
+    SCRIPTING_ICALL(RenderTexture_set_antiAliasing),
+    SCRIPTING_ICALL(RenderTexture_get_volumeDepth),
+    SCRIPTING_ICALL(RenderTexture_set_volumeDepth),
+    SCRIPTING_ICALL(RenderTexture_get_useMipMap),
+    SCRIPTING_ICALL(RenderTexture_set_useMipMap),
+    SCRIPTING_ICALL(RenderTexture_get_generateMips),
+    SCRIPTING_ICALL(RenderTexture_set_generateMips),
+    SCRIPTING_ICALL(RenderTexture_get_enableRandomWrite),
+    SCRIPTING_ICALL(RenderTexture_set_enableRandomWrite),
+    SCRIPTING_ICALL(RenderTexture_get_isCubemap),
+    SCRIPTING_ICALL(RenderTexture_set_isCubemap),
+    SCRIPTING_ICALL(RenderTexture_get_isVolume),
+    SCRIPTING_ICALL(RenderTexture_set_isVolume),
+    SCRIPTING_ICALL(RenderTexture_get_sRGB),
+    SCRIPTING_ICALL(RenderTexture_Create),
+    SCRIPTING_ICALL(RenderTexture_Release),
+    SCRIPTING_ICALL(RenderTexture_IsCreated),
+    SCRIPTING_ICALL(RenderTexture_DiscardContents),
+    SCRIPTING_ICALL(RenderTexture_Internal_GetBuffer),
+    SCRIPTING_ICALL(RenderTexture_get_active),
+    SCRIPTING_ICALL(RenderTexture_set_active),
+    SCRIPTING_ICALL(RenderTexture_Internal_GetTemporary),
+    SCRIPTING_ICALL(RenderTexture_ReleaseTemporary),
+    SCRIPTING_ICALL(RenderTexture_SupportsStencil),
+    SCRIPTING_ICALL(Graphics_Internal_SetRenderTarget),
+    SCRIPTING_ICALL(Graphics_Internal_SetRTSimple),
+    SCRIPTING_ICALL(Graphics_Internal_SetMRTSimple),
+};
+SCRIPTING_BINDINGS_TABLE(kRenderingClassesBindings, RegisterRenderTextureBindings, kRenderTextureNames, kRenderTextureFunctions);
+}
