@@ -60,8 +60,8 @@ bool BlitProgramGLES::Build(ApiGLES& api, GfxDevice& device, int alphaMode, bool
         return true;
     TolvaStr vertexSource, fragmentSource;
     GetBlitProgramSourcesGLES(GetGraphicsCapsGLES().level, alphaMode, sRGB, vertexSource, fragmentSource);
-    GLuint vertex = api.CreateShader(1, vertexSource.c_str());
-    GLuint fragment = api.CreateShader(2, fragmentSource.c_str());
+    GLuint vertex = api.CreateShader(kGLStageVertex, vertexSource.c_str());
+    GLuint fragment = api.CreateShader(kGLStageFragment, fragmentSource.c_str());
     const bool vertexCompiled = api.CheckShader(vertex);
     const bool fragmentCompiled = api.CheckShader(fragment);
     if (!vertexCompiled || !fragmentCompiled)

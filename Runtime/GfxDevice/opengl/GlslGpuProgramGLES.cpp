@@ -53,6 +53,8 @@ const GlslStageBlock kGlslStageBlocks[] =
 };
 // The engine stage of each text.
 const int kGlslTextStages[kProgramBinaryStageCount] = { kGlslVertex, kGlslFragment, kGlslGeometry, kGlslHull, kGlslDomain };
+// The GL layer's stage of each engine stage.
+const int kGlslLayerStages[kGlslStageSlots] = { -1, kGLStageVertex, kGLStageFragment, kGLStageGeometry, kGLStageHull, kGLStageDomain };
 
 bool GlslContains(const TolvaStr& text, const char* part)
 {
@@ -125,19 +127,19 @@ GLuint CompileVertexShaderGLES(ApiGLES& api, const TolvaStr& text)
         ErrorString("GLES20: vprog textures are used, but not supported.\n");
         return 0;
     }
-    return api.CreateShader(kGlslVertex, text.c_str());
+    return api.CreateShader(kGLStageVertex, text.c_str());
 }
 
 GLuint CompileFragmentShaderGLES(ApiGLES& api, const TolvaStr& text)
 {
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     if (gles.level != kGLContextLevelES20 || GlslContains(text, "precision highp float") || GlslContains(text, "precision mediump float"))
-        return api.CreateShader(kGlslFragment, text.c_str());
+        return api.CreateShader(kGLStageFragment, text.c_str());
     TolvaStr directives, body;
     SplitGLSLDirectives(text, directives, body);
     const bool highp = gles.isTegra || gles.isAdreno;
     const TolvaStr patched = directives + (highp ? "precision highp float;\n" : "precision mediump float;\n") + body;
-    return api.CreateShader(kGlslFragment, patched.c_str());
+    return api.CreateShader(kGLStageFragment, patched.c_str());
 }
 
 bool BindVertexAttributesGLES(ApiGLES& api, const TolvaStr& vertexText, ChannelAssigns& channels, GLuint program)
@@ -277,7 +279,7 @@ bool GlslGpuProgramGLES::CompileAndLink(const TolvaStr* texts, ChannelAssigns& c
         else if (stage == kGlslFragment)
             shader = CompileFragmentShaderGLES(m_Api, stageTexts[text]);
         else
-            shader = m_Api.CreateShader(stage, stageTexts[text].c_str());
+            shader = m_Api.CreateShader(kGlslLayerStages[stage], stageTexts[text].c_str());
         if (shader != 0 && !m_Api.CheckShader(shader))
             compiled = false;
     }
