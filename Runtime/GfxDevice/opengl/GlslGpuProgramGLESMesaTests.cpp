@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
+#include "Runtime/GfxDevice/opengl/GpuProgramsGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GlslProgramMesaTest.h"
 
 #include <cstring>
@@ -66,13 +67,13 @@ TEST_F(GlslGpuProgramMesaTest, ASubProgramIsSplitLinkedAndReflected)
 {
     Start();
     GlslProgramContextGLES context;
-    context.api = &m_Api;
     ConstantBuffersGLES constantBuffers;
     context.constantBuffers = &constantBuffers;
     GpuProgramParameters params;
     ChannelAssigns channels;
     std::set<int> used;
-    GlslGpuProgramGLES program(context, kGlslReflectedProgram, params, channels, &used);
+    const std::unique_ptr<GlslGpuProgramGLES> made = MakeProgram(kGlslReflectedProgram, params, channels, context, &used);
+    GlslGpuProgramGLES& program = *made;
     ASSERT_TRUE(program.IsSupported());
     const GLuint name = program.GetProgram();
     ASSERT_NE(name, 0u);
@@ -151,12 +152,12 @@ TEST_F(GlslGpuProgramMesaTest, ApplyingWritesTheBuffersValues)
 {
     Start();
     GlslProgramContextGLES context;
-    context.api = &m_Api;
     ConstantBuffersGLES constantBuffers;
     context.constantBuffers = &constantBuffers;
     GpuProgramParameters params;
     ChannelAssigns channels;
-    GlslGpuProgramGLES program(context, kGlslReflectedProgram, params, channels, nullptr);
+    const std::unique_ptr<GlslGpuProgramGLES> made = MakeProgram(kGlslReflectedProgram, params, channels, context);
+    GlslGpuProgramGLES& program = *made;
     ASSERT_TRUE(program.IsSupported());
     const GLuint name = program.GetProgram();
 
@@ -204,18 +205,18 @@ TEST_F(GlslGpuProgramMesaTest, AFailedStageLeavesTheProgramUnsupported)
 {
     Start();
     GlslProgramContextGLES context;
-    context.api = &m_Api;
     context.shaderName = "Broken/Shader";
     GpuProgramParameters params;
     ChannelAssigns channels;
-    GlslGpuProgramGLES program(context, kGlslBrokenFragment, params, channels, nullptr);
+    const std::unique_ptr<GlslGpuProgramGLES> made = MakeProgram(kGlslBrokenFragment, params, channels, context);
+    GlslGpuProgramGLES& program = *made;
     EXPECT_FALSE(program.IsSupported());
     EXPECT_EQ(program.GetProgram(), 0u);
     EXPECT_EQ(Log::ConsoleLinesContaining("Note: Creation of internal variant of shader 'Broken/Shader' failed."), 1u);
     EXPECT_EQ(Log::ConsoleLinesContaining("-------- Shader compilation failed"), 1u);
 
-    GlslGpuProgramGLES empty(context, "", params, channels, nullptr);
-    EXPECT_FALSE(empty.IsSupported());
+    const std::unique_ptr<GlslGpuProgramGLES> empty = MakeProgram("", params, channels, context);
+    EXPECT_FALSE(empty->IsSupported());
 }
 
 TEST_F(GlslGpuProgramMesaTest, AProgramWithMoreTexturesThanUnitsIsUnsupported)
@@ -227,11 +228,10 @@ TEST_F(GlslGpuProgramMesaTest, AProgramWithMoreTexturesThanUnitsIsUnsupported)
     {
         LogCapture::s_Console.clear();
         GetGraphicsCaps().maxTexImageUnits = c.units;
-        GlslProgramContextGLES context;
-        context.api = &m_Api;
         GpuProgramParameters params;
         ChannelAssigns channels;
-        GlslGpuProgramGLES program(context, GlslSamplers(c.samplers).c_str(), params, channels, nullptr);
+        const std::unique_ptr<GlslGpuProgramGLES> made = MakeProgram(GlslSamplers(c.samplers), params, channels);
+        GlslGpuProgramGLES& program = *made;
         EXPECT_EQ(program.IsSupported(), c.supported) << c.samplers << " " << c.units;
         EXPECT_EQ(params.GetTextureParams().size(), static_cast<size_t>(c.samplers));
         EXPECT_EQ(Log::ConsoleLinesContaining(
@@ -251,11 +251,10 @@ TEST_F(GlslGpuProgramMesaTest, AGeometryStageRecordsItsInputPrimitive)
             + "#ifdef GEOMETRY\nlayout(" + c.layout + ") in;\nlayout(points, max_vertices = 1) out;\n"
             + "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }\n#endif\n"
             + "#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
-        GlslProgramContextGLES context;
-        context.api = &m_Api;
         GpuProgramParameters params;
         ChannelAssigns channels;
-        GlslGpuProgramGLES program(context, source.c_str(), params, channels, nullptr);
+        const std::unique_ptr<GlslGpuProgramGLES> made = MakeProgram(source, params, channels);
+        GlslGpuProgramGLES& program = *made;
         ASSERT_TRUE(program.IsSupported()) << c.layout;
         EXPECT_TRUE(program.HasGeometry());
         EXPECT_EQ(program.GetGeometryInputTopology(), c.topology) << c.layout;
@@ -280,11 +279,10 @@ TEST_F(GlslGpuProgramMesaTest, TangentsAndTessellationPositionsBindOnlyWhenNamed
         const std::string source = std::string("#version 330\n#ifdef VERTEX\nin vec4 in_POSITION0;\n") + c.declarations
             + "void main() { gl_Position = in_POSITION0 + " + c.use + "; }\n#endif\n"
             + "#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
-        GlslProgramContextGLES context;
-        context.api = &m_Api;
         GpuProgramParameters params;
         ChannelAssigns channels;
-        GlslGpuProgramGLES program(context, source.c_str(), params, channels, nullptr);
+        const std::unique_ptr<GlslGpuProgramGLES> made = MakeProgram(source, params, channels);
+        GlslGpuProgramGLES& program = *made;
         ASSERT_TRUE(program.IsSupported()) << c.declarations;
         if (c.tangentSlot < 0)
         {
@@ -294,5 +292,52 @@ TEST_F(GlslGpuProgramMesaTest, TangentsAndTessellationPositionsBindOnlyWhenNamed
         }
         EXPECT_EQ(channels.GetSourceForTarget(c.tangentSlot), 7) << c.declarations;
         EXPECT_EQ(m_Api.gl.glGetAttribLocation(program.GetProgram(), "in_TANGENT0"), c.tangentLocation) << c.declarations;
+    }
+}
+
+TEST_F(GlslGpuProgramMesaTest, TheDeviceEntriesMakeProgramsOfItsTypesAndBindThem)
+{
+    Start();
+    GpuProgramDeviceTraits traits;
+    traits.renderer = kGfxRendererOpenGLCore;
+    traits.contextLevel = 13;
+    const std::string source = GlslSamplers(1);
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(source.data());
+    struct Case { int type; bool made; bool error; };
+    const Case cases[] =
+    {
+        { kShaderGpuProgramGLCore32, true, false },
+        { kShaderGpuProgramGLES, false, false },          // an ES 2.0 program on a core context without ES 2.0 compatibility
+        { kShaderGpuProgramDX11VertexSM40, false, false },
+        { 99, false, true },
+    };
+    for (const Case& c : cases)
+    {
+        Log::s_Callbacks.clear();
+        CreateGpuProgramOutput output;
+        GpuProgram* program = CreateGpuProgramGLES(m_Api, nullptr, nullptr, traits, c.type, code, source.size(), output);
+        EXPECT_EQ(program != nullptr, c.made) << c.type;
+        EXPECT_EQ(Log::Errors().size(), c.error ? 1u : 0u) << c.type;
+        if (program == nullptr)
+            continue;
+        ASSERT_TRUE(program->IsSupported());
+        ASSERT_NE(output.GetParams(), nullptr);
+        ASSERT_NE(output.GetChannelAssigns(), nullptr);
+        EXPECT_EQ(output.GetParams()->GetTextureParams().size(), 1u);
+        EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(0), 0);
+
+        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+        const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+        programs[1] = program;
+        params[1] = output.GetParams();
+        const int32_t empty[] = { -1, 0, -1 };
+        buffers[1] = reinterpret_cast<const uint8_t*>(empty);
+        SetShadersGLES(m_Api, programs, params, buffers);
+        EXPECT_EQ(m_Api.GetCurrentProgram(), static_cast<GlslGpuProgramGLES*>(program)->GetProgram());
+        programs[1] = nullptr;
+        SetShadersGLES(m_Api, programs, params, buffers);
+        EXPECT_EQ(m_Api.GetCurrentProgram(), 0u);
+        delete program;
     }
 }

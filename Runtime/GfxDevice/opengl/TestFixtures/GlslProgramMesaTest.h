@@ -6,9 +6,11 @@
 
 #include "External/Win32/GLContextSDL.h"
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
+#include "Runtime/GfxDevice/opengl/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class GlslProgramMesaTest : public OffscreenGLTest
@@ -51,6 +54,16 @@ protected:
     {
         ASSERT_EQ(CreateMasterGLContext(level, 0), level);
         m_Api.Init(level, GetGLProcAddress);
+    }
+
+    // A program made from source on the test's GL layer, with what the context gives.
+    std::unique_ptr<GlslGpuProgramGLES> MakeProgram(const std::string& source, GpuProgramParameters& params, ChannelAssigns& channels,
+                                                    const GlslProgramContextGLES& extra = GlslProgramContextGLES(),
+                                                    std::set<int>* usedNames = nullptr)
+    {
+        GlslProgramContextGLES context = extra;
+        context.api = &m_Api;
+        return std::make_unique<GlslGpuProgramGLES>(context, source.c_str(), params, channels, usedNames);
     }
 
     // Names get ids 1, 2, ... in the order they are first seen.
