@@ -341,3 +341,30 @@ TEST_F(GlslGpuProgramMesaTest, TheDeviceEntriesMakeProgramsOfItsTypesAndBindThem
         delete program;
     }
 }
+
+TEST_F(GlslGpuProgramMesaTest, ESTextsGetWhatTheirLevelNeedsToCompile)
+{
+    struct Case { int level; const char* source; };
+    const Case cases[] =
+    {
+        // No version line and no default precision: both are added at ES 2.0.
+        { 1, "uniform vec4 _Tint;\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\n"
+             "varying vec2 uv;\nvoid main() { uv = _glesMultiTexCoord0.xy; gl_Position = _glesVertex; }\n#endif\n"
+             "#ifdef FRAGMENT\nvarying vec2 uv;\nvoid main() { gl_FragColor = _Tint * vec4(uv, 0.0, 1.0); }\n#endif\n" },
+        { 2, "#version 300 es\nuniform highp vec4 _Tint;\n#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0 * _Tint; }\n#endif\n"
+             "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 c;\nvoid main() { c = _Tint; }\n#endif\n" },
+    };
+    for (const Case& c : cases)
+    {
+        ResetGLContextProfileForTests();
+        Start(c.level);
+        GpuProgramParameters params;
+        ChannelAssigns channels;
+        const std::unique_ptr<GlslGpuProgramGLES> program = MakeProgram(c.source, params, channels);
+        ASSERT_TRUE(program->IsSupported()) << c.level;
+        EXPECT_EQ(m_Api.gl.glGetAttribLocation(program->GetProgram(), c.level == 1 ? "_glesVertex" : "in_POSITION0"), 0) << c.level;
+        ASSERT_NE(FindValue(params, "_Tint"), nullptr) << c.level;
+        EXPECT_EQ(channels.GetSourceForTarget(0), 0) << c.level;
+        DestroyMasterGLContext();
+    }
+}
