@@ -344,10 +344,12 @@ void GlslGpuProgramGLES::SaveToCache()
 
 bool GlslGpuProgramGLES::ReadLinkedProgramInfo(const TolvaStr* texts)
 {
+    // A stage the driver cannot run was never compiled: the program does not have it.
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     m_HasVertex = m_HasFragment = true;
-    m_HasGeometry = !texts[2].empty();
-    m_HasHull = !texts[3].empty();
-    m_HasDomain = !texts[4].empty();
+    m_HasGeometry = !texts[2].empty() && gles.hasGeometryShader;
+    m_HasHull = !texts[3].empty() && gles.hasTessellationShader;
+    m_HasDomain = !texts[4].empty() && gles.hasTessellationShader;
     if (m_HasHull)
         m_Api.gl.glGetProgramiv(m_Program, GL_TESS_CONTROL_OUTPUT_VERTICES, &m_PatchVertices);
     if (m_HasGeometry)

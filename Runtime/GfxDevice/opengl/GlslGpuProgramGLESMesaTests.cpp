@@ -259,6 +259,19 @@ TEST_F(GlslGpuProgramMesaTest, AGeometryStageRecordsItsInputPrimitive)
         EXPECT_TRUE(program.HasGeometry());
         EXPECT_EQ(program.GetGeometryInputTopology(), c.topology) << c.layout;
     }
+
+    // Without geometry shaders the stage is left out: the program draws as one without it.
+    GetGraphicsCapsGLES().hasGeometryShader = false;
+    const std::string source = std::string("#version 330\n#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n")
+        + "#ifdef GEOMETRY\nlayout(lines) in;\nlayout(points, max_vertices = 1) out;\nvoid main() { EmitVertex(); }\n#endif\n"
+        + "#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    GpuProgramParameters params;
+    ChannelAssigns channels;
+    const std::unique_ptr<GlslGpuProgramGLES> program = MakeProgram(source, params, channels);
+    ASSERT_TRUE(program->IsSupported());
+    EXPECT_FALSE(program->HasGeometry());
+    EXPECT_EQ(program->GetGeometryInputTopology(), 0);
+    EXPECT_EQ(m_Api.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GlslGpuProgramMesaTest, TangentsAndTessellationPositionsBindOnlyWhenNamedTwice)
