@@ -381,3 +381,68 @@ TEST_F(GlslGpuProgramMesaTest, ESTextsGetWhatTheirLevelNeedsToCompile)
         DestroyMasterGLContext();
     }
 }
+
+TEST_F(GlslGpuProgramMesaTest, StorageBuffersCountersImagesAndLongArraysAreReflected)
+{
+    Start();
+    const char* source =
+        "#version 430\n"
+        "#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n"
+        "layout(std430, binding = 2) buffer particles { vec4 positions[]; };\n"
+        "layout(std430, binding = 5) buffer plain { vec4 values[]; };\n"
+        "layout(binding = 1, offset = 0) uniform atomic_uint other;\n"
+        "layout(binding = 1, offset = 4) uniform atomic_uint particles_counter;\n"
+        "layout(binding = 3, rgba8) uniform writeonly image2D _Output;\n"
+        "uniform vec4 big[120];\n"
+        "uniform vec4 tint[1];\n"
+        "out vec4 c;\n"
+        "void main() {\n"
+        "    uint n = atomicCounterIncrement(particles_counter) + atomicCounterIncrement(other);\n"
+        "    imageStore(_Output, ivec2(0), positions[n] + values[0]);\n"
+        "    c = big[int(n)] + big[119] + tint[0];\n"
+        "}\n#endif\n";
+    GpuProgramParameters params;
+    ChannelAssigns channels;
+    const std::unique_ptr<GlslGpuProgramGLES> program = MakeProgram(source, params, channels);
+    ASSERT_TRUE(program->IsSupported());
+    const GlslProgramResourcesGLES& resources = program->GetResources();
+
+    EXPECT_EQ(resources.atomicBindings, std::vector<int>{ 1 });
+    ASSERT_EQ(resources.images.size(), 1u);
+    EXPECT_EQ(resources.images[0].name, IdOf("_Output"));
+    EXPECT_EQ(resources.images[0].unit, 3);
+
+    struct Storage { const char* name; int binding; int counterBinding; int counterOffset; };
+    const Storage storages[] = { { "particles", 2, 1, 4 }, { "plain", 5, -1, 0 } };
+    ASSERT_EQ(resources.storageBuffers.size(), 2u);
+    for (const Storage& expected : storages)
+    {
+        bool found = false;
+        for (size_t i = 0; i < resources.storageBuffers.size(); ++i)
+        {
+            const GpuProgramParameters::BufferParameter& buffer = params.GetBufferParams()[i];
+            if (buffer.m_Name != IdOf(expected.name))
+                continue;
+            found = true;
+            EXPECT_EQ(buffer.m_Index, expected.binding) << expected.name;
+            EXPECT_EQ(resources.storageBuffers[i].binding, expected.binding) << expected.name;
+            EXPECT_EQ(resources.storageBuffers[i].counterBinding, expected.counterBinding) << expected.name;
+            EXPECT_EQ(resources.storageBuffers[i].counterOffset, expected.counterOffset) << expected.name;
+        }
+        EXPECT_TRUE(found) << expected.name;
+    }
+
+    // 120 elements are cut to 99, with the error.
+    EXPECT_EQ(Log::Errors(), std::vector<std::string>{ "GLSL: array sizes larger than 99 not supported" });
+    ASSERT_NE(FindValue(params, "big"), nullptr);
+    EXPECT_EQ(FindValue(params, "big")->m_ColCount, 0);
+    ASSERT_NE(FindValue(params, "big98"), nullptr);
+    EXPECT_EQ(FindValue(params, "big98")->m_Index, m_Api.gl.glGetUniformLocation(program->GetProgram(), "big[98]"));
+    EXPECT_EQ(FindValue(params, "big99"), nullptr);
+    // A one-element array is one parameter under its base name and 0.
+    ASSERT_NE(FindValue(params, "tint0"), nullptr);
+    EXPECT_EQ(FindValue(params, "tint0")->m_ColCount, 4);
+    EXPECT_EQ(FindValue(params, "tint"), nullptr);
+    EXPECT_EQ(m_Api.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
