@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/FakeGLTest.h"
 
 #include <string>
@@ -78,4 +80,46 @@ TEST_F(GlslPatchingTest, AVertexTextureWithoutVertexTextureUnitsIsRefused)
         EXPECT_EQ(Errors(), c.compiled ? std::vector<std::string>{} : std::vector<std::string>{ "GLES20: vprog textures are used, but not supported.\n" })
             << c.text;
     }
+}
+
+namespace
+{
+void BindAttribLocationOnThePatchingFake(GLuint program, GLuint index, const GLchar* name)
+{
+    FakeGL::Record("glBindAttribLocation", program, index);
+    FakeGL::s_Current->texts.push_back(name);
+}
+}
+
+TEST_F(GlslPatchingTest, AnES20ProgramGetsItsVersionLineAndFailsWithoutVertexTextures)
+{
+    m_Fake.integers[GL_MAX_VERTEX_ATTRIBS] = 16;
+    Start(1);
+    m_Api.gl.glBindAttribLocation = &BindAttribLocationOnThePatchingFake;
+    m_Fake.integers[GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS] = 0;
+    m_Fake.linkStatus = 0;      // the driver refuses a program without a vertex stage
+    m_Fake.texts.clear();
+    const char* source =
+        "uniform sampler2D _Height;\n"
+        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex + texture2D(_Height, vec2(0.0)); }\n#endif\n"
+        "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
+    GlslProgramContextGLES context;
+    context.api = &m_Api;
+    context.shaderName = "Terrain";
+    GpuProgramParameters params;
+    ChannelAssigns channels;
+    GlslGpuProgramGLES program(context, source, params, channels, nullptr);
+    EXPECT_FALSE(program.IsSupported());
+    EXPECT_EQ(ConsoleLinesContaining("Note: Creation of internal variant of shader 'Terrain' failed."), 1u);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "GLES20: vprog textures are used, but not supported.\n");
+    EXPECT_EQ(errors.back(), "-------- GLSL link failed, no info log provided.");
+    // Only the fragment stage was compiled: with the version line and the default precision.
+    ASSERT_EQ(m_Fake.CallsOf("glCreateShader").size(), 1u);
+    ASSERT_FALSE(m_Fake.texts.empty());
+    EXPECT_EQ(m_Fake.texts[0], "#version 100\nprecision mediump float;\nuniform sampler2D _Height;\n\nvoid main() { gl_FragColor = vec4(1.0); }");
+    EXPECT_EQ(m_Fake.CallsOf("glAttachShader").size(), 1u);
+    // The vertex input was bound by its legacy name.
+    EXPECT_EQ(m_Fake.CallsOf("glBindAttribLocation").size(), 1u);
 }
