@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderParser/RuntimeShaderBuilder.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/CurrentShaderName.h"
@@ -126,7 +127,8 @@ Pass* CreateNormalPass(const ParsedNormalPass& parsed, const ShaderBuildSource& 
         program->Release();
     }
     pass->RemoveFailedVariants();
-    pass->GetStateBlock(0, nullptr, nullptr);
+    if (IsGfxDevice())
+        pass->GetStateBlock(0, nullptr, nullptr);
     return pass;
 }
 
