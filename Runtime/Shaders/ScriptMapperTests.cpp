@@ -1,13 +1,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
-#include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
+#include "Runtime/Shaders/TestFixtures/ShaderObjectTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +12,12 @@
 
 namespace
 {
-class ScriptMapperTest : public LogCapture
+class ScriptMapperTest : public ShaderObjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitializeMemory();
-        ExecuteInitializations();
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-    }
     void SetUp() override
     {
-        LogCapture::SetUp();
+        ShaderObjectTest::SetUp();
         m_Mapper = static_cast<ScriptMapper*>(
             Object::Produce(ScriptMapper::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     }
@@ -37,7 +26,7 @@ protected:
         for (Object* object : m_Made)
             DestroySingleObject(object);
         DestroySingleObject(m_Mapper);
-        LogCapture::TearDown();
+        ShaderObjectTest::TearDown();
     }
     // A shader whose text declares the name (it need not be usable).
     Shader& NewShader(const std::string& name)
@@ -46,13 +35,6 @@ protected:
         shader->SetScriptText(TolvaStr(("Shader \"" + name + "\" { SubShader { Pass { } } }").c_str()));
         m_Made.push_back(shader);
         return *shader;
-    }
-    static dynamic_array<uint8_t> Bytes(const PlayerDataFolder::ObjectData& data)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        for (uint8_t byte : data.Bytes())
-            bytes.push_back(byte);
-        return bytes;
     }
 
     ScriptMapper* m_Mapper = nullptr;

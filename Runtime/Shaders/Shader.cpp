@@ -65,7 +65,7 @@ Shader::Shader(MemLabelId label, ObjectCreationMode mode)
     : TextAsset(label, mode), m_Shader(ErrorShaderImpl()), m_ShadowCasterPass(nullptr), m_ShadowCasterPassIndex(0),
       m_ShaderIsBaked(false), m_NeedsParsing(false)
 {
-    if (mode != kObjectCreateFromLoadingThread && m_Shader)
+    if (mode != kObjectCreateFromLoadingThread)
         PostLoadAndFindShadowCaster();
 }
 
@@ -93,10 +93,7 @@ void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if (m_NeedsParsing || !m_Shader)
         Parse();
-    if (m_Shader)
-        PostLoadAndFindShadowCaster();
-    else
-        ClearShadowCaster();
+    PostLoadAndFindShadowCaster();
 }
 
 void Shader::MainThreadCleanup()
@@ -112,9 +109,8 @@ bool Shader::SetScriptText(const TolvaStr& text)
     m_NeedsParsing = true;
     ClearShadowCaster();
     Parse();
-    if (m_Shader)
-        PostLoadAndFindShadowCaster();
-    return m_Shader && m_Shader != ErrorShaderImpl();
+    PostLoadAndFindShadowCaster();
+    return IsSupported();
 }
 
 void Shader::Parse()
@@ -158,16 +154,15 @@ void Shader::ParseIfNeeded()
     if (!m_NeedsParsing && m_Shader)
         return;
     Parse();
-    if (m_Shader)
-        PostLoadAndFindShadowCaster();
-    else
-        ClearShadowCaster();
+    PostLoadAndFindShadowCaster();
 }
 
 void Shader::PostLoadAndFindShadowCaster()
 {
-    m_Shader->PostLoad();
     ClearShadowCaster();
+    if (!m_Shader)
+        return;
+    m_Shader->PostLoad();
     for (int s = 0; s < m_Shader->GetSubShaderCount() && m_ShadowCasterPass == nullptr; s++)
     {
         const Tintforge::SubShader& subShader = m_Shader->GetSubShader(s);

@@ -88,6 +88,8 @@ protected:
 private:
     // Decodes the stored compressed sub-programs into the blob; damaged data leaves it empty.
     void DecompressSubPrograms(const std::vector<uint8_t>& compressed, uint32_t decompressedSize);
+    // Chooses the active sub-shader and finds the first shadow-caster pass (none without a
+    // runtime shader).
     void PostLoadAndFindShadowCaster();
     void ClearShadowCaster()                        { m_ShadowCasterPass = nullptr; m_ShadowCasterPassIndex = 0; }
 

@@ -1,15 +1,11 @@
 #include "Runtime/Shaders/Shader.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TestFixtures/ShaderObjectTest.h"
 #include "Runtime/Utilities/Compression/Compression.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
-#include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +24,12 @@ std::string PassWith(const std::string& state)
 }
 
 // Shaders made from code (no device: every program is kept) and read from stored bytes.
-class ShaderAssetTest : public LogCapture
+class ShaderAssetTest : public ShaderObjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitializeMemory();
-        ExecuteInitializations();
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-    }
     void SetUp() override
     {
-        LogCapture::SetUp();
+        ShaderObjectTest::SetUp();
         InitializeShaderTags();
     }
     void TearDown() override
@@ -48,7 +37,7 @@ protected:
         for (Shader* shader : m_Made)
             DestroySingleObject(shader);
         Shader::SetGlobalMaximumLOD(2147483647);
-        LogCapture::TearDown();
+        ShaderObjectTest::TearDown();
     }
     Shader& NewShader()
     {
@@ -61,13 +50,6 @@ protected:
         Shader& shader = NewShader();
         EXPECT_TRUE(shader.SetScriptText(TolvaStr(text.c_str()))) << text;
         return shader;
-    }
-    static dynamic_array<uint8_t> Bytes(const PlayerDataFolder::ObjectData& data)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        for (uint8_t byte : data.Bytes())
-            bytes.push_back(byte);
-        return bytes;
     }
     static std::vector<uint8_t> Compressed(const std::vector<uint8_t>& plain)
     {
