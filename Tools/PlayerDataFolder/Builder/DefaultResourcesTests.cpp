@@ -6,7 +6,13 @@
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
+#include "External/Win32/GLContextSDL.h"
+#include "PlatformDependent/Win/GLContextLevels.h"
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengl/ApiGLES.h"
+#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
@@ -18,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -45,6 +52,39 @@ const Expected kExpected[] = {
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
 };
 
+// Calls visit with the code of every GLSL program of every pass of the built-in shaders, stage 0
+// for vertex and 4 for fragment programs, the vertex program of a pass and platform first; checks
+// that each source parses and has the passes it should.
+void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, const std::string& code)>& visit)
+{
+    for (const Expected& expected : kExpected)
+    {
+        const std::string text = SourceText(expected.resourceName);
+        ASSERT_FALSE(text.empty()) << expected.resourceName;
+        ShaderErrors errors;
+        std::unique_ptr<ParsedShader> parsed = ParseShaderText(text.data(), text.size(), &errors);
+        ASSERT_TRUE(parsed) << expected.resourceName;
+        EXPECT_TRUE(errors.GetErrors().empty()) << expected.resourceName;
+        EXPECT_EQ(expected.declaredName, parsed->name);
+        ASSERT_EQ(1u, parsed->subShaders.size());
+        ASSERT_EQ(size_t(expected.passes), parsed->subShaders[0]->passes.size()) << expected.resourceName;
+        for (const auto& pass : parsed->subShaders[0]->passes)
+        {
+            ASSERT_EQ(kParsedNormalPass, pass->kind);
+            const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
+            ASSERT_TRUE(normal.programs[1] && normal.programs[2]) << expected.resourceName;
+            ASSERT_EQ(2u, normal.programs[1]->subPrograms.size()) << "one for each GL platform";
+            ASSERT_EQ(2u, normal.programs[2]->subPrograms.size()) << "one for each GL platform";
+            for (size_t platform = 0; platform < 2; platform++)
+                for (const auto& stage : {std::make_pair(1, 0), std::make_pair(2, 4)})
+                {
+                    const std::vector<uint8_t>& data = normal.programs[stage.first]->subPrograms[platform]->programData;
+                    visit(expected, stage.second, std::string(data.begin(), data.end()));
+                }
+        }
+    }
+}
+
 class BuiltinShaderTest : public GameFolderTest
 {
 protected:
@@ -69,36 +109,11 @@ protected:
 TEST_F(BuiltinShaderTest, EverySourceParsesAndEveryGLSLProgramCompiles)
 {
     int compiled = 0;
-    for (const Expected& expected : kExpected)
-    {
-        const std::string text = SourceText(expected.resourceName);
-        ASSERT_FALSE(text.empty()) << expected.resourceName;
-        ShaderErrors errors;
-        std::unique_ptr<ParsedShader> parsed = ParseShaderText(text.data(), text.size(), &errors);
-        ASSERT_TRUE(parsed) << expected.resourceName;
-        EXPECT_TRUE(errors.GetErrors().empty()) << expected.resourceName;
-        EXPECT_EQ(expected.declaredName, parsed->name);
-        ASSERT_EQ(1u, parsed->subShaders.size());
-        ASSERT_EQ(size_t(expected.passes), parsed->subShaders[0]->passes.size()) << expected.resourceName;
-        for (const auto& pass : parsed->subShaders[0]->passes)
-        {
-            ASSERT_EQ(kParsedNormalPass, pass->kind);
-            const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
-            const struct { int slot; const char* stage; } stages[] = {{1, "vert"}, {2, "frag"}};
-            for (const auto& stage : stages)
-            {
-                ASSERT_TRUE(normal.programs[stage.slot]) << expected.resourceName << " " << stage.stage;
-                ASSERT_EQ(2u, normal.programs[stage.slot]->subPrograms.size()) << "one for each GL platform";
-                for (const auto& sub : normal.programs[stage.slot]->subPrograms)
-                {
-                    const std::string code(sub->programData.begin(), sub->programData.end());
-                    std::string output;
-                    EXPECT_EQ(0, Validate(code, stage.stage, output)) << expected.resourceName << "\n" << code << output;
-                    ++compiled;
-                }
-            }
-        }
-    }
+    ForEachBuiltinProgram([&](const Expected& expected, int stage, const std::string& code) {
+        std::string output;
+        EXPECT_EQ(0, Validate(code, stage == 0 ? "vert" : "frag", output)) << expected.resourceName << "\n" << code << output;
+        ++compiled;
+    });
     EXPECT_EQ(40, compiled);
 }
 
@@ -140,5 +155,60 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
         DestroySingleObject(shader);
     }
     file->Release();
+}
+
+// The same programs on the machine's GL driver (Mesa's software renderer): each compiles, and the
+// vertex and fragment programs of a pass link.
+class BuiltinShaderMesaTest : public OffscreenGLTest
+{
+protected:
+    void SetUp() override
+    {
+        OffscreenGLTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        m_SavedCapsGLES = GetGraphicsCapsGLES();
+    }
+    void TearDown() override
+    {
+        gGL = nullptr;
+        GetGraphicsCaps() = m_SavedCaps;
+        GetGraphicsCapsGLES() = m_SavedCapsGLES;
+        OffscreenGLTest::TearDown();
+    }
+
+private:
+    GraphicsCaps     m_SavedCaps;
+    GraphicsCapsGLES m_SavedCapsGLES;
+};
+
+TEST_F(BuiltinShaderMesaTest, EveryProgramCompilesAndEveryPassLinksOnTheDriver)
+{
+    ASSERT_EQ(kGLContextLevelCore45, CreateMasterGLContext(kGLContextLevelCore45, 0));
+    ApiGLES api;
+    api.Init(kGLContextLevelCore45, GetGLProcAddress);
+    GLuint vertex = 0;
+    int linked = 0;
+    ForEachBuiltinProgram([&](const Expected& expected, int stage, const std::string& code) {
+        GLuint shader = api.CreateShader(stage, code.c_str());
+        GLint status = 0;
+        api.gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+        char log[1024] = {0};
+        api.gl.glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        EXPECT_EQ(GL_TRUE, status) << expected.resourceName << "\n" << code << log;
+        if (stage == 0)
+        {
+            vertex = shader;
+            return;
+        }
+        GLuint program = api.CreateGraphicsProgram(vertex, 0, 0, 0, shader);
+        api.LinkProgram(program);
+        api.gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
+        EXPECT_EQ(GL_TRUE, status) << expected.resourceName;
+        linked += status == GL_TRUE;
+        api.gl.glDeleteProgram(program);
+        api.DeleteShader(vertex);
+        api.DeleteShader(shader);
+    });
+    EXPECT_EQ(20, linked);
 }
 }
