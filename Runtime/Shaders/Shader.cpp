@@ -121,7 +121,9 @@ void Shader::Parse()
     m_Shader.reset();
 
     ShaderBuildSource source;
-    source.name = m_DeclaredName.empty() ? nullptr : m_DeclaredName.c_str();
+    // Before its first parse a shader is known by its stored object name.
+    const char* storedName = NamedObject::GetName();
+    source.name = !m_DeclaredName.empty() ? m_DeclaredName.c_str() : storedName[0] != '\0' ? storedName : nullptr;
     source.instanceID = GetInstanceID();
     source.createdAtRunTime = !IsPersistent();
     source.binaryData = m_SubProgramBlob.empty() ? nullptr : m_SubProgramBlob.data();

@@ -62,10 +62,10 @@ protected:
     }
     // The stored fields: name, text, path, the blob's sizes and bytes, no dependencies, not baked.
     static PlayerDataFolder::ObjectData Stored(const std::string& text, uint32_t decompressedSize,
-                                               const std::vector<uint8_t>& compressed)
+                                               const std::vector<uint8_t>& compressed, const std::string& name = "")
     {
         PlayerDataFolder::ObjectData data;
-        data.String("").String(text).String("").UInt32(decompressedSize).Int32(static_cast<int32_t>(compressed.size()));
+        data.String(name).String(text).String("").UInt32(decompressedSize).Int32(static_cast<int32_t>(compressed.size()));
         for (uint8_t byte : compressed)
             data.UInt8(byte);
         return data.Align().Int32(0).Bool(false).Align();
@@ -127,6 +127,20 @@ TEST_F(ShaderAssetTest, TheStoredSubProgramsAreDecompressedAndNeverWrittenBack)
     shader.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_TRUE(shader.IsSupported());
     EXPECT_FALSE(shader.GetSubProgramData(0, data, size)) << "the parse used and freed the compiled sub-programs";
+}
+
+TEST_F(ShaderAssetTest, AMissingCompiledSubProgramIsReportedWithTheStoredNameAndTheTextIsUsed)
+{
+    const std::string text = "Shader \"Tests/Indexed\" { SubShader { Pass { Program \"vp\" { SubProgram { GpuProgramIndex 3 "
+                             "\"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }";
+    Shader& shader = NewShader();
+    ReadObjectFromBytes(shader, Bytes(Stored(text, 0, {}, "stored-name")), kNoTransferInstructionFlags);
+    shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(shader.IsSupported());
+    size_t warnings = 0;
+    for (const Callback& callback : s_Callbacks)
+        warnings += callback.message == "Failed to find expected binary shader data in 'stored-name'.";
+    EXPECT_EQ(1u, warnings);
 }
 
 TEST_F(ShaderAssetTest, DamagedStoredSubProgramsAreRefusedWithAnError)
