@@ -23,6 +23,8 @@ packages=(
   # platform layers: windows and input, physics, transport, decoder, audio, GL
   libsdl2-dev libbullet-dev libenet-dev libcapstone-dev libmpg123-dev libopenmpt-dev
   libglu1-mesa-dev libgl-dev libegl-dev
+  # the GLSL checker of the built-in shaders' programs
+  glslang-tools
   # scripting runtime and the managed compiler
   mono-runtime mono-mcs libmonoboehm-2.0-1 libmonoboehm-2.0-dev libmono-2.0-dev
   # display-less test runs

@@ -1,8 +1,10 @@
 // BuildPlayerDataFolder <game folder> <data folder>
-// Builds a game folder into a player data folder (Builder/GameBuilder.h). An error is printed as
+// Builds a game folder into a player data folder (Builder/GameBuilder.h) with the player's
+// built-in resources (Builder/DefaultResources.h). An error is printed as
 // "<file>:<line>:<column>: <what is wrong>" and the exit code is 1; the data folder is then left
 // as it was.
 
+#include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include <cstdio>
@@ -24,7 +26,8 @@ int main(int argc, char** argv)
     sources.compiler = TOLVA_MCS_FILE;
     GameBuilder::InitializeBuilderEngine();
     std::string error;
-    if (!GameBuilder::BuildDataFolder(argv[1], argv[2], sources, error))
+    if (!GameBuilder::BuildDataFolder(argv[1], argv[2], sources, error) ||
+        !GameBuilder::WriteDefaultResources(TOLVA_BUILTIN_SHADERS_FOLDER, argv[2], error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -38,6 +38,7 @@ public:
     GpuProgram*                 GetGpuProgram() const   { return m_GpuProgram; }
     GpuProgramParameters&       GetParameters()         { return m_Parameters; }
     const ChannelAssigns&       GetChannelAssigns() const { return m_ChannelAssigns; }
+    ChannelAssigns&             GetChannelAssigns()     { return m_ChannelAssigns; }
     const ShaderKeywordSet&     GetKeywords() const     { return m_KeywordSet; }
     int                         GetGpuProgramType() const { return m_GpuProgramType; }
 

@@ -72,6 +72,9 @@ public:
     const std::vector<int>& GetStatePropertyNames() const       { return m_StatePropertyNames; }
     ShaderPropertySheet& GetDefaultProperties()                 { return m_DefaultProperties; }
     void                SetFallbackName(const TolvaStr& name)   { m_FallbackName = name; }
+    const TolvaStr&     GetFallbackName() const                 { return m_FallbackName; }
+    void                SetCustomEditorName(const TolvaStr& name) { m_CustomEditorName = name; }
+    const TolvaStr&     GetCustomEditorName() const             { return m_CustomEditorName; }
     void                AddDependency(const TolvaStr& name, const TolvaStr& shader) { m_Dependencies.emplace_back(name, shader); }
 
 private:
@@ -86,6 +89,7 @@ private:
     std::vector<int>    m_StatePropertyNames;
     ShaderPropertySheet m_DefaultProperties;
     TolvaStr            m_FallbackName;
+    TolvaStr            m_CustomEditorName;
     std::vector<std::pair<TolvaStr, TolvaStr>> m_Dependencies;
 };
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class ChannelAssigns;
@@ -157,6 +158,9 @@ public:
     void                SetGrabTextureName(int name)    { m_GrabTextureName = name; }
     const std::vector<PassStateBlock>& GetStateBlocks() const { return m_StateBlocks; }
     const std::vector<int>& GetStatePropertyNames() const { return m_StatePropertyNames; }
+    // The property ids the pass's state and programs read; the programs' sub-programs add to it
+    // when they make their device programs.
+    std::set<int>&      GetUsedPropertyIds()            { return m_UsedPropertyIds; }
     bool                StateDependsOnOtherProperties() const { return m_StateDependsOnOtherProperties; }
     const std::vector<ShaderKeywordSet>& GetRemovedKeywordSets() const { return m_RemovedKeywordSets; }
 
@@ -170,6 +174,7 @@ private:
     std::vector<ShaderKeywordSet>   m_RemovedKeywordSets;
     bool                            m_Unsupported;
     std::vector<int>                m_StatePropertyNames;
+    std::set<int>                   m_UsedPropertyIds;
     bool                            m_StateDependsOnOtherProperties;
     PassStateDescription            m_State;
     int                             m_LightMode;

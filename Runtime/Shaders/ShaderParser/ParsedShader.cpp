@@ -112,3 +112,9 @@ void BindParsedChannel(ParsedChannelBindings& bindings, int source, int target)
     if (source >= 0 && source < 32)
         bindings.sourceMask |= 1u << source;
 }
+
+void MergeParsedTags(const ParsedTagMap& from, ParsedTagMap& into)
+{
+    for (const auto& pair : from)
+        into.insert(pair);
+}

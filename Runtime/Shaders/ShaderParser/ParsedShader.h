@@ -51,6 +51,9 @@ void BindParsedChannel(ParsedChannelBindings& bindings, int source, int target);
 
 typedef std::map<int, int> ParsedTagMap;    // tag id -> tag id
 
+// Adds the tags of from; keys already present keep their values.
+void MergeParsedTags(const ParsedTagMap& from, ParsedTagMap& into);
+
 struct ParsedRenderState
 {
     ParsedRenderState();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>

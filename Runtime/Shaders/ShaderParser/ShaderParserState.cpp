@@ -11,13 +11,6 @@
 
 namespace
 {
-// Keys already present keep their values.
-void MergeTags(const ParsedTagMap& from, ParsedTagMap& into)
-{
-    for (const auto& pair : from)
-        into.insert(pair);
-}
-
 struct FlagAttribute
 {
     const char* name;
@@ -129,7 +122,7 @@ void ShaderParserState::AddTagPair(int key, int value)
 
 void ShaderParserState::EndTags(ParsedTagMap& into)
 {
-    MergeTags(m_BlockTags, into);
+    MergeParsedTags(m_BlockTags, into);
     m_BlockTags.clear();
 }
 

@@ -1,11 +1,15 @@
 // The fuzz target of the shader-description parser: each input is parsed as description text of
-// exactly its length and read as a compiled sub-program record. A parse that gives no shader must
-// have recorded an error; anything else aborts. Inputs above 1 MiB are skipped.
+// exactly its length, built into a runtime shader on the null device when it parses, and read as a
+// compiled sub-program record and as a block of them. A parse that gives no shader must have
+// recorded an error; anything else aborts. Inputs above 1 MiB are skipped.
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderParser/BinarySubProgram.h"
+#include "Runtime/Shaders/ShaderParser/ShaderBuildSource.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
 
 #include <cstdint>
@@ -26,7 +30,8 @@ bool DropConsoleLine(LogType, const char*, va_list)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (InitializeMemory(), true);
+    static NullGfxDevice* device = nullptr;
+    static const bool ready = (InitializeMemory(), device = new NullGfxDevice(), SetGfxDevice(device), true);
     if (!ready || size > kMaxInputSize)
         return 0;
     SetConsoleWriteHook(DropConsoleLine);
@@ -40,7 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
 
+    // The same bytes as the asset's block of compiled records, which the text's programs index.
     std::vector<uint8_t> record(data, data + size);
+    ShaderBuildSource source;
+    source.binaryData = record.data();
+    source.binarySize = size;
+    ShaderErrors buildErrors;
+    ParseAndCreateShader(text.data(), size, &buildErrors, source);
     ReadBinarySubProgram(record.data(), size);
 
     SetConsoleWriteHook(nullptr);

@@ -1,0 +1,69 @@
+#include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
+
+#include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace GameBuilder
+{
+namespace fs = std::filesystem;
+
+const BuiltinShaderSource kBuiltinShaderSources[3] = {
+    {"Internal-ErrorShader.shader", 17},
+    {"Internal-BlitCopy.shader", 66},
+    {"Internal-Clear.shader", 68},
+};
+
+namespace
+{
+JSONValue Text(const std::string& text)
+{
+    JSONValue value;
+    value.kind = JSONValue::kString;
+    value.text = text;
+    return value;
+}
+}
+
+bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error)
+{
+    SceneObjects objects;
+    BuiltFile& file = objects.AddFile("tolva default resources", "", false);
+    for (const BuiltinShaderSource& source : kBuiltinShaderSources)
+    {
+        const fs::path path = fs::path(shaderFolder) / source.resourceName;
+        std::ifstream input(path, std::ios::binary);
+        std::ostringstream text;
+        text << input.rdbuf();
+        if (!input)
+        {
+            error = path.string() + ": cannot be read";
+            return false;
+        }
+        JSONValue fields;
+        fields.kind = JSONValue::kObject;
+        fields.members.emplace_back("m_Name", Text(source.resourceName));
+        fields.members.emplace_back("m_Script", Text(text.str()));
+        if (objects.AddObject(file, "Shader", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
+            return false;
+    }
+    std::vector<SerializedFileWriter::File> files;
+    if (!objects.Build(files, error))
+        return false;
+    const fs::path folder = fs::path(dataFolder) / "Resources";
+    std::error_code code;
+    fs::create_directories(folder, code);
+    const std::vector<uint8_t> bytes = SerializedFileWriter::Write(files[0]);
+    std::ofstream output(folder / "tolva default resources", std::ios::binary);
+    output.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    output.close();
+    if (!output)
+    {
+        error = (folder / "tolva default resources").string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The player's built-in resources file, "Resources/tolva default resources" of a data folder: the
+// built-in shaders, each the text of its source file in shaderFolder, stored as a shader asset at
+// the local identifier the player's built-in resource table gives its name.
+namespace GameBuilder
+{
+struct BuiltinShaderSource
+{
+    const char* resourceName;       // the name the player asks for ("Internal-ErrorShader.shader")
+    long long   localIdentifier;
+};
+
+// The built-in shaders the builder writes.
+extern const BuiltinShaderSource kBuiltinShaderSources[3];
+
+// Writes the file into dataFolder (made when missing); false with the cause in error.
+bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error);
+}

@@ -1,0 +1,214 @@
+// The built-in shaders: their sources parse, every GLSL program in them compiles with the
+// reference GLSL compiler, and the data builder stores them in the built-in resources file where
+// the player looks for them.
+
+#include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
+#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
+
+#include "External/Win32/GLContextSDL.h"
+#include "PlatformDependent/Win/GLContextLevels.h"
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengl/ApiGLES.h"
+#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderParser/ParsedShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace
+{
+using namespace GameBuilder;
+
+std::string SourceText(const char* resourceName)
+{
+    std::ifstream input(std::string(TOLVA_BUILTIN_SHADERS_FOLDER) + "/" + resourceName, std::ios::binary);
+    std::ostringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+
+struct Expected
+{
+    const char* resourceName;
+    const char* declaredName;
+    int passes;
+};
+
+const Expected kExpected[] = {
+    {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 1},
+    {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 1},
+    {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
+};
+
+// Calls visit with the code of every GLSL program of every pass of the built-in shaders, stage 0
+// for vertex and 4 for fragment programs, the vertex program of a pass and platform first; checks
+// that each source parses and has the passes it should.
+void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, const std::string& code)>& visit)
+{
+    for (const Expected& expected : kExpected)
+    {
+        const std::string text = SourceText(expected.resourceName);
+        ASSERT_FALSE(text.empty()) << expected.resourceName;
+        ShaderErrors errors;
+        std::unique_ptr<ParsedShader> parsed = ParseShaderText(text.data(), text.size(), &errors);
+        ASSERT_TRUE(parsed) << expected.resourceName;
+        EXPECT_TRUE(errors.GetErrors().empty()) << expected.resourceName;
+        EXPECT_EQ(expected.declaredName, parsed->name);
+        ASSERT_EQ(1u, parsed->subShaders.size());
+        ASSERT_EQ(size_t(expected.passes), parsed->subShaders[0]->passes.size()) << expected.resourceName;
+        for (const auto& pass : parsed->subShaders[0]->passes)
+        {
+            ASSERT_EQ(kParsedNormalPass, pass->kind);
+            const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
+            ASSERT_TRUE(normal.programs[1] && normal.programs[2]) << expected.resourceName;
+            ASSERT_EQ(2u, normal.programs[1]->subPrograms.size()) << "one for each GL platform";
+            ASSERT_EQ(2u, normal.programs[2]->subPrograms.size()) << "one for each GL platform";
+            for (size_t platform = 0; platform < 2; platform++)
+                for (const auto& stage : {std::make_pair(1, 0), std::make_pair(2, 4)})
+                {
+                    const std::vector<uint8_t>& data = normal.programs[stage.first]->subPrograms[platform]->programData;
+                    visit(expected, stage.second, std::string(data.begin(), data.end()));
+                }
+        }
+    }
+}
+
+class BuiltinShaderTest : public GameFolderTest
+{
+protected:
+    static void SetUpTestSuite() { InitializeBuilderEngine(); }
+
+    // The validator's exit code for one stage's program, its messages in output.
+    int Validate(const std::string& code, const char* stage, std::string& output) const
+    {
+        const std::string path = GameFolder() + "/program." + stage;
+        std::ofstream(path, std::ios::binary) << code;
+        const std::string log = GameFolder() + "/validator.txt";
+        const std::string command = std::string(TOLVA_GLSLANG_VALIDATOR) + " '" + path + "' > '" + log + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream input(log);
+        std::ostringstream text;
+        text << input.rdbuf();
+        output = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(BuiltinShaderTest, EverySourceParsesAndEveryGLSLProgramCompiles)
+{
+    int compiled = 0;
+    ForEachBuiltinProgram([&](const Expected& expected, int stage, const std::string& code) {
+        std::string output;
+        EXPECT_EQ(0, Validate(code, stage == 0 ? "vert" : "frag", output)) << expected.resourceName << "\n" << code << output;
+        ++compiled;
+    });
+    EXPECT_EQ(40, compiled);
+}
+
+TEST_F(BuiltinShaderTest, TheValidatorRefusesABrokenProgram)
+{
+    std::string output;
+    EXPECT_NE(0, Validate("#version 150\nvoid main() { gl_Position = undefinedThing; }\n", "vert", output));
+}
+
+TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(SerializedFile::kOpened,
+              file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
+    EXPECT_EQ(3u, file->GetObjects().size());
+    for (size_t i = 0; i < 3; i++)
+    {
+        const BuiltinShaderSource& source = kBuiltinShaderSources[i];
+        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        ASSERT_NE(nullptr, shader);
+        const TypeTree* storedTree = nullptr;
+        bool usedSafeRead = true;
+        file->ReadObject(source.localIdentifier, 0, false, &storedTree, &usedSafeRead, static_cast<Object&>(*shader));
+        EXPECT_EQ(SourceText(source.resourceName), std::string(shader->GetScript().c_str())) << source.resourceName;
+        shader->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+        const Expected* expected = nullptr;
+        for (const Expected& e : kExpected)
+            expected = std::string(e.resourceName) == source.resourceName ? &e : expected;
+        ASSERT_NE(nullptr, expected);
+        EXPECT_STREQ(expected->declaredName, shader->GetName());
+        EXPECT_TRUE(shader->IsSupported()) << source.resourceName;
+        ASSERT_NE(nullptr, shader->GetShaderImpl());
+        EXPECT_EQ(expected->passes, shader->GetShaderImpl()->GetSubShader(0).GetPassCount()) << source.resourceName;
+        DestroySingleObject(shader);
+    }
+    file->Release();
+}
+
+// The same programs on the machine's GL driver (Mesa's software renderer): each compiles, and the
+// vertex and fragment programs of a pass link.
+class BuiltinShaderMesaTest : public OffscreenGLTest
+{
+protected:
+    void SetUp() override
+    {
+        OffscreenGLTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        m_SavedCapsGLES = GetGraphicsCapsGLES();
+    }
+    void TearDown() override
+    {
+        gGL = nullptr;
+        GetGraphicsCaps() = m_SavedCaps;
+        GetGraphicsCapsGLES() = m_SavedCapsGLES;
+        OffscreenGLTest::TearDown();
+    }
+
+private:
+    GraphicsCaps     m_SavedCaps;
+    GraphicsCapsGLES m_SavedCapsGLES;
+};
+
+TEST_F(BuiltinShaderMesaTest, EveryProgramCompilesAndEveryPassLinksOnTheDriver)
+{
+    ASSERT_EQ(kGLContextLevelCore45, CreateMasterGLContext(kGLContextLevelCore45, 0));
+    ApiGLES api;
+    api.Init(kGLContextLevelCore45, GetGLProcAddress);
+    GLuint vertex = 0;
+    int linked = 0;
+    ForEachBuiltinProgram([&](const Expected& expected, int stage, const std::string& code) {
+        GLuint shader = api.CreateShader(stage, code.c_str());
+        GLint status = 0;
+        api.gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+        char log[1024] = {0};
+        api.gl.glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        EXPECT_EQ(GL_TRUE, status) << expected.resourceName << "\n" << code << log;
+        if (stage == 0)
+        {
+            vertex = shader;
+            return;
+        }
+        GLuint program = api.CreateGraphicsProgram(vertex, 0, 0, 0, shader);
+        api.LinkProgram(program);
+        api.gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
+        EXPECT_EQ(GL_TRUE, status) << expected.resourceName;
+        linked += status == GL_TRUE;
+        api.gl.glDeleteProgram(program);
+        api.DeleteShader(vertex);
+        api.DeleteShader(shader);
+    });
+    EXPECT_EQ(20, linked);
+}
+}

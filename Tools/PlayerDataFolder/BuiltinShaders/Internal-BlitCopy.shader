@@ -1,0 +1,61 @@
+// Copies a texture into the render target: a full-screen quad samples _MainTex, placed by its
+// scale and offset.
+Shader "Hidden/Internal-BlitCopy" {
+    Properties { _MainTex ("Texture", any) = "white" {} }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+in vec4 tolva_Vertex;
+in vec2 tolva_TexCoord0;
+out vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 tolva_Vertex;
+in highp vec2 tolva_TexCoord0;
+out highp vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " { SetTexture 0 [_MainTex] 2D 0
+"#version 150
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = texture(_MainTex, uv);
+}
+" }
+                SubProgram "gles3 " { SetTexture 0 [_MainTex] 2D 0
+"#version 300 es
+uniform lowp sampler2D _MainTex;
+in highp vec2 uv;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = texture(_MainTex, uv);
+}
+" }
+            }
+        }
+    }
+    Fallback Off
+}

@@ -1,0 +1,412 @@
+// Clears the parts of the render target a quad covers: pass i writes the colour when bit 0 of i
+// is set, the depth of the quad for bit 1 and the stencil reference for bit 2.
+Shader "Hidden/Internal-Clear" {
+    SubShader {
+        Tags { "RenderType" = "Opaque" }
+        Pass {
+            Name "NOTHING"
+            ZTest Always Cull Off ZWrite Off ColorMask 0
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+        Pass {
+            Name "COLOR"
+            ZTest Always Cull Off ZWrite Off ColorMask RGBA
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+        Pass {
+            Name "DEPTH"
+            ZTest Always Cull Off ZWrite On ColorMask 0
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+        Pass {
+            Name "COLOR_DEPTH"
+            ZTest Always Cull Off ZWrite On ColorMask RGBA
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+        Pass {
+            Name "STENCIL"
+            ZTest Always Cull Off ZWrite Off ColorMask 0
+            Stencil { Ref [_Stencil] Comp Always Pass Replace }
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+        Pass {
+            Name "COLOR_STENCIL"
+            ZTest Always Cull Off ZWrite Off ColorMask RGBA
+            Stencil { Ref [_Stencil] Comp Always Pass Replace }
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+        Pass {
+            Name "DEPTH_STENCIL"
+            ZTest Always Cull Off ZWrite On ColorMask 0
+            Stencil { Ref [_Stencil] Comp Always Pass Replace }
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+        Pass {
+            Name "COLOR_DEPTH_STENCIL"
+            ZTest Always Cull Off ZWrite On ColorMask RGBA
+            Stencil { Ref [_Stencil] Comp Always Pass Replace }
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
+"#version 150
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+                SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
+"#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+" }
+            }
+        }
+    }
+    Fallback Off
+}
