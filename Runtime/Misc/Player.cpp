@@ -41,6 +41,7 @@
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Persistence/PersistentGlobalManagerFiles.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -215,6 +216,8 @@ bool InitializeEngineGraphics(int)
     Object::CallPostInitializeClass();
     Tolva::GameObject::InitializeMessageHandlers();
     InitializeBuiltinResources();
+    // Shaders that cannot run on this device fall back to the error shader from here on.
+    Shader::GetErrorShader();
     gGraphicsInitialized = true;
     gGraphicsInitializeDone = true;
     GlobalCallbacks::Get().engineInitialized.Invoke();
@@ -270,6 +273,7 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetGfxDevicePointer())
         device->FinishRendering();
+    Shader::UnloadErrorShader();
     DestroyAllBuiltinResources();
     CleanupAllObjects();
     Object::CleanupAllClasses();

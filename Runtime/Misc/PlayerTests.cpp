@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/Serialization/CachedSerializationData.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,8 @@
 
 namespace CleanupTests
 {
-// Stand-ins of a manager, under the engine's class ID and name, and of an asset.
+// A stand-in of a manager, under the engine's class ID and name.
 TOLVA_TEST_STAND_IN_CLASS(RenderSettings, LevelGameManager, 104)
-TOLVA_TEST_STAND_IN_CLASS(TextAsset, Object, 49)
 
 std::vector<int> gDestroyed;
 void RecordDestroyed(int instanceID) { gDestroyed.push_back(instanceID); }
@@ -53,7 +53,6 @@ int CleanUpAWorldOfObjectsAndManagers()
     InitializeMemory();
     ExecuteInitializations();
     AddCoreClassRegistration(RenderSettings::RegisterClassCallbacks);
-    AddCoreClassRegistration(TextAsset::RegisterClassCallbacks);
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
     GetManagerContext().InitializeClassIDs();
@@ -92,7 +91,6 @@ int CleanUpGameObjectsBeforeTheOtherObjects()
 {
     InitializeMemory();
     ExecuteInitializations();
-    AddCoreClassRegistration(TextAsset::RegisterClassCallbacks);
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
     GetManagerContext().InitializeClassIDs();
