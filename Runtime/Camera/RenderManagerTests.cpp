@@ -13,12 +13,6 @@ class RenderManagerTest : public CameraTest
 protected:
     RenderManager& manager = GetRenderManager();
 
-    void TearDown() override
-    {
-        for (Tolva::GameObject* go : gameObjects)
-            manager.RemoveCamera(go->QueryComponent<Camera>());
-        CameraTest::TearDown();
-    }
     Camera& Listed(float depth)
     {
         Camera& camera = MakeCamera();

@@ -15,6 +15,7 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
+#include <memory>
 #include <vector>
 
 class SizedScreen : public ScreenManager
@@ -32,21 +33,12 @@ public:
     int requests = 0;
 };
 
-class CameraTest : public LogCapture
+// Camera game objects (a game object, its transform and its camera) and the player settings
+// that name the preferences' product; everything goes when the world does.
+class CameraWorld
 {
-protected:
-    template<class T>
-    static T* Produce()
-    {
-        return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-    }
-
-    SizedScreen* screen = nullptr;
-    PlayerSettings* settings = nullptr;     // names the preferences' product
-    RecordingGfxDevice device;
-    std::vector<Tolva::GameObject*> gameObjects;
-
-    static void SetUpTestSuite()
+public:
+    static void RegisterClasses()
     {
         Camera::RegisterClassA();
         PlayerSettings::RegisterClassA();
@@ -55,22 +47,25 @@ protected:
         Camera::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
     }
-    void SetUp() override
+    template<class T>
+    static T* Produce()
     {
-        LogCapture::SetUp();
-        screen = new SizedScreen();
-        SetScreenManager(screen);
-        SetGfxDevice(&device);
-        settings = Produce<PlayerSettings>();
-        settings->Reset();
-        settings->companyName = "Tolva Tests";
-        settings->productName = "Cameras";
-        SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+        return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     }
-    void TearDown() override
+
+    CameraWorld()
     {
-        for (Tolva::GameObject* go : gameObjects)
+        m_Settings = Produce<PlayerSettings>();
+        m_Settings->Reset();
+        m_Settings->companyName = "Tolva Tests";
+        m_Settings->productName = "Cameras";
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, m_Settings);
+    }
+    ~CameraWorld()
+    {
+        for (Tolva::GameObject* go : m_GameObjects)
         {
+            GetRenderManager().RemoveCamera(go->QueryComponent<Camera>());
             while (go->GetComponentCount() > 0)
             {
                 Tolva::Component* component = go->GetComponentPtrAtIndex(go->GetComponentCount() - 1);
@@ -81,18 +76,14 @@ protected:
             }
             DestroySingleObject(go);
         }
-        gameObjects.clear();
         SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
-        DestroySingleObject(settings);
-        SetGfxDevice(nullptr);
-        DestroyScreenManager();
-        LogCapture::TearDown();
+        DestroySingleObject(m_Settings);
     }
     // A camera at the position, looking along +z, not in the render manager.
     Camera& MakeCamera(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
     {
         Tolva::GameObject* go = Produce<Tolva::GameObject>();
-        gameObjects.push_back(go);
+        m_GameObjects.push_back(go);
         Transform* transform = Produce<Transform>();
         transform->Reset();
         Tolva::GameObject::AddComponentInternal(*go, *transform);
@@ -104,5 +95,40 @@ protected:
         camera->ResetAspect();
         return *camera;
     }
+    const std::vector<Tolva::GameObject*>& GameObjects() const { return m_GameObjects; }
+
+private:
+    PlayerSettings* m_Settings = nullptr;
+    std::vector<Tolva::GameObject*> m_GameObjects;
+};
+
+// The world with a 1000 x 500 screen and the recording device.
+class CameraTest : public LogCapture
+{
+protected:
+    SizedScreen* screen = nullptr;
+    RecordingGfxDevice device;
+    std::unique_ptr<CameraWorld> world;
+
+    static void SetUpTestSuite() { CameraWorld::RegisterClasses(); }
+    template<class T>
+    static T* Produce() { return CameraWorld::Produce<T>(); }
+
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        screen = new SizedScreen();
+        SetScreenManager(screen);
+        SetGfxDevice(&device);
+        world.reset(new CameraWorld());
+    }
+    void TearDown() override
+    {
+        world.reset();
+        SetGfxDevice(nullptr);
+        DestroyScreenManager();
+        LogCapture::TearDown();
+    }
+    Camera& MakeCamera(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f)) { return world->MakeCamera(position); }
     Transform& TransformOf(Camera& camera) { return *camera.GetGameObject().QueryComponentTransform(); }
 };
