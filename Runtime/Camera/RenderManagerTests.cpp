@@ -102,3 +102,38 @@ TEST_F(RenderManagerTest, EachCameraIsRenderedInOrderWithItsViewportAndClear)
     EXPECT_TRUE(device.CallsNamed("Clear").empty());
 }
 }
+
+namespace
+{
+// A render loop that asks its camera to render again, as a script's render callback might.
+int gBeforeRenders = 0;
+
+void CountBeforeRender(Camera*)
+{
+    ++gBeforeRenders;
+}
+
+void RenderAgain(Camera& camera)
+{
+    camera.Render(Camera::kRenderFlagSetTarget);
+}
+
+TEST_F(RenderManagerTest, ACameraThatIsRenderingRefusesToRenderAgain)
+{
+    Camera& camera = Listed(0);
+    gBeforeRenders = 0;
+    GlobalCallbacks::Get().beforeCameraRender.Register(CountBeforeRender);
+    SetCameraRenderLoopFunction(RenderAgain);
+    manager.RenderCameras(0);
+    SetCameraRenderLoopFunction(nullptr);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(CountBeforeRender);
+    EXPECT_EQ(1, gBeforeRenders);
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ(0u, std::string(s_Console[0].text.c_str())
+                      .find("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                            "(Camera.CopyFrom) if you wish to do this."));
+    EXPECT_EQ(LogType_Warning, s_Console[0].type);
+    EXPECT_FALSE(camera.IsCurrentlyRendering());
+    EXPECT_TRUE(device.CallsNamed("Clear").empty());    // the installed loop replaced the clear
+}
+}

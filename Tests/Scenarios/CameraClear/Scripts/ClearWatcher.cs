@@ -24,7 +24,11 @@ public class ClearWatcher : MonoBehaviour
             firstFrame += (firstFrame.Length == 0 ? "" : ", ") + call;
     }
 
+    int renderObjectCalls;
+
     void OnPreRender() { ++preRenderMessages; }
+    // Every camera calls it after drawing.
+    void OnRenderObject() { ++renderObjectCalls; }
     void OnPostRender() { ++postRenderMessages; }
 
     const float kTan30 = 0.57735027f;
@@ -52,7 +56,8 @@ public class ClearWatcher : MonoBehaviour
         }
         if (frames == 4)
         {
-            Debug.Log("messages after 3 rendered frames: pre " + preRenderMessages + " post " + postRenderMessages);
+            Debug.Log("messages after 3 rendered frames: pre " + preRenderMessages + " post " + postRenderMessages
+                      + " render object " + renderObjectCalls);
             Application.Quit();
         }
     }
