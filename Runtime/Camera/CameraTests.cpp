@@ -1,11 +1,14 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -261,5 +264,91 @@ TEST_F(CameraTest, ClearFollowsTheClearModeInsideTheViewport)
     camera.SetClearFlags(Camera::kDepthOnly);
     camera.ClearNoSkybox(true);         // colour only of a depth-only camera: nothing
     EXPECT_TRUE(device.CallsNamed("Clear").empty());
+}
+}
+
+namespace
+{
+bool RunningNativeTests() { return true; }
+bool NoPlayerSettingsColorSpace(int&) { return false; }
+
+// The colour space the test forces, restored afterwards.
+class ForcedColorSpace
+{
+public:
+    explicit ForcedColorSpace(int colorSpace) : m_Previous(GetCachedActiveColorSpace())
+    {
+        SetActiveColorSpaceQueries(&m_Queries);
+        SetCachedActiveColorSpace(colorSpace);
+    }
+    ~ForcedColorSpace()
+    {
+        SetCachedActiveColorSpace(m_Previous);
+        SetActiveColorSpaceQueries(nullptr);
+    }
+
+private:
+    ActiveColorSpaceQueries m_Queries{RunningNativeTests, NoPlayerSettingsColorSpace};
+    int m_Previous;
+};
+
+TEST_F(CameraTest, InLinearSpaceOnlyTheClearWithoutSkyboxConvertsTheBackground)
+{
+    ForcedColorSpace linear(1);
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(Camera::kSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.5f, 0.0f, 1.0f, 0.5f));
+    camera.Clear();
+    camera.ClearNoSkybox(false);
+    const std::vector<std::string> clears = device.CallsNamed("Clear");
+    ASSERT_EQ(2u, clears.size());
+    EXPECT_EQ("Clear(7, 0.5 0 1 0.5, 1, 0)", clears[0]);
+    float red = 0.0f, green = 1.0f, blue = 0.0f, alpha = 0.0f;
+    ASSERT_EQ(4, std::sscanf(clears[1].c_str(), "Clear(7, %g %g %g %g", &red, &green, &blue, &alpha));
+    EXPECT_NEAR(0.214f, red, 0.002f);       // ((0.5 + 0.055) / 1.055) ^ 2.4
+    EXPECT_EQ(0.0f, green);
+    EXPECT_NEAR(1.0f, blue, 1e-4f);
+    EXPECT_EQ(0.5f, alpha);
+}
+
+TEST_F(CameraTest, SetupPublishesTheCamerasShaderValues)
+{
+    Camera& camera = MakeCamera(Vector3f(1, 2, 3));
+    camera.SetNear(0.5f);
+    camera.SetFar(100.0f);
+    camera.SetupRender(Camera::kRenderFlagSetTarget);
+    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)"}), device.CallsNamed("SetViewport"));
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const auto vector = [&](const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(IsBuiltinVectorParam(name, &index)) << name;
+        return values.GetVectorParam(index);
+    };
+    EXPECT_EQ(Vector4f(1, 2, 3, 0), vector("_WorldSpaceCameraPos"));
+    EXPECT_EQ(Vector4f(1, 0.5f, 100, 0.01f), vector("_ProjectionParams"));
+    EXPECT_EQ(Vector4f(1000, 500, 1.001f, 1.002f), vector("_ScreenParams"));
+    // far / near = 200: (1 - 200, 200, -199 / 100, 200 / 100).
+    const Vector4f z = vector("_ZBufferParams");
+    EXPECT_FLOAT_EQ(-199.0f, z.x);
+    EXPECT_FLOAT_EQ(200.0f, z.y);
+    EXPECT_FLOAT_EQ(-1.99f, z.z);
+    EXPECT_FLOAT_EQ(2.0f, z.w);
+    EXPECT_EQ(Vector4f(10, 5, 0, 0), vector("tolva_OrthoParams"));     // size 5 times aspect 2; perspective
+}
+
+TEST_F(CameraTest, ADestroyedSurfaceReachesOnscreenCamerasWithExplicitBuffers)
+{
+    Camera& camera = MakeCamera();
+    GetRenderManager().AddCamera(&camera);
+    RenderSurfaceBase color = {}, depth = {};
+    color.width = depth.width = 64;
+    color.height = depth.height = 64;
+    const RenderSurfaceHandle colorHandle(&color);
+    ASSERT_TRUE(camera.SetTargetBuffers(1, &colorHandle, RenderSurfaceHandle(&depth), nullptr));
+    ASSERT_EQ(1u, GetRenderManager().GetOnscreenCameras().size());     // no target texture: listed on-screen
+    GetRenderManager().OnRenderSurfaceDestroyed(RenderSurfaceHandle(&depth), nullptr);
+    EXPECT_FALSE(camera.GetTargetDepthBuffer().object == &depth);
+    EXPECT_EQ(Rectf(0, 0, 1000, 500), camera.GetCameraTargetRect());
 }
 }
