@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -161,6 +162,10 @@ void PlayerRender(bool present)
     GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame())
         device.BeginFrame();
+    RenderManager& cameras = GetRenderManager();
+    cameras.RenderOffscreenCameras();
+    for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)
+        cameras.RenderCameras(displayIndex);
     for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)
     {
         Call(gPlayerLoopCallbacks.CanvasRenderOverlays, displayIndex);

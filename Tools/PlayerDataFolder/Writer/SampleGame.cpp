@@ -6,6 +6,8 @@ namespace
 {
 // The sample game renders on the null device.
 const int32_t kNullRendererKind = 4;
+// The manager context's slot of the quality settings.
+const int kQualitySettingsSlot = 11;
 }
 
 std::vector<GlobalManager> SampleGlobalManagers()
@@ -21,6 +23,7 @@ std::vector<GlobalManager> SampleGlobalManagers()
     managers.push_back({kTimeManagerSlot, kTimeManagerClassID, DefaultTimeManagerData()});
     managers.push_back({kDelayedCallManagerSlot, kDelayedCallManagerClassID, EmptyManagerData()});
     managers.push_back({kBuildSettingsSlot, kBuildSettingsClassID, BuildSettingsData({"Assets/Scenes/Sample.tolva"}, "0.1.0f1", {kNullRendererKind})});
+    managers.push_back({kQualitySettingsSlot, kQualitySettingsClassID, DefaultQualitySettingsData()});
     managers.push_back({kRuntimeInitializeOnLoadManagerSlot, kRuntimeInitializeOnLoadManagerClassID,
                         RuntimeInitializeOnLoadManagerData("Assembly-CSharp.dll", "SampleStartup", {"BeforeFirstScene"}, {"AfterFirstScene"})});
     return managers;

@@ -200,6 +200,48 @@ ObjectData DefaultTimeManagerData()
     return data;
 }
 
+namespace
+{
+// The fields in which the default quality levels differ; the others are the same in all six.
+struct StoredQualityLevel
+{
+    const char* name;
+    int32_t pixelLights, shadows, shadowResolution, cascades;
+    float shadowDistance;
+    int32_t blendWeights, textureQuality, anisotropic, antiAliasing, vSync;
+    bool softParticles, softVegetation, reflectionProbes, billboards;
+    float lodBias;
+    int32_t raycastBudget;
+};
+
+const StoredQualityLevel kDefaultQualityLevels[] = {
+    {"Fastest", 0, 0, 0, 1, 15.0f, 1, 1, 0, 0, 0, false, false, false, false, 0.3f, 4},
+    {"Fast", 0, 0, 0, 1, 20.0f, 2, 0, 0, 0, 0, false, false, false, false, 0.4f, 16},
+    {"Simple", 1, 1, 0, 1, 20.0f, 2, 0, 1, 0, 0, false, false, false, false, 0.7f, 64},
+    {"Good", 2, 2, 1, 2, 40.0f, 2, 0, 1, 0, 1, false, true, true, true, 1.0f, 256},
+    {"Beautiful", 3, 2, 2, 2, 70.0f, 4, 0, 2, 2, 1, true, true, true, true, 1.5f, 1024},
+    {"Fantastic", 4, 2, 2, 4, 150.0f, 4, 0, 2, 2, 1, true, true, true, true, 2.0f, 4096},
+};
+}
+
+ObjectData DefaultQualitySettingsData()
+{
+    ObjectData data;
+    const int32_t count = int32_t(sizeof(kDefaultQualityLevels) / sizeof(kDefaultQualityLevels[0]));
+    data.Int32(count - 1).Int32(count);
+    for (const StoredQualityLevel& level : kDefaultQualityLevels)
+    {
+        data.String(level.name).Int32(level.pixelLights).Int32(level.shadows).Int32(level.shadowResolution);
+        data.Int32(1).Int32(level.cascades).Float(level.shadowDistance).Float(2.0f);     // projection, near-plane offset
+        data.Float(1.0f / 3.0f).Float(1.0f / 15.0f).Float(0.2f).Float(7.0f / 15.0f);   // cascade splits
+        data.Int32(level.blendWeights).Int32(level.textureQuality).Int32(level.anisotropic).Int32(level.antiAliasing);
+        data.Bool(level.softParticles).Bool(level.softVegetation).Bool(level.reflectionProbes).Bool(level.billboards).Align();
+        data.Int32(level.vSync).Float(level.lodBias).Int32(0).Int32(level.raycastBudget).Int32(2).Int32(4).Align();
+    }
+    data.Int32(0);     // stripped maximum LOD level
+    return data;
+}
+
 ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version,
                              const std::vector<int32_t>& graphicsAPIs)
 {

@@ -55,6 +55,7 @@ enum ClassID : int16_t
     kMonoManagerClassID = 116,
     kPlayerSettingsClassID = 129,
     kBuildSettingsClassID = 141,
+    kQualitySettingsClassID = 47,
     kPreloadDataClassID = 150,
     kRuntimeInitializeOnLoadManagerClassID = 300,
 };
@@ -87,6 +88,8 @@ ObjectData EmptyManagerData();
 // kinds, most preferred first.
 ObjectData DefaultInputManagerData();
 ObjectData DefaultTimeManagerData();
+// The quality settings of a new project: the six default levels, "Fantastic" (5) in force.
+ObjectData DefaultQualitySettingsData();
 ObjectData BuildSettingsData(const std::vector<std::string>& scenes, const std::string& version,
                              const std::vector<int32_t>& graphicsAPIs = {});
 // The initialize-on-load manager listing static methods of one class (no namespace) of a game

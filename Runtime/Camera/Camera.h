@@ -1,0 +1,287 @@
+#pragma once
+
+// The component through which every frame is drawn: projection, viewport on its target, clear
+// mode, layers, target (screen, render texture or explicit buffers) and depth order. Its cached
+// matrices are recomputed on demand, so the getters are main-thread only. A camera is in the
+// render manager while it is enabled and its game object is active.
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraTargetTexture.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+
+#include <cstdint>
+#include <vector>
+
+class GfxDevice;
+class MonoBehaviour;
+
+class Camera : public Tolva::Behaviour
+{
+    TOLVA_DECLARE_OBJECT_CLASS(Camera, Tolva::Behaviour, 20, kObjectClassSealed)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+    enum ClearMode { kSkybox = 1, kSolidColor = 2, kDepthOnly = 3, kDontClear = 4 };
+    enum RenderingPath { kRenderPathUsePlayerSettings = -1, kRenderPathVertex = 0, kRenderPathForward = 1,
+                         kRenderPathPrePass = 2, kRenderPathDeferred = 3 };
+    enum DepthTextureMode { kDepthTextureDepth = 1, kDepthTextureDepthNormals = 2 };
+    enum { kMaxColorBuffers = 8, kLayerCount = 32 };
+    // Camera::Render flags.
+    enum RenderFlag
+    {
+        kRenderFlagStandalone = 1,              // post layers even when disabled
+        kRenderFlagSetTarget = 2,               // SetupRender binds the target and viewport
+        kRenderFlagPrepareImageFilters = 4,
+        kRenderFlagDontRestore = 8,
+        kRenderFlagRenderLoopTarget = 16,
+        kRenderFlagReplacementShader = 32,      // no pre- and post-render messages, no GUI layer
+        kRenderFlagKeepIntermediateRenderers = 64,
+        kRenderFlagNoTargetCopy = 128,
+    };
+
+    Camera(MemLabelId label, ObjectCreationMode mode);
+
+    // Projection fields; the setters mark the projection and world-to-clip matrices dirty.
+    float GetNear() const                       { return m_NearClip; }
+    float GetFar() const                        { return m_FarClip; }
+    void  SetNear(float value);
+    void  SetFar(float value);
+    float GetFov() const                        { return m_FieldOfView; }
+    void  SetFov(float degrees);                // explicit: clears the implicit flag
+    void  ResetFieldOfView();                   // implicit again, 60 degrees
+    float GetAspect() const                     { return m_Aspect; }
+    void  SetAspect(float aspect);              // explicit: the aspect no longer follows the viewport
+    void  ResetAspect();                        // the viewport's width / height (1 for a zero height); implicit
+    bool  GetOrthographic() const               { return m_Orthographic; }
+    void  SetOrthographic(bool orthographic);
+    float GetOrthographicSize() const           { return m_OrthographicSize; }
+    void  SetOrthographicSize(float size);
+
+    // Order, clearing and layers; plain stores unless noted.
+    float GetDepth() const                      { return m_Depth; }
+    void  SetDepth(float depth);                // re-sorts in the render manager when listed
+    ClearMode GetClearFlags() const             { return ClearMode(m_ClearFlags); }
+    void  SetClearFlags(ClearMode mode)         { m_ClearFlags = uint32_t(mode); }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void  SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    uint32_t GetCullingMask() const             { return m_CullingMask.m_Bits; }
+    void  SetCullingMask(uint32_t mask)         { m_CullingMask.m_Bits = mask; }
+    uint32_t GetEventMask() const               { return m_EventMask; }
+    void  SetEventMask(uint32_t mask)           { m_EventMask = mask; }
+    int   GetRenderingPath() const              { return m_RenderingPath; }
+    void  SetRenderingPath(int path)            { m_RenderingPath = path; }
+    bool  GetHDR() const                        { return m_HDR; }
+    void  SetHDR(bool hdr)                      { m_HDR = hdr; }
+    bool  GetUseOcclusionCulling() const        { return m_OcclusionCulling; }
+    void  SetUseOcclusionCulling(bool use)      { m_OcclusionCulling = use; }
+    uint32_t GetDepthTextureMode() const        { return m_DepthTextureMode; }
+    void  SetDepthTextureMode(uint32_t mode)    { m_DepthTextureMode = mode; }
+    const float* GetLayerCullDistances() const  { return m_LayerCullDistances; }
+    void  SetLayerCullDistances(const float distances[kLayerCount]);
+    bool  GetLayerCullSpherical() const         { return m_LayerCullSpherical; }
+    void  SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    int   GetTargetDisplay() const              { return m_TargetDisplay; }
+    void  SetTargetDisplay(int display);        // ResetAspect when implicit
+    int   GetTargetEye() const                  { return m_TargetEye; }
+    float GetStereoSeparation() const           { return m_StereoSeparation; }
+    void  SetStereoSeparation(float value)      { m_StereoSeparation = value; }
+    float GetStereoConvergence() const          { return m_StereoConvergence; }
+    void  SetStereoConvergence(float value)     { m_StereoConvergence = value; }
+    bool  GetStereoMirrorMode() const           { return m_StereoMirrorMode; }
+    bool  GetStereoEnabled() const;             // no target texture, and a stereoscopic screen or an active headset
+    const Vector3f& GetVelocity() const         { return m_Velocity; }
+    bool  IsCurrentlyRendering() const          { return m_IsRendering; }
+
+    // Viewport: the normalised rectangle, the pixel rectangle on the target.
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void  SetNormalizedViewportRect(const Rectf& rect);        // ResetAspect when implicit
+    Rectf GetCameraTargetRect() const;          // the target texture, explicit buffers, display or screen size
+    Rectf GetCameraRect() const;                // the viewport in pixels, clamped to the target
+    Rectf GetScreenViewportRect() const         { return GetCameraRect(); }
+    RectInt GetScreenViewportRectInt() const;   // rounded with RoundRectToInt
+    Rectf GetRenderRectangle() const;           // the camera rect, or an intermediate texture's whole area
+    void  SetScreenViewportRect(const Rectf& pixels);           // (0, 0, 0, 0) on an empty target
+    void  WindowSizeHasChanged();               // ResetAspect when implicit
+
+    // Matrices (recomputed when dirty and implicit).
+    const Matrix4x4f& GetWorldToCameraMatrix() const;           // (1, 1, -1) scale times the transform's world-to-local without scale
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    Matrix4x4f GetClipToWorldMatrix() const;
+    void  GetImplicitProjectionMatrix(float nearClip, Matrix4x4f& out) const;
+    void  GetImplicitProjectionMatrix(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const;
+    void  GetSkyboxProjectionMatrix(float nearClip, Matrix4x4f& out) const;    // keeps the last non-oblique shape
+    float GetProjectionNear() const;            // of an explicit projection, from its planes when axis-aligned
+    float GetProjectionFar() const;
+    void  SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void  ResetWorldToCameraMatrix();
+    void  SetProjectionMatrix(const Matrix4x4f& matrix);       // a non-oblique one is also the skybox's
+    void  ResetProjectionMatrix();
+    bool  IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCameraMatrix; }
+    bool  IsImplicitProjectionMatrix() const    { return m_ImplicitProjectionMatrix; }
+    void  TransformChanged();                   // world-to-camera and world-to-clip dirty
+
+    // Conversions between world, screen (pixels) and viewport (0..1) coordinates.
+    Vector3f WorldToScreenPoint(const Vector3f& point, bool* success = nullptr) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& point) const;   // z: distance from the camera
+    Vector3f WorldToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& point) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& point) const;
+    Vector3f ViewportToCameraPoint(const Vector3f& point) const;
+    Ray   ScreenPointToRay(float x, float y) const;             // (position, (0, 0, 1)) when degenerate
+    Ray   ViewportPointToRay(float x, float y) const;
+    float CalculateFarPlaneWorldSpaceLength() const;
+    float CalculateNearPlaneWorldSpaceLength() const;
+    Vector3f GetPosition() const;
+
+    // Target. The target texture is a render texture; explicit buffers are device surfaces.
+    Texture* GetTargetTexture() const           { return m_TargetTexture.Resolve(); }
+    int   GetTargetTextureInstanceID() const    { return m_TargetTexture.GetInstanceID(); }
+    Texture* GetCurrentTargetTexture() const    { return m_CurrentTargetTexture; }
+    void  SetCurrentTargetTexture(Texture* texture) { m_CurrentTargetTexture = texture; }
+    RenderSurfaceHandle GetTargetColorBuffer() const { return m_TargetColorBuffers[0]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    int   GetTargetColorBufferCount() const     { return m_TargetColorBufferCount; }
+    // The one writer of the target fields; re-registers the camera so that it changes lists.
+    void  SetTargetTextureBuffers(Texture* texture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                  Texture* const* colorTextures);
+    void  SetTargetTexture(Texture* renderTexture);             // null: the back buffer
+    // Explicit buffers of one size, all from render textures or all from the screen; a count
+    // outside 1..8 or mixed buffers are refused with an error and change nothing.
+    bool  SetTargetBuffers(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, Texture* const* colorTextures);
+    // A render surface went away: the camera falls back to the screen when it was drawing into it.
+    void  OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, Texture* texture);
+
+    // Image filters: scripts whose OnRenderImage runs after the camera has drawn.
+    void  AddImageFilter(MonoBehaviour* behaviour);             // once each, in order of joining
+    void  RemoveImageFilter(MonoBehaviour* behaviour);
+    const std::vector<MonoBehaviour*>& GetImageFilters() const  { return m_ImageFilters; }
+
+    // Rendering.
+    bool  IsValidToRender() const;              // a non-empty viewport on the target and usable clip planes
+    // The pre-cull message and managed call; culling itself runs through the installed function.
+    void  Cull();
+    // One camera's frame: current camera, messages, target and viewport, shader values, the
+    // clear and the render loop; refused with a warning while the camera already renders.
+    void  Render(int renderFlags);
+    void  SetupRender(int renderFlags);         // target, viewport, matrices and shader values
+    void  Clear();                              // by the clear mode, background colour as stored
+    void  ClearNoSkybox(bool colorOnly);        // by the clear mode, background colour in the active colour space
+    // Frame settings the render manager hands down; copied from another camera.
+    void  CopyFrom(const Camera& other);
+
+    void  Reset() override;
+    void  CheckConsistency() override;          // rendering path -1..3, near >= 0.01 in perspective, far > near
+    void  AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void  AddToManager() override;
+    void  RemoveFromManager() override;
+
+    static void InitializeClass();
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    ~Camera() override;
+
+private:
+    void  MarkProjectionDirty()                 { m_DirtyProjectionMatrix = true; m_DirtyWorldToClipMatrix = true; }
+    void  ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
+    void  SetCameraShaderProps();
+    void  RenderLoop();
+    void  ReRegister();
+
+    float       m_NearClip;
+    float       m_FarClip;
+    float       m_FieldOfView;
+    bool        m_Orthographic;
+    float       m_OrthographicSize;
+    float       m_Aspect;
+    bool        m_ImplicitAspect;
+    bool        m_ImplicitFieldOfView;
+    Rectf       m_NormalizedViewPortRect;
+    float       m_Depth;
+    int32_t     m_TargetDisplay;
+    uint32_t    m_ClearFlags;
+    ColorRGBAf  m_BackGroundColor;
+    BitField    m_CullingMask;
+    uint32_t    m_EventMask;
+    float       m_LayerCullDistances[kLayerCount];
+    bool        m_LayerCullSpherical;
+    bool        m_OcclusionCulling;
+    int32_t     m_OpaqueSortMode;
+    int32_t     m_TransparencySortMode;
+    int32_t     m_RenderingPath;
+    bool        m_HDR;
+    bool        m_UsingHDR;
+    CameraTargetTexture m_TargetTexture;
+    int32_t     m_TargetEye;
+    Texture*    m_CurrentTargetTexture;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxColorBuffers];
+    int         m_TargetColorBufferCount;
+    RenderSurfaceHandle m_TargetDepthBuffer;
+    Texture*    m_TargetBufferTextures[kMaxColorBuffers];
+    uint32_t    m_DepthTextureMode;
+    float       m_StereoSeparation;
+    float       m_StereoConvergence;
+    bool        m_StereoMirrorMode;
+
+    mutable Matrix4x4f m_WorldToCameraMatrix;
+    mutable Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldToClipMatrix;
+    mutable Matrix4x4f m_SkyboxProjectionMatrix;
+    bool        m_ImplicitWorldToCameraMatrix;
+    bool        m_ImplicitProjectionMatrix;
+    bool        m_ImplicitSkyboxProjectionMatrix;
+    mutable bool m_DirtyWorldToCameraMatrix;
+    mutable bool m_DirtyProjectionMatrix;
+    mutable bool m_DirtyWorldToClipMatrix;
+    mutable bool m_DirtySkyboxProjectionMatrix;
+
+    Vector3f    m_Velocity;
+    Vector3f    m_LastPosition;
+    bool        m_IsRendering;
+    std::vector<MonoBehaviour*> m_ImageFilters;
+};
+
+// The function culling installs to run a camera's cull; none until culling exists.
+typedef void (*CameraCullFunction)(Camera& camera);
+void SetCameraCullFunction(CameraCullFunction function);
+// The function a render loop installs to draw a camera after its clear; none until render loops exist.
+typedef void (*CameraRenderLoopFunction)(Camera& camera);
+void SetCameraRenderLoopFunction(CameraRenderLoopFunction function);
+
+template<class TransferFunction>
+void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags", TransferMetaFlags(0x800));
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor", TransferMetaFlags(0x800));
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view", TransferMetaFlags(0x800));
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    transfer.Transfer(m_Depth, "m_Depth");
+    transfer.Transfer(m_CullingMask, "m_CullingMask");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+    transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");
+    transfer.Transfer(m_TargetEye, "m_TargetEye");
+    transfer.Transfer(m_HDR, "m_HDR");
+    transfer.Transfer(m_OcclusionCulling, "m_OcclusionCulling");
+    transfer.Align();
+    transfer.Transfer(m_StereoConvergence, "m_StereoConvergence");
+    transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
+    transfer.Transfer(m_StereoMirrorMode, "m_StereoMirrorMode");
+}

@@ -1,0 +1,243 @@
+// One camera's frame: the messages and managed callbacks around it, the target and viewport, the
+// camera's built-in shader values, the clear by clear mode and the render loop.
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+
+#include <cmath>
+
+namespace
+{
+CameraCullFunction gCullFunction = nullptr;
+CameraRenderLoopFunction gRenderLoopFunction = nullptr;
+
+// The built-in values a camera publishes, looked up by name once.
+struct CameraParamIndices
+{
+    int worldSpaceCameraPos, projectionParams, screenParams, zBufferParams, orthoParams;
+    int worldToCamera, cameraToWorld, cameraProjection, cameraInvProjection;
+    int clipPlanes[kPlaneCount];
+
+    CameraParamIndices()
+    {
+        IsBuiltinVectorParam("_WorldSpaceCameraPos", &worldSpaceCameraPos);
+        IsBuiltinVectorParam("_ProjectionParams", &projectionParams);
+        IsBuiltinVectorParam("_ScreenParams", &screenParams);
+        IsBuiltinVectorParam("_ZBufferParams", &zBufferParams);
+        IsBuiltinVectorParam("tolva_OrthoParams", &orthoParams);
+        IsBuiltinMatrixParam("_WorldToCamera", &worldToCamera);
+        IsBuiltinMatrixParam("_CameraToWorld", &cameraToWorld);
+        IsBuiltinMatrixParam("tolva_CameraProjection", &cameraProjection);
+        IsBuiltinMatrixParam("tolva_CameraInvProjection", &cameraInvProjection);
+        const char* const planeNames[kPlaneCount] = {"tolva_CameraWorldClipPlanes0", "tolva_CameraWorldClipPlanes1",
+                                                     "tolva_CameraWorldClipPlanes2", "tolva_CameraWorldClipPlanes3",
+                                                     "tolva_CameraWorldClipPlanes4", "tolva_CameraWorldClipPlanes5"};
+        for (int i = 0; i < kPlaneCount; ++i)
+            IsBuiltinVectorParam(planeNames[i], &clipPlanes[i]);
+    }
+};
+
+const CameraParamIndices& ParamIndices()
+{
+    static const CameraParamIndices indices;
+    return indices;
+}
+
+// The static managed callback of TolvaEngine.Camera with the camera's script object; nothing
+// without a scripting runtime or when the engine assembly has no such method.
+void FireManagedCallback(ScriptingMethodMono CoreScriptingClasses::*method, Camera& camera)
+{
+    if (GetScriptingManagerPtr() == nullptr)
+        return;
+    const ScriptingMethodMono callback = GetCoreScriptingClasses().*method;
+    if (callback.monoMethod != nullptr)
+        InvokeStaticWithObject(callback, &camera);
+}
+
+float SafeInverse(float value)
+{
+    return value != 0.0f ? 1.0f / value : 1.0f;
+}
+
+// The device clear flags of a clear mode, without the skybox.
+uint32_t ClearFlagsOfMode(uint32_t mode)
+{
+    switch (mode)
+    {
+        case Camera::kDepthOnly: return kGfxClearDepth | kGfxClearStencil;
+        case Camera::kDontClear: return 0;
+        default: return kGfxClearAll;
+    }
+}
+}
+
+void SetCameraCullFunction(CameraCullFunction function)
+{
+    gCullFunction = function;
+}
+
+void SetCameraRenderLoopFunction(CameraRenderLoopFunction function)
+{
+    gRenderLoopFunction = function;
+}
+
+void Camera::Cull()
+{
+    if (!IsValidToRender())
+        return;
+    SendMessage(kPreCull);
+    FireManagedCallback(&CoreScriptingClasses::fireOnPreCull, *this);
+    if (gCullFunction != nullptr)
+        gCullFunction(*this);
+}
+
+void Camera::Render(int renderFlags)
+{
+    if (!IsValidToRender())
+        return;
+    if (m_IsRendering)
+    {
+        DebugStringToFile("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                          "(Camera.CopyFrom) if you wish to do this.",
+                          0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManager();
+    m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    m_LastPosition = position;
+
+    GetRenderManager().SetCurrentCamera(this);
+    GlobalCallbacks::Get().beforeCameraRender.Invoke(this);
+    const bool replacement = (renderFlags & kRenderFlagReplacementShader) != 0;
+    if (!replacement)
+    {
+        SendMessage(kPreRender);
+        FireManagedCallback(&CoreScriptingClasses::fireOnPreRender, *this);
+    }
+    SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
+
+    device.BeginProfileEvent("Drawing");
+    RenderLoop();
+    if (!replacement)
+    {
+        SendMessage(kPostRender);
+        FireManagedCallback(&CoreScriptingClasses::fireOnPostRender, *this);
+    }
+    device.SetInvertProjectionMatrix(false);
+    device.EndProfileEvent();
+
+    if ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled())
+        GetRenderManager().InvokeOnRenderObjectCallbacks();
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+}
+
+void Camera::RenderLoop()
+{
+    // Until render loops exist the camera's frame is its clear.
+    if (gRenderLoopFunction != nullptr)
+        gRenderLoopFunction(*this);
+    else
+        Clear();
+}
+
+void Camera::SetupRender(int renderFlags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_CurrentTargetTexture = GetTargetTexture();
+    if ((renderFlags & kRenderFlagSetTarget) != 0)
+    {
+        const bool toBackBuffer = m_CurrentTargetTexture == nullptr &&
+                                  (!m_TargetColorBuffers[0].IsValid() || m_TargetColorBuffers[0].object->backBuffer);
+        SetViewportFromRect(device, toBackBuffer ? GetCameraRect() : GetRenderRectangle());
+    }
+    device.SetProjectionMatrix(GetProjectionMatrix());
+    device.SetViewMatrix(GetWorldToCameraMatrix());
+    SetCameraShaderProps();
+}
+
+void Camera::SetCameraShaderProps()
+{
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const CameraParamIndices& index = ParamIndices();
+    const Vector3f position = GetPosition();
+    values.SetVectorParam(index.worldSpaceCameraPos, Vector4f(position, 0.0f));
+
+    Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
+    for (int column = 0; column < 4; ++column)
+        worldToCamera.Get(2, column) = -worldToCamera.Get(2, column);
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f::Invert_General3D(worldToCamera, cameraToWorld);
+    values.SetMatrixParam(index.worldToCamera, worldToCamera);
+    values.SetMatrixParam(index.cameraToWorld, cameraToWorld);
+
+    Plane planes[kPlaneCount];
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(&device.GetDeviceProjectionMatrix(), &device.GetViewMatrix(), &viewProjection);
+    ExtractProjectionPlanes(viewProjection, planes);
+    for (int i = 0; i < kPlaneCount; ++i)
+        values.SetVectorParam(index.clipPlanes[i], Vector4f(planes[i].m_Normal, planes[i].m_Distance));
+
+    const float nearPlane = GetProjectionNear();
+    const float farPlane = GetProjectionFar();
+    values.SetVectorParam(index.projectionParams,
+                          Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane, SafeInverse(farPlane)));
+    const RectInt viewport = GetScreenViewportRectInt();
+    const float w = float(viewport.width), h = float(viewport.height);
+    values.SetVectorParam(index.screenParams, Vector4f(w, h, 1.0f + SafeInverse(w), 1.0f + SafeInverse(h)));
+    const float farOverNear = farPlane * SafeInverse(nearPlane);
+    values.SetVectorParam(index.zBufferParams,
+                          Vector4f(1.0f - farOverNear, farOverNear, (1.0f - farOverNear) * SafeInverse(farPlane), farOverNear * SafeInverse(farPlane)));
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    values.SetVectorParam(index.orthoParams,
+                          Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, projection.IsPerspective() ? 0.0f : 1.0f));
+    Matrix4x4f inverseProjection = projection;
+    inverseProjection.Invert_Full();
+    values.SetMatrixParam(index.cameraProjection, projection);
+    values.SetMatrixParam(index.cameraInvProjection, inverseProjection);
+}
+
+void Camera::ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent("Clear");
+    device.SetScissorRect(RoundRectToInt(rect));
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    device.Clear(flags, rgba, 1.0f, 0);
+    device.DisableScissor();
+    device.EndProfileEvent();
+}
+
+void Camera::Clear()
+{
+    // No skybox material exists yet, so the skybox mode clears colour too and draws nothing.
+    const uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
+    if (flags != 0)
+        ClearRect(flags, GetRenderRectangle(), m_BackGroundColor);
+}
+
+void Camera::ClearNoSkybox(bool colorOnly)
+{
+    uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
+    if (colorOnly)
+        flags &= kGfxClearColor;
+    if (flags == 0)
+        return;
+    ClearRect(flags, GetRenderRectangle(), GammaToActiveColorSpace(m_BackGroundColor));
+}

@@ -1,0 +1,207 @@
+#include "Runtime/Camera/RenderManager.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <algorithm>
+
+namespace
+{
+Camera* ResolveCamera(int instanceID)
+{
+    return PPtr<Camera>(instanceID);
+}
+
+void RemoveID(RenderManager::CameraList& list, int instanceID)
+{
+    list.remove(instanceID);
+}
+
+// The profiling section around one camera's step.
+class CameraRenderEvent
+{
+public:
+    CameraRenderEvent() : m_Device(GetGfxDevicePointer())
+    {
+        if (m_Device != nullptr)
+            m_Device->BeginProfileEvent("Camera.Render");
+    }
+    ~CameraRenderEvent()
+    {
+        if (m_Device != nullptr)
+            m_Device->EndProfileEvent();
+    }
+
+private:
+    GfxDevice* m_Device;
+};
+
+// The display a camera draws to exists and shows: the player has one, display 0.
+bool IsDisplayActive(int displayIndex)
+{
+    return displayIndex == 0;
+}
+}
+
+RenderManager& GetRenderManager()
+{
+    static RenderManager manager;
+    return manager;
+}
+
+void RenderManager::AddCamera(Camera* camera)
+{
+    const int id = camera != nullptr ? camera->GetInstanceID() : 0;
+    if (m_InsideRenderOrCull)
+    {
+        RemoveID(m_CamerasToRemove, id);
+        m_CamerasToAdd.push_back(id);
+        return;
+    }
+    RemoveID(m_CamerasToAdd, id);
+    RemoveID(m_CamerasToRemove, id);
+    RemoveID(m_Cameras, id);
+    RemoveID(m_OffScreenCameras, id);
+    if (camera == nullptr)
+        return;
+    CameraList& list = camera->GetTargetTexture() != nullptr ? m_OffScreenCameras : m_Cameras;
+    CameraList::iterator position = list.begin();
+    for (; position != list.end(); ++position)
+    {
+        const Camera* listed = ResolveCamera(*position);
+        if (listed != nullptr && listed->GetDepth() > camera->GetDepth())
+            break;
+    }
+    list.insert(position, id);
+}
+
+void RenderManager::RemoveCamera(Camera* camera)
+{
+    const int id = camera != nullptr ? camera->GetInstanceID() : 0;
+    RemoveID(m_CamerasToAdd, id);
+    RemoveID(m_CamerasToRemove, id);
+    if (m_InsideRenderOrCull)
+        m_CamerasToRemove.push_back(id);
+    else
+    {
+        RemoveID(m_Cameras, id);
+        RemoveID(m_OffScreenCameras, id);
+    }
+    if (m_CurrentCamera != 0 && m_CurrentCamera == id)
+        m_CurrentCamera = m_Cameras.empty() ? 0 : m_Cameras.front();
+}
+
+void RenderManager::AddRemoveCamerasDelayed()
+{
+    CameraList removals;
+    removals.swap(m_CamerasToRemove);
+    for (int id : removals)
+        RemoveCamera(ResolveCamera(id));
+    CameraList additions;
+    additions.swap(m_CamerasToAdd);
+    for (int id : additions)
+        AddCamera(ResolveCamera(id));
+}
+
+Camera* RenderManager::GetCurrentCamera() const
+{
+    return ResolveCamera(m_CurrentCamera);
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+}
+
+void RenderManager::RenderOneCamera(Camera* camera)
+{
+    SetCurrentCamera(camera);
+    if (camera == nullptr || !camera->GetEnabled())
+        return;
+    camera->Cull();
+    if (camera->GetEnabled())
+        camera->Render(Camera::kRenderFlagSetTarget);
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    m_InsideRenderOrCull = true;
+    for (int id : m_OffScreenCameras)
+    {
+        CameraRenderEvent event;
+        RenderOneCamera(ResolveCamera(id));
+    }
+    m_InsideRenderOrCull = false;
+    AddRemoveCamerasDelayed();
+}
+
+void RenderManager::RenderCameras(int displayIndex)
+{
+    m_InsideRenderOrCull = true;
+    for (int id : m_Cameras)
+    {
+        Camera* camera = ResolveCamera(id);
+        if (camera == nullptr)
+            continue;
+        CameraRenderEvent event;
+        if (camera->GetTargetDisplay() == displayIndex && IsDisplayActive(displayIndex))
+            RenderOneCamera(camera);
+    }
+    m_InsideRenderOrCull = false;
+    AddRemoveCamerasDelayed();
+}
+
+void RenderManager::AddCameraRenderable(Renderable* renderable, int queue)
+{
+    m_Renderables.emplace(queue, renderable);
+}
+
+void RenderManager::RemoveCameraRenderable(Renderable* renderable)
+{
+    for (Renderables::iterator it = m_Renderables.begin(); it != m_Renderables.end();)
+        it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+}
+
+void RenderManager::InvokeOnRenderObjectCallbacks()
+{
+    MonoBehaviourList& behaviours = GetRenderObjectBehaviours();
+    if (behaviours.empty())
+        return;
+    // Detached first: a behaviour that leaves during the pass is simply not linked back, and one
+    // that joins during it waits for the next pass.
+    MonoBehaviourList pending;
+    while (!behaviours.empty())
+        pending.push_back(behaviours.front());
+    while (!pending.empty())
+    {
+        MonoBehaviourListNode& node = pending.front();
+        behaviours.push_back(node);
+        node.GetData()->RenderObject();
+    }
+}
+
+void RenderManager::WindowSizeHasChanged()
+{
+    for (int id : m_Cameras)
+    {
+        if (Camera* camera = ResolveCamera(id))
+            camera->WindowSizeHasChanged();
+    }
+}
+
+void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, Texture* texture)
+{
+    // Copies: a camera that falls back to the screen moves between the lists.
+    const CameraList offscreen = m_OffScreenCameras;
+    const CameraList onscreen = m_Cameras;
+    for (const CameraList* list : {&offscreen, &onscreen})
+    {
+        for (int id : *list)
+        {
+            if (Camera* camera = ResolveCamera(id))
+                camera->OnRenderSurfaceDestroyed(surface, texture);
+        }
+    }
+}

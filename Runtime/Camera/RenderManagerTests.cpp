@@ -1,0 +1,139 @@
+#include "Runtime/Camera/RenderManager.h"
+
+#include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class RenderManagerTest : public CameraTest
+{
+protected:
+    RenderManager& manager = GetRenderManager();
+
+    Camera& Listed(float depth)
+    {
+        Camera& camera = MakeCamera();
+        camera.SetDepth(depth);
+        manager.AddCamera(&camera);
+        return camera;
+    }
+    std::vector<int> OnscreenIDs() const { return {manager.GetOnscreenCameras().begin(), manager.GetOnscreenCameras().end()}; }
+};
+
+TEST_F(RenderManagerTest, CamerasAreKeptInDepthOrderAndEqualDepthsInJoiningOrder)
+{
+    Camera& a = Listed(0);
+    Camera& b = Listed(0);
+    Camera& c = Listed(-1);
+    Camera& d = Listed(5);
+    EXPECT_EQ((std::vector<int>{c.GetInstanceID(), a.GetInstanceID(), b.GetInstanceID(), d.GetInstanceID()}), OnscreenIDs());
+    manager.AddCamera(&a);      // joining again moves it behind its equals, never lists it twice
+    EXPECT_EQ((std::vector<int>{c.GetInstanceID(), b.GetInstanceID(), a.GetInstanceID(), d.GetInstanceID()}), OnscreenIDs());
+    EXPECT_TRUE(manager.GetOffscreenCameras().empty());
+}
+
+TEST_F(RenderManagerTest, RemovingTheCurrentCameraFallsBackToTheFirstOnscreenOne)
+{
+    Camera& a = Listed(0);
+    Camera& b = Listed(1);
+    manager.SetCurrentCamera(&b);
+    manager.RemoveCamera(&b);
+    EXPECT_EQ(&a, manager.GetCurrentCamera());
+    manager.RemoveCamera(&a);
+    EXPECT_EQ(nullptr, manager.GetCurrentCamera());
+    EXPECT_TRUE(manager.GetOnscreenCameras().empty());
+}
+
+// A culling function that disables another camera and enables a third while cameras render.
+Camera* gToRemove = nullptr;
+Camera* gToAdd = nullptr;
+std::vector<int>* gRendered = nullptr;
+
+void ChangeCamerasWhileCulling(Camera& camera)
+{
+    gRendered->push_back(camera.GetInstanceID());
+    if (gToRemove != nullptr)
+        GetRenderManager().RemoveCamera(gToRemove);
+    if (gToAdd != nullptr)
+        GetRenderManager().AddCamera(gToAdd);
+    gToRemove = gToAdd = nullptr;
+}
+
+TEST_F(RenderManagerTest, ChangesWhileCamerasRenderWaitForTheEndOfTheRendering)
+{
+    Camera& first = Listed(0);
+    Camera& second = Listed(1);
+    Camera& joining = MakeCamera();
+    std::vector<int> rendered;
+    gRendered = &rendered;
+    gToRemove = &second;
+    gToAdd = &joining;
+    SetCameraCullFunction(ChangeCamerasWhileCulling);
+    manager.RenderCameras(0);
+    SetCameraCullFunction(nullptr);
+    // The removed camera stayed listed (and enabled) for this pass; the joining one waited.
+    EXPECT_EQ((std::vector<int>{first.GetInstanceID(), second.GetInstanceID()}), rendered);
+    EXPECT_EQ((std::vector<int>{first.GetInstanceID(), joining.GetInstanceID()}), OnscreenIDs());
+    EXPECT_FALSE(manager.IsInsideRenderOrCull());
+}
+
+TEST_F(RenderManagerTest, EachCameraIsRenderedInOrderWithItsViewportAndClear)
+{
+    Camera& back = Listed(0);
+    back.SetClearFlags(Camera::kSolidColor);
+    back.SetBackgroundColor(ColorRGBAf(1, 0, 0, 1));
+    Camera& inset = Listed(1);
+    inset.SetClearFlags(Camera::kDepthOnly);
+    inset.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 0.5f));
+    Camera& otherDisplay = Listed(2);
+    otherDisplay.SetTargetDisplay(1);
+    manager.RenderCameras(0);
+    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 500, 250)"}), device.CallsNamed("SetViewport"));
+    EXPECT_EQ((std::vector<std::string>{"Clear(7, 1 0 0 1, 1, 0)", "Clear(6, 0.192157 0.301961 0.47451 0.0196078, 1, 0)"}),
+              device.CallsNamed("Clear"));
+    EXPECT_EQ(&inset, manager.GetCurrentCamera());   // the last camera rendered
+    EXPECT_FALSE(back.IsCurrentlyRendering());
+
+    device.calls.clear();
+    manager.RenderCameras(1);           // display 1 is not active on this player
+    EXPECT_TRUE(device.CallsNamed("Clear").empty());
+}
+}
+
+namespace
+{
+// A render loop that asks its camera to render again, as a script's render callback might.
+int gBeforeRenders = 0;
+
+void CountBeforeRender(Camera*)
+{
+    ++gBeforeRenders;
+}
+
+void RenderAgain(Camera& camera)
+{
+    camera.Render(Camera::kRenderFlagSetTarget);
+}
+
+TEST_F(RenderManagerTest, ACameraThatIsRenderingRefusesToRenderAgain)
+{
+    Camera& camera = Listed(0);
+    gBeforeRenders = 0;
+    GlobalCallbacks::Get().beforeCameraRender.Register(CountBeforeRender);
+    SetCameraRenderLoopFunction(RenderAgain);
+    manager.RenderCameras(0);
+    SetCameraRenderLoopFunction(nullptr);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(CountBeforeRender);
+    EXPECT_EQ(1, gBeforeRenders);
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ(0u, std::string(s_Console[0].text.c_str())
+                      .find("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                            "(Camera.CopyFrom) if you wish to do this."));
+    EXPECT_EQ(LogType_Warning, s_Console[0].type);
+    EXPECT_FALSE(camera.IsCurrentlyRendering());
+    EXPECT_TRUE(device.CallsNamed("Clear").empty());    // the installed loop replaced the clear
+}
+}
