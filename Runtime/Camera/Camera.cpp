@@ -10,6 +10,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -27,9 +28,15 @@ namespace
 const int kCameraDisplayCount = 1;
 const float kCameraSmallValue = 0.000001f;
 
+void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
+{
+    GetRenderManager().OnRenderSurfaceDestroyed(surface, texture);
+}
+
 void AddCameraRegistration(void*)
 {
     AddCoreClassRegistration(&Camera::RegisterClassCallbacks);
+    RenderTexture::SetSurfaceDestroyedCallback(OnRenderSurfaceDestroyed);
 }
 
 InitCleanupRegistration gCameraRegistration(AddCameraRegistration, nullptr);
@@ -508,6 +515,11 @@ float Camera::CalculateNearPlaneWorldSpaceLength() const
     return Magnitude(ScreenToWorldPoint(Vector3f(r.x, r.y, m_NearClip)) - ScreenToWorldPoint(Vector3f(r.x + r.width, r.y, m_NearClip)));
 }
 
+RenderTexture* Camera::GetTargetTexture() const
+{
+    return m_TargetTexture;
+}
+
 void Camera::SetTargetTextureBuffers(Texture* texture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                                      Texture* const* colorTextures)
 {
@@ -545,7 +557,7 @@ void Camera::SetTargetTextureBuffers(Texture* texture, int count, const RenderSu
 
 void Camera::SetTargetTexture(Texture* renderTexture)
 {
-    if (renderTexture != nullptr && !renderTexture->IsDerivedFrom(CameraTargetTexture::kRenderTextureClassID))
+    if (renderTexture != nullptr && !renderTexture->IsDerivedFrom(RenderTexture::GetClassIDStatic()))
     {
         ErrorStringObject("Camera.targetTexture must be a render texture.", GetInstanceID());
         return;

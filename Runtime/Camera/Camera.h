@@ -7,7 +7,6 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CameraTargetTexture.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/BitField.h"
@@ -20,6 +19,8 @@
 
 class GfxDevice;
 class MonoBehaviour;
+class RenderTexture;
+class Texture;
 
 class Camera : public Tolva::Behaviour
 {
@@ -142,7 +143,7 @@ class Camera : public Tolva::Behaviour
     Vector3f GetPosition() const;
 
     // Target. The target texture is a render texture; explicit buffers are device surfaces.
-    Texture* GetTargetTexture() const           { return m_TargetTexture.Resolve(); }
+    RenderTexture* GetTargetTexture() const;
     int   GetTargetTextureInstanceID() const    { return m_TargetTexture.GetInstanceID(); }
     Texture* GetCurrentTargetTexture() const    { return m_CurrentTargetTexture; }
     void  SetCurrentTargetTexture(Texture* texture) { m_CurrentTargetTexture = texture; }
@@ -194,6 +195,8 @@ protected:
 private:
     void  MarkProjectionDirty()                 { m_DirtyProjectionMatrix = true; m_DirtyWorldToClipMatrix = true; }
     void  ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
+    // Binds the target texture (made when needed), the explicit buffers or the back buffer.
+    void  SetActiveTarget();
     void  SetCameraShaderProps();
     void  RenderLoop();
     void  ReRegister();
@@ -221,7 +224,7 @@ private:
     int32_t     m_RenderingPath;
     bool        m_HDR;
     bool        m_UsingHDR;
-    CameraTargetTexture m_TargetTexture;
+    PPtr<RenderTexture> m_TargetTexture;
     int32_t     m_TargetEye;
     Texture*    m_CurrentTargetTexture;
     RenderSurfaceHandle m_TargetColorBuffers[kMaxColorBuffers];

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -162,6 +163,7 @@ void Camera::SetupRender(int renderFlags)
     m_CurrentTargetTexture = GetTargetTexture();
     if ((renderFlags & kRenderFlagSetTarget) != 0)
     {
+        SetActiveTarget();
         const bool toBackBuffer = m_CurrentTargetTexture == nullptr &&
                                   (!m_TargetColorBuffers[0].IsValid() || m_TargetColorBuffers[0].object->backBuffer);
         SetViewportFromRect(device, toBackBuffer ? GetCameraRect() : GetRenderRectangle());
@@ -169,6 +171,24 @@ void Camera::SetupRender(int renderFlags)
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
     SetCameraShaderProps();
+}
+
+void Camera::SetActiveTarget()
+{
+    RenderTexture* target = GetTargetTexture();
+    if (target != nullptr || !m_TargetColorBuffers[0].IsValid() || m_TargetColorBuffers[0].object->backBuffer)
+    {
+        RenderTexture::SetActive(target);
+        return;
+    }
+    RenderTexture* textures[kMaxColorBuffers];
+    for (int i = 0; i < m_TargetColorBufferCount; ++i)
+    {
+        Texture* texture = m_TargetBufferTextures[i];
+        textures[i] = texture != nullptr && texture->IsDerivedFrom(RenderTexture::GetClassIDStatic()) ? static_cast<RenderTexture*>(texture)
+                                                                                                        : nullptr;
+    }
+    RenderTexture::SetActive(m_TargetColorBufferCount, m_TargetColorBuffers, m_TargetDepthBuffer, textures);
 }
 
 void Camera::SetCameraShaderProps()

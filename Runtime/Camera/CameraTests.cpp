@@ -317,7 +317,8 @@ TEST_F(CameraTest, SetupPublishesTheCamerasShaderValues)
     camera.SetNear(0.5f);
     camera.SetFar(100.0f);
     camera.SetupRender(Camera::kRenderFlagSetTarget);
-    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)"}), device.CallsNamed("SetViewport"));
+    // Binding the back buffer covers it whole; then the camera takes its rectangle.
+    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 1000, 500)"}), device.CallsNamed("SetViewport"));
     const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const auto vector = [&](const char* name)
     {

@@ -48,6 +48,7 @@ const int kMinShrunkSide = 4;
 
 RenderTexture* gLiveFirst = nullptr;
 RenderTexture* gLiveLast = nullptr;
+RenderTexture::SurfaceDestroyedCallback gSurfaceDestroyedCallback = nullptr;
 
 void WarningStringObject(const char* message, int instanceID)
 {
@@ -550,6 +551,11 @@ bool RenderTexture::Create()
     return true;
 }
 
+void RenderTexture::SetSurfaceDestroyedCallback(SurfaceDestroyedCallback callback)
+{
+    gSurfaceDestroyedCallback = callback;
+}
+
 void RenderTexture::DestroySurfaces()
 {
     if (!m_ColorHandle.IsValid() && !m_DepthHandle.IsValid() && !m_ResolvedColorHandle.IsValid())
@@ -562,8 +568,11 @@ void RenderTexture::DestroySurfaces()
     GfxDevice& device = GetGfxDevice();
     for (RenderSurfaceHandle* handle : { &m_ColorHandle, &m_ResolvedColorHandle, &m_DepthHandle })
     {
-        if (handle->IsValid())
-            device.DestroyRenderSurface(*handle);
+        if (!handle->IsValid())
+            continue;
+        if (gSurfaceDestroyedCallback != nullptr)
+            gSurfaceDestroyedCallback(*handle, this);
+        device.DestroyRenderSurface(*handle);
         handle->Reset();
     }
 }

@@ -149,6 +149,11 @@ class RenderTexture : public Texture
     // Unbinds, then releases every live render texture in list order.
     static void     ReleaseAll();
 
+    // Told of each surface of a render texture just before the device destroys it (the render
+    // manager, so that no camera keeps drawing into it).
+    typedef void (*SurfaceDestroyedCallback)(RenderSurfaceHandle surface, RenderTexture* texture);
+    static void SetSurfaceDestroyedCallback(SurfaceDestroyedCallback callback);
+
     // --- Active render targets (RenderTextureActive.cpp) ---
 
     // Binds one render texture (created first; the back buffer when null or when it cannot be

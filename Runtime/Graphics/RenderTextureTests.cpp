@@ -135,7 +135,9 @@ TEST_P(RenderTextureSizeTest, OversizedPowerOfTwoTexturesShrinkOthersFail)
     EXPECT_EQ(c.createdHeight, texture->GetHeight());
     EXPECT_EQ(c.message != nullptr ? std::vector<std::string>{ c.message } : std::vector<std::string>{}, Messages());
     if (c.created)
+    {
         EXPECT_EQ(c.createdWidth, texture->GetColorSurfaceHandle().object->width);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenderTextureSizeTest,

@@ -10,6 +10,7 @@
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -43,6 +44,9 @@ const ProfilerInformation gCleanupCachedDataMarker("Cleanup Unused Cached Data",
 const ProfilerInformation gGlobalEventQueueMarker("GlobalEventQueue", kProfilerPlayerLoop);
 const ProfilerInformation gBehaviourUpdateMarker("BehaviourUpdate", kProfilerPlayerLoop);
 const ProfilerInformation gUpdatePreloadingMarker("Loading.UpdatePreloading", kProfilerPlayerLoop);
+
+// Temporary render textures left free this many frames are destroyed.
+const int kTempBufferKeptFrames = 15;
 
 bool gInsideFrame = false;
 bool gFrameRenderedNotPresented = false;
@@ -279,6 +283,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
 
     {
         ProfilerAutoSample sample(&gCleanupCachedDataMarker);
+        GetRenderBufferManager().GarbageCollectTempBuffers(kTempBufferKeptFrames);
         Call(hooks.TextRenderingCleanup);
     }
     Call(hooks.CanvasUpdateA);

@@ -53,6 +53,9 @@ TEST_F(AssemblyReloadTest, LiveBehavioursGetFreshInstancesWithTheirFields)
     MonoObject* secondBefore = second->GetInstance();
     SetFields(firstBefore, 42, "first kept");
     SetFields(secondBefore, -7, "second kept");
+    // Held so the collector cannot hand their addresses to the fresh instances.
+    const uint32_t firstHold = mono_gchandle_new(firstBefore, false);
+    const uint32_t secondHold = mono_gchandle_new(secondBefore, false);
 
     s_ConsoleAtStop.clear();
     SetAssemblyReloadLoadingStop(RecordLoadingStop);
@@ -74,6 +77,8 @@ TEST_F(AssemblyReloadTest, LiveBehavioursGetFreshInstancesWithTheirFields)
     // The fresh instances belong to their behaviours again.
     EXPECT_TRUE(MonoBehaviour::IsInstanceAlive(firstAfter));
     EXPECT_FALSE(MonoBehaviour::IsInstanceAlive(firstBefore));
+    mono_gchandle_free(firstHold);
+    mono_gchandle_free(secondHold);
 
     // The player reports a second load and the components that lived through it.
     const std::vector<std::string> errors = Errors();

@@ -11,9 +11,9 @@ namespace GameBuilder
 namespace fs = std::filesystem;
 
 const BuiltinShaderSource kBuiltinShaderSources[3] = {
-    {"Internal-ErrorShader.shader", 17},
-    {"Internal-BlitCopy.shader", 66},
-    {"Internal-Clear.shader", 68},
+    {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
+    {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
+    {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
 };
 
 namespace

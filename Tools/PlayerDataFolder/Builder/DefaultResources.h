@@ -10,8 +10,12 @@ namespace GameBuilder
 struct BuiltinShaderSource
 {
     const char* resourceName;       // the name the player asks for ("Internal-ErrorShader.shader")
+    const char* shaderName;         // the name its text declares, which scripts find it by
     long long   localIdentifier;
 };
+
+// How the other files of a data folder refer to the file.
+const char* const kBuiltinResourcesReference = "library/tolva default resources";
 
 // The built-in shaders the builder writes.
 extern const BuiltinShaderSource kBuiltinShaderSources[3];

@@ -12,6 +12,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
+#include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
@@ -65,9 +66,11 @@ JSONValue Fields()
     return value;
 }
 
-JSONValue Reference(int64_t localIdentifier)
+JSONValue Reference(int64_t localIdentifier, const std::string& file = std::string())
 {
     JSONValue value = Fields();
+    if (!file.empty())
+        value.members.emplace_back("file", String(file));
     value.members.emplace_back("fileID", Integer(localIdentifier));
     return value;
 }
@@ -182,15 +185,31 @@ public:
             return false;
         for (size_t i = 0; i < files.size(); ++i)
         {
-            if (!WriteFile(files[i], folder / m_Objects.Files()[i]->name, error))
+            if (!m_Objects.Files()[i]->external && !WriteFile(files[i], folder / m_Objects.Files()[i]->name, error))
                 return false;
         }
         return true;
     }
 
 private:
+    // The player's built-in resources, for the managers to refer to: its shaders stand in for
+    // those the data folder's own copy of the file holds.
+    bool AddBuiltinResources(std::string& error)
+    {
+        BuiltFile& file = m_Objects.AddFile(kBuiltinResourcesReference, "", false);
+        file.external = true;
+        for (const BuiltinShaderSource& source : kBuiltinShaderSources)
+        {
+            if (m_Objects.AddObject(file, "Shader", source.localIdentifier, Fields(), nullptr, 0, error) == nullptr)
+                return false;
+        }
+        return true;
+    }
+
     bool AddGlobalManagers(std::string& error)
     {
+        if (!AddBuiltinResources(error))
+            return false;
         BuiltFile& file = m_Objects.AddFile("globalgamemanagers", "", false);
         const JSONValue* settings = m_Game.game.root.Find("settings");
         if (settings != nullptr)
@@ -237,7 +256,7 @@ private:
     }
 
     // What the builder itself knows of a manager: the scene list, the renderer (the null device,
-    // the only one this player has), the assemblies.
+    // the only one this player has), the built-in shaders' names, the assemblies.
     JSONValue BuilderManagerFields(const std::string& className) const
     {
         JSONValue fields = Fields();
@@ -248,6 +267,21 @@ private:
                 scenes.push_back(String("Assets/Scenes/" + name + ".tolva"));
             fields.members.emplace_back("scenes", Array(scenes));
             fields.members.emplace_back("m_GraphicsAPIs", Array({Integer(kGfxRendererNull)}));
+        }
+        else if (className == "ScriptMapper")
+        {
+            // Scripts find the built-in shaders by the names their texts declare.
+            std::vector<JSONValue> shaders;
+            for (const BuiltinShaderSource& source : kBuiltinShaderSources)
+            {
+                JSONValue entry = Fields();
+                entry.members.emplace_back("first", Reference(source.localIdentifier, kBuiltinResourcesReference));
+                entry.members.emplace_back("second", String(source.shaderName));
+                shaders.push_back(std::move(entry));
+            }
+            JSONValue map = Fields();
+            map.members.emplace_back("m_ObjectToName", Array(std::move(shaders)));
+            fields.members.emplace_back("m_Shaders", std::move(map));
         }
         else if (className == "MonoManager")
         {

@@ -416,6 +416,8 @@ bool SceneObjects::Build(std::vector<SerializedFileWriter::File>& files, std::st
     {
         BuiltFile* file = m_Files[m_BuiltFiles].get();
         files.emplace_back();
+        if (file->external)
+            continue;                       // its empty layout keeps files in step with the files added
         SerializedFileWriter::File& output = files.back();
         output.storeTypeTrees = true;
         // Every script component takes its script first: the script's fields join its layout, and

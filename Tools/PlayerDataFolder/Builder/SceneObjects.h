@@ -37,6 +37,7 @@ struct BuiltFile
     std::string name;                       // its name in the data folder ("level0")
     std::string sceneName;                  // the scene it holds ("" for other files)
     bool renumbered = false;                // stored as 1, 2, ... in the order of the ids
+    bool external = false;                  // the player's own: its objects stand in for references, never built
     std::vector<BuiltObject> objects;       // in ascending id
     std::vector<std::string> externals;     // files its references point into, by name
 };

@@ -6,6 +6,9 @@ using TolvaEngine;
 public class Targets : MonoBehaviour
 {
     public RenderTexture stored;
+    RenderTexture m_Released;
+    RenderTexture m_Taken;
+    int m_Frames;
 
     static string Raised(Action call)
     {
@@ -41,6 +44,8 @@ public class Targets : MonoBehaviour
         Debug.Log("another depth is another texture " + (deeper != temp) + " " + deeper.name);
         RenderTexture.ReleaseTemporary(again);
         RenderTexture.ReleaseTemporary(again);
+        m_Released = again;
+        m_Taken = deeper;
         RenderTexture.ReleaseTemporary(rt);
         Debug.Log("three samples " + (RenderTexture.GetTemporary(64, 64, 0, RenderTextureFormat.ARGB32, RenderTextureReadWrite.Linear, 3) == null));
         Debug.Log("viewport sized " + (RenderTexture.GetTemporary(0, 0) == null));
@@ -56,8 +61,15 @@ public class Targets : MonoBehaviour
         Debug.Log("after binding the stored texture the screen " + (RenderTexture.active == null));
     }
 
+    // A temporary left free for more than fifteen frames is destroyed; one still taken stays.
     void Update()
     {
+        ++m_Frames;
+        if (m_Frames == 2)
+            Debug.Log("soon after release the temporary lives " + (m_Released != null));
+        if (m_Frames < 20)
+            return;
+        Debug.Log("twenty frames later the released one lives " + (m_Released != null) + ", the taken one " + (m_Taken != null));
         Application.Quit();
     }
 }
