@@ -25,6 +25,18 @@ void MeshRenderer::MarkMeshRendererDependencies(Object& object, GarbageCollector
     MarkInstanceIDAsRoot(renderer.m_AdditionalVertexStreams.GetInstanceID(), state);
 }
 
+void MeshRenderer::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    BoundsChanged();
+}
+
+void MeshRenderer::UpdateLocalAABB()
+{
+    const Mesh* mesh = static_cast<const Mesh*>(m_Mesh);
+    m_TransformInfo.localAABB = mesh != nullptr ? mesh->GetLocalAABB() : AABB::zero;
+}
+
 void MeshRenderer::InitializeClass()
 {
     RegisterCollectorMarkFunction(GetClassIDStatic(), MarkMeshRendererDependencies);

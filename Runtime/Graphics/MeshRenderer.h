@@ -11,11 +11,14 @@ class MeshRenderer : public Renderer
     TOLVA_DECLARE_OBJECT_CLASS(MeshRenderer, Renderer, 23, kObjectClassSealed)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
 
-    MeshRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode) {}
+    MeshRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, kRendererMesh) {}
 
-    // The mesh the filter gave; not stored.
+    // Draws nothing yet: mesh drawing goes through render nodes.
+    void Render(int, const ChannelAssigns&) override {}
+
+    // The mesh the filter gave; not stored. A change marks the bounds dirty.
     PPtr<Mesh> GetSharedMesh() const                    { return m_Mesh; }
-    void SetSharedMesh(PPtr<Mesh> mesh)                 { m_Mesh = mesh; }
+    void SetSharedMesh(PPtr<Mesh> mesh);
     PPtr<Mesh> GetAdditionalVertexStreams() const       { return m_AdditionalVertexStreams; }
     void SetAdditionalVertexStreams(PPtr<Mesh> mesh)    { m_AdditionalVertexStreams = mesh; }
 
@@ -32,6 +35,9 @@ class MeshRenderer : public Renderer
 
 protected:
     ~MeshRenderer() override {}
+
+    // the mesh's local bounds; the zero box without a mesh
+    void UpdateLocalAABB() override;
 
 private:
     PPtr<Mesh> m_Mesh;
