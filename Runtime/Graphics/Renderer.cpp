@@ -258,6 +258,11 @@ int Renderer::GetLayer() const
     return gameObject != nullptr ? static_cast<int>(gameObject->GetLayer()) : 0;
 }
 
+uint32_t Renderer::CalculateSupportedMessages()
+{
+    return kSupportsTransformChanged;
+}
+
 void Renderer::SupportedMessagesDidChange(int mask)
 {
     if (IsInScene())

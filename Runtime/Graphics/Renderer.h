@@ -111,6 +111,7 @@ class Renderer : public Tolva::Component, public BaseRenderer
     void MainThreadCleanup() override;
     void CheckConsistency() override;
     void SupportedMessagesDidChange(int mask) override;
+    uint32_t CalculateSupportedMessages() override;     // the transform's change notifications
 
     // Reports every material in slot order, then the probe anchor, as reachable to the unused-asset
     // collector.
