@@ -53,20 +53,23 @@ RendererScene::RendererScene()
     , m_VisibilityBits(kMemCulling)
     , m_DirtyAABBList(kMemCulling)
     , m_PreventAddRemoveRenderer(0)
+    , m_Previous(gRendererScene)
 {
-    GlobalCallbacks::Get().cullingFinished.Register(OnCullingFinished);
+    if (m_Previous == nullptr)
+        GlobalCallbacks::Get().cullingFinished.Register(OnCullingFinished);
+    gRendererScene = this;
     SetIRendererScene(this);
-    if (gRendererScene == nullptr)
-        gRendererScene = this;
 }
 
 RendererScene::~RendererScene()
 {
-    GlobalCallbacks::Get().cullingFinished.Unregister(OnCullingFinished);
-    if (GetIRendererScene() == this)
-        SetIRendererScene(nullptr);
+    if (m_Previous == nullptr)
+        GlobalCallbacks::Get().cullingFinished.Unregister(OnCullingFinished);
     if (gRendererScene == this)
-        gRendererScene = nullptr;
+    {
+        gRendererScene = m_Previous;
+        SetIRendererScene(m_Previous);
+    }
     // Renderers still listed forget their handles: the table goes.
     for (SceneNode& node : m_RendererNodes)
         if (node.renderer != nullptr)

@@ -77,9 +77,10 @@ private:
     dynamic_array<uint8_t> m_VisibilityBits;
     dynamic_array<int32_t> m_DirtyAABBList;
     int32_t m_PreventAddRemoveRenderer;
+    RendererScene* m_Previous;          // the scene this one stands in front of until it goes
 };
 
-// The single scene, made at start-up; null before.
+// The current scene: the one made at start-up, or a later one while it exists; null before.
 RendererScene* GetRendererScenePtr();
 RendererScene& GetRendererScene();
 
