@@ -164,18 +164,12 @@ TEST_F(RendererSceneTest, AVisibleRendererLeavingTheSceneBecomesInvisible)
     EXPECT_FALSE(a.IsVisibleInScene());
 }
 
-// Destroys every renderer of the scene from within its became-visible callback.
-void DisableSelf(BoxRenderer& renderer)
-{
-    renderer.SetEnabled(false);
-}
-
 TEST_F(RendererSceneTest, ARendererRemovedFromItsVisibilityCallbackLeavesAfterTheNotifications)
 {
     BoxRenderer& a = AddRenderer(Vector3f(0, 0, 0));
     BoxRenderer& b = AddRenderer(Vector3f(1, 0, 0));
     BoxRenderer& c = AddRenderer(Vector3f(2, 0, 0));
-    a.onBecameVisible = DisableSelf;
+    a.onBecameVisible = DisableOnSight;
     SeeHandles(*scene, {0, 1, 2});
     // The walk still reached b and c at their handles; a left once it ended.
     EXPECT_EQ(1, b.becameVisible);

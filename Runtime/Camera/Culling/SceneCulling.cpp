@@ -23,7 +23,7 @@ const ProfilerInformation gPrepareCombineMarker("PrepareSceneNodesCombineJob", k
 const ProfilerInformation gSendEventsMarker("CullSendEvents", kProfilerRender);
 const ProfilerInformation gCacheTransformMarker("CacheTransformInfo.", kProfilerRender);
 
-enum { kCullingBatchSize = 256, kMaxRangesPerArray = 16 };
+enum { kCullingBatchSize = 256, kPrepareBatchSize = 500, kMaxRangesPerArray = 16 };
 
 // One renderer array's culling: its ranges and, per range, the survivors at the range's start.
 struct ArrayCullJob
@@ -47,7 +47,11 @@ struct SceneCullJobData
     int rangeJobCount;
     CullResults* results;
     bool typeHasCallbacks[kRendererTypeCount];
-    uint32_t capacityOffsets[kRendererArrayCount];
+    bool anyTypeHasCallbacks;
+    uint32_t nodeOffsets[kRendererArrayCount];  // each array's start in visibleNodes
+    BlockRange prepareRanges[kRendererArrayCount * kMaxRangesPerArray];
+    uint8_t prepareJobArray[kRendererArrayCount * kMaxRangesPerArray];
+    int prepareJobCount;
 };
 
 void CullRange(ArrayCullJob& job, int rangeIndex)
@@ -96,14 +100,16 @@ void CombineAllArraysJob(void* userData)
         CombineRanges(data.arrays[data.arrayOfJob[i]]);
 }
 
-// For-each index: one renderer array; writes its visible nodes at the array's capacity offset.
-void PrepareArrayNodesJob(void* userData, unsigned arrayIndex)
+// For-each index: one range of visible indices of one array; writes its visible nodes at the
+// array's start in visibleNodes.
+void PrepareNodesRangeJob(void* userData, unsigned index)
 {
     ProfilerAutoSample sample(&gPrepareSceneNodesMarker);
     SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
-    const ArrayCullJob& job = data.arrays[arrayIndex];
-    VisibleNode* out = data.results->visibleNodes.data() + data.capacityOffsets[arrayIndex];
-    for (int k = 0; k < job.visible->size; ++k)
+    const ArrayCullJob& job = data.arrays[data.prepareJobArray[index]];
+    const BlockRange& range = data.prepareRanges[index];
+    VisibleNode* out = data.results->visibleNodes.data() + data.nodeOffsets[data.prepareJobArray[index]];
+    for (uint32_t k = range.startIndex; k < range.startIndex + range.rangeSize; ++k)
     {
         VisibleNode& node = out[k];
         node.renderer = job.array.nodes[job.visible->indices[k]].renderer;
@@ -112,32 +118,28 @@ void PrepareArrayNodesJob(void* userData, unsigned arrayIndex)
     }
 }
 
-// Compacts the arrays' nodes in array order and fills the callback and per-type lists.
+// Fills the callback and per-type lists in array and index order.
 void CombinePreparedNodesJob(void* userData)
 {
     ProfilerAutoSample sample(&gPrepareCombineMarker);
     SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
     CullResults& results = *data.results;
-    size_t total = 0;
     for (int a = 0; a < kRendererArrayCount; ++a)
     {
         const ArrayCullJob& job = data.arrays[a];
-        const size_t size = static_cast<size_t>(job.visible->size);
-        VisibleNode* source = results.visibleNodes.data() + data.capacityOffsets[a];
-        if (source != results.visibleNodes.data() + total && size != 0)
-            std::memmove(static_cast<void*>(results.visibleNodes.data() + total), source, sizeof(VisibleNode) * size);
-        for (size_t k = 0; k < size; ++k)
+        for (int k = 0; k < job.visible->size; ++k)
         {
             const SceneNode& node = job.array.nodes[job.visible->indices[k]];
             if (node.needsCullCallback)
                 results.rendererCullCallbacks.push_back(node.renderer);
+            // The renderer itself is read only when some kind has callbacks.
+            if (!data.anyTypeHasCallbacks)
+                continue;
             const int type = node.renderer->GetRendererType();
             if (type >= 0 && type < kRendererTypeCount && data.typeHasCallbacks[type])
                 results.visibleRenderersByType[type].push_back(node.renderer);
         }
-        total += size;
     }
-    results.visibleNodes.resize_uninitialized(total);
 }
 
 void CullSendEvents(SceneCullingParameters& parameters, Camera* camera, CullResults& results, SceneCullJobData& data)
@@ -209,14 +211,13 @@ void CullResults::SyncJobs()
     GetJobQueue().WaitForJobGroup(prepareSceneNodesJob, false);
 }
 
-void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results)
+namespace
 {
-    ProfilerAutoSample sample(&gSceneCullingMarker);
-    // One block per culling: no allocation per renderer or per range.
-    SceneCullJobData data = {};
+// Lays out the culling jobs of the parameters' arrays into the results' visible lists.
+void SetUpSceneCulling(SceneCullingParameters& parameters, CullResults& results, SceneCullJobData& data)
+{
     data.results = &results;
     const int workers = HasJobQueue() ? static_cast<int>(GetJobWorkerThreadCount()) : 0;
-    uint32_t capacity = 0;
     for (int a = 0; a < kRendererArrayCount; ++a)
     {
         ArrayCullJob& job = data.arrays[a];
@@ -234,37 +235,88 @@ void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& 
             data.rangeJobArray[data.rangeJobCount] = static_cast<uint8_t>(a);
             data.rangeJobRange[data.rangeJobCount++] = static_cast<uint8_t>(r);
         }
-        data.capacityOffsets[a] = capacity;
-        capacity += static_cast<uint32_t>(job.visible->reservedSize);
     }
+}
+
+// Runs the culling jobs to their end, the calling thread helping.
+void RunSceneCulling(CullResults& results, SceneCullJobData& data)
+{
+    const unsigned count = static_cast<unsigned>(data.rangeJobCount);
+    if (HasJobQueue() && count > 0)
+    {
+        JobQueue& queue = GetJobQueue();
+        results.sceneCullingJob = queue.ScheduleJobsForEach(CullRangeJob, &data, count, CombineAllArraysJob, kNullJobGroupID,
+                                                            JobQueue::kNormalJobPriority);
+        queue.WaitForJobGroup(results.sceneCullingJob, false);
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i)
+        CullRangeJob(&data, i);
+    CombineAllArraysJob(&data);
+}
+
+// Splits the visible lists into preparation ranges and schedules them (inline without a queue).
+void PrepareSceneNodes(CullResults& results, SceneCullJobData& data)
+{
     const GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    data.anyTypeHasCallbacks = false;
     for (int type = 0; type < kRendererTypeCount; ++type)
+    {
         data.typeHasCallbacks[type] = callbacks.rendererTypeCallbacks[type].AnyRegistered();
-    results.visibleNodes.resize_uninitialized(capacity);
+        data.anyTypeHasCallbacks |= data.typeHasCallbacks[type];
+    }
+    const int workers = HasJobQueue() ? static_cast<int>(GetJobWorkerThreadCount()) : 0;
+    uint32_t total = 0;
+    for (int a = 0; a < kRendererArrayCount; ++a)
+    {
+        const int size = data.arrays[a].visible->size;
+        data.nodeOffsets[a] = total;
+        total += static_cast<uint32_t>(size);
+        if (size == 0)
+            continue;
+        BlockRange* ranges = data.prepareRanges + data.prepareJobCount;
+        const int count = SplitIntoBlockRanges(ranges, size, CalculateCullingJobCount(size, kPrepareBatchSize, workers));
+        for (int r = 0; r < count; ++r)
+            data.prepareJobArray[data.prepareJobCount++] = static_cast<uint8_t>(a);
+    }
+    results.visibleNodes.resize_uninitialized(total);
     results.rendererCullCallbacks.clear();
     for (dynamic_array<BaseRenderer*>& list : results.visibleRenderersByType)
         list.clear();
 
-    const unsigned cullJobCount = static_cast<unsigned>(data.rangeJobCount);
-    if (HasJobQueue())
+    const unsigned count = static_cast<unsigned>(data.prepareJobCount);
+    if (HasJobQueue() && count > 0)
     {
-        JobQueue& queue = GetJobQueue();
-        results.sceneCullingJob = queue.ScheduleJobsForEach(CullRangeJob, &data, cullJobCount, CombineAllArraysJob, kNullJobGroupID,
-                                                            JobQueue::kNormalJobPriority);
-        if (cullJobCount == 0)
-            CombineAllArraysJob(&data);
-        results.prepareSceneNodesJob = queue.ScheduleJobsForEach(PrepareArrayNodesJob, &data, kRendererArrayCount, CombinePreparedNodesJob,
-                                                                 results.sceneCullingJob, JobQueue::kNormalJobPriority);
+        results.prepareSceneNodesJob = GetJobQueue().ScheduleJobsForEach(PrepareNodesRangeJob, &data, count, CombinePreparedNodesJob,
+                                                                         kNullJobGroupID, JobQueue::kNormalJobPriority);
+        return;
     }
-    else
+    for (unsigned i = 0; i < count; ++i)
+        PrepareNodesRangeJob(&data, i);
+    CombinePreparedNodesJob(&data);
+}
+}
+
+void CullSceneObjects(SceneCullingParameters& parameters, CullResults& results)
+{
+    SceneCullJobData data = {};
+    SetUpSceneCulling(parameters, results, data);
+    RunSceneCulling(results, data);
+}
+
+void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results)
+{
+    ProfilerAutoSample sample(&gSceneCullingMarker);
+    // One block per culling: no allocation per renderer or per range.
+    CullSceneObjects(parameters, results);
+    SceneCullJobData data = {};
+    data.results = &results;
+    for (int a = 0; a < kRendererArrayCount; ++a)
     {
-        for (unsigned i = 0; i < cullJobCount; ++i)
-            CullRangeJob(&data, i);
-        CombineAllArraysJob(&data);
-        for (unsigned a = 0; a < kRendererArrayCount; ++a)
-            PrepareArrayNodesJob(&data, a);
-        CombinePreparedNodesJob(&data);
+        data.arrays[a].array = parameters.renderers[a];
+        data.arrays[a].visible = &results.cullingOutput.visible[a];
     }
+    PrepareSceneNodes(results, data);
     // The job data lives on this frame: the events step waits for every job that reads it.
     CullSendEvents(parameters, camera, results, data);
 }

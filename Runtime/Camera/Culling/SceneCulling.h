@@ -48,6 +48,10 @@ struct CullResults
 // 1 without workers.
 int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount);
 
+// The node and bounds tests alone: fills the visible lists (which must be allocated) in jobs and
+// returns when they are compacted.
+void CullSceneObjects(SceneCullingParameters& parameters, CullResults& results);
+
 // Culls the scene culling parameters' arrays (visible lists must be allocated) and prepares the
 // visible nodes; camera may be null (then no per-type renderer callbacks run). Uses the main job
 // queue when there is one, else runs every step on the calling thread.

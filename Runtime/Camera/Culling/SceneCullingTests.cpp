@@ -144,12 +144,6 @@ TEST_F(SceneCulling, AnEmptySceneGivesNoVisibleNodes)
         EXPECT_TRUE(list.empty());
 }
 
-// Disables the renderer from within its became-visible notification, as a script may.
-void DisableOnSight(BoxRenderer& renderer)
-{
-    renderer.SetEnabled(false);
-}
-
 TEST_F(SceneCulling, ARendererRemovedDuringCullingLeavesOnceCullingLetsGo)
 {
     BoxRenderer& a = MakeRenderer(Vector3f(0, 0, 0));

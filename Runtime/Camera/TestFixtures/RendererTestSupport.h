@@ -52,6 +52,12 @@ protected:
     void UpdateLocalAABB() override { m_TransformInfo.localAABB = localBox; }
 };
 
+// Disables the renderer from within its became-visible notification, as a script may.
+inline void DisableOnSight(BoxRenderer& renderer)
+{
+    renderer.SetEnabled(false);
+}
+
 // Registers the renderer classes (and any given first) and starts the message handler once.
 inline void StartRendererClasses()
 {
