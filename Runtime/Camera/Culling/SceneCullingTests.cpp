@@ -160,6 +160,45 @@ TEST_F(SceneCulling, ARendererRemovedDuringCullingLeavesOnceCullingLetsGo)
         EXPECT_EQ(kept, static_cast<Renderer*>(scene->GetNode(kept->GetSceneHandle()).renderer));
 }
 
+TEST_F(SceneCulling, VisibleRenderersThatAskGetOnWillRenderObjectEveryCull)
+{
+    BoxRenderer& asking = MakeRenderer(Vector3f(0, 0, 0), 0, true, true);
+    BoxRenderer& quiet = MakeRenderer(Vector3f(1, 0, 0));
+    BoxRenderer& away = MakeRenderer(Vector3f(50, 0, 0), 0, true, true);
+    for (int cull = 1; cull <= 2; ++cull)
+    {
+        CullResults results;
+        ASSERT_TRUE(CullCamera(BoxCamera(10.0f), 0, nullptr, results));
+        ASSERT_EQ(1u, results.rendererCullCallbacks.size());
+        EXPECT_EQ(static_cast<BaseRenderer*>(&asking), results.rendererCullCallbacks[0]);
+        EXPECT_EQ(cull, asking.willRenderObject);
+    }
+    EXPECT_EQ(0, quiet.willRenderObject);
+    EXPECT_EQ(0, away.willRenderObject);
+}
+
+TEST_F(SceneCulling, ARendererRemovedDuringOnWillRenderObjectWaitsDisabledUntilCullingEnds)
+{
+    BoxRenderer& a = MakeRenderer(Vector3f(0, 0, 0), 0, true, true);
+    BoxRenderer& b = MakeRenderer(Vector3f(1, 0, 0));
+    static RendererScene* seen;
+    static bool wasDisabledAndKept;
+    seen = scene;
+    wasDisabledAndKept = false;
+    a.onWillRenderObject = [](BoxRenderer& self) {
+        const int handle = self.GetSceneHandle();
+        self.SetEnabled(false);
+        wasDisabledAndKept = seen->GetNodeCount() == 2 && seen->GetNode(handle).disable;
+    };
+    CullResults results;
+    ASSERT_TRUE(CullCamera(BoxCamera(10.0f), 0, nullptr, results));
+    EXPECT_TRUE(wasDisabledAndKept);
+    EXPECT_FALSE(a.IsInScene());
+    EXPECT_EQ(1, scene->GetNodeCount());
+    EXPECT_EQ(0u, scene->GetPendingRemovalCount());
+    EXPECT_EQ(0, b.GetSceneHandle());
+}
+
 TEST(CameraCulling, FarCullDistancesUseTheFarClipForZeroAndAddTheBase)
 {
     CameraCullingValues camera;

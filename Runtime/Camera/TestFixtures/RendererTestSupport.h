@@ -5,6 +5,7 @@
 // fixture that owns a renderer scene and the game objects it makes. Tests only.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
@@ -26,7 +27,10 @@ class BoxRenderer : public Renderer
     AABB localBox = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
     int becameVisible = 0;
     int becameInvisible = 0;
+    int willRenderObject = 0;
+    bool wantsWillRenderObject = false;                 // as a game object with an OnWillRenderObject script
     void (*onBecameVisible)(BoxRenderer&) = nullptr;
+    void (*onWillRenderObject)(BoxRenderer&) = nullptr;
 
     void Render(int, const ChannelAssigns&) override {}
     void RendererBecameVisible() override
@@ -40,6 +44,17 @@ class BoxRenderer : public Renderer
     {
         ++becameInvisible;
         Renderer::RendererBecameInvisible();
+    }
+    uint32_t CalculateSupportedMessages() override
+    {
+        return Renderer::CalculateSupportedMessages() | (wantsWillRenderObject ? 0x10u : 0u);
+    }
+    static void OnWillRenderObject(void* receiver, int, MessageData&)
+    {
+        BoxRenderer& self = *static_cast<BoxRenderer*>(static_cast<Tolva::Component*>(receiver));
+        ++self.willRenderObject;
+        if (self.onWillRenderObject != nullptr)
+            self.onWillRenderObject(self);
     }
     void SetBox(const AABB& box)
     {
@@ -71,6 +86,8 @@ inline void StartRendererClasses()
         Tolva::GameObject::InitializeMessageIdentifiers();
     Tolva::GameObject::InitializeClass();
     Renderer::InitializeClass();
+    Tolva::GameObject::RegisterMessageHandler(BoxRenderer::GetClassIDStatic(), kOnWillRenderObject, BoxRenderer::OnWillRenderObject,
+                                              kNoParameter);
     Tolva::GameObject::InitializeMessageHandlers();
 }
 
@@ -113,7 +130,7 @@ protected:
     }
 
     // A renderer at the position, queued as loading queues it; not yet in the scene.
-    BoxRenderer& MakeRenderer(const Vector3f& position, int layer = 0, bool active = true)
+    BoxRenderer& MakeRenderer(const Vector3f& position, int layer = 0, bool active = true, bool wantsWillRenderObject = false)
     {
         Tolva::GameObject* go = ProduceObject<Tolva::GameObject>();
         go->Reset();
@@ -124,6 +141,7 @@ protected:
         transform->SetLocalTRS(position, Quaternionf::identity(), Vector3f(1, 1, 1));
         Tolva::GameObject::AddComponentInternal(*go, *transform);
         BoxRenderer* renderer = ProduceObject<BoxRenderer>();
+        renderer->wantsWillRenderObject = wantsWillRenderObject;
         Tolva::GameObject::AddComponentInternal(*go, *renderer);
         go->SetSupportedMessagesDirty();
         objects.push_back(go);
