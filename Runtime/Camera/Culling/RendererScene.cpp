@@ -193,7 +193,7 @@ void RendererScene::RecalculateDirtyBounds()
         if (!IsValidHandle(handle))
             continue;
         SceneNode& node = m_RendererNodes[static_cast<size_t>(handle)];
-        if (!node.dirtyAABB || node.renderer == nullptr)
+        if (!node.dirtyAABB || node.renderer == nullptr || node.disable)
             continue;
         node.renderer->GetWorldAABB(m_BoundingBoxes[static_cast<size_t>(handle)]);
         node.dirtyAABB = false;
@@ -223,6 +223,14 @@ void RendererScene::ApplyPendingRemovals()
         if (IsValidHandle(m_PendingRemoval[i]))
             RemoveRendererNow(m_PendingRemoval[i]);
     m_PendingRemoval.clear();
+}
+
+bool RendererScene::IsPendingRemoval(const BaseRenderer* renderer) const
+{
+    for (int32_t handle : m_PendingRemoval)
+        if (IsValidHandle(handle) && m_RendererNodes[static_cast<size_t>(handle)].renderer == renderer)
+            return true;
+    return false;
 }
 
 void RendererScene::NotifyVisible(const IndexList* visible, const RendererCullData* arrays)

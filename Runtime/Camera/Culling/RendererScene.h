@@ -43,6 +43,8 @@ public:
     // removes the deferred handles, largest first
     void ApplyPendingRemovals();
     size_t GetPendingRemovalCount() const               { return m_PendingRemoval.size(); }
+    // whether the renderer's entry waits for removal (a walk of the few waiting entries)
+    bool IsPendingRemoval(const BaseRenderer* renderer) const;
 
     // Culling output: marks the visible entries of the first two arrays and raises became-visible
     // for entries seen for the first time this frame.

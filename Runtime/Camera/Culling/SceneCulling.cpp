@@ -164,10 +164,25 @@ void CullSendEvents(SceneCullingParameters& parameters, Camera* camera, CullResu
         if (scene != nullptr)
             scene->SetPreventAddRemoveRenderer(true);
         for (BaseRenderer* renderer : results.rendererCullCallbacks)
+        {
+            // A renderer an earlier script removed (or destroyed) is told nothing more.
+            if (scene != nullptr && scene->IsPendingRemoval(renderer))
+                continue;
             if (Renderer* component = dynamic_cast<Renderer*>(renderer))
                 component->SendMessage(kOnWillRenderObject);
+        }
         if (scene != nullptr)
             scene->SetPreventAddRemoveRenderer(false);
+    }
+
+    // Renderers removed by the scripts above leave the visible set: they are not drawn.
+    if (scene != nullptr && scene->GetPendingRemovalCount() != 0)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < results.visibleNodes.size(); ++i)
+            if (!scene->IsPendingRemoval(results.visibleNodes[i].renderer))
+                results.visibleNodes[kept++] = results.visibleNodes[i];
+        results.visibleNodes.resize_uninitialized(kept);
     }
 
     ProfilerAutoSample cacheSample(&gCacheTransformMarker);

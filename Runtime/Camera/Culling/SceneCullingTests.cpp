@@ -193,10 +193,42 @@ TEST_F(SceneCulling, ARendererRemovedDuringOnWillRenderObjectWaitsDisabledUntilC
     CullResults results;
     ASSERT_TRUE(CullCamera(BoxCamera(10.0f), 0, nullptr, results));
     EXPECT_TRUE(wasDisabledAndKept);
+    // Not drawn: only b is left visible.
+    ASSERT_EQ(1u, results.visibleNodes.size());
+    EXPECT_EQ(static_cast<BaseRenderer*>(&b), results.visibleNodes[0].renderer);
     EXPECT_FALSE(a.IsInScene());
     EXPECT_EQ(1, scene->GetNodeCount());
     EXPECT_EQ(0u, scene->GetPendingRemovalCount());
     EXPECT_EQ(0, b.GetSceneHandle());
+}
+
+// Destroys the other of two renderers outright, as DestroyImmediate in a script would.
+BoxRenderer* gVictims[2];
+void DestroyTheOther(BoxRenderer& self)
+{
+    BoxRenderer* other = gVictims[0] == &self ? gVictims[1] : gVictims[0];
+    if (other == nullptr)
+        return;
+    gVictims[0] = gVictims[1] = nullptr;
+    Tolva::GameObject::RemoveComponentFromGameObjectInternal(*other);
+    DestroySingleObject(other);
+}
+
+TEST_F(SceneCulling, ARendererDestroyedByAnotherOnesOnWillRenderObjectIsNeitherToldNorDrawn)
+{
+    BoxRenderer& a = MakeRenderer(Vector3f(0, 0, 0), 0, true, true);
+    BoxRenderer& b = MakeRenderer(Vector3f(1, 0, 0), 0, true, true);
+    gVictims[0] = &a;
+    gVictims[1] = &b;
+    a.onWillRenderObject = DestroyTheOther;
+    b.onWillRenderObject = DestroyTheOther;
+    CullResults results;
+    ASSERT_TRUE(CullCamera(BoxCamera(10.0f), 0, nullptr, results));
+    ASSERT_EQ(1, scene->GetNodeCount());
+    BoxRenderer& survivor = *static_cast<BoxRenderer*>(static_cast<Renderer*>(scene->GetNode(0).renderer));
+    EXPECT_EQ(1, survivor.willRenderObject);
+    ASSERT_EQ(1u, results.visibleNodes.size());
+    EXPECT_EQ(static_cast<BaseRenderer*>(&survivor), results.visibleNodes[0].renderer);
 }
 
 TEST(CameraCulling, FarCullDistancesUseTheFarClipForZeroAndAddTheBase)
