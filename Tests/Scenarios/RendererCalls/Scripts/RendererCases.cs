@@ -24,6 +24,10 @@ public class RendererCases : MonoBehaviour
         Debug.Log("sorting " + square.sortingOrder + " layer " + square.sortingLayerID + " " + square.sortingLayerName);
         square.sortingOrder = 40000;
         Debug.Log("sorting clamped " + square.sortingOrder);
+        square.sortingLayerName = "Background";
+        Debug.Log("sorting layer by name " + square.sortingLayerID + " " + square.sortingLayerName);
+        square.sortingLayerID = 999;
+        Debug.Log("sorting layer kept " + square.sortingLayerID);
         Debug.Log("lightmap " + square.lightmapIndex + " realtime " + square.realtimeLightmapIndex);
         square.lightmapIndex = -1;
         Debug.Log("lightmap none " + square.lightmapIndex);
