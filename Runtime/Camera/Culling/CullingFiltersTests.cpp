@@ -257,6 +257,37 @@ TEST_F(NodeFilters, PointLightCastersMustMeetTheLightSphere)
     EXPECT_EQ((std::vector<int32_t>{0, 2}), Kept(list.list));
 }
 
+TEST_F(NodeFilters, SpotLightCastersMustMeetTheLightFrustumInTheirOwnSpace)
+{
+    // Unit boxes at x = 0, 8 and 30; the light's frustum is the cube [-10, 10]³ (a scale of 1/10),
+    // its six world planes wide enough for all three.
+    BoxRenderer& inside = MakeRenderer(Vector3f(0, 0, 0));
+    BoxRenderer& edge = MakeRenderer(Vector3f(10.4f, 0, 0));
+    BoxRenderer& outside = MakeRenderer(Vector3f(30, 0, 0));
+    BoxRenderer* renderers[] = {&inside, &edge, &outside};
+    SceneNode nodes[3];
+    AABB boxes[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        nodes[i] = Node(renderers[i], 0);
+        renderers[i]->GetWorldAABB(boxes[i]);
+    }
+    ShadowCasterCullContext context;
+    for (int i = 0; i < 6; ++i)
+        context.spotPlanes[i] = Plane(kCube[i].m_Normal, 100);
+    context.lightProjection.Get(0, 0) = context.lightProjection.Get(1, 1) = context.lightProjection.Get(2, 2) = 0.1f;
+    ListStorage list({0, 1, 2});
+    FilterShadowCastersForSpotLight(nodes, boxes, context, list.list);
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), Kept(list.list));
+    // The world planes still count: with the cube as those too, the edge box stays and the far one goes.
+    for (int i = 0; i < 6; ++i)
+        context.spotPlanes[i] = kCube[i];
+    context.lightProjection.Get(0, 0) = context.lightProjection.Get(1, 1) = context.lightProjection.Get(2, 2) = 0.01f;
+    ListStorage again({0, 1, 2});
+    FilterShadowCastersForSpotLight(nodes, boxes, context, again.list);
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), Kept(again.list));
+}
+
 TEST(CullingFilters, ShadowRangeIsTheCullSphereWhenUsedElseTheFarPlane)
 {
     ShadowCullData data;
