@@ -112,6 +112,17 @@ void FilterNodesByLayerAndLOD(const SceneNode* nodes, int first, int end, const 
     out.size = kept;
 }
 
+void FilterNodesByLayerLODAndFrustum(const SceneNode* nodes, const AABB* boxes, int first, int end, const SceneCullingParameters& parameters,
+                                     IndexList& out)
+{
+    int kept = 0;
+    for (int i = first; i < end; ++i)
+        if (IsNodeVisibleByLayerAndLOD(nodes[i], parameters) &&
+            IntersectAABBPlaneBoundsSimd(boxes[i], parameters.optimizedPlanes, parameters.optimizedPlaneCount))
+            out.indices[kept++] = i;
+    out.size = kept;
+}
+
 bool IsBoxInsideLayerCullDistance(const SceneNode& node, const AABB& box, const CullingParameters& parameters)
 {
     const float distance = parameters.layerFarCullDistances[node.layer & 31];

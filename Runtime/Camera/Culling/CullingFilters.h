@@ -53,6 +53,9 @@ void CullSpheresAgainstPlanes(const Sphere* spheres, int first, int end, const C
 // node test: layer in the mask, renderer present, not disabled, LOD level active (or in no LOD group)
 bool IsNodeVisibleByLayerAndLOD(const SceneNode& node, const SceneCullingParameters& parameters);
 void FilterNodesByLayerAndLOD(const SceneNode* nodes, int first, int end, const SceneCullingParameters& parameters, IndexList& out);
+// FilterNodesByLayerAndLOD, then FrustumCullBoxList, in one pass over the range
+void FilterNodesByLayerLODAndFrustum(const SceneNode* nodes, const AABB* boxes, int first, int end, const SceneCullingParameters& parameters,
+                                     IndexList& out);
 // the per-layer distance test of the parameters' mode
 bool IsBoxInsideLayerCullDistance(const SceneNode& node, const AABB& box, const CullingParameters& parameters);
 void FilterNodesByLayerCullDistance(const SceneNode* nodes, const AABB* boxes, const CullingParameters& parameters, IndexList& list);

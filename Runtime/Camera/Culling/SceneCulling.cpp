@@ -63,8 +63,7 @@ void CullRange(ArrayCullJob& job, int rangeIndex)
     slice.indices = job.visible->indices + range.startIndex;
     slice.reservedSize = static_cast<int32_t>(range.rangeSize);
     const int first = static_cast<int>(range.startIndex);
-    FilterNodesByLayerAndLOD(job.array.nodes, first, first + static_cast<int>(range.rangeSize), parameters, slice);
-    FrustumCullBoxList(job.array.bounds, parameters, slice);
+    FilterNodesByLayerLODAndFrustum(job.array.nodes, job.array.bounds, first, first + static_cast<int>(range.rangeSize), parameters, slice);
     FilterNodesByLayerCullDistance(job.array.nodes, job.array.bounds, parameters, slice);
     if (parameters.customCullCallback != nullptr)
         parameters.customCullCallback(job.array.nodes, job.array.bounds, slice, parameters.customCullUserData);
