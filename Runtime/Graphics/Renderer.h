@@ -172,7 +172,8 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", TransferMetaFlags(1));
     bool useLightProbes = m_LightProbeMode == 1;
     transfer.Transfer(useLightProbes, "m_UseLightProbes");
-    m_LightProbeMode = useLightProbes ? 1 : 0;
+    if (transfer.IsReading())
+        m_LightProbeMode = useLightProbes ? 1 : 0;
     transfer.Align();
     transfer.Transfer(m_ReflectionProbeUsage, "m_ReflectionProbeUsage");
     transfer.Transfer(m_ProbeAnchor, "m_ProbeAnchor");
