@@ -209,7 +209,7 @@ TEST_F(RendererComponent, ANodeSnapshotsTheRendererWithDefaultMaterialsForEmptyS
     renderer->SetReceiveShadows(false);
 
     RenderNodeQueue queue;
-    const uint32_t index = renderer->AddAsRenderNode(queue, 1, 42, 0);
+    const uint32_t index = BaseRenderer::FlattenToRenderQueue(queue, *renderer, 1, 42, 0);
     ASSERT_EQ(0u, index);
     const RenderNode& node = queue.GetNode(index);
     EXPECT_EQ(1, node.listIndex);
@@ -219,7 +219,7 @@ TEST_F(RendererComponent, ANodeSnapshotsTheRendererWithDefaultMaterialsForEmptyS
     EXPECT_EQ(static_cast<BaseRenderer*>(renderer), node.renderer);
     EXPECT_EQ(3, node.lightmapIndices.index[kStaticLightmap]);
     EXPECT_EQ(0.25f, node.lightmapST[kStaticLightmap].z);
-    EXPECT_EQ(uint32_t(kRenderNodeTwoSidedShadows), node.flags);
+    EXPECT_EQ(uint32_t(kRenderNodeAllowsBatching | kRenderNodeTwoSidedShadows), node.flags);   // mesh renderers batch
     EXPECT_EQ(-1, node.customDataOffset);
     EXPECT_EQ(-1, node.anchorReflectionProbeIndex);
     EXPECT_EQ(nullptr, node.renderCallback);
@@ -235,9 +235,9 @@ TEST_F(RendererComponent, ARendererWithoutMaterialsGivesEmptyRanges)
 {
     RenderNodeQueue queue;
     renderer->SetMaterialCount(1);
-    renderer->AddAsRenderNode(queue, -1, -1, 0);
+    BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0);
     renderer->SetMaterialCount(0);
-    const RenderNode& node = queue.GetNode(renderer->AddAsRenderNode(queue, -1, -1, 0));
+    const RenderNode& node = queue.GetNode(BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0));
     EXPECT_EQ(0, node.materialCount);
     EXPECT_EQ(queue.m_NodeData.size(), node.materialsOffset);
     EXPECT_EQ(queue.m_NodeData.size(), node.subsetIndicesOffset);
@@ -248,15 +248,15 @@ TEST_F(RendererComponent, EachNodeHoldsItsOwnPropertyBlockReference)
     SharedPropertySheet& block = renderer->GetCustomPropertiesRememberToUpdateHash();
     {
         RenderNodeQueue queue;
-        renderer->AddAsRenderNode(queue, -1, -1, 0);
-        renderer->AddAsRenderNode(queue, -1, -1, 0);
+        BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0);
+        BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0);
         EXPECT_EQ(3, block.GetRefCount());
         EXPECT_EQ(&block, queue.GetNode(1).customProperties);
         queue.Cleanup();
         EXPECT_EQ(1, block.GetRefCount());
         EXPECT_EQ(0u, queue.GetNodeCount());
         // Nodes of a queue destroyed without a clean-up are released too.
-        renderer->AddAsRenderNode(queue, -1, -1, 0);
+        BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0);
         EXPECT_EQ(2, block.GetRefCount());
     }
     EXPECT_EQ(1, block.GetRefCount());
@@ -272,7 +272,7 @@ TEST_F(RendererComponent, ClearingAQueueRunsEveryNodesCleanup)
 {
     RenderNodeQueue queue;
     for (int i = 0; i < 3; ++i)
-        queue.GetNode(renderer->AddAsRenderNode(queue, -1, -1, 0)).cleanupCallback = i == 1 ? nullptr : CountCleanup;
+        queue.GetNode(BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0)).cleanupCallback = i == 1 ? nullptr : CountCleanup;
     gCleanedNodes = 0;
     queue.Cleanup();
     EXPECT_EQ(2, gCleanedNodes);
@@ -285,12 +285,12 @@ TEST_F(RendererComponent, AProbeAnchorRecentresTheNodesBounds)
     anchor->SetLocalTRS(Vector3f(3, 4, 5), Quaternionf::identity(), Vector3f(1, 1, 1));
     renderer->SetProbeAnchor(anchor);
     RenderNodeQueue queue;
-    const RenderNode& node = queue.GetNode(renderer->AddAsRenderNode(queue, -1, -1, 0));
+    const RenderNode& node = queue.GetNode(BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0));
     EXPECT_EQ(Vector3f(3, 4, 5), node.worldAABB.GetCenter());
     EXPECT_EQ(Vector3f(3, 4, 5), renderer->GetLightProbeInterpolationPosition());
     // An anchor that no longer resolves is ignored.
     renderer->SetProbeAnchor(PPtr<Transform>());
-    const RenderNode& plain = queue.GetNode(renderer->AddAsRenderNode(queue, -1, -1, 0));
+    const RenderNode& plain = queue.GetNode(BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0));
     EXPECT_EQ(Vector3f::zero, plain.worldAABB.GetCenter());
 }
 }
