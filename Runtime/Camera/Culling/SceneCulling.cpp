@@ -141,7 +141,7 @@ void CombinePreparedNodesJob(void* userData)
     }
 }
 
-void CullSendEvents(SceneCullingParameters& parameters, Camera* camera, CullResults& results, SceneCullJobData& data)
+void CullSendEvents(SceneCullingParameters& parameters, Camera* camera, CullResults& results)
 {
     ProfilerAutoSample sample(&gSendEventsMarker);
     if (HasJobQueue())
@@ -190,7 +190,6 @@ void CullSendEvents(SceneCullingParameters& parameters, Camera* camera, CullResu
         node.renderer->RefreshTransformInfoForCulling();
         node.transformInfo = node.renderer->GetTransformInfoDoNotUpdate();
     }
-    (void)data;
 }
 }
 
@@ -332,5 +331,5 @@ void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& 
     }
     PrepareSceneNodes(results, data);
     // The job data lives on this frame: the events step waits for every job that reads it.
-    CullSendEvents(parameters, camera, results, data);
+    CullSendEvents(parameters, camera, results);
 }
