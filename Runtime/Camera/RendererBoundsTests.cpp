@@ -20,8 +20,10 @@ class ScriptedRenderer : public Renderer
     TOLVA_DECLARE_OBJECT_CLASS(ScriptedRenderer, Renderer, 321, kObjectClassNoFlags)
     ScriptedRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode) {}
 
-    TransformInfo next{Matrix4x4f::identity, AABB::zero, AABB::zero};
+    TransformInfo next{Matrix4x4f::identity, AABB::zero, AABB::zero, kNoScaleTransform};
     int updates = 0;
+
+    void Render(int, const ChannelAssigns&) override {}
 
     bool IsDirty() const { return m_TransformDirty || m_BoundsDirty; }
 

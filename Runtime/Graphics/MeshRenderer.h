@@ -1,8 +1,11 @@
 #pragma once
 
 // The renderer that draws the mesh its game object's mesh filter names, with an optional second
-// mesh of additional vertex streams.
+// mesh of additional vertex streams. It caches the mesh, listens to it as one of its users (changes
+// and deletion), takes its local bounds from it (or from its sub-meshes when statically batched),
+// and makes the mesh's render nodes.
 
+#include "Runtime/Containers/ListNode.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
 
@@ -11,16 +14,32 @@ class MeshRenderer : public Renderer
     TOLVA_DECLARE_OBJECT_CLASS(MeshRenderer, Renderer, 23, kObjectClassSealed)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
 
-    MeshRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode) {}
+    MeshRenderer(MemLabelId label, ObjectCreationMode mode);
 
-    // The mesh the filter gave; not stored.
+    // Draws nothing yet: the device draw of a mesh is not there.
+    void Render(int, const ChannelAssigns&) override {}
+    // no node (-1) without a mesh; else the base node marked as a mesh with its IDs
+    uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
+    bool AllowsBatching() const override                { return true; }
+    // the cached mesh's instance ID when statically batched, else 0
+    int  GetStaticBatchIndex() const override;
+    uint32_t GetMeshIDSmall() const override            { return m_CachedMesh != nullptr ? m_CachedMesh->GetInternalMeshID() : 0; }
+
+    // The mesh the filter gave; not stored. A new mesh is cached and listened to.
     PPtr<Mesh> GetSharedMesh() const                    { return m_Mesh; }
-    void SetSharedMesh(PPtr<Mesh> mesh)                 { m_Mesh = mesh; }
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    Mesh* GetCachedMesh() const                         { return m_CachedMesh; }
     PPtr<Mesh> GetAdditionalVertexStreams() const       { return m_AdditionalVertexStreams; }
     void SetAdditionalVertexStreams(PPtr<Mesh> mesh)    { m_AdditionalVertexStreams = mesh; }
+    // follows m_Mesh: a replaced mesh drops the sub-set indices, dirties the bounds, moves the listening
+    void UpdateCachedMesh();
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
 
     // The unused-asset collector's fast path: the renderer's references and the additional streams.
     static void MarkMeshRendererDependencies(Object& object, GarbageCollectorThreadState& state);
+    // the collector's fast path and the mesh's change and deletion messages
     static void InitializeClass();
 
     template<class TransferFunction>
@@ -31,9 +50,18 @@ class MeshRenderer : public Renderer
     }
 
 protected:
-    ~MeshRenderer() override {}
+    ~MeshRenderer() override;
+
+    // the mesh's bounds, those of the sub-meshes its materials use when statically batched, or
+    // the empty box without a mesh
+    void UpdateLocalAABB() override;
 
 private:
+    static void OnMeshChanged(void* receiver, int messageID, MessageData& data);
+    static void OnMeshDeleted(void* receiver, int messageID, MessageData& data);
+
+    ListNode<Object> m_MeshUserNode;
+    Mesh* m_CachedMesh;
     PPtr<Mesh> m_Mesh;
     PPtr<Mesh> m_AdditionalVertexStreams;
 };

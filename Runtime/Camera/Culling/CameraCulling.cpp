@@ -1,0 +1,115 @@
+#include "Runtime/Camera/Culling/CameraCulling.h"
+
+#include "Runtime/Camera/Culling/CullingFilters.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Profiler/Profiler.h"
+
+#include <cmath>
+
+namespace
+{
+const ProfilerInformation gCullingMarker("Culling", kProfilerRender);
+
+Vector3f ViewDirection(const CameraCullingValues& camera)
+{
+    const Vector4f column = camera.cameraToWorldMatrix.GetColumn(2);
+    const Vector3f direction(-column.x, -column.y, -column.z);
+    const float length = Magnitude(direction);
+    return length < 0.00001f ? Vector3f::zero : direction / length;
+}
+}
+
+float CalculateFrustumPlanes(const CameraCullingValues& camera, const Matrix4x4f& worldToClip, float farDistance, bool forceImplicit,
+                             Plane planes[6])
+{
+    ExtractCullingPlanes(worldToClip, planes);
+    if (!camera.implicitWorldToCameraMatrix && !forceImplicit)
+        return planes[5].m_Distance - farDistance;
+    const Vector3f d = ViewDirection(camera);
+    const float dp = Dot(d, camera.position);
+    planes[4] = Plane(d, -dp - camera.nearClip);
+    planes[5] = Plane(-d, dp + farDistance);
+    return dp;
+}
+
+void CalculateFarCullDistances(const CameraCullingValues& camera, float base, float out[32])
+{
+    for (int layer = 0; layer < 32; ++layer)
+        out[layer] = (camera.layerCullDistances[layer] != 0.0f ? camera.layerCullDistances[layer] : camera.farClip) + base;
+}
+
+float CalculateShadowDistance(const CameraCullingValues& camera, float qualityShadowDistance)
+{
+    return qualityShadowDistance < camera.farClip ? qualityShadowDistance : camera.farClip;
+}
+
+void CalculateCustomCullingParameters(const CameraCullingValues& camera, const Plane* planes, int planeCount, CullingParameters& out)
+{
+    out.isOrthographic = camera.orthographic;
+    out.lodPosition = camera.position;
+    out.lodFieldOfView = camera.fieldOfView;
+    out.orthoSize = camera.orthographicSize;
+    out.cameraPixelHeight = camera.pixelHeight > 0 ? camera.pixelHeight : 0;
+    out.SetCullingPlanes(planes, planeCount);
+    out.layerCull = kLayerCullNone;
+    out.cullingMask = camera.cullingMask;
+}
+
+void CalculateCullingParameters(const CameraCullingValues& camera, CullingParameters& out)
+{
+    out.worldToClipMatrix = camera.worldToClipMatrix;
+    out.position = camera.position;
+    Plane planes[6];
+    const float base = CalculateFrustumPlanes(camera, camera.worldToClipMatrix, camera.farClip, false, planes);
+    CalculateCustomCullingParameters(camera, planes, 6, out);
+    if (camera.layerCullSpherical)
+    {
+        for (int layer = 0; layer < 32; ++layer)
+            out.layerFarCullDistances[layer] = camera.layerCullDistances[layer];
+        out.layerCull = kLayerCullSpherical;
+    }
+    else
+    {
+        CalculateFarCullDistances(camera, base, out.layerFarCullDistances);
+        out.layerCull = kLayerCullPlanar;
+    }
+}
+
+bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* cameraObject, CullResults& results)
+{
+    ProfilerAutoSample sample(&gCullingMarker);
+    results.isValid = false;
+    if (!camera.active && (cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+        return false;
+
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    CalculateCullingParameters(camera, parameters);
+    parameters.cullingOutput = &results.cullingOutput;
+    parameters.cameraType = camera.cameraType;
+    parameters.cullLights = (cullFlags & kCullFlagNeedsLighting) != 0;
+    parameters.isForwardPath = camera.renderingPath == 1;
+    parameters.renderPath = camera.renderingPath;
+
+    Renderer::UpdateAllRenderersInternal(false);
+    RendererScene* scene = GetRendererScenePtr();
+    for (RendererCullData& array : parameters.renderers)
+        array = RendererCullData();
+    if (scene != nullptr)
+    {
+        scene->RecalculateDirtyBounds();
+        parameters.renderers[kStaticRenderers] = scene->GetStaticRendererArray();
+        parameters.renderers[kDynamicRenderers] = scene->GetDynamicRendererArray();
+    }
+    results.InitRendererArrays();
+
+    // Removals made by the culling callbacks wait until culling has finished with the arrays.
+    if (scene != nullptr)
+        scene->SetPreventAddRemoveRenderer(true);
+    CullScene(parameters, cameraObject, results);
+    if (scene != nullptr)
+        scene->SetPreventAddRemoveRenderer(false);
+    results.isValid = true;
+    return true;
+}

@@ -1,0 +1,335 @@
+#include "Runtime/Camera/Culling/SceneCulling.h"
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Culling/CullingFilters.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Jobs/BlockRangeJob.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Profiler/Profiler.h"
+
+#include <cstring>
+
+namespace
+{
+const ProfilerInformation gSceneCullingMarker("SceneCulling", kProfilerRender);
+const ProfilerInformation gCullRangeMarker("CullSceneDynamicObjects", kProfilerRender);
+const ProfilerInformation gCullCombineMarker("CullSceneDynamicObjectsCombineJob", kProfilerRender);
+const ProfilerInformation gPrepareSceneNodesMarker("PrepareSceneNodesJob", kProfilerRender);
+const ProfilerInformation gPrepareCombineMarker("PrepareSceneNodesCombineJob", kProfilerRender);
+const ProfilerInformation gSendEventsMarker("CullSendEvents", kProfilerRender);
+const ProfilerInformation gCacheTransformMarker("CacheTransformInfo.", kProfilerRender);
+
+enum { kCullingBatchSize = 256, kPrepareBatchSize = 500, kMaxRangesPerArray = 16 };
+
+// One renderer array's culling: its ranges and, per range, the survivors at the range's start.
+struct ArrayCullJob
+{
+    const SceneCullingParameters* parameters;
+    RendererCullData array;
+    IndexList* visible;
+    BlockRange ranges[kMaxRangesPerArray];
+    int32_t survivors[kMaxRangesPerArray];
+    int rangeCount;
+};
+
+// Everything one camera's culling jobs share; freed with the cull results.
+struct SceneCullJobData
+{
+    ArrayCullJob arrays[kRendererArrayCount];
+    int arrayCount;                     // arrays with renderers, packed in order
+    int arrayOfJob[kRendererArrayCount];// renderer array index of each packed entry
+    uint8_t rangeJobArray[kRendererArrayCount * kMaxRangesPerArray]; // per culling job: its array
+    uint8_t rangeJobRange[kRendererArrayCount * kMaxRangesPerArray]; // and its range there
+    int rangeJobCount;
+    CullResults* results;
+    bool typeHasCallbacks[kRendererTypeCount];
+    bool anyTypeHasCallbacks;
+    uint32_t nodeOffsets[kRendererArrayCount];  // each array's start in visibleNodes
+    BlockRange prepareRanges[kRendererArrayCount * kMaxRangesPerArray];
+    uint8_t prepareJobArray[kRendererArrayCount * kMaxRangesPerArray];
+    int prepareJobCount;
+};
+
+void CullRange(ArrayCullJob& job, int rangeIndex)
+{
+    ProfilerAutoSample sample(&gCullRangeMarker);
+    const BlockRange& range = job.ranges[rangeIndex];
+    const SceneCullingParameters& parameters = *job.parameters;
+    IndexList slice;
+    slice.indices = job.visible->indices + range.startIndex;
+    slice.reservedSize = static_cast<int32_t>(range.rangeSize);
+    const int first = static_cast<int>(range.startIndex);
+    FilterNodesByLayerLODAndFrustum(job.array.nodes, job.array.bounds, first, first + static_cast<int>(range.rangeSize), parameters, slice);
+    FilterNodesByLayerCullDistance(job.array.nodes, job.array.bounds, parameters, slice);
+    if (parameters.customCullCallback != nullptr)
+        parameters.customCullCallback(job.array.nodes, job.array.bounds, slice, parameters.customCullUserData);
+    job.survivors[rangeIndex] = slice.size;
+}
+
+// Moves every range's survivors behind those of the ranges before it.
+void CombineRanges(ArrayCullJob& job)
+{
+    ProfilerAutoSample sample(&gCullCombineMarker);
+    int32_t total = 0;
+    for (int r = 0; r < job.rangeCount; ++r)
+    {
+        const int32_t* source = job.visible->indices + job.ranges[r].startIndex;
+        if (source != job.visible->indices + total)
+            std::memmove(job.visible->indices + total, source, sizeof(int32_t) * static_cast<size_t>(job.survivors[r]));
+        total += job.survivors[r];
+    }
+    job.visible->size = total;
+}
+
+// For-each index: one range of one array.
+void CullRangeJob(void* userData, unsigned index)
+{
+    SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
+    CullRange(data.arrays[data.rangeJobArray[index]], data.rangeJobRange[index]);
+}
+
+void CombineAllArraysJob(void* userData)
+{
+    SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
+    for (int i = 0; i < data.arrayCount; ++i)
+        CombineRanges(data.arrays[data.arrayOfJob[i]]);
+}
+
+// For-each index: one range of visible indices of one array; writes its visible nodes at the
+// array's start in visibleNodes.
+void PrepareNodesRangeJob(void* userData, unsigned index)
+{
+    ProfilerAutoSample sample(&gPrepareSceneNodesMarker);
+    SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
+    const ArrayCullJob& job = data.arrays[data.prepareJobArray[index]];
+    const BlockRange& range = data.prepareRanges[index];
+    VisibleNode* out = data.results->visibleNodes.data() + data.nodeOffsets[data.prepareJobArray[index]];
+    for (uint32_t k = range.startIndex; k < range.startIndex + range.rangeSize; ++k)
+    {
+        VisibleNode& node = out[k];
+        node.renderer = job.array.nodes[job.visible->indices[k]].renderer;
+        node.lodFade = 0.0f;
+        node.hasSecondaryLights = false;
+    }
+}
+
+// Fills the callback and per-type lists in array and index order.
+void CombinePreparedNodesJob(void* userData)
+{
+    ProfilerAutoSample sample(&gPrepareCombineMarker);
+    SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
+    CullResults& results = *data.results;
+    for (int a = 0; a < kRendererArrayCount; ++a)
+    {
+        const ArrayCullJob& job = data.arrays[a];
+        for (int k = 0; k < job.visible->size; ++k)
+        {
+            const SceneNode& node = job.array.nodes[job.visible->indices[k]];
+            if (node.needsCullCallback)
+                results.rendererCullCallbacks.push_back(node.renderer);
+            // The renderer itself is read only when some kind has callbacks.
+            if (!data.anyTypeHasCallbacks)
+                continue;
+            const int type = node.renderer->GetRendererType();
+            if (type >= 0 && type < kRendererTypeCount && data.typeHasCallbacks[type])
+                results.visibleRenderersByType[type].push_back(node.renderer);
+        }
+    }
+}
+
+void CullSendEvents(SceneCullingParameters& parameters, Camera* camera, CullResults& results)
+{
+    ProfilerAutoSample sample(&gSendEventsMarker);
+    if (HasJobQueue())
+        GetJobQueue().WaitForJobGroup(results.sceneCullingJob, false);
+    GlobalCallbacks::Get().cullingFinished.Invoke(results.cullingOutput.visible[0], parameters.renderers);
+    if (HasJobQueue())
+        GetJobQueue().WaitForJobGroup(results.prepareSceneNodesJob, false);
+
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (camera != nullptr)
+        for (int type = 0; type < kRendererTypeCount; ++type)
+            if (!results.visibleRenderersByType[type].empty())
+                callbacks.rendererTypeCallbacks[type].Invoke(results.visibleRenderersByType[type].data(),
+                                                             static_cast<int>(results.visibleRenderersByType[type].size()), *camera);
+
+    RendererScene* scene = GetRendererScenePtr();
+    if (!results.rendererCullCallbacks.empty())
+    {
+        if (scene != nullptr)
+            scene->SetPreventAddRemoveRenderer(true);
+        for (BaseRenderer* renderer : results.rendererCullCallbacks)
+        {
+            // A renderer an earlier script removed (or destroyed) is told nothing more.
+            if (scene != nullptr && scene->IsPendingRemoval(renderer))
+                continue;
+            if (Renderer* component = dynamic_cast<Renderer*>(renderer))
+                component->SendMessage(kOnWillRenderObject);
+        }
+        if (scene != nullptr)
+            scene->SetPreventAddRemoveRenderer(false);
+    }
+
+    // Renderers removed by the scripts above leave the visible set: they are not drawn.
+    if (scene != nullptr && scene->GetPendingRemovalCount() != 0)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < results.visibleNodes.size(); ++i)
+            if (!scene->IsPendingRemoval(results.visibleNodes[i].renderer))
+                results.visibleNodes[kept++] = results.visibleNodes[i];
+        results.visibleNodes.resize_uninitialized(kept);
+    }
+
+    ProfilerAutoSample cacheSample(&gCacheTransformMarker);
+    for (VisibleNode& node : results.visibleNodes)
+    {
+        node.renderer->RefreshTransformInfoForCulling();
+        node.transformInfo = node.renderer->GetTransformInfoDoNotUpdate();
+    }
+}
+}
+
+int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount)
+{
+    return CalculateBlockRangeJobCount(count, minimumPerJob, workerCount);
+}
+
+CullResults::CullResults() : visibleNodes(kMemCulling), rendererCullCallbacks(kMemCulling)
+{
+    for (dynamic_array<BaseRenderer*>& list : visibleRenderersByType)
+        list = dynamic_array<BaseRenderer*>(kMemCulling);
+}
+
+CullResults::~CullResults()
+{
+    SyncJobs();
+    DestroyCullingOutput(cullingOutput);
+}
+
+void CullResults::InitRendererArrays()
+{
+    DestroyCullingOutput(cullingOutput);
+    CreateCullingOutput(sceneCullParameters.renderers, cullingOutput);
+}
+
+void CullResults::SyncJobs()
+{
+    if (!HasJobQueue())
+        return;
+    GetJobQueue().WaitForJobGroup(sceneCullingJob, false);
+    GetJobQueue().WaitForJobGroup(prepareSceneNodesJob, false);
+}
+
+namespace
+{
+// Lays out the culling jobs of the parameters' arrays into the results' visible lists.
+void SetUpSceneCulling(SceneCullingParameters& parameters, CullResults& results, SceneCullJobData& data)
+{
+    data.results = &results;
+    const int workers = HasJobQueue() ? static_cast<int>(GetJobWorkerThreadCount()) : 0;
+    for (int a = 0; a < kRendererArrayCount; ++a)
+    {
+        ArrayCullJob& job = data.arrays[a];
+        job.parameters = &parameters;
+        job.array = parameters.renderers[a];
+        job.visible = &results.cullingOutput.visible[a];
+        job.visible->size = 0;
+        const int count = job.array.rendererCount < job.visible->reservedSize ? job.array.rendererCount : job.visible->reservedSize;
+        const int jobs = count > 0 ? CalculateCullingJobCount(count, kCullingBatchSize, workers) : 0;
+        job.rangeCount = count > 0 ? SplitIntoBlockRanges(job.ranges, count, jobs) : 0;
+        if (job.rangeCount > 0)
+            data.arrayOfJob[data.arrayCount++] = a;
+        for (int r = 0; r < job.rangeCount; ++r)
+        {
+            data.rangeJobArray[data.rangeJobCount] = static_cast<uint8_t>(a);
+            data.rangeJobRange[data.rangeJobCount++] = static_cast<uint8_t>(r);
+        }
+    }
+}
+
+// Runs the culling jobs to their end, the calling thread helping.
+void RunSceneCulling(CullResults& results, SceneCullJobData& data)
+{
+    const unsigned count = static_cast<unsigned>(data.rangeJobCount);
+    if (HasJobQueue() && count > 0)
+    {
+        JobQueue& queue = GetJobQueue();
+        results.sceneCullingJob = queue.ScheduleJobsForEach(CullRangeJob, &data, count, CombineAllArraysJob, kNullJobGroupID,
+                                                            JobQueue::kNormalJobPriority);
+        queue.WaitForJobGroup(results.sceneCullingJob, false);
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i)
+        CullRangeJob(&data, i);
+    CombineAllArraysJob(&data);
+}
+
+// Splits the visible lists into preparation ranges and schedules them (inline without a queue).
+void PrepareSceneNodes(CullResults& results, SceneCullJobData& data)
+{
+    const GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    data.anyTypeHasCallbacks = false;
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        data.typeHasCallbacks[type] = callbacks.rendererTypeCallbacks[type].AnyRegistered();
+        data.anyTypeHasCallbacks |= data.typeHasCallbacks[type];
+    }
+    const int workers = HasJobQueue() ? static_cast<int>(GetJobWorkerThreadCount()) : 0;
+    uint32_t total = 0;
+    for (int a = 0; a < kRendererArrayCount; ++a)
+    {
+        const int size = data.arrays[a].visible->size;
+        data.nodeOffsets[a] = total;
+        total += static_cast<uint32_t>(size);
+        if (size == 0)
+            continue;
+        BlockRange* ranges = data.prepareRanges + data.prepareJobCount;
+        const int count = SplitIntoBlockRanges(ranges, size, CalculateCullingJobCount(size, kPrepareBatchSize, workers));
+        for (int r = 0; r < count; ++r)
+            data.prepareJobArray[data.prepareJobCount++] = static_cast<uint8_t>(a);
+    }
+    results.visibleNodes.resize_uninitialized(total);
+    results.rendererCullCallbacks.clear();
+    for (dynamic_array<BaseRenderer*>& list : results.visibleRenderersByType)
+        list.clear();
+
+    const unsigned count = static_cast<unsigned>(data.prepareJobCount);
+    if (HasJobQueue() && count > 0)
+    {
+        results.prepareSceneNodesJob = GetJobQueue().ScheduleJobsForEach(PrepareNodesRangeJob, &data, count, CombinePreparedNodesJob,
+                                                                         kNullJobGroupID, JobQueue::kNormalJobPriority);
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i)
+        PrepareNodesRangeJob(&data, i);
+    CombinePreparedNodesJob(&data);
+}
+}
+
+void CullSceneObjects(SceneCullingParameters& parameters, CullResults& results)
+{
+    SceneCullJobData data = {};
+    SetUpSceneCulling(parameters, results, data);
+    RunSceneCulling(results, data);
+}
+
+void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results)
+{
+    ProfilerAutoSample sample(&gSceneCullingMarker);
+    // One block per culling: no allocation per renderer or per range.
+    CullSceneObjects(parameters, results);
+    SceneCullJobData data = {};
+    data.results = &results;
+    for (int a = 0; a < kRendererArrayCount; ++a)
+    {
+        data.arrays[a].array = parameters.renderers[a];
+        data.arrays[a].visible = &results.cullingOutput.visible[a];
+    }
+    PrepareSceneNodes(results, data);
+    // The job data lives on this frame: the events step waits for every job that reads it.
+    CullSendEvents(parameters, camera, results);
+}

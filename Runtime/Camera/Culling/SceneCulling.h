@@ -1,0 +1,58 @@
+#pragma once
+
+// One camera's scene culling: the renderer arrays are tested in jobs (layer and LOD, frustum,
+// per-layer distance, then the caller's own test), each job writing only its own slice of a
+// preallocated index list and a combine step compacting the slices; the visible renderers are
+// then gathered into visible nodes, the culling-output callbacks run, OnWillRenderObject goes to
+// the renderers that want it and the visible renderers' transforms are copied for the render loops.
+
+#include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Camera;
+
+// One visible renderer as the render loops read it.
+struct VisibleNode
+{
+    TransformInfo transformInfo;
+    BaseRenderer* renderer;
+    float lodFade;              // 0 outside LOD groups
+    bool hasSecondaryLights;
+};
+
+struct CullResults
+{
+    JobGroupID sceneCullingJob = {nullptr, 0};
+    CullingOutput cullingOutput;
+    JobGroupID prepareSceneNodesJob = {nullptr, 0};
+    dynamic_array<VisibleNode> visibleNodes;                    // array 0 first, each in list order
+    dynamic_array<BaseRenderer*> rendererCullCallbacks;         // visible, with needsCullCallback
+    dynamic_array<BaseRenderer*> visibleRenderersByType[kRendererTypeCount]; // only types with callbacks
+    SceneCullingParameters sceneCullParameters;
+    bool isValid = false;
+
+    CullResults();
+    ~CullResults();                                             // waits for its jobs first
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    // allocates the five visible lists with the renderer arrays' counts as capacities
+    void InitRendererArrays();
+    // waits for the culling jobs still running
+    void SyncJobs();
+};
+
+// Jobs for culling count items of at least minimum each: min(2w + 2, ceil(count / minimum), 16),
+// 1 without workers.
+int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount);
+
+// The node and bounds tests alone: fills the visible lists (which must be allocated) in jobs and
+// returns when they are compacted.
+void CullSceneObjects(SceneCullingParameters& parameters, CullResults& results);
+
+// Culls the scene culling parameters' arrays (visible lists must be allocated) and prepares the
+// visible nodes; camera may be null (then no per-type renderer callbacks run). Uses the main job
+// queue when there is one, else runs every step on the calling thread.
+void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results);

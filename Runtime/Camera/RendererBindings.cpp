@@ -1,0 +1,224 @@
+// The internal calls of the managed Renderer: the enabled switch, whether a camera sees it, its
+// world bounds, material slot count, static-batch membership, shadow, lightmap, probe and sorting
+// settings. Main thread only; value types travel by address.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+using Scripting::SelfOf;
+
+// The frame of every call: the thread check, then self; the body runs with the renderer.
+#define RENDERER_BINDING(name, ...)                                   \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
+    Renderer* renderer = SelfOf<Renderer>(self);                      \
+    if (renderer == nullptr)                                          \
+        return __VA_ARGS__
+
+ManagedBool Renderer_get_enabled(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_enabled", false);
+    return renderer->GetEnabled();
+}
+
+void Renderer_set_enabled(ScriptingObjectPtr self, ManagedBool enabled)
+{
+    RENDERER_BINDING("set_enabled");
+    renderer->SetEnabled(enabled != 0);
+}
+
+ManagedBool Renderer_get_isVisible(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_isVisible", false);
+    return renderer->IsVisibleInScene();
+}
+
+void Renderer_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
+{
+    RENDERER_BINDING("INTERNAL_get_bounds");
+    *value = renderer->GetGameObjectPtr() != nullptr ? CalculateWorldAABB(renderer->GetGameObject()) : AABB::zero;
+}
+
+int Renderer_GetMaterialCount(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("GetMaterialCount", 0);
+    return renderer->GetMaterialCount();
+}
+
+ManagedBool Renderer_get_isPartOfStaticBatch(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_isPartOfStaticBatch", false);
+    return renderer->IsPartOfStaticBatch();
+}
+
+int Renderer_INTERNAL_get_shadowCastingMode(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("INTERNAL_get_shadowCastingMode", 0);
+    return renderer->GetShadowCastingMode();
+}
+
+void Renderer_INTERNAL_set_shadowCastingMode(ScriptingObjectPtr self, int mode)
+{
+    RENDERER_BINDING("INTERNAL_set_shadowCastingMode");
+    if (mode < kShadowCastingOff || mode > kShadowCastingTwoSided)
+    {
+        Scripting::RaiseArgumentException("Shadow casting mode %d is not 0 (off), 1 (on) or 2 (two-sided)", mode);
+        return;
+    }
+    renderer->SetShadowCastingMode(static_cast<ShadowCastingMode>(mode));
+}
+
+ManagedBool Renderer_get_receiveShadows(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_receiveShadows", false);
+    return renderer->GetReceiveShadows();
+}
+
+void Renderer_set_receiveShadows(ScriptingObjectPtr self, ManagedBool receive)
+{
+    RENDERER_BINDING("set_receiveShadows");
+    renderer->SetReceiveShadows(receive != 0);
+}
+
+ManagedBool Renderer_get_useLightProbes(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_useLightProbes", false);
+    return renderer->GetLightProbeMode() == 1;
+}
+
+void Renderer_set_useLightProbes(ScriptingObjectPtr self, ManagedBool use)
+{
+    RENDERER_BINDING("set_useLightProbes");
+    renderer->SetUseLightProbes(use != 0);
+}
+
+int Renderer_get_lightmapIndex(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_lightmapIndex", -1);
+    return renderer->GetLightmapIndexInt(kStaticLightmap);
+}
+
+void Renderer_set_lightmapIndex(ScriptingObjectPtr self, int index)
+{
+    RENDERER_BINDING("set_lightmapIndex");
+    renderer->SetLightmapIndexInt(index, kStaticLightmap);
+}
+
+int Renderer_get_realtimeLightmapIndex(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_realtimeLightmapIndex", -1);
+    return renderer->GetLightmapIndexInt(kDynamicLightmap);
+}
+
+void Renderer_INTERNAL_get_lightmapScaleOffset(ScriptingObjectPtr self, Vector4f* value)
+{
+    RENDERER_BINDING("INTERNAL_get_lightmapScaleOffset");
+    *value = renderer->GetLightmapST(kStaticLightmap);
+}
+
+void Renderer_INTERNAL_set_lightmapScaleOffset(ScriptingObjectPtr self, const Vector4f* value)
+{
+    RENDERER_BINDING("INTERNAL_set_lightmapScaleOffset");
+    renderer->SetLightmapST(*value, kStaticLightmap);
+}
+
+int Renderer_get_sortingLayerID(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_sortingLayerID", 0);
+    return renderer->GetSortingLayerID();
+}
+
+void Renderer_set_sortingLayerID(ScriptingObjectPtr self, int id)
+{
+    RENDERER_BINDING("set_sortingLayerID");
+    renderer->SetSortingLayerID(id);
+}
+
+ScriptingStringPtr Renderer_get_sortingLayerName(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_sortingLayerName", nullptr);
+    const TolvaStr name = renderer->GetSortingLayerName();
+    return scripting_string_new(name.c_str(), static_cast<unsigned>(name.size()));
+}
+
+void Renderer_set_sortingLayerName(ScriptingObjectPtr self, ICallString name)
+{
+    RENDERER_BINDING("set_sortingLayerName");
+    renderer->SetSortingLayerName(name.ToUTF8());
+}
+
+int Renderer_get_sortingOrder(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_sortingOrder", 0);
+    return renderer->GetSortingOrder();
+}
+
+void Renderer_set_sortingOrder(ScriptingObjectPtr self, int order)
+{
+    RENDERER_BINDING("set_sortingOrder");
+    // The stored order is 16 bits wide: values beyond it are clamped, not wrapped.
+    renderer->SetSortingOrder(static_cast<int16_t>(order < -32768 ? -32768 : order > 32767 ? 32767 : order));
+}
+
+const char* const kRendererNames[] = {
+    "TolvaEngine.Renderer::get_enabled",
+    "TolvaEngine.Renderer::set_enabled",
+    "TolvaEngine.Renderer::get_isVisible",
+    "TolvaEngine.Renderer::INTERNAL_get_bounds",
+    "TolvaEngine.Renderer::GetMaterialCount",
+    "TolvaEngine.Renderer::get_isPartOfStaticBatch",
+    "TolvaEngine.Renderer::INTERNAL_get_shadowCastingMode",
+    "TolvaEngine.Renderer::INTERNAL_set_shadowCastingMode",
+    "TolvaEngine.Renderer::get_receiveShadows",
+    "TolvaEngine.Renderer::set_receiveShadows",
+    "TolvaEngine.Renderer::get_useLightProbes",
+    "TolvaEngine.Renderer::set_useLightProbes",
+    "TolvaEngine.Renderer::get_lightmapIndex",
+    "TolvaEngine.Renderer::set_lightmapIndex",
+    "TolvaEngine.Renderer::get_realtimeLightmapIndex",
+    "TolvaEngine.Renderer::INTERNAL_get_lightmapScaleOffset",
+    "TolvaEngine.Renderer::INTERNAL_set_lightmapScaleOffset",
+    "TolvaEngine.Renderer::get_sortingLayerID",
+    "TolvaEngine.Renderer::set_sortingLayerID",
+    "TolvaEngine.Renderer::get_sortingLayerName",
+    "TolvaEngine.Renderer::set_sortingLayerName",
+    "TolvaEngine.Renderer::get_sortingOrder",
+    "TolvaEngine.Renderer::set_sortingOrder",
+    nullptr};
+const void* const kRendererFunctions[] = {
+    SCRIPTING_ICALL(Renderer_get_enabled),
+    SCRIPTING_ICALL(Renderer_set_enabled),
+    SCRIPTING_ICALL(Renderer_get_isVisible),
+    SCRIPTING_ICALL(Renderer_INTERNAL_get_bounds),
+    SCRIPTING_ICALL(Renderer_GetMaterialCount),
+    SCRIPTING_ICALL(Renderer_get_isPartOfStaticBatch),
+    SCRIPTING_ICALL(Renderer_INTERNAL_get_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_INTERNAL_set_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_get_receiveShadows),
+    SCRIPTING_ICALL(Renderer_set_receiveShadows),
+    SCRIPTING_ICALL(Renderer_get_useLightProbes),
+    SCRIPTING_ICALL(Renderer_set_useLightProbes),
+    SCRIPTING_ICALL(Renderer_get_lightmapIndex),
+    SCRIPTING_ICALL(Renderer_set_lightmapIndex),
+    SCRIPTING_ICALL(Renderer_get_realtimeLightmapIndex),
+    SCRIPTING_ICALL(Renderer_INTERNAL_get_lightmapScaleOffset),
+    SCRIPTING_ICALL(Renderer_INTERNAL_set_lightmapScaleOffset),
+    SCRIPTING_ICALL(Renderer_get_sortingLayerID),
+    SCRIPTING_ICALL(Renderer_set_sortingLayerID),
+    SCRIPTING_ICALL(Renderer_get_sortingLayerName),
+    SCRIPTING_ICALL(Renderer_set_sortingLayerName),
+    SCRIPTING_ICALL(Renderer_get_sortingOrder),
+    SCRIPTING_ICALL(Renderer_set_sortingOrder),
+};
+}
+
+SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterRendererBindings, kRendererNames, kRendererFunctions);
