@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+struct CullResults;
 class GfxDevice;
 class MonoBehaviour;
 class RenderTexture;
@@ -167,8 +168,12 @@ class Camera : public Tolva::Behaviour
 
     // Rendering.
     bool  IsValidToRender() const;              // a non-empty viewport on the target and usable clip planes
-    // The pre-cull message and managed call; culling itself runs through the installed function.
-    void  Cull();
+    // Culls the renderer scene for the camera into results (the lit, optionally occlusion-culled
+    // cull of a frame).
+    void  Cull(CullResults& results);
+    // The pre-cull message and managed call, then, for an active camera (or any with
+    // kCullFlagForceEvenIfCameraIsNotActive), the scene culling; a recursive call is refused.
+    void  CustomCull(uint32_t cullFlags, CullResults& results);
     // One camera's frame: current camera, messages, target and viewport, shader values, the
     // clear and the render loop; refused with a warning while the camera already renders.
     void  Render(int renderFlags);
@@ -251,12 +256,11 @@ private:
     Vector3f    m_Velocity;
     Vector3f    m_LastPosition;
     bool        m_IsRendering;
+    bool        m_IsCulling;
     std::vector<MonoBehaviour*> m_ImageFilters;
 };
 
 // The function culling installs to run a camera's cull; none until culling exists.
-typedef void (*CameraCullFunction)(Camera& camera);
-void SetCameraCullFunction(CameraCullFunction function);
 // The function a render loop installs to draw a camera after its clear; none until render loops exist.
 typedef void (*CameraRenderLoopFunction)(Camera& camera);
 void SetCameraRenderLoopFunction(CameraRenderLoopFunction function);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -15,11 +16,11 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-CameraCullFunction gCullFunction = nullptr;
 CameraRenderLoopFunction gRenderLoopFunction = nullptr;
 
 // The built-in values a camera publishes, looked up by name once.
@@ -82,24 +83,46 @@ uint32_t ClearFlagsOfMode(uint32_t mode)
 }
 }
 
-void SetCameraCullFunction(CameraCullFunction function)
-{
-    gCullFunction = function;
-}
-
 void SetCameraRenderLoopFunction(CameraRenderLoopFunction function)
 {
     gRenderLoopFunction = function;
 }
 
-void Camera::Cull()
+void Camera::Cull(CullResults& results)
 {
+    CustomCull(uint32_t(kCullFlagNeedsLighting) | (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCull) : 0u), results);
+}
+
+void Camera::CustomCull(uint32_t cullFlags, CullResults& results)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
+    }
     if (!IsValidToRender())
         return;
     SendMessage(kPreCull);
     FireManagedCallback(&CoreScriptingClasses::fireOnPreCull, *this);
-    if (gCullFunction != nullptr)
-        gCullFunction(*this);
+
+    CameraCullingValues values;
+    values.worldToClipMatrix = GetWorldToClipMatrix();
+    values.cameraToWorldMatrix = GetCameraToWorldMatrix();
+    values.position = GetPosition();
+    values.implicitWorldToCameraMatrix = IsImplicitWorldToCameraMatrix();
+    values.nearClip = m_NearClip;
+    values.farClip = m_FarClip;
+    std::copy(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, values.layerCullDistances);
+    values.layerCullSpherical = m_LayerCullSpherical;
+    values.cullingMask = m_CullingMask.m_Bits;
+    values.orthographic = m_Orthographic;
+    values.orthographicSize = m_OrthographicSize;
+    values.fieldOfView = m_FieldOfView;
+    values.pixelHeight = GetScreenViewportRectInt().height;
+    values.active = GetEnabled() && IsActive();
+    m_IsCulling = true;
+    CullCamera(values, cullFlags, this, results);
+    m_IsCulling = false;
 }
 
 void Camera::Render(int renderFlags)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -120,7 +121,8 @@ void RenderManager::RenderOneCamera(Camera* camera)
     SetCurrentCamera(camera);
     if (camera == nullptr || !camera->GetEnabled())
         return;
-    camera->Cull();
+    CullResults results;
+    camera->Cull(results);
     if (camera->GetEnabled())
         camera->Render(Camera::kRenderFlagSetTarget);
 }

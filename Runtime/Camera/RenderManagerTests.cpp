@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,14 @@ TEST_F(RenderManagerTest, RemovingTheCurrentCameraFallsBackToTheFirstOnscreenOne
     EXPECT_TRUE(manager.GetOnscreenCameras().empty());
 }
 
-// A culling function that disables another camera and enables a third while cameras render.
+// A camera-render callback that disables another camera and enables a third while cameras render.
 Camera* gToRemove = nullptr;
 Camera* gToAdd = nullptr;
 std::vector<int>* gRendered = nullptr;
 
-void ChangeCamerasWhileCulling(Camera& camera)
+void ChangeCamerasWhileRendering(Camera* camera)
 {
-    gRendered->push_back(camera.GetInstanceID());
+    gRendered->push_back(camera->GetInstanceID());
     if (gToRemove != nullptr)
         GetRenderManager().RemoveCamera(gToRemove);
     if (gToAdd != nullptr)
@@ -71,9 +72,9 @@ TEST_F(RenderManagerTest, ChangesWhileCamerasRenderWaitForTheEndOfTheRendering)
     gRendered = &rendered;
     gToRemove = &second;
     gToAdd = &joining;
-    SetCameraCullFunction(ChangeCamerasWhileCulling);
+    GlobalCallbacks::Get().beforeCameraRender.Register(ChangeCamerasWhileRendering);
     manager.RenderCameras(0);
-    SetCameraCullFunction(nullptr);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(ChangeCamerasWhileRendering);
     // The removed camera stayed listed (and enabled) for this pass; the joining one waited.
     EXPECT_EQ((std::vector<int>{first.GetInstanceID(), second.GetInstanceID()}), rendered);
     EXPECT_EQ((std::vector<int>{first.GetInstanceID(), joining.GetInstanceID()}), OnscreenIDs());

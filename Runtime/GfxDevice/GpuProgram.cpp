@@ -140,7 +140,9 @@ ChannelAssigns& CreateGpuProgramOutput::CreateChannelAssigns()
 GpuProgram* GfxDevice::CreateGpuProgram(int type, const uint8_t*, size_t, CreateGpuProgramOutput&)
 {
     // The base has no program classes; a back end that makes programs checks the type the same way.
-    CheckGpuProgramCreation(type, GetGpuProgramDeviceTraits(GetRealGfxDevice()));
+    // A text sub-program (type 0) is one the shader kept for this device's own platform.
+    if (type != kShaderGpuProgramUnknown)
+        CheckGpuProgramCreation(type, GetGpuProgramDeviceTraits(GetRealGfxDevice()));
     return nullptr;
 }
 

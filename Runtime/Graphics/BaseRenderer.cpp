@@ -101,9 +101,9 @@ uint32_t BaseRenderer::FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer
     node.lightmapST[kStaticLightmap] = renderer.m_LightmapST[kStaticLightmap];
     node.lightmapST[kDynamicLightmap] = renderer.m_LightmapST[kDynamicLightmap];
     node.lightmapIndices = renderer.m_LightmapIndices;
-    node.flags = (renderer.AllowsBatching() ? kRenderNodeAllowsBatching : 0u) |
-                 (renderer.m_CastShadows == kShadowCastingTwoSided ? kRenderNodeTwoSidedShadows : 0u) |
-                 (renderer.m_ReceiveShadows ? kRenderNodeReceiveShadows : 0u);
+    node.flags = (renderer.AllowsBatching() ? uint32_t(kRenderNodeAllowsBatching) : 0u) |
+                 (renderer.m_CastShadows == kShadowCastingTwoSided ? uint32_t(kRenderNodeTwoSidedShadows) : 0u) |
+                 (renderer.m_ReceiveShadows ? uint32_t(kRenderNodeReceiveShadows) : 0u);
 
     const uint32_t count = materialCount > 0 ? static_cast<uint32_t>(materialCount) : 0u;
     node.materialsOffset = queue.ReserveNodeData(count * sizeof(RenderNodeMaterial));

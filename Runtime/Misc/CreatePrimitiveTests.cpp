@@ -205,14 +205,18 @@ TEST_F(CreatePrimitiveTest, EachKindHasItsNameComponentsMeshMaterialAndFittedCol
         Material* slot = renderer.GetMaterial(0);
         ASSERT_NE(nullptr, slot);
         if (material != nullptr)
+        {
             EXPECT_EQ(material, slot) << "every primitive shares the default material";
+        }
         material = slot;
 
         const Collider& collider = *static_cast<Collider*>(go->QueryComponentImplementation(56));
         EXPECT_FLOAT_EQ(c.height, collider.height);
         EXPECT_EQ(c.fitted, collider.fitted);
         if (c.fitted == 2)
+        {
             EXPECT_TRUE(collider.sawMesh) << "refitted after the mesh was set";
+        }
     }
     EXPECT_EQ(Material::GetDefaultDiffuseMaterial(), material);
     EXPECT_TRUE(material->TestHideFlag(32)) << "kept by the unused-asset collector";

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -166,6 +167,10 @@ void PlayerRender(bool present)
     GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame())
         device.BeginFrame();
+    // Renderers no camera saw last frame hear of it; renderers queued since enter the scene.
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->NotifyInvisible();
+    UpdateDirtyRenderers();
     RenderManager& cameras = GetRenderManager();
     cameras.RenderOffscreenCameras();
     for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)

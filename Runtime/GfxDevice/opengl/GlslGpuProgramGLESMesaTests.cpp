@@ -320,6 +320,7 @@ TEST_F(GlslGpuProgramMesaTest, TheDeviceEntriesMakeProgramsOfItsTypesAndBindThem
     const Case cases[] =
     {
         { kShaderGpuProgramGLCore32, true, false },
+        { kShaderGpuProgramUnknown, true, false },        // a text sub-program kept for the context's own platform
         { kShaderGpuProgramGLES, false, false },          // an ES 2.0 program on a core context without ES 2.0 compatibility
         { kShaderGpuProgramDX11VertexSM40, false, false },
         { 99, false, true },

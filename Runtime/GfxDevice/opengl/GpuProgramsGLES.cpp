@@ -8,7 +8,8 @@ GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, Co
                                  const GpuProgramDeviceTraits& traits, int type, const uint8_t* code, size_t codeSize,
                                  CreateGpuProgramOutput& output)
 {
-    if (!CheckGpuProgramCreation(type, traits))
+    // A text sub-program (type 0) is the GLSL the shader kept for this context's platform tag.
+    if (type != kShaderGpuProgramUnknown && !CheckGpuProgramCreation(type, traits))
         return nullptr;
     GlslProgramContextGLES context;
     context.api = &api;
