@@ -132,6 +132,19 @@ TEST(TransformBatchVertices, DefaultNormalAndTangentHaveTheirValues)
         EXPECT_EQ(expected[i], out[i]) << i;
 }
 
+// Keeps the world matrices and transform types it is given.
+class WorldKeepingDevice : public StorageGfxDevice
+{
+public:
+    void SetWorldMatrixAndType(const Matrix4x4f& matrix, int type) override
+    {
+        worlds.push_back(matrix);
+        types.push_back(type);
+    }
+    std::vector<Matrix4x4f> worlds;
+    std::vector<int> types;
+};
+
 class DynamicBatcherTest : public LogCapture
 {
 protected:
@@ -163,7 +176,7 @@ protected:
     }
 
     GraphicsCapsRestorer m_Caps;
-    StorageGfxDevice m_Device;
+    WorldKeepingDevice m_Device;
     ChannelAssigns m_Channels;
 };
 
@@ -177,7 +190,7 @@ TEST_F(DynamicBatcherTest, TwoStripsDrawAsOneStripWithDegenerateJoins)
     moved.SetTranslate(Vector3f(100, 0, 0));
     EXPECT_TRUE(batch.AddMesh(Matrix4x4f::identity, Describe(vertices), 0, 5, strip, 5, 0));
     EXPECT_TRUE(batch.AddMesh(moved, Describe(vertices), 0, 5, strip, 5, 0));
-    batch.End(0);
+    batch.End(2);
 
     ASSERT_EQ(1u, m_Device.draws.size());
     const StorageGfxDevice::Draw& draw = m_Device.draws[0];
@@ -185,7 +198,9 @@ TEST_F(DynamicBatcherTest, TwoStripsDrawAsOneStripWithDegenerateJoins)
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 4, 4, 5, 5, 6, 7, 8, 9, 9}), DrawnIndices(draw));
     EXPECT_EQ(4.0f, DrawnVertex(draw, 4).position[0]);
     EXPECT_EQ(103.0f, DrawnVertex(draw, 8).position[0]);
-    EXPECT_TRUE(m_Device.GetWorldMatrix().IsIdentity(0.0f));
+    ASSERT_EQ(1u, m_Device.worlds.size());
+    EXPECT_TRUE(m_Device.worlds[0].IsIdentity(0.0f));
+    EXPECT_EQ(2, m_Device.types[0]);
 }
 
 TEST_F(DynamicBatcherTest, QuadsBecomeTrianglesAndCountTwoPrimitivesEach)
