@@ -16,17 +16,6 @@ namespace
 const ProfilerInformation gDrawVBOMarker("Mesh.DrawVBO", kProfilerRender);
 const ProfilerInformation gTextDynamicChunkMarker("TextRendering.RenderMeshWithDynamicChunk", kProfilerRender);
 
-void DrawRange(const MeshBuffers& buffers, const DrawBuffersRange& range, const ChannelAssigns& channels)
-{
-    VertexStreamSource streams[kMaxVertexStreams];
-    for (int s = 0; s < buffers.streamCount; ++s)
-    {
-        streams[s].buffer = buffers.streams[s].buffer;
-        streams[s].stride = buffers.streams[s].stride;
-    }
-    GetGfxDevice().DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, &range, 1, buffers.vertexDecl, channels);
-}
-
 // The text mesh's vertices and first sub-mesh copied into a dynamic-buffer chunk and drawn; an
 // error when the mesh's layout is not the one-stream default layout of the mask.
 void DrawTextMeshWithDynamicChunk(const ChannelAssigns& channels, const Mesh& mesh, uint32_t channelMask)
@@ -126,7 +115,18 @@ void DrawUtil::DrawMeshBuffersRaw(const MeshBuffers& buffers, Mesh& mesh, const 
     // no device reports an active tessellation stage, so quads (not strips) draw from their copy
     const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(clamped, false);
     if (range.vertexCount != 0)
-        DrawRange(buffers, range, channels);
+        DrawMeshBuffersRanges(buffers, &range, 1, channels);
+}
+
+void DrawUtil::DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffersRange* ranges, int rangeCount, const ChannelAssigns& channels)
+{
+    VertexStreamSource streams[kMaxVertexStreams];
+    for (int s = 0; s < buffers.streamCount; ++s)
+    {
+        streams[s].buffer = buffers.streams[s].buffer;
+        streams[s].stride = buffers.streams[s].stride;
+    }
+    GetGfxDevice().DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, ranges, rangeCount, buffers.vertexDecl, channels);
 }
 
 void DrawUtil::DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh, const Matrix4x4f* cameraView)

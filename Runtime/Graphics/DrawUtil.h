@@ -28,6 +28,8 @@ public:
     // Draws the clamped sub-mesh from buffers: one range, quads from their triangle-list copy;
     // nothing for an empty range or a mesh without sub-meshes.
     static void DrawMeshBuffersRaw(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int subMesh, int instanceID);
+    // One device draw of the ranges from buffers.
+    static void DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffersRange* ranges, int rangeCount, const ChannelAssigns& channels);
     // Draws with an explicit transform (world transform type 1): sub-mesh -1 draws every
     // sub-mesh. With cameraView (the current camera's world-to-camera matrix) the view matrix is
     // that during the draw. The device's view and world matrices are put back afterwards.

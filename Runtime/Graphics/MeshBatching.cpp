@@ -207,15 +207,8 @@ bool DrawStaticBatch(Mesh& mesh, const MeshBuffers& buffers, const BatchInstance
         vertices += static_cast<int>(range.vertexCount);
         ranges.push_back(range);
     }
-    VertexStreamSource streams[kMaxVertexStreams];
-    for (int s = 0; s < buffers.streamCount; ++s)
-    {
-        streams[s].buffer = buffers.streams[s].buffer;
-        streams[s].stride = buffers.streams[s].stride;
-    }
     if (!ranges.empty())
-        device.DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, ranges.data(), static_cast<int>(ranges.size()),
-                           buffers.vertexDecl, channels);
+        DrawUtil::DrawMeshBuffersRanges(buffers, ranges.data(), static_cast<int>(ranges.size()), channels);
     device.AddStaticBatchStats(primitives, vertices, static_cast<int>(ranges.size()));
     return true;
 }
