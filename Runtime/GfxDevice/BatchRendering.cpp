@@ -79,7 +79,7 @@ void WriteVector3(uint8_t* p, const Vector3f& v)
 }
 
 // Position, normal and tangent are transformed as floats: three for the first two, four for the
-// tangent (w copied).
+// tangent (w copied); in other formats they are copied.
 bool IsTransformable(int channel, const ChannelInfo& info)
 {
     const int needed = channel == kTangent ? 4 : 3;
@@ -132,8 +132,9 @@ int TransformBatchVertices(void* dst, const Matrix4x4f& matrix, const VertexBuff
             how[c] = kZero;
         else if ((transformFlags & DefaultFlagOf(c)) != 0)
             how[c] = kDefault;
-        else if (!IsPresent(info) || source.buffer == nullptr || info.stream >= VertexBufferData::kStreamCount)
-            how[c] = kZero;
+        else if (!IsPresent(info) || source.buffer == nullptr || info.stream >= VertexBufferData::kStreamCount ||
+                 info.format != layout.channels[c].format || info.dimension != layout.channels[c].dimension)
+            how[c] = kZero;             // nothing to read, or not in the layout's format
         else
         {
             how[c] = (c == 0 || c == kNormal || c == kTangent) && IsTransformable(c, info) ? kTransform : kCopy;
@@ -206,7 +207,7 @@ bool DynamicBatcher::Begin(const ChannelAssigns& channels, const VertexChannelsL
     m_Chunk = DynamicVBOChunkHandle();
     m_VertexWrite = nullptr;
     m_IndexWrite = nullptr;
-    if (stride <= 0 || maxVertices <= 0 || maxVertices > kMaxDynamicBatchVertices + 1 || m_MaxIndices < 0 || (m_ChannelMask & 1u) == 0)
+    if (stride <= 0 || maxVertices <= 0 || maxVertices > kMaxDynamicBatchVertices || m_MaxIndices < 0 || (m_ChannelMask & 1u) == 0)
         return false;
 
     const GfxPrimitiveType chunkTopology = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;

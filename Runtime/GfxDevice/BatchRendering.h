@@ -57,8 +57,9 @@ int CopyBatchIndices(uint16_t* dst, const uint16_t* src, int count, int firstVer
 // stream, channels in channel order, stride bytes each): positions transformed as points,
 // normals and tangents by the 3x3 part (normals by its inverse transpose with
 // kBatchNormalsInverseTranspose), every other channel copied; a channel whose default flag is
-// set gets its default value instead of the mesh's. A channel of the layout that source lacks
-// and has no default flag is written as zero bytes. Returns the vertices written.
+// set gets its default value instead of the mesh's. A channel of the layout that source lacks,
+// or holds in another format or dimension, and that has no default flag is written as zero
+// bytes. Returns the vertices written.
 int TransformBatchVertices(void* dst, const Matrix4x4f& matrix, const VertexBufferData& source, int firstVertex, int vertexCount,
                            const VertexChannelsLayout& layout, int stride, uint32_t transformFlags);
 

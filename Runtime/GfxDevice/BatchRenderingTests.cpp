@@ -118,6 +118,20 @@ TEST(TransformBatchVertices, TransformsCopiesAndFillsDefaults)
     }
 }
 
+TEST(TransformBatchVertices, AChannelInAnotherDimensionThanTheLayoutsIsWrittenAsZeros)
+{
+    const std::vector<SourceVertex> vertices = {{{1, 2, 3}, {0, 1, 0}, {0.5f, 0.5f}}};
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = {0, 0, 0, 3};
+    layout.channels[4] = {0, 12, 0, 3};     // the mesh's texture coordinate 1 has two components
+    float out[6];
+    std::memset(out, 0xCD, sizeof(out));
+    TransformBatchVertices(out, Matrix4x4f::identity, Describe(vertices), 0, 1, layout, 24, 0);
+    const float expected[6] = {1, 2, 3, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], out[i]) << i;
+}
+
 TEST(TransformBatchVertices, DefaultNormalAndTangentHaveTheirValues)
 {
     const std::vector<SourceVertex> vertices = {{{1, 2, 3}, {0, 1, 0}, {0, 0}}};
