@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/DrawUtil.h"
 
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,22 @@ TEST_F(DrawUtilTest, TheDeclarationReadsTheAdditionalStreamsBehindTheMeshs)
     EXPECT_EQ(4u, m_Device.draws[0].streams[1].stride);
 }
 
-TEST_F(DrawUtilTest, DrawMeshSetsItsWorldAndViewAndPutsThemBack)
+// The recording device is the current one and outlives the meshes, which free their buffers
+// through it.
+class DrawMeshTest : public DrawTest
 {
-    RecordingGfxDevice recording;
-    SetGfxDevice(&recording);
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        SetGfxDevice(&m_Recording);
+    }
+    RecordingGfxDevice m_Recording;
+};
+
+TEST_F(DrawMeshTest, DrawMeshSetsItsWorldAndViewAndPutsThemBack)
+{
+    RecordingGfxDevice& recording = m_Recording;
     Mesh& mesh = NewMeshWithSubMeshes(6, kPrimitiveTriangles, {{0, 1, 2}, {3, 4, 5}});
     recording.calls.clear();
     Matrix4x4f world, view;
@@ -89,8 +102,7 @@ TEST_F(DrawUtilTest, DrawMeshSetsItsWorldAndViewAndPutsThemBack)
     DrawUtil::DrawMesh(m_Channels, mesh, Vector3f(4, 5, 6), Quaternionf::identity(), 1);
     EXPECT_EQ((std::vector<std::string>{"SetWorldMatrixAndType(0)"}), recording.CallsNamed("SetWorldMatrixAndType"));
     EXPECT_EQ("SetWorldMatrix(4 5 6 1)", recording.CallsNamed("SetWorldMatrix")[0]);
-    EXPECT_TRUE(recording.CallsNamed("SetViewMatrix").size() == 1) << "without a camera only the restore sets the view";
-    SetGfxDevice(&m_Device);
+    EXPECT_EQ(1u, recording.CallsNamed("SetViewMatrix").size()) << "without a camera only the restore sets the view";
 }
 
 TEST_F(DrawUtilTest, TextMeshesGoThroughTheDynamicBufferOnTheKindsThatAskForIt)

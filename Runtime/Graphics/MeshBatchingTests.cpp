@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
+#include "Runtime/Math/Color.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,48 @@ TEST_F(MeshBatchingTest, TheBatchCarriesTheWidenedChannelsAndTheRequiredDefaults
     EXPECT_EQ(0.5f, DrawnFloat(draw, 0, 16));
     EXPECT_EQ(0.5f, DrawnFloat(draw, 0, 24)) << "texture coordinate 1 is carried between 0 and 2";
     EXPECT_EQ(0.25f, DrawnFloat(draw, 0, 36));
+}
+
+TEST_F(MeshBatchingTest, DynamicRunsCloseAtTheIndexLimitAndWhereFormatsOrChannelsDiffer)
+{
+    std::vector<uint16_t> many;
+    for (int i = 0; i < 9000; ++i)
+        many.push_back(static_cast<uint16_t>(i % 300));
+    Mesh& heavy = NewMeshWithSubMeshes(300, kPrimitiveTriangles, {many});
+    Mesh& plain = NewMeshWithSubMeshes(3, kPrimitiveTriangles, {{0, 1, 2}});
+    Mesh& colored = NewMeshWithSubMeshes(3, kPrimitiveTriangles, {{0, 1, 2}});
+    const ColorRGBA32 red[3] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255)};
+    colored.SetColors(red, 3);
+    Mesh& floatColored = NewMeshWithSubMeshes(3, kPrimitiveTriangles, {{0, 1, 2}});
+    ChannelFormatDimension floatColor[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        floatColor[c] = kDefaultChannelFormats[c];
+    floatColor[kShaderChannelColor] = {kChannelFormatFloat, 4};
+    floatColored.ResizeVertices(3, floatColored.GetAvailableChannels() | (1u << kShaderChannelColor), 1u << kShaderChannelColor, floatColor);
+    m_Channels.Bind(kShaderChannelColor, 1);
+
+    const struct
+    {
+        const char* name;
+        std::vector<Mesh*> meshes;
+        std::vector<uint32_t> drawnIndices;     // each draw's index count, in order
+    } cases[] = {
+        {"three heavy meshes fill 27000 indices, the fourth opens a batch", {&heavy, &heavy, &heavy, &heavy, &heavy}, {27000, 18000}},
+        {"a mesh with colours ends a run of meshes without", {&plain, &plain, &colored, &colored}, {6, 6}},
+        {"float colours do not join byte colours", {&colored, &colored, &floatColored, &floatColored}, {6, 6}},
+    };
+    for (const auto& c : cases)
+    {
+        m_Device.draws.clear();
+        std::vector<BatchInstance> instances;
+        for (Mesh* mesh : c.meshes)
+            instances.push_back(Instance(*mesh, 0));
+        Render(instances);
+        std::vector<uint32_t> drawn;
+        for (const StorageGfxDevice::Draw& draw : m_Device.draws)
+            drawn.push_back(draw.ranges[0].indexCount);
+        EXPECT_EQ(c.drawnIndices, drawn) << c.name;
+    }
 }
 
 TEST_F(MeshBatchingTest, StaticRunsDrawTheirSubMeshesInOneCallUpToTheIndexLimit)
