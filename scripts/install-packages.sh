@@ -16,6 +16,8 @@ packages=(
   libmeshoptimizer-dev
   # the serializers and JSON readers the load and JSON benchmarks compare against
   libcereal-dev libsimdjson-dev
+  # the GL entry points the batching benchmark draws with
+  libopengl-dev
   # libraries the engine calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libssl-dev
   libcurl4-openssl-dev libwebsockets-dev libtheora-dev libogg-dev libvorbis-dev libstb-dev

@@ -1,0 +1,152 @@
+#include "Runtime/Graphics/DrawUtil.h"
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Profiler/Profiler.h"
+
+#include <cstring>
+
+namespace
+{
+const ProfilerInformation gDrawVBOMarker("Mesh.DrawVBO", kProfilerRender);
+const ProfilerInformation gTextDynamicChunkMarker("TextRendering.RenderMeshWithDynamicChunk", kProfilerRender);
+
+// The text mesh's vertices and first sub-mesh copied into a dynamic-buffer chunk and drawn; an
+// error when the mesh's layout is not the one-stream default layout of the mask.
+void DrawTextMeshWithDynamicChunk(const ChannelAssigns& channels, const Mesh& mesh, uint32_t channelMask)
+{
+    ProfilerAutoSample sample(&gTextDynamicChunkMarker, mesh.GetInstanceID());
+    const VertexData& vertices = mesh.GetVertexData();
+    const int stride = static_cast<int>(GetSingleStreamVertexSize(channelMask, kDefaultChannelFormats));
+    VertexChannelsLayout expected;
+    BuildSingleStreamChannelsLayout(channelMask, kDefaultChannelFormats, expected);
+    const VertexChannelsLayout actual = vertices.GetChannelsLayout();
+    const int vertexCount = static_cast<int>(vertices.GetVertexCount());
+    if (mesh.GetSubMeshCount() == 0 || vertices.GetDataPtr() == nullptr || std::memcmp(&expected, &actual, sizeof(expected)) != 0 ||
+        static_cast<int>(vertices.GetStream(0).stride) != stride)
+    {
+        ErrorStringObject("Text mesh vertices are not laid out in the default formats of their channels", mesh.GetInstanceID());
+        return;
+    }
+    const SubMesh& subMesh = mesh.GetSubMeshes()[0];
+    const int indexCount = static_cast<int>(subMesh.indexCount);
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
+        return;
+    std::memcpy(chunk.vertexData, vertices.GetDataPtr() + vertices.GetStream(0).offset, static_cast<size_t>(vertexCount) * stride);
+    if (indexCount > 0)
+        std::memcpy(chunk.indexData, mesh.GetIndexBuffer().data() + subMesh.firstByte, static_cast<size_t>(indexCount) * 2);
+    vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+    VertexDeclaration* declaration = GetDefaultMeshVertexFormat(channelMask)->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
+    vbo.DrawChunk(chunk, channels, channelMask, declaration);
+}
+
+void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int transformType, int subMesh,
+                        const Matrix4x4f* cameraView)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    if (cameraView != nullptr)
+        device.SetViewMatrix(*cameraView);
+    device.SetWorldMatrixAndType(matrix, transformType);
+    if (subMesh == -1)
+    {
+        for (int s = 0; s < static_cast<int>(mesh.GetSubMeshCount()); ++s)
+            DrawUtil::DrawMeshRaw(channels, mesh, s, 0);
+    }
+    else
+        DrawUtil::DrawMeshRaw(channels, mesh, subMesh, 0);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+}
+
+bool DrawUtil::GetDrawBuffers(Mesh& mesh, uint32_t sourceChannels, Mesh* additional, MeshBuffers& buffers)
+{
+    if (!mesh.GetMeshBuffers(buffers) || buffers.streamCount == 0)
+    {
+        buffers = MeshBuffers();
+        return false;
+    }
+    MeshVertexFormat* format = mesh.GetRenderingData().vertexFormat;
+    const MeshVertexFormat* additionalFormat = nullptr;
+    MeshBuffers extra;
+    if (additional != nullptr && additional != &mesh && additional->GetMeshBuffers(extra) &&
+        buffers.streamCount + extra.streamCount <= kMaxVertexStreams)
+    {
+        additionalFormat = additional->GetRenderingData().vertexFormat;
+        // the additional streams follow the ones the mesh's format uses
+        buffers.streamCount = format->GetStreamCount();
+        for (int s = 0; s < extra.streamCount; ++s)
+            buffers.streams[buffers.streamCount++] = extra.streams[s];
+    }
+    buffers.vertexDecl = format->GetVertexDeclaration(sourceChannels, additionalFormat);
+    return true;
+}
+
+int DrawUtil::ClampSubMeshIndex(const Mesh& mesh, int subMesh)
+{
+    const uint32_t count = static_cast<uint32_t>(mesh.GetSubMeshCount());
+    if (count == 0)
+        return -1;
+    return static_cast<uint32_t>(subMesh) < count ? subMesh : static_cast<int>(count - 1);
+}
+
+void DrawUtil::DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMesh, int instanceID, Mesh* additional)
+{
+    MeshBuffers buffers;
+    if (GetDrawBuffers(mesh, channels.GetSourceMap(), additional, buffers))
+        DrawMeshBuffersRaw(buffers, mesh, channels, subMesh, instanceID);
+}
+
+void DrawUtil::DrawMeshBuffersRaw(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int subMesh, int /*instanceID*/)
+{
+    ProfilerAutoSample sample(&gDrawVBOMarker, mesh.GetInstanceID());
+    const int clamped = ClampSubMeshIndex(mesh, subMesh);
+    if (clamped < 0)
+        return;
+    // no device reports an active tessellation stage, so quads (not strips) draw from their copy
+    const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(clamped, false);
+    if (range.vertexCount != 0)
+        DrawMeshBuffersRanges(buffers, &range, 1, channels);
+}
+
+void DrawUtil::DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffersRange* ranges, int rangeCount, const ChannelAssigns& channels)
+{
+    VertexStreamSource streams[kMaxVertexStreams];
+    for (int s = 0; s < buffers.streamCount; ++s)
+    {
+        streams[s].buffer = buffers.streams[s].buffer;
+        streams[s].stride = buffers.streams[s].stride;
+    }
+    GetGfxDevice().DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, ranges, rangeCount, buffers.vertexDecl, channels);
+}
+
+void DrawUtil::DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh, const Matrix4x4f* cameraView)
+{
+    DrawMeshWithMatrix(channels, mesh, matrix, 1, subMesh, cameraView);
+}
+
+void DrawUtil::DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int subMesh,
+                        const Matrix4x4f* cameraView)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    DrawMeshWithMatrix(channels, mesh, matrix, 0, subMesh, cameraView);
+}
+
+void DrawUtil::DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask)
+{
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    if (renderer == kGfxRendererOpenGL || renderer == kGfxRendererD3D12)
+        DrawTextMeshWithDynamicChunk(channels, mesh, channelMask);
+    else
+        DrawMeshRaw(channels, mesh, 0, 0);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The draw calls behind meshes and text meshes once a shader pass is applied: the caller holds
+// the ChannelAssigns the pass returned. Every draw goes through the current device.
+
+#include <cstdint>
+
+class ChannelAssigns;
+class Matrix4x4f;
+class Mesh;
+struct DrawBuffersRange;
+struct MeshBuffers;
+struct Quaternionf;
+struct Vector3f;
+
+class DrawUtil
+{
+public:
+    // The mesh's buffers for the channels (sourceChannels of a pass), with additional's streams
+    // after the mesh's when given; the declaration reads both. False without vertex buffers.
+    static bool GetDrawBuffers(Mesh& mesh, uint32_t sourceChannels, Mesh* additional, MeshBuffers& buffers);
+    // A sub-mesh index in range: the last sub-mesh for any index past it (a negative one too);
+    // -1 for a mesh without sub-meshes.
+    static int ClampSubMeshIndex(const Mesh& mesh, int subMesh);
+
+    // Draws a sub-mesh of the mesh (with the additional streams when given) when it has buffers.
+    static void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMesh, int instanceID, Mesh* additional = nullptr);
+    // Draws the clamped sub-mesh from buffers: one range, quads from their triangle-list copy;
+    // nothing for an empty range or a mesh without sub-meshes.
+    static void DrawMeshBuffersRaw(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int subMesh, int instanceID);
+    // One device draw of the ranges from buffers.
+    static void DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffersRange* ranges, int rangeCount, const ChannelAssigns& channels);
+    // Draws with an explicit transform (world transform type 1): sub-mesh -1 draws every
+    // sub-mesh. With cameraView (the current camera's world-to-camera matrix) the view matrix is
+    // that during the draw. The device's view and world matrices are put back afterwards.
+    static void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh,
+                         const Matrix4x4f* cameraView = nullptr);
+    // The same from a position and a rotation (world transform type 0).
+    static void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int subMesh,
+                         const Matrix4x4f* cameraView = nullptr);
+    // Draws the first sub-mesh of a text mesh whose vertices hold channelMask in the default
+    // formats, in one stream. The legacy desktop GL and Direct3D 12 kinds copy it into the
+    // dynamic vertex buffer; a mesh whose vertices are not laid out so is refused with an error
+    // there. Every other kind draws the mesh's buffers.
+    static void DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask);
+};

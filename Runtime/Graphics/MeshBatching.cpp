@@ -1,0 +1,308 @@
+#include "Runtime/Graphics/MeshBatching.h"
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+namespace
+{
+const ProfilerInformation gDrawStaticMarker("Batch.DrawStatic", kProfilerRender);
+const ProfilerInformation gDrawDynamicMarker("Batch.DrawDynamic", kProfilerRender);
+
+enum { kOddNegativeScale = 4, kNonUniformScale = 2 };
+enum { kBlockChannels = 0x7C };         // colour and texture coordinates 0 to 3
+
+int CountBits(uint32_t mask)
+{
+    return __builtin_popcount(mask);
+}
+
+// A copy of the entry's clamped sub-mesh (uploading a mesh rewrites its sub-mesh records); false
+// when it has no mesh or the mesh no sub-mesh.
+bool EntrySubMesh(const BatchInstance& entry, SubMesh& subMesh)
+{
+    if (entry.mesh == nullptr)
+        return false;
+    const int clamped = DrawUtil::ClampSubMeshIndex(*entry.mesh, entry.subMeshIndex);
+    if (clamped < 0)
+        return false;
+    subMesh = entry.mesh->GetSubMeshes()[clamped];
+    return true;
+}
+
+int BatchIndexCount(const SubMesh& subMesh)
+{
+    return static_cast<int>(subMesh.indexCount);
+}
+
+void DrawSingle(const BatchInstance& entry, const ChannelAssigns& channels)
+{
+    if (entry.mesh == nullptr)
+        return;
+    MeshBuffers buffers;
+    if (!DrawUtil::GetDrawBuffers(*entry.mesh, channels.GetSourceMap(), entry.additionalStreams, buffers))
+        return;
+    GetGfxDevice().SetWorldMatrixAndType(entry.worldMatrix, entry.transformType);
+    DrawUtil::DrawMeshBuffersRaw(buffers, *entry.mesh, channels, entry.subMeshIndex, entry.instanceID);
+}
+
+// The end of the static run that starts at first: entries of the same key whose sub-meshes share
+// the topology, the index buffer and the channels, within the index limit.
+int GrowStaticRun(const RenderMultipleMeshData& data, int first, const MeshBuffers& buffers, uint32_t sourceChannels, int topology)
+{
+    const BatchInstance& head = data.instances[first];
+    const uint32_t channels = head.mesh->GetAvailableChannels() & sourceChannels;
+    SubMesh subMesh;
+    EntrySubMesh(head, subMesh);
+    int total = BatchIndexCount(subMesh) + (topology == kPrimitiveTriangleStrip ? 1 : 0);
+    int end = first + 1;
+    for (; end < data.count; ++end)
+    {
+        const BatchInstance& entry = data.instances[end];
+        if (entry.staticBatchKey != head.staticBatchKey || !EntrySubMesh(entry, subMesh) || subMesh.topology != topology)
+            break;
+        MeshBuffers entryBuffers;
+        if (!entry.mesh->GetMeshBuffers(entryBuffers) || entryBuffers.indexBuffer != buffers.indexBuffer ||
+            (entry.mesh->GetAvailableChannels() & sourceChannels) != channels)
+            break;
+        const int added = BatchIndexCount(subMesh) + (topology == kPrimitiveTriangleStrip ? 3 : 0);
+        if (total + added > kMaxStaticBatchIndices)
+            break;
+        total += added;
+    }
+    return end;
+}
+
+// Whether the entry may open a dynamic run.
+bool QualifiesForDynamicRun(const BatchInstance& entry, const SubMesh& subMesh, uint32_t widened)
+{
+    return CanDynamicBatch(widened, static_cast<int>(subMesh.vertexCount), *entry.mesh) && (entry.transformType & kOddNegativeScale) == 0 &&
+           BatchIndexCount(subMesh) + (subMesh.topology == kPrimitiveTriangleStrip ? 1 : 0) < kMaxDynamicBatchIndices &&
+           subMesh.topology != kPrimitiveLineStrip && entry.additionalStreams == nullptr && subMesh.baseVertex == 0;
+}
+
+struct DynamicRun
+{
+    int end;
+    int vertexTotal;
+    int indexTotal;
+    uint32_t meshChannels;
+    ChannelFormatDimension formats[kShaderChannelCount];
+};
+
+DynamicRun GrowDynamicRun(const RenderMultipleMeshData& data, int first, const SubMesh& headSubMesh, uint32_t widened)
+{
+    const BatchInstance& head = data.instances[first];
+    DynamicRun run;
+    const int topology = headSubMesh.topology;
+    run.meshChannels = (widened | 1u) & head.mesh->GetAvailableChannels();
+    head.mesh->GetVertexData().GetChannelFormats(run.formats);
+    run.vertexTotal = static_cast<int>(headSubMesh.vertexCount);
+    run.indexTotal = BatchIndexCount(headSubMesh) + (topology == kPrimitiveTriangleStrip ? 1 : 0);
+    run.end = first + 1;
+    for (; run.end < data.count; ++run.end)
+    {
+        const BatchInstance& entry = data.instances[run.end];
+        SubMesh subMesh;
+        if ((entry.transformType & kOddNegativeScale) != 0 || !EntrySubMesh(entry, subMesh) || entry.staticBatchKey != 0 ||
+            entry.additionalStreams != nullptr || subMesh.topology != topology || subMesh.baseVertex != 0)
+            break;
+        const int vertices = static_cast<int>(subMesh.vertexCount);
+        const int indices = BatchIndexCount(subMesh) + (topology == kPrimitiveTriangleStrip ? 3 : 0);
+        if (!CanDynamicBatch(widened, vertices, *entry.mesh) || run.vertexTotal + vertices > kMaxDynamicBatchVertices ||
+            run.indexTotal + indices > kMaxDynamicBatchIndices)
+            break;
+        MeshBuffers buffers;
+        if (!entry.mesh->GetMeshBuffers(buffers) || buffers.indexBuffer == nullptr || !ChannelFormatsMatch(widened, run.formats, *entry.mesh) ||
+            ((widened | 1u) & entry.mesh->GetAvailableChannels()) != run.meshChannels)
+            break;
+        run.vertexTotal += vertices;
+        run.indexTotal += indices;
+    }
+    return run;
+}
+}
+
+uint32_t WidenDynamicBatchChannels(uint32_t sourceChannels)
+{
+    const uint32_t block = sourceChannels & kBlockChannels;
+    if (block == 0)
+        return sourceChannels;
+    const int lowest = __builtin_ctz(block);
+    const int highest = 31 - __builtin_clz(block);
+    const uint32_t run = ((1u << (highest + 1)) - 1) & ~((1u << lowest) - 1);
+    return sourceChannels | run;
+}
+
+bool CanDynamicBatch(uint32_t channelMask, int vertexCount, const Mesh& mesh)
+{
+    if (!mesh.HasVertexData() || vertexCount > kMaxDynamicBatchMeshVertices ||
+        vertexCount * CountBits(channelMask) > kMaxDynamicBatchMeshAttributes)
+        return false;
+    const VertexData& vertices = mesh.GetVertexData();
+    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
+    if (position.format != kChannelFormatFloat || position.dimension < 3)
+        return false;
+    for (int channel : {int(kShaderChannelNormal), int(kShaderChannelTangent)})
+    {
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        const int needed = channel == kShaderChannelTangent ? 4 : 3;
+        if ((channelMask & (1u << channel)) != 0 && info.dimension != 0 && (info.format != kChannelFormatFloat || info.dimension < needed))
+            return false;
+    }
+    return true;
+}
+
+bool ChannelFormatsMatch(uint32_t channelMask, const ChannelFormatDimension (&formats)[kShaderChannelCount], const Mesh& mesh)
+{
+    for (int channel = kShaderChannelColor; channel <= kShaderChannelTexCoord3; ++channel)
+    {
+        if ((channelMask & (1u << channel)) == 0)
+            continue;
+        const ChannelInfo& info = mesh.GetVertexData().GetChannel(channel);
+        if (info.format != formats[channel].format || info.dimension != formats[channel].dimension)
+            return false;
+    }
+    return true;
+}
+
+VertexBufferData GetVertexBufferData(const VertexData& vertices)
+{
+    VertexBufferData data;
+    data.buffer = vertices.GetDataPtr();
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        data.channels[c] = vertices.GetChannel(c);
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        data.streamOffsets[s] = vertices.GetStream(s).offset;
+        data.streamStrides[s] = vertices.GetStream(s).stride;
+    }
+    data.vertexCount = static_cast<int>(vertices.GetVertexCount());
+    return data;
+}
+
+bool DrawStaticBatch(Mesh& mesh, const MeshBuffers& buffers, const BatchInstance* instances, int count, const ChannelAssigns& channels)
+{
+    ProfilerAutoSample sample(&gDrawStaticMarker, mesh.GetInstanceID());
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrixAndType(instances[0].worldMatrix, 0);
+    dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+    ranges.reserve(static_cast<size_t>(count));
+    int primitives = 0;
+    int vertices = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int clamped = DrawUtil::ClampSubMeshIndex(mesh, instances[i].subMeshIndex);
+        if (clamped < 0)
+            continue;
+        // no device reports an active tessellation stage, so quads (not strips) draw from their copy
+        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(clamped, false);
+        primitives += GetPrimitiveCount(static_cast<GfxPrimitiveType>(range.topology), static_cast<int>(range.indexCount));
+        vertices += static_cast<int>(range.vertexCount);
+        ranges.push_back(range);
+    }
+    if (!ranges.empty())
+        DrawUtil::DrawMeshBuffersRanges(buffers, ranges.data(), static_cast<int>(ranges.size()), channels);
+    device.AddStaticBatchStats(primitives, vertices, static_cast<int>(ranges.size()));
+    return true;
+}
+
+bool DrawDynamicBatch(const BatchInstance* instances, int count, int vertexTotal, int indexTotal, const ChannelAssigns& channels,
+                      uint32_t meshChannels, const ChannelFormatDimension (&formats)[kShaderChannelCount], GfxPrimitiveType topology)
+{
+    if (count < 2)
+        return false;
+    ProfilerAutoSample sample(&gDrawDynamicMarker);
+    const uint32_t source = channels.GetSourceMap();
+    const uint32_t defaults = source & GetGraphicsCaps().requiredShaderChannels & ~meshChannels;
+    uint32_t flags = 0;
+    if (defaults & (1u << kShaderChannelNormal))
+        flags |= kBatchDefaultNormal;
+    if (defaults & (1u << kShaderChannelColor))
+        flags |= kBatchDefaultColor;
+    if (defaults & (1u << kShaderChannelTexCoord0))
+        flags |= kBatchDefaultTexCoord0;
+    if (defaults & (1u << kShaderChannelTangent))
+        flags |= kBatchDefaultTangent;
+    const uint32_t defaultChannels = defaults & ((1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
+                                                 (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTangent));
+
+    VertexChannelsLayout layout;
+    const int stride = static_cast<int>(BuildSingleStreamChannelsLayout(meshChannels, formats, defaultChannels, kDefaultChannelFormats, layout));
+    VertexDeclaration* declaration = GetMeshVertexFormatCache().GetMeshVertexFormat(layout)->GetVertexDeclaration(source, nullptr);
+    DynamicBatcher batch(GetGfxDevice());
+    if (!batch.Begin(channels, layout, stride, declaration, vertexTotal, indexTotal, topology))
+        return true;
+    for (int i = 0; i < count; ++i)
+    {
+        const BatchInstance& entry = instances[i];
+        SubMesh subMesh;
+        if (!EntrySubMesh(entry, subMesh) || subMesh.indexCount == 0 || subMesh.vertexCount == 0)
+            continue;
+        const dynamic_array<uint8_t>& indexBuffer = entry.mesh->GetIndexBuffer();
+        if (static_cast<size_t>(subMesh.firstByte) + subMesh.indexCount * 2u > indexBuffer.size())
+            continue;
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(indexBuffer.data() + subMesh.firstByte);
+        uint32_t entryFlags = flags;
+        if ((entry.transformType & kNonUniformScale) != 0 && (source & (1u << kShaderChannelNormal)) != 0)
+            entryFlags |= kBatchNormalsInverseTranspose;
+        batch.AddMesh(entry.worldMatrix, GetVertexBufferData(entry.mesh->GetVertexData()), static_cast<int>(subMesh.firstVertex),
+                      static_cast<int>(subMesh.vertexCount), indices, static_cast<int>(subMesh.indexCount), entryFlags);
+    }
+    batch.End(0);
+    return true;
+}
+
+void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    const uint32_t source = channels.GetSourceMap();
+    const uint32_t widened = WidenDynamicBatchChannels(source);
+    int first = 0;
+    while (first < data.count)
+    {
+        const BatchInstance& head = data.instances[first];
+        MeshBuffers buffers;
+        SubMesh subMesh;
+        if (head.mesh == nullptr || !DrawUtil::GetDrawBuffers(*head.mesh, source, nullptr, buffers) || !EntrySubMesh(head, subMesh))
+        {
+            ++first;
+            continue;
+        }
+        int end = first + 1;
+        if (head.staticBatchKey != 0)
+        {
+            end = GrowStaticRun(data, first, buffers, source, subMesh.topology);
+            if (buffers.indexBuffer != nullptr)
+            {
+                DrawStaticBatch(*head.mesh, buffers, data.instances + first, end - first, channels);
+                first = end;
+                continue;
+            }
+        }
+        else if (buffers.indexBuffer != nullptr && data.allowDynamicBatching && QualifiesForDynamicRun(head, subMesh, widened))
+        {
+            const DynamicRun run = GrowDynamicRun(data, first, subMesh, widened);
+            end = run.end;
+            if (run.vertexTotal == 0 || run.indexTotal == 0)
+            {
+                first = end;
+                continue;
+            }
+            if (DrawDynamicBatch(data.instances + first, end - first, run.vertexTotal, run.indexTotal, channels, run.meshChannels, run.formats,
+                                 static_cast<GfxPrimitiveType>(subMesh.topology)))
+            {
+                first = end;
+                continue;
+            }
+        }
+        for (int i = first; i < end; ++i)
+            DrawSingle(data.instances[i], channels);
+        first = end;
+    }
+}
