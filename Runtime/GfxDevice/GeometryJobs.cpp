@@ -42,9 +42,7 @@ GeometryJobTasks::Record& GeometryJobTasks::RecordAt(uint32_t index)
 {
     if (index >= m_Records.size())
     {
-        Record empty;
-        std::memset(&empty, 0, sizeof(empty));
-        empty.chunk = DynamicVBOChunkHandle();
+        const Record empty = Record();      // zeroed, then the chunk handle's own empty value
         m_Records.resize_initialized(index + 1, empty);
     }
     return m_Records[index];
