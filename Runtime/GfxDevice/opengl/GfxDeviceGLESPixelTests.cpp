@@ -1,0 +1,294 @@
+// Pixel tests of the unified GL device on Mesa: clears, draws under state objects, render
+// targets, multisampling, textures and read-back, compared with golden images or with values
+// worked out by hand.
+
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
+
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/Allocator/ExternalAllocations.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
+#include "Runtime/Logging/LogCapture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kSize = 64;
+
+// Position (x, y, z in clip space) and colour of a vertex.
+struct Vertex { float x, y, z, r, g, b, a; };
+
+const char* const kVertexSource =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 position;\n"
+    "layout(location = 1) in vec4 color;\n"
+    "out vec4 vertexColor;\n"
+    "void main() { vertexColor = color; gl_Position = vec4(position, 1.0); }\n";
+// Colour into target 0; its complement (alpha kept) into target 1.
+const char* const kFragmentSource =
+    "#version 330 core\n"
+    "in vec4 vertexColor;\n"
+    "layout(location = 0) out vec4 color0;\n"
+    "layout(location = 1) out vec4 color1;\n"
+    "void main() { color0 = vertexColor; color1 = vec4(1.0 - vertexColor.rgb, vertexColor.a); }\n";
+
+class GfxDeviceGLESPixelTest : public OffscreenGLTest
+{
+protected:
+    void SetUp() override
+    {
+        OffscreenGLTest::SetUp();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13));
+        ASSERT_NE(m_Device, nullptr);
+        ApiGLES& api = m_Device->GetApi();
+        GLuint vertex = api.CreateShader(kGLStageVertex, kVertexSource);
+        GLuint fragment = api.CreateShader(kGLStageFragment, kFragmentSource);
+        ASSERT_TRUE(api.CheckShader(vertex));
+        ASSERT_TRUE(api.CheckShader(fragment));
+        m_Program = api.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
+        api.LinkProgram(m_Program);
+        ASSERT_TRUE(api.CheckProgram(m_Program));
+        api.DeleteShader(vertex);
+        api.DeleteShader(fragment);
+        // The hidden window's back buffer is smaller than the images: they render into a target.
+        m_Target.color[0] = MakeColor(m_Device->CreateTextureID(), 1);
+        m_Target.depth = MakeDepth(1);
+        m_Device->SetRenderTargets(m_Target);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            ApiGLES& api = m_Device->GetApi();
+            api.DeleteProgram(m_Program);
+            api.DeleteBuffer(m_VertexBuffer);
+            m_Device->SetRenderTargets(GfxRenderTargetSetup());
+            for (RenderSurfaceHandle& surface : m_Surfaces)
+                m_Device->DestroyRenderSurface(surface);
+        }
+        delete m_Device;
+        m_Device = nullptr;
+        GetGraphicsCaps() = m_SavedCaps;
+        GetGraphicsCapsGLES() = m_SavedCapsGLES;
+        OffscreenGLTest::TearDown();
+    }
+
+    void Draw(const std::vector<Vertex>& vertices)
+    {
+        ApiGLES& api = m_Device->GetApi();
+        const GLsizeiptr size = static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex));
+        if (m_VertexBuffer == 0 || m_VertexBuffer == static_cast<GLuint>(-1))
+            m_VertexBuffer = api.CreateBuffer(kGLBufferArray, size, vertices.data(), GL_DYNAMIC_DRAW);
+        else
+            api.BufferData(m_VertexBuffer, kGLBufferArray, size, vertices.data(), GL_DYNAMIC_DRAW);
+        m_Device->BeforeDrawCall();
+        api.BindProgram(m_Program, false);
+        api.SetVertexAttribute(0, m_VertexBuffer, kGLAttributeFloat, 3, 0, sizeof(Vertex), 0);
+        api.SetVertexAttribute(1, m_VertexBuffer, kGLAttributeFloat, 4, 0, sizeof(Vertex), 3 * sizeof(float));
+        api.DrawArrays(0, 0, static_cast<int>(vertices.size()), 1);
+    }
+    static std::vector<Vertex> Quad(float x0, float y0, float x1, float y1, float z, float r, float g, float b, float a)
+    {
+        return { { x0, y0, z, r, g, b, a }, { x1, y0, z, r, g, b, a }, { x1, y1, z, r, g, b, a },
+                 { x0, y0, z, r, g, b, a }, { x1, y1, z, r, g, b, a }, { x0, y1, z, r, g, b, a } };
+    }
+    std::vector<uint8_t> ReadActive(int format = 4, int bytesPerPixel = 4, int size = kSize)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * bytesPerPixel, 0xCD);
+        const GLImageView view = { format, size, size, size * bytesPerPixel, pixels.data() };
+        EXPECT_TRUE(m_Device->ReadbackPixels(view, 0, 0, size, size, 0, 0));
+        return pixels;
+    }
+    RenderSurfaceHandle MakeColor(TextureID texture, int samples, int size = kSize)
+    {
+        m_Surfaces.push_back(m_Device->CreateRenderColorSurface(texture, size, size, samples, 1, kTexDim2D, 0, 0));
+        EXPECT_EQ(m_Surfaces.back().object->flags & RenderSurfaceBase::kFlagCreationFailed, 0u);
+        return m_Surfaces.back();
+    }
+    RenderSurfaceHandle MakeDepth(int samples)
+    {
+        m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, kSize, kSize, samples, kTexDim2D, kDepthFormat24, 0));
+        return m_Surfaces.back();
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    GfxRenderTargetSetup m_Target;
+    GLuint m_Program = 0, m_VertexBuffer = 0;
+    std::vector<RenderSurfaceHandle> m_Surfaces;
+    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
+    GraphicsCapsGLES m_SavedCapsGLES = GetGraphicsCapsGLES();
+};
+
+const float kBlue[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+const float kGreen[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
+const float kYellow[4] = { 1.0f, 1.0f, 0.0f, 1.0f };
+}
+
+TEST_F(GfxDeviceGLESPixelTest, ClearsWriteOnlyTheBuffersOfTheirFlags)
+{
+    // Each quarter is cleared under a scissor with other flags: only colour flags show.
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    struct Case { RectInt quarter; uint32_t flags; const float* color; };
+    const Case cases[] = { { RectInt(0, 0, 32, 32), kGfxClearColor, kGreen },
+                           { RectInt(32, 0, 32, 32), kGfxClearDepth | kGfxClearStencil, kYellow },
+                           { RectInt(0, 32, 32, 32), kGfxClearColor | kGfxClearDepth, kYellow } };
+    for (const Case& c : cases)
+    {
+        m_Device->SetScissorRect(c.quarter);
+        m_Device->Clear(c.flags, c.color, 1.0f, 0);
+    }
+    m_Device->DisableScissor();
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_TRUE(golden::MatchesGolden("ClearsByFlag", pixels.data(), kSize, kSize));
+}
+
+TEST_F(GfxDeviceGLESPixelTest, ATriangleDrawsUnderBlendDepthAndStencilStates)
+{
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    // A red triangle at depth 0.5 writes stencil 1.
+    GfxStencilState writeOne;
+    writeOne.stencilEnable = true;
+    writeOne.stencilPassOpFront = writeOne.stencilPassOpBack = 2;      // replace
+    m_Device->SetStencilState(m_Device->CreateStencilState(writeOne), 1);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    GfxDepthState less;
+    less.depthFunc = 2;
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    Draw({ { -0.8f, -0.8f, 0.0f, 1, 0, 0, 1 }, { 0.8f, -0.8f, 0.0f, 1, 0, 0, 1 }, { 0.0f, 0.8f, 0.0f, 1, 0, 0, 1 } });
+
+    // Half-transparent white over the left half blends only where the stencil holds 1.
+    GfxStencilState equalOne = writeOne;
+    equalOne.stencilFuncFront = equalOne.stencilFuncBack = 3;           // equal
+    equalOne.stencilPassOpFront = equalOne.stencilPassOpBack = 0;
+    m_Device->SetStencilState(m_Device->CreateStencilState(equalOne), 1);
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = 5;                           // source alpha
+    alpha.dstBlend = alpha.dstBlendAlpha = 10;                          // one minus source alpha
+    m_Device->SetBlendState(m_Device->CreateBlendState(alpha));
+    GfxDepthState always;
+    always.depthFunc = 8;
+    always.depthWrite = false;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    Draw(Quad(-1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 1, 1, 1, 0.5f));
+
+    // Green behind the triangle (depth 0.8) fails the depth test there and covers the rest.
+    m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()));
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    Draw(Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.6f, 0, 1, 0, 1));
+
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_TRUE(golden::MatchesGolden("TriangleUnderStates", pixels.data(), kSize, kSize));
+}
+
+TEST_F(GfxDeviceGLESPixelTest, AMultipleTargetSetUpWritesEveryTarget)
+{
+    GfxRenderTargetSetup setup;
+    setup.color[0] = MakeColor(m_Device->CreateTextureID(), 1);
+    setup.color[1] = MakeColor(m_Device->CreateTextureID(), 1);
+    setup.depth = MakeDepth(1);
+    setup.colorCount = 2;
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetCount(), 2);
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    Draw({ { -0.8f, -0.8f, 0.0f, 1, 0.5f, 0, 1 }, { 0.8f, -0.8f, 0.0f, 1, 0.5f, 0, 1 }, { -0.8f, 0.8f, 0.0f, 0, 0, 1, 1 } });
+
+    // Each target read alone: the first holds the colours, the second their complements.
+    std::vector<uint8_t> images[2];
+    for (int target = 0; target < 2; ++target)
+    {
+        GfxRenderTargetSetup single;
+        single.color[0] = setup.color[target];
+        m_Device->SetRenderTargets(single);
+        images[target] = ReadActive();
+    }
+    EXPECT_TRUE(golden::MatchesGolden("MultipleTargets0", images[0].data(), kSize, kSize));
+    EXPECT_TRUE(golden::MatchesGolden("MultipleTargets1", images[1].data(), kSize, kSize));
+    // Clear colour blue in both (the complement of a clear is not drawn).
+    EXPECT_EQ(std::vector<uint8_t>(images[1].begin(), images[1].begin() + 4), (std::vector<uint8_t>{ 0, 0, 255, 255 }));
+}
+
+TEST_F(GfxDeviceGLESPixelTest, AFourTimesMultisampledTargetResolvesIntoATexture)
+{
+    ASSERT_GE(GetGraphicsCapsGLES().maxAASamples, 4);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = MakeColor(0, 4);
+    setup.depth = MakeDepth(4);
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    Draw({ { -0.9f, -0.7f, 0.0f, 1, 1, 0, 1 }, { 0.9f, -0.9f, 0.0f, 1, 1, 0, 1 }, { -0.2f, 0.9f, 0.0f, 1, 1, 0, 1 } });
+    // Reading the multisampled target resolves it on the way.
+    const std::vector<uint8_t> direct = ReadActive();
+
+    RenderSurfaceHandle resolved = MakeColor(m_Device->CreateTextureID(), 1);
+    m_Device->ResolveColorSurface(setup.color[0], resolved);
+    GfxRenderTargetSetup single;
+    single.color[0] = resolved;
+    m_Device->SetRenderTargets(single);
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_TRUE(golden::MatchesGolden("Multisample4xResolved", pixels.data(), kSize, kSize));
+    EXPECT_EQ(pixels, direct);
+    // The edges hold mixed samples: some pixel is neither the clear nor the triangle's colour.
+    int mixed = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        mixed += pixels[i] != 0 && pixels[i] != 255 ? 1 : 0;
+    EXPECT_GT(mixed, 0);
+}
+
+TEST_F(GfxDeviceGLESPixelTest, UploadedTexturesReadBackAsTheirTexels)
+{
+    // A gradient pattern in RGBA32, and the same texels as ARGB32 (converted on upload).
+    std::vector<uint8_t> rgba(kSize * kSize * 4), argb(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+    {
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t texel[4] = { uint8_t(x * 4), uint8_t(y * 4), uint8_t(((x / 8 + y / 8) & 1) * 255), uint8_t(255 - x) };
+            uint8_t* out = &rgba[(y * kSize + x) * 4];
+            std::memcpy(out, texel, 4);
+            uint8_t* converted = &argb[(y * kSize + x) * 4];
+            converted[0] = texel[3];
+            converted[1] = texel[0];
+            converted[2] = texel[1];
+            converted[3] = texel[2];
+        }
+    }
+    struct Case { const char* name; int format; const std::vector<uint8_t>* data; };
+    const Case cases[] = { { "RGBA32", 4, &rgba }, { "ARGB32", 5, &argb } };
+    for (const Case& c : cases)
+    {
+        const TextureID texture = m_Device->CreateTextureID();
+        const size_t before = GetExternalAllocationTotal();
+        m_Device->UploadTexture2D(texture, kTexDim2D, c.data->data(), static_cast<int>(c.data->size()), kSize, kSize, c.format, 1, 0, 0, 0);
+        EXPECT_EQ(GetExternalAllocationTotal() - before, rgba.size()) << c.name;
+
+        // The texture as a render target's colour: the texels read back unchanged.
+        RenderSurfaceGLES surface = {};
+        surface.textureID = texture;
+        surface.width = surface.height = kSize;
+        surface.samples = 1;
+        surface.dim = kTexDim2D;
+        surface.colorSurface = true;
+        surface.formatRow = 3;
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(&surface);
+        m_Device->SetRenderTargets(setup);
+        EXPECT_EQ(ReadActive(), rgba) << c.name;
+        m_Device->SetRenderTargets(m_Target);
+        m_Device->BeforeDrawCall();
+        m_Device->DeleteTexture(texture);
+        EXPECT_EQ(GetExternalAllocationTotal(), before) << c.name;
+    }
+    EXPECT_TRUE(golden::MatchesGolden("UploadedTexture", rgba.data(), kSize, kSize));
+}
