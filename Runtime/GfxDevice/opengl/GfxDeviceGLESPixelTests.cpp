@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <cstring>
 #include <vector>
@@ -291,4 +292,82 @@ TEST_F(GfxDeviceGLESPixelTest, UploadedTexturesReadBackAsTheirTexels)
         EXPECT_EQ(GetExternalAllocationTotal(), before) << c.name;
     }
     EXPECT_TRUE(golden::MatchesGolden("UploadedTexture", rgba.data(), kSize, kSize));
+}
+
+TEST_F(GfxDeviceGLESPixelTest, ReadBackConvertsIntoEveryImageFormatItHandles)
+{
+    // Bytes 255, 128, 64, 191 in the RGBA8 target.
+    const float color[4] = { 1.0f, 0.5f, 0.25f, 0.75f };
+    m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+    const float r = 1.0f, g = 128 / 255.0f, b = 64 / 255.0f, a = 191 / 255.0f;
+    struct Case { int format; std::vector<uint8_t> bytes; std::vector<float> floats; };
+    const Case cases[] = {
+        { 1, { 191 }, {} },
+        { 3, { 255, 128, 64 }, {} },
+        { 4, { 255, 128, 64, 191 }, {} },
+        { 5, { 191, 255, 128, 64 }, {} },
+        { 7, { 0x08, 0xFC }, {} },                  // r 31 << 11 | g 32 << 5 | b 8
+        { 6, {}, { a, r, g, b } },
+        { 20, {}, { r, g, b, a } },
+        { 17, {}, { r, g, b, a } },
+    };
+    for (const Case& c : cases)
+    {
+        // A 2x2 rectangle into the middle of a 4x4 image: the border keeps its bytes.
+        const int bytesPerPixel = GetReadbackBytesPerPixelGLES(c.format);
+        std::vector<uint8_t> image(static_cast<size_t>(4 * 4 * bytesPerPixel), 0xCD);
+        const GLImageView view = { c.format, 4, 4, 4 * bytesPerPixel, image.data() };
+        ASSERT_TRUE(m_Device->ReadbackPixels(view, 10, 10, 2, 2, 1, 1)) << c.format;
+        for (int y = 0; y < 4; ++y)
+        {
+            for (int x = 0; x < 4; ++x)
+            {
+                const uint8_t* pixel = &image[static_cast<size_t>((y * 4 + x) * bytesPerPixel)];
+                const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+                if (!inside)
+                {
+                    EXPECT_EQ(pixel[0], 0xCD) << c.format << " at " << x << "," << y;
+                    continue;
+                }
+                if (!c.bytes.empty())
+                {
+                    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + bytesPerPixel), c.bytes) << c.format;
+                    continue;
+                }
+                for (int channel = 0; channel < 4; ++channel)
+                {
+                    float value = 0.0f;
+                    if (c.format == 17)
+                        HalfToFloat(static_cast<uint16_t>(pixel[2 * channel] | (pixel[2 * channel + 1] << 8)), value);
+                    else
+                        std::memcpy(&value, pixel + 4 * channel, sizeof(float));
+                    EXPECT_NEAR(value, c.floats[channel], 1e-3) << c.format << " channel " << channel;
+                }
+            }
+        }
+    }
+
+    // Formats it does not write and rectangles the image cannot hold are refused untouched.
+    std::vector<uint8_t> image(64, 0xCD);
+    const GLImageView bgra = { 14, 4, 4, 16, image.data() };
+    EXPECT_FALSE(m_Device->ReadbackPixels(bgra, 0, 0, 2, 2, 0, 0));
+    const GLImageView rgba = { 4, 4, 4, 16, image.data() };
+    EXPECT_FALSE(m_Device->ReadbackPixels(rgba, 0, 0, 4, 4, 1, 0));
+    EXPECT_EQ(image, std::vector<uint8_t>(64, 0xCD));
+}
+
+TEST_F(GfxDeviceGLESPixelTest, AScreenshotReadsTheBackBufferWhileATargetIsActive)
+{
+    // The target is active (SetUp); the back buffer is cleared green on its own.
+    m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+    m_Device->SetRenderTargets(GfxRenderTargetSetup());
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    m_Device->SetRenderTargets(m_Target);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(m_Device->CaptureScreenshot(1, 1, 1, 1, pixel));
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{ 0, 255, 0, 255 }));
+    // The target stays active and unchanged.
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, m_Target.color[0].object);
+    const std::vector<uint8_t> target = ReadActive();
+    EXPECT_EQ(std::vector<uint8_t>(target.begin(), target.begin() + 4), (std::vector<uint8_t>{ 0, 0, 255, 255 }));
 }

@@ -199,6 +199,10 @@ inline void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textur
 {
     FakeGL::Record("glFramebufferTexture2D", target, attachment, textureTarget, texture, level);
 }
+inline void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)
+{
+    FakeGL::Record("glFramebufferRenderbuffer", target, attachment, renderbufferTarget, renderbuffer);
+}
 inline void Flush()                             { FakeGL::Record("glFlush"); }
 inline void Finish()                            { FakeGL::Record("glFinish"); }
 inline void PolygonMode(GLenum face, GLenum mode) { FakeGL::Record("glPolygonMode", face, mode); }
@@ -481,6 +485,7 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glGenTextures", GenTextures) TOLVA_FAKE_GL("glGenFramebuffers", GenFramebuffers)
         TOLVA_FAKE_GL("glDeleteTextures", DeleteTextures) TOLVA_FAKE_GL("glTexImage2D", TexImage2D)
         TOLVA_FAKE_GL("glFramebufferTexture2D", FramebufferTexture2D)
+        TOLVA_FAKE_GL("glFramebufferRenderbuffer", FramebufferRenderbuffer)
         TOLVA_FAKE_GL("glTexPageCommitmentARB", TexPageCommitment) TOLVA_FAKE_GL("glTexturePageCommitmentARB", TexturePageCommitment)
         TOLVA_FAKE_GL("glGenVertexArrays", GenVertexArrays) TOLVA_FAKE_GL("glDeleteVertexArrays", DeleteVertexArrays)
         TOLVA_FAKE_GL("glBindVertexArray", BindVertexArray) TOLVA_FAKE_GL("glEnableVertexAttribArray", EnableVertexAttribArray)

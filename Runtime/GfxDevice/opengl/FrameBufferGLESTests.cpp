@@ -1,0 +1,143 @@
+#include "Runtime/GfxDevice/opengl/FrameBufferGLES.h"
+
+#include "Runtime/GfxDevice/opengl/ContextTableGLES.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/FakeGLTest.h"
+#include "Runtime/GfxDevice/opengl/TexturesGLES.h"
+
+#include <string>
+
+namespace
+{
+const int kFramebufferTestLevel = 13;     // 4.5 core
+
+class FrameBufferGLESTest : public FakeGLTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeGLTest::SetUp();
+        Start(kFramebufferTestLevel);
+        m_DefaultColor.colorSurface = m_DefaultColor.backBuffer = m_DefaultDepth.backBuffer = true;
+        m_Color = MakeSurface(201, true);
+        m_Depth = MakeSurface(202, false);
+    }
+    static RenderSurfaceGLES MakeSurface(GLuint renderbuffer, bool color)
+    {
+        RenderSurfaceGLES surface = {};
+        surface.width = surface.height = 32;
+        surface.samples = 1;
+        surface.dim = kTexDim2D;
+        surface.colorSurface = color;
+        surface.renderbuffer = renderbuffer;
+        surface.formatRow = color ? 3 : 30;
+        return surface;
+    }
+    GfxRenderTargetSetup Setup(int cubeFace = -1)
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(&m_Color);
+        setup.depth = RenderSurfaceHandle(&m_Depth);
+        setup.cubemapFace = cubeFace;
+        return setup;
+    }
+    FrameBufferGLES& Enter(ContextTableGLES& table, const void* key)
+    {
+        FrameBufferGLES& framebuffers = table.SetContext(key);
+        if (framebuffers.GetRequestedSetup().color[0].object == nullptr)
+            framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        return framebuffers;
+    }
+    size_t Made() const { return m_Fake.CallsOf("glGenFramebuffers").size(); }
+
+    TexturesGLES      m_Textures{ m_Api };
+    RenderSurfaceGLES m_DefaultColor = {}, m_DefaultDepth = {}, m_Color = {}, m_Depth = {};
+    const int         m_KeyA = 0, m_KeyB = 0;
+};
+}
+
+TEST_F(FrameBufferGLESTest, SetUpsWithTheSameObjectsShareOneFramebufferAndAnotherFaceMakesASecond)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    struct Step { int cubeFace; size_t made; };
+    const Step steps[] = { { -1, 1 }, { -1, 1 }, { 2, 2 }, { -1, 2 }, { 2, 2 } };
+    GLuint first = 0;
+    for (const Step& step : steps)
+    {
+        const GLuint framebuffer = framebuffers.SetRenderTargets(Setup(step.cubeFace));
+        EXPECT_NE(framebuffer, 0u);
+        EXPECT_EQ(Made(), step.made) << step.cubeFace;
+        if (step.cubeFace == -1)
+            first = first == 0 ? framebuffer : first;
+        if (step.cubeFace == -1)
+            EXPECT_EQ(framebuffer, first);
+    }
+    // The back buffer is the window's framebuffer and makes none.
+    EXPECT_EQ(framebuffers.SetRenderTargets(GfxRenderTargetSetup()), 0u);
+    EXPECT_EQ(Made(), 2u);
+}
+
+TEST_F(FrameBufferGLESTest, EachContextMakesItsOwnFramebufferForASetUpAndKeepsIt)
+{
+    ContextTableGLES table(m_Api, m_Textures);
+    const GLuint inA = Enter(table, &m_KeyA).SetRenderTargets(Setup());
+    const GLuint inB = Enter(table, &m_KeyB).SetRenderTargets(Setup());
+    EXPECT_NE(inA, inB);
+    EXPECT_EQ(Made(), 2u);
+    EXPECT_EQ(Enter(table, &m_KeyA).GetFramebuffer(Setup()), inA);
+    EXPECT_EQ(Enter(table, &m_KeyB).GetFramebuffer(Setup()), inB);
+    EXPECT_EQ(Made(), 2u);
+    // The main context is the first one registered.
+    EXPECT_EQ(&Enter(table, reinterpret_cast<const void*>(static_cast<intptr_t>(ContextTableGLES::kMainContextKey))), table.GetMain());
+    EXPECT_EQ(table.GetMain()->GetFramebuffer(Setup()), inA);
+}
+
+TEST_F(FrameBufferGLESTest, ASurfaceDestroyedInOneContextLeavesTheOthersFramebufferUntilItIsCurrent)
+{
+    ContextTableGLES table(m_Api, m_Textures);
+    const GLuint inA = Enter(table, &m_KeyA).SetRenderTargets(Setup());
+    FrameBufferGLES& b = Enter(table, &m_KeyB);
+    const GLuint inB = b.SetRenderTargets(Setup());
+    b.Prepare();
+    m_Fake.calls.clear();
+
+    b.ReleaseSurface(&m_Color, table);
+    EXPECT_EQ(m_Fake.CallsOf("glDeleteFramebuffers"), (std::vector<std::string>{ FakeGL::Call("glDeleteFramebuffers", 1, inB) }));
+    // The set-up that used it falls back to the back buffer.
+    EXPECT_EQ(b.GetActiveColor(0), &m_DefaultColor);
+    EXPECT_EQ(ConsoleLinesContaining("Destroying active render texture"), 1u);
+
+    m_Fake.calls.clear();
+    Enter(table, &m_KeyA);
+    EXPECT_EQ(m_Fake.CallsOf("glDeleteFramebuffers"), (std::vector<std::string>{ FakeGL::Call("glDeleteFramebuffers", 1, inA) }));
+}
+
+TEST_F(FrameBufferGLESTest, AViewportReachesGLWhenTheSetUpIsAppliedAndOnlyWhenItChanges)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    framebuffers.SetRenderTargets(Setup());
+    m_Fake.calls.clear();
+    framebuffers.SetViewport(RectInt(1, 2, 3, 4));
+    EXPECT_TRUE(m_Fake.CallsOf("glViewport").empty());
+    framebuffers.Prepare();
+    framebuffers.SetViewport(RectInt(1, 2, 3, 4));
+    framebuffers.Prepare();
+    framebuffers.SetViewport(RectInt(0, 0, 8, 8));
+    const std::vector<std::string> expected = { FakeGL::Call("glViewport", 1, 2, 3, 4), FakeGL::Call("glViewport", 0, 0, 8, 8) };
+    EXPECT_EQ(m_Fake.CallsOf("glViewport"), expected);
+    EXPECT_EQ(m_Fake.CallsOf("glBindFramebuffer").size(), 1u);
+}
+
+TEST_F(FrameBufferGLESTest, AColourSurfaceWithoutSizeIsReplacedByTheBackBuffer)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    m_Color.width = 0;
+    GfxRenderTargetSetup setup = Setup();
+    setup.depth = RenderSurfaceHandle();
+    EXPECT_EQ(framebuffers.SetRenderTargets(setup), 0u);
+    EXPECT_EQ(framebuffers.GetActiveColor(0), &m_DefaultColor);
+    EXPECT_EQ(framebuffers.GetViewport(), RectInt(0, 0, 64, 64));
+    EXPECT_EQ(Made(), 0u);
+}
