@@ -4,10 +4,12 @@
 
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 
+#include "PlatformDependent/Win/GLContextLevels.h"
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/GrabGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -370,4 +372,54 @@ TEST_F(GfxDeviceGLESPixelTest, AScreenshotReadsTheBackBufferWhileATargetIsActive
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, m_Target.color[0].object);
     const std::vector<uint8_t> target = ReadActive();
     EXPECT_EQ(std::vector<uint8_t>(target.begin(), target.begin() + 4), (std::vector<uint8_t>{ 0, 0, 255, 255 }));
+}
+
+TEST_F(GfxDeviceGLESPixelTest, AGrabCopiesARectangleOfTheActiveTargetIncludingAMultisampledOne)
+{
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    struct Case { int samples; int x, y, size; };
+    const Case cases[] = { { 1, 16, 8, 32 }, { 4, 16, 8, 32 }, { 4, 0, 0, kSize } };
+    for (const Case& c : cases)
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = c.samples == 1 ? m_Target.color[0] : MakeColor(0, c.samples);
+        setup.depth = c.samples == 1 ? m_Target.depth : MakeDepth(c.samples);
+        m_Device->SetRenderTargets(setup);
+        m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        Draw({ { -0.9f, -0.7f, 0.0f, 1, 0, 0, 1 }, { 0.9f, -0.9f, 0.0f, 0, 1, 0, 1 }, { -0.2f, 0.9f, 0.0f, 1, 1, 1, 1 } });
+        const std::vector<uint8_t> whole = ReadActive();
+
+        RenderSurfaceHandle destination = MakeColor(m_Device->CreateTextureID(), 1, c.size);
+        m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), c.x, c.y, c.size, c.size);
+        GfxRenderTargetSetup grabbed;
+        grabbed.color[0] = destination;
+        m_Device->SetRenderTargets(grabbed);
+        const std::vector<uint8_t> copy = ReadActive(4, 4, c.size);
+        for (int y = 0; y < c.size; ++y)
+        {
+            const uint8_t* expected = &whole[static_cast<size_t>(((c.y + y) * kSize + c.x) * 4)];
+            ASSERT_EQ(std::vector<uint8_t>(copy.begin() + y * c.size * 4, copy.begin() + (y + 1) * c.size * 4),
+                      std::vector<uint8_t>(expected, expected + c.size * 4)) << c.samples << " samples, row " << y;
+        }
+    }
+}
+
+TEST(GrabGLESRules, FormatRowsAreCopyCompatibleByLevelChannelsAndKind)
+{
+    GraphicsCapsGLES caps;
+    GLFormatTable formats;
+    formats.Init(caps, kGLContextLevelCore45);
+    struct Case { int level; int source, destination; bool compatible; };
+    const int es3 = 2, core = kGLContextLevelCore45;
+    const int rgba8 = 3, r8 = 12, rgb8 = 1, rgba16f = 21, r32i = 26;
+    const Case cases[] = {
+        { es3, rgba8, r8, true }, { es3, r8, rgb8, false }, { es3, rgba8, rgba16f, false },
+        { core, rgba8, r8, true }, { core, r8, rgb8, true }, { core, rgba8, rgba16f, true },
+        { core, rgba8, r32i, false }, { es3, r32i, r32i, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AreFormatRowsCopyCompatibleGLES(formats, c.level, c.source, c.destination), c.compatible)
+            << c.level << ": " << c.source << " -> " << c.destination;
 }

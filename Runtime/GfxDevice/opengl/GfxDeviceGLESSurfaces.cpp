@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/GrabGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -165,6 +166,11 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
     GLBlitRequest request = { from, 3, to, 0, { 0, 0, destination->width, destination->height },
                               { 0, 0, destination->width, destination->height }, kGLBlitColor };
     m_Api.BlitFramebuffer(request);
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    GrabIntoTextureGLES(m_Api, *m_Framebuffers, m_Textures, AsGLES(color.object), x, y, width, height);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)

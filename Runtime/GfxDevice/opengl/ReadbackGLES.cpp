@@ -50,16 +50,11 @@ void ConvertRGB565Row(const uint8_t* source, uint8_t* destination, int width)
         destination[2 * x + 1] = static_cast<uint8_t>(value >> 8);
     }
 }
+}
 
-// A single-sampled copy of a multisampled target's first colour, made for one read.
-struct ResolvedCopy
+GLResolvedCopyGLES MakeResolvedCopyGLES(ApiGLES& api, GLuint source, int formatRow, int width, int height)
 {
-    GLuint framebuffer = 0, renderbuffer = 0;
-};
-
-ResolvedCopy ResolveForReading(ApiGLES& api, GLuint source, int formatRow, int width, int height)
-{
-    ResolvedCopy copy;
+    GLResolvedCopyGLES copy;
     copy.renderbuffer = api.CreateRenderbuffer(1, formatRow, width, height);
     copy.framebuffer = api.CreateFramebuffer();
     const GLuint draw = api.GetFramebufferBinding(kGLFramebufferDraw);
@@ -69,6 +64,14 @@ ResolvedCopy ResolveForReading(ApiGLES& api, GLuint source, int formatRow, int w
     api.BlitFramebufferRect(source, copy.framebuffer, width, height, kGLBlitColor);
     return copy;
 }
+
+void DestroyResolvedCopyGLES(ApiGLES& api, GLResolvedCopyGLES& copy, GLuint fallback)
+{
+    if (copy.framebuffer == 0)
+        return;
+    api.DeleteFramebuffer(copy.framebuffer, fallback);
+    api.DeleteRenderbuffer(copy.renderbuffer);
+    copy = GLResolvedCopyGLES();
 }
 
 int GetReadbackBytesPerPixelGLES(int imageFormat)
@@ -106,10 +109,10 @@ bool ReadbackPixelsGLES(ApiGLES& api, FrameBufferGLES& framebuffers, const GLIma
     bool multisampled = color != nullptr && color->samples > 1;
     if (color != nullptr && color->backBuffer && GetGraphicsCaps().hasMultiSample)
         multisampled = api.GetInteger(GL_SAMPLES) > 0;
-    ResolvedCopy copy;
+    GLResolvedCopyGLES copy;
     if (multisampled && GetGraphicsCaps().hasMultiSample && !GetGraphicsCapsGLES().hasMultiSampleAutoResolve && color != nullptr)
     {
-        copy = ResolveForReading(api, source, formatRow, color->width, color->height);
+        copy = MakeResolvedCopyGLES(api, source, formatRow, color->width, color->height);
         source = copy.framebuffer;
     }
     api.BindFramebuffer(kGLFramebufferRead, source);
@@ -146,13 +149,9 @@ bool ReadbackPixelsGLES(ApiGLES& api, FrameBufferGLES& framebuffers, const GLIma
         }
     }
 
-    if (copy.framebuffer != 0)
-    {
-        api.DeleteFramebuffer(copy.framebuffer, savedDraw);
-        api.DeleteRenderbuffer(copy.renderbuffer);
-    }
     api.BindFramebuffer(kGLFramebufferRead, savedRead);
     api.BindFramebuffer(kGLFramebufferDraw, savedDraw);
+    DestroyResolvedCopyGLES(api, copy, savedDraw);
     return true;
 }
 

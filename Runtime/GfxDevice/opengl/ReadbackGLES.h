@@ -28,6 +28,15 @@ int  GetReadbackBytesPerPixelGLES(int imageFormat);
 bool ReadbackPixelsGLES(ApiGLES& api, FrameBufferGLES& framebuffers, const GLImageView& image, int left, int bottom, int width,
                         int height, int destX, int destY);
 
+// A single-sampled copy of a multisampled framebuffer's first colour, made for one read or copy.
+struct GLResolvedCopyGLES
+{
+    unsigned int framebuffer = 0, renderbuffer = 0;
+};
+GLResolvedCopyGLES MakeResolvedCopyGLES(ApiGLES& api, unsigned int source, int formatRow, int width, int height);
+// Deletes the copy; a binding of it falls back to the given framebuffer.
+void DestroyResolvedCopyGLES(ApiGLES& api, GLResolvedCopyGLES& copy, unsigned int fallback);
+
 // How the device sees the pixels of an image: installed by the image code, which owns the type.
 typedef bool (*ImageViewAccessGLES)(ImageReference& image, GLImageView& view);
 void SetImageViewAccessGLES(ImageViewAccessGLES access);
