@@ -423,3 +423,25 @@ TEST(GrabGLESRules, FormatRowsAreCopyCompatibleByLevelChannelsAndKind)
         EXPECT_EQ(AreFormatRowsCopyCompatibleGLES(formats, c.level, c.source, c.destination), c.compatible)
             << c.level << ": " << c.source << " -> " << c.destination;
 }
+
+TEST_F(GfxDeviceGLESPixelTest, ADXT1TextureUploadsCompressedWhereTheDriverDecodesIt)
+{
+    // The driver's S3TC support is read at run time; llvmpipe has it.
+    ASSERT_TRUE(GetGraphicsCaps().SupportsTextureFormat(10));
+    // One 4x4 block: colour 0 red, colour 1 blue (565), rows alternating indices 0 and 1.
+    const uint8_t block[8] = { 0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0x00, 0x55 };
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, block, sizeof(block), 4, 4, 10, 1, 0, 0, 0);
+    std::vector<uint8_t> texels(4 * 4 * 4, 0);
+    ApiGLES& api = m_Device->GetApi();
+    api.gl.glGetTextureImage(m_Device->GetTextures().GetName(texture), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(texels.size()),
+                             texels.data());
+    EXPECT_EQ(api.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (int y = 0; y < 4; ++y)
+    {
+        const std::vector<uint8_t> expected = y % 2 == 0 ? std::vector<uint8_t>{ 255, 0, 0, 255 } : std::vector<uint8_t>{ 0, 0, 255, 255 };
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(std::vector<uint8_t>(texels.begin() + (y * 4 + x) * 4, texels.begin() + (y * 4 + x) * 4 + 4), expected) << x << "," << y;
+    }
+    m_Device->DeleteTexture(texture);
+}
