@@ -132,6 +132,7 @@ void GfxDeviceGLES::InvalidateState()
     m_WorldViewDirty = true;
     m_Api.SetDefaultFramebuffer(GetBackBufferGLFramebuffer());
     m_State.ResetDeviceState(true);
+    m_LastRasterState = nullptr;
     m_State.ApplyFrontFace();
     m_AppliedScissor = RectInt(0, 0, 0, 0);
     m_SRGBWriteApplied = false;
@@ -166,7 +167,14 @@ const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& 
 
 // The state objects of this device are all its own (made by the Create calls above).
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state) { m_State.SetBlendState(static_cast<const DeviceBlendStateGLES*>(state)); }
-void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state) { m_State.SetRasterState(static_cast<const DeviceRasterStateGLES*>(state)); }
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    // The same object under the same bias and forced culling derives the same state again.
+    if (state == m_LastRasterState)
+        return;
+    m_LastRasterState = state;
+    m_State.SetRasterState(static_cast<const DeviceRasterStateGLES*>(state));
+}
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state) { m_State.SetDepthState(static_cast<const DeviceDepthStateGLES*>(state)); }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
@@ -208,12 +216,14 @@ void GfxDeviceGLES::SetOddNegativeScale(bool oddNegativeScale)
 void GfxDeviceGLES::SetForceCullMode(int mode)
 {
     m_ForceCullMode = mode;
+    m_LastRasterState = nullptr;
     m_State.SetForceCullMode(mode);
 }
 
 void GfxDeviceGLES::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    m_LastRasterState = nullptr;
     m_State.SetUserDepthBias(bias, slopeBias);
 }
 

@@ -161,6 +161,7 @@ private:
     RectInt             m_AppliedScissor;
     bool                m_ScissorEnabled;
     bool                m_SRGBWriteRequested, m_SRGBWriteApplied;
+    const DeviceRasterState* m_LastRasterState = nullptr;    // set last, with the bias and culling it was set under
     RenderSurfaceGLES   m_DefaultColor, m_DefaultDepth;
 };
 

@@ -445,3 +445,25 @@ TEST_F(GfxDeviceGLESPixelTest, ADXT1TextureUploadsCompressedWhereTheDriverDecode
     }
     m_Device->DeleteTexture(texture);
 }
+
+TEST_F(GfxDeviceGLESPixelTest, AFrameDrawsIntoTheFramebufferThatStandsAsTheBackBuffer)
+{
+    // A down-scaling target registers its framebuffer as the back buffer; here a target's stands in.
+    RenderSurfaceGLES* stand = static_cast<RenderSurfaceGLES*>(m_Target.color[0].object);
+    const GLuint framebuffer = m_Device->GetFramebuffers().GetFramebufferForColor(stand);
+    m_Device->SetRenderTargets(GfxRenderTargetSetup());
+    m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+    SetBackBufferGLFramebuffer(framebuffer);
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    m_Device->EndFrame();
+    SetBackBufferGLFramebuffer(0);
+    m_Device->BeginFrame();
+    m_Device->SetRenderTargets(m_Target);
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{ 0, 255, 0, 255 }));
+    // The window's framebuffer is the back buffer again and kept its blue.
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 1, 1, pixel));
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{ 0, 0, 255, 255 }));
+}
