@@ -43,25 +43,6 @@ FrameBufferGLES& ContextTableGLES::SetContext(const void* key)
     return *m_Current;
 }
 
-GLuint ContextTableGLES::GetVertexArray()
-{
-    auto found = m_Contexts.find(m_CurrentKey);
-    if (found == m_Contexts.end())
-        return 0;
-    Record& record = found->second;
-    if (GetGraphicsCapsGLES().hasVertexArrayObject && !m_Api.IsVertexArray(record.vertexArray))
-    {
-        record.vertexArray = m_Api.CreateVertexArray();
-        m_Api.SetDefaultVertexArray(record.vertexArray);
-    }
-    return record.vertexArray;
-}
-
-GLuint ContextTableGLES::GetDefaultFramebuffer() const
-{
-    return m_Current != nullptr ? m_Current->GetDefaultFramebuffer() : 0;
-}
-
 void ContextTableGLES::RecordSurfaceDestroyed(const RenderSurfaceGLES* surface)
 {
     for (auto& context : m_Contexts)

@@ -27,12 +27,8 @@ public:
     // The context of the key became current (kMainContextKey: the main one): its record, made on
     // first sight; the GL layer's state mirror is reset for it.
     FrameBufferGLES&    SetContext(const void* key);
-    FrameBufferGLES*    GetCurrent() const { return m_Current; }
     FrameBufferGLES*    GetMain() const { return m_Main; }
     const void*         GetCurrentKey() const { return m_CurrentKey; }
-    // The current context's vertex array, made again when the driver lost it.
-    GLuint              GetVertexArray();
-    GLuint              GetDefaultFramebuffer() const;
     // Every other context purges the surface's framebuffers when it is next made current.
     void                RecordSurfaceDestroyed(const RenderSurfaceGLES* surface);
     // The GL objects of every context are gone: forgotten without GL calls; none is current.

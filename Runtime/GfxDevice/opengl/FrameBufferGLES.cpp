@@ -267,14 +267,6 @@ void FrameBufferGLES::SetViewport(const RectInt& rect)
     }
 }
 
-void FrameBufferGLES::MakeSetupCurrent(int which)
-{
-    const ExtendedSetup& chosen = which == kSetupDefault ? m_Default : which == kSetupRequested ? m_Requested : m_Current;
-    m_Current = chosen;
-    m_Api.BindFramebuffer(kGLFramebufferDraw, m_Requested.framebuffer);
-    ApplyViewport(m_Requested.viewport);
-}
-
 void FrameBufferGLES::ForgetAppliedState()
 {
     m_Requested.applied = false;
@@ -297,14 +289,6 @@ GLuint FrameBufferGLES::GetFramebufferForColor(RenderSurfaceGLES* surface)
     GfxRenderTargetSetup setup;
     setup.color[0] = RenderSurfaceHandle(surface);
     setup.colorCount = 1;
-    return GetFramebuffer(setup);
-}
-
-GLuint FrameBufferGLES::GetFramebufferForDepth(RenderSurfaceGLES* surface)
-{
-    GfxRenderTargetSetup setup;
-    setup.depth = RenderSurfaceHandle(surface);
-    setup.colorCount = 0;
     return GetFramebuffer(setup);
 }
 

@@ -38,7 +38,7 @@ struct FramebufferKeyGLES
 
 FramebufferKeyGLES MakeFramebufferKeyGLES(const GfxRenderTargetSetup& setup);
 
-// Which set-up MakeSetupCurrent and SetRenderTargetsFromDefault take.
+// Which set-up SetRenderTargetsFromDefault takes.
 enum { kSetupDefault = 0, kSetupRequested = 1, kSetupCurrent = 2 };
 
 class FrameBufferGLES
@@ -64,15 +64,12 @@ public:
     // The requested set-up's viewport, applied at once when the set-up is.
     void    SetViewport(const RectInt& rect);
     const RectInt& GetViewport() const { return m_Requested.viewport; }
-    // Copies that set-up into the current one and binds it (after another framebuffer was bound).
-    void    MakeSetupCurrent(int which);
     // The next Prepare issues the binding and viewport again (the GL state was changed elsewhere).
     void    ForgetAppliedState();
 
     // Cache look-up or creation.
     GLuint  GetFramebuffer(const GfxRenderTargetSetup& setup);
     GLuint  GetFramebufferForColor(RenderSurfaceGLES* surface);
-    GLuint  GetFramebufferForDepth(RenderSurfaceGLES* surface);
 
     // The surface is being destroyed: its framebuffers go here and, later, in the other contexts
     // of the table; a requested set-up that uses it falls back to the back buffer.
@@ -91,7 +88,6 @@ public:
 
     const GfxRenderTargetSetup& GetDefaultSetup() const { return m_Default.setup; }
     const GfxRenderTargetSetup& GetRequestedSetup() const { return m_Requested.setup; }
-    const GfxRenderTargetSetup& GetCurrentSetup() const { return m_Current.setup; }
     RenderSurfaceGLES* GetActiveColor(int index) const;
     RenderSurfaceGLES* GetActiveDepth() const;
     int     GetActiveColorCount() const { return m_Requested.setup.colorCount; }

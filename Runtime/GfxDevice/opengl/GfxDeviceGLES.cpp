@@ -348,7 +348,10 @@ void GfxDeviceGLES::BeginFrame()
     UpdateBackBufferSize();
     // A frame starts on the back buffer.
     if (m_Framebuffers->GetRequestedSetup().color[0].object != &m_DefaultColor)
-        SetRenderTargets(m_Framebuffers->GetDefaultSetup());
+    {
+        m_Framebuffers->SetRenderTargetsFromDefault(kSetupDefault, false);
+        m_Viewport = m_Framebuffers->GetViewport();
+    }
 }
 
 void GfxDeviceGLES::EndFrame()

@@ -467,3 +467,22 @@ TEST_F(GfxDeviceGLESPixelTest, AFrameDrawsIntoTheFramebufferThatStandsAsTheBackB
     ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 1, 1, pixel));
     EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{ 0, 0, 255, 255 }));
 }
+
+TEST_F(GfxDeviceGLESPixelTest, ATargetThatAsksForMipmapsHasThemMadeWhenTheDeviceLeavesIt)
+{
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, kTexDim2D, 0, kSurfaceHasMipmaps | kSurfaceAutoMipmaps));
+    GfxRenderTargetSetup setup;
+    setup.color[0] = m_Surfaces.back();
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    m_Device->SetRenderTargets(m_Target);
+
+    // Level 2 (16 x 16) averages the green level 0.
+    std::vector<uint8_t> level(16 * 16 * 4, 0);
+    ApiGLES& api = m_Device->GetApi();
+    api.gl.glGetTextureImage(m_Device->GetTextures().GetName(texture), 2, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(level.size()),
+                             level.data());
+    for (size_t i = 0; i < level.size(); i += 4)
+        ASSERT_EQ(std::vector<uint8_t>(level.begin() + i, level.begin() + i + 4), (std::vector<uint8_t>{ 0, 255, 0, 255 })) << i / 4;
+}

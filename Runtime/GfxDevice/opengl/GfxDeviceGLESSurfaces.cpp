@@ -42,6 +42,8 @@ void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
     const GfxRenderTargetSetup& requested = m_Framebuffers->GetRequestedSetup();
     if (key == MakeFramebufferKeyGLES(requested) && setup.color[0].object == requested.color[0].object)
         return;
+    // What was drawn into the outgoing targets is done: their mip levels follow.
+    m_Framebuffers->GenerateMipmaps();
     m_Framebuffers->SetRenderTargets(setup);
     m_Viewport = m_Framebuffers->GetViewport();
 }

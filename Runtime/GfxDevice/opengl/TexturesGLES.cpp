@@ -240,28 +240,6 @@ int TexturesGLES::Upload(TextureID textureID, int target, const uint8_t* data, s
     return static_cast<int>(uploaded);
 }
 
-void TexturesGLES::UploadSubRect(TextureID textureID, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
-                                 int textureFormat, bool sRGB)
-{
-    const TextureGLES* texture = Find(textureID);
-    const int uploadFormat = GetUploadFormatGLES(textureFormat);
-    const int formatRow = m_Api.formats.GetTextureFormatRow(uploadFormat, sRGB);
-    if (texture == nullptr || data == nullptr || formatRow <= 0)
-        return;
-    std::vector<uint8_t> converted;
-    const uint8_t* pixels = data;
-    if (uploadFormat != textureFormat)
-    {
-        converted.resize(static_cast<size_t>(std::max(GetTextureImageSizeGLES(uploadFormat, width, height), 16)));
-        if (!ConvertTextureImageGLES(textureFormat, data, uploadFormat, converted.data(), width, height))
-            return;
-        pixels = converted.data();
-    }
-    m_Api.SetTexture(0, texture->name, GetTextureTarget(texture->target));
-    m_Api.TexSubImage(texture->name, GL_TEXTURE_2D, formatRow, mipLevel, x, y, 0, width, height, 1,
-                      GetTextureImageSizeGLES(uploadFormat, width, height), pixels);
-}
-
 void TexturesGLES::Delete(TextureID textureID)
 {
     auto found = m_Textures.find(textureID);

@@ -47,9 +47,6 @@ public:
     // when the format cannot be uploaded here (logged).
     int                 Upload(TextureID textureID, int target, const uint8_t* data, size_t dataSize, size_t faceSize, int width,
                                int height, int depth, int textureFormat, int mipCount, bool sRGB);
-    // Writes a rectangle of one mip level of a 2D texture.
-    void                UploadSubRect(TextureID textureID, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
-                                      int textureFormat, bool sRGB);
     // Unbinds the texture from every unit, deletes it and forgets the record and its report.
     void                Delete(TextureID textureID);
     void                DeleteAll();
