@@ -252,9 +252,92 @@ void FrameBufferGLES::Prepare()
     if (m_Requested.applied)
         return;
     m_Requested.applied = true;
+    const ExtendedSetup previous = m_Current;
     m_Current = m_Requested;
     m_Api.BindFramebuffer(kGLFramebufferDraw, m_Requested.framebuffer);
     ApplyViewport(m_Requested.viewport);
+    InvalidateOrClearLoadedAttachments(previous);
+}
+
+void FrameBufferGLES::InvalidateOrClearLoadedAttachments(const ExtendedSetup& previous)
+{
+    // The load actions are those of the set-up left; the attachments are the new framebuffer's.
+    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    if (!gles.invalidateFramebufferOnBind && !gles.clearFramebufferOnBind)
+        return;
+    const RenderSurfaceGLES* previousDepth = AsGLES(previous.setup.depth);
+    const bool depthUnneeded = previousDepth != nullptr && previousDepth->loadAction == kSurfaceLoadDontCare;
+    if (gles.invalidateFramebufferOnBind && gles.hasInvalidateFramebuffer && m_Api.gl.glInvalidateFramebuffer != nullptr)
+    {
+        const bool window = m_Current.framebuffer == 0;
+        GLenum attachments[GfxRenderTargetSetup::kMaxColorTargets + 2];
+        int count = 0;
+        for (int i = 0; i < previous.setup.colorCount && i < GfxRenderTargetSetup::kMaxColorTargets; ++i)
+        {
+            const RenderSurfaceGLES* color = AsGLES(previous.setup.color[i]);
+            if (color != nullptr && color->loadAction == kSurfaceLoadDontCare)
+                attachments[count++] = window ? GL_COLOR : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+        }
+        if (depthUnneeded)
+        {
+            attachments[count++] = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+            attachments[count++] = window ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+        }
+        if (count > 0)
+            m_Api.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
+        return;
+    }
+    if (!gles.clearFramebufferOnBind)
+        return;
+    const RenderSurfaceGLES* previousColor = AsGLES(previous.setup.color[0]);
+    uint32_t flags = 0;
+    if (previousColor != nullptr && previousColor->loadAction == kSurfaceLoadDontCare)
+        flags |= kGfxClearColor;
+    if (depthUnneeded)
+        flags |= kGfxClearDepth | kGfxClearStencil;
+    static const float kBlack[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
+    if (flags != 0)
+        ClearBound(flags, kBlack, 1.0f, 0);
+}
+
+void FrameBufferGLES::ClearBound(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    if (m_ClearFunction != nullptr)
+    {
+        m_ClearFunction(m_ClearUser, clearFlags, color, depth, stencil);
+        return;
+    }
+    GLbitfield bits = 0;
+    bits |= (clearFlags & kGfxClearColor) != 0 ? GL_COLOR_BUFFER_BIT : 0;
+    bits |= (clearFlags & kGfxClearDepth) != 0 ? GL_DEPTH_BUFFER_BIT : 0;
+    bits |= (clearFlags & kGfxClearStencil) != 0 ? GL_STENCIL_BUFFER_BIT : 0;
+    m_Api.Clear(bits, color, depth, stencil);
+}
+
+void FrameBufferGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    const RenderSurfaceGLES* first = AsGLES(m_Requested.setup.color[0]);
+    if (GetGraphicsCapsGLES().clearFramebufferOnBind && first != nullptr && m_Requested.viewport == RectInt(0, 0, first->width, first->height))
+    {
+        // The whole target is cleared here: no clear on binding it first.
+        for (const RenderSurfaceHandle& handle : { m_Current.setup.color[0], m_Current.setup.depth })
+        {
+            if (RenderSurfaceGLES* surface = AsGLES(handle))
+                surface->loadAction = 0;
+        }
+    }
+    Prepare();
+    const RenderSurfaceGLES* depthSurface = AsGLES(m_Requested.setup.depth);
+    const bool depthStored = HasSurfaceStorage(depthSurface);
+    uint32_t flags = 0;
+    if ((clearFlags & kGfxClearColor) != 0 && HasSurfaceStorage(first))
+        flags |= kGfxClearColor;
+    if ((clearFlags & kGfxClearDepth) != 0 && depthStored)
+        flags |= kGfxClearDepth;
+    if ((clearFlags & kGfxClearStencil) != 0 && depthStored && (depthSurface->backBuffer || HasStencilFormat(m_Api, depthSurface)))
+        flags |= kGfxClearStencil;
+    if (flags != 0)
+        ClearBound(flags, color, depth, stencil);
 }
 
 void FrameBufferGLES::SetViewport(const RectInt& rect)

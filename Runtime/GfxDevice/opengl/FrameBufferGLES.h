@@ -41,6 +41,9 @@ FramebufferKeyGLES MakeFramebufferKeyGLES(const GfxRenderTargetSetup& setup);
 // Which set-up SetRenderTargetsFromDefault takes.
 enum { kSetupDefault = 0, kSetupRequested = 1, kSetupCurrent = 2 };
 
+// Clears the bound framebuffer with full write masks (the device's clear).
+typedef void (*FramebufferClearGLES)(void* user, uint32_t clearFlags, const float color[4], float depth, int stencil);
+
 class FrameBufferGLES
 {
 public:
@@ -59,8 +62,13 @@ public:
     // Requests the set-up (missing colour 0 or depth: the back buffer's); answers its framebuffer.
     GLuint  SetRenderTargets(const GfxRenderTargetSetup& setup);
     GLuint  SetRenderTargetsFromDefault(int which, bool clearHint);
-    // Binds the requested set-up and its viewport when not yet done.
+    // The clear that Clear and the clear-on-bind of tiled GPUs go through (else the GL layer's).
+    void    SetClear(FramebufferClearGLES clear, void* user) { m_ClearFunction = clear; m_ClearUser = user; }
+    // Binds the requested set-up and its viewport when not yet done; on tiled GPUs the
+    // attachments whose contents are not needed are invalidated or cleared.
     void    Prepare();
+    // Clears the requested set-up's buffers of the flags (kGfxClear*) that it holds.
+    void    Clear(uint32_t clearFlags, const float color[4], float depth, int stencil);
     // The requested set-up's viewport, applied at once when the set-up is.
     void    SetViewport(const RectInt& rect);
     const RectInt& GetViewport() const { return m_Requested.viewport; }
@@ -107,6 +115,8 @@ private:
     void    AttachDepth(RenderSurfaceGLES* surface);
     void    RegisterBackBuffer();
     void    InvalidateStoredAttachments();
+    void    InvalidateOrClearLoadedAttachments(const ExtendedSetup& previous);
+    void    ClearBound(uint32_t clearFlags, const float color[4], float depth, int stencil);
     void    DeleteFramebuffersUsing(TextureID texture, GLuint renderbuffer);
     void    ApplyViewport(const RectInt& rect);
     static bool UsesSurface(const GfxRenderTargetSetup& setup, const RenderSurfaceBase* surface);
@@ -120,6 +130,8 @@ private:
     GLuint          m_DefaultFramebuffer = 0;
     bool            m_BackBufferRegistered = false;
     RectInt         m_AppliedViewport{ 0, 0, 0, 0 };
+    FramebufferClearGLES m_ClearFunction = nullptr;
+    void*           m_ClearUser = nullptr;
     std::vector<TextureID> m_DestroyedTextures;
     std::vector<GLuint>    m_DestroyedRenderbuffers;
 };

@@ -141,3 +141,70 @@ TEST_F(FrameBufferGLESTest, AColourSurfaceWithoutSizeIsReplacedByTheBackBuffer)
     EXPECT_EQ(framebuffers.GetViewport(), RectInt(0, 0, 64, 64));
     EXPECT_EQ(Made(), 0u);
 }
+
+TEST_F(FrameBufferGLESTest, ContentsNotNeededAreInvalidatedOrClearedAsTheDriverAsks)
+{
+    RenderSurfaceGLES otherColor = MakeSurface(301, true), otherDepth = MakeSurface(302, false);
+    GfxRenderTargetSetup other;
+    other.color[0] = RenderSurfaceHandle(&otherColor);
+    other.depth = RenderSurfaceHandle(&otherDepth);
+    const std::string none;
+    struct Case { bool invalidateOnBind, clearOnBind; bool discard; std::string invalidated, cleared; };
+    const Case cases[] = {
+        // The stored contents of a discarded surface are dropped when its set-up is left.
+        { false, false, true, FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 1, GL_COLOR_ATTACHMENT0, 0, 0), none },
+        // Loading what the left set-up did not need: invalidated, or cleared, in the bound one.
+        { true, false, false, FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 3, GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT,
+                                           GL_STENCIL_ATTACHMENT), none },
+        { false, true, false, none, FakeGL::Call("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) },
+        { false, false, false, none, none },
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCapsGLES().hasInvalidateFramebuffer = true;
+        GetGraphicsCapsGLES().invalidateFramebufferOnBind = c.invalidateOnBind;
+        GetGraphicsCapsGLES().clearFramebufferOnBind = c.clearOnBind;
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        framebuffers.SetRenderTargets(Setup());
+        framebuffers.Prepare();
+        m_Color.loadAction = m_Depth.loadAction = c.discard ? 0 : kSurfaceLoadDontCare;
+        if (c.discard)
+            framebuffers.DiscardContents(&m_Color);
+        m_Fake.calls.clear();
+        framebuffers.SetRenderTargets(other);
+        framebuffers.Prepare();
+        const std::vector<std::string> invalidated = m_Fake.CallsOf("glInvalidateFramebuffer");
+        const std::vector<std::string> cleared = m_Fake.CallsOf("glClear");
+        EXPECT_EQ(invalidated, c.invalidated.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.invalidated });
+        EXPECT_EQ(cleared, c.cleared.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.cleared });
+        m_Color.loadAction = m_Depth.loadAction = 0;
+    }
+}
+
+TEST_F(FrameBufferGLESTest, ClearsReachOnlyTheBuffersTheSetUpHolds)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    RenderSurfaceGLES depthOnly = MakeSurface(401, false);
+    depthOnly.formatRow = 29;                   // 16-bit depth, no stencil
+    RenderSurfaceGLES placeholder = MakeSurface(402, true);
+    placeholder.flags = kSurfaceNoStorage;
+    const float color[4] = { 1, 1, 1, 1 };
+    struct Case { RenderSurfaceGLES* color; RenderSurfaceGLES* depth; GLbitfield bits; };
+    const Case cases[] = {
+        { &m_Color, &depthOnly, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT },
+        { &placeholder, &depthOnly, GL_DEPTH_BUFFER_BIT },
+        { &m_Color, &m_Depth, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT },
+    };
+    for (const Case& c : cases)
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(c.color);
+        setup.depth = RenderSurfaceHandle(c.depth);
+        framebuffers.SetRenderTargets(setup);
+        m_Fake.calls.clear();
+        framebuffers.Clear(kGfxClearAll, color, 1.0f, 0);
+        EXPECT_EQ(m_Fake.CallsOf("glClear"), (std::vector<std::string>{ FakeGL::Call("glClear", c.bits) })) << c.bits;
+    }
+}

@@ -119,6 +119,7 @@ void GfxDeviceGLES::SwitchContextTable(const void* key)
     if (m_Framebuffers != nullptr && m_Contexts.GetCurrentKey() == key)
         return;
     m_Framebuffers = &m_Contexts.SetContext(key);
+    m_Framebuffers->SetClear(ClearWithFullMasks, this);
     if (m_Framebuffers->GetRequestedSetup().color[0].object == nullptr)
         m_Framebuffers->SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, GetBackBufferGLFramebuffer(), m_DefaultColor.width,
                                              m_DefaultColor.height);
@@ -149,8 +150,12 @@ int GfxDeviceGLES::GetContextLevel() const
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
-    m_Framebuffers->Prepare();
-    m_State.ClearWithStateObjects(clearFlags, color, depth, stencil);
+    m_Framebuffers->Clear(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceGLES::ClearWithFullMasks(void* device, uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    static_cast<GfxDeviceGLES*>(device)->m_State.ClearWithStateObjects(clearFlags, color, depth, stencil);
 }
 
 void GfxDeviceGLES::BlendBarrier()

@@ -142,6 +142,7 @@ private:
     void UpdateBackBufferSize();
     // Makes the context table follow the context just made current.
     void SwitchContextTable(const void* key);
+    static void ClearWithFullMasks(void* device, uint32_t clearFlags, const float color[4], float depth, int stencil);
     bool UploadTextureOfKind(TextureID textureID, int target, const uint8_t* data, int dataSize, int faceDataSize, int width,
                              int height, int depth, int textureFormat, int mipCount, int colorSpace);
 

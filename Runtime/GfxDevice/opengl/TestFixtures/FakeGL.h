@@ -203,6 +203,12 @@ inline void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum ren
 {
     FakeGL::Record("glFramebufferRenderbuffer", target, attachment, renderbufferTarget, renderbuffer);
 }
+// The count and the first three attachments (0 past the count).
+inline void InvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    FakeGL::Record("glInvalidateFramebuffer", target, count, count > 0 ? attachments[0] : 0, count > 1 ? attachments[1] : 0,
+                   count > 2 ? attachments[2] : 0);
+}
 inline void Flush()                             { FakeGL::Record("glFlush"); }
 inline void Finish()                            { FakeGL::Record("glFinish"); }
 inline void PolygonMode(GLenum face, GLenum mode) { FakeGL::Record("glPolygonMode", face, mode); }
@@ -486,6 +492,7 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glDeleteTextures", DeleteTextures) TOLVA_FAKE_GL("glTexImage2D", TexImage2D)
         TOLVA_FAKE_GL("glFramebufferTexture2D", FramebufferTexture2D)
         TOLVA_FAKE_GL("glFramebufferRenderbuffer", FramebufferRenderbuffer)
+        TOLVA_FAKE_GL("glInvalidateFramebuffer", InvalidateFramebuffer)
         TOLVA_FAKE_GL("glTexPageCommitmentARB", TexPageCommitment) TOLVA_FAKE_GL("glTexturePageCommitmentARB", TexturePageCommitment)
         TOLVA_FAKE_GL("glGenVertexArrays", GenVertexArrays) TOLVA_FAKE_GL("glDeleteVertexArrays", DeleteVertexArrays)
         TOLVA_FAKE_GL("glBindVertexArray", BindVertexArray) TOLVA_FAKE_GL("glEnableVertexAttribArray", EnableVertexAttribArray)
