@@ -486,3 +486,26 @@ TEST_F(GfxDeviceGLESPixelTest, ATargetThatAsksForMipmapsHasThemMadeWhenTheDevice
     for (size_t i = 0; i < level.size(); i += 4)
         ASSERT_EQ(std::vector<uint8_t>(level.begin() + i, level.begin() + i + 4), (std::vector<uint8_t>{ 0, 255, 0, 255 })) << i / 4;
 }
+
+TEST_F(GfxDeviceGLESPixelTest, SurfacesTakeWhatTheContextCanHold)
+{
+    ApiGLES& api = m_Device->GetApi();
+    // More samples than the driver has: its largest count.
+    RenderSurfaceHandle many = MakeColor(0, 16);
+    EXPECT_EQ(many.object->samples, GetGraphicsCapsGLES().maxAASamples);
+    EXPECT_NE(static_cast<RenderSurfaceGLES*>(many.object)->renderbuffer, 0u);
+    // A render-texture format without a GL row fails creation.
+    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(0, kSize, kSize, 1, 1, kTexDim2D, 21, 0));
+    EXPECT_NE(m_Surfaces.back().object->flags & RenderSurfaceBase::kFlagCreationFailed, 0u);
+    // A target without depth: the depth record attaches nothing and the framebuffer is complete.
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, kTexDim2D, kDepthFormatNone, 0));
+    RenderSurfaceHandle noDepth = m_Surfaces.back();
+    EXPECT_NE(noDepth.object->flags & kSurfaceNoStorage, 0u);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = m_Target.color[0];
+    setup.depth = noDepth;
+    m_Device->SetRenderTargets(setup);
+    m_Device->BeforeDrawCall();
+    EXPECT_TRUE(api.CheckFramebufferStatus(m_Device->GetFramebuffers().GetCurrentFramebuffer(), true));
+    EXPECT_NE(m_Device->GetFramebuffers().GetCurrentFramebuffer(), m_Device->GetFramebuffers().GetFramebuffer(m_Target));
+}
