@@ -93,6 +93,12 @@ public:
     void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
                          int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID textureID) override;
+    void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override;
+    void SetTextureName(TextureID textureID, const char* name) override;
+    void RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID textureID) override;
+    intptr_t GetNativeTexturePointer(TextureID textureID) override { return static_cast<intptr_t>(m_Textures.GetName(textureID)); }
     bool IsThreaded() const override { return false; }
 
     void BeginFrame() override;

@@ -509,3 +509,69 @@ TEST_F(GfxDeviceGLESPixelTest, SurfacesTakeWhatTheContextCanHold)
     EXPECT_TRUE(api.CheckFramebufferStatus(m_Device->GetFramebuffers().GetCurrentFramebuffer(), true));
     EXPECT_NE(m_Device->GetFramebuffers().GetCurrentFramebuffer(), m_Device->GetFramebuffers().GetFramebuffer(m_Target));
 }
+
+TEST_F(GfxDeviceGLESPixelTest, TextureParametersBecomeTheTexturesSampling)
+{
+    ApiGLES& api = m_Device->GetApi();
+    struct Case { int filter; bool mips; int wrap; GLint minification, magnification, wrapping; };
+    const Case cases[] = {
+        { 0, false, 0, GL_NEAREST, GL_NEAREST, GL_REPEAT },
+        { 1, true, 1, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE },
+        { 2, false, 1, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE },
+        { 2, true, 0, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT },
+    };
+    for (const Case& c : cases)
+    {
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->SetTextureParams(texture, kTexDim2D, c.filter, c.wrap, 0, 0.0f, c.mips, 0, 2);
+        const GLuint name = static_cast<GLuint>(m_Device->GetNativeTexturePointer(texture));
+        ASSERT_NE(name, 0u);
+        GLint minification = 0, magnification = 0, wrapping = 0;
+        api.gl.glGetTextureParameteriv(name, GL_TEXTURE_MIN_FILTER, &minification);
+        api.gl.glGetTextureParameteriv(name, GL_TEXTURE_MAG_FILTER, &magnification);
+        api.gl.glGetTextureParameteriv(name, GL_TEXTURE_WRAP_S, &wrapping);
+        EXPECT_EQ(minification, c.minification) << c.filter << " " << c.mips;
+        EXPECT_EQ(magnification, c.magnification) << c.filter;
+        EXPECT_EQ(wrapping, c.wrapping) << c.wrap;
+        m_Device->DeleteTexture(texture);
+        EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), 0);
+    }
+}
+
+TEST_F(GfxDeviceGLESPixelTest, ATextureMadeElsewhereServesUnderItsIdentifierUntilForgotten)
+{
+    // A texture of the engine's own making stands in for one made outside the device.
+    const TextureID made = m_Device->CreateTextureID();
+    std::vector<uint8_t> texels(kSize * kSize * 4, 0);
+    for (size_t i = 0; i < texels.size(); i += 4)
+        texels[i + 1] = texels[i + 3] = 255;
+    m_Device->UploadTexture2D(made, kTexDim2D, texels.data(), static_cast<int>(texels.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    const intptr_t native = m_Device->GetNativeTexturePointer(made);
+    const TextureID registered = m_Device->CreateTextureID();
+    m_Device->RegisterNativeTexture(registered, native, kTexDim2D);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(registered), native);
+
+    RenderSurfaceGLES surface = {};
+    surface.textureID = registered;
+    surface.width = surface.height = kSize;
+    surface.samples = 1;
+    surface.dim = kTexDim2D;
+    surface.colorSurface = true;
+    surface.formatRow = 3;
+    GfxRenderTargetSetup setup;
+    setup.color[0] = RenderSurfaceHandle(&surface);
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(ReadActive(), texels);
+    m_Device->SetRenderTargets(m_Target);
+    m_Device->BeforeDrawCall();
+
+    m_Device->UnregisterNativeTexture(registered);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(registered), 0);
+    // The GL texture itself lives on: asking it of a deleted name would be an error.
+    GLEntryTable& gl = m_Device->GetApi().gl;
+    for (int flag = 0; flag < 8 && gl.glGetError() != GL_NO_ERROR; ++flag) {}
+    GLint filter = 0;
+    gl.glGetTextureParameteriv(static_cast<GLuint>(native), GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    m_Device->DeleteTexture(made);
+}

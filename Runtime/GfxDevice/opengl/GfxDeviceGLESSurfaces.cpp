@@ -235,6 +235,40 @@ void GfxDeviceGLES::DeleteTexture(TextureID textureID)
     m_Textures.Delete(textureID);
 }
 
+void GfxDeviceGLES::SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias,
+                                     bool hasMipMap, int colorSpace, int shadowSamplingMode)
+{
+    if (textureID == 0)
+        return;
+    TextureGLES& texture = m_Textures.Make(textureID, dim == kTexDimCube || dim == kTexDim3D ? dim : kTexDim2D);
+    const GLenum target = m_Textures.GetGLTarget(textureID);
+    m_Api.SetTexture(0, texture.name, target);
+    // Trilinear filtering needs mip levels: without them it is bilinear.
+    const int effectiveFilter = filter == 2 && !hasMipMap ? 1 : filter;
+    const GLTextureSampling sampling = { wrap, effectiveFilter, anisoLevel, mipBias, hasMipMap, shadowSamplingMode,
+                                         IsSRGBColorSpace(colorSpace) ? 0 : 1 };
+    m_Api.SetTextureSampling(texture.name, target, sampling);
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID textureID, const char* name)
+{
+    const GLuint texture = m_Textures.GetName(textureID);
+    if (texture != 0 && name != nullptr)
+        m_Api.ObjectLabel(8, texture, -1, name);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim)
+{
+    m_Textures.Register(textureID, static_cast<GLuint>(nativeTexture), dim == kTexDimCube || dim == kTexDim3D ? dim : kTexDim2D);
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID textureID)
+{
+    if (m_Framebuffers != nullptr)
+        m_Framebuffers->ReleaseTexture(textureID, m_Contexts);
+    m_Textures.Unregister(textureID);
+}
+
 bool GfxDeviceGLES::ReadbackPixels(const GLImageView& image, int left, int bottom, int width, int height, int destX, int destY)
 {
     return ReadbackPixelsGLES(m_Api, *m_Framebuffers, image, left, bottom, width, height, destX, destY);

@@ -240,6 +240,21 @@ int TexturesGLES::Upload(TextureID textureID, int target, const uint8_t* data, s
     return static_cast<int>(uploaded);
 }
 
+void TexturesGLES::Register(TextureID textureID, GLuint name, int target)
+{
+    if (m_Textures.count(textureID) != 0 || name == 0)
+        return;
+    TextureGLES& texture = m_Textures[textureID];
+    texture.name = name;
+    texture.target = target;
+}
+
+void TexturesGLES::Unregister(TextureID textureID)
+{
+    Withdraw(textureID);
+    m_Textures.erase(textureID);
+}
+
 void TexturesGLES::Delete(TextureID textureID)
 {
     auto found = m_Textures.find(textureID);

@@ -47,6 +47,10 @@ public:
     // when the format cannot be uploaded here (logged).
     int                 Upload(TextureID textureID, int target, const uint8_t* data, size_t dataSize, size_t faceSize, int width,
                                int height, int depth, int textureFormat, int mipCount, bool sRGB);
+    // A GL texture made elsewhere stands under the identifier (a known identifier keeps its
+    // own); Unregister forgets it without deleting the GL texture.
+    void                Register(TextureID textureID, GLuint name, int target);
+    void                Unregister(TextureID textureID);
     // Unbinds the texture from every unit, deletes it and forgets the record and its report.
     void                Delete(TextureID textureID);
     void                DeleteAll();
