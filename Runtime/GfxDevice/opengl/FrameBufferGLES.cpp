@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace
@@ -452,8 +453,43 @@ GLuint FrameBufferGLES::CreateFramebuffer(const GfxRenderTargetSetup& setup)
         else
             m_Api.DrawBuffers(framebuffer, static_cast<int>(key.colorCount), drawBuffers);
     }
+    LabelFramebuffer(framebuffer, setup, key);
     m_Api.BindFramebuffer(kGLFramebufferDraw, previous);
     return framebuffer;
+}
+
+void FrameBufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTargetSetup& setup, const FramebufferKeyGLES& key)
+{
+    if (!GetGraphicsCapsGLES().hasDebugLabel)
+        return;
+    enum { kLabelCapacity = 128, kTextureKind = 8, kRenderbufferKind = 9, kFramebufferKind = 10 };
+    char shared[kLabelCapacity + 1] = {};
+    bool first = true;
+    const RenderSurfaceGLES* surfaces[GfxRenderTargetSetup::kMaxColorTargets + 1];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+        surfaces[count++] = AsGLES(setup.color[i]);
+    if (key.hasDepth)
+        surfaces[count++] = AsGLES(setup.depth);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!HasSurfaceStorage(surfaces[i]))
+            continue;
+        char label[kLabelCapacity + 1] = {};
+        GLsizei length = 0;
+        const GLuint texture = m_Textures.GetName(surfaces[i]->textureID);
+        if (texture != 0)
+            m_Api.GetObjectLabel(kTextureKind, texture, kLabelCapacity, &length, label);
+        else
+            m_Api.GetObjectLabel(kRenderbufferKind, surfaces[i]->renderbuffer, kLabelCapacity, &length, label);
+        if (first)
+            std::memcpy(shared, label, sizeof(shared));
+        else if (std::strcmp(shared, label) != 0)
+            return;
+        first = false;
+    }
+    if (!first && shared[0] != 0)
+        m_Api.ObjectLabel(kFramebufferKind, framebuffer, -1, shared);
 }
 
 bool FrameBufferGLES::UsesSurface(const GfxRenderTargetSetup& setup, const RenderSurfaceBase* surface)

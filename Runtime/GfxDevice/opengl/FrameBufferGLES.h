@@ -113,6 +113,8 @@ private:
     GLuint  CreateFramebuffer(const GfxRenderTargetSetup& setup);
     void    AttachColor(int index, RenderSurfaceGLES* surface, int mipLevel, int cubeFace);
     void    AttachDepth(RenderSurfaceGLES* surface);
+    // The label all the attachments share, when they share one, becomes the framebuffer's.
+    void    LabelFramebuffer(GLuint framebuffer, const GfxRenderTargetSetup& setup, const FramebufferKeyGLES& key);
     void    RegisterBackBuffer();
     void    InvalidateStoredAttachments();
     void    InvalidateOrClearLoadedAttachments(const ExtendedSetup& previous);

@@ -208,3 +208,29 @@ TEST_F(FrameBufferGLESTest, ClearsReachOnlyTheBuffersTheSetUpHolds)
         EXPECT_EQ(m_Fake.CallsOf("glClear"), (std::vector<std::string>{ FakeGL::Call("glClear", c.bits) })) << c.bits;
     }
 }
+
+TEST_F(FrameBufferGLESTest, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    GetGraphicsCapsGLES().hasDebugLabel = true;
+    GetGraphicsCapsGLES().hasDebugKHR = true;
+    struct Case { const char* color; const char* depth; bool labelled; };
+    const Case cases[] = { { "Shadows", "Shadows", true }, { "Shadows", "Depth", false }, { "", "", false } };
+    for (const Case& c : cases)
+    {
+        m_Fake.labels = { { m_Color.renderbuffer, c.color }, { m_Depth.renderbuffer, c.depth } };
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        m_Fake.calls.clear();
+        m_Fake.texts.clear();
+        const GLuint framebuffer = framebuffers.SetRenderTargets(Setup());
+        if (c.labelled)
+        {
+            EXPECT_EQ(m_Fake.CallsOf("glObjectLabel"), (std::vector<std::string>{ FakeGL::Call("glObjectLabel", GL_FRAMEBUFFER, framebuffer, -1) }));
+            EXPECT_EQ(m_Fake.texts, (std::vector<std::string>{ c.color }));
+        }
+        else
+        {
+            EXPECT_TRUE(m_Fake.CallsOf("glObjectLabel").empty()) << c.color << " / " << c.depth;
+        }
+    }
+}
