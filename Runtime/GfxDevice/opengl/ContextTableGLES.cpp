@@ -24,8 +24,6 @@ FrameBufferGLES& ContextTableGLES::SetContext(const void* key)
     {
         Record record;
         record.framebuffers = std::make_unique<FrameBufferGLES>(m_Api, m_Textures);
-        if (GetGraphicsCapsGLES().hasVertexArrayObject)
-            record.vertexArray = m_Api.CreateVertexArray();
         found = m_Contexts.emplace(key, std::move(record)).first;
         if (m_MainKey == nullptr)
         {
@@ -33,6 +31,9 @@ FrameBufferGLES& ContextTableGLES::SetContext(const void* key)
             m_Main = found->second.framebuffers.get();
         }
     }
+    // A new context, or one whose objects were lost, gets a vertex array of its own.
+    if (found->second.vertexArray == 0 && GetGraphicsCapsGLES().hasVertexArrayObject)
+        found->second.vertexArray = m_Api.CreateVertexArray();
     m_CurrentKey = key;
     m_Current = found->second.framebuffers.get();
     m_Api.SetDefaultVertexArray(found->second.vertexArray);

@@ -575,3 +575,18 @@ TEST_F(GfxDeviceGLESPixelTest, ATextureMadeElsewhereServesUnderItsIdentifierUnti
     EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     m_Device->DeleteTexture(made);
 }
+
+TEST_F(GfxDeviceGLESPixelTest, AfterALostContextTheBackBufferDrawsAgain)
+{
+    // The context's objects count as gone: framebuffers and vertex arrays are made anew.
+    m_Device->SetRenderTargets(GfxRenderTargetSetup());
+    m_Device->OnContextRecreated();
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    Draw(Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 1, 0, 0, 1));
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(m_Device->CaptureScreenshot(1, 1, 1, 1, pixel));
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{ 255, 0, 0, 255 }));
+}
