@@ -1,7 +1,7 @@
 #include "PlatformDependent/WinPlayer/GLDownscaleTarget.h"
 
+#include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
-
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -150,6 +150,8 @@ bool GLDownscaleTarget::Create(int width, int height, int samples, bool linear)
         Destroy();
         return false;
     }
+    // The graphics device draws its back buffer into this framebuffer from now on.
+    SetBackBufferGLFramebuffer(m_Framebuffer);
     return true;
 }
 
@@ -173,6 +175,7 @@ void GLDownscaleTarget::Destroy()
         gl.DeleteTextures(2, textures);
         gl.DeleteFramebuffers(2, framebuffers);
     }
+    SetBackBufferGLFramebuffer(0);
     m_Framebuffer = m_ColorTexture = m_ColorRenderbuffer = m_DepthRenderbuffer = 0;
     m_ResolveFramebuffer = m_ResolveTexture = 0;
     m_Active = false;

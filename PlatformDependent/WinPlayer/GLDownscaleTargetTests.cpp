@@ -155,6 +155,17 @@ TEST_F(GLDownscaleTargetTest, ARecreatedTargetReplacesTheOldOneAndNoSizeMakesNon
     EXPECT_EQ(0, BoundFramebuffer());
 }
 
+TEST_F(GLDownscaleTargetTest, TheTargetStandsAsTheGraphicsDevicesBackBufferWhileItLives)
+{
+    GLDownscaleTarget target;
+    ASSERT_TRUE(target.Create(32, 24, 1, false));
+    EXPECT_EQ(GetBackBufferGLFramebuffer(), target.GetFramebuffer());
+    ASSERT_TRUE(target.Create(16, 12, 4, false));
+    EXPECT_EQ(GetBackBufferGLFramebuffer(), target.GetFramebuffer());
+    target.Destroy();
+    EXPECT_EQ(GetBackBufferGLFramebuffer(), 0u);
+}
+
 TEST_F(GLDownscaleTargetTest, WithoutACurrentContextNothingIsMade)
 {
     MakeGLContextCurrent(nullptr, nullptr);

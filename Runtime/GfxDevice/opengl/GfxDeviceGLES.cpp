@@ -26,9 +26,9 @@ GfxDeviceRenderer GetRendererOfLevel(int level)
     return IsGfxLevelES(level, kGLContextLevelES20) ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLCore;
 }
 
-void InitializeDefaultSurface(RenderSurfaceBase& surface, bool colorSurface)
+void InitializeDefaultSurface(RenderSurfaceGLES& surface, bool colorSurface)
 {
-    surface = RenderSurfaceBase();
+    surface = RenderSurfaceGLES();
     surface.samples = 1;
     surface.depth = 1;
     surface.dim = kTexDim2D;
@@ -47,7 +47,6 @@ GfxDeviceGLES::GfxDeviceGLES()
     , m_TransformDirty(7)
     , m_Viewport(0, 0, 0, 0)
     , m_ScissorRect(0, 0, 0, 0)
-    , m_AppliedViewport(0, 0, 0, 0)
     , m_AppliedScissor(0, 0, 0, 0)
     , m_ScissorEnabled(false)
     , m_SRGBWriteRequested(false)
@@ -66,6 +65,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (GLContextExists())
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
     ReleaseSharedResources();
+    m_Contexts.DestroyAll();
+    m_Framebuffers = nullptr;
+    m_Textures.DeleteAll();
     m_TimerQueries.Clear();
     m_ConstantBuffers.Clear();
     ReleaseBufferManagerGLES();
@@ -87,11 +89,8 @@ bool GfxDeviceGLES::Init(int level)
     m_Renderer = GetRendererOfLevel(achieved);
     m_Api.SetDefaultFramebuffer(GetBackBufferGLFramebuffer());
     m_Api.Init(achieved, GetGLProcAddress);
-    if (GetGraphicsCapsGLES().hasVertexArrayObject)
-    {
-        // Core contexts draw only with a vertex array bound: the context's own one.
-        m_Api.SetDefaultVertexArray(m_Api.CreateVertexArray());
-    }
+    // Core contexts draw only with a vertex array bound: the table makes each context its own.
+    SwitchContextTable(master);
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     m_Api.debugOutput.InsertMessage(m_Api, "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(gles.level, kGLContextLevelES20) ? " ES " : " ",
@@ -108,11 +107,23 @@ void GfxDeviceGLES::UpdateBackBufferSize()
     int width = 0, height = 0;
     if (main != nullptr)
         SDL_GL_GetDrawableSize(main->window, &width, &height);
-    for (RenderSurfaceBase* surface : { &m_DefaultColor, &m_DefaultDepth })
-    {
-        surface->width = width;
-        surface->height = height;
-    }
+    // With down-scaling on, the back buffer is the down-scaling target's framebuffer.
+    const GLuint backBuffer = GetBackBufferGLFramebuffer();
+    m_Api.SetDefaultFramebuffer(backBuffer);
+    if (m_Framebuffers != nullptr)
+        m_Framebuffers->UpdateDefaultFramebuffer(backBuffer, width, height);
+}
+
+void GfxDeviceGLES::SwitchContextTable(const void* key)
+{
+    if (m_Framebuffers != nullptr && m_Contexts.GetCurrentKey() == key)
+        return;
+    m_Framebuffers = &m_Contexts.SetContext(key);
+    m_Framebuffers->SetClear(ClearWithFullMasks, this);
+    if (m_Framebuffers->GetRequestedSetup().color[0].object == nullptr)
+        m_Framebuffers->SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, GetBackBufferGLFramebuffer(), m_DefaultColor.width,
+                                             m_DefaultColor.height);
+    UpdateBackBufferSize();
 }
 
 void GfxDeviceGLES::InvalidateState()
@@ -122,13 +133,14 @@ void GfxDeviceGLES::InvalidateState()
     m_WorldViewDirty = true;
     m_Api.SetDefaultFramebuffer(GetBackBufferGLFramebuffer());
     m_State.ResetDeviceState(true);
+    m_LastRasterState = nullptr;
     m_State.ApplyFrontFace();
-    m_AppliedViewport = RectInt(0, 0, 0, 0);
     m_AppliedScissor = RectInt(0, 0, 0, 0);
     m_SRGBWriteApplied = false;
     if (m_ScissorEnabled)
         ApplyScissor();
-    ApplyViewport();
+    m_Framebuffers->ForgetAppliedState();
+    m_Framebuffers->Prepare();
 }
 
 int GfxDeviceGLES::GetContextLevel() const
@@ -138,7 +150,12 @@ int GfxDeviceGLES::GetContextLevel() const
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
-    m_State.ClearWithStateObjects(clearFlags, color, depth, stencil);
+    m_Framebuffers->Clear(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceGLES::ClearWithFullMasks(void* device, uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    static_cast<GfxDeviceGLES*>(device)->m_State.ClearWithStateObjects(clearFlags, color, depth, stencil);
 }
 
 void GfxDeviceGLES::BlendBarrier()
@@ -155,7 +172,14 @@ const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& 
 
 // The state objects of this device are all its own (made by the Create calls above).
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state) { m_State.SetBlendState(static_cast<const DeviceBlendStateGLES*>(state)); }
-void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state) { m_State.SetRasterState(static_cast<const DeviceRasterStateGLES*>(state)); }
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    // The same object under the same bias and forced culling derives the same state again.
+    if (state == m_LastRasterState)
+        return;
+    m_LastRasterState = state;
+    m_State.SetRasterState(static_cast<const DeviceRasterStateGLES*>(state));
+}
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state) { m_State.SetDepthState(static_cast<const DeviceDepthStateGLES*>(state)); }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
@@ -197,12 +221,14 @@ void GfxDeviceGLES::SetOddNegativeScale(bool oddNegativeScale)
 void GfxDeviceGLES::SetForceCullMode(int mode)
 {
     m_ForceCullMode = mode;
+    m_LastRasterState = nullptr;
     m_State.SetForceCullMode(mode);
 }
 
 void GfxDeviceGLES::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    m_LastRasterState = nullptr;
     m_State.SetUserDepthBias(bias, slopeBias);
 }
 
@@ -237,14 +263,6 @@ const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
     return m_WorldView;
 }
 
-void GfxDeviceGLES::ApplyViewport()
-{
-    if (m_Viewport == m_AppliedViewport)
-        return;
-    m_AppliedViewport = m_Viewport;
-    m_Api.gl.glViewport(m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height);
-}
-
 void GfxDeviceGLES::ApplyScissor()
 {
     m_Api.Enable(kGLScissorTest);
@@ -257,7 +275,7 @@ void GfxDeviceGLES::ApplyScissor()
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    ApplyViewport();
+    m_Framebuffers->SetViewport(rect);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
@@ -323,33 +341,22 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    m_Framebuffers->Prepare();
     GetWorldViewMatrix();
     m_ConstantBuffers.UpdateBuffers();
     m_TransformDirty = 0;
-}
-
-void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup&)
-{
-    // Render textures have no GL storage yet (their surfaces report failed creation): every
-    // set-up draws into the back buffer.
-    m_Api.BindFramebuffer(kGLFramebufferDraw, GetBackBufferGLFramebuffer());
-}
-
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int) const
-{
-    return GetBackBufferColorSurface();
-}
-
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
-{
-    return GetBackBufferDepthSurface();
 }
 
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
     UpdateBackBufferSize();
-    m_Api.BindFramebuffer(kGLFramebufferDraw, GetBackBufferGLFramebuffer());
+    // A frame starts on the back buffer.
+    if (m_Framebuffers->GetRequestedSetup().color[0].object != &m_DefaultColor)
+    {
+        m_Framebuffers->SetRenderTargetsFromDefault(kSetupDefault, false);
+        m_Viewport = m_Framebuffers->GetViewport();
+    }
 }
 
 void GfxDeviceGLES::EndFrame()
@@ -386,6 +393,10 @@ void GfxDeviceGLES::OnContextRecreated()
     if (IsBufferManagerGLES())
         GetBufferManagerGLES().InvalidateAll();
     ReleaseAllBuffers();
+    m_Contexts.InvalidateAll();
+    m_Textures.ForgetAll();
+    m_Framebuffers = nullptr;
+    SwitchContextTable(GetMainGLContext());
     InvalidateState();
 }
 
@@ -401,7 +412,10 @@ void GfxDeviceGLES::AcquireThreadOwnership()
     // thread does: a window can only be presented with its own context current.
     GLContext* main = GetMainGLContext();
     if (main != nullptr && main != GetMasterGLContext())
+    {
         MakeGLContextCurrent(main->window, main->context);
+        SwitchContextTable(main);
+    }
     SetRealGfxDeviceThreadOwnership();
 }
 
@@ -414,19 +428,11 @@ bool GfxDeviceGLES::SetActiveContext(void* context)
 {
     GLContext* record = static_cast<GLContext*>(context);
     const bool current = record != nullptr && MakeGLContextCurrent(record->window, record->context);
+    if (current)
+        SwitchContextTable(record);
     UpdateBackBufferSize();
     InvalidateState();
     return current;
-}
-
-bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
-{
-    if (rgba32 == nullptr || width <= 0 || height <= 0)
-        return false;
-    m_Api.BindFramebuffer(kGLFramebufferRead, GetBackBufferGLFramebuffer());
-    m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    m_Api.BindFramebuffer(kGLFramebufferRead, 0);
-    return true;
 }
 
 GfxTimerQuery* GfxDeviceGLES::CreateTimerQuery()

@@ -8,7 +8,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
+#include "Runtime/GfxDevice/opengl/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengl/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengl/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
+#include "Runtime/GfxDevice/opengl/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 #include "Runtime/GfxDevice/opengl/TimerQueriesGLES.h"
 #include "Runtime/GfxDevice/opengl/VertexInputsGLES.h"
 
@@ -71,18 +76,29 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override { return m_VertexDeclarations.GetVertexDecl(layout); }
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
-    int  GetActiveRenderTargetCount() const override { return 1; }
-    int  RenderSurfaceStructMemorySize(bool) const override { return static_cast<int>(sizeof(RenderSurfaceBase)); }
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    int  GetActiveRenderTargetCount() const override;
+    int  RenderSurfaceStructMemorySize(bool) const override { return static_cast<int>(sizeof(RenderSurfaceGLES)); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
 
-    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override {}
-    void DeleteTexture(TextureID) override {}
+    void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
+                         int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int textureFormat,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
+                         int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID textureID) override;
+    void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override;
+    void SetTextureName(TextureID textureID, const char* name) override;
+    void RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID textureID) override;
+    intptr_t GetNativeTexturePointer(TextureID textureID) override { return static_cast<intptr_t>(m_Textures.GetName(textureID)); }
     bool IsThreaded() const override { return false; }
 
     void BeginFrame() override;
@@ -96,7 +112,7 @@ public:
     bool SetActiveContext(void* context) override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
 
     // Timer queries exist only where the capabilities have them.
     GfxTimerQuery* CreateTimerQuery() override;
@@ -116,12 +132,30 @@ public:
     // The GL buffer objects of the device's vertex and index buffers are gone (a lost context).
     void OnContextRecreated();
 
+    // Binds the requested render targets and viewport when not yet done; every draw, clear and
+    // read of the device comes through here first.
+    void PrepareFramebuffer() { m_Framebuffers->Prepare(); }
+    // The active target's pixels into a view (ReadbackImage's work, for callers without an image).
+    bool ReadbackPixels(const GLImageView& image, int left, int bottom, int width, int height, int destX, int destY);
+    // Copies (x, y, width, height) of the active target into the colour surface's texture at
+    // (0, 0); the device interface has no such call yet.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height);
+    TexturesGLES&    GetTextures() { return m_Textures; }
+    FrameBufferGLES& GetFramebuffers() { return *m_Framebuffers; }
+
 private:
-    void ApplyViewport();
     void ApplyScissor();
     void UpdateBackBufferSize();
+    // Makes the context table follow the context just made current.
+    void SwitchContextTable(const void* key);
+    static void ClearWithFullMasks(void* device, uint32_t clearFlags, const float color[4], float depth, int stencil);
+    bool UploadTextureOfKind(TextureID textureID, int target, const uint8_t* data, int dataSize, int faceDataSize, int width,
+                             int height, int depth, int textureFormat, int mipCount, int colorSpace);
 
     ApiGLES             m_Api;
+    TexturesGLES        m_Textures{ m_Api };
+    ContextTableGLES    m_Contexts{ m_Api, m_Textures };
+    FrameBufferGLES*    m_Framebuffers = nullptr;      // the current context's
     DeviceStateGLES     m_State;
     ConstantBuffersGLES m_ConstantBuffers;
     VertexDeclarationCacheGLES m_VertexDeclarations;
@@ -131,10 +165,11 @@ private:
     mutable bool        m_WorldViewDirty;
     uint32_t            m_TransformDirty;       // 1 world, 2 view, 4 projection
     RectInt             m_Viewport, m_ScissorRect;
-    RectInt             m_AppliedViewport, m_AppliedScissor;
+    RectInt             m_AppliedScissor;
     bool                m_ScissorEnabled;
     bool                m_SRGBWriteRequested, m_SRGBWriteApplied;
-    RenderSurfaceBase   m_DefaultColor, m_DefaultDepth;
+    const DeviceRasterState* m_LastRasterState = nullptr;    // set last, with the bias and culling it was set under
+    RenderSurfaceGLES   m_DefaultColor, m_DefaultDepth;
 };
 
 // A ready unified GL device of the level, or null (nothing left behind) when no context could be made.

@@ -39,6 +39,7 @@ public:
     std::string                 infoLog, shaderSource;
     GLenum                      framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     std::map<GLenum, GLint>     attachmentTypes, attachmentNames;
+    std::map<GLuint, std::string> labels;       // the label glGetObjectLabel answers per object name
 
     std::vector<std::string>    calls;
     std::vector<std::string>    texts;          // the texts handed to the recorded calls
@@ -198,6 +199,16 @@ inline void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei
 inline void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture, GLint level)
 {
     FakeGL::Record("glFramebufferTexture2D", target, attachment, textureTarget, texture, level);
+}
+inline void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)
+{
+    FakeGL::Record("glFramebufferRenderbuffer", target, attachment, renderbufferTarget, renderbuffer);
+}
+// The count and the first three attachments (0 past the count).
+inline void InvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    FakeGL::Record("glInvalidateFramebuffer", target, count, count > 0 ? attachments[0] : 0, count > 1 ? attachments[1] : 0,
+                   count > 2 ? attachments[2] : 0);
 }
 inline void Flush()                             { FakeGL::Record("glFlush"); }
 inline void Finish()                            { FakeGL::Record("glFinish"); }
@@ -390,6 +401,14 @@ inline void ObjectLabel(GLenum kind, GLuint name, GLsizei length, const GLchar* 
     FakeGL::Record("glObjectLabel", kind, name, length);
     Fake().texts.push_back(text);
 }
+inline void GetObjectLabel(GLenum, GLuint name, GLsizei capacity, GLsizei* length, GLchar* text)
+{
+    auto found = Fake().labels.find(name);
+    const std::string label = found != Fake().labels.end() ? found->second.substr(0, static_cast<size_t>(capacity - 1)) : std::string();
+    std::copy(label.begin(), label.end(), text);
+    text[label.size()] = 0;
+    *length = static_cast<GLsizei>(label.size());
+}
 inline void LabelObjectEXT(GLenum kind, GLuint name, GLsizei length, const GLchar* text)
 {
     FakeGL::Record("glLabelObjectEXT", kind, name, length);
@@ -468,7 +487,7 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glDebugMessageCallback", DebugMessageCallback) TOLVA_FAKE_GL("glDebugMessageControl", DebugMessageControl)
         TOLVA_FAKE_GL("glDebugMessageInsert", DebugMessageInsert) TOLVA_FAKE_GL("glPushDebugGroup", PushDebugGroup)
         TOLVA_FAKE_GL("glPopDebugGroup", PopDebugGroup) TOLVA_FAKE_GL("glPushGroupMarkerEXT", PushGroupMarkerEXT)
-        TOLVA_FAKE_GL("glPopGroupMarkerEXT", PopGroupMarkerEXT) TOLVA_FAKE_GL("glObjectLabel", ObjectLabel)
+        TOLVA_FAKE_GL("glPopGroupMarkerEXT", PopGroupMarkerEXT) TOLVA_FAKE_GL("glObjectLabel", ObjectLabel) TOLVA_FAKE_GL("glGetObjectLabel", GetObjectLabel)
         TOLVA_FAKE_GL("glLabelObjectEXT", LabelObjectEXT)
         TOLVA_FAKE_GL("glStencilFunc", StencilFunc) TOLVA_FAKE_GL("glStencilOp", StencilOp)
         TOLVA_FAKE_GL("glClearColor", ClearColor) TOLVA_FAKE_GL("glClearDepthf", ClearDepthf)
@@ -481,6 +500,8 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glGenTextures", GenTextures) TOLVA_FAKE_GL("glGenFramebuffers", GenFramebuffers)
         TOLVA_FAKE_GL("glDeleteTextures", DeleteTextures) TOLVA_FAKE_GL("glTexImage2D", TexImage2D)
         TOLVA_FAKE_GL("glFramebufferTexture2D", FramebufferTexture2D)
+        TOLVA_FAKE_GL("glFramebufferRenderbuffer", FramebufferRenderbuffer)
+        TOLVA_FAKE_GL("glInvalidateFramebuffer", InvalidateFramebuffer)
         TOLVA_FAKE_GL("glTexPageCommitmentARB", TexPageCommitment) TOLVA_FAKE_GL("glTexturePageCommitmentARB", TexturePageCommitment)
         TOLVA_FAKE_GL("glGenVertexArrays", GenVertexArrays) TOLVA_FAKE_GL("glDeleteVertexArrays", DeleteVertexArrays)
         TOLVA_FAKE_GL("glBindVertexArray", BindVertexArray) TOLVA_FAKE_GL("glEnableVertexAttribArray", EnableVertexAttribArray)

@@ -1,0 +1,236 @@
+#include "Runtime/GfxDevice/opengl/FrameBufferGLES.h"
+
+#include "Runtime/GfxDevice/opengl/ContextTableGLES.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/FakeGLTest.h"
+#include "Runtime/GfxDevice/opengl/TexturesGLES.h"
+
+#include <string>
+
+namespace
+{
+const int kFramebufferTestLevel = 13;     // 4.5 core
+
+class FrameBufferGLESTest : public FakeGLTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeGLTest::SetUp();
+        Start(kFramebufferTestLevel);
+        m_DefaultColor.colorSurface = m_DefaultColor.backBuffer = m_DefaultDepth.backBuffer = true;
+        m_Color = MakeSurface(201, true);
+        m_Depth = MakeSurface(202, false);
+    }
+    static RenderSurfaceGLES MakeSurface(GLuint renderbuffer, bool color)
+    {
+        RenderSurfaceGLES surface = {};
+        surface.width = surface.height = 32;
+        surface.samples = 1;
+        surface.dim = kTexDim2D;
+        surface.colorSurface = color;
+        surface.renderbuffer = renderbuffer;
+        surface.formatRow = color ? 3 : 30;
+        return surface;
+    }
+    GfxRenderTargetSetup Setup(int cubeFace = -1)
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(&m_Color);
+        setup.depth = RenderSurfaceHandle(&m_Depth);
+        setup.cubemapFace = cubeFace;
+        return setup;
+    }
+    FrameBufferGLES& Enter(ContextTableGLES& table, const void* key)
+    {
+        FrameBufferGLES& framebuffers = table.SetContext(key);
+        if (framebuffers.GetRequestedSetup().color[0].object == nullptr)
+            framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        return framebuffers;
+    }
+    size_t Made() const { return m_Fake.CallsOf("glGenFramebuffers").size(); }
+
+    TexturesGLES      m_Textures{ m_Api };
+    RenderSurfaceGLES m_DefaultColor = {}, m_DefaultDepth = {}, m_Color = {}, m_Depth = {};
+    const int         m_KeyA = 0, m_KeyB = 0;
+};
+}
+
+TEST_F(FrameBufferGLESTest, SetUpsWithTheSameObjectsShareOneFramebufferAndAnotherFaceMakesASecond)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    struct Step { int cubeFace; size_t made; };
+    const Step steps[] = { { -1, 1 }, { -1, 1 }, { 2, 2 }, { -1, 2 }, { 2, 2 } };
+    GLuint first = 0;
+    for (const Step& step : steps)
+    {
+        const GLuint framebuffer = framebuffers.SetRenderTargets(Setup(step.cubeFace));
+        EXPECT_NE(framebuffer, 0u);
+        EXPECT_EQ(Made(), step.made) << step.cubeFace;
+        if (step.cubeFace == -1)
+            first = first == 0 ? framebuffer : first;
+        if (step.cubeFace == -1)
+            EXPECT_EQ(framebuffer, first);
+    }
+    // The back buffer is the window's framebuffer and makes none.
+    EXPECT_EQ(framebuffers.SetRenderTargets(GfxRenderTargetSetup()), 0u);
+    EXPECT_EQ(Made(), 2u);
+}
+
+TEST_F(FrameBufferGLESTest, EachContextMakesItsOwnFramebufferForASetUpAndKeepsIt)
+{
+    ContextTableGLES table(m_Api, m_Textures);
+    const GLuint inA = Enter(table, &m_KeyA).SetRenderTargets(Setup());
+    const GLuint inB = Enter(table, &m_KeyB).SetRenderTargets(Setup());
+    EXPECT_NE(inA, inB);
+    EXPECT_EQ(Made(), 2u);
+    EXPECT_EQ(Enter(table, &m_KeyA).GetFramebuffer(Setup()), inA);
+    EXPECT_EQ(Enter(table, &m_KeyB).GetFramebuffer(Setup()), inB);
+    EXPECT_EQ(Made(), 2u);
+    // The main context is the first one registered.
+    EXPECT_EQ(&Enter(table, reinterpret_cast<const void*>(static_cast<intptr_t>(ContextTableGLES::kMainContextKey))), table.GetMain());
+    EXPECT_EQ(table.GetMain()->GetFramebuffer(Setup()), inA);
+}
+
+TEST_F(FrameBufferGLESTest, ASurfaceDestroyedInOneContextLeavesTheOthersFramebufferUntilItIsCurrent)
+{
+    ContextTableGLES table(m_Api, m_Textures);
+    const GLuint inA = Enter(table, &m_KeyA).SetRenderTargets(Setup());
+    FrameBufferGLES& b = Enter(table, &m_KeyB);
+    const GLuint inB = b.SetRenderTargets(Setup());
+    b.Prepare();
+    m_Fake.calls.clear();
+
+    b.ReleaseSurface(&m_Color, table);
+    EXPECT_EQ(m_Fake.CallsOf("glDeleteFramebuffers"), (std::vector<std::string>{ FakeGL::Call("glDeleteFramebuffers", 1, inB) }));
+    // The set-up that used it falls back to the back buffer.
+    EXPECT_EQ(b.GetActiveColor(0), &m_DefaultColor);
+    EXPECT_EQ(ConsoleLinesContaining("Destroying active render texture"), 1u);
+
+    m_Fake.calls.clear();
+    Enter(table, &m_KeyA);
+    EXPECT_EQ(m_Fake.CallsOf("glDeleteFramebuffers"), (std::vector<std::string>{ FakeGL::Call("glDeleteFramebuffers", 1, inA) }));
+}
+
+TEST_F(FrameBufferGLESTest, AViewportReachesGLWhenTheSetUpIsAppliedAndOnlyWhenItChanges)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    framebuffers.SetRenderTargets(Setup());
+    m_Fake.calls.clear();
+    framebuffers.SetViewport(RectInt(1, 2, 3, 4));
+    EXPECT_TRUE(m_Fake.CallsOf("glViewport").empty());
+    framebuffers.Prepare();
+    framebuffers.SetViewport(RectInt(1, 2, 3, 4));
+    framebuffers.Prepare();
+    framebuffers.SetViewport(RectInt(0, 0, 8, 8));
+    const std::vector<std::string> expected = { FakeGL::Call("glViewport", 1, 2, 3, 4), FakeGL::Call("glViewport", 0, 0, 8, 8) };
+    EXPECT_EQ(m_Fake.CallsOf("glViewport"), expected);
+    EXPECT_EQ(m_Fake.CallsOf("glBindFramebuffer").size(), 1u);
+}
+
+TEST_F(FrameBufferGLESTest, AColourSurfaceWithoutSizeIsReplacedByTheBackBuffer)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    m_Color.width = 0;
+    GfxRenderTargetSetup setup = Setup();
+    setup.depth = RenderSurfaceHandle();
+    EXPECT_EQ(framebuffers.SetRenderTargets(setup), 0u);
+    EXPECT_EQ(framebuffers.GetActiveColor(0), &m_DefaultColor);
+    EXPECT_EQ(framebuffers.GetViewport(), RectInt(0, 0, 64, 64));
+    EXPECT_EQ(Made(), 0u);
+}
+
+TEST_F(FrameBufferGLESTest, ContentsNotNeededAreInvalidatedOrClearedAsTheDriverAsks)
+{
+    RenderSurfaceGLES otherColor = MakeSurface(301, true), otherDepth = MakeSurface(302, false);
+    GfxRenderTargetSetup other;
+    other.color[0] = RenderSurfaceHandle(&otherColor);
+    other.depth = RenderSurfaceHandle(&otherDepth);
+    const std::string none;
+    struct Case { bool invalidateOnBind, clearOnBind; bool discard; std::string invalidated, cleared; };
+    const Case cases[] = {
+        // The stored contents of a discarded surface are dropped when its set-up is left.
+        { false, false, true, FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 1, GL_COLOR_ATTACHMENT0, 0, 0), none },
+        // Loading what the left set-up did not need: invalidated, or cleared, in the bound one.
+        { true, false, false, FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 3, GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT,
+                                           GL_STENCIL_ATTACHMENT), none },
+        { false, true, false, none, FakeGL::Call("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) },
+        { false, false, false, none, none },
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCapsGLES().hasInvalidateFramebuffer = true;
+        GetGraphicsCapsGLES().invalidateFramebufferOnBind = c.invalidateOnBind;
+        GetGraphicsCapsGLES().clearFramebufferOnBind = c.clearOnBind;
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        framebuffers.SetRenderTargets(Setup());
+        framebuffers.Prepare();
+        m_Color.loadAction = m_Depth.loadAction = c.discard ? 0 : kSurfaceLoadDontCare;
+        if (c.discard)
+            framebuffers.DiscardContents(&m_Color);
+        m_Fake.calls.clear();
+        framebuffers.SetRenderTargets(other);
+        framebuffers.Prepare();
+        const std::vector<std::string> invalidated = m_Fake.CallsOf("glInvalidateFramebuffer");
+        const std::vector<std::string> cleared = m_Fake.CallsOf("glClear");
+        EXPECT_EQ(invalidated, c.invalidated.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.invalidated });
+        EXPECT_EQ(cleared, c.cleared.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.cleared });
+        m_Color.loadAction = m_Depth.loadAction = 0;
+    }
+}
+
+TEST_F(FrameBufferGLESTest, ClearsReachOnlyTheBuffersTheSetUpHolds)
+{
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    RenderSurfaceGLES depthOnly = MakeSurface(401, false);
+    depthOnly.formatRow = 29;                   // 16-bit depth, no stencil
+    RenderSurfaceGLES placeholder = MakeSurface(402, true);
+    placeholder.flags = kSurfaceNoStorage;
+    const float color[4] = { 1, 1, 1, 1 };
+    struct Case { RenderSurfaceGLES* color; RenderSurfaceGLES* depth; GLbitfield bits; };
+    const Case cases[] = {
+        { &m_Color, &depthOnly, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT },
+        { &placeholder, &depthOnly, GL_DEPTH_BUFFER_BIT },
+        { &m_Color, &m_Depth, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT },
+    };
+    for (const Case& c : cases)
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(c.color);
+        setup.depth = RenderSurfaceHandle(c.depth);
+        framebuffers.SetRenderTargets(setup);
+        m_Fake.calls.clear();
+        framebuffers.Clear(kGfxClearAll, color, 1.0f, 0);
+        EXPECT_EQ(m_Fake.CallsOf("glClear"), (std::vector<std::string>{ FakeGL::Call("glClear", c.bits) })) << c.bits;
+    }
+}
+
+TEST_F(FrameBufferGLESTest, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    GetGraphicsCapsGLES().hasDebugLabel = true;
+    GetGraphicsCapsGLES().hasDebugKHR = true;
+    struct Case { const char* color; const char* depth; bool labelled; };
+    const Case cases[] = { { "Shadows", "Shadows", true }, { "Shadows", "Depth", false }, { "", "", false } };
+    for (const Case& c : cases)
+    {
+        m_Fake.labels = { { m_Color.renderbuffer, c.color }, { m_Depth.renderbuffer, c.depth } };
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        m_Fake.calls.clear();
+        m_Fake.texts.clear();
+        const GLuint framebuffer = framebuffers.SetRenderTargets(Setup());
+        if (c.labelled)
+        {
+            EXPECT_EQ(m_Fake.CallsOf("glObjectLabel"), (std::vector<std::string>{ FakeGL::Call("glObjectLabel", GL_FRAMEBUFFER, framebuffer, -1) }));
+            EXPECT_EQ(m_Fake.texts, (std::vector<std::string>{ c.color }));
+        }
+        else
+        {
+            EXPECT_TRUE(m_Fake.CallsOf("glObjectLabel").empty()) << c.color << " / " << c.depth;
+        }
+    }
+}
