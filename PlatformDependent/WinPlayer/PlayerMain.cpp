@@ -32,6 +32,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
+#include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Misc/Player.h"
@@ -81,6 +83,13 @@ PlayerScreenPreferences gScreenPreferences;
 ScreenManager* MakeScreenManager()
 {
     return new ScreenManagerWin(gScreenPreferences, nullptr);
+}
+
+// The GL device's view of an image it reads pixels back into.
+bool ViewImageForGL(ImageReference& image, GLImageView& view)
+{
+    view = {image.GetFormat(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(), image.GetImageData()};
+    return image.HasPixels();
 }
 
 // A switch's value read as an optional sign and leading decimal digits (anything else is 0).
@@ -350,6 +359,7 @@ bool ParsePlayerCommandLine()
     gBatchMode = IsBatchmode();
     ParseGfxDeviceCommandLine();
     SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
+    SetImageViewAccessGLES(ViewImageForGL);
     ReadStartupScreenRequest();
     winutils::SetDialogsSuppressed(HasARGV("silent-crashes") || HasARGV("no-dialogs"));
     if (HasARGV("single-instance") && GetSingleAppInstance().FindOtherInstance())

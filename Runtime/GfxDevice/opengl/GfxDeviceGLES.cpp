@@ -4,12 +4,15 @@
 #include "PlatformDependent/Win/GLContextLevels.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
 #include "Runtime/GfxDevice/opengl/GLNames.h"
+#include "Runtime/GfxDevice/opengl/GpuProgramsGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
 #include "Runtime/Logging/LogConsole.h"
 
 #include <SDL2/SDL.h>
@@ -337,6 +340,18 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
         TOLVA_DELETE(static_cast<IndexBufferGLES*>(buffer), kMemGfxDevice);
     else
         TOLVA_DELETE(static_cast<VertexBufferGLES*>(buffer), kMemGfxDevice);
+}
+
+GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output)
+{
+    return CreateGpuProgramGLES(m_Api, &GetProgramBinaryCacheGLES(), &m_ConstantBuffers, GetGpuProgramDeviceTraits(*this), type, code,
+                                codeSize, output);
+}
+
+void GfxDeviceGLES::SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                               const uint8_t* const paramsBuffers[kShaderStageCount])
+{
+    SetShadersGLES(m_Api, programs, params, paramsBuffers);
 }
 
 void GfxDeviceGLES::BeforeDrawCall()

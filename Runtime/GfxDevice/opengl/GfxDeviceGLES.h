@@ -101,6 +101,10 @@ public:
     intptr_t GetNativeTexturePointer(TextureID textureID) override { return static_cast<intptr_t>(m_Textures.GetName(textureID)); }
     bool IsThreaded() const override { return false; }
 
+    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
+    void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                    const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;

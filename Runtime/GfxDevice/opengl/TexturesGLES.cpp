@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -154,6 +155,7 @@ TextureGLES& TexturesGLES::Make(TextureID textureID, int target)
     {
         texture.target = target;
         texture.name = m_Api.GenTexture(GetTextureTarget(target));
+        Publish(textureID, texture.name);
     }
     return texture;
 }
@@ -247,11 +249,13 @@ void TexturesGLES::Register(TextureID textureID, GLuint name, int target)
     TextureGLES& texture = m_Textures[textureID];
     texture.name = name;
     texture.target = target;
+    Publish(textureID, name);
 }
 
 void TexturesGLES::Unregister(TextureID textureID)
 {
     Withdraw(textureID);
+    TextureIdMap::RemoveTexture(textureID);
     m_Textures.erase(textureID);
 }
 
@@ -262,6 +266,7 @@ void TexturesGLES::Delete(TextureID textureID)
     if (found == m_Textures.end())
         return;
     m_Api.DeleteTexture(found->second.name);
+    TextureIdMap::RemoveTexture(textureID);
     m_Textures.erase(found);
 }
 
@@ -276,7 +281,17 @@ void TexturesGLES::ForgetAll()
     for (auto& reported : m_Reported)
         unregister_external_allocation(GetMemoryIdentifier(reported.first));
     m_Reported.clear();
+    for (const auto& texture : m_Textures)
+        TextureIdMap::RemoveTexture(texture.first);
     m_Textures.clear();
+}
+
+void TexturesGLES::Publish(TextureID textureID, GLuint name)
+{
+    // The process-wide map exists when the player made the device; programs and plug-ins find
+    // the texture through it.
+    if (TextureIdMap::GetBucketCount() != 0)
+        TextureIdMap::UpdateTexture(textureID, static_cast<intptr_t>(name));
 }
 
 void TexturesGLES::Report(TextureID textureID, size_t bytes)

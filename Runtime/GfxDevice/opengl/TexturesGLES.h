@@ -58,6 +58,7 @@ public:
     void                ForgetAll();
 
 private:
+    static void         Publish(TextureID textureID, GLuint name);
     void                Report(TextureID textureID, size_t bytes);
     void                Withdraw(TextureID textureID);
 

@@ -52,9 +52,17 @@ const Expected kExpected[] = {
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
 };
 
-// Calls visit with the code of every GLSL program of every pass of the built-in shaders, stage 0
-// for vertex and 4 for fragment programs, the vertex program of a pass and platform first; checks
-// that each source parses and has the passes it should.
+// The code of one stage of a GLSL text that holds both stages in "#ifdef VERTEX" and "#ifdef
+// FRAGMENT" blocks: the stage's define follows the version line.
+std::string StageCode(const std::string& text, const char* define)
+{
+    const size_t firstLine = text.find('\n') + 1;
+    return text.substr(0, firstLine) + "#define " + define + "\n" + text.substr(firstLine);
+}
+
+// Calls visit with the code of every GLSL stage of every pass of the built-in shaders, stage 0
+// for vertex and 4 for fragment code, the vertex code of a pass and platform first; checks that
+// each source parses and has the passes it should, both programs of a pass one text of both stages.
 void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, const std::string& code)>& visit)
 {
     for (const Expected& expected : kExpected)
@@ -76,11 +84,13 @@ void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, 
             ASSERT_EQ(2u, normal.programs[1]->subPrograms.size()) << "one for each GL platform";
             ASSERT_EQ(2u, normal.programs[2]->subPrograms.size()) << "one for each GL platform";
             for (size_t platform = 0; platform < 2; platform++)
-                for (const auto& stage : {std::make_pair(1, 0), std::make_pair(2, 4)})
-                {
-                    const std::vector<uint8_t>& data = normal.programs[stage.first]->subPrograms[platform]->programData;
-                    visit(expected, stage.second, std::string(data.begin(), data.end()));
-                }
+            {
+                const std::vector<uint8_t>& data = normal.programs[1]->subPrograms[platform]->programData;
+                const std::string text(data.begin(), data.end());
+                EXPECT_EQ(data, normal.programs[2]->subPrograms[platform]->programData) << "the fragment program repeats the text";
+                visit(expected, 0, StageCode(text, "VERTEX"));
+                visit(expected, 4, StageCode(text, "FRAGMENT"));
+            }
         }
     }
 }

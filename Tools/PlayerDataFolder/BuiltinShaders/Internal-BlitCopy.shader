@@ -1,5 +1,7 @@
 // Copies a texture into the render target: a full-screen quad samples _MainTex, placed by its
 // scale and offset.
+// Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
+// carries the same text.
 Shader "Hidden/Internal-BlitCopy" {
     Properties { _MainTex ("Texture", any) = "white" {} }
     SubShader {
@@ -8,6 +10,7 @@ Shader "Hidden/Internal-BlitCopy" {
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 uniform vec4 _MainTex_ST;
 in vec4 tolva_Vertex;
@@ -18,9 +21,20 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
 }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = texture(_MainTex, uv);
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
 in highp vec4 tolva_Vertex;
@@ -31,21 +45,8 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " { SetTexture 0 [_MainTex] 2D 0
-"#version 150
-uniform sampler2D _MainTex;
-in vec2 uv;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = texture(_MainTex, uv);
-}
-" }
-                SubProgram "gles3 " { SetTexture 0 [_MainTex] 2D 0
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 uniform lowp sampler2D _MainTex;
 in highp vec2 uv;
 out lowp vec4 tolva_FragColor;
@@ -53,6 +54,57 @@ void main()
 {
     tolva_FragColor = texture(_MainTex, uv);
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " { SetTexture 0 [_MainTex] 2D 0
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+in vec4 tolva_Vertex;
+in vec2 tolva_TexCoord0;
+out vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = texture(_MainTex, uv);
+}
+#endif
+" }
+                SubProgram "gles3 " { SetTexture 0 [_MainTex] 2D 0
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 tolva_Vertex;
+in highp vec2 tolva_TexCoord0;
+out highp vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _MainTex;
+in highp vec2 uv;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = texture(_MainTex, uv);
+}
+#endif
 " }
             }
         }

@@ -1,5 +1,7 @@
 // Clears the parts of the render target a quad covers: pass i writes the colour when bit 0 of i
 // is set, the depth of the quad for bit 1 and the stencil reference for bit 2.
+// Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
+// carries the same text.
 Shader "Hidden/Internal-Clear" {
     SubShader {
         Tags { "RenderType" = "Opaque" }
@@ -9,6 +11,7 @@ Shader "Hidden/Internal-Clear" {
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -18,9 +21,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -30,26 +43,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }
@@ -59,6 +107,7 @@ void main()
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -68,9 +117,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -80,26 +139,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }
@@ -109,6 +203,7 @@ void main()
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -118,9 +213,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -130,26 +235,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }
@@ -159,6 +299,7 @@ void main()
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -168,9 +309,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -180,26 +331,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }
@@ -210,6 +396,7 @@ void main()
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -219,9 +406,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -231,26 +428,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }
@@ -261,6 +493,7 @@ void main()
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -270,9 +503,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -282,26 +525,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }
@@ -312,6 +590,7 @@ void main()
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -321,9 +600,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -333,26 +622,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }
@@ -363,6 +687,7 @@ void main()
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 in vec4 tolva_Color;
@@ -372,9 +697,19 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "color" Color
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 in lowp vec4 tolva_Color;
@@ -384,26 +719,61 @@ void main()
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
     colour = tolva_Color;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-in vec4 colour;
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = colour;
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 in lowp vec4 colour;
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = colour;
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+in vec4 tolva_Color;
+out vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in vec4 colour;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+in lowp vec4 tolva_Color;
+out lowp vec4 colour;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    colour = tolva_Color;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = colour;
+}
+#endif
 " }
             }
         }

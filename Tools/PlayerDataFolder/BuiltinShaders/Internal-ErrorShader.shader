@@ -1,5 +1,7 @@
 // Draws what cannot be drawn otherwise in plain magenta: every shader that cannot be used stands
 // in with this one.
+// Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
+// carries the same text.
 Shader "Hidden/Internal-ErrorShader" {
     SubShader {
         Tags { "RenderType" = "Opaque" }
@@ -7,39 +9,77 @@ Shader "Hidden/Internal-ErrorShader" {
             Program "vp" {
                 SubProgram "glcore " { Bind "vertex" Vertex
 "#version 150
+#ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 in vec4 tolva_Vertex;
 void main()
 {
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
 }
+#endif
+#ifdef FRAGMENT
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
+}
+#endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex
 "#version 300 es
+#ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 tolva_Vertex;
 void main()
 {
     gl_Position = glstate_matrix_mvp * tolva_Vertex;
 }
-" }
-            }
-            Program "fp" {
-                SubProgram "glcore " {
-"#version 150
-out vec4 tolva_FragColor;
-void main()
-{
-    tolva_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
-}
-" }
-                SubProgram "gles3 " {
-"#version 300 es
+#endif
+#ifdef FRAGMENT
 out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
 }
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 tolva_Vertex;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
+}
+#endif
+" }
+                SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 tolva_Vertex;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+out lowp vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
+}
+#endif
 " }
             }
         }
