@@ -1,0 +1,434 @@
+#include "Tools/PlayerDataFolder/Builder/BundleBuilder.h"
+
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/MD5.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
+#include "Tools/PlayerDataFolder/Builder/DescriptionJSON.h"
+#include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace GameBuilder
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const kManifestBundle = "StreamingAssets";
+const char* const kManifestAsset = "assetbundlemanifest";
+
+JSONValue Value(JSONValue::Kind kind)
+{
+    JSONValue value;
+    value.kind = kind;
+    return value;
+}
+
+JSONValue Text(const std::string& text)
+{
+    JSONValue value = Value(JSONValue::kString);
+    value.text = text;
+    return value;
+}
+
+JSONValue Number(int64_t number)
+{
+    JSONValue value = Value(JSONValue::kNumber);
+    value.isInteger = true;
+    value.integer = number;
+    value.number = double(number);
+    return value;
+}
+
+JSONValue Member(JSONValue object, const char* key, JSONValue value)
+{
+    object.members.emplace_back(key, std::move(value));
+    return object;
+}
+
+JSONValue LocalReference(int64_t localIdentifier)
+{
+    return Member(Value(JSONValue::kObject), "fileID", Number(localIdentifier));
+}
+
+// A stored map entry: {"first": key, "second": value}.
+JSONValue Pair(JSONValue key, JSONValue value)
+{
+    return Member(Member(Value(JSONValue::kObject), "first", std::move(key)), "second", std::move(value));
+}
+
+JSONValue AssetInfo(int64_t preloadIndex, int64_t preloadSize, int64_t asset)
+{
+    JSONValue info = Member(Value(JSONValue::kObject), "preloadIndex", Number(preloadIndex));
+    info = Member(std::move(info), "preloadSize", Number(preloadSize));
+    return Member(std::move(info), "asset", LocalReference(asset));
+}
+
+bool IsBundleName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'; });
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c == '\\' ? '/' : c;
+    return text;
+}
+
+// One bundle as game.json describes it.
+struct BundleDescription
+{
+    const JSONValue* entry = nullptr;
+    std::string name;
+    std::vector<std::string> dependencies;
+};
+
+// The end of the JSON value starting at offset (one past its last character).
+size_t ValueEnd(const std::string& text, size_t offset)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = offset; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+            {
+                inString = false;
+                if (depth == 0)
+                    return i + 1;
+            }
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+        {
+            if (depth == 0)
+                return i;
+            if (--depth == 0)
+                return i + 1;
+        }
+        else if (depth == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'))
+            return i;
+    }
+    return text.size();
+}
+
+class Bundles
+{
+public:
+    explicit Bundles(const DescriptionFile& game) : m_Game(game) {}
+
+    bool Read(std::string& error)
+    {
+        const JSONValue* bundles = m_Game.root.Find("bundles");
+        if (bundles == nullptr)
+            return true;
+        if (bundles->kind != JSONValue::kObject)
+            return Fail(bundles->offset, "\"bundles\" must be an object with \"list\" (and \"manifest\")", error);
+        for (const auto& member : bundles->members)
+        {
+            if (member.first != "list" && member.first != "manifest")
+                return Fail(member.second.keyOffset, "unknown key \"" + member.first + "\"", error);
+        }
+        const JSONValue* manifest = bundles->Find("manifest");
+        if (manifest != nullptr && manifest->kind != JSONValue::kBool)
+            return Fail(manifest->offset, "\"manifest\" is true or false", error);
+        m_WithManifest = manifest != nullptr && manifest->boolean;
+        const JSONValue* list = bundles->Find("list");
+        if (list == nullptr || list->kind != JSONValue::kArray)
+            return Fail(list != nullptr ? list->offset : bundles->offset, "\"list\" must be an array of bundles", error);
+        for (const JSONValue& entry : list->elements)
+        {
+            if (!ReadBundle(entry, error))
+                return false;
+        }
+        for (const BundleDescription& bundle : m_Bundles)
+        {
+            const JSONValue* dependencies = bundle.entry->Find("dependencies");
+            for (size_t i = 0; i < bundle.dependencies.size(); ++i)
+            {
+                const std::string& name = bundle.dependencies[i];
+                if (name == bundle.name || FindBundle(name) == nullptr)
+                    return Fail(dependencies->elements[i].offset, "bundle \"" + bundle.name + "\" cannot depend on \"" + name + "\": " +
+                                (name == bundle.name ? "itself" : "no such bundle in \"list\""), error);
+            }
+        }
+        return true;
+    }
+
+    bool Write(const fs::path& folder, std::string& error)
+    {
+        std::error_code code;
+        fs::create_directories(folder, code);
+        std::vector<Hash128> hashes;
+        for (const BundleDescription& bundle : m_Bundles)
+        {
+            SceneObjects objects;
+            BuiltFile& file = objects.AddFile("CAB-" + bundle.name, "", false);
+            if (!AddAssets(objects, file, bundle, error))
+                return false;
+            hashes.emplace_back();
+            if (!WriteBundle(objects, folder / bundle.name, hashes.back(), error))
+                return false;
+        }
+        if (!m_WithManifest)
+            return true;
+        SceneObjects objects;
+        BuiltFile& file = objects.AddFile(std::string("CAB-") + kManifestBundle, "", false);
+        JSONValue fields = Member(Value(JSONValue::kObject), "m_Name", Text(kManifestBundle));
+        JSONValue table = Value(JSONValue::kArray);
+        table.elements.push_back(LocalReference(2));
+        fields.members.emplace_back("m_PreloadTable", table);
+        JSONValue container = Value(JSONValue::kArray);
+        container.elements.push_back(Pair(Text(kManifestAsset), AssetInfo(0, 1, 2)));
+        fields.members.emplace_back("m_Container", container);
+        fields.members.emplace_back("m_AssetBundleName", Text(kManifestBundle));
+        if (objects.AddObject(file, "AssetBundle", 1, std::move(fields), nullptr, 0, error) == nullptr ||
+            objects.AddObject(file, "AssetBundleManifest", 2, ManifestFields(hashes), nullptr, 0, error) == nullptr)
+            return false;
+        Hash128 hash;
+        return WriteBundle(objects, folder / kManifestBundle, hash, error);
+    }
+
+private:
+    bool Fail(size_t offset, const std::string& message, std::string& error) const
+    {
+        error = ErrorAt(m_Game, offset, message);
+        return false;
+    }
+
+    const BundleDescription* FindBundle(const std::string& name) const
+    {
+        for (const BundleDescription& bundle : m_Bundles)
+        {
+            if (bundle.name == name)
+                return &bundle;
+        }
+        return nullptr;
+    }
+
+    bool ReadBundle(const JSONValue& entry, std::string& error)
+    {
+        if (entry.kind != JSONValue::kObject)
+            return Fail(entry.offset, "a bundle is described by a JSON object", error);
+        for (const auto& member : entry.members)
+        {
+            if (member.first != "name" && member.first != "dependencies" && member.first != "objects")
+                return Fail(member.second.keyOffset, "unknown key \"" + member.first + "\"", error);
+        }
+        const JSONValue* name = entry.Find("name");
+        if (name == nullptr || name->kind != JSONValue::kString || !IsBundleName(name->text))
+            return Fail(name != nullptr ? name->offset : entry.offset,
+                        "a bundle needs \"name\": lower-case letters, digits, '_', '-' and '.'", error);
+        if (FindBundle(name->text) != nullptr || (m_WithManifest && name->text == LowerCase(kManifestBundle)))
+            return Fail(name->offset, "bundle \"" + name->text + "\" is named twice (or as the manifest)", error);
+        BundleDescription bundle;
+        bundle.entry = &entry;
+        bundle.name = name->text;
+        if (const JSONValue* dependencies = entry.Find("dependencies"))
+        {
+            if (dependencies->kind != JSONValue::kArray)
+                return Fail(dependencies->offset, "\"dependencies\" must list bundle names", error);
+            for (const JSONValue& dependency : dependencies->elements)
+            {
+                if (dependency.kind != JSONValue::kString)
+                    return Fail(dependency.offset, "a dependency is a bundle name", error);
+                bundle.dependencies.push_back(dependency.text);
+            }
+        }
+        const JSONValue* objects = entry.Find("objects");
+        if (objects == nullptr || objects->kind != JSONValue::kArray)
+            return Fail(objects != nullptr ? objects->offset : entry.offset, "a bundle needs \"objects\": an array of objects", error);
+        m_Bundles.push_back(bundle);
+        return true;
+    }
+
+    // The described objects, then the AssetBundle object offering those with a path.
+    bool AddAssets(SceneObjects& objects, BuiltFile& file, const BundleDescription& bundle, std::string& error)
+    {
+        JSONValue preload = Value(JSONValue::kArray);
+        JSONValue container = Value(JSONValue::kArray);
+        for (const JSONValue& description : bundle.entry->Find("objects")->elements)
+        {
+            if (description.kind != JSONValue::kObject)
+                return Fail(description.offset, "an object is described by a JSON object", error);
+            const JSONValue* className = description.Find("class");
+            const JSONValue* id = description.Find("id");
+            const JSONValue* path = description.Find("path");
+            if (className == nullptr || className->kind != JSONValue::kString)
+                return Fail(className != nullptr ? className->offset : description.offset, "an object needs \"class\": the name of its class", error);
+            if (id == nullptr || !id->isInteger || id->isUnsigned || id->integer <= 1)
+                return Fail(id != nullptr ? id->offset : description.offset,
+                            "an object of a bundle needs \"id\": an integer above 1 (1 is the bundle's own)", error);
+            if (const JSONValue* script = description.Find("script"))
+                return Fail(script->offset, "a bundle holds no script components", error);
+            if (path != nullptr && (path->kind != JSONValue::kString || path->text.empty()))
+                return Fail(path->offset, "\"path\" is the name the bundle offers the object under", error);
+            JSONValue fields = Value(JSONValue::kObject);
+            fields.offset = description.offset;
+            for (const auto& member : description.members)
+            {
+                if (member.first != "class" && member.first != "id" && member.first != "path")
+                    fields.members.push_back(member);
+            }
+            if (objects.AddObject(file, className->text, id->integer, std::move(fields), &m_Game, description.offset, error) == nullptr)
+                return false;
+            if (path == nullptr)
+                continue;
+            const int64_t index = int64_t(preload.elements.size());
+            preload.elements.push_back(LocalReference(id->integer));
+            container.elements.push_back(Pair(Text(LowerCase(path->text)), AssetInfo(index, 1, id->integer)));
+        }
+        JSONValue dependencies = Value(JSONValue::kArray);
+        for (const std::string& dependency : bundle.dependencies)
+            dependencies.elements.push_back(Text(dependency));
+        JSONValue fields = Member(Value(JSONValue::kObject), "m_Name", Text(bundle.name));
+        fields.members.emplace_back("m_PreloadTable", std::move(preload));
+        fields.members.emplace_back("m_Container", std::move(container));
+        fields.members.emplace_back("m_AssetBundleName", Text(bundle.name));
+        fields.members.emplace_back("m_Dependencies", std::move(dependencies));
+        return objects.AddObject(file, "AssetBundle", 1, std::move(fields), nullptr, 0, error) != nullptr;
+    }
+
+    JSONValue ManifestFields(const std::vector<Hash128>& hashes) const
+    {
+        JSONValue names = Value(JSONValue::kArray);
+        JSONValue infos = Value(JSONValue::kArray);
+        for (size_t i = 0; i < m_Bundles.size(); ++i)
+        {
+            names.elements.push_back(Pair(Number(int64_t(i)), Text(m_Bundles[i].name)));
+            JSONValue hash = Value(JSONValue::kObject);
+            for (int b = 0; b < 16; ++b)
+                hash.members.emplace_back("bytes[" + std::to_string(b) + "]", Number(hashes[i].bytes[b]));
+            JSONValue dependencies = Value(JSONValue::kArray);
+            for (const std::string& dependency : m_Bundles[i].dependencies)
+                dependencies.elements.push_back(Number(FindBundle(dependency) - m_Bundles.data()));
+            JSONValue info = Member(Value(JSONValue::kObject), "AssetBundleHash", std::move(hash));
+            info = Member(std::move(info), "AssetBundleDependencies", std::move(dependencies));
+            infos.elements.push_back(Pair(Number(int64_t(i)), std::move(info)));
+        }
+        JSONValue fields = Member(Value(JSONValue::kObject), "m_Name", Text("AssetBundleManifest"));
+        fields.members.emplace_back("AssetBundleNames", std::move(names));
+        fields.members.emplace_back("AssetBundleInfos", std::move(infos));
+        return fields;
+    }
+
+    // The serialized file inside an archive of one LZ4-compressed block; hash is the MD5 digest
+    // of the archive file.
+    bool WriteBundle(SceneObjects& objects, const fs::path& path, Hash128& hash, std::string& error)
+    {
+        std::vector<SerializedFileWriter::File> files;
+        if (!objects.Build(files, error))
+            return false;
+        const std::vector<uint8_t> bytes = SerializedFileWriter::Write(files.front());
+        const std::string node = objects.Files().front()->name;
+        ArchiveStorageCreator creator;
+        const bool written = creator.Initialize(path.string().c_str(), true, false) && creator.BeginBlock(kCompressionLz4, 0, 128 << 10) &&
+                             creator.AddData(bytes.data(), uint32_t(bytes.size())) &&
+                             creator.AddNode(node.c_str(), kNodeSerializedFile, 0, bytes.size()) && creator.Finalize();
+        if (!written)
+        {
+            error = path.string() + ": the bundle cannot be written";
+            return false;
+        }
+        std::ifstream input(path, std::ios::binary);
+        const std::vector<char> archive((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        MD5Context context;
+        MD5Init(&context);
+        MD5Update(&context, archive.data(), int(archive.size()));
+        uint8_t digest[16];
+        MD5Final(&context, digest);
+        hash = Hash128FromBytes(digest, sizeof(digest));
+        return true;
+    }
+
+    const DescriptionFile& m_Game;
+    std::vector<BundleDescription> m_Bundles;
+    bool m_WithManifest = false;
+};
+
+bool ReadGame(const std::string& gameFolder, DescriptionFile& game, std::string& error)
+{
+    if (!ReadDescriptionFile((fs::path(gameFolder) / "game.json").string(), "game.json", game, error))
+        return false;
+    if (game.root.kind != JSONValue::kObject)
+    {
+        error = ErrorAt(game, game.root.offset, "game.json must hold an object");
+        return false;
+    }
+    return true;
+}
+}
+
+bool GameHasBundles(const std::string& gameFolder, bool& hasBundles, std::string& error)
+{
+    DescriptionFile game;
+    hasBundles = false;
+    if (!ReadGame(gameFolder, game, error))
+        return false;
+    hasBundles = game.root.Find("bundles") != nullptr;
+    return true;
+}
+
+bool StageGameWithoutBundles(const std::string& gameFolder, const std::string& stagingFolder, std::string& error)
+{
+    DescriptionFile game;
+    if (!ReadGame(gameFolder, game, error))
+        return false;
+    std::string text = game.text;
+    const auto& members = game.root.members;
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        if (members[i].first != "bundles")
+            continue;
+        // The member and the comma that joins it to the next one (to the previous when last).
+        size_t begin = members[i].second.keyOffset;
+        size_t end = ValueEnd(text, members[i].second.offset);
+        if (i + 1 < members.size())
+            end = members[i + 1].second.keyOffset;
+        else if (i > 0)
+            begin = text.rfind(',', begin);
+        for (size_t c = begin; c < end; ++c)
+            text[c] = text[c] == '\n' ? '\n' : ' ';
+    }
+    std::error_code code;
+    const fs::path staging(stagingFolder);
+    fs::remove_all(staging, code);
+    fs::create_directories(staging, code);
+    for (const auto& entry : fs::directory_iterator(fs::absolute(gameFolder), code))
+    {
+        if (entry.path().filename() != "game.json")
+            fs::create_symlink(entry.path(), staging / entry.path().filename(), code);
+    }
+    std::ofstream output(staging / "game.json", std::ios::binary);
+    output << text;
+    output.close();
+    if (code || !output)
+    {
+        error = stagingFolder + ": the game folder cannot be staged";
+        return false;
+    }
+    return true;
+}
+
+bool BuildBundles(const std::string& gameFolder, const std::string& folder, std::string& error)
+{
+    DescriptionFile game;
+    if (!ReadGame(gameFolder, game, error))
+        return false;
+    Bundles bundles(game);
+    return bundles.Read(error) && bundles.Write(folder, error);
+}
+}
