@@ -130,27 +130,32 @@ ManagedBool AssetBundle_Contains(ScriptingObjectPtr self, ICallString name)
     return bundle != nullptr && bundle->Contains(text);
 }
 
-ScriptingObjectPtr AssetBundle_LoadAsset_Internal(ScriptingObjectPtr self, ICallString name, ScriptingObjectPtr type)
+// The same for the bundle of self; false, with the frame's exception raised, for a null bundle or type.
+bool FindAssetsOfSelf(ScriptingObjectPtr self, ICallString name, ScriptingObjectPtr type, bool firstOnly, dynamic_array<Object*>& found)
 {
-    SCRIPTINGAPI_THREAD_CHECK("LoadAsset_Internal", nullptr);
     const TolvaStr text = name.AsUTF8();
     AssetBundle* bundle = Scripting::SelfOf<AssetBundle>(self);
     if (bundle == nullptr || Scripting::RaiseIfNull(type))
-        return nullptr;
+        return false;
+    FindAssets(*bundle, text, type, firstOnly, found);
+    return true;
+}
+
+ScriptingObjectPtr AssetBundle_LoadAsset_Internal(ScriptingObjectPtr self, ICallString name, ScriptingObjectPtr type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("LoadAsset_Internal", nullptr);
     dynamic_array<Object*> found(kMemTempAlloc);
-    FindAssets(*bundle, text, type, true, found);
-    return found.empty() ? nullptr : Scripting::ScriptingWrapperFor(found[0]);
+    if (!FindAssetsOfSelf(self, name, type, true, found) || found.empty())
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(found[0]);
 }
 
 ScriptingArrayPtr AssetBundle_LoadAssetWithSubAssets_Internal(ScriptingObjectPtr self, ICallString name, ScriptingObjectPtr type)
 {
     SCRIPTINGAPI_THREAD_CHECK("LoadAssetWithSubAssets_Internal", nullptr);
-    const TolvaStr text = name.AsUTF8();
-    AssetBundle* bundle = Scripting::SelfOf<AssetBundle>(self);
-    if (bundle == nullptr || Scripting::RaiseIfNull(type))
-        return nullptr;
     dynamic_array<Object*> found(kMemTempAlloc);
-    FindAssets(*bundle, text, type, false, found);
+    if (!FindAssetsOfSelf(self, name, type, false, found))
+        return nullptr;
     ScriptingArrayPtr array = scripting_array_new(GetCoreScriptingClasses().object, sizeof(ScriptingObjectPtr), found.size());
     Scripting::FillScriptingArrayWithObjects(array, found);
     return array;
@@ -196,26 +201,28 @@ void AssetBundle_Unload(ScriptingObjectPtr self, ManagedBool unloadAllLoadedObje
         UnloadAssetBundle(*bundle, unloadAllLoadedObjects != 0);
 }
 
+// A bundle or manifest query that answers a list of names, as a string array.
+template<class T, void (T::*Query)(std::vector<TolvaStr>&) const>
+ScriptingArrayPtr NamesOfSelf(ScriptingObjectPtr self)
+{
+    T* native = Scripting::SelfOf<T>(self);
+    if (native == nullptr)
+        return nullptr;
+    std::vector<TolvaStr> names;
+    (native->*Query)(names);
+    return Scripting::StringVectorToScriptingArray(names);
+}
+
 ScriptingArrayPtr AssetBundle_GetAllAssetNames(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetAllAssetNames", nullptr);
-    AssetBundle* bundle = Scripting::SelfOf<AssetBundle>(self);
-    if (bundle == nullptr)
-        return nullptr;
-    std::vector<TolvaStr> names;
-    bundle->GetAllAssetNames(names);
-    return Scripting::StringVectorToScriptingArray(names);
+    return NamesOfSelf<AssetBundle, &AssetBundle::GetAllAssetNames>(self);
 }
 
 ScriptingArrayPtr AssetBundle_GetAllScenePaths(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetAllScenePaths", nullptr);
-    AssetBundle* bundle = Scripting::SelfOf<AssetBundle>(self);
-    if (bundle == nullptr)
-        return nullptr;
-    std::vector<TolvaStr> paths;
-    bundle->GetAllScenePaths(paths);
-    return Scripting::StringVectorToScriptingArray(paths);
+    return NamesOfSelf<AssetBundle, &AssetBundle::GetAllScenePaths>(self);
 }
 
 // The first bundle layout's calls are kept for old scripts and load nothing.
@@ -237,18 +244,7 @@ ScriptingArrayPtr AssetBundle_LoadAll(ScriptingObjectPtr, ScriptingObjectPtr)
     return nullptr;
 }
 
-// A manifest query that answers a list of names.
-template<void (AssetBundleManifest::*Query)(std::vector<TolvaStr>&) const>
-ScriptingArrayPtr ManifestNames(ScriptingObjectPtr self)
-{
-    AssetBundleManifest* manifest = Scripting::SelfOf<AssetBundleManifest>(self);
-    if (manifest == nullptr)
-        return nullptr;
-    std::vector<TolvaStr> names;
-    (manifest->*Query)(names);
-    return Scripting::StringVectorToScriptingArray(names);
-}
-
+// A manifest query of one bundle's names.
 template<void (AssetBundleManifest::*Query)(const TolvaStr&, std::vector<TolvaStr>&) const>
 ScriptingArrayPtr ManifestNamesOf(ScriptingObjectPtr self, ICallString name)
 {
@@ -264,13 +260,13 @@ ScriptingArrayPtr ManifestNamesOf(ScriptingObjectPtr self, ICallString name)
 ScriptingArrayPtr AssetBundleManifest_GetAllAssetBundles(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetAllAssetBundles", nullptr);
-    return ManifestNames<&AssetBundleManifest::GetAllAssetBundles>(self);
+    return NamesOfSelf<AssetBundleManifest, &AssetBundleManifest::GetAllAssetBundles>(self);
 }
 
 ScriptingArrayPtr AssetBundleManifest_GetAllAssetBundlesWithVariant(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetAllAssetBundlesWithVariant", nullptr);
-    return ManifestNames<&AssetBundleManifest::GetAllAssetBundlesWithVariant>(self);
+    return NamesOfSelf<AssetBundleManifest, &AssetBundleManifest::GetAllAssetBundlesWithVariant>(self);
 }
 
 void AssetBundleManifest_INTERNAL_CALL_GetAssetBundleHash(ScriptingObjectPtr self, ICallString name, Hash128* value)
