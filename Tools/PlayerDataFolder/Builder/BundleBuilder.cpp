@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace GameBuilder
 {
@@ -86,6 +87,7 @@ struct BundleDescription
     const JSONValue* entry = nullptr;
     std::string name;
     std::vector<std::string> dependencies;
+    std::vector<const DescriptionFile*> scenes;     // a bundle of scenes; none for one of assets
 };
 
 // The end of the JSON value starting at offset (one past its last character).
@@ -128,7 +130,7 @@ size_t ValueEnd(const std::string& text, size_t offset)
 class Bundles
 {
 public:
-    explicit Bundles(const DescriptionFile& game) : m_Game(game) {}
+    Bundles(const std::string& root, const DescriptionFile& game) : m_Root(root), m_Game(game) {}
 
     bool Read(std::string& error)
     {
@@ -176,8 +178,9 @@ public:
         for (const BundleDescription& bundle : m_Bundles)
         {
             SceneObjects objects;
-            BuiltFile& file = objects.AddFile("CAB-" + bundle.name, "", false);
-            if (!AddAssets(objects, file, bundle, error))
+            const bool added = bundle.scenes.empty() ? AddAssets(objects, objects.AddFile("CAB-" + bundle.name, "", false), bundle, error)
+                                                     : AddScenes(objects, bundle, error);
+            if (!added)
                 return false;
             hashes.emplace_back();
             if (!WriteBundle(objects, folder / bundle.name, hashes.back(), error))
@@ -225,7 +228,7 @@ private:
             return Fail(entry.offset, "a bundle is described by a JSON object", error);
         for (const auto& member : entry.members)
         {
-            if (member.first != "name" && member.first != "dependencies" && member.first != "objects")
+            if (member.first != "name" && member.first != "dependencies" && member.first != "objects" && member.first != "scenes")
                 return Fail(member.second.keyOffset, "unknown key \"" + member.first + "\"", error);
         }
         const JSONValue* name = entry.Find("name");
@@ -249,10 +252,142 @@ private:
             }
         }
         const JSONValue* objects = entry.Find("objects");
-        if (objects == nullptr || objects->kind != JSONValue::kArray)
-            return Fail(objects != nullptr ? objects->offset : entry.offset, "a bundle needs \"objects\": an array of objects", error);
+        const JSONValue* scenes = entry.Find("scenes");
+        if (scenes != nullptr && objects == nullptr)
+            return ReadScenes(*scenes, bundle, error);
+        if (objects == nullptr || objects->kind != JSONValue::kArray || scenes != nullptr)
+            return Fail(objects != nullptr ? objects->offset : entry.offset,
+                        "a bundle needs \"objects\": an array of objects, or \"scenes\": the names of its scenes (not both)", error);
         m_Bundles.push_back(bundle);
         return true;
+    }
+
+    // The scene files of a bundle of scenes, Scenes/<name>.json as the game's own scenes.
+    bool ReadScenes(const JSONValue& scenes, BundleDescription& bundle, std::string& error)
+    {
+        if (scenes.kind != JSONValue::kArray || scenes.elements.empty())
+            return Fail(scenes.offset, "\"scenes\" must list the names of the bundle's scenes", error);
+        for (const JSONValue& name : scenes.elements)
+        {
+            if (name.kind != JSONValue::kString || name.text.empty() || name.text.find('/') != std::string::npos)
+                return Fail(name.offset, "a scene is named by a string without '/'", error);
+            const std::string shown = "Scenes/" + name.text + ".json";
+            if (!fs::is_regular_file(fs::path(m_Root) / shown))
+                return Fail(name.offset, "scene \"" + name.text + "\" has no file " + shown, error);
+            m_SceneFiles.push_back(std::make_unique<DescriptionFile>());
+            DescriptionFile& scene = *m_SceneFiles.back();
+            if (!ReadDescriptionFile((fs::path(m_Root) / shown).string(), shown, scene, error))
+                return false;
+            const JSONValue* objects = scene.root.kind == JSONValue::kObject ? scene.root.Find("objects") : nullptr;
+            if (objects == nullptr || objects->kind != JSONValue::kArray)
+            {
+                error = ErrorAt(scene, scene.root.offset, "a scene file holds an object with \"objects\"");
+                return false;
+            }
+            bundle.scenes.push_back(&scene);
+            m_SceneNames.push_back(name.text);
+        }
+        m_Bundles.push_back(bundle);
+        return true;
+    }
+
+    // Each scene as its file "BuildPlayer-<scene>" with its shared assets beside it; the first
+    // scene's shared assets come first and hold the AssetBundle object, which lists the scenes.
+    bool AddScenes(SceneObjects& objects, const BundleDescription& bundle, std::string& error)
+    {
+        JSONValue container = Value(JSONValue::kArray);
+        BuiltFile* first = nullptr;
+        for (const DescriptionFile* scene : bundle.scenes)
+        {
+            const std::string name = SceneNameOf(*scene);
+            BuiltFile& shared = objects.AddFile("BuildPlayer-" + name + ".sharedAssets", "", false);
+            if (objects.AddObject(shared, "PreloadData", 1, Value(JSONValue::kObject), nullptr, 0, error) == nullptr)
+                return false;
+            first = first != nullptr ? first : &shared;
+            container.elements.push_back(Pair(Text("Assets/Scenes/" + name + ".tolva"), AssetInfo(0, 0, 0)));
+        }
+        for (const DescriptionFile* scene : bundle.scenes)
+        {
+            BuiltFile& level = objects.AddFile("BuildPlayer-" + SceneNameOf(*scene), SceneNameOf(*scene), true);
+            for (const JSONValue& description : scene->root.Find("objects")->elements)
+            {
+                if (!AddDescribedObject(objects, level, *scene, description, 0, error))
+                    return false;
+            }
+        }
+        JSONValue fields = BundleFields(bundle, Value(JSONValue::kArray), std::move(container));
+        JSONValue yes = Value(JSONValue::kBool);
+        yes.boolean = true;
+        fields.members.emplace_back("m_IsStreamedSceneAssetBundle", yes);
+        return objects.AddObject(*first, "AssetBundle", 2, std::move(fields), nullptr, 0, error) != nullptr;
+    }
+
+    std::string SceneNameOf(const DescriptionFile& scene) const
+    {
+        for (size_t i = 0; i < m_SceneFiles.size(); ++i)
+        {
+            if (m_SceneFiles[i].get() == &scene)
+                return m_SceneNames[i];
+        }
+        return std::string();
+    }
+
+    // One object of a description into the file: its class, its id (above lowestID), its fields.
+    bool AddDescribedObject(SceneObjects& objects, BuiltFile& file, const DescriptionFile& source, const JSONValue& description,
+                            int64_t lowestID, std::string& error)
+    {
+        if (description.kind != JSONValue::kObject)
+        {
+            error = ErrorAt(source, description.offset, "an object is described by a JSON object");
+            return false;
+        }
+        const JSONValue* className = description.Find("class");
+        const JSONValue* id = description.Find("id");
+        std::string problem;
+        size_t offset = description.offset;
+        if (className == nullptr || className->kind != JSONValue::kString)
+        {
+            problem = "an object needs \"class\": the name of its class";
+            offset = className != nullptr ? className->offset : offset;
+        }
+        else if (id == nullptr || !id->isInteger || id->isUnsigned || id->integer <= lowestID)
+        {
+            problem = lowestID == 1 ? "an object of a bundle needs \"id\": an integer above 1 (1 is the bundle's own)"
+                                    : "an object needs \"id\": a positive integer, its local id";
+            offset = id != nullptr ? id->offset : offset;
+        }
+        else if (const JSONValue* script = description.Find("script"))
+        {
+            problem = "a bundle holds no script components";
+            offset = script->offset;
+        }
+        if (!problem.empty())
+        {
+            error = ErrorAt(source, offset, problem);
+            return false;
+        }
+        JSONValue fields = Value(JSONValue::kObject);
+        fields.offset = description.offset;
+        for (const auto& member : description.members)
+        {
+            if (member.first != "class" && member.first != "id" && member.first != "path")
+                fields.members.push_back(member);
+        }
+        return objects.AddObject(file, className->text, id->integer, std::move(fields), &source, description.offset, error) != nullptr;
+    }
+
+    // The AssetBundle object's fields but whether it holds scenes.
+    JSONValue BundleFields(const BundleDescription& bundle, JSONValue preload, JSONValue container) const
+    {
+        JSONValue dependencies = Value(JSONValue::kArray);
+        for (const std::string& dependency : bundle.dependencies)
+            dependencies.elements.push_back(Text(dependency));
+        JSONValue fields = Member(Value(JSONValue::kObject), "m_Name", Text(bundle.name));
+        fields.members.emplace_back("m_PreloadTable", std::move(preload));
+        fields.members.emplace_back("m_Container", std::move(container));
+        fields.members.emplace_back("m_AssetBundleName", Text(bundle.name));
+        fields.members.emplace_back("m_Dependencies", std::move(dependencies));
+        return fields;
     }
 
     // The described objects, then the AssetBundle object offering those with a path.
@@ -262,44 +397,20 @@ private:
         JSONValue container = Value(JSONValue::kArray);
         for (const JSONValue& description : bundle.entry->Find("objects")->elements)
         {
-            if (description.kind != JSONValue::kObject)
-                return Fail(description.offset, "an object is described by a JSON object", error);
-            const JSONValue* className = description.Find("class");
-            const JSONValue* id = description.Find("id");
-            const JSONValue* path = description.Find("path");
-            if (className == nullptr || className->kind != JSONValue::kString)
-                return Fail(className != nullptr ? className->offset : description.offset, "an object needs \"class\": the name of its class", error);
-            if (id == nullptr || !id->isInteger || id->isUnsigned || id->integer <= 1)
-                return Fail(id != nullptr ? id->offset : description.offset,
-                            "an object of a bundle needs \"id\": an integer above 1 (1 is the bundle's own)", error);
-            if (const JSONValue* script = description.Find("script"))
-                return Fail(script->offset, "a bundle holds no script components", error);
-            if (path != nullptr && (path->kind != JSONValue::kString || path->text.empty()))
-                return Fail(path->offset, "\"path\" is the name the bundle offers the object under", error);
-            JSONValue fields = Value(JSONValue::kObject);
-            fields.offset = description.offset;
-            for (const auto& member : description.members)
-            {
-                if (member.first != "class" && member.first != "id" && member.first != "path")
-                    fields.members.push_back(member);
-            }
-            if (objects.AddObject(file, className->text, id->integer, std::move(fields), &m_Game, description.offset, error) == nullptr)
+            if (!AddDescribedObject(objects, file, m_Game, description, 1, error))
                 return false;
+            const JSONValue* path = description.Find("path");
             if (path == nullptr)
                 continue;
+            if (path->kind != JSONValue::kString || path->text.empty())
+                return Fail(path->offset, "\"path\" is the name the bundle offers the object under", error);
+            const int64_t id = description.Find("id")->integer;
             const int64_t index = int64_t(preload.elements.size());
-            preload.elements.push_back(LocalReference(id->integer));
-            container.elements.push_back(Pair(Text(LowerCase(path->text)), AssetInfo(index, 1, id->integer)));
+            preload.elements.push_back(LocalReference(id));
+            container.elements.push_back(Pair(Text(LowerCase(path->text)), AssetInfo(index, 1, id)));
         }
-        JSONValue dependencies = Value(JSONValue::kArray);
-        for (const std::string& dependency : bundle.dependencies)
-            dependencies.elements.push_back(Text(dependency));
-        JSONValue fields = Member(Value(JSONValue::kObject), "m_Name", Text(bundle.name));
-        fields.members.emplace_back("m_PreloadTable", std::move(preload));
-        fields.members.emplace_back("m_Container", std::move(container));
-        fields.members.emplace_back("m_AssetBundleName", Text(bundle.name));
-        fields.members.emplace_back("m_Dependencies", std::move(dependencies));
-        return objects.AddObject(file, "AssetBundle", 1, std::move(fields), nullptr, 0, error) != nullptr;
+        return objects.AddObject(file, "AssetBundle", 1, BundleFields(bundle, std::move(preload), std::move(container)), nullptr, 0,
+                                 error) != nullptr;
     }
 
     JSONValue ManifestFields(const std::vector<Hash128>& hashes) const
@@ -325,19 +436,24 @@ private:
         return fields;
     }
 
-    // The serialized file inside an archive of one LZ4-compressed block; hash is the MD5 digest
-    // of the archive file.
+    // The serialized files, in the order they were added, inside an archive of one LZ4-compressed
+    // block; hash is the MD5 digest of the archive file.
     bool WriteBundle(SceneObjects& objects, const fs::path& path, Hash128& hash, std::string& error)
     {
         std::vector<SerializedFileWriter::File> files;
         if (!objects.Build(files, error))
             return false;
-        const std::vector<uint8_t> bytes = SerializedFileWriter::Write(files.front());
-        const std::string node = objects.Files().front()->name;
         ArchiveStorageCreator creator;
-        const bool written = creator.Initialize(path.string().c_str(), true, false) && creator.BeginBlock(kCompressionLz4, 0, 128 << 10) &&
-                             creator.AddData(bytes.data(), uint32_t(bytes.size())) &&
-                             creator.AddNode(node.c_str(), kNodeSerializedFile, 0, bytes.size()) && creator.Finalize();
+        bool written = creator.Initialize(path.string().c_str(), true, false) && creator.BeginBlock(kCompressionLz4, 0, 128 << 10);
+        uint64_t offset = 0;
+        for (size_t i = 0; written && i < files.size(); ++i)
+        {
+            const std::vector<uint8_t> bytes = SerializedFileWriter::Write(files[i]);
+            written = creator.AddData(bytes.data(), uint32_t(bytes.size())) &&
+                      creator.AddNode(objects.Files()[i]->name.c_str(), kNodeSerializedFile, offset, bytes.size());
+            offset += bytes.size();
+        }
+        written = written && creator.Finalize();
         if (!written)
         {
             error = path.string() + ": the bundle cannot be written";
@@ -354,8 +470,11 @@ private:
         return true;
     }
 
+    const std::string m_Root;
     const DescriptionFile& m_Game;
     std::vector<BundleDescription> m_Bundles;
+    std::vector<std::unique_ptr<DescriptionFile>> m_SceneFiles;     // the bundles' scene files
+    std::vector<std::string> m_SceneNames;                          // the name of each
     bool m_WithManifest = false;
 };
 
@@ -428,7 +547,7 @@ bool BuildBundles(const std::string& gameFolder, const std::string& folder, std:
     DescriptionFile game;
     if (!ReadGame(gameFolder, game, error))
         return false;
-    Bundles bundles(game);
+    Bundles bundles(gameFolder, game);
     return bundles.Read(error) && bundles.Write(folder, error);
 }
 }

@@ -6,10 +6,14 @@
 //   "bundles": {"manifest": true,
 //               "list": [{"name": "<bundle>", "dependencies": ["<bundle>", ...],
 //                         "objects": [{"class": "<class>", "id": <local id above 1>,
-//                                      "path": "<asset path>", <fields>...}, ...]}, ...]}
-// Each bundle is an archive holding one serialized file: its AssetBundle object (id 1) and the
-// described objects, those with a "path" offered under it (lower-cased) and under their file
-// name. With "manifest" a bundle named "StreamingAssets" holds the AssetBundleManifest of them
+//                                      "path": "<asset path>", <fields>...}, ...]},
+//                        {"name": "<bundle>", "scenes": ["<scene>", ...]}, ...]}
+// A bundle of assets is an archive holding one serialized file: its AssetBundle object (id 1) and
+// the described objects, those with a "path" offered under it (lower-cased) and under their file
+// name. A bundle of scenes holds each scene (Scenes/<scene>.json, as the game's own but without
+// script components) as "BuildPlayer-<scene>" beside its shared assets, the first of which holds
+// the AssetBundle object listing the scenes as "Assets/Scenes/<scene>.tolva"; a loaded bundle's
+// scenes load by name. With "manifest" a bundle named "StreamingAssets" holds the AssetBundleManifest of them
 // all: their names, dependencies and each one's hash (the MD5 digest of its file).
 // The bundles go into the data folder's "StreamingAssets".
 namespace GameBuilder

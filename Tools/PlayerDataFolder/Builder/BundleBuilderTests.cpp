@@ -31,7 +31,14 @@ const BundleErrorCase kBundleErrorCases[] = {
      "game.json:1:74: bundle \"a\" cannot depend on \"b\": no such bundle in \"list\""},
     {"DependsOnItself", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"a\", \"dependencies\": [\"a\"], \"objects\": []}]}}",
      "game.json:1:74: bundle \"a\" cannot depend on \"a\": itself"},
-    {"NoObjects", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"a\"}]}}", "game.json:1:43: a bundle needs \"objects\": an array of objects"},
+    {"NoObjects", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"a\"}]}}",
+     "game.json:1:43: a bundle needs \"objects\": an array of objects, or \"scenes\": the names of its scenes (not both)"},
+    {"ObjectsAndScenes", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"a\", \"objects\": [], \"scenes\": [\"Main\"]}]}}",
+     "game.json:1:68: a bundle needs \"objects\": an array of objects, or \"scenes\": the names of its scenes (not both)"},
+    {"NoScenes", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"a\", \"scenes\": []}]}}",
+     "game.json:1:67: \"scenes\" must list the names of the bundle's scenes"},
+    {"MissingScene", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"a\", \"scenes\": [\"Nowhere\"]}]}}",
+     "game.json:1:68: scene \"Nowhere\" has no file Scenes/Nowhere.json"},
     {"BundleOwnID", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"a\", \"objects\": [{\"class\": \"TextAsset\", \"id\": 1}]}]}}",
      "game.json:1:98: an object of a bundle needs \"id\": an integer above 1 (1 is the bundle's own)"},
     {"ScriptComponent",
@@ -94,12 +101,28 @@ TEST_F(GameFolderTest, BundlesAndTheirManifestReplaceTheOldStreamingAssetsBeside
 
 TEST_F(GameFolderTest, WithoutManifestOnlyTheNamedBundlesAreMade)
 {
-    WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"empty\", \"objects\": []}]}}");
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"empty\", \"objects\": []},\n"
+                               "  {\"name\": \"levels\", \"scenes\": [\"Main\"]}]}}");
     WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
 
     const BuildResult result = RunBuilder();
     ASSERT_EQ(0, result.exitCode) << result.output << result.errors;
     EXPECT_TRUE(IsArchive(ReadOutputFile("StreamingAssets/empty")));
+    EXPECT_TRUE(IsArchive(ReadOutputFile("StreamingAssets/levels")));
     EXPECT_FALSE(OutputFileExists("StreamingAssets/StreamingAssets"));
+}
+
+// A scene of a bundle is checked as the game's own are: the error names its file.
+TEST_F(GameFolderTest, AMistakeInABundleSceneNamesTheSceneFile)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"levels\", \"scenes\": [\"Extra\"]}]}}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    WriteGameFile("Scenes/Extra.json", "{\"objects\": [\n  {\"class\": \"MonoBehaviour\", \"id\": 1, \"script\": \"Mover\"}]}");
+    ASSERT_TRUE(PlaceOldDataFolder());
+
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ("Scenes/Extra.json:2:49: a bundle holds no script components", result.LastLine()) << result.output;
+    EXPECT_TRUE(OldDataFolderIsUntouched());
 }
 }

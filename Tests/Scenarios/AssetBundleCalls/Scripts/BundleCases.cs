@@ -3,6 +3,7 @@ using System.Collections;
 using System.IO;
 using System.Security.Cryptography;
 using TolvaEngine;
+using TolvaEngine.SceneManagement;
 
 // Bundles the data builder made, loaded from their files and from their bytes, at once and in
 // the background; their assets by name and type, their manifest, unloading, a damaged bundle and
@@ -81,6 +82,12 @@ public class BundleCases : MonoBehaviour
                   " differs from base " + (manifest.GetAssetBundleHash("base").ToString() != digest));
         Debug.Log("missing hash valid " + manifest.GetAssetBundleHash("missing").isValid);
         manifestBundle.Unload(true);
+
+        AssetBundle levels = AssetBundle.LoadFromFile(Folder + "levels");
+        Debug.Log("scene bundle names " + Join(levels.GetAllAssetNames()) + " scenes " + Join(levels.GetAllScenePaths()));
+        yield return SceneManager.LoadSceneAsync("Extra", LoadSceneMode.Additive);
+        GameObject fromBundle = GameObject.Find("From The Bundle");
+        Debug.Log("scene from the bundle has its object " + (fromBundle != null) + " at " + (fromBundle == null ? "" : fromBundle.transform.position.x + " " + fromBundle.transform.position.y + " " + fromBundle.transform.position.z));
 
         Debug.Log("damaged " + (AssetBundle.LoadFromFile(Folder + "broken") == null));
         AssetBundleCreateRequest damaged = AssetBundle.LoadFromFileAsync(Folder + "broken");
