@@ -70,7 +70,12 @@ public class BundleCases : MonoBehaviour
         Describe("memory in the background", fromBytes.assetBundle);
         fromBytes.assetBundle.Unload(true);
 
-        Debug.Log("null bytes " + (AssetBundle.LoadFromMemory(null) == null) + " " + (AssetBundle.LoadFromMemoryAsync(null) == null));
+        int messages = 0;
+        Application.LogCallback count = (condition, stackTrace, type) => ++messages;
+        Application.logMessageReceived += count;
+        bool nullGivesNull = AssetBundle.LoadFromMemory(null) == null && AssetBundle.LoadFromMemoryAsync(null) == null;
+        Application.logMessageReceived -= count;
+        Debug.Log("null bytes " + nullGivesNull + " messages " + messages);
 
         AssetBundle manifestBundle = AssetBundle.LoadFromFile(Folder + "StreamingAssets");
         AssetBundleManifest manifest = manifestBundle.LoadAsset<AssetBundleManifest>("AssetBundleManifest");
