@@ -190,15 +190,13 @@ public:
             return true;
         SceneObjects objects;
         BuiltFile& file = objects.AddFile(std::string("CAB-") + kManifestBundle, "", false);
-        JSONValue fields = Member(Value(JSONValue::kObject), "m_Name", Text(kManifestBundle));
+        BundleDescription manifest;
+        manifest.name = kManifestBundle;
         JSONValue table = Value(JSONValue::kArray);
         table.elements.push_back(LocalReference(2));
-        fields.members.emplace_back("m_PreloadTable", table);
         JSONValue container = Value(JSONValue::kArray);
         container.elements.push_back(Pair(Text(kManifestAsset), AssetInfo(0, 1, 2)));
-        fields.members.emplace_back("m_Container", container);
-        fields.members.emplace_back("m_AssetBundleName", Text(kManifestBundle));
-        if (objects.AddObject(file, "AssetBundle", 1, std::move(fields), nullptr, 0, error) == nullptr ||
+        if (objects.AddObject(file, "AssetBundle", 1, BundleFields(manifest, std::move(table), std::move(container)), nullptr, 0, error) == nullptr ||
             objects.AddObject(file, "AssetBundleManifest", 2, ManifestFields(hashes), nullptr, 0, error) == nullptr)
             return false;
         Hash128 hash;
