@@ -79,7 +79,8 @@ TEST_F(CoreScriptingClassesTest, AnAssemblyWithoutTheClassesLogsEachMissingRequi
     EXPECT_EQ(0u, ErrorsContaining("AndroidJNIHelper"));
     EXPECT_EQ(0u, ErrorsContaining("TolvaEngine.WWW"));
     EXPECT_EQ(0u, ErrorsContaining("OnAfterDeserialize"));
-    EXPECT_EQ(0u, ErrorsContaining("AssetBundleRequest")); // required once the engine assembly defines it
+    EXPECT_EQ(0u, ErrorsContaining("TolvaEngine.HostData")); // required once the engine assembly defines it
+    EXPECT_EQ(1u, ErrorsContaining("Unable to find type [TolvaEngine.dll]TolvaEngine.AssetBundleRequest"));
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     EXPECT_EQ(nullptr, core.animationCurve);
     EXPECT_EQ(nullptr, core.object);

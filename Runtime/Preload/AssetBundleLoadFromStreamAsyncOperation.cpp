@@ -68,6 +68,9 @@ void AssetBundleLoadFromStreamAsyncOperation::ReleaseDataFolder()
 
 float AssetBundleLoadFromStreamAsyncOperation::GetProgress()
 {
+    // A load that read its file in place converts nothing; once complete it is as far as it goes.
+    if (IsDone())
+        return 1.0f;
     Mutex::AutoLock lock(m_ConverterMutex);
     if (m_Converter != nullptr)
         return m_Converter->GetProgress();

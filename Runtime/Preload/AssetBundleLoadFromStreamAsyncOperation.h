@@ -23,7 +23,7 @@ public:
     // Deletes the converter and lets the lock file go; the data folder goes with the base.
     ~AssetBundleLoadFromStreamAsyncOperation() override;
 
-    // The converter's; 1 once the conversion ended, 0 before any. The converter's thread takes the operation's priority
+    // The converter's; 1 once the conversion ended or the load completed, 0 before any. The converter's thread takes the operation's priority
     // (clamped to low..normal) when the first Feed makes it.
     float    GetProgress() override;
 

@@ -25,8 +25,8 @@ enum CoreScriptingEntryKind
     CLASS(animator, "TolvaEngine", "Animator", kCoreOptional)                                                                                             \
     METHOD(callLogCallback, "TolvaEngine", "Application", "CallLogCallback", kCorePending)                                                                \
     CLASS(assemblyIsEditorAssembly, "TolvaEngine", "AssemblyIsEditorAssembly", kCorePending)                                                              \
-    CLASS(assetBundleCreateRequest, "TolvaEngine", "AssetBundleCreateRequest", kCorePending)                                                              \
-    CLASS(assetBundleRequest, "TolvaEngine", "AssetBundleRequest", kCorePending)                                                                          \
+    CLASS(assetBundleCreateRequest, "TolvaEngine", "AssetBundleCreateRequest", kCoreRequired)                                                             \
+    CLASS(assetBundleRequest, "TolvaEngine", "AssetBundleRequest", kCoreRequired)                                                                         \
     CLASS(asyncOperation, "TolvaEngine", "AsyncOperation", kCoreRequired)                                                                                 \
     METHOD(checkIsEditorScript, "TolvaEngine", "AttributeHelperEngine", "CheckIsEditorScript", kCorePending)                                              \
     METHOD(getParentTypeDisallowingMultipleInclusion, "TolvaEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion", kCoreRequired) \

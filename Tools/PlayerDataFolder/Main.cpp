@@ -2,12 +2,54 @@
 // Builds a game folder into a player data folder (Builder/GameBuilder.h) with the player's
 // built-in resources (Builder/DefaultResources.h). An error is printed as
 // "<file>:<line>:<column>: <what is wrong>" and the exit code is 1; the data folder is then left
-// as it was.
+// as it was. The bundles game.json names (Builder/BundleBuilder.h) are built first, into a
+// folder beside the data folder, and moved into its "StreamingAssets" once the game is built.
 
+#include "Tools/PlayerDataFolder/Builder/BundleBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+bool BuildGame(const std::string& gameFolder, const std::string& dataFolder, const GameBuilder::BuildSources& sources, std::string& error)
+{
+    return GameBuilder::BuildDataFolder(gameFolder, dataFolder, sources, error) &&
+           GameBuilder::WriteDefaultResources(TOLVA_BUILTIN_SHADERS_FOLDER, dataFolder, error);
+}
+
+bool BuildWithBundles(const std::string& gameFolder, const std::string& dataFolder, const GameBuilder::BuildSources& sources,
+                      std::string& error)
+{
+    bool hasBundles = false;
+    if (!GameBuilder::GameHasBundles(gameFolder, hasBundles, error))
+        return false;
+    if (!hasBundles)
+        return BuildGame(gameFolder, dataFolder, sources, error);
+    const fs::path target = fs::absolute(dataFolder).lexically_normal();
+    const fs::path bundles = target.parent_path() / ("." + target.filename().string() + ".bundles-" + std::to_string(getpid()));
+    bool built = GameBuilder::BuildBundles(gameFolder, bundles.string(), error) && BuildGame(gameFolder, dataFolder, sources, error);
+    std::error_code code;
+    if (built)
+    {
+        fs::remove_all(target / "StreamingAssets", code);
+        fs::rename(bundles, target / "StreamingAssets", code);
+        if (code)
+        {
+            error = dataFolder + ": its bundles cannot be moved in (" + code.message() + ")";
+            built = false;
+        }
+    }
+    fs::remove_all(bundles, code);
+    return built;
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -26,11 +68,8 @@ int main(int argc, char** argv)
     sources.compiler = TOLVA_MCS_FILE;
     GameBuilder::InitializeBuilderEngine();
     std::string error;
-    if (!GameBuilder::BuildDataFolder(argv[1], argv[2], sources, error) ||
-        !GameBuilder::WriteDefaultResources(TOLVA_BUILTIN_SHADERS_FOLDER, argv[2], error))
-    {
+    const bool built = BuildWithBundles(argv[1], argv[2], sources, error);
+    if (!built)
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return built ? 0 : 1;
 }

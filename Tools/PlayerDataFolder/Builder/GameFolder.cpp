@@ -61,7 +61,8 @@ bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& er
         error = ErrorAt(folder.game, game.offset, "game.json must hold an object");
         return false;
     }
-    if (!CheckKeys(folder.game, game, {"scenes", "settings"}, error))
+    // "bundles" is the bundle builder's (BundleBuilder.h).
+    if (!CheckKeys(folder.game, game, {"scenes", "settings", "bundles"}, error))
         return false;
     const JSONValue* scenes = game.Find("scenes");
     if (scenes == nullptr || scenes->kind != JSONValue::kArray || scenes->elements.empty())
