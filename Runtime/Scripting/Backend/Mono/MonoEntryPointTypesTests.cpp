@@ -254,4 +254,6 @@ TOLVA_CHECK_ENTRY_POINT(mono_string_length)
 TOLVA_CHECK_ENTRY_POINT(mono_string_chars)
 TOLVA_CHECK_ENTRY_POINT(mono_reflection_type_get_type)
 TOLVA_CHECK_ENTRY_POINT(mono_object_get_domain)
+TOLVA_CHECK_ENTRY_POINT(mono_method_get_flags)
+TOLVA_CHECK_ENTRY_POINT(mono_method_get_unmanaged_thunk)
 #undef TOLVA_CHECK_ENTRY_POINT

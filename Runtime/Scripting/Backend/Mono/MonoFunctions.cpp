@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 #define MONO_FUNCTION(result, name, params) result(*name) params = nullptr;
 #include "Runtime/Scripting/Backend/Mono/MonoFunctionList.h"
 #define MONO_FUNCTION(result, name, params) result(*name) params = nullptr;
@@ -23,6 +25,9 @@ const MonoFunctionSlot kMonoFunctionSlots[] = {
 };
 
 const size_t kMonoFunctionCount = sizeof(kMonoFunctionSlots) / sizeof(kMonoFunctionSlots[0]);
+
+// Starts at 1 so that zeroed records never match a generation.
+std::atomic<unsigned> gMonoFunctionsGeneration{1};
 }
 
 size_t GetMonoFunctionCount()
@@ -37,6 +42,7 @@ const char* GetMonoFunctionName(size_t index)
 
 bool ResolveMonoFunctions(void* libraryHandle, MonoMissingFunctionReport report)
 {
+    gMonoFunctionsGeneration.fetch_add(1, std::memory_order_relaxed);
     bool allFound = true;
     for (const MonoFunctionSlot& slot : kMonoFunctionSlots)
     {
@@ -52,6 +58,7 @@ bool ResolveMonoFunctions(void* libraryHandle, MonoMissingFunctionReport report)
 
 void ClearMonoFunctions()
 {
+    gMonoFunctionsGeneration.fetch_add(1, std::memory_order_relaxed);
     for (const MonoFunctionSlot& slot : kMonoFunctionSlots)
         *slot.pointer = nullptr;
 }
@@ -64,4 +71,9 @@ bool AreMonoFunctionsResolved()
             return false;
     }
     return true;
+}
+
+unsigned GetMonoFunctionsGeneration()
+{
+    return gMonoFunctionsGeneration.load(std::memory_order_relaxed);
 }

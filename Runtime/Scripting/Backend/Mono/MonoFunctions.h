@@ -29,3 +29,6 @@ bool ResolveMonoFunctions(void* libraryHandle, MonoMissingFunctionReport report)
 void ClearMonoFunctions();
 // True when every pointer is set.
 bool AreMonoFunctionsResolved();
+// Changes every time the table is resolved or cleared: what was derived from the runtime before
+// belongs to another runtime afterwards.
+unsigned GetMonoFunctionsGeneration();

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -11,6 +12,7 @@ namespace
 ScriptingLayout gLayout = {0, 0};
 
 const uint32_t kClassIDWordInvalidFrom = 0xFFFFFFFCu;
+const uint32_t kMethodAttributeStatic = 0x0010;
 const size_t kAsciiCopyLimit = 256;
 
 ScriptingStringPtr EmptyString()
@@ -347,7 +349,8 @@ ScriptingMethodMono MakeScriptingMethod(MonoMethod* method)
 
 bool scripting_method_is_instance(ScriptingMethodMono method)
 {
-    return method.monoMethod != nullptr && mono_signature_is_instance(mono_method_signature(method.monoMethod)) != 0;
+    // The static flag, read without loading the signature: a method has a target unless static.
+    return method.monoMethod != nullptr && (mono_method_get_flags(method.monoMethod, nullptr) & kMethodAttributeStatic) == 0;
 }
 
 const char* scripting_method_get_name(ScriptingMethodMono method)        { return mono_method_get_name(method.monoMethod); }
@@ -376,15 +379,26 @@ ScriptingTypePtr scripting_method_get_nth_argumenttype(ScriptingMethodMono metho
 ScriptingObjectPtr scripting_method_invoke(ScriptingMethodMono method, ScriptingObjectPtr object, void** arguments,
                                            ScriptingExceptionPtr* exception)
 {
+    // A parameterless void callback goes through its thunk (arguments, which it has none of, aside).
+    MonoObject* thrown = nullptr;
+    if (object != nullptr)
+    {
+        if (MonoVoidInstanceThunk thunk = GetVoidInstanceThunk(method.monoMethod, object))
+        {
+            thunk(object, &thrown);
+            if (exception != nullptr)
+                *exception = reinterpret_cast<ScriptingExceptionPtr>(thrown);
+            return nullptr;
+        }
+    }
     // The runtime calls exactly the method it is given: an instance call on an object resolves
     // the object's override first.
     MonoMethod* target = method.monoMethod;
-    if (object != nullptr && mono_signature_is_instance(mono_method_signature(target)))
+    if (object != nullptr && scripting_method_is_instance(method))
     {
         if (MonoMethod* override = mono_object_get_virtual_method(object, target))
             target = override;
     }
-    MonoObject* thrown = nullptr;
     MonoObject* result = mono_runtime_invoke(target, object, arguments, &thrown);
     if (exception != nullptr)
         *exception = reinterpret_cast<ScriptingExceptionPtr>(thrown);
