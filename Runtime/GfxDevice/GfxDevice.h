@@ -299,6 +299,8 @@ public:
     virtual int      GetDefaultHDRRTFormat() const { return 2; }
     virtual void*    GetNativeGfxDevice() { return nullptr; }
     virtual intptr_t GetNativeTexturePointer(TextureID) { return 0; }
+    // Hands eventID to the native plug-ins' render events, in render order.
+    virtual void InsertCustomMarker(int eventID);
     // Runs one plug-in callback in render order, the device state forgotten around it.
     virtual void InsertCustomMarkerCallback(void (*callback)(int), int eventID);
 
@@ -394,6 +396,10 @@ void SetRealGfxDeviceThreadOwnership();
 bool IsRealGfxDeviceThread();
 // Deletes and clears the registered real device.
 void DestroyRealGfxDevice();
+
+// The native plug-in layer's render-event dispatcher, which InsertCustomMarker calls on the
+// thread that renders (null: none; plug-in start-up sets it).
+void SetPluginRenderEventHandler(void (*handler)(int eventID));
 
 void SetGfxThreadingMode(GfxThreadingMode mode);
 GfxThreadingMode GetGfxThreadingMode();

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -328,11 +329,42 @@ public:
     void BeginProfileEvent(const char* name) override { Log("BeginProfileEvent(%s)", name); }
     void EndProfileEvent() override { Log("EndProfileEvent()"); }
     void ProfileControl(GfxProfilerCommand kind, int value) override { Log("ProfileControl(%d, %d)", int(kind), value); }
+    // From now on CreateTimerQuery makes queries that log their calls by the order of their
+    // creation ("#1"). A measurement of query n is n x 1000 nanoseconds; it is there when waited
+    // for, or once SetTimerQueriesReady(true), from any thread.
+    void RecordTimerQueries() { m_RecordTimerQueries = true; }
+    void SetTimerQueriesReady(bool ready) { m_TimerQueriesReady.store(ready); }
+    GfxTimerQuery* CreateTimerQuery() override
+    {
+        if (!m_RecordTimerQueries)
+            return NullGfxDevice::CreateTimerQuery();
+        RecordedTimerQuery* query = new RecordedTimerQuery(*this, ++m_TimerQueryCount);
+        Log("CreateTimerQuery() = #%d", query->serial);
+        return query;
+    }
+    void DeleteTimerQuery(GfxTimerQuery* query) override
+    {
+        Log("DeleteTimerQuery(#%d)", static_cast<RecordedTimerQuery*>(query)->serial);
+        delete query;
+    }
     void BeginTimerQueries() override { Log("BeginTimerQueries()"); }
     void EndTimerQueries() override { Log("EndTimerQueries()"); }
+    void InsertCustomMarker(int eventID) override { Log("InsertCustomMarker(%d)", eventID); }
     bool ActivateDisplayOutput(int outputIndex) override { Log("ActivateDisplayOutput(%d)", outputIndex); return false; }
 
 private:
+    struct RecordedTimerQuery : GfxTimerQuery
+    {
+        RecordedTimerQuery(RecordingGfxDevice& owner, int number) : device(owner), serial(number) {}
+        void Issue() override { device.Log("Issue(#%d)", serial); }
+        int64_t GetElapsed(bool wait) override
+        {
+            device.Log("GetElapsed(#%d, %d)", serial, wait);
+            return wait || device.m_TimerQueriesReady.load() ? serial * 1000 : kTimerQueryNotReady;
+        }
+        RecordingGfxDevice& device;
+        const int serial;
+    };
     struct RecordedGpuProgram : GpuProgram
     {
         explicit RecordedGpuProgram(int number) : serial(number) {}
@@ -366,6 +398,9 @@ private:
     std::vector<uint8_t> m_WriteMemory;
     std::string m_Profile;
     int m_ProgramCount = 0;
+    int m_TimerQueryCount = 0;
     bool m_RecordPrograms = false;
+    bool m_RecordTimerQueries = false;
+    std::atomic<bool> m_TimerQueriesReady{false};
     bool m_Lost = false;
 };

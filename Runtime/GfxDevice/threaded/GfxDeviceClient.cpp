@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -1409,6 +1410,31 @@ void GfxClientDevice::ProfileControl(GfxProfilerCommand kind, int value)
     SubmitCommands();
 }
 
+GfxTimerQuery* GfxClientDevice::CreateTimerQuery()
+{
+    if (!HasTimerQueries() || (!m_Threaded && m_RealDevice == nullptr))
+        return nullptr;
+    return new ThreadedTimerQuery(*this);
+}
+
+void GfxClientDevice::DeleteTimerQuery(GfxTimerQuery* query)
+{
+    delete query;
+}
+
+void GfxClientDevice::WriteTimerQueryCommand(GfxCommand command, TimerQueryRecord* record, uint32_t flags)
+{
+    WriteCommand(command);
+    Write(record);
+    if (command != kGfxCmd_GetTimerQueryElapsed)
+        return;
+    Write(flags);
+    if ((flags & kTimerQueryReply) == 0)
+        return;
+    SubmitCommands();
+    WaitForSignal();
+}
+
 void GfxClientDevice::BeginTimerQueries()
 {
     if (m_Serialize)
@@ -1454,6 +1480,19 @@ intptr_t GfxClientDevice::GetNativeTexturePointer(TextureID textureID)
     const intptr_t native = m_RealDevice->GetNativeTexturePointer(textureID);
     ReleaseThreadOwnership();
     return native;
+}
+
+void GfxClientDevice::InsertCustomMarker(int eventID)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->InsertCustomMarker(eventID);
+        return;
+    }
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventPluginMarker, 0, 0))
+        return;
+    WriteCommand(kGfxCmd_InsertCustomMarker);
+    Write(static_cast<int32_t>(eventID));
 }
 
 void GfxClientDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)

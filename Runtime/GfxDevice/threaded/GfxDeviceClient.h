@@ -159,8 +159,13 @@ public:
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
     void ProfileControl(GfxProfilerCommand kind, int value) override;
-    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
-    void DeleteTimerQuery(GfxTimerQuery*) override {}
+    // A ThreadedTimerQuery; null when the capabilities have no timer queries.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    // A timer-query command with its record (and, for kGfxCmd_GetTimerQueryElapsed, its
+    // TimerQueryElapsedFlags), written whenever a render thread exists; with kTimerQueryReply it
+    // waits for the worker's answer.
+    void WriteTimerQueryCommand(GfxCommand command, struct TimerQueryRecord* record, uint32_t flags);
     void BeginTimerQueries() override;
     void EndTimerQueries() override;
 
@@ -168,6 +173,7 @@ public:
     int      GetDefaultHDRRTFormat() const override;
     void*    GetNativeGfxDevice() override;
     intptr_t GetNativeTexturePointer(TextureID textureID) override;
+    void     InsertCustomMarker(int eventID) override;
     void     InsertCustomMarkerCallback(void (*callback)(int), int eventID) override;
     intptr_t VRDeviceRenderEventA(int value) override;
     intptr_t VRDeviceRenderEventB(int value) override;

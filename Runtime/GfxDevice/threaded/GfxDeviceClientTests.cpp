@@ -191,6 +191,7 @@ const std::vector<CallSequence>& CallSequences()
              device.ProfileControl(kGfxProfilerSetActive, 1);
              device.BeginTimerQueries();
              device.EndTimerQueries();
+             device.InsertCustomMarker(3);
              uint8_t pixel[16] = {};
              EXPECT_FALSE(device.CaptureScreenshot(0, 0, 2, 2, pixel));
              device.ResetFrameStats();

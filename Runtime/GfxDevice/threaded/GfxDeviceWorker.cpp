@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +198,27 @@ const void* GfxDeviceWorker::ReadBulkData(ThreadedStreamBuffer& stream, uint32_t
 void GfxDeviceWorker::FreeScratch()
 {
     std::vector<uint8_t>().swap(m_Scratch);
+}
+
+bool GfxDeviceWorker::PollNextTimerQuery(bool wait)
+{
+    if (m_PendingTimerQueries.empty())
+        return false;
+    TimerQueryRecord* head = m_PendingTimerQueries.front();
+    const int64_t elapsed = head->deviceQuery->GetElapsed(wait);
+    if (elapsed == kTimerQueryNotReady)
+        return false;
+    m_PendingTimerQueries.pop_front();
+    head->elapsed.store(elapsed);
+    head->pending.store(false);
+    return true;
+}
+
+void GfxDeviceWorker::PollTimerQueries()
+{
+    while (PollNextTimerQuery(false))
+    {
+    }
 }
 
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
@@ -649,6 +672,51 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             ProfilerAutoSample sample(&gBeginQueriesMarker);
             device.BeginTimerQueries();
+            PollTimerQueries();
+            break;
+        }
+        case kGfxCmd_CreateTimerQuery:
+            Read<TimerQueryRecord*>(stream)->deviceQuery = device.CreateTimerQuery();
+            break;
+        case kGfxCmd_DeleteTimerQuery:
+        {
+            // The client forgot the record when it wrote the command: it is freed here, once no
+            // pending measurement refers to it.
+            TimerQueryRecord* record = Read<TimerQueryRecord*>(stream);
+            m_PendingTimerQueries.erase(std::remove(m_PendingTimerQueries.begin(), m_PendingTimerQueries.end(), record),
+                                        m_PendingTimerQueries.end());
+            if (record->deviceQuery != nullptr)
+                device.DeleteTimerQuery(record->deviceQuery);
+            delete record;
+            break;
+        }
+        case kGfxCmd_MeasureTimerQuery:
+        {
+            TimerQueryRecord* record = Read<TimerQueryRecord*>(stream);
+            if (record->deviceQuery == nullptr)
+                break;
+            record->pending.store(true);
+            record->deviceQuery->Issue();
+            m_PendingTimerQueries.push_back(record);
+            break;
+        }
+        case kGfxCmd_GetTimerQueryElapsed:
+        {
+            TimerQueryRecord* record = Read<TimerQueryRecord*>(stream);
+            const uint32_t flags = Read<uint32_t>(stream);
+            // Waiting resolves every measurement issued before this one, in order; without the
+            // wait flag only those already done resolve, so the render thread never spins on a
+            // result the GPU has not given yet.
+            if ((flags & kTimerQueryWaitForResult) != 0)
+            {
+                while (record->pending.load() && PollNextTimerQuery(true))
+                {
+                }
+            }
+            else
+                PollTimerQueries();
+            if ((flags & kTimerQueryReply) != 0)
+                Signal();
             break;
         }
         case kGfxCmd_EndTimerQueries:
@@ -657,6 +725,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.EndTimerQueries();
             break;
         }
+        case kGfxCmd_InsertCustomMarker:
+            device.InsertCustomMarker(Read<int32_t>(stream));
+            break;
         case kGfxCmd_InsertCustomMarkerCallback:
         {
             void (*callback)(int) = Read<void (*)(int)>(stream);

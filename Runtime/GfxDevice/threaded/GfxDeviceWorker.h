@@ -13,6 +13,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <vector>
 
@@ -76,8 +77,14 @@ private:
     // scratch array (larger than half the ring) or in place in the stream.
     const void* ReadBulkData(ThreadedStreamBuffer& stream, uint32_t size, bool byPointer);
     void        FreeScratch();
+    // Resolves the oldest pending timer query when its result is there (waiting for it when
+    // wait); false when nothing was resolved.
+    bool        PollNextTimerQuery(bool wait);
+    // Resolves pending timer queries, oldest first, while their results are there.
+    void        PollTimerQueries();
 
     std::vector<uint8_t> m_Scratch;
+    std::deque<struct TimerQueryRecord*> m_PendingTimerQueries;   // measured, oldest first
     Semaphore   m_FrameSemaphores[kFrameSemaphoreCount];
     Semaphore   m_ReplySemaphore;
     Mutex       m_StatsLock;
