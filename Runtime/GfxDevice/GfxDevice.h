@@ -19,12 +19,15 @@
 
 class ChannelAssigns;
 class CreateGpuProgramOutput;
+class DisplayListValueSource;
 class DynamicVBO;
+class GfxDisplayList;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageReference;
 class ImmediateModeState;
 class VertexDeclaration;
+struct ShaderStagePatches;
 struct VertexChannelsLayout;
 
 // The renderer kinds, as the build settings' graphics API list stores them. The kinds this player
@@ -239,6 +242,34 @@ public:
     virtual void SetShaders(GpuProgram* const /*programs*/[kShaderStageCount],
                             const GpuProgramParameters* const /*params*/[kShaderStageCount],
                             const uint8_t* const /*paramsBuffers*/[kShaderStageCount]) {}
+    // The same with the bytes of each stage's parameter buffer (0 for a stage without program)
+    // and, for a call that may be recorded into a display list, the patches of each stage's
+    // buffer (null: none; GfxDisplayList.h). A recording device copies the buffers into its
+    // command stream, so a caller that may render through one passes the sizes. The base binds
+    // through SetShaders.
+    virtual void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount],
+                                     const GpuProgramParameters* const params[kShaderStageCount],
+                                     const uint8_t* const paramsBuffers[kShaderStageCount],
+                                     const uint32_t /*paramsSizes*/[kShaderStageCount],
+                                     const ShaderStagePatches* const /*patches*/[kShaderStageCount])
+    {
+        SetShaders(programs, params, paramsBuffers);
+    }
+
+    // --- Display lists (GfxDisplayList.h) ---
+
+    // Starts recording the calls that follow into a display list; false when the device cannot
+    // record (the base) or already records.
+    virtual bool BeginRecording() { return false; }
+    // Ends the recording and calls the new list once with values, so the recorded calls take
+    // effect; list receives it with one reference, the caller's. False and null when the
+    // recording cannot be replayed (it still took effect once).
+    virtual bool EndRecording(GfxDisplayList** list, const DisplayListValueSource* /*values*/)
+    {
+        *list = nullptr;
+        return false;
+    }
+    virtual bool IsRecording() const { return false; }
 
     // --- Frames, presentation, device loss ---
 

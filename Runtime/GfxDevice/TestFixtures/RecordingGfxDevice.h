@@ -6,6 +6,7 @@
 // above the device drive it and read the log.
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -301,6 +302,38 @@ public:
     {
         if (m_RecordPrograms)
             Log("SetGpuProgramName(#%d, %s)", ProgramSerial(program), name);
+    }
+    // Each stage's program ("-" for none) with its parameter buffer's size and byte sum, then the
+    // buffer's first eight words in hex.
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
+                             const uint8_t* const buffers[kShaderStageCount], const uint32_t sizes[kShaderStageCount],
+                             const ShaderStagePatches* const[kShaderStageCount]) override
+    {
+        std::string line = "SetShaders(";
+        for (int stage = 0; stage < kShaderStageCount; stage++)
+        {
+            if (stage != 0)
+                line += ", ";
+            if (programs[stage] == nullptr)
+            {
+                line += "-";
+                continue;
+            }
+            unsigned sum = 0;
+            for (uint32_t i = 0; i < sizes[stage]; i++)
+                sum += buffers[stage][i];
+            char text[160];
+            std::snprintf(text, sizeof(text), "#%d %u/%u", ProgramSerial(programs[stage]), sizes[stage], sum);
+            line += text;
+            for (uint32_t word = 0; word < 8 && (word + 1) * 4 <= sizes[stage]; word++)
+            {
+                uint32_t value = 0;
+                std::memcpy(&value, buffers[stage] + word * 4, 4);
+                std::snprintf(text, sizeof(text), " %08X", value);
+                line += text;
+            }
+        }
+        calls.push_back(line + ")");
     }
     void BeginFrame() override { Log("BeginFrame()"); NullGfxDevice::BeginFrame(); }
     void EndFrame() override { Log("EndFrame()"); NullGfxDevice::EndFrame(); }

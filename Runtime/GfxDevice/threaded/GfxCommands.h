@@ -34,6 +34,9 @@ enum GfxCommand : int32_t
     kGfxCmd_DisableScissor = 10025,
     kGfxCmd_SetTextureParams = 10027,
     kGfxCmd_CreateGpuProgram = 10030,
+    // Six programs, six parameter sets, then for each stage with a program its parameter
+    // buffer's size and bytes.
+    kGfxCmd_SetShaders = 10031,
     kGfxCmd_CreateColorRenderSurfacePlatform = 10051,
     kGfxCmd_CreateDepthRenderSurfacePlatform = 10052,
     kGfxCmd_DestroyRenderSurfacePlatform = 10053,
@@ -69,6 +72,10 @@ enum GfxCommand : int32_t
     kGfxCmd_GetVertexDeclaration = 10100,
     kGfxCmd_DrawBuffers = 10101,
     kGfxCmd_ResetDynamicVBs = 10104,
+    // The list, whether the render thread drops a reference after the replay, then the list's
+    // patch values kind by kind.
+    kGfxCmd_CallDisplayList = 10105,
+    kGfxCmd_EndDisplayList = 10106,     // the last command of every display list
     kGfxCmd_AllocRenderSurface = 10113,
     kGfxCmd_CopyRenderSurfaceDesc = 10114,
     kGfxCmd_DeallocRenderSurface = 10115,

@@ -216,6 +216,28 @@ const std::vector<CallSequence>& CallSequences()
              device.DestroyGpuProgram(fragment);
              device.DestroyGpuProgram(empty);
          }},
+        {"shader set-ups with their parameter buffers", [](GfxDevice& device) {
+             const std::vector<uint8_t> code = Pattern(40, 3);
+             CreateGpuProgramOutput output;
+             GpuProgram* vertex = device.CreateGpuProgram(6, code.data(), code.size(), output);
+             GpuProgram* fragment = device.CreateGpuProgram(6, code.data(), code.size() - 1, output);
+             // The large buffer goes through the chunked transfer of the small ring.
+             const std::vector<uint8_t> small = Pattern(64, 5);
+             const std::vector<uint8_t> large = Pattern(3000, 9);
+             GpuProgram* programs[GfxDevice::kShaderStageCount] = {vertex, fragment};
+             const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+             const uint8_t* buffers[GfxDevice::kShaderStageCount] = {small.data(), large.data()};
+             uint32_t sizes[GfxDevice::kShaderStageCount] = {64, 3000};
+             const ShaderStagePatches* patches[GfxDevice::kShaderStageCount] = {};
+             device.SetShadersWithSizes(programs, params, buffers, sizes, patches);
+             programs[0] = nullptr;
+             programs[3] = vertex;
+             buffers[3] = small.data();
+             sizes[3] = 8;
+             device.SetShadersWithSizes(programs, params, buffers, sizes, patches);
+             device.DestroyGpuProgram(vertex);
+             device.DestroyGpuProgram(fragment);
+         }},
     };
     return sequences;
 }
@@ -276,6 +298,41 @@ TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
             EXPECT_EQ(expected, RunThroughClient(sequence, mode.flags, mode.queueSize)) << sequence.name << " / " << mode.name;
     }
     EXPECT_EQ(std::vector<std::string>{}, Errors());
+}
+
+// Shaders set without the sizes of their parameter buffers cannot be copied into the stream: the
+// threaded client refuses them with one error; without a render thread they reach the device.
+TEST_F(ClientDeviceTest, ShadersWithoutBufferSizesDoNotReachTheRenderThread)
+{
+    struct ShaderDevice : RecordingGfxDevice
+    {
+        void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
+                        const uint8_t* const[kShaderStageCount]) override
+        {
+            calls.push_back(programs[0] != nullptr ? "SetShaders(vertex)" : "SetShaders()");
+        }
+    };
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+    const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+    for (uint32_t flags : {uint32_t(kGfxCreateThreaded), uint32_t(0)})
+    {
+        ShaderDevice* device = TOLVA_NEW(ShaderDevice, kMemGfxDevice)();
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, flags);
+        device->calls.clear();
+        client->SetShaders(programs, params, buffers);
+        client->SetShaders(programs, params, buffers);
+        client->FinishRendering();
+        const std::vector<std::string> threaded = {"FinishRendering()"};
+        const std::vector<std::string> direct = {"SetShaders()", "SetShaders()", "FinishRendering()"};
+        EXPECT_EQ(flags != 0 ? threaded : direct, device->calls);
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+    // Once per run in the player; a test process has no once-only record, so each call logs.
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& error : errors)
+        EXPECT_EQ("GfxDevice: shaders set without the sizes of their parameter buffers cannot reach the render thread", error);
 }
 
 // --- Creation ---

@@ -7,12 +7,14 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -62,12 +64,14 @@ GfxDeviceWorker::GfxDeviceWorker(int maxNestingDepth, ThreadedStreamBuffer* main
     , m_Thread(nullptr)
     , m_MainStream(mainStream)
     , m_MaxNestingDepth(maxNestingDepth)
+    , m_NestingDepth(0)
     , m_PassedFence(0)
     , m_LastPresentedFrame(0)
     , m_OwnsDevice(true)
     , m_LastCommand(0)
     , m_Quit(false)
     , m_Stopped(false)
+    , m_ListEnded(false)
 {
 }
 
@@ -185,7 +189,8 @@ const void* GfxDeviceWorker::ReadBulkData(ThreadedStreamBuffer& stream, uint32_t
         stream.PublishReadPosition();
         return data;
     }
-    if (size > stream.GetStreamingThreshold())
+    // A display list holds its blocks in place.
+    if (m_NestingDepth == 0 && size > stream.GetStreamingThreshold())
     {
         m_Scratch.resize(size);
         stream.ReadChunked(m_Scratch.data(), size, 4, kGfxBulkChunkSize);
@@ -198,6 +203,45 @@ const void* GfxDeviceWorker::ReadBulkData(ThreadedStreamBuffer& stream, uint32_t
 void GfxDeviceWorker::FreeScratch()
 {
     std::vector<uint8_t>().swap(m_Scratch);
+}
+
+const uint8_t* GfxDeviceWorker::ReadParameterBlock(ThreadedStreamBuffer& stream, uint32_t size, int stage)
+{
+    if (m_NestingDepth == 0 && size > stream.GetStreamingThreshold() / GfxDevice::kShaderStageCount)
+    {
+        m_StageScratch[stage].resize(size);
+        stream.ReadChunked(m_StageScratch[stage].data(), size, 4, kGfxBulkChunkSize);
+        return m_StageScratch[stage].data();
+    }
+    // Not published: the blocks of the stages before stay where they are until the call.
+    return static_cast<const uint8_t*>(stream.GetReadDataPointer(size, 4));
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList& list)
+{
+    list.AddRef();
+    ReplayDisplayList(list);
+    list.Release();
+}
+
+void GfxDeviceWorker::ReplayDisplayList(ThreadedDisplayList& list)
+{
+    // A list called from as many lists as there are nested streams is not replayed.
+    if (m_NestingDepth >= m_MaxNestingDepth)
+    {
+        ErrorString(Format("GfxDevice: display lists nested deeper than %d levels; the call is skipped", m_MaxNestingDepth).c_str());
+        return;
+    }
+    ThreadedStreamBuffer listStream;
+    listStream.CreateReadOnly(list.GetBytes(), list.GetSize());
+    ++m_NestingDepth;
+    while (!m_ListEnded && !m_Stopped && !m_Quit)
+    {
+        if (!RunCommand(listStream))
+            break;
+    }
+    m_ListEnded = false;
+    --m_NestingDepth;
 }
 
 bool GfxDeviceWorker::PollNextTimerQuery(bool wait)
@@ -675,6 +719,47 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             PollTimerQueries();
             break;
         }
+        case kGfxCmd_SetShaders:
+        {
+            GpuProgram* programs[GfxDevice::kShaderStageCount];
+            const GpuProgramParameters* params[GfxDevice::kShaderStageCount];
+            const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+            uint32_t sizes[GfxDevice::kShaderStageCount] = {};
+            for (GpuProgram*& program : programs)
+                program = Read<GpuProgram*>(stream);
+            for (const GpuProgramParameters*& set : params)
+                set = Read<const GpuProgramParameters*>(stream);
+            for (int stage = 0; stage < GfxDevice::kShaderStageCount; stage++)
+            {
+                if (programs[stage] == nullptr)
+                    continue;
+                sizes[stage] = Read<uint32_t>(stream);
+                buffers[stage] = ReadParameterBlock(stream, sizes[stage], stage);
+            }
+            const ShaderStagePatches* const noPatches[GfxDevice::kShaderStageCount] = {};
+            device.SetShadersWithSizes(programs, params, buffers, sizes, noPatches);
+            break;
+        }
+        case kGfxCmd_CallDisplayList:
+        {
+            ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
+            const bool dropReference = Read<uint32_t>(stream) != 0;
+            list->ApplyPatchValues(stream);
+            ReplayDisplayList(*list);
+            if (dropReference)
+                list->Release();
+            break;
+        }
+        case kGfxCmd_EndDisplayList:
+            // Outside a list the stream is out of step.
+            if (m_NestingDepth == 0)
+            {
+                HandleUnknownCommand(m_LastCommand, command, stream);
+                m_Stopped = true;
+                return false;
+            }
+            m_ListEnded = true;
+            break;
         case kGfxCmd_CreateTimerQuery:
             Read<TimerQueryRecord*>(stream)->deviceQuery = device.CreateTimerQuery();
             break;

@@ -25,8 +25,8 @@ class GfxDeviceWorker
 public:
     enum { kFrameSemaphoreCount = 3, kPresentSemaphore = 0, kFenceSemaphore = 2 };
 
-    // The worker reads mainStream (not owned). Display lists are not replayed yet, so the
-    // nesting depth is kept only for them.
+    // The worker reads mainStream (not owned) and replays display lists up to maxNestingDepth
+    // levels deep.
     GfxDeviceWorker(int maxNestingDepth, ThreadedStreamBuffer* mainStream);
     // Joins the render thread (the client sent the quit command first), then destroys the real
     // device as its owner.
@@ -47,6 +47,8 @@ public:
     bool RunCommand(ThreadedStreamBuffer& stream);
     // Executes commands of the main stream until the quit command or a stop.
     virtual void Run();
+    // Replays a display list on the calling thread (a client without render thread).
+    void CallImmediate(class ThreadedDisplayList& list);
 
     bool IsQuit() const    { return m_Quit; }      // a quit command ran
     bool IsStopped() const { return m_Stopped; }   // an unknown command stopped the worker
@@ -77,6 +79,12 @@ private:
     // scratch array (larger than half the ring) or in place in the stream.
     const void* ReadBulkData(ThreadedStreamBuffer& stream, uint32_t size, bool byPointer);
     void        FreeScratch();
+    // The commands of list up to its end, read from its own bytes; refused (logged) when the
+    // nesting depth is reached.
+    void        ReplayDisplayList(class ThreadedDisplayList& list);
+    // A stage's parameter block of size bytes: in place, or streamed in chunks into the
+    // stage's scratch array when large.
+    const uint8_t* ReadParameterBlock(ThreadedStreamBuffer& stream, uint32_t size, int stage);
     // Resolves the oldest pending timer query when its result is there (waiting for it when
     // wait); false when nothing was resolved.
     bool        PollNextTimerQuery(bool wait);
@@ -84,6 +92,7 @@ private:
     void        PollTimerQueries();
 
     std::vector<uint8_t> m_Scratch;
+    std::vector<uint8_t> m_StageScratch[6];
     std::deque<struct TimerQueryRecord*> m_PendingTimerQueries;   // measured, oldest first
     Semaphore   m_FrameSemaphores[kFrameSemaphoreCount];
     Semaphore   m_ReplySemaphore;
@@ -93,10 +102,12 @@ private:
     Thread*     m_Thread;
     ThreadedStreamBuffer* m_MainStream;
     int         m_MaxNestingDepth;
+    int         m_NestingDepth;                 // display lists being replayed
     std::atomic<uint32_t> m_PassedFence;
     std::atomic<uint32_t> m_LastPresentedFrame;
     std::atomic<bool> m_OwnsDevice;
     int         m_LastCommand;
     bool        m_Quit;
     bool        m_Stopped;
+    bool        m_ListEnded;                    // the innermost list's end ran
 };

@@ -65,7 +65,9 @@ TEST_F(TimerQueryTest, AMeasurementReachesTheRealQueryWithAndWithoutARenderThrea
         query->Issue();
         EXPECT_EQ(1000, query->GetElapsed(true)) << flags;
         if (flags != 0)
+        {
             EXPECT_EQ(1000, query->GetElapsed(false));
+        }
         client->DeleteTimerQuery(query);
         EXPECT_EQ(expected, DeviceCalls(*client)) << flags;
         TOLVA_DELETE(client, kMemGfxDevice);
