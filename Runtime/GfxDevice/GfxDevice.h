@@ -180,6 +180,13 @@ public:
     // Frees a surface and clears the handle; a back-buffer surface stays, and so does the handle.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    // The contents of the active targets (or of one surface) will be restored by the caller: a
+    // device that warns about tiled-GPU loads stops tracking them. The base tracks nothing.
+    virtual void MarkActiveRenderTargetsRestoreExpected() {}
+    virtual RenderSurfaceBase* MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface) { return surface; }
+    // Whether the GPU renders in tiles, loading a target's old contents when they were neither
+    // cleared nor discarded. No back end of this player sets it.
+    virtual bool IsTiledGPU() const { return false; }
     virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
     virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;

@@ -105,6 +105,10 @@ public:
     }
     const std::string& GetCapsProfile() const { return m_Profile; }
 
+    // The device then reports a GPU that renders in tiles.
+    void SetTiledGPU(bool tiled) { m_TiledGPU = tiled; }
+    bool IsTiledGPU() const override { return m_TiledGPU; }
+
     // A lost device is not in a valid state and cannot be restored until it is found again.
     void SetDeviceLost(bool lost) { m_Lost = lost; }
 
@@ -436,4 +440,5 @@ private:
     bool m_RecordTimerQueries = false;
     std::atomic<bool> m_TimerQueriesReady{false};
     bool m_Lost = false;
+    bool m_TiledGPU = false;
 };

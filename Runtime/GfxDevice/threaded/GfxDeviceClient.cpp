@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
+#include "Runtime/GfxDevice/threaded/TiledGPUWarnings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -306,6 +307,8 @@ void GfxClientDevice::SetMaxBufferedFrames(int frames)
 
 void GfxClientDevice::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
+    if (m_Stats.recording)
+        MarkTiledTargetsCleared(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface}, clearFlags);
     if (!m_Serialize)
     {
         m_RealDevice->Clear(clearFlags, color, depth, stencil);
@@ -800,6 +803,8 @@ VertexDeclaration* GfxClientDevice::GetVertexDeclaration(const VertexChannelsLay
 
 void GfxClientDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
+    if (m_Stats.recording)
+        MarkTiledTargetsUnbound(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface}, setup);
     const int count = setup.colorCount < 0 ? 0 : std::min<int>(setup.colorCount, GfxRenderTargetSetup::kMaxColorTargets);
     for (int i = 0; i < GfxRenderTargetSetup::kMaxColorTargets; i++)
         m_ActiveColorSurfaces[i] = i < count ? setup.color[i].object : nullptr;
@@ -842,6 +847,31 @@ void GfxClientDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     WriteCommand(kGfxCmd_ResolveColorSurface);
     Write(static_cast<ClientRenderSurface*>(source.object));
     Write(static_cast<ClientRenderSurface*>(destination.object));
+}
+
+void GfxClientDevice::MarkActiveRenderTargetsRestoreExpected()
+{
+    MarkTiledTargetsRestoreExpected(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface});
+}
+
+RenderSurfaceBase* GfxClientDevice::MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr)
+        static_cast<ClientRenderSurface*>(surface)->loadState = kTiledLoadUntracked;
+    return surface;
+}
+
+void GfxClientDevice::BeforeDrawCall()
+{
+    if (m_Stats.recording)
+        CheckTiledTargetsBeforeDraw(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface},
+                                    m_RealDevice != nullptr && m_RealDevice->IsTiledGPU());
+}
+
+void GfxClientDevice::ImmediateEnd()
+{
+    BeforeDrawCall();
+    GfxDevice::ImmediateEnd();
 }
 
 void GfxClientDevice::DiscardContents(RenderSurfaceHandle& handle)

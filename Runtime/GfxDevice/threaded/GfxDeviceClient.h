@@ -94,13 +94,18 @@ public:
     void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void  DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    void BeforeDrawCall() override {}
+    // Only the tiled-GPU bookkeeping of the active targets (TiledGPUWarnings.h), while frame
+    // statistics are recorded; the real device applies its state when it draws.
+    void BeforeDrawCall() override;
+    void ImmediateEnd() override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void ResetDynamicVBs(int frameParity) override;
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void MarkActiveRenderTargetsRestoreExpected() override;
+    RenderSurfaceBase* MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_ActiveDepthSurface); }
