@@ -28,6 +28,17 @@ const ProfilerInformation gPresentFrameMarker("Gfx.PresentFrame", kProfilerRende
 const ProfilerInformation gSetRenderTargetMarker("Gfx.SetRenderTarget", kProfilerRender);
 const ProfilerInformation gUploadTextureMarker("Gfx.UploadTexture", kProfilerRender);
 const ProfilerInformation gBeginQueriesMarker("GPUProfiler.BeginQueries", kProfilerRender);
+const ProfilerInformation gProcessCommandsMarker("Gfx.ProcessCommands", kProfilerRender);
+
+// While a profiler frame is open on the render thread, its time waiting for commands is not
+// command processing.
+void CloseProcessCommandsWhileWaiting(bool sleeping)
+{
+    if (sleeping)
+        profiler_end();
+    else
+        profiler_begin(&gProcessCommandsMarker);
+}
 const ProfilerInformation gEndQueriesMarker("GPUProfiler.EndQueries", kProfilerRender);
 
 template <typename T>
@@ -72,6 +83,8 @@ GfxDeviceWorker::GfxDeviceWorker(int maxNestingDepth, ThreadedStreamBuffer* main
     , m_Quit(false)
     , m_Stopped(false)
     , m_ListEnded(false)
+    , m_ProcessCommandsOpen(false)
+    , m_FrameWaitStart(0.0)
 {
 }
 
@@ -138,13 +151,35 @@ void* GfxDeviceWorker::RenderThreadEntry(void* data)
 
 void GfxDeviceWorker::Run()
 {
+    profiler_begin(&gProcessCommandsMarker);
+    m_ProcessCommandsOpen = true;
     while (!m_Quit && !m_Stopped)
         RunCommand(*m_MainStream);
+    m_MainStream->SetReaderWaitCallback(nullptr);
+    m_ProcessCommandsOpen = false;
+    profiler_end();
+}
+
+GfxDeviceWorker::WaitResult GfxDeviceWorker::WaitOnce(Semaphore& semaphore)
+{
+    return semaphore.WaitForSignal() ? kWaitSignaled : kWaitFailed;
+}
+
+void GfxDeviceWorker::WaitAlertable(Semaphore& semaphore)
+{
+    for (;;)
+    {
+        const WaitResult result = WaitOnce(semaphore);
+        if (result == kWaitSignaled)
+            return;
+        if (result == kWaitIOCompletion)
+            Thread::Sleep(0.001);
+    }
 }
 
 void GfxDeviceWorker::WaitForSignal()
 {
-    m_ReplySemaphore.WaitForSignal();
+    WaitAlertable(m_ReplySemaphore);
 }
 
 void GfxDeviceWorker::Signal()
@@ -154,7 +189,7 @@ void GfxDeviceWorker::Signal()
 
 void GfxDeviceWorker::WaitForSemaphore(int index)
 {
-    m_FrameSemaphores[index].WaitForSignal();
+    WaitAlertable(m_FrameSemaphores[index]);
 }
 
 void GfxDeviceWorker::SignalSemaphore(int index)
@@ -548,12 +583,19 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         case kGfxCmd_ResetFrameStats:
             device.ResetFrameStats();
             break;
+        // The render thread's frame, measured on the real device's statistics: its time waiting
+        // for commands is not rendering time.
         case kGfxCmd_BeginFrameStats:
-            device.BeginFrameStats();
+            device.GetFrameStats().BeginFrameStats();
+            m_FrameWaitStart = stream.GetReaderWaitTime();
             break;
         case kGfxCmd_EndClientFrameStats:
-            device.EndClientFrameStats();
+        {
+            GfxDeviceStats& stats = device.GetFrameStats();
+            stats.EndRenderFrameStats();
+            stats.renderFrameTime -= static_cast<float>(stream.GetReaderWaitTime() - m_FrameWaitStart);
             break;
+        }
         case kGfxCmd_SynchronizeStats:
         {
             Mutex::AutoLock lock(m_StatsLock);
@@ -703,13 +745,25 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             const int kind = Read<int32_t>(stream);
             const int value = Read<int32_t>(stream);
+            stream.PublishReadPosition();
+            // The frame boundary lies between two "Gfx.ProcessCommands" samples.
+            if (m_ProcessCommandsOpen)
+                profiler_end();
             if (kind == kGfxProfilerBeginFrame)
+            {
                 profiler_begin_thread_frame(static_cast<uint32_t>(value));
+                m_MainStream->SetReaderWaitCallback(&CloseProcessCommandsWhileWaiting);
+            }
             else if (kind == kGfxProfilerEndFrame)
+            {
+                m_MainStream->SetReaderWaitCallback(nullptr);
                 profiler_end_thread_frame(value);
+            }
             else if (kind == kGfxProfilerSetActive)
                 profiler_set_thread_active(value != 0);
             device.ProfileControl(static_cast<GfxProfilerCommand>(kind), value);
+            if (m_ProcessCommandsOpen)
+                profiler_begin(&gProcessCommandsMarker);
             break;
         }
         case kGfxCmd_BeginTimerQueries:

@@ -68,6 +68,15 @@ public:
     void GetFrameStats(GfxDeviceStats& out);
 
 protected:
+    enum WaitResult
+    {
+        kWaitSignaled,      // the semaphore was released
+        kWaitIOCompletion,  // woken for an I/O completion routine: sleep 1 ms, then wait again
+        kWaitFailed,        // any other end: wait again at once
+    };
+    // One wait on a worker semaphore. The platform's alertable wait may also end for I/O
+    // completion; POSIX semaphores end only when released (or on an error).
+    virtual WaitResult WaitOnce(Semaphore& semaphore);
     // Logs "Gfx command not handled: %d (Last command: %d)".
     virtual void HandleUnknownCommand(int lastCommand, int command, ThreadedStreamBuffer& stream);
     virtual int  GetThreadProcessor() const { return -1; }
@@ -79,6 +88,8 @@ private:
     // scratch array (larger than half the ring) or in place in the stream.
     const void* ReadBulkData(ThreadedStreamBuffer& stream, uint32_t size, bool byPointer);
     void        FreeScratch();
+    // Waits until the semaphore is released, however often a single wait ends early.
+    void        WaitAlertable(Semaphore& semaphore);
     // The commands of list up to its end, read from its own bytes; refused (logged) when the
     // nesting depth is reached.
     void        ReplayDisplayList(class ThreadedDisplayList& list);
@@ -110,4 +121,6 @@ private:
     bool        m_Quit;
     bool        m_Stopped;
     bool        m_ListEnded;                    // the innermost list's end ran
+    bool        m_ProcessCommandsOpen;          // Run's "Gfx.ProcessCommands" sample is open
+    double      m_FrameWaitStart;               // the stream's reader wait time at BeginFrameStats
 };
