@@ -71,6 +71,11 @@ enum GfxCommand : int32_t
     kGfxCmd_EndBufferWrite = 10099,
     kGfxCmd_GetVertexDeclaration = 10100,
     kGfxCmd_DrawBuffers = 10101,
+    // Stride, vertex count, index count, render mode, the chunk handle, then the vertices and the
+    // indices through the chunked transfer.
+    kGfxCmd_DynamicVBOReleaseChunk = 10102,
+    // The channels, then a DynamicVBODrawCommand.
+    kGfxCmd_DynamicVBODrawChunk = 10103,
     kGfxCmd_ResetDynamicVBs = 10104,
     // The list, whether the render thread drops a reference after the replay, then the list's
     // patch values kind by kind.

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/GfxDevice/threaded/TiledGPUWarnings.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -765,6 +766,37 @@ void GfxClientDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
     }
     for (int i = 0; i < rangeCount; ++i)
         Write(ranges[i]);
+}
+
+DynamicVBO* GfxClientDevice::CreateDynamicVBO()
+{
+    if (!m_Threaded)
+        return GfxDevice::CreateDynamicVBO();
+    return TOLVA_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
+}
+
+void GfxClientDevice::WriteDynamicVBOChunk(int stride, int vertexCount, int indexCount, int renderMode,
+                                           const DynamicVBOChunkHandle& handle, const void* vertices, const uint16_t* indices)
+{
+    const int32_t head[4] = {stride, vertexCount, indexCount, renderMode};
+    WriteCommand(kGfxCmd_DynamicVBOReleaseChunk);
+    WriteBytes(head, sizeof(head));
+    Write(handle);
+    m_Queue->WriteChunked(vertices, static_cast<uint32_t>(vertexCount) * static_cast<uint32_t>(stride), 4, kGfxBulkChunkSize);
+    if (indexCount != 0)
+        m_Queue->WriteChunked(indices, static_cast<uint32_t>(indexCount) * 2u, 4, kGfxBulkChunkSize);
+    m_UnsubmittedBytes = 0;
+    SubmitCommands();
+}
+
+void GfxClientDevice::WriteDynamicVBODraw(const ChannelAssigns& channels, const DynamicVBODrawCommand& draw)
+{
+    if (!FrameDebuggerKeeps(15, draw.range.vertexCount, draw.range.indexCount))
+        return;
+    WriteCommand(kGfxCmd_DynamicVBODrawChunk);
+    Write(channels);
+    Write(draw);
+    SubmitCommands();
 }
 
 void GfxClientDevice::ResetDynamicVBs(int frameParity)

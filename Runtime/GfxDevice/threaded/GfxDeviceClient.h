@@ -101,6 +101,12 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void ResetDynamicVBs(int frameParity) override;
+    // With a render thread a ThreadedDynamicVBO, else the base's buffer over the client's buffers.
+    DynamicVBO* CreateDynamicVBO() override;
+    // The commands of ThreadedDynamicVBO.
+    void WriteDynamicVBOChunk(int stride, int vertexCount, int indexCount, int renderMode, const DynamicVBOChunkHandle& handle,
+                              const void* vertices, const uint16_t* indices);
+    void WriteDynamicVBODraw(const ChannelAssigns& channels, const struct DynamicVBODrawCommand& draw);
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -215,6 +216,34 @@ const std::vector<CallSequence>& CallSequences()
              device.SetGpuProgramName(fragment, "Hidden/Blit (fragment)");
              device.DestroyGpuProgram(fragment);
              device.DestroyGpuProgram(empty);
+         }},
+        {"dynamic geometry chunks released and drawn", [](GfxDevice& device) {
+             DynamicVBO& vbo = device.GetDynamicVBO();
+             ChannelAssigns channels;
+             channels.Bind(0, 0);
+             struct Chunk
+             {
+                 int stride, maxVertices, maxIndices, vertices, indices;
+             };
+             // The render thread asks for chunks of the sizes written, so each chunk is written
+             // full here. The large chunk goes through the chunked transfer of the small ring.
+             for (const Chunk& c : {Chunk{12, 3, 3, 3, 3}, Chunk{16, 5, 0, 5, 0}, Chunk{20, 1000, 1200, 1000, 1200}})
+             {
+                 DynamicVBOChunkHandle handle;
+                 ASSERT_TRUE(vbo.GetChunk(c.stride, c.maxVertices, c.maxIndices, kPrimitiveTriangles, handle));
+                 const std::vector<uint8_t> vertices = Pattern(size_t(c.stride) * c.vertices, uint8_t(c.stride));
+                 std::memcpy(handle.vertexData, vertices.data(), vertices.size());
+                 for (int i = 0; i < c.indices; i++)
+                     handle.indexData[i] = uint16_t(c.indices - 1 - i);
+                 vbo.ReleaseChunk(handle, c.vertices, c.indices);
+                 vbo.DrawChunk(handle, channels, 1, nullptr);
+                 DynamicVBODrawParams part;
+                 part.stride = c.stride;
+                 part.firstVertex = 1;
+                 part.vertexCount = 2;
+                 part.indexCount = c.indices != 0 ? 3 : 0;
+                 vbo.DrawChunk(handle, channels, 1, nullptr, &part);
+             }
          }},
         {"shader set-ups with their parameter buffers", [](GfxDevice& device) {
              const std::vector<uint8_t> code = Pattern(40, 3);
@@ -586,5 +615,38 @@ TEST_F(ClientDeviceTest, CodeTooLargeForTheStreamMakesNoProgram)
     client->FinishRendering();
     EXPECT_EQ(std::vector<std::string>{}, device->CallsNamed("CreateGpuProgram"));
     EXPECT_EQ(std::vector<std::string>{"GfxDevice: GPU program code too large to create on the render thread"}, Errors());
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+// A chunk released without vertices, or without indices when it asked for some, sends nothing;
+// a draw of no vertices neither; a draw without a range draws the whole last released chunk.
+TEST_F(ClientDeviceTest, EmptyDynamicChunksAreDroppedOnTheWayToTheRenderThread)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    device->calls.clear();
+    DynamicVBO& vbo = client->GetDynamicVBO();
+    ChannelAssigns channels;
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 0, kPrimitiveTriangles, handle));
+    vbo.ReleaseChunk(handle, 0, 0);
+    vbo.DrawChunk(handle, channels, 1, nullptr);
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, handle));
+    vbo.ReleaseChunk(handle, 4, 0);
+    DynamicVBODrawParams none;
+    vbo.DrawChunk(handle, channels, 1, nullptr, &none);
+    client->FinishRendering();
+    EXPECT_EQ(std::vector<std::string>{"FinishRendering()"}, device->calls);
+
+    device->calls.clear();
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, handle));
+    std::memset(handle.vertexData, 0, 36);
+    for (int i = 0; i < 3; i++)
+        handle.indexData[i] = uint16_t(i);
+    vbo.ReleaseChunk(handle, 3, 3);
+    vbo.DrawChunk(handle, channels, 1, nullptr);
+    client->FinishRendering();
+    const std::vector<std::string> draws = device->CallsNamed("DrawBuffers");
+    EXPECT_EQ(std::vector<std::string>{"DrawBuffers(6, 36/12, [0 0 3 0 0 3 0], 0, 00000000)"}, draws);
     TOLVA_DELETE(client, kMemGfxDevice);
 }

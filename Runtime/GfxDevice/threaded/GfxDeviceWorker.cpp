@@ -7,7 +7,9 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -29,6 +31,7 @@ const ProfilerInformation gSetRenderTargetMarker("Gfx.SetRenderTarget", kProfile
 const ProfilerInformation gUploadTextureMarker("Gfx.UploadTexture", kProfilerRender);
 const ProfilerInformation gBeginQueriesMarker("GPUProfiler.BeginQueries", kProfilerRender);
 const ProfilerInformation gProcessCommandsMarker("Gfx.ProcessCommands", kProfilerRender);
+const ProfilerInformation gDrawDynamicMarker("Gfx.DrawDynamic", kProfilerRender);
 
 // While a profiler frame is open on the render thread, its time waiting for commands is not
 // command processing.
@@ -697,6 +700,34 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
                 range = Read<DrawBuffersRange>(stream);
             device.DrawBuffers(indexBuffer, streams.data(), streamCount, ranges.data(), rangeCount,
                                declaration != nullptr ? declaration->realDeclaration : nullptr, channels);
+            break;
+        }
+        case kGfxCmd_DynamicVBOReleaseChunk:
+        {
+            int32_t head[4];
+            for (int32_t& value : head)
+                value = Read<int32_t>(stream);
+            DynamicVBOChunkHandle handle = Read<DynamicVBOChunkHandle>(stream);
+            DynamicVBO& vbo = device.GetDynamicVBO();
+            // A chunk the real buffer cannot give still has its data read, keeping the stream in step.
+            const bool ok = vbo.GetChunk(head[0], head[1], head[2], static_cast<GfxPrimitiveType>(head[3]), handle);
+            if (!ok)
+                handle.vertexData = handle.indexData = nullptr;
+            stream.ReadChunked(handle.vertexData, static_cast<uint32_t>(head[0]) * static_cast<uint32_t>(head[1]), 4, kGfxBulkChunkSize);
+            if (head[2] != 0)
+                stream.ReadChunked(handle.indexData, static_cast<uint32_t>(head[2]) * 2u, 4, kGfxBulkChunkSize);
+            if (ok)
+                vbo.ReleaseChunk(handle, head[1], head[2]);
+            break;
+        }
+        case kGfxCmd_DynamicVBODrawChunk:
+        {
+            ProfilerAutoSample sample(&gDrawDynamicMarker);
+            const ChannelAssigns channels = Read<ChannelAssigns>(stream);
+            const DynamicVBODrawCommand draw = Read<DynamicVBODrawCommand>(stream);
+            VertexDeclaration* declaration =
+                draw.declaration != nullptr ? static_cast<ClientVertexDeclaration*>(draw.declaration)->realDeclaration : nullptr;
+            device.GetDynamicVBO().DrawChunk(draw.handle, channels, draw.channelMask, declaration, draw.hasParams != 0 ? &draw.range : nullptr);
             break;
         }
         case kGfxCmd_ResetDynamicVBs:
