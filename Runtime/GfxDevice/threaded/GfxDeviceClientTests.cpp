@@ -271,21 +271,7 @@ const std::vector<CallSequence>& CallSequences()
     return sequences;
 }
 
-class ClientDeviceTest : public LogCapture
-{
-protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        TextureIdMap::Initialize();
-    }
-    void TearDown() override
-    {
-        TextureIdMap::Uninitialize();
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-        LogCapture::TearDown();
-    }
-};
+typedef ClientDeviceFixture ClientDeviceTest;
 
 // Runs the sequence through a client with these flags over a recording device and returns what
 // the device saw after a FinishRendering (which the render thread answers after everything else).
@@ -304,17 +290,6 @@ std::vector<std::string> RunThroughClient(const CallSequence& sequence, uint32_t
 
 TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
 {
-    struct Mode
-    {
-        const char* name;
-        uint32_t flags;
-        uint32_t queueSize;
-    };
-    const Mode modes[] = {
-        {"render thread, 8 MiB ring", kGfxCreateThreaded, kGfxCommandQueueSize},
-        {"render thread, 16 KiB ring (wraps, streams, waits)", kGfxCreateThreaded, 16384},
-        {"no render thread", 0, kGfxCommandQueueSize},
-    };
     for (const CallSequence& sequence : CallSequences())
     {
         RecordingGfxDevice direct;
@@ -323,7 +298,7 @@ TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
         direct.FinishRendering();
         const std::vector<std::string> expected = WithoutAddresses(direct.calls);
         ASSERT_GT(expected.size(), 3u) << sequence.name;
-        for (const Mode& mode : modes)
+        for (const ClientMode& mode : kClientModes)
             EXPECT_EQ(expected, RunThroughClient(sequence, mode.flags, mode.queueSize)) << sequence.name << " / " << mode.name;
     }
     EXPECT_EQ(std::vector<std::string>{}, Errors());

@@ -86,7 +86,7 @@ std::vector<uint8_t> ExpectedBuffer(const std::vector<float>& vector, const std:
 
 const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-class DisplayListTest : public LogCapture
+class DisplayListTest : public ClientDeviceFixture
 {
 protected:
     static int ErrorsContaining(const char* text)
@@ -96,30 +96,6 @@ protected:
             count += error.find(text) != std::string::npos ? 1 : 0;
         return count;
     }
-
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        TextureIdMap::Initialize();
-    }
-    void TearDown() override
-    {
-        TextureIdMap::Uninitialize();
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-        LogCapture::TearDown();
-    }
-};
-
-struct Mode
-{
-    const char* name;
-    uint32_t flags;
-    uint32_t queueSize;
-};
-const Mode kModes[] = {
-    {"render thread, 8 MiB ring", kGfxCreateThreaded, kGfxCommandQueueSize},
-    {"render thread, 16 KiB ring", kGfxCreateThreaded, 16384},
-    {"no render thread", 0, kGfxCommandQueueSize},
 };
 
 GpuProgram* MakeProgram(GfxDevice& device)
@@ -155,7 +131,7 @@ ShaderStagePatches AllPatches()
     return patches;
 }
 
-GfxClientDevice* MakeClient(const Mode& mode, RecordingGfxDevice*& device)
+GfxClientDevice* MakeClient(const ClientMode& mode, RecordingGfxDevice*& device)
 {
     device = NewRecordingDevice();
     device->RecordGpuPrograms();
@@ -166,12 +142,7 @@ GfxClientDevice* MakeClient(const Mode& mode, RecordingGfxDevice*& device)
 
 std::vector<std::string> FinishedCalls(GfxClientDevice& client, RecordingGfxDevice& device)
 {
-    client.FinishRendering();
-    std::vector<std::string> calls;
-    for (const std::string& call : device.calls)
-        if (call != "FinishRendering()")
-            calls.push_back(call);
-    return WithoutAddresses(calls);
+    return WithoutAddresses(CallsWhenFinished(client, device));
 }
 } // namespace
 
@@ -203,7 +174,7 @@ TEST_F(DisplayListTest, ReplaysPatchTheRecordedParameterValues)
     direct.DestroyGpuProgram(directProgram);
 
     const ShaderStagePatches patches = AllPatches();
-    for (const Mode& mode : kModes)
+    for (const ClientMode& mode : kClientModes)
     {
         RecordingGfxDevice* device = nullptr;
         GfxClientDevice* client = MakeClient(mode, device);
@@ -231,7 +202,7 @@ TEST_F(DisplayListTest, ReplaysPatchTheRecordedParameterValues)
 // list; an empty one gives a list holding only its end.
 TEST_F(DisplayListTest, UnreplayableRecordingsRunOnceAndGiveNoList)
 {
-    for (const Mode& mode : kModes)
+    for (const ClientMode& mode : kClientModes)
     {
         RecordingGfxDevice* device = nullptr;
         GfxClientDevice* client = MakeClient(mode, device);
@@ -268,7 +239,7 @@ TEST_F(DisplayListTest, UnreplayableRecordingsRunOnceAndGiveNoList)
 // replays. Each level keeps the lists it calls alive, however often it is replayed.
 TEST_F(DisplayListTest, NestingBeyondFourLevelsIsRefused)
 {
-    for (const Mode& mode : kModes)
+    for (const ClientMode& mode : kClientModes)
     {
         RecordingGfxDevice* device = nullptr;
         GfxClientDevice* client = MakeClient(mode, device);
@@ -306,7 +277,7 @@ TEST_F(DisplayListTest, NestingBeyondFourLevelsIsRefused)
 TEST_F(DisplayListTest, StageFlagsAndStencilBitsFollowTheListsCalled)
 {
     RecordingGfxDevice* device = nullptr;
-    GfxClientDevice* client = MakeClient(kModes[0], device);
+    GfxClientDevice* client = MakeClient(kClientModes[0], device);
     GpuProgram* program = MakeProgram(*client);
     const std::vector<uint8_t> buffer = RecordedBuffer();
     SetShaderStage(*client, 0, program, buffer, nullptr);
@@ -333,7 +304,7 @@ TEST_F(DisplayListTest, StageFlagsAndStencilBitsFollowTheListsCalled)
 TEST_F(DisplayListTest, APatchOutsideItsBufferFailsTheRecording)
 {
     RecordingGfxDevice* device = nullptr;
-    GfxClientDevice* client = MakeClient(kModes[0], device);
+    GfxClientDevice* client = MakeClient(kClientModes[0], device);
     GpuProgram* program = MakeProgram(*client);
     const DisplayListPatch outside = {-1, 101, static_cast<int32_t>(kBufferSize) - 60, {0, 0}};
     ShaderStagePatches patches;

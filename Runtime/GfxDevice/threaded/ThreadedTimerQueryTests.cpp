@@ -13,20 +13,9 @@
 
 namespace
 {
-class TimerQueryTest : public LogCapture
+class TimerQueryTest : public ClientDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        TextureIdMap::Initialize();
-    }
-    void TearDown() override
-    {
-        TextureIdMap::Uninitialize();
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-        LogCapture::TearDown();
-    }
 
     // A client over a recording device with timer queries; the device's log starts empty.
     GfxClientDevice* MakeClient(uint32_t flags, const char* capsProfile = "glcore45")
@@ -37,16 +26,7 @@ protected:
         m_Device->calls.clear();
         return client;
     }
-    // What the device saw, once the render thread executed everything written so far.
-    std::vector<std::string> DeviceCalls(GfxClientDevice& client)
-    {
-        client.FinishRendering();
-        std::vector<std::string> calls;
-        for (const std::string& call : m_Device->calls)
-            if (call != "FinishRendering()")
-                calls.push_back(call);
-        return calls;
-    }
+    std::vector<std::string> DeviceCalls(GfxClientDevice& client) { return CallsWhenFinished(client, *m_Device); }
 
     RecordingGfxDevice* m_Device = nullptr;
 };

@@ -15,21 +15,10 @@
 
 namespace
 {
-class TiledGPUTest : public LogCapture
+class TiledGPUTest : public ClientDeviceFixture
 {
 protected:
     static void SetUpTestSuite() { ExecuteInitializations(); }   // the log's once-only record
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        TextureIdMap::Initialize();
-    }
-    void TearDown() override
-    {
-        TextureIdMap::Uninitialize();
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-        LogCapture::TearDown();
-    }
     static std::vector<std::string> Warnings()
     {
         std::lock_guard<std::mutex> lock(s_Mutex);
