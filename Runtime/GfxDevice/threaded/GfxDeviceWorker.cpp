@@ -245,14 +245,21 @@ void GfxDeviceWorker::FreeScratch()
 
 const uint8_t* GfxDeviceWorker::ReadParameterBlock(ThreadedStreamBuffer& stream, uint32_t size, int stage)
 {
-    if (m_NestingDepth == 0 && size > stream.GetStreamingThreshold() / GfxDevice::kShaderStageCount)
+    // A display list's bytes stay where they are.
+    if (m_NestingDepth != 0)
+        return static_cast<const uint8_t*>(stream.GetReadDataPointer(size, 4));
+    // The ring's bytes go back to the writer as later blocks are read: each block is copied.
+    std::vector<uint8_t>& block = m_StageScratch[stage];
+    block.resize(size);
+    if (size > stream.GetStreamingThreshold() / GfxDevice::kShaderStageCount)
     {
-        m_StageScratch[stage].resize(size);
-        stream.ReadChunked(m_StageScratch[stage].data(), size, 4, kGfxBulkChunkSize);
-        return m_StageScratch[stage].data();
+        stream.ReadChunked(block.data(), size, 4, kGfxBulkChunkSize);
+        return block.data();
     }
-    // Not published: the blocks of the stages before stay where they are until the call.
-    return static_cast<const uint8_t*>(stream.GetReadDataPointer(size, 4));
+    const void* bytes = stream.GetReadDataPointer(size, 4);
+    if (bytes != nullptr && size != 0)
+        std::memcpy(block.data(), bytes, size);
+    return block.data();
 }
 
 void GfxDeviceWorker::CallImmediate(ThreadedDisplayList& list)

@@ -93,8 +93,8 @@ private:
     // The commands of list up to its end, read from its own bytes; refused (logged) when the
     // nesting depth is reached.
     void        ReplayDisplayList(class ThreadedDisplayList& list);
-    // A stage's parameter block of size bytes: in place, or streamed in chunks into the
-    // stage's scratch array when large.
+    // A stage's parameter block of size bytes: in place in a display list, else copied (or,
+    // when large, streamed in chunks) into the stage's scratch array.
     const uint8_t* ReadParameterBlock(ThreadedStreamBuffer& stream, uint32_t size, int stage);
     // Resolves the oldest pending timer query when its result is there (waiting for it when
     // wait); false when nothing was resolved.

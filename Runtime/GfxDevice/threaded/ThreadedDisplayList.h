@@ -21,6 +21,9 @@ class GfxClientDevice;
 struct DisplayListContext
 {
     DisplayListContext();
+    ~DisplayListContext() { Reset(); }
+    DisplayListContext(const DisplayListContext&) = delete;
+    DisplayListContext& operator=(const DisplayListContext&) = delete;
     // Empties the stream (keeping its memory) and forgets the patches and the recorded state.
     void Reset();
 
