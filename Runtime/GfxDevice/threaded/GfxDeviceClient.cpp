@@ -227,6 +227,8 @@ private:
     ThreadedStreamBuffer* m_Stream;
 };
 
+// Besides the operations that cannot be repeated, every one that makes or frees a device object:
+// a list replayed twice would make or free it twice.
 void GfxClientDevice::MarkRecordingUnreplayable()
 {
     if (m_RecordingDepth != 0)
@@ -625,6 +627,7 @@ void GfxClientDevice::DisableScissor()
 
 IndexBuffer* GfxClientDevice::CreateIndexBuffer()
 {
+    MarkRecordingUnreplayable();
     ClientIndexBuffer* buffer = TOLVA_NEW(ClientIndexBuffer, kMemGfxThread)();
     LinkBufferToList(buffer);
     if (m_Serialize)
@@ -640,6 +643,7 @@ IndexBuffer* GfxClientDevice::CreateIndexBuffer()
 
 VertexBuffer* GfxClientDevice::CreateVertexBuffer()
 {
+    MarkRecordingUnreplayable();
     ClientVertexBuffer* buffer = TOLVA_NEW(ClientVertexBuffer, kMemGfxThread)();
     LinkBufferToList(buffer);
     if (m_Serialize)
@@ -718,6 +722,7 @@ void GfxClientDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 
 void GfxClientDevice::DeleteBuffer(GfxBuffer* buffer)
 {
+    MarkRecordingUnreplayable();
     if (buffer == nullptr)
         return;
     UnlinkBufferFromList(buffer);
@@ -970,6 +975,7 @@ void GfxClientDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
 
 RenderSurfaceBase* GfxClientDevice::AllocRenderSurface(bool colorSurface)
 {
+    MarkRecordingUnreplayable();
     ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(TOLVA_MALLOC(kMemGfxDevice, sizeof(ClientRenderSurface)));
     InitializeSurfaceRecord(*surface, colorSurface);
     if (m_Serialize)
@@ -985,6 +991,7 @@ RenderSurfaceBase* GfxClientDevice::AllocRenderSurface(bool colorSurface)
 
 void GfxClientDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
+    MarkRecordingUnreplayable();
     if (surface == nullptr)
         return;
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
@@ -1001,6 +1008,7 @@ void GfxClientDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
 
 bool GfxClientDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat)
 {
+    MarkRecordingUnreplayable();
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
     if (m_Serialize)
     {
@@ -1017,6 +1025,7 @@ bool GfxClientDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 bool GfxClientDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat)
 {
+    MarkRecordingUnreplayable();
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
     if (m_Serialize)
     {
@@ -1033,6 +1042,7 @@ bool GfxClientDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 void GfxClientDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    MarkRecordingUnreplayable();
     if (m_Serialize)
     {
         WriteCommand(kGfxCmd_DestroyRenderSurfacePlatform);
@@ -1069,6 +1079,7 @@ bool GfxClientDevice::IsRenderTargetSizeSupported(int width, int height, int ren
 
 void GfxClientDevice::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->RegisterNativeTexture(textureID, nativeTexture, dim);
@@ -1083,6 +1094,7 @@ void GfxClientDevice::RegisterNativeTexture(TextureID textureID, intptr_t native
 
 void GfxClientDevice::UnregisterNativeTexture(TextureID textureID)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->UnregisterNativeTexture(textureID);
@@ -1144,6 +1156,7 @@ void GfxClientDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, 
 
 void GfxClientDevice::DeleteTexture(TextureID textureID)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->DeleteTexture(textureID);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -233,6 +234,40 @@ TEST_F(DisplayListTest, UnreplayableRecordingsRunOnceAndGiveNoList)
                                         "GfxDevice: a display list is already being recorded",
                                         "GfxDevice: a display list is already being recorded"}),
               Errors());
+}
+
+// Operations that make or free device objects, or upload data, would repeat at every replay: a
+// recording of any of them gives no list.
+TEST_F(DisplayListTest, RecordingsThatMakeOrFreeObjectsGiveNoList)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GfxDevice&)> run;
+    };
+    const std::vector<uint8_t> pixels(64, 7);
+    const Case cases[] = {
+        {"texture upload", [&](GfxDevice& d) { d.UploadTexture2D(5, kTexDim2D, pixels.data(), 64, 4, 4, 4, 1, 0, 0, 0); }},
+        {"texture deletion", [](GfxDevice& d) { d.DeleteTexture(5); }},
+        {"vertex buffer", [](GfxDevice& d) { d.DeleteBuffer(d.CreateVertexBuffer()); }},
+        {"render surface", [](GfxDevice& d) {
+             RenderSurfaceHandle surface = d.CreateRenderColorSurface(6, 8, 8, 1, 1, kTexDim2D, 0, 0);
+             d.DestroyRenderSurface(surface);
+         }},
+        {"program name", [](GfxDevice& d) { d.SetGpuProgramName(nullptr, "Named"); }},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingGfxDevice* device = nullptr;
+        GfxClientDevice* client = MakeClient(kClientModes[0], device);
+        ASSERT_TRUE(client->BeginRecording());
+        c.run(*client);
+        GfxDisplayList* list = nullptr;
+        EXPECT_FALSE(client->EndRecording(&list, nullptr)) << c.name;
+        EXPECT_EQ(nullptr, list) << c.name;
+        client->FinishRendering();
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
 }
 
 // Lists call lists up to four levels deep; a fifth level is refused with an error and the rest
