@@ -1396,8 +1396,8 @@ void GfxClientDevice::CallDisplayList(ThreadedDisplayList& list, const DisplayLi
         WriteCommand(kGfxCmd_CallDisplayList);
         Write(&list);
         Write(static_cast<uint32_t>(recording ? 0 : 1));
-        list.WritePatchValues(*m_Queue, values);
-        CountWritten(0);
+        // The values count towards publishing like every other byte.
+        CountWritten(list.WritePatchValues(*m_Queue, values));
     }
     else if (m_Worker != nullptr)
     {

@@ -59,8 +59,9 @@ void ThreadedDisplayList::Call(const DisplayListValueSource* values)
     m_Client.CallDisplayList(*this, values);
 }
 
-void ThreadedDisplayList::WritePatchValues(ThreadedStreamBuffer& stream, const DisplayListValueSource* values) const
+uint32_t ThreadedDisplayList::WritePatchValues(ThreadedStreamBuffer& stream, const DisplayListValueSource* values) const
 {
+    uint32_t written = 0;
     for (int kind = 0; kind < kDisplayListValueKindCount; kind++)
     {
         const std::vector<DisplayListPatch>& patches = m_Patches[kind];
@@ -69,13 +70,15 @@ void ThreadedDisplayList::WritePatchValues(ThreadedStreamBuffer& stream, const D
         const uint32_t size = kDisplayListValueSizes[kind];
         uint8_t* block = static_cast<uint8_t*>(stream.GetWriteDataPointer(static_cast<uint32_t>(patches.size()) * size));
         if (block == nullptr)
-            return;
+            return written;
+        written += static_cast<uint32_t>(patches.size()) * size;
         for (const DisplayListPatch& patch : patches)
         {
             LookUpValue(values, kind, patch, block);
             block += size;
         }
     }
+    return written;
 }
 
 void ThreadedDisplayList::PatchInPlace(const DisplayListValueSource* values)

@@ -45,8 +45,9 @@ public:
 
     void Call(const DisplayListValueSource* values) override;
 
-    // Client side of a threaded call: each kind's values, patch by patch, as one block.
-    void WritePatchValues(ThreadedStreamBuffer& stream, const DisplayListValueSource* values) const;
+    // Client side of a threaded call: each kind's values, patch by patch, as one block. Returns
+    // the bytes written.
+    uint32_t WritePatchValues(ThreadedStreamBuffer& stream, const DisplayListValueSource* values) const;
     // Client side of a call without render thread: the values written over the recorded ones.
     void PatchInPlace(const DisplayListValueSource* values);
     // Render-thread side: reads each kind's block from the stream and writes the values over

@@ -199,6 +199,28 @@ TEST_F(DisplayListTest, ReplaysPatchTheRecordedParameterValues)
     EXPECT_EQ(std::vector<std::string>{}, Errors());
 }
 
+// Calls carrying more values than the small ring holds are published as they are written, so
+// the writer never waits for bytes the render thread cannot see.
+TEST_F(DisplayListTest, ManyCallsStreamThroughASmallRing)
+{
+    RecordingGfxDevice* device = nullptr;
+    GfxClientDevice* client = MakeClient(kClientModes[1], device);
+    GpuProgram* program = MakeProgram(*client);
+    const ShaderStagePatches patches = AllPatches();
+    ASSERT_TRUE(client->BeginRecording());
+    SetShaderStage(*client, 1, program, RecordedBuffer(), &patches);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, nullptr));
+    const TestValues values = TestValues().Set(100, {1, 2, 3, 4});
+    const int calls = 500;   // about 60 KB of values through a 16 KiB ring
+    for (int i = 0; i < calls; i++)
+        list->Call(&values);
+    EXPECT_EQ(size_t(calls + 1), CallsWhenFinished(*client, *device).size() - 1);   // and the program's creation
+    list->Release();
+    client->DestroyGpuProgram(program);
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
 // A recording that touched an operation that cannot be replayed takes effect once and gives no
 // list; an empty one gives a list holding only its end.
 TEST_F(DisplayListTest, UnreplayableRecordingsRunOnceAndGiveNoList)
