@@ -79,6 +79,7 @@ GfxDeviceWorker::GfxDeviceWorker(int maxNestingDepth, ThreadedStreamBuffer* main
     , m_MainStream(mainStream)
     , m_MaxNestingDepth(maxNestingDepth)
     , m_NestingDepth(0)
+    , m_ListStreams(new ThreadedStreamBuffer[maxNestingDepth > 0 ? maxNestingDepth : 1])
     , m_PassedFence(0)
     , m_LastPresentedFrame(0)
     , m_OwnsDevice(true)
@@ -277,7 +278,7 @@ void GfxDeviceWorker::ReplayDisplayList(ThreadedDisplayList& list)
         ErrorString(Format("GfxDevice: display lists nested deeper than %d levels; the call is skipped", m_MaxNestingDepth).c_str());
         return;
     }
-    ThreadedStreamBuffer listStream;
+    ThreadedStreamBuffer& listStream = m_ListStreams[m_NestingDepth];
     listStream.CreateReadOnly(list.GetBytes(), list.GetSize());
     ++m_NestingDepth;
     while (!m_ListEnded && !m_Stopped && !m_Quit)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -114,6 +115,7 @@ private:
     ThreadedStreamBuffer* m_MainStream;
     int         m_MaxNestingDepth;
     int         m_NestingDepth;                 // display lists being replayed
+    std::unique_ptr<ThreadedStreamBuffer[]> m_ListStreams;   // one per nesting level
     std::atomic<uint32_t> m_PassedFence;
     std::atomic<uint32_t> m_LastPresentedFrame;
     std::atomic<bool> m_OwnsDevice;
