@@ -20,6 +20,7 @@ GfxDevice* gRealGfxDevice = nullptr;
 std::atomic<std::thread::id> gRealGfxDeviceThread;  // the render thread sets it while the main thread asks
 GfxThreadingMode gGfxThreadingMode = kGfxThreadingModeDirect;
 std::atomic<int> gTextureIDCounter{0};
+std::atomic<void (*)(int)> gPluginRenderEventHandler{nullptr};
 
 const int kDefaultVertexStride = 8;
 
@@ -418,6 +419,17 @@ void GfxDevice::AddDynamicBatchStats(int primitives, int vertices, int drawCalls
 bool GfxDevice::HasTimerQueries() const
 {
     return GetGraphicsCaps().hasTimerQuery;
+}
+
+void GfxDevice::InsertCustomMarker(int eventID)
+{
+    if (void (*handler)(int) = gPluginRenderEventHandler.load())
+        handler(eventID);
+}
+
+void SetPluginRenderEventHandler(void (*handler)(int eventID))
+{
+    gPluginRenderEventHandler.store(handler);
 }
 
 void GfxDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)

@@ -19,12 +19,15 @@
 
 class ChannelAssigns;
 class CreateGpuProgramOutput;
+class DisplayListValueSource;
 class DynamicVBO;
+class GfxDisplayList;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageReference;
 class ImmediateModeState;
 class VertexDeclaration;
+struct ShaderStagePatches;
 struct VertexChannelsLayout;
 
 // The renderer kinds, as the build settings' graphics API list stores them. The kinds this player
@@ -177,6 +180,13 @@ public:
     // Frees a surface and clears the handle; a back-buffer surface stays, and so does the handle.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    // The contents of the active targets (or of one surface) will be restored by the caller: a
+    // device that warns about tiled-GPU loads stops tracking them. The base tracks nothing.
+    virtual void MarkActiveRenderTargetsRestoreExpected() {}
+    virtual RenderSurfaceBase* MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface) { return surface; }
+    // Whether the GPU renders in tiles, loading a target's old contents when they were neither
+    // cleared nor discarded. No back end of this player sets it.
+    virtual bool IsTiledGPU() const { return false; }
     virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
     virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
@@ -239,6 +249,34 @@ public:
     virtual void SetShaders(GpuProgram* const /*programs*/[kShaderStageCount],
                             const GpuProgramParameters* const /*params*/[kShaderStageCount],
                             const uint8_t* const /*paramsBuffers*/[kShaderStageCount]) {}
+    // The same with the bytes of each stage's parameter buffer (0 for a stage without program)
+    // and, for a call that may be recorded into a display list, the patches of each stage's
+    // buffer (null: none; GfxDisplayList.h). A recording device copies the buffers into its
+    // command stream, so a caller that may render through one passes the sizes. The base binds
+    // through SetShaders.
+    virtual void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount],
+                                     const GpuProgramParameters* const params[kShaderStageCount],
+                                     const uint8_t* const paramsBuffers[kShaderStageCount],
+                                     const uint32_t /*paramsSizes*/[kShaderStageCount],
+                                     const ShaderStagePatches* const /*patches*/[kShaderStageCount])
+    {
+        SetShaders(programs, params, paramsBuffers);
+    }
+
+    // --- Display lists (GfxDisplayList.h) ---
+
+    // Starts recording the calls that follow into a display list; false when the device cannot
+    // record (the base) or already records.
+    virtual bool BeginRecording() { return false; }
+    // Ends the recording and calls the new list once with values, so the recorded calls take
+    // effect; list receives it with one reference, the caller's. False and null when the
+    // recording cannot be replayed (it still took effect once).
+    virtual bool EndRecording(GfxDisplayList** list, const DisplayListValueSource* /*values*/)
+    {
+        *list = nullptr;
+        return false;
+    }
+    virtual bool IsRecording() const { return false; }
 
     // --- Frames, presentation, device loss ---
 
@@ -299,6 +337,8 @@ public:
     virtual int      GetDefaultHDRRTFormat() const { return 2; }
     virtual void*    GetNativeGfxDevice() { return nullptr; }
     virtual intptr_t GetNativeTexturePointer(TextureID) { return 0; }
+    // Hands eventID to the native plug-ins' render events, in render order.
+    virtual void InsertCustomMarker(int eventID);
     // Runs one plug-in callback in render order, the device state forgotten around it.
     virtual void InsertCustomMarkerCallback(void (*callback)(int), int eventID);
 
@@ -394,6 +434,10 @@ void SetRealGfxDeviceThreadOwnership();
 bool IsRealGfxDeviceThread();
 // Deletes and clears the registered real device.
 void DestroyRealGfxDevice();
+
+// The native plug-in layer's render-event dispatcher, which InsertCustomMarker calls on the
+// thread that renders (null: none; plug-in start-up sets it).
+void SetPluginRenderEventHandler(void (*handler)(int eventID));
 
 void SetGfxThreadingMode(GfxThreadingMode mode);
 GfxThreadingMode GetGfxThreadingMode();

@@ -36,8 +36,10 @@ std::map<TolvaStr, TolvaStr>        gPathCache;
 
 std::atomic<int>                    gLastRendererKind{ kGfxRendererNull };
 
+// The interface registry: ordered by the high half, then the low half, both unsigned.
+typedef std::pair<unsigned long long, unsigned long long> InterfaceID;
 std::mutex                          gInterfaceMutex;
-std::map<std::pair<unsigned long long, unsigned long long>, void*> gInterfaces;
+std::map<InterfaceID, void*>        gInterfaces;
 
 std::shared_ptr<const PluginTable> GetTable()
 {
@@ -45,21 +47,91 @@ std::shared_ptr<const PluginTable> GetTable()
     return gTable;
 }
 
-void* GetInterface(TolvaInterfaceGUID guid)
+void* GetInterface(unsigned long long guidHigh, unsigned long long guidLow)
 {
     std::lock_guard<std::mutex> lock(gInterfaceMutex);
-    auto found = gInterfaces.find({guid.high, guid.low});
+    auto found = gInterfaces.find({guidHigh, guidLow});
     return found != gInterfaces.end() ? found->second : nullptr;
 }
 
-void RegisterInterface(TolvaInterfaceGUID guid, void* ptr)
+// A plug-in may register under an identifier the engine or another plug-in took first; the
+// first registration stays, so callers holding that interface keep a valid one.
+void RegisterInterface(unsigned long long guidHigh, unsigned long long guidLow, void* ptr)
 {
     std::lock_guard<std::mutex> lock(gInterfaceMutex);
-    if (ptr == nullptr)
-        gInterfaces.erase({guid.high, guid.low});
-    else
-        gInterfaces[{guid.high, guid.low}] = ptr;
+    gInterfaces.emplace(InterfaceID(guidHigh, guidLow), ptr);
 }
+
+void ClearInterfaces(void*)
+{
+    std::lock_guard<std::mutex> lock(gInterfaceMutex);
+    gInterfaces.clear();
+}
+
+int GetDeviceRenderer()
+{
+    return GetPluginsRendererKind();
+}
+
+// Plug-ins register from their load entry, which may run on a loading thread while another
+// thread sends a device event; a callback may register or unregister from inside an event.
+std::recursive_mutex gDeviceEventMutex;
+
+void RegisterDeviceEventCallback(TolvaGfxDeviceEventCallback callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(gDeviceEventMutex);
+    GlobalCallbacks::Get().pluginGfxDeviceEvent.Register(callback);
+}
+
+void UnregisterDeviceEventCallback(TolvaGfxDeviceEventCallback callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(gDeviceEventMutex);
+    GlobalCallbacks::Get().pluginGfxDeviceEvent.Unregister(callback);
+}
+
+void* NoDirect3DObject()
+{
+    return nullptr;
+}
+
+unsigned long long NoFrameFenceValue()
+{
+    return 0;
+}
+
+bool NoResourceState(void*, unsigned*)
+{
+    return false;
+}
+
+void IgnoreResourceState(void*, unsigned)
+{
+}
+
+TolvaGraphicsInterface gGraphicsInterface = { &GetDeviceRenderer, &RegisterDeviceEventCallback, &UnregisterDeviceEventCallback };
+TolvaD3D9Interface     gD3D9Interface = { &NoDirect3DObject, &NoDirect3DObject };
+TolvaD3D11Interface    gD3D11Interface = { &NoDirect3DObject };
+TolvaD3D12Interface    gD3D12Interface = { &NoDirect3DObject, &NoDirect3DObject, &NoDirect3DObject, &NoFrameFenceValue,
+                                           &NoResourceState, &IgnoreResourceState };
+
+void RegisterBuiltinInterfaces(void*)
+{
+    RegisterInterface(kTolvaGraphicsInterfaceHigh, kTolvaGraphicsInterfaceLow, &gGraphicsInterface);
+    RegisterInterface(kTolvaD3D9InterfaceHigh, kTolvaD3D9InterfaceLow, &gD3D9Interface);
+    RegisterInterface(kTolvaD3D11InterfaceHigh, kTolvaD3D11InterfaceLow, &gD3D11Interface);
+    RegisterInterface(kTolvaD3D12InterfaceHigh, kTolvaD3D12InterfaceLow, &gD3D12Interface);
+    SetPluginRenderEventHandler(&PluginsRenderEvent);
+}
+
+void UnregisterRenderEventHandler(void*)
+{
+    SetPluginRenderEventHandler(nullptr);
+}
+
+// The registry empties after everything registered into it is cleaned up; the built-in
+// interfaces register before any plug-in loads.
+InitCleanupRegistration gInterfaceRegistry(nullptr, &ClearInterfaces, -1);
+InitCleanupRegistration gBuiltinInterfaces(&RegisterBuiltinInterfaces, &UnregisterRenderEventHandler, 0);
 
 template <typename Function>
 Function LookUp(void* module, const char* name)
@@ -97,10 +169,10 @@ void UnregisterPreloadedPluginLoading(void*)
 InitCleanupRegistration gPreloadedPluginLoading(&RegisterPreloadedPluginLoading, &UnregisterPreloadedPluginLoading);
 } // namespace
 
-TolvaInterfaces* GetPluginInterfaces()
+PluginInterfaceRegistry* GetPluginInterfaceRegistry()
 {
-    static TolvaInterfaces interfaces = { &GetInterface, &RegisterInterface };
-    return &interfaces;
+    static PluginInterfaceRegistry registry = { &GetInterface, &RegisterInterface };
+    return &registry;
 }
 
 void SetNativePluginDataFolder(const TolvaStr& dataFolder)
@@ -153,7 +225,7 @@ void RegisterNativePlugin(void* module, const NativePluginEntryPoints& entries)
         gTable = grown;
     }
     if (entries.pluginLoad != nullptr)
-        entries.pluginLoad(GetPluginInterfaces());
+        entries.pluginLoad(GetPluginInterfaceRegistry());
     if (TolvaSetEventQueueFunc setEventQueue = LookUp<TolvaSetEventQueueFunc>(module, "TolvaSetEventQueue"))
         setEventQueue(GetGlobalEventQueue());
     GfxDevice* device = GetGfxDevicePointer();
@@ -165,7 +237,10 @@ int PluginsSetGraphicsDevice(void* device, int rendererKind, int eventType)
 {
     if (eventType == kTolvaGfxDeviceEventInitialize)
         gLastRendererKind.store(rendererKind);
-    GlobalCallbacks::Get().pluginGfxDeviceEvent.Invoke(eventType);
+    {
+        std::lock_guard<std::recursive_mutex> lock(gDeviceEventMutex);
+        GlobalCallbacks::Get().pluginGfxDeviceEvent.Invoke(eventType);
+    }
     const std::shared_ptr<const PluginTable> table = GetTable();
     for (const NativePlugin& plugin : *table)
         if (plugin.entries.setGraphicsDevice != nullptr)
@@ -177,10 +252,16 @@ void PluginsRenderEvent(int eventId)
 {
     if (!IsGfxDevice())
         return;
+    GfxDevice& device = GetRealGfxDevice();
     const std::shared_ptr<const PluginTable> table = GetTable();
     for (const NativePlugin& plugin : *table)
-        if (plugin.entries.renderEvent != nullptr)
-            plugin.entries.renderEvent(eventId);
+    {
+        if (plugin.entries.renderEvent == nullptr)
+            continue;
+        device.BeforePluginRender();
+        plugin.entries.renderEvent(eventId);
+        device.AfterPluginRender();
+    }
 }
 
 int GetPluginsRendererKind()

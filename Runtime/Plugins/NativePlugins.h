@@ -19,20 +19,57 @@ enum TolvaGfxDeviceEventType
     kTolvaGfxDeviceEventAfterReset = 3
 };
 
-// The plug-in interface registry handed to TolvaPluginLoad: interfaces by a 128-bit key.
-struct TolvaInterfaceGUID
+// The plug-in interface registry handed to TolvaPluginLoad: interfaces by a 128-bit identifier,
+// given as two unsigned halves, high first. The first registration of an identifier stays; a
+// later one is dropped. Look-ups of an identifier never registered give null.
+struct PluginInterfaceRegistry
 {
-    unsigned long long high;
-    unsigned long long low;
+    void* (*GetInterface)(unsigned long long guidHigh, unsigned long long guidLow);
+    void  (*RegisterInterface)(unsigned long long guidHigh, unsigned long long guidLow, void* ptr);
 };
-struct TolvaInterfaces
-{
-    void* (*GetInterface)(TolvaInterfaceGUID guid);             // null when none is registered
-    void  (*RegisterInterface)(TolvaInterfaceGUID guid, void* ptr);   // null ptr removes it
-};
-TolvaInterfaces* GetPluginInterfaces();
+PluginInterfaceRegistry* GetPluginInterfaceRegistry();
 
-typedef void (*TolvaPluginLoadFunc)(TolvaInterfaces* interfaces);
+// The graphics interface every player registers: the renderer kind of the last initialise event
+// (the null kind before any) and the engine's device-event callbacks, which take a
+// TolvaGfxDeviceEventType.
+const unsigned long long kTolvaGraphicsInterfaceHigh = 0x7CBA0A9CA4DDB544ULL;
+const unsigned long long kTolvaGraphicsInterfaceLow = 0x8C5AD4926EB17B11ULL;
+typedef void (*TolvaGfxDeviceEventCallback)(int eventType);
+struct TolvaGraphicsInterface
+{
+    int  (*GetDeviceRenderer)();
+    void (*RegisterDeviceEventCallback)(TolvaGfxDeviceEventCallback callback);
+    void (*UnregisterDeviceEventCallback)(TolvaGfxDeviceEventCallback callback);
+};
+
+// The three Direct3D interfaces also register; this player has no Direct3D back end, so each
+// hands out null objects and tracks no resource states.
+const unsigned long long kTolvaD3D9InterfaceHigh = 0xE90746A523D53C4CULL;
+const unsigned long long kTolvaD3D9InterfaceLow = 0xAC825B19B6F82AC3ULL;
+const unsigned long long kTolvaD3D11InterfaceHigh = 0xAAB37EF87A87D748ULL;
+const unsigned long long kTolvaD3D11InterfaceLow = 0xBF76967F07EFB177ULL;
+const unsigned long long kTolvaD3D12InterfaceHigh = 0xEF4CEC88A45F4C4CULL;
+const unsigned long long kTolvaD3D12InterfaceLow = 0xBD295B6F2A38D9DEULL;
+struct TolvaD3D9Interface
+{
+    void* (*GetDirect3D)();
+    void* (*GetDevice)();
+};
+struct TolvaD3D11Interface
+{
+    void* (*GetDevice)();
+};
+struct TolvaD3D12Interface
+{
+    void*              (*GetDevice)();
+    void*              (*GetCommandQueue)();
+    void*              (*GetFrameFence)();
+    unsigned long long (*GetNextFrameFenceValue)();
+    bool               (*GetResourceState)(void* resource, unsigned* state);   // false: not tracked
+    void               (*SetResourceState)(void* resource, unsigned state);
+};
+
+typedef void (*TolvaPluginLoadFunc)(PluginInterfaceRegistry* registry);
 typedef void (*TolvaPluginUnloadFunc)();
 typedef void (*TolvaSetGraphicsDeviceFunc)(void* device, int rendererKind, int eventType);
 typedef void (*TolvaRenderEventFunc)(int eventId);
@@ -65,7 +102,9 @@ void        RegisterNativePlugin(void* module, const NativePluginEntryPoints& en
 int         PluginsSetGraphicsDevice(void* device, int rendererKind, int eventType);
 // The renderer kind of the last initialise event; the null renderer before any.
 int         GetPluginsRendererKind();
-// Hands a render event to every plug-in that takes them, when a graphics device exists.
+// Hands a render event to every plug-in that takes them, when a graphics device exists: each
+// between the real device's BeforePluginRender and AfterPluginRender, so the engine sets its
+// state again after the plug-in rendered. The devices' InsertCustomMarker comes here.
 void        PluginsRenderEvent(int eventId);
 int         GetNativePluginCount();
 // The audio effect definitions of plug-in index; 0 when index is out of range or the plug-in

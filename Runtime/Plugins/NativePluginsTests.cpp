@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/EventQueue/EventQueue.h"
+#include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ void CopyFile(const std::string& from, const std::string& to)
 
 // One data folder for the process: plug-ins stay loaded, so every test uses names of its own.
 // Plugins/x86_64 holds "Full.so", "Twice.so", "libPrefixed.so", "Empty.so", "Race<N>.so" and
-// "DeviceEvents.so";
+// "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so";
 // "Outside.so" lies in the data folder itself, beside the plug-in folder.
 class NativePlugins : public testing::Test
 {
@@ -42,11 +44,12 @@ protected:
         ASSERT_EQ(0, mkdir(plugins.c_str(), 0700));
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
         for (const char* name : { "Full.so", "Twice.so", "libPrefixed.so", "Race0.so", "Race1.so", "Race2.so", "Race3.so",
-                                  "DeviceEvents.so" })
+                                  "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so" })
             CopyFile(TOLVA_TEST_PLUGIN_FULL, folder + "/" + name);
         CopyFile(TOLVA_TEST_PLUGIN_EMPTY, folder + "/Empty.so");
         CopyFile(TOLVA_TEST_PLUGIN_FULL, sDataFolder + "/Outside.so");
         SetNativePluginDataFolder(sDataFolder.c_str());
+        ExecuteInitializations();   // the built-in interfaces, as the player registers them
     }
 
     static std::string Folder() { return sDataFolder + "/Plugins/x86_64/"; }
@@ -58,11 +61,17 @@ protected:
         return calls != nullptr ? calls() : "<no recorder>";
     }
 
-    // What a plug-in records when it registers: the load, then the event queue, which the
-    // player creates at start-up (a test process may have none).
+    template <typename Function>
+    static Function Export(void* module, const char* name)
+    {
+        return reinterpret_cast<Function>(dlsym(module, name));
+    }
+
+    // What a plug-in records when it registers: the load with the graphics interface found, then
+    // the event queue, which the player creates at start-up (a test process may have none).
     static std::string RegistrationCalls()
     {
-        return GetGlobalEventQueue() != nullptr ? "Load;SetEventQueue;" : "Load;SetEventQueue(null);";
+        return GetGlobalEventQueue() != nullptr ? "Load;Graphics;SetEventQueue;" : "Load;Graphics;SetEventQueue(null);";
     }
 
     static std::string sDataFolder;
@@ -87,7 +96,7 @@ TEST_F(NativePlugins, LoadsFromThePluginFolderAndCallsEveryEntryOnRegistration)
     EXPECT_EQ(0, GetNativePluginAudioEffectDefinitions(-1, &definitions));
 
     EXPECT_EQ(GetNativePluginCount(), PluginsSetGraphicsDevice(nullptr, 17, kTolvaGfxDeviceEventBeforeReset));
-    EXPECT_EQ(RegistrationCalls() + "GetAudioEffectDefinitions;SetGraphicsDevice(17,2);", Calls(module));
+    EXPECT_EQ(RegistrationCalls() + "GetAudioEffectDefinitions;DeviceEvent(2);SetGraphicsDevice(17,2);", Calls(module));
     // Without a graphics device no render event reaches a plug-in.
     PluginsRenderEvent(7);
     EXPECT_EQ(std::string::npos, Calls(module).find("RenderEvent"));
@@ -105,7 +114,7 @@ TEST_F(NativePlugins, SameNameTwiceRegistersOnceAndPreloadSendsTheNullDeviceEven
     FindAndLoadNativePlugin("Twice.dll", &again);
     EXPECT_EQ(module, again);
     EXPECT_EQ(count, GetNativePluginCount());
-    EXPECT_EQ(RegistrationCalls() + "SetGraphicsDevice(4,0);", Calls(module));
+    EXPECT_EQ(RegistrationCalls() + "DeviceEvent(0);SetGraphicsDevice(4,0);", Calls(module));
 }
 
 TEST_F(NativePlugins, FallsBackToTheLibPrefixAndRecordsAPluginWithoutEntries)
@@ -185,6 +194,105 @@ TEST_F(NativePlugins, DeviceEventsReachTheEngineAndThePlugInsAndTheKindIsRemembe
     GlobalCallbacks::Get().pluginGfxDeviceEvent.Unregister(&RecordEngineDeviceEvent);
     EXPECT_EQ(4, GetPluginsRendererKind());
     EXPECT_EQ((std::vector<int>{ 0, 2, 0 }), gEngineDeviceEvents);
-    EXPECT_NE(std::string::npos, Calls(module).find("SetGraphicsDevice(17,0);SetGraphicsDevice(2,2);SetGraphicsDevice(4,0);"))
+    EXPECT_NE(std::string::npos, Calls(module).find("DeviceEvent(0);SetGraphicsDevice(17,0);DeviceEvent(2);SetGraphicsDevice(2,2);"
+                                                    "DeviceEvent(0);SetGraphicsDevice(4,0);"))
         << Calls(module);
+}
+
+// The plug-in found the graphics interface by its identifier: it reports the kind of the last
+// initialise event and its callback gets events 0 to 3 until it unregisters.
+TEST_F(NativePlugins, APlugInUsesTheGraphicsInterface)
+{
+    void* module = nullptr;
+    FindAndLoadNativePlugin("GraphicsUser", &module);
+    ASSERT_NE(nullptr, module);
+    typedef int (*RendererFunc)();
+    typedef void (*StopFunc)();
+    RendererFunc renderer = Export<RendererFunc>(module, "TestPluginDeviceRenderer");
+    StopFunc stop = Export<StopFunc>(module, "TestPluginStopDeviceEvents");
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_NE(nullptr, stop);
+
+    PluginsSetGraphicsDevice(nullptr, 17, kTolvaGfxDeviceEventInitialize);
+    EXPECT_EQ(17, renderer());
+    PluginsSetGraphicsDevice(nullptr, 17, kTolvaGfxDeviceEventBeforeReset);
+    PluginsSetGraphicsDevice(nullptr, 17, kTolvaGfxDeviceEventAfterReset);
+    PluginsSetGraphicsDevice(nullptr, 17, kTolvaGfxDeviceEventShutdown);
+    stop();
+    PluginsSetGraphicsDevice(nullptr, 4, kTolvaGfxDeviceEventInitialize);
+    EXPECT_EQ(4, renderer());
+    EXPECT_EQ(RegistrationCalls() + "DeviceEvent(0);SetGraphicsDevice(17,0);DeviceEvent(2);SetGraphicsDevice(17,2);"
+                                    "DeviceEvent(3);SetGraphicsDevice(17,3);DeviceEvent(1);SetGraphicsDevice(17,1);"
+                                    "SetGraphicsDevice(4,0);",
+              Calls(module));
+}
+
+TEST(PluginInterfaceRegistry, TheFirstRegistrationOfAnIdentifierStays)
+{
+    ExecuteInitializations();
+    PluginInterfaceRegistry* registry = GetPluginInterfaceRegistry();
+    ASSERT_EQ(registry, GetPluginInterfaceRegistry());
+    int first = 0, second = 0, low = 0, highBit = 0;
+    struct Case
+    {
+        const char* name;
+        unsigned long long high, low;
+        void* registered;
+        void* expected;
+    };
+    const Case cases[] = {
+        {"a new identifier", 0x1111, 0x2222, &first, &first},
+        {"the same identifier again", 0x1111, 0x2222, &second, &first},
+        {"the same identifier with null", 0x1111, 0x2222, nullptr, &first},
+        {"differs in the low half only", 0x1111, 0x2223, &low, &low},
+        {"high half with its top bit set (unsigned)", 0x8000000000001111ULL, 0x2222, &highBit, &highBit},
+    };
+    for (const Case& c : cases)
+    {
+        registry->RegisterInterface(c.high, c.low, c.registered);
+        EXPECT_EQ(c.expected, registry->GetInterface(c.high, c.low)) << c.name;
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, registry->GetInterface(c.high, c.low)) << c.name;
+    EXPECT_EQ(nullptr, registry->GetInterface(0x1112, 0x2222));
+    EXPECT_EQ(nullptr, registry->GetInterface(0x2222, 0x1111));
+
+    // The built-in interfaces: the graphics one, and Direct3D ones that hand out nothing here.
+    const TolvaGraphicsInterface* graphics =
+        static_cast<TolvaGraphicsInterface*>(registry->GetInterface(kTolvaGraphicsInterfaceHigh, kTolvaGraphicsInterfaceLow));
+    ASSERT_NE(nullptr, graphics);
+    EXPECT_EQ(GetPluginsRendererKind(), graphics->GetDeviceRenderer());
+    const TolvaD3D11Interface* d3d11 =
+        static_cast<TolvaD3D11Interface*>(registry->GetInterface(kTolvaD3D11InterfaceHigh, kTolvaD3D11InterfaceLow));
+    ASSERT_NE(nullptr, d3d11);
+    EXPECT_EQ(nullptr, d3d11->GetDevice());
+    const TolvaD3D12Interface* d3d12 =
+        static_cast<TolvaD3D12Interface*>(registry->GetInterface(kTolvaD3D12InterfaceHigh, kTolvaD3D12InterfaceLow));
+    ASSERT_NE(nullptr, d3d12);
+    unsigned state = 7;
+    EXPECT_FALSE(d3d12->GetResourceState(&state, &state));
+    EXPECT_EQ(7u, state);
+    EXPECT_NE(nullptr, registry->GetInterface(kTolvaD3D9InterfaceHigh, kTolvaD3D9InterfaceLow));
+}
+
+// A render event issued on a device reaches the plug-ins, each between the device's state
+// invalidations, so the engine sets its state again after foreign rendering.
+TEST_F(NativePlugins, RenderEventsReachThePlugInsWithTheDeviceStateForgottenAround)
+{
+    void* module = nullptr;
+    FindAndLoadNativePlugin("RenderEvents", &module);
+    ASSERT_NE(nullptr, module);
+    struct MarkerDevice : RecordingGfxDevice
+    {
+        void InsertCustomMarker(int eventID) override { NullGfxDevice::InsertCustomMarker(eventID); }
+    } device;
+    GfxDevice* previous = GetGfxDevicePointer();
+    SetGfxDevice(&device);
+    device.InsertCustomMarker(9);
+    SetGfxDevice(previous);
+    EXPECT_NE(std::string::npos, Calls(module).find("RenderEvent(9);")) << Calls(module);
+    const size_t invalidations = device.CallsNamed("InvalidateState").size();
+    EXPECT_GE(invalidations, 2u);
+    EXPECT_EQ(0u, invalidations % 2);
+    EXPECT_EQ(invalidations, device.calls.size());
 }

@@ -6,10 +6,12 @@
 // above the device drive it and read the log.
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +104,10 @@ public:
         return true;
     }
     const std::string& GetCapsProfile() const { return m_Profile; }
+
+    // The device then reports a GPU that renders in tiles.
+    void SetTiledGPU(bool tiled) { m_TiledGPU = tiled; }
+    bool IsTiledGPU() const override { return m_TiledGPU; }
 
     // A lost device is not in a valid state and cannot be restored until it is found again.
     void SetDeviceLost(bool lost) { m_Lost = lost; }
@@ -301,6 +307,38 @@ public:
         if (m_RecordPrograms)
             Log("SetGpuProgramName(#%d, %s)", ProgramSerial(program), name);
     }
+    // Each stage's program ("-" for none) with its parameter buffer's size and byte sum, then the
+    // buffer's first eight words in hex.
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
+                             const uint8_t* const buffers[kShaderStageCount], const uint32_t sizes[kShaderStageCount],
+                             const ShaderStagePatches* const[kShaderStageCount]) override
+    {
+        std::string line = "SetShaders(";
+        for (int stage = 0; stage < kShaderStageCount; stage++)
+        {
+            if (stage != 0)
+                line += ", ";
+            if (programs[stage] == nullptr)
+            {
+                line += "-";
+                continue;
+            }
+            unsigned sum = 0;
+            for (uint32_t i = 0; i < sizes[stage]; i++)
+                sum += buffers[stage][i];
+            char text[160];
+            std::snprintf(text, sizeof(text), "#%d %u/%u", ProgramSerial(programs[stage]), sizes[stage], sum);
+            line += text;
+            for (uint32_t word = 0; word < 8 && (word + 1) * 4 <= sizes[stage]; word++)
+            {
+                uint32_t value = 0;
+                std::memcpy(&value, buffers[stage] + word * 4, 4);
+                std::snprintf(text, sizeof(text), " %08X", value);
+                line += text;
+            }
+        }
+        calls.push_back(line + ")");
+    }
     void BeginFrame() override { Log("BeginFrame()"); NullGfxDevice::BeginFrame(); }
     void EndFrame() override { Log("EndFrame()"); NullGfxDevice::EndFrame(); }
     void PresentFrame() override { Log("PresentFrame()"); }
@@ -328,11 +366,42 @@ public:
     void BeginProfileEvent(const char* name) override { Log("BeginProfileEvent(%s)", name); }
     void EndProfileEvent() override { Log("EndProfileEvent()"); }
     void ProfileControl(GfxProfilerCommand kind, int value) override { Log("ProfileControl(%d, %d)", int(kind), value); }
+    // From now on CreateTimerQuery makes queries that log their calls by the order of their
+    // creation ("#1"). A measurement of query n is n x 1000 nanoseconds; it is there when waited
+    // for, or once SetTimerQueriesReady(true), from any thread.
+    void RecordTimerQueries() { m_RecordTimerQueries = true; }
+    void SetTimerQueriesReady(bool ready) { m_TimerQueriesReady.store(ready); }
+    GfxTimerQuery* CreateTimerQuery() override
+    {
+        if (!m_RecordTimerQueries)
+            return NullGfxDevice::CreateTimerQuery();
+        RecordedTimerQuery* query = new RecordedTimerQuery(*this, ++m_TimerQueryCount);
+        Log("CreateTimerQuery() = #%d", query->serial);
+        return query;
+    }
+    void DeleteTimerQuery(GfxTimerQuery* query) override
+    {
+        Log("DeleteTimerQuery(#%d)", static_cast<RecordedTimerQuery*>(query)->serial);
+        delete query;
+    }
     void BeginTimerQueries() override { Log("BeginTimerQueries()"); }
     void EndTimerQueries() override { Log("EndTimerQueries()"); }
+    void InsertCustomMarker(int eventID) override { Log("InsertCustomMarker(%d)", eventID); }
     bool ActivateDisplayOutput(int outputIndex) override { Log("ActivateDisplayOutput(%d)", outputIndex); return false; }
 
 private:
+    struct RecordedTimerQuery : GfxTimerQuery
+    {
+        RecordedTimerQuery(RecordingGfxDevice& owner, int number) : device(owner), serial(number) {}
+        void Issue() override { device.Log("Issue(#%d)", serial); }
+        int64_t GetElapsed(bool wait) override
+        {
+            device.Log("GetElapsed(#%d, %d)", serial, wait);
+            return wait || device.m_TimerQueriesReady.load() ? serial * 1000 : kTimerQueryNotReady;
+        }
+        RecordingGfxDevice& device;
+        const int serial;
+    };
     struct RecordedGpuProgram : GpuProgram
     {
         explicit RecordedGpuProgram(int number) : serial(number) {}
@@ -366,6 +435,10 @@ private:
     std::vector<uint8_t> m_WriteMemory;
     std::string m_Profile;
     int m_ProgramCount = 0;
+    int m_TimerQueryCount = 0;
     bool m_RecordPrograms = false;
+    bool m_RecordTimerQueries = false;
+    std::atomic<bool> m_TimerQueriesReady{false};
     bool m_Lost = false;
+    bool m_TiledGPU = false;
 };

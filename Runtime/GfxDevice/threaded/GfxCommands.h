@@ -34,6 +34,9 @@ enum GfxCommand : int32_t
     kGfxCmd_DisableScissor = 10025,
     kGfxCmd_SetTextureParams = 10027,
     kGfxCmd_CreateGpuProgram = 10030,
+    // Six programs, six parameter sets, then for each stage with a program its parameter
+    // buffer's size and bytes.
+    kGfxCmd_SetShaders = 10031,
     kGfxCmd_CreateColorRenderSurfacePlatform = 10051,
     kGfxCmd_CreateDepthRenderSurfacePlatform = 10052,
     kGfxCmd_DestroyRenderSurfacePlatform = 10053,
@@ -68,7 +71,16 @@ enum GfxCommand : int32_t
     kGfxCmd_EndBufferWrite = 10099,
     kGfxCmd_GetVertexDeclaration = 10100,
     kGfxCmd_DrawBuffers = 10101,
+    // Stride, vertex count, index count, render mode, the chunk handle, then the vertices and the
+    // indices through the chunked transfer.
+    kGfxCmd_DynamicVBOReleaseChunk = 10102,
+    // The channels, then a DynamicVBODrawCommand.
+    kGfxCmd_DynamicVBODrawChunk = 10103,
     kGfxCmd_ResetDynamicVBs = 10104,
+    // The list, whether the render thread drops a reference after the replay, then the list's
+    // patch values kind by kind.
+    kGfxCmd_CallDisplayList = 10105,
+    kGfxCmd_EndDisplayList = 10106,     // the last command of every display list
     kGfxCmd_AllocRenderSurface = 10113,
     kGfxCmd_CopyRenderSurfaceDesc = 10114,
     kGfxCmd_DeallocRenderSurface = 10115,
@@ -81,6 +93,11 @@ enum GfxCommand : int32_t
     kGfxCmd_ProfileControl = 10120,
     kGfxCmd_BeginTimerQueries = 10121,
     kGfxCmd_EndTimerQueries = 10122,
+    kGfxCmd_CreateTimerQuery = 10123,
+    kGfxCmd_DeleteTimerQuery = 10124,
+    kGfxCmd_MeasureTimerQuery = 10125,
+    kGfxCmd_GetTimerQueryElapsed = 10126,
+    kGfxCmd_InsertCustomMarker = 10127,
     kGfxCmd_InsertCustomMarkerCallback = 10128,
     kGfxCmd_DestroyGpuProgram = 10149,
     kGfxCmd_VRDeviceRenderEventA = 10151,

@@ -7,9 +7,13 @@
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
+#include "Runtime/GfxDevice/threaded/TiledGPUWarnings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -73,6 +77,9 @@ GfxClientDevice::GfxClientDevice(bool threaded, uint32_t flags, uint32_t queueSi
     , m_RealDevice(nullptr)
     , m_Threaded(threaded)
     , m_Serialize(threaded)
+    , m_Queue(&m_CommandQueue)
+    , m_RecordingDepth(0)
+    , m_SavedSerialize(false)
     , m_UnsubmittedBytes(0)
     , m_TransformDirty(7)
     , m_Viewport(0, 0, 0, 0)
@@ -94,6 +101,7 @@ GfxClientDevice::GfxClientDevice(bool threaded, uint32_t flags, uint32_t queueSi
     for (ClientDepthState& state : m_DepthStateTable)
         state.sourceState.depthFunc = 2;
     m_CurrentTargetFace = -1;
+    std::fill(std::begin(m_StageActive), std::end(m_StageActive), false);
     if (threaded)
         m_CommandQueue.Create(ThreadedStreamBuffer::kModeThreaded, queueSize);
     m_World.SetIdentity();
@@ -178,6 +186,8 @@ void GfxClientDevice::SetRealGfxDevice(GfxDevice* device)
 
 void GfxClientDevice::SubmitCommands()
 {
+    if (m_Queue != &m_CommandQueue || !m_Threaded)
+        return;
     m_CommandQueue.PublishWritePosition();
     m_UnsubmittedBytes = 0;
 }
@@ -188,8 +198,51 @@ void GfxClientDevice::FlushCommands()
         m_CommandQueue.WakeReader();
 }
 
+class GfxClientDevice::CommandQueueScope
+{
+public:
+    explicit CommandQueueScope(GfxClientDevice& client)
+        : m_Client(client)
+        , m_Stream(client.m_Queue)
+    {
+        if (m_Client.m_RecordingDepth == 0)
+            return;
+        m_Client.m_Queue = &m_Client.m_CommandQueue;
+        m_Client.m_Serialize = m_Client.m_SavedSerialize;
+    }
+    // An ownership change meanwhile holds for the command queue once the recording ends.
+    ~CommandQueueScope()
+    {
+        if (m_Client.m_RecordingDepth == 0)
+            return;
+        m_Client.m_SavedSerialize = m_Client.m_Serialize;
+        m_Client.m_Serialize = true;
+        m_Client.m_Queue = m_Stream;
+    }
+    CommandQueueScope(const CommandQueueScope&) = delete;
+    CommandQueueScope& operator=(const CommandQueueScope&) = delete;
+
+private:
+    GfxClientDevice&      m_Client;
+    ThreadedStreamBuffer* m_Stream;
+};
+
+// Besides the operations that cannot be repeated, every one that makes or frees a device object:
+// a list replayed twice would make or free it twice.
+void GfxClientDevice::MarkRecordingUnreplayable()
+{
+    if (m_RecordingDepth != 0)
+        m_Recording.failed = true;
+}
+
 void GfxClientDevice::WriteBulkData(const void* data, uint32_t size, bool byPointer)
 {
+    // A recording keeps its blocks: a list is replayed later, from its own bytes.
+    if (m_Queue != &m_CommandQueue)
+    {
+        WriteBytes(data, size);
+        return;
+    }
     if (byPointer)
     {
         Write(data);
@@ -257,6 +310,8 @@ void GfxClientDevice::SetMaxBufferedFrames(int frames)
 
 void GfxClientDevice::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
+    if (m_Stats.recording)
+        MarkTiledTargetsCleared(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface}, clearFlags);
     if (!m_Serialize)
     {
         m_RealDevice->Clear(clearFlags, color, depth, stencil);
@@ -572,6 +627,7 @@ void GfxClientDevice::DisableScissor()
 
 IndexBuffer* GfxClientDevice::CreateIndexBuffer()
 {
+    MarkRecordingUnreplayable();
     ClientIndexBuffer* buffer = TOLVA_NEW(ClientIndexBuffer, kMemGfxThread)();
     LinkBufferToList(buffer);
     if (m_Serialize)
@@ -587,6 +643,7 @@ IndexBuffer* GfxClientDevice::CreateIndexBuffer()
 
 VertexBuffer* GfxClientDevice::CreateVertexBuffer()
 {
+    MarkRecordingUnreplayable();
     ClientVertexBuffer* buffer = TOLVA_NEW(ClientVertexBuffer, kMemGfxThread)();
     LinkBufferToList(buffer);
     if (m_Serialize)
@@ -665,6 +722,7 @@ void GfxClientDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 
 void GfxClientDevice::DeleteBuffer(GfxBuffer* buffer)
 {
+    MarkRecordingUnreplayable();
     if (buffer == nullptr)
         return;
     UnlinkBufferFromList(buffer);
@@ -715,6 +773,37 @@ void GfxClientDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
         Write(ranges[i]);
 }
 
+DynamicVBO* GfxClientDevice::CreateDynamicVBO()
+{
+    if (!m_Threaded)
+        return GfxDevice::CreateDynamicVBO();
+    return TOLVA_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
+}
+
+void GfxClientDevice::WriteDynamicVBOChunk(int stride, int vertexCount, int indexCount, int renderMode,
+                                           const DynamicVBOChunkHandle& handle, const void* vertices, const uint16_t* indices)
+{
+    const int32_t head[4] = {stride, vertexCount, indexCount, renderMode};
+    WriteCommand(kGfxCmd_DynamicVBOReleaseChunk);
+    WriteBytes(head, sizeof(head));
+    Write(handle);
+    m_Queue->WriteChunked(vertices, static_cast<uint32_t>(vertexCount) * static_cast<uint32_t>(stride), 4, kGfxBulkChunkSize);
+    if (indexCount != 0)
+        m_Queue->WriteChunked(indices, static_cast<uint32_t>(indexCount) * 2u, 4, kGfxBulkChunkSize);
+    m_UnsubmittedBytes = 0;
+    SubmitCommands();
+}
+
+void GfxClientDevice::WriteDynamicVBODraw(const ChannelAssigns& channels, const DynamicVBODrawCommand& draw)
+{
+    if (!FrameDebuggerKeeps(15, draw.range.vertexCount, draw.range.indexCount))
+        return;
+    WriteCommand(kGfxCmd_DynamicVBODrawChunk);
+    Write(channels);
+    Write(draw);
+    SubmitCommands();
+}
+
 void GfxClientDevice::ResetDynamicVBs(int frameParity)
 {
     GfxDevice::ResetDynamicVBs(frameParity);
@@ -751,6 +840,8 @@ VertexDeclaration* GfxClientDevice::GetVertexDeclaration(const VertexChannelsLay
 
 void GfxClientDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
+    if (m_Stats.recording)
+        MarkTiledTargetsUnbound(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface}, setup);
     const int count = setup.colorCount < 0 ? 0 : std::min<int>(setup.colorCount, GfxRenderTargetSetup::kMaxColorTargets);
     for (int i = 0; i < GfxRenderTargetSetup::kMaxColorTargets; i++)
         m_ActiveColorSurfaces[i] = i < count ? setup.color[i].object : nullptr;
@@ -793,6 +884,31 @@ void GfxClientDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     WriteCommand(kGfxCmd_ResolveColorSurface);
     Write(static_cast<ClientRenderSurface*>(source.object));
     Write(static_cast<ClientRenderSurface*>(destination.object));
+}
+
+void GfxClientDevice::MarkActiveRenderTargetsRestoreExpected()
+{
+    MarkTiledTargetsRestoreExpected(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface});
+}
+
+RenderSurfaceBase* GfxClientDevice::MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr)
+        static_cast<ClientRenderSurface*>(surface)->loadState = kTiledLoadUntracked;
+    return surface;
+}
+
+void GfxClientDevice::BeforeDrawCall()
+{
+    if (m_Stats.recording)
+        CheckTiledTargetsBeforeDraw(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface},
+                                    m_RealDevice != nullptr && m_RealDevice->IsTiledGPU());
+}
+
+void GfxClientDevice::ImmediateEnd()
+{
+    BeforeDrawCall();
+    GfxDevice::ImmediateEnd();
 }
 
 void GfxClientDevice::DiscardContents(RenderSurfaceHandle& handle)
@@ -859,6 +975,7 @@ void GfxClientDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
 
 RenderSurfaceBase* GfxClientDevice::AllocRenderSurface(bool colorSurface)
 {
+    MarkRecordingUnreplayable();
     ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(TOLVA_MALLOC(kMemGfxDevice, sizeof(ClientRenderSurface)));
     InitializeSurfaceRecord(*surface, colorSurface);
     if (m_Serialize)
@@ -874,6 +991,7 @@ RenderSurfaceBase* GfxClientDevice::AllocRenderSurface(bool colorSurface)
 
 void GfxClientDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
+    MarkRecordingUnreplayable();
     if (surface == nullptr)
         return;
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
@@ -890,6 +1008,7 @@ void GfxClientDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
 
 bool GfxClientDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat)
 {
+    MarkRecordingUnreplayable();
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
     if (m_Serialize)
     {
@@ -906,6 +1025,7 @@ bool GfxClientDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 bool GfxClientDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat)
 {
+    MarkRecordingUnreplayable();
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
     if (m_Serialize)
     {
@@ -922,6 +1042,7 @@ bool GfxClientDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 void GfxClientDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    MarkRecordingUnreplayable();
     if (m_Serialize)
     {
         WriteCommand(kGfxCmd_DestroyRenderSurfacePlatform);
@@ -958,6 +1079,7 @@ bool GfxClientDevice::IsRenderTargetSizeSupported(int width, int height, int ren
 
 void GfxClientDevice::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->RegisterNativeTexture(textureID, nativeTexture, dim);
@@ -972,6 +1094,7 @@ void GfxClientDevice::RegisterNativeTexture(TextureID textureID, intptr_t native
 
 void GfxClientDevice::UnregisterNativeTexture(TextureID textureID)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->UnregisterNativeTexture(textureID);
@@ -986,6 +1109,7 @@ void GfxClientDevice::UploadTexture2D(TextureID textureID, TextureDimension dim,
                                       int height, int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels,
                                       int colorSpace)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize && !m_Threaded)
     {
         m_RealDevice->UploadTexture2D(textureID, dim, data, dataSize, width, height, textureFormat, mipCount, uploadFlags,
@@ -1002,6 +1126,7 @@ void GfxClientDevice::UploadTexture2D(TextureID textureID, TextureDimension dim,
 void GfxClientDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size,
                                         int textureFormat, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize && !m_Threaded)
     {
         m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, textureFormat, mipCount, uploadFlags, colorSpace);
@@ -1017,6 +1142,7 @@ void GfxClientDevice::UploadTextureCube(TextureID textureID, const uint8_t* data
 void GfxClientDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
                                       int textureFormat, int mipCount, uint32_t uploadFlags)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize && !m_Threaded)
     {
         m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth, textureFormat, mipCount, uploadFlags);
@@ -1030,6 +1156,7 @@ void GfxClientDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, 
 
 void GfxClientDevice::DeleteTexture(TextureID textureID)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->DeleteTexture(textureID);
@@ -1057,6 +1184,7 @@ void GfxClientDevice::SetTextureParams(TextureID textureID, TextureDimension dim
 
 void GfxClientDevice::SetTextureName(TextureID textureID, const char* name)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->SetTextureName(textureID, name);
@@ -1079,6 +1207,7 @@ void GfxClientDevice::WriteName(const char* name)
 
 GpuProgram* GfxClientDevice::CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output)
 {
+    CommandQueueScope queue(*this);
     if (!m_Threaded)
         return m_RealDevice->CreateGpuProgram(type, code, codeSize, output);
     if (codeSize > static_cast<size_t>(INT32_MAX))
@@ -1102,6 +1231,7 @@ GpuProgram* GfxClientDevice::CreateGpuProgram(int type, const uint8_t* code, siz
 
 void GfxClientDevice::DestroyGpuProgram(GpuProgram* program)
 {
+    MarkRecordingUnreplayable();
     // The thread that owns the real device destroys its programs at once.
     if (!m_Threaded || IsRealGfxDeviceThread())
     {
@@ -1114,6 +1244,7 @@ void GfxClientDevice::DestroyGpuProgram(GpuProgram* program)
 
 void GfxClientDevice::SetGpuProgramName(GpuProgram* program, const char* name)
 {
+    MarkRecordingUnreplayable();
     if (!m_Serialize)
     {
         m_RealDevice->SetGpuProgramName(program, name);
@@ -1122,6 +1253,160 @@ void GfxClientDevice::SetGpuProgramName(GpuProgram* program, const char* name)
     WriteCommand(kGfxCmd_SetGpuProgramName);
     Write(program);
     WriteName(name);
+}
+
+void GfxClientDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                                 const uint8_t* const paramsBuffers[kShaderStageCount])
+{
+    if (m_Serialize)
+    {
+        LogStringOnce("GfxDevice: shaders set without the sizes of their parameter buffers cannot reach the render thread", kLogModeError);
+        return;
+    }
+    for (int stage = 0; stage < kShaderStageCount; stage++)
+        m_StageActive[stage] = programs[stage] != nullptr;
+    m_RealDevice->SetShaders(programs, params, paramsBuffers);
+}
+
+void GfxClientDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount],
+                                          const GpuProgramParameters* const params[kShaderStageCount],
+                                          const uint8_t* const paramsBuffers[kShaderStageCount],
+                                          const uint32_t paramsSizes[kShaderStageCount],
+                                          const ShaderStagePatches* const patches[kShaderStageCount])
+{
+    for (int stage = 0; stage < kShaderStageCount; stage++)
+        m_StageActive[stage] = programs[stage] != nullptr;
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetShadersWithSizes(programs, params, paramsBuffers, paramsSizes, patches);
+        return;
+    }
+    const bool recording = m_Queue != &m_CommandQueue;
+    WriteCommand(kGfxCmd_SetShaders);
+    for (int stage = 0; stage < kShaderStageCount; stage++)
+        Write(programs[stage]);
+    for (int stage = 0; stage < kShaderStageCount; stage++)
+        Write(params[stage]);
+    for (int stage = 0; stage < kShaderStageCount; stage++)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const uint32_t size = paramsBuffers[stage] != nullptr ? paramsSizes[stage] : 0;
+        Write(size);
+        if (!recording && size > m_CommandQueue.GetStreamingThreshold() / kShaderStageCount)
+        {
+            m_CommandQueue.WriteChunked(paramsBuffers[stage], size, 4, kGfxBulkChunkSize);
+            m_UnsubmittedBytes = 0;
+            continue;
+        }
+        // Growable: the block lands at the write position.
+        const int32_t position = static_cast<int32_t>(m_Queue->GetCurrentSize());
+        WriteBytes(paramsBuffers[stage], size);
+        if (!recording || patches == nullptr || patches[stage] == nullptr)
+            continue;
+        for (int kind = 0; kind < kDisplayListValueKindCount; kind++)
+        {
+            for (int i = 0; i < patches[stage]->counts[kind]; i++)
+            {
+                DisplayListPatch patch = patches[stage]->patches[kind][i];
+                if (patch.dataOffset < 0 || static_cast<uint64_t>(patch.dataOffset) + kDisplayListValueSizes[kind] > size)
+                {
+                    ErrorString(Format("GfxDevice: a shader parameter patch at %d lies outside its %u-byte buffer", patch.dataOffset, size).c_str());
+                    m_Recording.failed = true;
+                    continue;
+                }
+                patch.dataOffset += position;
+                m_Recording.patches[kind].push_back(patch);
+            }
+        }
+    }
+    if (recording)
+    {
+        m_Recording.shadersSet = true;
+        std::copy(std::begin(m_StageActive), std::end(m_StageActive), m_Recording.stageActive);
+    }
+}
+
+void GfxClientDevice::SetActiveShaderStages(const bool stages[kShaderStageCount])
+{
+    std::copy(stages, stages + kShaderStageCount, m_StageActive);
+}
+
+void GfxClientDevice::SetUserStencilBits(int bits)
+{
+    GfxDevice::SetUserStencilBits(bits);
+    if (m_RecordingDepth != 0)
+        m_Recording.stencilBits = bits;
+}
+
+// --- Display lists ---
+
+bool GfxClientDevice::BeginRecording()
+{
+    if (m_RecordingDepth != 0)
+    {
+        ErrorString("GfxDevice: a display list is already being recorded");
+        return false;
+    }
+    m_RecordingDepth = 1;
+    m_Recording.Reset();
+    std::copy(std::begin(m_StageActive), std::end(m_StageActive), m_Recording.stageActive);
+    m_SavedSerialize = m_Serialize;
+    m_Serialize = true;
+    m_Queue = &m_Recording.stream;
+    return true;
+}
+
+bool GfxClientDevice::EndRecording(GfxDisplayList** list, const DisplayListValueSource* values)
+{
+    *list = nullptr;
+    if (m_RecordingDepth == 0)
+    {
+        ErrorString("GfxDevice: no display list is being recorded");
+        return false;
+    }
+    WriteCommand(kGfxCmd_EndDisplayList);
+    const bool failed = m_Recording.failed;
+    ThreadedDisplayList* recorded = new ThreadedDisplayList(*this, m_Recording.stream.GetBuffer(), m_Recording.stream.GetCurrentSize(), m_Recording);
+    m_Recording.Reset();
+    m_RecordingDepth = 0;
+    m_Serialize = m_SavedSerialize;
+    m_Queue = &m_CommandQueue;
+    // The recorded calls were diverted into the list: they take effect now.
+    recorded->Call(values);
+    if (failed)
+    {
+        recorded->Release();
+        return false;
+    }
+    *list = recorded;
+    return true;
+}
+
+void GfxClientDevice::CallDisplayList(ThreadedDisplayList& list, const DisplayListValueSource* values)
+{
+    if (m_Serialize)
+    {
+        // A call recorded into another list is replayed with it, any number of times: that list
+        // holds the reference. A call on the command queue hands one to the render thread.
+        const bool recording = m_Queue != &m_CommandQueue;
+        list.AddRef();
+        if (recording)
+            m_Recording.calledLists.push_back(&list);
+        WriteCommand(kGfxCmd_CallDisplayList);
+        Write(&list);
+        Write(static_cast<uint32_t>(recording ? 0 : 1));
+        // The values count towards publishing like every other byte.
+        CountWritten(list.WritePatchValues(*m_Queue, values));
+    }
+    else if (m_Worker != nullptr)
+    {
+        list.PatchInPlace(values);
+        m_Worker->CallImmediate(list);
+    }
+    if (list.HasShaders())
+        SetActiveShaderStages(list.GetStageActive());
+    SetUserStencilBits(list.GetStencilBits());
 }
 
 bool GfxClientDevice::IsThreaded() const
@@ -1133,6 +1418,7 @@ bool GfxClientDevice::IsThreaded() const
 
 void GfxClientDevice::BeginFrame()
 {
+    CommandQueueScope queue(*this);
     m_InsideFrame = true;
     if (m_Serialize)
     {
@@ -1183,6 +1469,7 @@ void GfxClientDevice::PresentToDisplays()
 
 void GfxClientDevice::PresentFrame()
 {
+    CommandQueueScope queue(*this);
     PresentToDisplays();
 }
 
@@ -1211,6 +1498,7 @@ bool GfxClientDevice::HandleInvalidState()
 
 void GfxClientDevice::FinishRendering()
 {
+    CommandQueueScope queue(*this);
     ProfilerAutoSample sample(&gFinishRenderingMarker);
     if (!m_Serialize)
     {
@@ -1224,6 +1512,7 @@ void GfxClientDevice::FinishRendering()
 
 uint32_t GfxClientDevice::InsertCPUFence()
 {
+    CommandQueueScope queue(*this);
     if (!m_Threaded)
         return 0;
     WriteCommand(kGfxCmd_InsertCPUFence);
@@ -1246,6 +1535,7 @@ void GfxClientDevice::WaitOnCPUFence(uint32_t fence)
 
 void GfxClientDevice::AcquireThreadOwnership()
 {
+    CommandQueueScope queue(*this);
     if (!m_Threaded)
         return;
     if (++m_ThreadOwnershipCount > 1)
@@ -1260,6 +1550,7 @@ void GfxClientDevice::AcquireThreadOwnership()
 
 void GfxClientDevice::ReleaseThreadOwnership()
 {
+    CommandQueueScope queue(*this);
     if (!m_Threaded)
         return;
     if (--m_ThreadOwnershipCount > 0)
@@ -1275,6 +1566,7 @@ void GfxClientDevice::ReleaseThreadOwnership()
 
 bool GfxClientDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    CommandQueueScope queue(*this);
     ProfilerAutoSample sample(&gCaptureScreenshotMarker);
     if (!m_Serialize)
         return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
@@ -1291,6 +1583,7 @@ bool GfxClientDevice::CaptureScreenshot(int left, int bottom, int width, int hei
 
 bool GfxClientDevice::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
 {
+    CommandQueueScope queue(*this);
     ProfilerAutoSample sample(&gReadbackImageMarker);
     if (!m_Serialize)
         return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
@@ -1409,6 +1702,32 @@ void GfxClientDevice::ProfileControl(GfxProfilerCommand kind, int value)
     SubmitCommands();
 }
 
+GfxTimerQuery* GfxClientDevice::CreateTimerQuery()
+{
+    if (!HasTimerQueries() || (!m_Threaded && m_RealDevice == nullptr))
+        return nullptr;
+    return new ThreadedTimerQuery(*this);
+}
+
+void GfxClientDevice::DeleteTimerQuery(GfxTimerQuery* query)
+{
+    delete query;
+}
+
+void GfxClientDevice::WriteTimerQueryCommand(GfxCommand command, TimerQueryRecord* record, uint32_t flags)
+{
+    CommandQueueScope queue(*this);
+    WriteCommand(command);
+    Write(record);
+    if (command != kGfxCmd_GetTimerQueryElapsed)
+        return;
+    Write(flags);
+    if ((flags & kTimerQueryReply) == 0)
+        return;
+    SubmitCommands();
+    WaitForSignal();
+}
+
 void GfxClientDevice::BeginTimerQueries()
 {
     if (m_Serialize)
@@ -1454,6 +1773,19 @@ intptr_t GfxClientDevice::GetNativeTexturePointer(TextureID textureID)
     const intptr_t native = m_RealDevice->GetNativeTexturePointer(textureID);
     ReleaseThreadOwnership();
     return native;
+}
+
+void GfxClientDevice::InsertCustomMarker(int eventID)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->InsertCustomMarker(eventID);
+        return;
+    }
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventPluginMarker, 0, 0))
+        return;
+    WriteCommand(kGfxCmd_InsertCustomMarker);
+    Write(static_cast<int32_t>(eventID));
 }
 
 void GfxClientDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <cstdint>
@@ -35,6 +36,8 @@ public:
     GfxDevice*       GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const     { return m_Worker; }
     ThreadedStreamBuffer& GetCommandQueue() { return m_CommandQueue; }
+    // The stream commands go to now: the command queue, or the recording's stream.
+    ThreadedStreamBuffer& GetCurrentStream() { return *m_Queue; }
     bool IsSerializing() const { return m_Serialize; }
     // Makes everything written so far readable by the worker.
     void SubmitCommands();
@@ -55,6 +58,7 @@ public:
     const DeviceDepthState*   CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState*  CreateRasterState(const GfxRasterState& state) override;
+    void SetUserStencilBits(int bits) override;
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -90,13 +94,24 @@ public:
     void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void  DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    void BeforeDrawCall() override {}
+    // Only the tiled-GPU bookkeeping of the active targets (TiledGPUWarnings.h), while frame
+    // statistics are recorded; the real device applies its state when it draws.
+    void BeforeDrawCall() override;
+    void ImmediateEnd() override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void ResetDynamicVBs(int frameParity) override;
+    // With a render thread a ThreadedDynamicVBO, else the base's buffer over the client's buffers.
+    DynamicVBO* CreateDynamicVBO() override;
+    // The commands of ThreadedDynamicVBO.
+    void WriteDynamicVBOChunk(int stride, int vertexCount, int indexCount, int renderMode, const DynamicVBOChunkHandle& handle,
+                              const void* vertices, const uint16_t* indices);
+    void WriteDynamicVBODraw(const ChannelAssigns& channels, const struct DynamicVBODrawCommand& draw);
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void MarkActiveRenderTargetsRestoreExpected() override;
+    RenderSurfaceBase* MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_ActiveDepthSurface); }
@@ -130,6 +145,24 @@ public:
     GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // Without sizes the parameter buffers cannot be copied into the stream: serializing, the call
+    // is refused with an error.
+    void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                    const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                             const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                             const ShaderStagePatches* const patches[kShaderStageCount]) override;
+    // Whether the last shader set-up (or display list called) has a program for the stage.
+    bool IsShaderActive(int stage) const { return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage]; }
+    void SetActiveShaderStages(const bool stages[kShaderStageCount]);
+
+    // --- Display lists (ThreadedDisplayList.h): one level of recording ---
+    bool BeginRecording() override;
+    bool EndRecording(GfxDisplayList** list, const DisplayListValueSource* values) override;
+    bool IsRecording() const override { return m_RecordingDepth != 0; }
+    // A call of list: recorded into the current stream with its values, or, without a render
+    // thread, its values written in place and the list replayed on this thread.
+    void CallDisplayList(ThreadedDisplayList& list, const DisplayListValueSource* values);
 
     void BeginFrame() override;
     void EndFrame() override;
@@ -159,8 +192,13 @@ public:
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
     void ProfileControl(GfxProfilerCommand kind, int value) override;
-    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
-    void DeleteTimerQuery(GfxTimerQuery*) override {}
+    // A ThreadedTimerQuery; null when the capabilities have no timer queries.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    // A timer-query command with its record (and, for kGfxCmd_GetTimerQueryElapsed, its
+    // TimerQueryElapsedFlags), written whenever a render thread exists; with kTimerQueryReply it
+    // waits for the worker's answer.
+    void WriteTimerQueryCommand(GfxCommand command, struct TimerQueryRecord* record, uint32_t flags);
     void BeginTimerQueries() override;
     void EndTimerQueries() override;
 
@@ -168,6 +206,7 @@ public:
     int      GetDefaultHDRRTFormat() const override;
     void*    GetNativeGfxDevice() override;
     intptr_t GetNativeTexturePointer(TextureID textureID) override;
+    void     InsertCustomMarker(int eventID) override;
     void     InsertCustomMarkerCallback(void (*callback)(int), int eventID) override;
     intptr_t VRDeviceRenderEventA(int value) override;
     intptr_t VRDeviceRenderEventB(int value) override;
@@ -187,12 +226,12 @@ private:
     template <typename T>
     void Write(const T& value)
     {
-        m_CommandQueue.WriteValueType(value);
+        m_Queue->WriteValueType(value);
         CountWritten(sizeof(T));
     }
     void WriteBytes(const void* data, uint32_t size)
     {
-        m_CommandQueue.WriteBytes(data, size);
+        m_Queue->WriteBytes(data, size);
         CountWritten(size);
     }
     // Publishes once a quarter of the ring is written but unpublished, so that a writer waiting
@@ -200,9 +239,15 @@ private:
     void CountWritten(uint32_t size)
     {
         m_UnsubmittedBytes += (size + 3) & ~3u;
-        if (m_UnsubmittedBytes > m_CommandQueue.GetBufferSize() / 4 && m_Threaded)
+        if (m_UnsubmittedBytes > m_CommandQueue.GetBufferSize() / 4 && m_Threaded && m_Queue == &m_CommandQueue)
             SubmitCommands();
     }
+    // Operations that wait for the render thread, or whose effect must not repeat, go to the
+    // command queue even while recording: for its lifetime the writer writes there, serializing
+    // as it did before the recording.
+    class CommandQueueScope;
+    // A recorded operation cannot be replayed: the recording gives no list.
+    void MarkRecordingUnreplayable();
     void WriteCommand(int32_t command) { Write(command); }
     void WriteFlag(bool value) { Write(static_cast<int32_t>(value ? 1 : 0)); }
     // A name's characters with their terminator, after their count (null: an empty name): the
@@ -228,6 +273,11 @@ private:
     bool                m_Threaded;
     bool                m_Serialize;
     ThreadedStreamBuffer m_CommandQueue;
+    ThreadedStreamBuffer* m_Queue;              // the command queue, or the recording's stream
+    DisplayListContext  m_Recording;
+    int                 m_RecordingDepth;       // 0 or 1
+    bool                m_SavedSerialize;       // m_Serialize before the recording began
+    bool                m_StageActive[kShaderStageCount];
     uint32_t            m_UnsubmittedBytes;
     std::map<GfxBlendState, ClientBlendState*, DescriptionLess>     m_BlendStates;
     std::map<GfxStencilState, ClientStencilState*, DescriptionLess> m_StencilStates;

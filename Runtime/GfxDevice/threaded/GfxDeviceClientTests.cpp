@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -191,6 +192,7 @@ const std::vector<CallSequence>& CallSequences()
              device.ProfileControl(kGfxProfilerSetActive, 1);
              device.BeginTimerQueries();
              device.EndTimerQueries();
+             device.InsertCustomMarker(3);
              uint8_t pixel[16] = {};
              EXPECT_FALSE(device.CaptureScreenshot(0, 0, 2, 2, pixel));
              device.ResetFrameStats();
@@ -215,25 +217,61 @@ const std::vector<CallSequence>& CallSequences()
              device.DestroyGpuProgram(fragment);
              device.DestroyGpuProgram(empty);
          }},
+        {"dynamic geometry chunks released and drawn", [](GfxDevice& device) {
+             DynamicVBO& vbo = device.GetDynamicVBO();
+             ChannelAssigns channels;
+             channels.Bind(0, 0);
+             struct Chunk
+             {
+                 int stride, maxVertices, maxIndices, vertices, indices;
+             };
+             // The render thread asks for chunks of the sizes written, so each chunk is written
+             // full here. The large chunk goes through the chunked transfer of the small ring.
+             for (const Chunk& c : {Chunk{12, 3, 3, 3, 3}, Chunk{16, 5, 0, 5, 0}, Chunk{20, 1000, 1200, 1000, 1200}})
+             {
+                 DynamicVBOChunkHandle handle;
+                 ASSERT_TRUE(vbo.GetChunk(c.stride, c.maxVertices, c.maxIndices, kPrimitiveTriangles, handle));
+                 const std::vector<uint8_t> vertices = Pattern(size_t(c.stride) * c.vertices, uint8_t(c.stride));
+                 std::memcpy(handle.vertexData, vertices.data(), vertices.size());
+                 for (int i = 0; i < c.indices; i++)
+                     handle.indexData[i] = uint16_t(c.indices - 1 - i);
+                 vbo.ReleaseChunk(handle, c.vertices, c.indices);
+                 vbo.DrawChunk(handle, channels, 1, nullptr);
+                 DynamicVBODrawParams part;
+                 part.stride = c.stride;
+                 part.firstVertex = 1;
+                 part.vertexCount = 2;
+                 part.indexCount = c.indices != 0 ? 3 : 0;
+                 vbo.DrawChunk(handle, channels, 1, nullptr, &part);
+             }
+         }},
+        {"shader set-ups with their parameter buffers", [](GfxDevice& device) {
+             const std::vector<uint8_t> code = Pattern(40, 3);
+             CreateGpuProgramOutput output;
+             GpuProgram* vertex = device.CreateGpuProgram(6, code.data(), code.size(), output);
+             GpuProgram* fragment = device.CreateGpuProgram(6, code.data(), code.size() - 1, output);
+             // The large buffer goes through the chunked transfer of the small ring.
+             const std::vector<uint8_t> small = Pattern(64, 5);
+             const std::vector<uint8_t> large = Pattern(3000, 9);
+             GpuProgram* programs[GfxDevice::kShaderStageCount] = {vertex, fragment};
+             const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+             const uint8_t* buffers[GfxDevice::kShaderStageCount] = {small.data(), large.data()};
+             uint32_t sizes[GfxDevice::kShaderStageCount] = {64, 3000};
+             const ShaderStagePatches* patches[GfxDevice::kShaderStageCount] = {};
+             device.SetShadersWithSizes(programs, params, buffers, sizes, patches);
+             programs[0] = nullptr;
+             programs[3] = vertex;
+             buffers[3] = small.data();
+             sizes[3] = 8;
+             device.SetShadersWithSizes(programs, params, buffers, sizes, patches);
+             device.DestroyGpuProgram(vertex);
+             device.DestroyGpuProgram(fragment);
+         }},
     };
     return sequences;
 }
 
-class ClientDeviceTest : public LogCapture
-{
-protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        TextureIdMap::Initialize();
-    }
-    void TearDown() override
-    {
-        TextureIdMap::Uninitialize();
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-        LogCapture::TearDown();
-    }
-};
+typedef ClientDeviceFixture ClientDeviceTest;
 
 // Runs the sequence through a client with these flags over a recording device and returns what
 // the device saw after a FinishRendering (which the render thread answers after everything else).
@@ -252,17 +290,6 @@ std::vector<std::string> RunThroughClient(const CallSequence& sequence, uint32_t
 
 TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
 {
-    struct Mode
-    {
-        const char* name;
-        uint32_t flags;
-        uint32_t queueSize;
-    };
-    const Mode modes[] = {
-        {"render thread, 8 MiB ring", kGfxCreateThreaded, kGfxCommandQueueSize},
-        {"render thread, 16 KiB ring (wraps, streams, waits)", kGfxCreateThreaded, 16384},
-        {"no render thread", 0, kGfxCommandQueueSize},
-    };
     for (const CallSequence& sequence : CallSequences())
     {
         RecordingGfxDevice direct;
@@ -271,10 +298,45 @@ TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
         direct.FinishRendering();
         const std::vector<std::string> expected = WithoutAddresses(direct.calls);
         ASSERT_GT(expected.size(), 3u) << sequence.name;
-        for (const Mode& mode : modes)
+        for (const ClientMode& mode : kClientModes)
             EXPECT_EQ(expected, RunThroughClient(sequence, mode.flags, mode.queueSize)) << sequence.name << " / " << mode.name;
     }
     EXPECT_EQ(std::vector<std::string>{}, Errors());
+}
+
+// Shaders set without the sizes of their parameter buffers cannot be copied into the stream: the
+// threaded client refuses them with one error; without a render thread they reach the device.
+TEST_F(ClientDeviceTest, ShadersWithoutBufferSizesDoNotReachTheRenderThread)
+{
+    struct ShaderDevice : RecordingGfxDevice
+    {
+        void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
+                        const uint8_t* const[kShaderStageCount]) override
+        {
+            calls.push_back(programs[0] != nullptr ? "SetShaders(vertex)" : "SetShaders()");
+        }
+    };
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+    const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+    for (uint32_t flags : {uint32_t(kGfxCreateThreaded), uint32_t(0)})
+    {
+        ShaderDevice* device = TOLVA_NEW(ShaderDevice, kMemGfxDevice)();
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, flags);
+        device->calls.clear();
+        client->SetShaders(programs, params, buffers);
+        client->SetShaders(programs, params, buffers);
+        client->FinishRendering();
+        const std::vector<std::string> threaded = {"FinishRendering()"};
+        const std::vector<std::string> direct = {"SetShaders()", "SetShaders()", "FinishRendering()"};
+        EXPECT_EQ(flags != 0 ? threaded : direct, device->calls);
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+    // Once per run in the player; a test process has no once-only record, so each call logs.
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& error : errors)
+        EXPECT_EQ("GfxDevice: shaders set without the sizes of their parameter buffers cannot reach the render thread", error);
 }
 
 // --- Creation ---
@@ -528,5 +590,38 @@ TEST_F(ClientDeviceTest, CodeTooLargeForTheStreamMakesNoProgram)
     client->FinishRendering();
     EXPECT_EQ(std::vector<std::string>{}, device->CallsNamed("CreateGpuProgram"));
     EXPECT_EQ(std::vector<std::string>{"GfxDevice: GPU program code too large to create on the render thread"}, Errors());
+    TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+// A chunk released without vertices, or without indices when it asked for some, sends nothing;
+// a draw of no vertices neither; a draw without a range draws the whole last released chunk.
+TEST_F(ClientDeviceTest, EmptyDynamicChunksAreDroppedOnTheWayToTheRenderThread)
+{
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    device->calls.clear();
+    DynamicVBO& vbo = client->GetDynamicVBO();
+    ChannelAssigns channels;
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 0, kPrimitiveTriangles, handle));
+    vbo.ReleaseChunk(handle, 0, 0);
+    vbo.DrawChunk(handle, channels, 1, nullptr);
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, handle));
+    vbo.ReleaseChunk(handle, 4, 0);
+    DynamicVBODrawParams none;
+    vbo.DrawChunk(handle, channels, 1, nullptr, &none);
+    client->FinishRendering();
+    EXPECT_EQ(std::vector<std::string>{"FinishRendering()"}, device->calls);
+
+    device->calls.clear();
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, handle));
+    std::memset(handle.vertexData, 0, 36);
+    for (int i = 0; i < 3; i++)
+        handle.indexData[i] = uint16_t(i);
+    vbo.ReleaseChunk(handle, 3, 3);
+    vbo.DrawChunk(handle, channels, 1, nullptr);
+    client->FinishRendering();
+    const std::vector<std::string> draws = device->CallsNamed("DrawBuffers");
+    EXPECT_EQ(std::vector<std::string>{"DrawBuffers(6, 36/12, [0 0 3 0 0 3 0], 0, 00000000)"}, draws);
     TOLVA_DELETE(client, kMemGfxDevice);
 }

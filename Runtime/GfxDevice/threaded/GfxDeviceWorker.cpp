@@ -7,13 +7,19 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +30,18 @@ const ProfilerInformation gPresentFrameMarker("Gfx.PresentFrame", kProfilerRende
 const ProfilerInformation gSetRenderTargetMarker("Gfx.SetRenderTarget", kProfilerRender);
 const ProfilerInformation gUploadTextureMarker("Gfx.UploadTexture", kProfilerRender);
 const ProfilerInformation gBeginQueriesMarker("GPUProfiler.BeginQueries", kProfilerRender);
+const ProfilerInformation gProcessCommandsMarker("Gfx.ProcessCommands", kProfilerRender);
+const ProfilerInformation gDrawDynamicMarker("Gfx.DrawDynamic", kProfilerRender);
+
+// While a profiler frame is open on the render thread, its time waiting for commands is not
+// command processing.
+void CloseProcessCommandsWhileWaiting(bool sleeping)
+{
+    if (sleeping)
+        profiler_end();
+    else
+        profiler_begin(&gProcessCommandsMarker);
+}
 const ProfilerInformation gEndQueriesMarker("GPUProfiler.EndQueries", kProfilerRender);
 
 template <typename T>
@@ -60,12 +78,17 @@ GfxDeviceWorker::GfxDeviceWorker(int maxNestingDepth, ThreadedStreamBuffer* main
     , m_Thread(nullptr)
     , m_MainStream(mainStream)
     , m_MaxNestingDepth(maxNestingDepth)
+    , m_NestingDepth(0)
+    , m_ListStreams(new ThreadedStreamBuffer[maxNestingDepth > 0 ? maxNestingDepth : 1])
     , m_PassedFence(0)
     , m_LastPresentedFrame(0)
     , m_OwnsDevice(true)
     , m_LastCommand(0)
     , m_Quit(false)
     , m_Stopped(false)
+    , m_ListEnded(false)
+    , m_ProcessCommandsOpen(false)
+    , m_FrameWaitStart(0.0)
 {
 }
 
@@ -132,13 +155,35 @@ void* GfxDeviceWorker::RenderThreadEntry(void* data)
 
 void GfxDeviceWorker::Run()
 {
+    profiler_begin(&gProcessCommandsMarker);
+    m_ProcessCommandsOpen = true;
     while (!m_Quit && !m_Stopped)
         RunCommand(*m_MainStream);
+    m_MainStream->SetReaderWaitCallback(nullptr);
+    m_ProcessCommandsOpen = false;
+    profiler_end();
+}
+
+GfxDeviceWorker::WaitResult GfxDeviceWorker::WaitOnce(Semaphore& semaphore)
+{
+    return semaphore.WaitForSignal() ? kWaitSignaled : kWaitFailed;
+}
+
+void GfxDeviceWorker::WaitAlertable(Semaphore& semaphore)
+{
+    for (;;)
+    {
+        const WaitResult result = WaitOnce(semaphore);
+        if (result == kWaitSignaled)
+            return;
+        if (result == kWaitIOCompletion)
+            Thread::Sleep(0.001);
+    }
 }
 
 void GfxDeviceWorker::WaitForSignal()
 {
-    m_ReplySemaphore.WaitForSignal();
+    WaitAlertable(m_ReplySemaphore);
 }
 
 void GfxDeviceWorker::Signal()
@@ -148,7 +193,7 @@ void GfxDeviceWorker::Signal()
 
 void GfxDeviceWorker::WaitForSemaphore(int index)
 {
-    m_FrameSemaphores[index].WaitForSignal();
+    WaitAlertable(m_FrameSemaphores[index]);
 }
 
 void GfxDeviceWorker::SignalSemaphore(int index)
@@ -183,7 +228,8 @@ const void* GfxDeviceWorker::ReadBulkData(ThreadedStreamBuffer& stream, uint32_t
         stream.PublishReadPosition();
         return data;
     }
-    if (size > stream.GetStreamingThreshold())
+    // A display list holds its blocks in place.
+    if (m_NestingDepth == 0 && size > stream.GetStreamingThreshold())
     {
         m_Scratch.resize(size);
         stream.ReadChunked(m_Scratch.data(), size, 4, kGfxBulkChunkSize);
@@ -196,6 +242,73 @@ const void* GfxDeviceWorker::ReadBulkData(ThreadedStreamBuffer& stream, uint32_t
 void GfxDeviceWorker::FreeScratch()
 {
     std::vector<uint8_t>().swap(m_Scratch);
+}
+
+const uint8_t* GfxDeviceWorker::ReadParameterBlock(ThreadedStreamBuffer& stream, uint32_t size, int stage)
+{
+    // A display list's bytes stay where they are.
+    if (m_NestingDepth != 0)
+        return static_cast<const uint8_t*>(stream.GetReadDataPointer(size, 4));
+    // The ring's bytes go back to the writer as later blocks are read: each block is copied.
+    std::vector<uint8_t>& block = m_StageScratch[stage];
+    block.resize(size);
+    if (size > stream.GetStreamingThreshold() / GfxDevice::kShaderStageCount)
+    {
+        stream.ReadChunked(block.data(), size, 4, kGfxBulkChunkSize);
+        return block.data();
+    }
+    const void* bytes = stream.GetReadDataPointer(size, 4);
+    if (bytes != nullptr && size != 0)
+        std::memcpy(block.data(), bytes, size);
+    return block.data();
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList& list)
+{
+    list.AddRef();
+    ReplayDisplayList(list);
+    list.Release();
+}
+
+void GfxDeviceWorker::ReplayDisplayList(ThreadedDisplayList& list)
+{
+    // A list called from as many lists as there are nested streams is not replayed.
+    if (m_NestingDepth >= m_MaxNestingDepth)
+    {
+        ErrorString(Format("GfxDevice: display lists nested deeper than %d levels; the call is skipped", m_MaxNestingDepth).c_str());
+        return;
+    }
+    ThreadedStreamBuffer& listStream = m_ListStreams[m_NestingDepth];
+    listStream.CreateReadOnly(list.GetBytes(), list.GetSize());
+    ++m_NestingDepth;
+    while (!m_ListEnded && !m_Stopped && !m_Quit)
+    {
+        if (!RunCommand(listStream))
+            break;
+    }
+    m_ListEnded = false;
+    --m_NestingDepth;
+}
+
+bool GfxDeviceWorker::PollNextTimerQuery(bool wait)
+{
+    if (m_PendingTimerQueries.empty())
+        return false;
+    TimerQueryRecord* head = m_PendingTimerQueries.front();
+    const int64_t elapsed = head->deviceQuery->GetElapsed(wait);
+    if (elapsed == kTimerQueryNotReady)
+        return false;
+    m_PendingTimerQueries.pop_front();
+    head->elapsed.store(elapsed);
+    head->pending.store(false);
+    return true;
+}
+
+void GfxDeviceWorker::PollTimerQueries()
+{
+    while (PollNextTimerQuery(false))
+    {
+    }
 }
 
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
@@ -481,12 +594,19 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         case kGfxCmd_ResetFrameStats:
             device.ResetFrameStats();
             break;
+        // The render thread's frame, measured on the real device's statistics: its time waiting
+        // for commands is not rendering time.
         case kGfxCmd_BeginFrameStats:
-            device.BeginFrameStats();
+            device.GetFrameStats().BeginFrameStats();
+            m_FrameWaitStart = stream.GetReaderWaitTime();
             break;
         case kGfxCmd_EndClientFrameStats:
-            device.EndClientFrameStats();
+        {
+            GfxDeviceStats& stats = device.GetFrameStats();
+            stats.EndRenderFrameStats();
+            stats.renderFrameTime -= static_cast<float>(stream.GetReaderWaitTime() - m_FrameWaitStart);
             break;
+        }
         case kGfxCmd_SynchronizeStats:
         {
             Mutex::AutoLock lock(m_StatsLock);
@@ -590,6 +710,34 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
                                declaration != nullptr ? declaration->realDeclaration : nullptr, channels);
             break;
         }
+        case kGfxCmd_DynamicVBOReleaseChunk:
+        {
+            int32_t head[4];
+            for (int32_t& value : head)
+                value = Read<int32_t>(stream);
+            DynamicVBOChunkHandle handle = Read<DynamicVBOChunkHandle>(stream);
+            DynamicVBO& vbo = device.GetDynamicVBO();
+            // A chunk the real buffer cannot give still has its data read, keeping the stream in step.
+            const bool ok = vbo.GetChunk(head[0], head[1], head[2], static_cast<GfxPrimitiveType>(head[3]), handle);
+            if (!ok)
+                handle.vertexData = handle.indexData = nullptr;
+            stream.ReadChunked(handle.vertexData, static_cast<uint32_t>(head[0]) * static_cast<uint32_t>(head[1]), 4, kGfxBulkChunkSize);
+            if (head[2] != 0)
+                stream.ReadChunked(handle.indexData, static_cast<uint32_t>(head[2]) * 2u, 4, kGfxBulkChunkSize);
+            if (ok)
+                vbo.ReleaseChunk(handle, head[1], head[2]);
+            break;
+        }
+        case kGfxCmd_DynamicVBODrawChunk:
+        {
+            ProfilerAutoSample sample(&gDrawDynamicMarker);
+            const ChannelAssigns channels = Read<ChannelAssigns>(stream);
+            const DynamicVBODrawCommand draw = Read<DynamicVBODrawCommand>(stream);
+            VertexDeclaration* declaration =
+                draw.declaration != nullptr ? static_cast<ClientVertexDeclaration*>(draw.declaration)->realDeclaration : nullptr;
+            device.GetDynamicVBO().DrawChunk(draw.handle, channels, draw.channelMask, declaration, draw.hasParams != 0 ? &draw.range : nullptr);
+            break;
+        }
         case kGfxCmd_ResetDynamicVBs:
             device.ResetDynamicVBs(Read<int32_t>(stream));
             break;
@@ -636,19 +784,117 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             const int kind = Read<int32_t>(stream);
             const int value = Read<int32_t>(stream);
+            stream.PublishReadPosition();
+            // The frame boundary lies between two "Gfx.ProcessCommands" samples.
+            if (m_ProcessCommandsOpen)
+                profiler_end();
             if (kind == kGfxProfilerBeginFrame)
+            {
                 profiler_begin_thread_frame(static_cast<uint32_t>(value));
+                m_MainStream->SetReaderWaitCallback(&CloseProcessCommandsWhileWaiting);
+            }
             else if (kind == kGfxProfilerEndFrame)
+            {
+                m_MainStream->SetReaderWaitCallback(nullptr);
                 profiler_end_thread_frame(value);
+            }
             else if (kind == kGfxProfilerSetActive)
                 profiler_set_thread_active(value != 0);
             device.ProfileControl(static_cast<GfxProfilerCommand>(kind), value);
+            if (m_ProcessCommandsOpen)
+                profiler_begin(&gProcessCommandsMarker);
             break;
         }
         case kGfxCmd_BeginTimerQueries:
         {
             ProfilerAutoSample sample(&gBeginQueriesMarker);
             device.BeginTimerQueries();
+            PollTimerQueries();
+            break;
+        }
+        case kGfxCmd_SetShaders:
+        {
+            GpuProgram* programs[GfxDevice::kShaderStageCount];
+            const GpuProgramParameters* params[GfxDevice::kShaderStageCount];
+            const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+            uint32_t sizes[GfxDevice::kShaderStageCount] = {};
+            for (GpuProgram*& program : programs)
+                program = Read<GpuProgram*>(stream);
+            for (const GpuProgramParameters*& set : params)
+                set = Read<const GpuProgramParameters*>(stream);
+            for (int stage = 0; stage < GfxDevice::kShaderStageCount; stage++)
+            {
+                if (programs[stage] == nullptr)
+                    continue;
+                sizes[stage] = Read<uint32_t>(stream);
+                buffers[stage] = ReadParameterBlock(stream, sizes[stage], stage);
+            }
+            const ShaderStagePatches* const noPatches[GfxDevice::kShaderStageCount] = {};
+            device.SetShadersWithSizes(programs, params, buffers, sizes, noPatches);
+            break;
+        }
+        case kGfxCmd_CallDisplayList:
+        {
+            ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
+            const bool dropReference = Read<uint32_t>(stream) != 0;
+            list->ApplyPatchValues(stream);
+            ReplayDisplayList(*list);
+            if (dropReference)
+                list->Release();
+            break;
+        }
+        case kGfxCmd_EndDisplayList:
+            // Outside a list the stream is out of step.
+            if (m_NestingDepth == 0)
+            {
+                HandleUnknownCommand(m_LastCommand, command, stream);
+                m_Stopped = true;
+                return false;
+            }
+            m_ListEnded = true;
+            break;
+        case kGfxCmd_CreateTimerQuery:
+            Read<TimerQueryRecord*>(stream)->deviceQuery = device.CreateTimerQuery();
+            break;
+        case kGfxCmd_DeleteTimerQuery:
+        {
+            // The client forgot the record when it wrote the command: it is freed here, once no
+            // pending measurement refers to it.
+            TimerQueryRecord* record = Read<TimerQueryRecord*>(stream);
+            m_PendingTimerQueries.erase(std::remove(m_PendingTimerQueries.begin(), m_PendingTimerQueries.end(), record),
+                                        m_PendingTimerQueries.end());
+            if (record->deviceQuery != nullptr)
+                device.DeleteTimerQuery(record->deviceQuery);
+            delete record;
+            break;
+        }
+        case kGfxCmd_MeasureTimerQuery:
+        {
+            TimerQueryRecord* record = Read<TimerQueryRecord*>(stream);
+            if (record->deviceQuery == nullptr)
+                break;
+            record->pending.store(true);
+            record->deviceQuery->Issue();
+            m_PendingTimerQueries.push_back(record);
+            break;
+        }
+        case kGfxCmd_GetTimerQueryElapsed:
+        {
+            TimerQueryRecord* record = Read<TimerQueryRecord*>(stream);
+            const uint32_t flags = Read<uint32_t>(stream);
+            // Waiting resolves every measurement issued before this one, in order; without the
+            // wait flag only those already done resolve, so the render thread never spins on a
+            // result the GPU has not given yet.
+            if ((flags & kTimerQueryWaitForResult) != 0)
+            {
+                while (record->pending.load() && PollNextTimerQuery(true))
+                {
+                }
+            }
+            else
+                PollTimerQueries();
+            if ((flags & kTimerQueryReply) != 0)
+                Signal();
             break;
         }
         case kGfxCmd_EndTimerQueries:
@@ -657,6 +903,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.EndTimerQueries();
             break;
         }
+        case kGfxCmd_InsertCustomMarker:
+            device.InsertCustomMarker(Read<int32_t>(stream));
+            break;
         case kGfxCmd_InsertCustomMarkerCallback:
         {
             void (*callback)(int) = Read<void (*)(int)>(stream);

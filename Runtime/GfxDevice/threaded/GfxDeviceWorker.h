@@ -13,6 +13,8 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +26,8 @@ class GfxDeviceWorker
 public:
     enum { kFrameSemaphoreCount = 3, kPresentSemaphore = 0, kFenceSemaphore = 2 };
 
-    // The worker reads mainStream (not owned). Display lists are not replayed yet, so the
-    // nesting depth is kept only for them.
+    // The worker reads mainStream (not owned) and replays display lists up to maxNestingDepth
+    // levels deep.
     GfxDeviceWorker(int maxNestingDepth, ThreadedStreamBuffer* mainStream);
     // Joins the render thread (the client sent the quit command first), then destroys the real
     // device as its owner.
@@ -46,6 +48,8 @@ public:
     bool RunCommand(ThreadedStreamBuffer& stream);
     // Executes commands of the main stream until the quit command or a stop.
     virtual void Run();
+    // Replays a display list on the calling thread (a client without render thread).
+    void CallImmediate(class ThreadedDisplayList& list);
 
     bool IsQuit() const    { return m_Quit; }      // a quit command ran
     bool IsStopped() const { return m_Stopped; }   // an unknown command stopped the worker
@@ -65,6 +69,15 @@ public:
     void GetFrameStats(GfxDeviceStats& out);
 
 protected:
+    enum WaitResult
+    {
+        kWaitSignaled,      // the semaphore was released
+        kWaitIOCompletion,  // woken for an I/O completion routine: sleep 1 ms, then wait again
+        kWaitFailed,        // any other end: wait again at once
+    };
+    // One wait on a worker semaphore. The platform's alertable wait may also end for I/O
+    // completion; POSIX semaphores end only when released (or on an error).
+    virtual WaitResult WaitOnce(Semaphore& semaphore);
     // Logs "Gfx command not handled: %d (Last command: %d)".
     virtual void HandleUnknownCommand(int lastCommand, int command, ThreadedStreamBuffer& stream);
     virtual int  GetThreadProcessor() const { return -1; }
@@ -76,8 +89,23 @@ private:
     // scratch array (larger than half the ring) or in place in the stream.
     const void* ReadBulkData(ThreadedStreamBuffer& stream, uint32_t size, bool byPointer);
     void        FreeScratch();
+    // Waits until the semaphore is released, however often a single wait ends early.
+    void        WaitAlertable(Semaphore& semaphore);
+    // The commands of list up to its end, read from its own bytes; refused (logged) when the
+    // nesting depth is reached.
+    void        ReplayDisplayList(class ThreadedDisplayList& list);
+    // A stage's parameter block of size bytes: in place in a display list, else copied (or,
+    // when large, streamed in chunks) into the stage's scratch array.
+    const uint8_t* ReadParameterBlock(ThreadedStreamBuffer& stream, uint32_t size, int stage);
+    // Resolves the oldest pending timer query when its result is there (waiting for it when
+    // wait); false when nothing was resolved.
+    bool        PollNextTimerQuery(bool wait);
+    // Resolves pending timer queries, oldest first, while their results are there.
+    void        PollTimerQueries();
 
     std::vector<uint8_t> m_Scratch;
+    std::vector<uint8_t> m_StageScratch[6];
+    std::deque<struct TimerQueryRecord*> m_PendingTimerQueries;   // measured, oldest first
     Semaphore   m_FrameSemaphores[kFrameSemaphoreCount];
     Semaphore   m_ReplySemaphore;
     Mutex       m_StatsLock;
@@ -86,10 +114,15 @@ private:
     Thread*     m_Thread;
     ThreadedStreamBuffer* m_MainStream;
     int         m_MaxNestingDepth;
+    int         m_NestingDepth;                 // display lists being replayed
+    std::unique_ptr<ThreadedStreamBuffer[]> m_ListStreams;   // one per nesting level
     std::atomic<uint32_t> m_PassedFence;
     std::atomic<uint32_t> m_LastPresentedFrame;
     std::atomic<bool> m_OwnsDevice;
     int         m_LastCommand;
     bool        m_Quit;
     bool        m_Stopped;
+    bool        m_ListEnded;                    // the innermost list's end ran
+    bool        m_ProcessCommandsOpen;          // Run's "Gfx.ProcessCommands" sample is open
+    double      m_FrameWaitStart;               // the stream's reader wait time at BeginFrameStats
 };

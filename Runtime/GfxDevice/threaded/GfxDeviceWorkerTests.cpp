@@ -160,3 +160,37 @@ TEST_F(WorkerTest, RenderTargetsNameTheRealSurfacesOrTheBackBuffer)
     m_Device->DeallocRenderSurface(made.realSurface);
 }
 }
+
+namespace
+{
+// A worker whose waits end early as the platform's alertable wait may: first for two I/O
+// completion routines, then once for another reason, before the real wait.
+class EarlyWakingWorker : public GfxDeviceWorker
+{
+public:
+    EarlyWakingWorker() : GfxDeviceWorker(4, nullptr) {}
+    int waits = 0;
+
+protected:
+    WaitResult WaitOnce(Semaphore& semaphore) override
+    {
+        ++waits;
+        if (waits % 4 == 1 || waits % 4 == 2)
+            return kWaitIOCompletion;
+        if (waits % 4 == 3)
+            return kWaitFailed;
+        return GfxDeviceWorker::WaitOnce(semaphore);
+    }
+};
+} // namespace
+
+TEST(WorkerWaits, AWaitThatEndsEarlyIsWaitedAgainUntilTheSemaphoreIsReleased)
+{
+    EarlyWakingWorker worker;
+    worker.Signal();
+    worker.WaitForSignal();
+    EXPECT_EQ(4, worker.waits);
+    worker.SignalSemaphore(GfxDeviceWorker::kPresentSemaphore);
+    worker.WaitForSemaphore(GfxDeviceWorker::kPresentSemaphore);
+    EXPECT_EQ(8, worker.waits);
+}

@@ -1,5 +1,7 @@
 /* A native plug-in exporting every entry point; each call is appended to a text the test reads.
-   Calls may come from several threads at once, so the text is appended under a lock. */
+   Calls may come from several threads at once, so the text is appended under a lock. On load it
+   looks the graphics interface up by its identifier ("Graphics;" when found) and registers a
+   device-event callback, which records "DeviceEvent(type);". */
 #include <pthread.h>
 #include <stdio.h>
 #include <string.h>
@@ -16,7 +18,50 @@ static void Record(const char* call)
 
 const char* TestPluginCalls(void) { return gCalls; }
 
-void TolvaPluginLoad(void* interfaces) { Record(interfaces != NULL ? "Load;" : "Load(null);"); }
+struct Registry
+{
+    void* (*GetInterface)(unsigned long long guidHigh, unsigned long long guidLow);
+    void  (*RegisterInterface)(unsigned long long guidHigh, unsigned long long guidLow, void* ptr);
+};
+struct GraphicsInterface
+{
+    int  (*GetDeviceRenderer)(void);
+    void (*RegisterDeviceEventCallback)(void (*callback)(int));
+    void (*UnregisterDeviceEventCallback)(void (*callback)(int));
+};
+static struct GraphicsInterface* gGraphics;
+
+static void OnDeviceEvent(int eventType)
+{
+    char call[32];
+    snprintf(call, sizeof(call), "DeviceEvent(%d);", eventType);
+    Record(call);
+}
+
+void TolvaPluginLoad(struct Registry* registry)
+{
+    if (registry == NULL)
+    {
+        Record("Load(null);");
+        return;
+    }
+    Record("Load;");
+    gGraphics = (struct GraphicsInterface*)registry->GetInterface(0x7CBA0A9CA4DDB544ULL, 0x8C5AD4926EB17B11ULL);
+    if (gGraphics == NULL)
+        return;
+    Record("Graphics;");
+    gGraphics->RegisterDeviceEventCallback(&OnDeviceEvent);
+}
+
+/* The renderer kind the graphics interface reports; -1 without the interface. */
+int TestPluginDeviceRenderer(void) { return gGraphics != NULL ? gGraphics->GetDeviceRenderer() : -1; }
+
+/* Stops the device-event callback. */
+void TestPluginStopDeviceEvents(void)
+{
+    if (gGraphics != NULL)
+        gGraphics->UnregisterDeviceEventCallback(&OnDeviceEvent);
+}
 void TolvaPluginUnload(void) { Record("Unload;"); }
 void TolvaSetEventQueue(void* queue) { Record(queue != NULL ? "SetEventQueue;" : "SetEventQueue(null);"); }
 

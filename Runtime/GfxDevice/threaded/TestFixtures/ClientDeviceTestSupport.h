@@ -5,7 +5,11 @@
 // addresses), and a flag one thread raises and another waits for with a time-out.
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Logging/LogCapture.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +22,50 @@
 inline RecordingGfxDevice* NewRecordingDevice()
 {
     return TOLVA_NEW(RecordingGfxDevice, kMemGfxDevice)();
+}
+
+// Tests of a client device: the log captured, the texture-identifier map there, and the
+// threading mode back to direct afterwards.
+class ClientDeviceFixture : public LogCapture
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        TextureIdMap::Initialize();
+    }
+    void TearDown() override
+    {
+        TextureIdMap::Uninitialize();
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        LogCapture::TearDown();
+    }
+};
+
+// The ways a client runs: with a render thread over the player's ring and over a small one
+// (which wraps, streams bulk data and makes the writer wait), and without a render thread.
+struct ClientMode
+{
+    const char* name;
+    uint32_t flags;
+    uint32_t queueSize;
+};
+const ClientMode kClientModes[] = {
+    {"render thread, 8 MiB ring", kGfxCreateThreaded, kGfxCommandQueueSize},
+    {"render thread, 16 KiB ring", kGfxCreateThreaded, 16384},
+    {"no render thread", 0, kGfxCommandQueueSize},
+};
+
+// What the device saw once the client's render thread ran everything written so far, without
+// the FinishRendering that waited for it.
+inline std::vector<std::string> CallsWhenFinished(GfxClientDevice& client, const RecordingGfxDevice& device)
+{
+    client.FinishRendering();
+    std::vector<std::string> calls;
+    for (const std::string& call : device.calls)
+        if (call != "FinishRendering()")
+            calls.push_back(call);
+    return calls;
 }
 
 inline std::vector<std::string> WithoutAddresses(const std::vector<std::string>& calls)
