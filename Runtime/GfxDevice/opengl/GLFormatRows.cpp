@@ -75,18 +75,19 @@ void GLFormatTable::Init(const GraphicsCapsGLES& gles, int level)
     const uint32_t stencil = kGLFormatStencil;      // the GL back end always has stencil
     const GLenum half = es20 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT;
     const GLenum ub = GL_UNSIGNED_BYTE;
+    const auto pick = [](bool condition, GLenum yes, GLenum no) { return condition ? yes : no; };
     const GLenum none = kNoGLFormat;
 
-    GLFormatRow srgbRGB = { sized ? GL_RGB8 : GL_RGB, GL_RGB, ub, T, 3 };
-    GLFormatRow srgbRGBA = { sized ? GL_RGBA8 : GL_RGBA, GL_RGBA, ub, T, 4 };
+    GLFormatRow srgbRGB = { pick(sized, GL_RGB8, GL_RGB), GL_RGB, ub, T, 3 };
+    GLFormatRow srgbRGBA = { pick(sized, GL_RGBA8, GL_RGBA), GL_RGBA, ub, T, 4 };
     if (gles.hasSRGBTextures)
     {
-        srgbRGB = { sized ? GL_SRGB8 : GL_SRGB_EXT, sized ? GL_RGB : GL_SRGB_EXT, ub, T, 3 };
-        srgbRGBA = { sized ? GL_SRGB8_ALPHA8 : GL_SRGB_ALPHA_EXT, sized ? GL_RGBA : GL_SRGB_ALPHA_EXT, ub, T, 4 };
+        srgbRGB = { pick(sized, GL_SRGB8, GL_SRGB_EXT), pick(sized, GL_RGB, GL_SRGB_EXT), ub, T, 3 };
+        srgbRGBA = { pick(sized, GL_SRGB8_ALPHA8, GL_SRGB_ALPHA_EXT), pick(sized, GL_RGBA, GL_SRGB_ALPHA_EXT), ub, T, 4 };
     }
-    GLFormatRow bgra = { sized ? GL_RGBA8 : GL_RGBA, GL_RGBA, ub, T, 6 };
+    GLFormatRow bgra = { pick(sized, GL_RGBA8, GL_RGBA), GL_RGBA, ub, T, 6 };
     if (gles.textureSwizzleMode == 1)
-        bgra = { core ? GL_RGBA8 : gles.hasTextureStorage ? GL_BGRA8_EXT : GL_BGRA_EXT, GL_BGRA_EXT, ub, T, 6 };
+        bgra = { pick(core, GL_RGBA8, pick(gles.hasTextureStorage, GL_BGRA8_EXT, GL_BGRA_EXT)), GL_BGRA_EXT, ub, T, 6 };
     const GLenum depth16 = gles.hasNVDepthNonlinear ? GL_DEPTH_COMPONENT16_NONLINEAR_NV : GL_DEPTH_COMPONENT16;
     GLFormatRow depth24 = { depth16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, T | kGLFormatDepth | stencil, 4 };
     if (gles.hasPackedDepthStencil)
@@ -112,10 +113,10 @@ void GLFormatTable::Init(const GraphicsCapsGLES& gles, int level)
         /* 7 */ bgra,
         /* 8 */ { srgbRGBA.internalFormat, bgra.externalFormat, ub, T, 6 },
         /* 9 */ { GL_RGBA8, GL_RGBA, ub, T, 8 },
-        /* 10 */ { sized ? GL_SRGB8_ALPHA8 : GL_SRGB_ALPHA_EXT, GL_RGBA, ub, T, 8 },
+        /* 10 */ { pick(sized, GL_SRGB8_ALPHA8, GL_SRGB_ALPHA_EXT), GL_RGBA, ub, T, 8 },
         /* 11 */ { GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, T, 4 },
         /* 12 */ { GL_R8, GL_RED, ub, T, 1 },
-        /* 13 */ { swizzled ? GL_R8 : GL_ALPHA, swizzled ? GL_RED : GL_ALPHA, ub, alphaFlags, 7 },
+        /* 13 */ { pick(swizzled, GL_R8, GL_ALPHA), pick(swizzled, GL_RED, GL_ALPHA), ub, alphaFlags, 7 },
         /* 14 */ { GL_R16, GL_RED, GL_UNSIGNED_SHORT, T, 7 },
         /* 15 */ { GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, T, 3 },
         /* 16 */ { GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, T, 4 },
@@ -151,8 +152,8 @@ void GLFormatTable::Init(const GraphicsCapsGLES& gles, int level)
         /* 46 */ compressed(pvrtc(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT), 0, 4),
         /* 47 */ compressed(GL_ATC_RGB_AMD, 0, 3),
         /* 48 */ compressed(GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 4),
-        /* 49 */ compressed(es20 ? GL_ETC1_RGB8_OES : GL_COMPRESSED_RGB8_ETC2, etc, 3),
-        /* 50 */ compressed(es20 ? GL_ETC1_RGB8_OES : GL_COMPRESSED_SRGB8_ETC2, etc, 3),
+        /* 49 */ compressed(pick(es20, GL_ETC1_RGB8_OES, GL_COMPRESSED_RGB8_ETC2), etc, 3),
+        /* 50 */ compressed(pick(es20, GL_ETC1_RGB8_OES, GL_COMPRESSED_SRGB8_ETC2), etc, 3),
         /* 51 */ compressed(GL_COMPRESSED_RGB8_ETC2, etc, 3),
         /* 52 */ compressed(GL_COMPRESSED_SRGB8_ETC2, etc, 3),
         /* 53 */ compressed(GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, etc, 4),
