@@ -176,13 +176,13 @@ TolvaStr GetProductName()
 
 // The video system the window opens on, named in the log. Without a display SDL falls back to its
 // offscreen driver: the game then runs and renders without being shown, and the log says so.
-bool StartVideo()
+bool StartVideo(bool& offscreen)
 {
     // A GL device makes its contexts on the main window: SDL allows that only on a GL window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !StartSDLMessagePump(MayCreateGLGfxDevice() ? SDL_WINDOW_OPENGL : 0))
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+    offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
     printf_console("Video driver: %s%s\n", driver != nullptr ? driver : "none",
                    offscreen ? " (no display: the game is drawn offscreen and not shown)" : "");
     return true;
@@ -190,7 +190,8 @@ bool StartVideo()
 
 void CreateMainWindow()
 {
-    if (!StartVideo())
+    bool offscreen = false;
+    if (!StartVideo(offscreen))
     {
         winutils::AppendErrorText("No display to open a window on (%s); run with -batchmode to play without one.",
                                   SDL_GetError());
@@ -210,9 +211,17 @@ void CreateMainWindow()
         if (settings != nullptr)
             settings->displayResolutionDialog = 0;
     }
-    gMainWindow = CreateWindowExW(creation.exStyle, kPlayerWindowClassName, u"", creation.style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  kInitialWindowWidth, kInitialWindowHeight, creation.parent, nullptr,
-                                  winutils::GetInstanceHandle(), nullptr);
+    // An offscreen window keeps the drawing surface it is made with: it is made as large as the
+    // desktop, so that every resolution the screen takes is drawn whole, from its bottom-left corner.
+    int width = kInitialWindowWidth, height = kInitialWindowHeight;
+    SDL_DisplayMode desktop;
+    if (offscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
+    {
+        width = desktop.w;
+        height = desktop.h;
+    }
+    gMainWindow = CreateWindowExW(creation.exStyle, kPlayerWindowClassName, u"", creation.style, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                                  height, creation.parent, nullptr, winutils::GetInstanceHandle(), nullptr);
     if (gMainWindow == nullptr)
         FailStartup("Failed to create window");
     if (!GetScreenManagerWinPtr()->AttachWindow(gMainWindow))

@@ -18,8 +18,7 @@ using Tolva::GameObject;
 typedef std::vector<std::string> Logs;
 
 // An operation that completes when the test says so. The test, the managed handle and a waiting
-// coroutine each hold a reference; the last release (the handle's from the finaliser thread
-// included) deletes it.
+// coroutine each hold a reference; the last release deletes it.
 class TestOperation : public AwaitableOperation
 {
 public:
@@ -38,29 +37,45 @@ public:
 class CoroutineTest : public MonoBehaviourSuite
 {
 protected:
+    // The handles give their references back here: their finalisers then find nothing to release
+    // (the engine's release call is not registered in this executable).
     ~CoroutineTest() override
     {
-        for (ScriptingGCHandle handle : m_KeptHandles)
-            scripting_gchandle_free(handle);
+        for (const KeptHandle& kept : m_KeptHandles)
+        {
+            SetOperationOf(scripting_gchandle_get_target(kept.handle), nullptr);
+            if (kept.operation != nullptr)
+                kept.operation->Release();
+            scripting_gchandle_free(kept.handle);
+        }
+    }
+
+    static void SetOperationOf(ScriptingObjectPtr handle, AwaitableOperation* native)
+    {
+        ScriptingFieldPtr pointer = scripting_class_get_field_from_name(GetCoreScriptingClasses().asyncOperation, "m_Ptr");
+        std::memcpy(reinterpret_cast<char*>(handle) + scripting_field_get_offset(pointer), &native, sizeof(native));
     }
 
     // The managed AsyncOperation handle of the operation (null for none), which holds a reference;
-    // kept from the collector until the test ends, so its finaliser's release comes after.
+    // kept from the collector until the test ends.
     ScriptingObjectPtr ManagedOperation(TestOperation* operation)
     {
         ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
         EXPECT_NE(nullptr, klass);
         ScriptingObjectPtr handle = scripting_object_new(klass);
-        ScriptingFieldPtr pointer = scripting_class_get_field_from_name(klass, "m_Ptr");
-        AwaitableOperation* native = operation;
         if (operation != nullptr)
             operation->Retain();
-        std::memcpy(reinterpret_cast<char*>(handle) + scripting_field_get_offset(pointer), &native, sizeof(native));
-        m_KeptHandles.push_back(scripting_gchandle_new(handle));
+        SetOperationOf(handle, operation);
+        m_KeptHandles.push_back({scripting_gchandle_new(handle), operation});
         return handle;
     }
 
-    std::vector<ScriptingGCHandle> m_KeptHandles;
+    struct KeptHandle
+    {
+        ScriptingGCHandle handle;
+        TestOperation* operation;
+    };
+    std::vector<KeptHandle> m_KeptHandles;
 
     MonoBehaviour& YieldBehaviour(bool active = true)
     {

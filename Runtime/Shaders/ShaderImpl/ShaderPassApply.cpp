@@ -35,11 +35,19 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropert
         params[slot] = &variants[slot]->GetParameters();
         PrepareGpuProgramValues(variants[slot]->GetParameters(), scope, values, nullptr);
     }
+    // The sizes let a recording device or the render thread copy each stage's values.
     const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+    uint32_t sizes[GfxDevice::kShaderStageCount] = {};
+    const ShaderStagePatches* patches[GfxDevice::kShaderStageCount] = {};
     for (int slot = 0; slot < kProgramSlotCount; slot++)
-        if (programs[slot] != nullptr)
-            buffers[slot] = values.data() + starts[slot];
-    device.SetShaders(programs, params, buffers);
+    {
+        if (programs[slot] == nullptr)
+            continue;
+        buffers[slot] = values.data() + starts[slot];
+        const size_t end = slot + 1 < kProgramSlotCount ? starts[slot + 1] : values.size();
+        sizes[slot] = static_cast<uint32_t>(end - starts[slot]);
+    }
+    device.SetShadersWithSizes(programs, params, buffers, sizes, patches);
     const ChannelAssigns* channels =
         variants[kVertexSlot] != nullptr ? &variants[kVertexSlot]->GetChannelAssigns() : nullptr;
 

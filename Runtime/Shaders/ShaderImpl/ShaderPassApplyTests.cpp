@@ -41,8 +41,10 @@ public:
         output.CreateChannelAssigns().Bind(2, 0);
         return new AppliedGpuProgram();
     }
-    void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
-                    const uint8_t* const buffers[kShaderStageCount]) override
+    // Each stage as "<first value's index>:<its x>/<buffer bytes>".
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
+                             const uint8_t* const buffers[kShaderStageCount], const uint32_t sizes[kShaderStageCount],
+                             const ShaderStagePatches* const[kShaderStageCount]) override
     {
         std::string line = "SetShaders(";
         for (int stage = 0; stage < kShaderStageCount; stage++)
@@ -56,7 +58,8 @@ public:
             float x;
             std::memcpy(&index, buffers[stage], 4);
             std::memcpy(&x, buffers[stage] + 4, 4);
-            line += (stage == 0 ? "" : " ") + std::to_string(index) + ":" + std::to_string(static_cast<int>(x));
+            line += (stage == 0 ? "" : " ") + std::to_string(index) + ":" + std::to_string(static_cast<int>(x)) + "/" +
+                    std::to_string(sizes[stage]);
         }
         calls.push_back(line + ")");
     }
@@ -132,7 +135,8 @@ TEST_F(ShaderPassApplyTest, ProgramsValuesAndStatesReachTheDeviceInOrder)
     EXPECT_EQ(channels->GetSourceForTarget(0), 2);
     EXPECT_EQ(CallNames(m_Device.calls),
               (std::vector<std::string>{"SetShaders", "SetBlendState", "SetDepthState", "SetRasterState", "SetStencilState"}));
-    EXPECT_EQ(m_Device.calls[0], "SetShaders(- 7:5 7:5 - - -)");
+    // A stage's block: the value's index and its four floats, the values' end, no textures, no buffers.
+    EXPECT_EQ(m_Device.calls[0], "SetShaders(- 7:5/32 7:5/32 - - -)");
     EXPECT_NE(m_Device.calls[4].find(", 3)"), std::string::npos) << m_Device.calls[4];
 
     // Without the material the global value is used; a context that keeps stencil to itself only
@@ -144,7 +148,7 @@ TEST_F(ShaderPassApplyTest, ProgramsValuesAndStatesReachTheDeviceInOrder)
     m_Pass->ApplyPass(0, &noRef, context, nullptr);
     EXPECT_EQ(CallNames(m_Device.calls),
               (std::vector<std::string>{"SetShaders", "SetBlendState", "SetDepthState", "SetRasterState", "SetUserStencilBits"}));
-    EXPECT_EQ(m_Device.calls[0], "SetShaders(- 7:9 7:9 - - -)");
+    EXPECT_EQ(m_Device.calls[0], "SetShaders(- 7:9/32 7:9/32 - - -)");
     EXPECT_EQ(m_Device.calls[4], "SetUserStencilBits(4)");
 }
 
