@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTextureBinder.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -14,8 +15,6 @@
 namespace
 {
 enum { kTextureClassID = 27 };
-
-Tolva::Material::TextureBinder gTextureBinder = nullptr;
 
 void AddMaterialRegistration(void*)
 {
@@ -45,11 +44,6 @@ Tintforge::ShaderImpl* ParsedOf(Shader* shader)
 
 namespace Tolva
 {
-void Material::SetTextureBinder(TextureBinder binder)
-{
-    gTextureBinder = binder;
-}
-
 Material::Material(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode)
     , m_CustomRenderQueue(-1)
@@ -333,12 +327,6 @@ const Matrix4x4f& Material::GetMatrix(PropertyID name)
     return *reinterpret_cast<const Matrix4x4f*>(sheet.GetValueData() + offset);
 }
 
-bool Material::BindTexture(Object* texture, ShaderTextureObject& bound) const
-{
-    return texture != nullptr && gTextureBinder != nullptr && texture->IsDerivedFrom(kTextureClassID) &&
-           gTextureBinder(*texture, bound);
-}
-
 void Material::SetTexture(PropertyID name, Object* texture)
 {
     std::map<PropertyID, TexEnv>::iterator saved = m_SavedProperties.texEnvs.find(name);
@@ -347,7 +335,7 @@ void Material::SetTexture(PropertyID name, Object* texture)
     if (ParsedOf(GetResolvedShader()) != nullptr)
     {
         ShaderTextureObject bound;
-        GetWritableProperties().SetTexture(name.index, BindTexture(texture, bound) ? &bound : nullptr);
+        GetWritableProperties().SetTexture(name.index, BindShaderTexture(texture, bound) ? &bound : nullptr);
     }
     UpdateHashesOnPropertyChange(name);
 }
@@ -453,8 +441,20 @@ SharedMaterialData& Material::GetWritableSharedMaterialData()
 
 void Material::EnsurePropertiesExist()
 {
-    if (!GetSharedMaterialData().propertiesBuilt)
+    SharedMaterialData& data = GetSharedMaterialData();
+    if (!data.propertiesBuilt)
+    {
         BuildProperties();
+        return;
+    }
+    // A sheet built from the error shader because the shader was not loaded yet (a scene's
+    // materials awaken before its other objects) is built again once the shader is there.
+    if (data.shader != nullptr && m_Shader.GetInstanceID() != 0 && data.shader == Shader::GetErrorShader())
+    {
+        Shader* shader = GetResolvedShader();
+        if (shader != nullptr && shader != data.shader)
+            BuildProperties();
+    }
 }
 
 const ShaderPropertySheet& Material::GetProperties()
@@ -498,6 +498,9 @@ void Material::BuildProperties()
     Shader* shader = GetResolvedShader();
     if (shader == nullptr)
         shader = Shader::GetErrorShader();
+    // A shader loaded with the material may not have been awakened yet.
+    if (shader != nullptr)
+        shader->ParseIfNeeded();
     Tintforge::ShaderImpl* parsed = ParsedOf(shader);
     if (parsed == nullptr)
         return;
@@ -564,7 +567,7 @@ void Material::ApplySavedProperties(SharedMaterialData& data)
         if (sheet.FindPropertyOffset(entry.first.index, ShaderPropertySheet::kKindTexture) < 0)
             continue;
         ShaderTextureObject bound;
-        const bool hasTexture = BindTexture(entry.second.texture, bound);
+        const bool hasTexture = BindShaderTexture(entry.second.texture, bound);
         sheet.SetTextureWithPlacement(entry.first.index, hasTexture ? &bound : nullptr, entry.second.scale, entry.second.offset);
     }
 }

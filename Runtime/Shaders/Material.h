@@ -28,7 +28,6 @@ class ShaderPropertySheet;
 class SharedMaterialData;
 struct GarbageCollectorThreadState;
 struct ShaderPassContext;
-struct ShaderTextureObject;
 
 namespace Tintforge
 {
@@ -75,11 +74,6 @@ public:
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer);
     };
-
-    // Turns an object a texture property refers to into what a sheet binds; false when the object
-    // is not a texture. Installed by the texture classes; without one, saved textures bind none.
-    typedef bool (*TextureBinder)(Object& object, ShaderTextureObject& bound);
-    static void SetTextureBinder(TextureBinder binder);
 
     Material(MemLabelId label, ObjectCreationMode mode);
 
@@ -137,7 +131,7 @@ public:
     ColorRGBAf GetColor(PropertyID name);
     void SetMatrix(PropertyID name, const Matrix4x4f& matrix);
     const Matrix4x4f& GetMatrix(PropertyID name);
-    // texture: an object the texture binder accepts, or null.
+    // texture: a texture (bound to the sheet through the shader texture binder) or null.
     void SetTexture(PropertyID name, Object* texture);
     void SetTexture(const char* name, PPtr<Object> texture);
     // The saved entry's texture, resolved; null when the saved maps lack the name.
@@ -223,7 +217,6 @@ private:
     void BuildShaderKeywordSet();
     // Binds the saved entries over the sheet's declared properties.
     void ApplySavedProperties(SharedMaterialData& data);
-    bool BindTexture(Object* texture, ShaderTextureObject& bound) const;
     static Material* ProduceMaterial();
 
     PPtr<Object>        m_Shader;

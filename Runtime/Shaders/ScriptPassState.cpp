@@ -1,0 +1,7 @@
+#include "Runtime/Shaders/ScriptPassState.h"
+
+ScriptPassState& GetScriptPassState()
+{
+    static ScriptPassState state;
+    return state;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The pass a script set last with Material.SetPass: its shader and the channel assignment that
+// script drawing calls draw with. Main-thread state.
+
+class ChannelAssigns;
+
+struct ScriptPassState
+{
+    int                     shaderInstanceID = 0;
+    const ChannelAssigns*   channels = nullptr;
+};
+
+ScriptPassState& GetScriptPassState();
