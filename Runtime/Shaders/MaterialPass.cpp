@@ -2,15 +2,22 @@
 
 #include "Runtime/Shaders/Material.h"
 
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
+namespace
+{
+const ProfilerInformation gSetPassFastMarker("Material.SetPassFast", kProfilerRender);
+}
+
 namespace Tolva
 {
 const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassContext& context, Shader*, int, bool)
 {
+    ProfilerAutoSample sample(&gSetPassFastMarker, GetInstanceID());
     const ShaderKeywordSet contextKeywords = context.keywords;
     EnsurePropertiesExist();
     UpdateHashesIfNeeded();

@@ -82,6 +82,14 @@ public class MaterialProbe : MonoBehaviour
         Debug.Log("copied into " + target.shader.name + " color " + C(target.color));
         target.CopyPropertiesFromMaterial(null);
         Debug.Log("null source " + Raised(() => new Material((Material)null)));
+
+        Material from = new Material(plain), to = new Material(plain), blend = new Material(plain);
+        from.SetFloat("_Cutoff", 0f);
+        to.SetFloat("_Cutoff", 1f);
+        blend.Lerp(from, to, 0.25f);
+        float quarter = blend.GetFloat("_Cutoff");
+        blend.Lerp(from, to, 1.5f);
+        Debug.Log("lerp " + F(quarter) + " clamped " + F(blend.GetFloat("_Cutoff")) + " null end " + Raised(() => blend.Lerp(from, null, 0.5f)));
     }
 
     void KeywordCases()
