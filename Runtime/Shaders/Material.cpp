@@ -52,9 +52,9 @@ Material::Material(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
+// Holders of the shared data keep it alive on their own; the material only lets go of it.
 Material::~Material()
 {
-    InvalidateDisplayLists();
     if (m_SharedMaterialData != nullptr)
         m_SharedMaterialData->Release();
 }

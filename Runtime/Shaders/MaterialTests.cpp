@@ -102,18 +102,20 @@ TEST_F(MaterialTest, StoredFieldsAreReadAndWrittenBackWithEachMapInTheByteOrderO
     for (const char* name : {"_bump", "_main", "_gloss", "_tint"})
         GetFastPropertyNameID(name);
     // References in an in-memory transfer are the raw instance ID and a zero identifier.
-    const PlayerDataFolder::ObjectData stored = PlayerDataFolder::ObjectData()
+    const PlayerDataFolder::ObjectData header = PlayerDataFolder::ObjectData()
                                                      .String("Stone")
                                                      .Ref({1234, 0})
                                                      .String("_EMISSION _NORMALMAP")
                                                      .UInt32(2)
                                                      .Int32(3000)
-                                                     .Int32(1).String("RenderType").String("Opaque")
-                                                     .Int32(2)
-                                                     .String("_bump").Ref({0, 0}).Float(1).Float(1).Float(0).Float(0)
-                                                     .String("_Main").Ref({5678, 0}).Float(2).Float(3).Float(0.5f).Float(0.25f)
+                                                     .Int32(1).String("RenderType").String("Opaque");
+    const PlayerDataFolder::ObjectData bump = PlayerDataFolder::ObjectData().String("_bump").Ref({0, 0}).Float(1).Float(1).Float(0).Float(0);
+    const PlayerDataFolder::ObjectData main = PlayerDataFolder::ObjectData().String("_Main").Ref({5678, 0}).Float(2).Float(3).Float(0.5f).Float(0.25f);
+    const PlayerDataFolder::ObjectData tint = PlayerDataFolder::ObjectData().Int32(1).String("_tint").Float(1).Float(0.5f).Float(0).Float(1);
+    const PlayerDataFolder::ObjectData stored = PlayerDataFolder::ObjectData()
+                                                     .Append(header).Int32(2).Append(bump).Append(main)
                                                      .Int32(2).String("_gloss").Float(0.75f).String("_Gloss").Float(0.5f)
-                                                     .Int32(1).String("_tint").Float(1).Float(0.5f).Float(0).Float(1);
+                                                     .Append(tint);
     Material& material = NewMaterial();
     ReadObjectFromBytes(material, Bytes(stored), kNoTransferInstructionFlags);
     EXPECT_TRUE(s_Console.empty());
@@ -129,17 +131,9 @@ TEST_F(MaterialTest, StoredFieldsAreReadAndWrittenBackWithEachMapInTheByteOrderO
     EXPECT_FLOAT_EQ(0.5f, saved.colors.at(Name("_tint")).g);
 
     const dynamic_array<uint8_t> expected = Bytes(PlayerDataFolder::ObjectData()
-                                                      .String("Stone")
-                                                      .Ref({1234, 0})
-                                                      .String("_EMISSION _NORMALMAP")
-                                                      .UInt32(2)
-                                                      .Int32(3000)
-                                                      .Int32(1).String("RenderType").String("Opaque")
-                                                      .Int32(2)
-                                                      .String("_Main").Ref({5678, 0}).Float(2).Float(3).Float(0.5f).Float(0.25f)
-                                                      .String("_bump").Ref({0, 0}).Float(1).Float(1).Float(0).Float(0)
+                                                      .Append(header).Int32(2).Append(main).Append(bump)
                                                       .Int32(2).String("_Gloss").Float(0.5f).String("_gloss").Float(0.75f)
-                                                      .Int32(1).String("_tint").Float(1).Float(0.5f).Float(0).Float(1));
+                                                      .Append(tint));
     EXPECT_TRUE(SameBytes(expected, Written(material))) << "upper-case names sort before lower-case ones";
 }
 
@@ -444,5 +438,34 @@ TEST_F(MaterialTest, APassIsSetWithTheContextKeywordsCombinedWithTheMaterialsAnd
     context.keywords.Enable(ShaderKeywords::Create("PASS_KEY"));
     EXPECT_EQ(keyed, material.SetPassSlow(0, context, 0, false)) << "the context's keyword picks it as well";
 
+}
+}
+
+namespace
+{
+TEST_F(MaterialTest, ReleasedSheetsAreBuiltAgainOnNextUseAndHoldersKeepTheirs)
+{
+    Material& material = LitMaterial();
+    material.SetFloat(Name("_Glossiness"), 0.625f);
+    SharedMaterialData* held = material.AcquireSharedMaterialData();
+
+    Material::ReleaseAllMaterialsPropertySheets();
+    EXPECT_TRUE(held->propertiesBuilt) << "a held block is not cleared under its holder";
+    EXPECT_FALSE(material.GetSharedMaterialData().propertiesBuilt);
+    EXPECT_FLOAT_EQ(0.625f, material.GetFloat(Name("_Glossiness"))) << "rebuilt from the saved value";
+    EXPECT_TRUE(material.GetSharedMaterialData().propertiesBuilt);
+    held->Release();
+}
+
+TEST_F(MaterialTest, AHolderOutlivesItsMaterial)
+{
+    Material& material = LitMaterial();
+    SharedMaterialData* held = material.AcquireSharedMaterialData();
+    DestroySingleObject(&material);
+    EXPECT_EQ(1, held->GetRefCount());
+    float value = 0;
+    EXPECT_TRUE(held->properties.GetFloat(GetFastPropertyNameID("_Glossiness"), value));
+    EXPECT_FLOAT_EQ(0.5f, value);
+    held->Release();
 }
 }
