@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Shaders/TestFixtures/ShaderObjectTest.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
@@ -467,5 +469,29 @@ TEST_F(MaterialTest, AHolderOutlivesItsMaterial)
     EXPECT_TRUE(held->properties.GetFloat(GetFastPropertyNameID("_Glossiness"), value));
     EXPECT_FLOAT_EQ(0.5f, value);
     held->Release();
+}
+}
+
+namespace
+{
+TEST_F(MaterialTest, AScriptPassForgetsItsChannelsWhenItsShaderIsParsedAgainOrGoes)
+{
+    Material& material = LitMaterial();
+    Material& other = LitMaterial();
+    Shader& shader = *material.GetShader();
+    ScriptPassState& state = GetScriptPassState();
+    state.shaderInstanceID = shader.GetInstanceID();
+    state.channels = material.SetPassSlow(0, GetDefaultPassContext(), 0, true);
+    ASSERT_NE(nullptr, state.channels);
+
+    other.GetShader()->SetScriptText(TolvaStr(WithPrograms(kLitShader).c_str()));
+    EXPECT_NE(nullptr, state.channels) << "another shader's parse leaves it";
+    shader.SetScriptText(TolvaStr(WithPrograms(kLitShader).c_str()));
+    EXPECT_EQ(nullptr, state.channels);
+
+    state.channels = material.SetPassSlow(0, GetDefaultPassContext(), 0, true);
+    DestroySingleObject(&shader);
+    EXPECT_EQ(nullptr, state.channels);
+    state = ScriptPassState();
 }
 }

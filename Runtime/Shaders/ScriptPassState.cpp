@@ -5,3 +5,10 @@ ScriptPassState& GetScriptPassState()
     static ScriptPassState state;
     return state;
 }
+
+void ForgetScriptPassChannels(int shaderInstanceID)
+{
+    ScriptPassState& state = GetScriptPassState();
+    if (state.shaderInstanceID == shaderInstanceID)
+        state.channels = nullptr;
+}

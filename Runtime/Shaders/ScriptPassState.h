@@ -12,3 +12,5 @@ struct ScriptPassState
 };
 
 ScriptPassState& GetScriptPassState();
+// Forgets the channel assignment when it belongs to that shader (parsed again or going away).
+void ForgetScriptPassChannels(int shaderInstanceID);
