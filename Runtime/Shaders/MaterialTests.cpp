@@ -290,9 +290,13 @@ TEST_F(MaterialTest, TheStateKeyHashFollowsOnlyPropertiesTheRenderStateReads)
 
     const uint32_t before = material.GetStateKeyHash();
     material.SetFloat(Name("_Glossiness"), 0.75f);
-    EXPECT_EQ(before, material.GetStateKeyHash()) << "a property the state does not read";
+    EXPECT_FALSE(material.GetSharedMaterialData().hashesDirty) << "a property the state does not read";
+    EXPECT_EQ(before, material.GetStateKeyHash());
+    material.SetShaderKeywords(material.GetShaderKeywordSet());
+    EXPECT_FALSE(material.GetSharedMaterialData().hashesDirty) << "the same keywords";
 
     material.SetFloat(Name("_ZWriteValue"), 0.0f);
+    EXPECT_TRUE(material.GetSharedMaterialData().hashesDirty);
     const float changed = 0.0f;
     EXPECT_EQ(MurmurHash2A(&changed, sizeof(changed), 0x9747B28C), material.GetStateKeyHash());
 }
