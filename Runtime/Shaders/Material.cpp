@@ -10,8 +10,6 @@
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
-#include <cmath>
-
 namespace
 {
 enum { kTextureClassID = 27 };
