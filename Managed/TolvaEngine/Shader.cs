@@ -47,5 +47,42 @@ namespace TolvaEngine
         // The id of a property name, for the faster property setters.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PropertyToID(string name);
+
+        // Global keywords: every pass is set with them as well as its material's.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EnableKeyword(string keyword);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DisableKeyword(string keyword);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsKeywordEnabled(string keyword);
+
+        // Global values: what passes read for properties their material does not have.
+        public static void SetGlobalColor(string propertyName, Color color) { SetGlobalColor(PropertyToID(propertyName), color); }
+        public static void SetGlobalColor(int nameID, Color color) { INTERNAL_CALL_SetGlobalColor(nameID, ref color); }
+        public static void SetGlobalVector(string propertyName, Vector4 vector) { SetGlobalVector(PropertyToID(propertyName), vector); }
+        public static void SetGlobalVector(int nameID, Vector4 vector)
+        {
+            Color color = new Color { r = vector.x, g = vector.y, b = vector.z, a = vector.w };
+            INTERNAL_CALL_SetGlobalColor(nameID, ref color);
+        }
+        public static void SetGlobalFloat(string propertyName, float value) { SetGlobalFloat(PropertyToID(propertyName), value); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalFloat(int nameID, float value);
+        public static void SetGlobalMatrix(string propertyName, Matrix4x4 matrix) { SetGlobalMatrix(PropertyToID(propertyName), matrix); }
+        public static void SetGlobalMatrix(int nameID, Matrix4x4 matrix) { INTERNAL_CALL_SetGlobalMatrix(nameID, ref matrix); }
+        public static void SetGlobalTexture(string propertyName, Texture texture) { SetGlobalTexture(PropertyToID(propertyName), texture); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTexture(int nameID, Texture texture);
+
+        // Kept for old scripts; they do nothing.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTexGenMode(string propertyName, int mode);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTextureMatrixName(string propertyName, string matrixName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetGlobalColor(int nameID, ref Color color);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetGlobalMatrix(int nameID, ref Matrix4x4 matrix);
     }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/ShaderImpl/CurrentShaderName.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
@@ -98,6 +99,7 @@ void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Shader::MainThreadCleanup()
 {
+    ForgetScriptPassChannels(GetInstanceID());
     m_Shader.reset();
     ClearShadowCaster();
     Super::MainThreadCleanup();
@@ -117,6 +119,7 @@ void Shader::Parse()
 {
     ProfilerAutoSample sample(&gParseMarker, GetInstanceID());
     ObjectAllocationRootScope root(*this);
+    ForgetScriptPassChannels(GetInstanceID());
     m_NeedsParsing = false;
     m_Shader.reset();
 

@@ -1,6 +1,8 @@
-// The script side of shader assets: the class TolvaEngine.Shader. Every binding runs on the main
-// thread only.
+// The script side of shader assets and of the global shader state: the class TolvaEngine.Shader.
+// Every binding runs on the main thread only.
 
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
@@ -11,6 +13,10 @@
 #include "Runtime/Shaders/ScriptingPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTextureBinder.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
@@ -89,6 +95,71 @@ int Shader_PropertyToID(MonoString* name)
     return ScriptingStringToFastPropertyName(name).index;
 }
 
+// The global keywords and values passes are applied with.
+ShaderKeywordSet& GlobalKeywords()
+{
+    return GetDefaultPassContext().keywords;
+}
+
+ShaderPropertySheet& GlobalProperties()
+{
+    return GetDefaultPassContext().properties;
+}
+
+void Shader_EnableKeyword(ICallString keyword)
+{
+    SCRIPTINGAPI_THREAD_CHECK("EnableKeyword");
+    GlobalKeywords().Enable(ShaderKeywords::Create(keyword.AsUTF8().c_str()));
+}
+
+void Shader_DisableKeyword(ICallString keyword)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DisableKeyword");
+    GlobalKeywords().Disable(ShaderKeywords::Create(keyword.AsUTF8().c_str()));
+}
+
+ManagedBool Shader_IsKeywordEnabled(ICallString keyword)
+{
+    SCRIPTINGAPI_THREAD_CHECK("IsKeywordEnabled", 0);
+    return GlobalKeywords().IsEnabled(ShaderKeywords::Create(keyword.AsUTF8().c_str()));
+}
+
+void Shader_CUSTOM_INTERNAL_CALL_SetGlobalColor(int nameID, const ColorRGBAf* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_SetGlobalColor");
+    GlobalProperties().SetVector(nameID, Vector4f(color->r, color->g, color->b, color->a), false);
+}
+
+void Shader_SetGlobalFloat(int nameID, float value)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetGlobalFloat");
+    GlobalProperties().SetFloat(nameID, value, false);
+}
+
+void Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix(int nameID, const Matrix4x4f* matrix)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_SetGlobalMatrix");
+    GlobalProperties().SetMatrix(nameID, *matrix);
+}
+
+void Shader_SetGlobalTexture(int nameID, ScriptingObjectPtr texture)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetGlobalTexture");
+    ShaderTextureObject bound;
+    const bool hasTexture = BindShaderTexture(Scripting::GetCachedPtrFromScriptingWrapper(texture), bound);
+    GlobalProperties().SetTexture(nameID, hasTexture ? &bound : nullptr);
+}
+
+void Shader_SetGlobalTexGenMode(ICallString, int)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetGlobalTexGenMode");
+}
+
+void Shader_SetGlobalTextureMatrixName(ICallString, ICallString)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetGlobalTextureMatrixName");
+}
+
 const char* const kShaderNames[] = {
     "TolvaEngine.Shader::Find",
     "TolvaEngine.Shader::FindBuiltin",
@@ -100,6 +171,15 @@ const char* const kShaderNames[] = {
     "TolvaEngine.Shader::get_renderQueue",
     "TolvaEngine.Shader::get_disableBatching",
     "TolvaEngine.Shader::PropertyToID",
+    "TolvaEngine.Shader::EnableKeyword",
+    "TolvaEngine.Shader::DisableKeyword",
+    "TolvaEngine.Shader::IsKeywordEnabled",
+    "TolvaEngine.Shader::INTERNAL_CALL_SetGlobalColor",
+    "TolvaEngine.Shader::SetGlobalFloat",
+    "TolvaEngine.Shader::INTERNAL_CALL_SetGlobalMatrix",
+    "TolvaEngine.Shader::SetGlobalTexture",
+    "TolvaEngine.Shader::SetGlobalTexGenMode",
+    "TolvaEngine.Shader::SetGlobalTextureMatrixName",
     nullptr};
 const void* const kShaderFunctions[] = {
     SCRIPTING_ICALL(Shader_Find),
@@ -112,6 +192,15 @@ const void* const kShaderFunctions[] = {
     SCRIPTING_ICALL(Shader_Get_Custom_PropRenderQueue),
     SCRIPTING_ICALL(Shader_Get_Custom_PropDisableBatching),
     SCRIPTING_ICALL(Shader_PropertyToID),
+    SCRIPTING_ICALL(Shader_EnableKeyword),
+    SCRIPTING_ICALL(Shader_DisableKeyword),
+    SCRIPTING_ICALL(Shader_IsKeywordEnabled),
+    SCRIPTING_ICALL(Shader_CUSTOM_INTERNAL_CALL_SetGlobalColor),
+    SCRIPTING_ICALL(Shader_SetGlobalFloat),
+    SCRIPTING_ICALL(Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix),
+    SCRIPTING_ICALL(Shader_SetGlobalTexture),
+    SCRIPTING_ICALL(Shader_SetGlobalTexGenMode),
+    SCRIPTING_ICALL(Shader_SetGlobalTextureMatrixName),
 };
 SCRIPTING_BINDINGS_TABLE(kShaderBindings, RegisterShaderBindings, kShaderNames, kShaderFunctions);
 }
