@@ -2,6 +2,25 @@
 
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureDecodeValues.h"
+#include "Runtime/Shaders/ShaderTextureBinder.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+namespace
+{
+// Property sheets bind textures as the device sees them.
+bool BindTextureForSheet(Object& object, ShaderTextureObject& bound)
+{
+    bound = GetShaderTextureObject(static_cast<Texture&>(object), true);
+    return true;
+}
+
+void InstallShaderTextureBinder(void*)
+{
+    SetShaderTextureBinder(BindTextureForSheet);
+}
+
+InitCleanupRegistration gShaderTextureBinderRegistration(InstallShaderTextureBinder, nullptr);
+}
 
 ShaderTextureObject GetShaderTextureObject(const Texture& texture, bool deviceSizes)
 {

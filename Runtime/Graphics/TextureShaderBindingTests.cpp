@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderTextureBinder.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +97,19 @@ const DecodeBindingCase kDecodeBindingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ColorSpaces, TextureShaderBindingDecode, testing::ValuesIn(kDecodeBindingCases));
+
+TEST_F(TextureShaderBinding, AfterStartUpSheetsBindTexturesAsTheDeviceSeesThem)
+{
+    ExecuteInitializations();
+    SetCachedActiveColorSpace(0);
+    UploadKeepingDevice device("restricted-npot-no-compressed");
+    Texture2DPtr texture = NewTexture2D("scaled");
+    ASSERT_TRUE(texture->InitTexture(300, 200, kTexFormatDXT1, Texture2D::kMipmapFlag));
+    texture->UploadTexture(false);
+    ShaderTextureObject bound;
+    ASSERT_TRUE(BindShaderTexture(texture.get(), bound));
+    EXPECT_EQ(static_cast<int32_t>(texture->GetTextureID()), bound.textureID);
+    EXPECT_EQ(texture->GetGLWidth(), bound.width);
+    EXPECT_FALSE(BindShaderTexture(nullptr, bound));
+}
 }
