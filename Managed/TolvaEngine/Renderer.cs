@@ -8,13 +8,19 @@ namespace TolvaEngine.Rendering
 
 namespace TolvaEngine
 {
-    // What every renderer component shares: the enabled switch, visibility to cameras, bounds,
-    // material slots, static batching, shadow, lightmap, probe and sorting settings.
+    // What every renderer component shares: the enabled switch, materials, visibility to cameras,
+    // bounds, material slots, static batching, shadow, lightmap, probe and sorting settings.
     public class Renderer : Component
     {
         protected Renderer() {}
 
         public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The renderer's own copy of its first material, made on first access.
+        public extern Material material { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Material sharedMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Its own copies of every slot's material.
+        public extern Material[] materials { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Material[] sharedMaterials { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Seen by some camera this frame or the last one.
         public extern bool isVisible { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         // The world-space box around what the renderer draws.

@@ -1,6 +1,6 @@
-// The internal calls of the managed Renderer: the enabled switch, whether a camera sees it, its
-// world bounds, material slot count, static-batch membership, shadow, lightmap, probe and sorting
-// settings. Main thread only; value types travel by address.
+// The internal calls of the managed Renderer: the enabled switch, its materials (shared, or its
+// own copies), whether a camera sees it, its world bounds, material slot count, static-batch
+// membership, shadow, lightmap, probe and sorting settings. Main thread only; value types travel by address.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RendererBounds.h"
@@ -10,6 +10,14 @@
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -169,9 +177,79 @@ void Renderer_set_sortingOrder(ScriptingObjectPtr self, int order)
     renderer->SetSortingOrder(static_cast<int16_t>(order < -32768 ? -32768 : order > 32767 ? 32767 : order));
 }
 
+// The managed Material[] class, asked of the scripting manager by the material class ID.
+ScriptingClassPtr MaterialClass()
+{
+    return ClassIDToScriptingClass(Tolva::Material::GetClassIDStatic());
+}
+
+ScriptingObjectPtr Renderer_get_material(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_material", nullptr);
+    return Scripting::ScriptingWrapperFor(renderer->GetAndAssignInstantiatedMaterial(0, false));
+}
+
+void Renderer_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    RENDERER_BINDING("set_material");
+    renderer->SetMaterialCount(std::max(renderer->GetMaterialCount(), 1));
+    renderer->SetMaterial(PPtr<Tolva::Material>(material != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(material) : 0), 0);
+}
+
+ScriptingObjectPtr Renderer_get_sharedMaterial(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_sharedMaterial", nullptr);
+    if (renderer->GetMaterialCount() == 0)
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(static_cast<Tolva::Material*>(renderer->GetMaterial(0)));
+}
+
+ScriptingArrayPtr Renderer_get_materials(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_materials", nullptr);
+    std::vector<ScriptingObjectPtr> wrappers;
+    for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+        wrappers.push_back(Scripting::ScriptingWrapperFor(renderer->GetAndAssignInstantiatedMaterial(slot, false)));
+    return Scripting::CreateScriptingArrayFromPointers(wrappers.data(), wrappers.size(), MaterialClass());
+}
+
+ScriptingArrayPtr Renderer_get_sharedMaterials(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_sharedMaterials", nullptr);
+    std::vector<ScriptingObjectPtr> wrappers;
+    for (const PPtr<Tolva::Material>& material : renderer->GetMaterialArray())
+        wrappers.push_back(Scripting::ScriptingWrapperFor(static_cast<Tolva::Material*>(material)));
+    return Scripting::CreateScriptingArrayFromPointers(wrappers.data(), wrappers.size(), MaterialClass());
+}
+
+void Renderer_set_materials(ScriptingObjectPtr self, ScriptingArrayPtr materials)
+{
+    RENDERER_BINDING("set_materials");
+    if (materials == nullptr)
+    {
+        Scripting::RaiseNullException("material array is null");
+        return;
+    }
+    const size_t count = scripting_array_length(materials);
+    renderer->SetMaterialCount(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr element = Scripting::GetScriptingArrayElement(materials, i);
+        renderer->SetMaterial(PPtr<Tolva::Material>(element != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(element) : 0), static_cast<int>(i));
+    }
+}
+
 const char* const kRendererNames[] = {
     "TolvaEngine.Renderer::get_enabled",
     "TolvaEngine.Renderer::set_enabled",
+    "TolvaEngine.Renderer::get_material",
+    "TolvaEngine.Renderer::set_material",
+    "TolvaEngine.Renderer::get_sharedMaterial",
+    "TolvaEngine.Renderer::set_sharedMaterial",
+    "TolvaEngine.Renderer::get_materials",
+    "TolvaEngine.Renderer::set_materials",
+    "TolvaEngine.Renderer::get_sharedMaterials",
+    "TolvaEngine.Renderer::set_sharedMaterials",
     "TolvaEngine.Renderer::get_isVisible",
     "TolvaEngine.Renderer::INTERNAL_get_bounds",
     "TolvaEngine.Renderer::GetMaterialCount",
@@ -197,6 +275,14 @@ const char* const kRendererNames[] = {
 const void* const kRendererFunctions[] = {
     SCRIPTING_ICALL(Renderer_get_enabled),
     SCRIPTING_ICALL(Renderer_set_enabled),
+    SCRIPTING_ICALL(Renderer_get_material),
+    SCRIPTING_ICALL(Renderer_set_material),
+    SCRIPTING_ICALL(Renderer_get_sharedMaterial),
+    SCRIPTING_ICALL(Renderer_set_material),
+    SCRIPTING_ICALL(Renderer_get_materials),
+    SCRIPTING_ICALL(Renderer_set_materials),
+    SCRIPTING_ICALL(Renderer_get_sharedMaterials),
+    SCRIPTING_ICALL(Renderer_set_materials),
     SCRIPTING_ICALL(Renderer_get_isVisible),
     SCRIPTING_ICALL(Renderer_INTERNAL_get_bounds),
     SCRIPTING_ICALL(Renderer_GetMaterialCount),

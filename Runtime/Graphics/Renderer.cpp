@@ -307,6 +307,19 @@ void Renderer::SetMaterialCount(int count)
     BoundsChanged();
 }
 
+Tolva::Material* Renderer::GetAndAssignInstantiatedMaterial(int slot, bool allowInEditMode)
+{
+    Tolva::Material* material = GetMaterial(slot);
+    Tolva::Material* instance = Tolva::Material::GetInstantiatedMaterial(material, *this, allowInEditMode);
+    if (instance != material && slot >= 0)
+    {
+        if (slot >= GetMaterialCount())
+            SetMaterialCount(slot + 1);
+        SetMaterial(PPtr<Tolva::Material>(instance), slot);
+    }
+    return instance;
+}
+
 void Renderer::SetMaterialArray(const dynamic_array<PPtr<Tolva::Material>>& materials, const dynamic_array<uint32_t>& subsetIndices)
 {
     m_Materials.assign(materials.begin(), materials.end());

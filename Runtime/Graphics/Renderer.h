@@ -61,6 +61,9 @@ class Renderer : public Tolva::Component, public BaseRenderer
     void SetMaterial(PPtr<Tolva::Material> material, int slot);
     // resizes the slots (new ones empty), heals the sub-set indices, marks the bounds dirty
     void SetMaterialCount(int count);
+    // The renderer's own copy of the slot's material, made and stored in the slot on first use
+    // (the slot count grows to hold it); a slot beyond the count copies the default material.
+    Tolva::Material* GetAndAssignInstantiatedMaterial(int slot, bool allowInEditMode);
     // copies both arrays, then heals the sub-set indices to the material count
     void SetMaterialArray(const dynamic_array<PPtr<Tolva::Material>>& materials, const dynamic_array<uint32_t>& subsetIndices);
     const dynamic_array<PPtr<Tolva::Material>>& GetMaterialArray() const { return m_Materials; }

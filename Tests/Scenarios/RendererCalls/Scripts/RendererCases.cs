@@ -53,6 +53,31 @@ public class RendererCases : MonoBehaviour
 
         Renderer bare = GameObject.Find("Bare").GetComponent<Renderer>();
         Debug.Log("bare enabled " + bare.enabled + " materials " + bare.GetMaterialCount() + " bounds " + Box(bare.bounds));
+        Debug.Log("bare shared material is null " + (bare.sharedMaterial == null) + ", shared materials " + bare.sharedMaterials.Length);
+
+        Material plain = square.sharedMaterial;
+        Material[] shared = square.sharedMaterials;
+        Debug.Log("shared " + plain.name + ", " + shared.Length + " slots, the second empty " + (shared[1] == null));
+        Material own = square.material;
+        Debug.Log("own copy " + own.name + " is shared now " + (square.sharedMaterial == own) + " again the same " + (square.material == own)
+                  + " source kept " + (plain != own));
+        Color tint; tint.r = 0.25f; tint.g = 0.5f; tint.b = 0.75f; tint.a = 1;
+        own.color = tint;
+        Debug.Log("the copy changes alone: copy " + own.color.g + " source " + plain.color.g);
+        Material[] owns = square.materials;
+        Debug.Log("own copies " + owns.Length + ": " + owns[0].name + ", the empty slot's " + (owns[1] != null));
+        square.sharedMaterials = new Material[] { plain };
+        Debug.Log("one slot again " + square.GetMaterialCount() + " " + square.sharedMaterial.name);
+        square.sharedMaterial = null;
+        Debug.Log("cleared " + (square.sharedMaterial == null) + " slots " + square.GetMaterialCount());
+        try
+        {
+            square.materials = null;
+        }
+        catch (NullReferenceException e)
+        {
+            Debug.Log("null array: " + e.Message);
+        }
     }
 
     void Update() { Application.Quit(); }
