@@ -28,6 +28,12 @@ void CleanupPoolOnQuit()
 {
     GetRenderBufferManager().Cleanup();
 }
+
+// A scene load that replaces the loaded scenes frees every temporary not taken.
+void CollectPoolAfterSceneLoad()
+{
+    GetRenderBufferManager().GarbageCollectTempBuffers(0);
+}
 }
 
 RenderBufferManager& GetRenderBufferManager()
@@ -37,6 +43,7 @@ RenderBufferManager& GetRenderBufferManager()
     {
         manager = new RenderBufferManager();
         GlobalCallbacks::Get().playerQuit.Register(CleanupPoolOnQuit);
+        GlobalCallbacks::Get().sceneLoaded.Register(CollectPoolAfterSceneLoad);
     }
     return *manager;
 }

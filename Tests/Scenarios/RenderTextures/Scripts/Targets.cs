@@ -1,5 +1,6 @@
 using System;
 using TolvaEngine;
+using TolvaEngine.SceneManagement;
 
 // Makes, describes, activates and releases render textures and temporaries on a device that
 // cannot render into textures, and binds render targets through render buffers.
@@ -61,15 +62,24 @@ public class Targets : MonoBehaviour
         Debug.Log("after binding the stored texture the screen " + (RenderTexture.active == null));
     }
 
-    // A temporary left free for more than fifteen frames is destroyed; one still taken stays.
+    // A temporary left free for more than fifteen frames is destroyed; one still taken stays; a
+    // scene load that replaces the loaded scenes destroys every free one.
     void Update()
     {
         ++m_Frames;
         if (m_Frames == 2)
             Debug.Log("soon after release the temporary lives " + (m_Released != null));
-        if (m_Frames < 20)
-            return;
-        Debug.Log("twenty frames later the released one lives " + (m_Released != null) + ", the taken one " + (m_Taken != null));
-        Application.Quit();
+        if (m_Frames == 20)
+        {
+            Debug.Log("twenty frames later the released one lives " + (m_Released != null) + ", the taken one " + (m_Taken != null));
+            RenderTexture.ReleaseTemporary(m_Taken);
+            DontDestroyOnLoad(gameObject);
+            SceneManager.LoadScene("Second");
+        }
+        else if (m_Frames == 23)
+        {
+            Debug.Log("after a scene replaced the loaded ones the one released since lives " + (m_Taken != null));
+            Application.Quit();
+        }
     }
 }
