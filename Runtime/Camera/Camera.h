@@ -22,6 +22,7 @@ class GfxDevice;
 class MonoBehaviour;
 class RenderTexture;
 class Texture;
+namespace Tolva { class Material; }
 
 class Camera : public Tolva::Behaviour
 {
@@ -180,6 +181,8 @@ class Camera : public Tolva::Behaviour
     void  SetupRender(int renderFlags);         // target, viewport, matrices and shader values
     void  Clear();                              // by the clear mode, background colour as stored
     void  ClearNoSkybox(bool colorOnly);        // by the clear mode, background colour in the active colour space
+    Tolva::Material* GetSkyboxMaterial() const; // the enabled Skybox component's, else the render settings'
+    void  RenderSkybox();                       // the skybox, in the skybox clear mode with a skybox material
     // Frame settings the render manager hands down; copied from another camera.
     void  CopyFrom(const Camera& other);
 

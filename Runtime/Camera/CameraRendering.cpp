@@ -1,5 +1,5 @@
 // One camera's frame: the messages and managed callbacks around it, the target and viewport, the
-// camera's built-in shader values, the clear by clear mode and the render loop.
+// camera's built-in shader values and the render loop.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
@@ -69,17 +69,6 @@ void FireManagedCallback(ScriptingMethodMono CoreScriptingClasses::*method, Came
 float SafeInverse(float value)
 {
     return value != 0.0f ? 1.0f / value : 1.0f;
-}
-
-// The device clear flags of a clear mode, without the skybox.
-uint32_t ClearFlagsOfMode(uint32_t mode)
-{
-    switch (mode)
-    {
-        case Camera::kDepthOnly: return kGfxClearDepth | kGfxClearStencil;
-        case Camera::kDontClear: return 0;
-        default: return kGfxClearAll;
-    }
 }
 }
 
@@ -254,33 +243,4 @@ void Camera::SetCameraShaderProps()
     inverseProjection.Invert_Full();
     values.SetMatrixParam(index.cameraProjection, projection);
     values.SetMatrixParam(index.cameraInvProjection, inverseProjection);
-}
-
-void Camera::ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.BeginProfileEvent("Clear");
-    device.SetScissorRect(RoundRectToInt(rect));
-    const float rgba[4] = {color.r, color.g, color.b, color.a};
-    device.Clear(flags, rgba, 1.0f, 0);
-    device.DisableScissor();
-    device.EndProfileEvent();
-}
-
-void Camera::Clear()
-{
-    // No skybox material exists yet, so the skybox mode clears colour too and draws nothing.
-    const uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
-    if (flags != 0)
-        ClearRect(flags, GetRenderRectangle(), m_BackGroundColor);
-}
-
-void Camera::ClearNoSkybox(bool colorOnly)
-{
-    uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
-    if (colorOnly)
-        flags &= kGfxClearColor;
-    if (flags == 0)
-        return;
-    ClearRect(flags, GetRenderRectangle(), GammaToActiveColorSpace(m_BackGroundColor));
 }

@@ -1,0 +1,48 @@
+// A camera's background: the clear of its rectangle by the clear mode.
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+// The device clear flags of a clear mode, without the skybox.
+uint32_t ClearFlagsOfMode(uint32_t mode)
+{
+    switch (mode)
+    {
+        case Camera::kDepthOnly: return kGfxClearDepth | kGfxClearStencil;
+        case Camera::kDontClear: return 0;
+        default: return kGfxClearAll;
+    }
+}
+}
+
+void Camera::ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent("Clear");
+    device.SetScissorRect(RoundRectToInt(rect));
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    device.Clear(flags, rgba, 1.0f, 0);
+    device.DisableScissor();
+    device.EndProfileEvent();
+}
+
+void Camera::Clear()
+{
+    // No skybox material exists yet, so the skybox mode clears colour too and draws nothing.
+    const uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
+    if (flags != 0)
+        ClearRect(flags, GetRenderRectangle(), m_BackGroundColor);
+}
+
+void Camera::ClearNoSkybox(bool colorOnly)
+{
+    uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
+    if (colorOnly)
+        flags &= kGfxClearColor;
+    if (flags == 0)
+        return;
+    ClearRect(flags, GetRenderRectangle(), GammaToActiveColorSpace(m_BackGroundColor));
+}
