@@ -46,3 +46,15 @@ void Camera::ClearNoSkybox(bool colorOnly)
         return;
     ClearRect(flags, GetRenderRectangle(), GammaToActiveColorSpace(m_BackGroundColor));
 }
+
+Tolva::Material* Camera::GetSkyboxMaterial() const
+{
+    // Neither skybox components nor render settings exist yet.
+    return nullptr;
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kSkybox || GetSkyboxMaterial() == nullptr)
+        return;
+}
