@@ -207,7 +207,11 @@ TEST_F(ScreenManagerWinTest, AFailureAtStartUpIsFatal)
     m_Manager->SetSwitchFailureIsFatal(true);
     m_Backend.m_ContextsWork = false;
     winutils::SetDialogsSuppressed(true);
+    // A new process: a forked child of a process that ran threads would report their exit records as leaks.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(m_Manager->SwitchResolution(800, 600, false, 0), ::testing::ExitedWithCode(1), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ScreenManagerWinTest, ASecondAttemptSucceedsAtALowerMode)

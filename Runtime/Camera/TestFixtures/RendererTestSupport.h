@@ -73,10 +73,11 @@ inline void DisableOnSight(BoxRenderer& renderer)
     renderer.SetEnabled(false);
 }
 
-// Registers the renderer classes (and any given first) and starts the message handler once.
+// Registers the renderer classes and (re)starts the message handler, once.
 inline void StartRendererClasses()
 {
-    if (Tolva::GameObject::HasMessageHandler() && Tolva::GameObject::GetMessageHandler().GetClassCount() > 0)
+    // Other suites of the same executable may have started classes of their own before.
+    if (Object::ClassIDToRTTI(BoxRenderer::GetClassIDStatic()) != nullptr)
         return;
     Renderer::RegisterClassA();
     MeshRenderer::RegisterClassA();
