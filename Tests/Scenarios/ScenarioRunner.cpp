@@ -9,6 +9,13 @@
 //   arguments <a> <b> ...  further command-line arguments of the player, after its own
 //   with graphics     the player runs without "-batchmode": the game is drawn by SDL's offscreen
 //                     video driver and not shown
+//   game <folder>     the game folder to build, relative to the scenario folder (the scenario
+//                     folder itself when not given)
+//   image <golden> <file>  once the player has quit, the PNG file it wrote (the rest of the line,
+//                     relative to the work folder) matches the golden image (a PNG relative to the
+//                     scenario folder) as the GL tests compare them; on a mismatch the image got
+//                     and a difference image are written into the work folder, and with
+//                     TOLVA_UPDATE_GOLDEN=1 the golden image is rewritten instead
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
@@ -20,6 +27,8 @@
 // player's LD_PRELOAD (and only the player's). The player keeps its preferences in the work
 // folder's "preferences" folder (XDG_CONFIG_HOME) and its user data in "userdata"
 // (XDG_DATA_HOME), both emptied before it runs.
+
+#include "Runtime/GfxDevice/opengl/TestFixtures/GoldenCompare.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -57,6 +66,8 @@ struct Expectations
     std::vector<ExpectedLine> lines;
     std::vector<ExpectedLine> absentLines;
     std::vector<std::string> playerArguments;
+    std::string gameFolder;                                   // relative to the scenario; empty: the scenario
+    std::vector<std::pair<std::string, std::string>> images;  // golden image, file written
 };
 
 std::vector<std::string> ReadLines(const std::string& path, bool* found = nullptr)
@@ -115,6 +126,18 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
         }
         else if (line.rfind("interrupt after ", 0) == 0)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
+        else if (line.rfind("game ", 0) == 0)
+            expected.gameFolder = line.substr(5);
+        else if (line.rfind("image ", 0) == 0)
+        {
+            const size_t split = line.find(' ', 6);
+            if (split == std::string::npos || split + 1 >= line.size())
+            {
+                std::cerr << path << ":" << i + 1 << ": image <golden PNG> <file written>\n";
+                return false;
+            }
+            expected.images.emplace_back(line.substr(6, split - 6), line.substr(split + 1));
+        }
         else if (line == "with graphics")
             expected.withGraphics = true;
         else if (line.rfind("exit ", 0) == 0)
@@ -239,6 +262,30 @@ bool MatchAbsentLines(const Expectations& expected, const std::vector<std::strin
     }
     return true;
 }
+
+// The images the player wrote, each against its golden image.
+bool MatchImages(const Expectations& expected, const std::string& scenario, const std::string& work)
+{
+    for (const auto& image : expected.images)
+    {
+        golden::Image got;
+        const std::string written = work + "/" + image.second;
+        if (!golden::ReadPng(written, got))
+        {
+            std::cerr << written << ": no PNG image was written there\n";
+            return false;
+        }
+        std::string name = image.first.substr(image.first.find_last_of('/') + 1);
+        name = name.substr(0, name.find_last_of('.'));
+        std::string message;
+        const bool matches = golden::CompareWithStored(got, scenario + "/" + image.first, work, name, message);
+        if (!message.empty())
+            std::cerr << message << "\n";
+        if (!matches)
+            return false;
+    }
+    return true;
+}
 }
 
 int main(int argc, char** argv)
@@ -259,7 +306,8 @@ int main(int argc, char** argv)
     }
     const std::string data = work + "/Data";
     const std::string buildOutput = work + "/build.txt";
-    const int built = Run({builder, scenario, data}, buildOutput);
+    const std::string game = expected.gameFolder.empty() ? scenario : scenario + "/" + expected.gameFolder;
+    const int built = Run({builder, game, data}, buildOutput);
     const std::vector<std::string> buildLog = ReadLines(buildOutput);
     if (expected.buildFails)
     {
@@ -321,5 +369,5 @@ int main(int argc, char** argv)
         PrintAround(log, log.size() > 15 ? log.size() - 15 : 0, "the end of the player's log");
         return 1;
     }
-    return 0;
+    return MatchImages(expected, scenario, work) ? 0 : 1;
 }
