@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Globalization;
 using System.Reflection;
 using System.Threading;
@@ -12,6 +13,8 @@ public class BindingCases : MonoBehaviour
 {
     PlainData destroyed;
     int frame;
+    int steps;
+    int warnings;
 
     static string F(float value) { return value.ToString("R", CultureInfo.InvariantCulture); }
     static string V(Vector3 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")"; }
@@ -42,20 +45,43 @@ public class BindingCases : MonoBehaviour
         ScriptableObjectCases();
         destroyed = ScriptableObject.CreateInstance<PlainData>();
         TolvaEngine.Object.Destroy(destroyed);
+        CoroutineCases();
+    }
+
+    IEnumerator Stepping(string name, int count)
+    {
+        for (int i = 1; i <= count; ++i)
+        {
+            Debug.Log(name + " step " + i);
+            ++steps;
+            yield return null;
+        }
+    }
+
+    // A running coroutine whose managed object is collected keeps running; a finished one's is
+    // freed. Each collection releases the engine coroutine from the runtime's finaliser thread.
+    void CoroutineCases()
+    {
+        StartCoroutine(Stepping("finished", 0));
+        StartCoroutine(Stepping("collected", 3));
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
     }
 
     void ThreadCases()
     {
-        string checkedCall = null, mathCall = null, gizmoCall = null;
+        string checkedCall = null, mathCall = null, constructorCall = null, gizmoCall = null;
         Thread worker = new Thread(() => {
             checkedCall = Raised(() => LayerMask.LayerToName(0));
             mathCall = Mathf.FloatToHalf(1f).ToString("X4");
+            constructorCall = Raised(() => new PlainData());
             gizmoCall = Raised(() => Gizmos.DrawLine(new Vector3(0f, 0f, 0f), new Vector3(1f, 1f, 1f)));
         });
         worker.Start();
         worker.Join();
         Debug.Log("thread LayerToName: " + checkedCall);
         Debug.Log("thread FloatToHalf(1): " + mathCall);
+        Debug.Log("thread new PlainData: " + constructorCall);
         Debug.Log("thread DrawLine: " + gizmoCall);
     }
 
@@ -184,7 +210,6 @@ public class BindingCases : MonoBehaviour
         bool before = Profiler.enabled;
         Profiler.enabled = true;
         Debug.Log("profiler enabled " + before + " then " + Profiler.enabled);
-        Profiler.enabled = false;
         Profiler.EndSample();
         Profiler.BeginSample("Script sample", this);
         Profiler.EndSample();
@@ -204,6 +229,15 @@ public class BindingCases : MonoBehaviour
     {
         PlainData made = new PlainData();
         Debug.Log("new PlainData bound " + (made.GetInstanceID() != 0));
+        // The constructor's call again for a bound object changes nothing and warns no more.
+        int id = made.GetInstanceID();
+        Application.LogCallback count = (condition, trace, type) => { if (condition.Contains("must be instantiated")) ++warnings; };
+        Application.logMessageReceived += count;
+        typeof(ScriptableObject).GetMethod("Internal_CreateScriptableObject", BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, new object[] { made });
+        Application.logMessageReceived -= count;
+        Debug.Log("second bind same " + (made.GetInstanceID() == id) + " warnings " + warnings);
+        ScriptableObject typed = ScriptableObject.CreateInstance(typeof(PlainData));
+        Debug.Log("CreateInstance type " + (typed is PlainData) + " bound " + (typed.GetInstanceID() != 0) + " null type " + (ScriptableObject.CreateInstance((Type)null) == null));
         Debug.Log("CreateInstance unknown " + (ScriptableObject.CreateInstance("NoScriptOfThisName") == null));
         PlainData created = ScriptableObject.CreateInstance<PlainData>();
         created.SetDirty();
@@ -212,8 +246,17 @@ public class BindingCases : MonoBehaviour
 
     void Update()
     {
-        if (++frame < 2)
+        ++frame;
+        // Start ran in the first frame, before its Update.
+        if (frame == 2)
+        {
+            // The switch of the first frame took effect when this frame's profiler frame began.
+            Debug.Log("profiler enabled next frame " + Profiler.enabled);
+            Profiler.enabled = false;
+        }
+        if (frame < 4)
             return;
+        Debug.Log("coroutine steps " + steps);
         Debug.Log("destroyed SetDirty: " + Raised(() => destroyed.SetDirty()));
         Debug.Log("destroyed GetRuntimeMemorySize: " + Raised(() => Profiler.GetRuntimeMemorySize(destroyed)));
         Application.Quit();
