@@ -37,6 +37,7 @@ public class BindingCases : MonoBehaviour
         PowerOfTwoCases();
         RotationCases();
         MatrixAndBoundsCases();
+        RoundedMathCases();
         CurveCases();
         LayerCases();
         GradientCases();
@@ -135,6 +136,48 @@ public class BindingCases : MonoBehaviour
         float distance;
         bool hit = box.IntersectRay(new Ray(new Vector3(-5f, 0f, 0f), new Vector3(1f, 0f, 0f)), out distance);
         Debug.Log("IntersectRay " + hit + " " + F(distance));
+    }
+
+    // Four decimals, with no negative zero.
+    static string R(float value) { return (((float)Math.Round(value, 4)) + 0f).ToString(CultureInfo.InvariantCulture); }
+    static string RV(Vector3 v) { return "(" + R(v.x) + ", " + R(v.y) + ", " + R(v.z) + ")"; }
+    static string RQ(Quaternion q) { return "(" + R(q.x) + ", " + R(q.y) + ", " + R(q.z) + ", " + R(q.w) + ")"; }
+
+    void RoundedMathCases()
+    {
+        Vector3 right = new Vector3(1f, 0f, 0f), up = new Vector3(0f, 1f, 0f);
+        Debug.Log("Vector3 Slerp half " + RV(Vector3.Slerp(right, up, 0.5f)) + " clamped " + RV(Vector3.Slerp(right, up, 2f)) +
+                  " unclamped " + RV(Vector3.SlerpUnclamped(right, up, 2f)));
+        Debug.Log("RotateTowards " + RV(Vector3.RotateTowards(right, new Vector3(0f, 2f, 0f), (float)(Math.PI / 4), 0f)));
+        Vector3 normal = new Vector3(2f, 0f, 0f), tangent = new Vector3(1f, 1f, 0f);
+        Vector3.OrthoNormalize(ref normal, ref tangent);
+        Debug.Log("OrthoNormalize2 " + RV(normal) + " " + RV(tangent));
+        normal = new Vector3(0f, 0f, 3f); tangent = new Vector3(1f, 0f, 1f);
+        Vector3 binormal = new Vector3(1f, 1f, 1f);
+        Vector3.OrthoNormalize(ref normal, ref tangent, ref binormal);
+        Debug.Log("OrthoNormalize3 " + RV(normal) + " " + RV(tangent) + " " + RV(binormal));
+        float halfPi = (float)(Math.PI / 2);
+        Debug.Log("FromEulerRad x90 y90 " + RQ(Quaternion.FromEulerRad(new Vector3(halfPi, halfPi, 0f))));
+        Quaternion quarterZ = Quaternion.FromToRotation(right, up);
+        Debug.Log("FromToRotation x to y " + RQ(quarterZ));
+        Debug.Log("Slerp half " + RQ(Quaternion.Slerp(Quaternion.identity, quarterZ, 0.5f)) + " unclamped 2 " +
+                  RQ(Quaternion.SlerpUnclamped(Quaternion.identity, quarterZ, 2f)));
+        Vector3 axis; float angle;
+        quarterZ.ToAxisAngleRad(out axis, out angle);
+        Debug.Log("ToAxisAngleRad quarter z " + R(angle) + " " + RV(axis));
+        Matrix4x4 ortho = Matrix4x4.Ortho(-1f, 1f, -1f, 1f, 0.1f, 10f);
+        Debug.Log("Ortho " + R(ortho.m00) + " " + R(ortho.m11) + " " + R(ortho.m22) + " " + R(ortho.m23) + " " + R(ortho.m33));
+        Matrix4x4 perspective = Matrix4x4.Perspective(90f, 1f, 1f, 3f);
+        Debug.Log("Perspective " + R(perspective.m00) + " " + R(perspective.m11) + " " + R(perspective.m22) + " " + R(perspective.m23) + " " +
+                  R(perspective.m32) + " " + R(perspective.m33));
+        Matrix4x4 trs = Matrix4x4.TRS(new Vector3(1f, 2f, 3f), quarterZ, new Vector3(1f, 1f, 1f));
+        Debug.Log("Inverse of TRS " + R(trs.inverse.m03) + " " + R(trs.inverse.m13) + " " + R(trs.inverse.m23) + " transpose m10 " + R(trs.transpose.m10));
+        Bounds box = new Bounds(new Vector3(0f, 0f, 0f), new Vector3(2f, 2f, 2f));
+        float inside, away, parallel;
+        bool insideHit = box.IntersectRay(new Ray(new Vector3(0f, 0f, 0f), right), out inside);
+        bool awayHit = box.IntersectRay(new Ray(new Vector3(-5f, 0f, 0f), new Vector3(-1f, 0f, 0f)), out away);
+        bool parallelHit = box.IntersectRay(new Ray(new Vector3(-5f, 3f, 0f), right), out parallel);
+        Debug.Log("IntersectRay inside " + insideHit + " " + R(inside) + " away " + awayHit + " parallel " + parallelHit);
     }
 
     void CurveCases()
