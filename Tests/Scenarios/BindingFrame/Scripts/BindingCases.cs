@@ -4,6 +4,7 @@ using System.Globalization;
 using System.Reflection;
 using System.Threading;
 using TolvaEngine;
+using TolvaEngine.SceneManagement;
 
 public class PlainData : ScriptableObject {}
 
@@ -11,6 +12,7 @@ public class PlainData : ScriptableObject {}
 // scriptable-object calls, case by case.
 public class BindingCases : MonoBehaviour
 {
+    public static int MainThreadId;
     PlainData destroyed;
     int frame;
     int steps;
@@ -32,6 +34,7 @@ public class BindingCases : MonoBehaviour
 
     void Start()
     {
+        MainThreadId = Thread.CurrentThread.ManagedThreadId;
         ThreadCases();
         HalfCases();
         PowerOfTwoCases();
@@ -47,6 +50,7 @@ public class BindingCases : MonoBehaviour
         destroyed = ScriptableObject.CreateInstance<PlainData>();
         TolvaEngine.Object.Destroy(destroyed);
         CoroutineCases();
+        SceneManager.LoadSceneAsync("Loaded", LoadSceneMode.Additive);
     }
 
     IEnumerator Stepping(string name, int count)
@@ -297,7 +301,7 @@ public class BindingCases : MonoBehaviour
             Debug.Log("profiler enabled next frame " + Profiler.enabled);
             Profiler.enabled = false;
         }
-        if (frame < 4)
+        if (frame < 4 || !FieldInitializerCall.Awoken)
             return;
         Debug.Log("coroutine steps " + steps);
         Debug.Log("destroyed SetDirty: " + Raised(() => destroyed.SetDirty()));
