@@ -50,7 +50,6 @@ public class BindingCases : MonoBehaviour
         destroyed = ScriptableObject.CreateInstance<PlainData>();
         TolvaEngine.Object.Destroy(destroyed);
         CoroutineCases();
-        SceneManager.LoadSceneAsync("Loaded", LoadSceneMode.Additive);
     }
 
     IEnumerator Stepping(string name, int count)
@@ -301,9 +300,13 @@ public class BindingCases : MonoBehaviour
             Debug.Log("profiler enabled next frame " + Profiler.enabled);
             Profiler.enabled = false;
         }
-        if (frame < 4 || !FieldInitializerCall.Awoken)
+        if (frame == 4)
+        {
+            Debug.Log("coroutine steps " + steps);
+            SceneManager.LoadSceneAsync("Loaded", LoadSceneMode.Additive);
+        }
+        if (frame <= 4 || !FieldInitializerCall.Awoken)
             return;
-        Debug.Log("coroutine steps " + steps);
         Debug.Log("destroyed SetDirty: " + Raised(() => destroyed.SetDirty()));
         Debug.Log("destroyed GetRuntimeMemorySize: " + Raised(() => Profiler.GetRuntimeMemorySize(destroyed)));
         Application.Quit();
