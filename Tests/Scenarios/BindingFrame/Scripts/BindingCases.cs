@@ -74,12 +74,20 @@ public class BindingCases : MonoBehaviour
 
     void ThreadCases()
     {
-        string checkedCall = null, mathCall = null, constructorCall = null, gizmoCall = null;
+        string checkedCall = null, mathCall = null, constructorCall = null, gizmoCall = null, valueCalls = null;
         Thread worker = new Thread(() => {
             checkedCall = Raised(() => LayerMask.LayerToName(0));
             mathCall = Mathf.FloatToHalf(1f).ToString("X4");
             constructorCall = Raised(() => new PlainData());
             gizmoCall = Raised(() => Gizmos.DrawLine(new Vector3(0f, 0f, 0f), new Vector3(1f, 1f, 1f)));
+            // Gradients and curves are made, changed and read on any thread.
+            valueCalls = Raised(() => {
+                Gradient gradient = new Gradient();
+                gradient.colorKeys = new GradientColorKey[] { new GradientColorKey(Col(0f, 1f, 0f), 0f) };
+                AnimationCurve curve = new AnimationCurve();
+                curve.AddKey(0f, 3f);
+                throw new Exception("gradient " + C(gradient.Evaluate(0.5f)) + " curve " + F(curve.Evaluate(0f)));
+            });
         });
         worker.Start();
         worker.Join();
@@ -87,6 +95,7 @@ public class BindingCases : MonoBehaviour
         Debug.Log("thread FloatToHalf(1): " + mathCall);
         Debug.Log("thread new PlainData: " + constructorCall);
         Debug.Log("thread DrawLine: " + gizmoCall);
+        Debug.Log("thread values: " + valueCalls);
     }
 
     void HalfCases()
@@ -308,7 +317,8 @@ public class BindingCases : MonoBehaviour
         if (frame <= 4 || !FieldInitializerCall.Awoken)
             return;
         Debug.Log("destroyed SetDirty: " + Raised(() => destroyed.SetDirty()));
-        Debug.Log("destroyed GetRuntimeMemorySize: " + Raised(() => Profiler.GetRuntimeMemorySize(destroyed)));
+        Debug.Log("destroyed GetRuntimeMemorySize: " + Raised(() => Profiler.GetRuntimeMemorySize(destroyed)) + " null: " +
+                  Raised(() => Profiler.GetRuntimeMemorySize(null)));
         Application.Quit();
     }
 }
