@@ -57,6 +57,8 @@ TEST_F(CoreScriptingClassesTest, TheEngineAssemblyHoldsEveryRequiredEntry)
     EXPECT_NE(nullptr, core.gradientColorKey);
     EXPECT_NE(nullptr, core.keyframe);
     EXPECT_FALSE(scripting_method_is_empty(core.extractStackTrace));
+    EXPECT_FALSE(scripting_method_is_empty(core.fireOnPreCull));
+    EXPECT_FALSE(scripting_method_is_empty(core.callLogCallback));
     // Optional entries the engine assembly lacks stay null without a message.
     EXPECT_EQ(nullptr, core.androidJNIHelperInternal);
     EXPECT_EQ(nullptr, core.androidJNIHelper);
@@ -76,6 +78,8 @@ TEST_F(CoreScriptingClassesTest, AnAssemblyWithoutTheClassesLogsEachMissingRequi
     EXPECT_EQ(1u, ErrorsContaining("Unable to find type [TolvaEngine.dll]TolvaEngine.AnimationCurve"));
     EXPECT_EQ(1u, ErrorsContaining("Unable to find type [TolvaEngine.dll]TolvaEngine.Keyframe"));
     EXPECT_EQ(1u, ErrorsContaining("Unable to find method SetProjectFolder in [TolvaEngine.dll]TolvaEngine.StackTraceUtility"));
+    EXPECT_EQ(1u, ErrorsContaining("Unable to find method FireOnPreCull in [TolvaEngine.dll]TolvaEngine.Camera"));
+    EXPECT_EQ(1u, ErrorsContaining("Unable to find method RecreateDisplayList in [TolvaEngine.dll]TolvaEngine.Display"));
     EXPECT_EQ(0u, ErrorsContaining("AndroidJNIHelper"));
     EXPECT_EQ(0u, ErrorsContaining("TolvaEngine.WWW"));
     EXPECT_EQ(0u, ErrorsContaining("OnAfterDeserialize"));

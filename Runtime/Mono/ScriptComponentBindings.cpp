@@ -636,21 +636,27 @@ const void* const kObjectFunctions[] = {
 };
 SCRIPTING_BINDINGS_TABLE(kObjectBindings, RegisterObjectBindings, kObjectNames, kObjectFunctions);
 
-const char* const kBaseClassNames[] = {
+const char* const kCoroutineNames[] = {
+    "TolvaEngine.Coroutine::ReleaseCoroutine",
+    nullptr};
+const void* const kCoroutineFunctions[] = {
+    SCRIPTING_ICALL(Coroutine_ReleaseCoroutine),
+};
+SCRIPTING_BINDINGS_TABLE(kBaseClassBindings, RegisterCoroutineBindings, kCoroutineNames, kCoroutineFunctions);
+
+const char* const kScriptableObjectNames[] = {
     "TolvaEngine.ScriptableObject::Internal_CreateScriptableObject",
     "TolvaEngine.ScriptableObject::INTERNAL_CALL_SetDirty",
     "TolvaEngine.ScriptableObject::CreateInstance",
     "TolvaEngine.ScriptableObject::CreateInstanceFromType",
-    "TolvaEngine.Coroutine::ReleaseCoroutine",
     nullptr};
-const void* const kBaseClassFunctions[] = {
+const void* const kScriptableObjectFunctions[] = {
     SCRIPTING_ICALL(ScriptableObject_CreateScriptableObject),
     SCRIPTING_ICALL(ScriptableObject_INTERNAL_CALL_SetDirty),
     SCRIPTING_ICALL(ScriptableObject_CreateInstance),
     SCRIPTING_ICALL(ScriptableObject_CreateInstanceFromType),
-    SCRIPTING_ICALL(Coroutine_ReleaseCoroutine),
 };
-SCRIPTING_BINDINGS_TABLE(kBaseClassBindings, RegisterBaseClassBindingsOfScripts, kBaseClassNames, kBaseClassFunctions);
+SCRIPTING_BINDINGS_TABLE(kBaseClassBindings, RegisterScriptableObjectBindings, kScriptableObjectNames, kScriptableObjectFunctions);
 
 const char* const kComponentNames[] = {
     "TolvaEngine.Component::get_transform",

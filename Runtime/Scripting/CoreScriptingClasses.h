@@ -23,7 +23,7 @@ enum CoreScriptingEntryKind
     CLASS(androidJNIHelper, "TolvaEngine", "AndroidJNIHelper", kCoreOptional)                                                                             \
     CLASS(animationCurve, "TolvaEngine", "AnimationCurve", kCoreRequired)                                                                                 \
     CLASS(animator, "TolvaEngine", "Animator", kCoreOptional)                                                                                             \
-    METHOD(callLogCallback, "TolvaEngine", "Application", "CallLogCallback", kCorePending)                                                                \
+    METHOD(callLogCallback, "TolvaEngine", "Application", "CallLogCallback", kCoreRequired)                                                                 \
     CLASS(assemblyIsEditorAssembly, "TolvaEngine", "AssemblyIsEditorAssembly", kCorePending)                                                              \
     CLASS(assetBundleCreateRequest, "TolvaEngine", "AssetBundleCreateRequest", kCoreRequired)                                                             \
     CLASS(assetBundleRequest, "TolvaEngine", "AssetBundleRequest", kCoreRequired)                                                                         \
@@ -37,9 +37,9 @@ enum CoreScriptingEntryKind
     CLASS(bounds, "TolvaEngine", "Bounds", kCoreOptional)                                                                                                 \
     CLASS(cacheIndex, "TolvaEngine", "CacheIndex", kCoreOptional)                                                                                         \
     CLASS(camera, "TolvaEngine", "Camera", kCoreOptional)                                                                                                 \
-    METHOD(fireOnPostRender, "TolvaEngine", "Camera", "FireOnPostRender", kCorePending)                                                                   \
-    METHOD(fireOnPreCull, "TolvaEngine", "Camera", "FireOnPreCull", kCorePending)                                                                         \
-    METHOD(fireOnPreRender, "TolvaEngine", "Camera", "FireOnPreRender", kCorePending)                                                                     \
+    METHOD(fireOnPostRender, "TolvaEngine", "Camera", "FireOnPostRender", kCoreRequired)                                                                    \
+    METHOD(fireOnPreCull, "TolvaEngine", "Camera", "FireOnPreCull", kCoreRequired)                                                                          \
+    METHOD(fireOnPreRender, "TolvaEngine", "Camera", "FireOnPreRender", kCoreRequired)                                                                      \
     CLASS(color, "TolvaEngine", "Color", kCoreOptional)                                                                                                   \
     CLASS(color32, "TolvaEngine", "Color32", kCoreOptional)                                                                                               \
     CLASS(component, "TolvaEngine", "Component", kCoreRequired)                                                                                           \
@@ -47,7 +47,7 @@ enum CoreScriptingEntryKind
     METHOD(cullingGroupSendEvents, "TolvaEngine", "CullingGroup", "SendEvents", kCorePending)                                                             \
     CLASS(display, "TolvaEngine", "Display", kCoreOptional)                                                                                               \
     METHOD(fireDisplaysUpdated, "TolvaEngine", "Display", "FireDisplaysUpdated", kCorePending)                                                            \
-    METHOD(recreateDisplayList, "TolvaEngine", "Display", "RecreateDisplayList", kCorePending)                                                            \
+    METHOD(recreateDisplayList, "TolvaEngine", "Display", "RecreateDisplayList", kCoreRequired)                                                             \
     CLASS(playable, "TolvaEngine.Experimental.Director", "Playable", kCoreRequired)                                                                        \
     CLASS(gradient, "TolvaEngine", "Gradient", kCoreRequired)                                                                                             \
     CLASS(gradientAlphaKey, "TolvaEngine", "GradientAlphaKey", kCoreOptional)                                                                             \

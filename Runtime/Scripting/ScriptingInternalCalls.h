@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iterator>
+#include <vector>
 
 // The engine's internal calls: native functions that managed methods declared internal run as
 // their bodies, named "<namespace>.<class>::<method>" (a nested class after a slash).
@@ -10,7 +11,9 @@
 // entry i of the other), and one registration function that hands both to
 // RegisterInternalCallTable. A file-scope ScriptingBindingsFileRegistrar declares the
 // registration function under the file's place in CoreBindingsFile; the runtime's start then
-// registers every file in that order, and the modules' calls after them.
+// registers every file in that order, and the modules' calls after them. A file may be declared
+// in parts (one per managed class or group of classes); its parts register in the order of the
+// file's managed classes, then in the order of their declaration.
 
 // The core bindings files, in the order of their registration.
 enum CoreBindingsFile
@@ -84,12 +87,29 @@ void RegisterInternalCallTable(const char* const* names, const void* const* func
 // the loaded modules; called once by the runtime's start.
 void RegisterAllInternalCalls();
 
-// Declares the registration function of (a part of) a core bindings file; parts of one file
-// register in the order of their declaration (at most 256 in the process).
+// The place of an internal call's managed class ("TolvaEngine.Screen::get_width" gives
+// "TolvaEngine.Screen") among the classes of the bindings file, in the file's order; the number
+// of the file's classes for a class the file does not hold.
+int CoreBindingsClassRank(CoreBindingsFile file, const char* internalCallName);
+
+// One declared part of a core bindings file: its registration function and its name table.
+struct CoreBindingsFilePart
+{
+    CoreBindingsFile file;
+    void (*registration)();
+    const char* const* names;
+};
+
+// Every declared part, in the order RegisterAllInternalCalls registers them: by file, then by the
+// rank of the class of the part's first name, then by declaration.
+std::vector<CoreBindingsFilePart> OrderedCoreBindingsFileParts();
+
+// Declares the registration function of (a part of) a core bindings file with its name table (at
+// most 256 parts in the process).
 class ScriptingBindingsFileRegistrar
 {
 public:
-    ScriptingBindingsFileRegistrar(CoreBindingsFile file, void (*registration)());
+    ScriptingBindingsFileRegistrar(CoreBindingsFile file, void (*registration)(), const char* const* names);
 };
 
 // Declares one internal call outside the core bindings files (at most 4096 in the process).
@@ -107,4 +127,4 @@ public:
 #define SCRIPTING_BINDINGS_TABLE(file, registrationFunction, names, functions)                  \
     static_assert(std::size(names) == std::size(functions) + 1, "one function for each name");  \
     void registrationFunction() { RegisterInternalCallTable(names, functions); }                \
-    const ScriptingBindingsFileRegistrar g##registrationFunction(file, registrationFunction)
+    const ScriptingBindingsFileRegistrar g##registrationFunction(file, registrationFunction, names)

@@ -1,8 +1,10 @@
 using System;
+using System.Collections;
 using System.Globalization;
 using System.Reflection;
 using System.Threading;
 using TolvaEngine;
+using TolvaEngine.SceneManagement;
 
 public class PlainData : ScriptableObject {}
 
@@ -10,8 +12,11 @@ public class PlainData : ScriptableObject {}
 // scriptable-object calls, case by case.
 public class BindingCases : MonoBehaviour
 {
+    public static int MainThreadId;
     PlainData destroyed;
     int frame;
+    int steps;
+    int warnings;
 
     static string F(float value) { return value.ToString("R", CultureInfo.InvariantCulture); }
     static string V(Vector3 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")"; }
@@ -29,11 +34,13 @@ public class BindingCases : MonoBehaviour
 
     void Start()
     {
+        MainThreadId = Thread.CurrentThread.ManagedThreadId;
         ThreadCases();
         HalfCases();
         PowerOfTwoCases();
         RotationCases();
         MatrixAndBoundsCases();
+        RoundedMathCases();
         CurveCases();
         LayerCases();
         GradientCases();
@@ -42,21 +49,53 @@ public class BindingCases : MonoBehaviour
         ScriptableObjectCases();
         destroyed = ScriptableObject.CreateInstance<PlainData>();
         TolvaEngine.Object.Destroy(destroyed);
+        CoroutineCases();
+    }
+
+    IEnumerator Stepping(string name, int count)
+    {
+        for (int i = 1; i <= count; ++i)
+        {
+            Debug.Log(name + " step " + i);
+            ++steps;
+            yield return null;
+        }
+    }
+
+    // A running coroutine whose managed object is collected keeps running; a finished one's is
+    // freed. Each collection releases the engine coroutine from the runtime's finaliser thread.
+    void CoroutineCases()
+    {
+        StartCoroutine(Stepping("finished", 0));
+        StartCoroutine(Stepping("collected", 3));
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
     }
 
     void ThreadCases()
     {
-        string checkedCall = null, mathCall = null, gizmoCall = null;
+        string checkedCall = null, mathCall = null, constructorCall = null, gizmoCall = null, valueCalls = null;
         Thread worker = new Thread(() => {
             checkedCall = Raised(() => LayerMask.LayerToName(0));
             mathCall = Mathf.FloatToHalf(1f).ToString("X4");
+            constructorCall = Raised(() => new PlainData());
             gizmoCall = Raised(() => Gizmos.DrawLine(new Vector3(0f, 0f, 0f), new Vector3(1f, 1f, 1f)));
+            // Gradients and curves are made, changed and read on any thread.
+            valueCalls = Raised(() => {
+                Gradient gradient = new Gradient();
+                gradient.colorKeys = new GradientColorKey[] { new GradientColorKey(Col(0f, 1f, 0f), 0f) };
+                AnimationCurve curve = new AnimationCurve();
+                curve.AddKey(0f, 3f);
+                throw new Exception("gradient " + C(gradient.Evaluate(0.5f)) + " curve " + F(curve.Evaluate(0f)));
+            });
         });
         worker.Start();
         worker.Join();
         Debug.Log("thread LayerToName: " + checkedCall);
         Debug.Log("thread FloatToHalf(1): " + mathCall);
+        Debug.Log("thread new PlainData: " + constructorCall);
         Debug.Log("thread DrawLine: " + gizmoCall);
+        Debug.Log("thread values: " + valueCalls);
     }
 
     void HalfCases()
@@ -109,6 +148,48 @@ public class BindingCases : MonoBehaviour
         float distance;
         bool hit = box.IntersectRay(new Ray(new Vector3(-5f, 0f, 0f), new Vector3(1f, 0f, 0f)), out distance);
         Debug.Log("IntersectRay " + hit + " " + F(distance));
+    }
+
+    // Four decimals, with no negative zero.
+    static string R(float value) { return (((float)Math.Round(value, 4)) + 0f).ToString(CultureInfo.InvariantCulture); }
+    static string RV(Vector3 v) { return "(" + R(v.x) + ", " + R(v.y) + ", " + R(v.z) + ")"; }
+    static string RQ(Quaternion q) { return "(" + R(q.x) + ", " + R(q.y) + ", " + R(q.z) + ", " + R(q.w) + ")"; }
+
+    void RoundedMathCases()
+    {
+        Vector3 right = new Vector3(1f, 0f, 0f), up = new Vector3(0f, 1f, 0f);
+        Debug.Log("Vector3 Slerp half " + RV(Vector3.Slerp(right, up, 0.5f)) + " clamped " + RV(Vector3.Slerp(right, up, 2f)) +
+                  " unclamped " + RV(Vector3.SlerpUnclamped(right, up, 2f)));
+        Debug.Log("RotateTowards " + RV(Vector3.RotateTowards(right, new Vector3(0f, 2f, 0f), (float)(Math.PI / 4), 0f)));
+        Vector3 normal = new Vector3(2f, 0f, 0f), tangent = new Vector3(1f, 1f, 0f);
+        Vector3.OrthoNormalize(ref normal, ref tangent);
+        Debug.Log("OrthoNormalize2 " + RV(normal) + " " + RV(tangent));
+        normal = new Vector3(0f, 0f, 3f); tangent = new Vector3(1f, 0f, 1f);
+        Vector3 binormal = new Vector3(1f, 1f, 1f);
+        Vector3.OrthoNormalize(ref normal, ref tangent, ref binormal);
+        Debug.Log("OrthoNormalize3 " + RV(normal) + " " + RV(tangent) + " " + RV(binormal));
+        float halfPi = (float)(Math.PI / 2);
+        Debug.Log("FromEulerRad x90 y90 " + RQ(Quaternion.FromEulerRad(new Vector3(halfPi, halfPi, 0f))));
+        Quaternion quarterZ = Quaternion.FromToRotation(right, up);
+        Debug.Log("FromToRotation x to y " + RQ(quarterZ));
+        Debug.Log("Slerp half " + RQ(Quaternion.Slerp(Quaternion.identity, quarterZ, 0.5f)) + " unclamped 2 " +
+                  RQ(Quaternion.SlerpUnclamped(Quaternion.identity, quarterZ, 2f)));
+        Vector3 axis; float angle;
+        quarterZ.ToAxisAngleRad(out axis, out angle);
+        Debug.Log("ToAxisAngleRad quarter z " + R(angle) + " " + RV(axis));
+        Matrix4x4 ortho = Matrix4x4.Ortho(-1f, 1f, -1f, 1f, 0.1f, 10f);
+        Debug.Log("Ortho " + R(ortho.m00) + " " + R(ortho.m11) + " " + R(ortho.m22) + " " + R(ortho.m23) + " " + R(ortho.m33));
+        Matrix4x4 perspective = Matrix4x4.Perspective(90f, 1f, 1f, 3f);
+        Debug.Log("Perspective " + R(perspective.m00) + " " + R(perspective.m11) + " " + R(perspective.m22) + " " + R(perspective.m23) + " " +
+                  R(perspective.m32) + " " + R(perspective.m33));
+        Matrix4x4 trs = Matrix4x4.TRS(new Vector3(1f, 2f, 3f), quarterZ, new Vector3(1f, 1f, 1f));
+        Debug.Log("Inverse of TRS " + R(trs.inverse.m03) + " " + R(trs.inverse.m13) + " " + R(trs.inverse.m23) + " transpose m10 " + R(trs.transpose.m10));
+        Bounds box = new Bounds(new Vector3(0f, 0f, 0f), new Vector3(2f, 2f, 2f));
+        float inside, away, parallel;
+        bool insideHit = box.IntersectRay(new Ray(new Vector3(0f, 0f, 0f), right), out inside);
+        bool awayHit = box.IntersectRay(new Ray(new Vector3(-5f, 0f, 0f), new Vector3(-1f, 0f, 0f)), out away);
+        bool parallelHit = box.IntersectRay(new Ray(new Vector3(-5f, 3f, 0f), right), out parallel);
+        Debug.Log("IntersectRay inside " + insideHit + " " + R(inside) + " away " + awayHit + " parallel " + parallelHit);
     }
 
     void CurveCases()
@@ -184,7 +265,6 @@ public class BindingCases : MonoBehaviour
         bool before = Profiler.enabled;
         Profiler.enabled = true;
         Debug.Log("profiler enabled " + before + " then " + Profiler.enabled);
-        Profiler.enabled = false;
         Profiler.EndSample();
         Profiler.BeginSample("Script sample", this);
         Profiler.EndSample();
@@ -204,6 +284,15 @@ public class BindingCases : MonoBehaviour
     {
         PlainData made = new PlainData();
         Debug.Log("new PlainData bound " + (made.GetInstanceID() != 0));
+        // The constructor's call again for a bound object changes nothing and warns no more.
+        int id = made.GetInstanceID();
+        Application.LogCallback count = (condition, trace, type) => { if (condition.Contains("must be instantiated")) ++warnings; };
+        Application.logMessageReceived += count;
+        typeof(ScriptableObject).GetMethod("Internal_CreateScriptableObject", BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, new object[] { made });
+        Application.logMessageReceived -= count;
+        Debug.Log("second bind same " + (made.GetInstanceID() == id) + " warnings " + warnings);
+        ScriptableObject typed = ScriptableObject.CreateInstance(typeof(PlainData));
+        Debug.Log("CreateInstance type " + (typed is PlainData) + " bound " + (typed.GetInstanceID() != 0) + " null type " + (ScriptableObject.CreateInstance((Type)null) == null));
         Debug.Log("CreateInstance unknown " + (ScriptableObject.CreateInstance("NoScriptOfThisName") == null));
         PlainData created = ScriptableObject.CreateInstance<PlainData>();
         created.SetDirty();
@@ -212,10 +301,24 @@ public class BindingCases : MonoBehaviour
 
     void Update()
     {
-        if (++frame < 2)
+        ++frame;
+        // Start ran in the first frame, before its Update.
+        if (frame == 2)
+        {
+            // The switch of the first frame took effect when this frame's profiler frame began.
+            Debug.Log("profiler enabled next frame " + Profiler.enabled);
+            Profiler.enabled = false;
+        }
+        if (frame == 4)
+        {
+            Debug.Log("coroutine steps " + steps);
+            SceneManager.LoadSceneAsync("Loaded", LoadSceneMode.Additive);
+        }
+        if (frame <= 4 || !FieldInitializerCall.Awoken)
             return;
         Debug.Log("destroyed SetDirty: " + Raised(() => destroyed.SetDirty()));
-        Debug.Log("destroyed GetRuntimeMemorySize: " + Raised(() => Profiler.GetRuntimeMemorySize(destroyed)));
+        Debug.Log("destroyed GetRuntimeMemorySize: " + Raised(() => Profiler.GetRuntimeMemorySize(destroyed)) + " null: " +
+                  Raised(() => Profiler.GetRuntimeMemorySize(null)));
         Application.Quit();
     }
 }
