@@ -9,9 +9,9 @@
 //   arguments <a> <b> ...  further command-line arguments of the player, after its own
 //   with graphics     the player runs without "-batchmode": the game is drawn by SDL's offscreen
 //                     video driver and not shown
-//   game <folder>     the game folder to build, relative to the scenario folder (the scenario
+//   game folder <folder>  the game folder to build, relative to the scenario folder (the scenario
 //                     folder itself when not given)
-//   image <golden> <file>  once the player has quit, the PNG file it wrote (the rest of the line,
+//   golden image <golden> <file>  once the player has quit, the PNG file it wrote (the rest of the line,
 //                     relative to the work folder) matches the golden image (a PNG relative to the
 //                     scenario folder) as the GL tests compare them; on a mismatch the image got
 //                     and a difference image are written into the work folder, and with
@@ -126,17 +126,17 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
         }
         else if (line.rfind("interrupt after ", 0) == 0)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
-        else if (line.rfind("game ", 0) == 0)
-            expected.gameFolder = line.substr(5);
-        else if (line.rfind("image ", 0) == 0)
+        else if (line.rfind("game folder ", 0) == 0)
+            expected.gameFolder = line.substr(12);
+        else if (line.rfind("golden image ", 0) == 0)
         {
-            const size_t split = line.find(' ', 6);
+            const size_t split = line.find(' ', 13);
             if (split == std::string::npos || split + 1 >= line.size())
             {
-                std::cerr << path << ":" << i + 1 << ": image <golden PNG> <file written>\n";
+                std::cerr << path << ":" << i + 1 << ": golden image <golden PNG> <file written>\n";
                 return false;
             }
-            expected.images.emplace_back(line.substr(6, split - 6), line.substr(split + 1));
+            expected.images.emplace_back(line.substr(13, split - 13), line.substr(split + 1));
         }
         else if (line == "with graphics")
             expected.withGraphics = true;
