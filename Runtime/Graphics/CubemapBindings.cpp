@@ -94,13 +94,23 @@ void Cubemap_SmoothEdges(ScriptingObjectPtr self, int edgeWidth)
         cube->SmoothEdges(edgeWidth);
 }
 
-const ScriptingInternalCallRegistrar gCubemapBindings[] = {
-    {"TolvaEngine.Cubemap::Internal_Create", reinterpret_cast<const void*>(&Cubemap_Internal_Create)},
-    {"TolvaEngine.Cubemap::GetDataWidth", reinterpret_cast<const void*>(&Cubemap_GetDataWidth)},
-    {"TolvaEngine.Cubemap::GetDataHeight", reinterpret_cast<const void*>(&Cubemap_GetDataHeight)},
-    {"TolvaEngine.Cubemap::GetPixelInternal", reinterpret_cast<const void*>(&Cubemap_GetPixelInternal)},
-    {"TolvaEngine.Cubemap::SetPixelInternal", reinterpret_cast<const void*>(&Cubemap_SetPixelInternal)},
-    {"TolvaEngine.Cubemap::Apply", reinterpret_cast<const void*>(&Cubemap_Apply)},
-    {"TolvaEngine.Cubemap::SmoothEdges", reinterpret_cast<const void*>(&Cubemap_SmoothEdges)},
+const char* const kCubemapNames[] = {
+    "TolvaEngine.Cubemap::Internal_Create",
+    "TolvaEngine.Cubemap::GetDataWidth",
+    "TolvaEngine.Cubemap::GetDataHeight",
+    "TolvaEngine.Cubemap::GetPixelInternal",
+    "TolvaEngine.Cubemap::SetPixelInternal",
+    "TolvaEngine.Cubemap::Apply",
+    "TolvaEngine.Cubemap::SmoothEdges",
+    nullptr};
+const void* const kCubemapFunctions[] = {
+    SCRIPTING_ICALL(Cubemap_Internal_Create),
+    SCRIPTING_ICALL(Cubemap_GetDataWidth),
+    SCRIPTING_ICALL(Cubemap_GetDataHeight),
+    SCRIPTING_ICALL(Cubemap_GetPixelInternal),
+    SCRIPTING_ICALL(Cubemap_SetPixelInternal),
+    SCRIPTING_ICALL(Cubemap_Apply),
+    SCRIPTING_ICALL(Cubemap_SmoothEdges),
 };
+SCRIPTING_BINDINGS_TABLE(kTextureBindings, RegisterCubemapBindings, kCubemapNames, kCubemapFunctions);
 }

@@ -225,6 +225,8 @@ const char* const kRenderTextureNames[] = {
     "TolvaEngine.RenderTexture::Internal_GetTemporary",
     "TolvaEngine.RenderTexture::ReleaseTemporary",
     "TolvaEngine.RenderTexture::SupportsStencil",
+    nullptr};
+const char* const kGraphicsRenderTargetNames[] = {
     "TolvaEngine.Graphics::Internal_SetRenderTarget",
     "TolvaEngine.Graphics::Internal_SetRTSimple",
     "TolvaEngine.Graphics::Internal_SetMRTSimple",
@@ -264,9 +266,12 @@ const void* const kRenderTextureFunctions[] = {
     SCRIPTING_ICALL(RenderTexture_Internal_GetTemporary),
     SCRIPTING_ICALL(RenderTexture_ReleaseTemporary),
     SCRIPTING_ICALL(RenderTexture_SupportsStencil),
+};
+const void* const kGraphicsRenderTargetFunctions[] = {
     SCRIPTING_ICALL(Graphics_Internal_SetRenderTarget),
     SCRIPTING_ICALL(Graphics_Internal_SetRTSimple),
     SCRIPTING_ICALL(Graphics_Internal_SetMRTSimple),
 };
-SCRIPTING_BINDINGS_TABLE(kRenderingClassesBindings, RegisterRenderTextureBindings, kRenderTextureNames, kRenderTextureFunctions);
+SCRIPTING_BINDINGS_TABLE(kTextureBindings, RegisterRenderTextureBindings, kRenderTextureNames, kRenderTextureFunctions);
+SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsRenderTargetBindings, kGraphicsRenderTargetNames, kGraphicsRenderTargetFunctions);
 }
