@@ -348,20 +348,6 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_
                                 codeSize, output);
 }
 
-void GfxDeviceGLES::SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
-                               const uint8_t* const paramsBuffers[kShaderStageCount])
-{
-    SetShadersGLES(m_Api, programs, params, paramsBuffers);
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    m_Framebuffers->Prepare();
-    GetWorldViewMatrix();
-    m_ConstantBuffers.UpdateBuffers();
-    m_TransformDirty = 0;
-}
-
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;

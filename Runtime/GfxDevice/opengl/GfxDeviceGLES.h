@@ -17,6 +17,8 @@
 #include "Runtime/GfxDevice/opengl/TimerQueriesGLES.h"
 #include "Runtime/GfxDevice/opengl/VertexInputsGLES.h"
 
+class GlslGpuProgramGLES;
+
 class GfxDeviceGLES : public GfxDevice
 {
 public:
@@ -73,6 +75,8 @@ public:
     void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void  DeleteBuffer(GfxBuffer* buffer) override;
     void  BeforeDrawCall() override;
+    void  DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override { return m_VertexDeclarations.GetVertexDecl(layout); }
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
@@ -149,6 +153,8 @@ public:
 
 private:
     void ApplyScissor();
+    // The active program's per-object matrices that depend on the dirty transform bits.
+    void WriteInstanceMatrices(uint32_t dirty, const Matrix4x4f& worldView);
     void UpdateBackBufferSize();
     // Makes the context table follow the context just made current.
     void SwitchContextTable(const void* key);
@@ -168,6 +174,9 @@ private:
     mutable Matrix4x4f  m_WorldView;
     mutable bool        m_WorldViewDirty;
     uint32_t            m_TransformDirty;       // 1 world, 2 view, 4 projection
+    GlslGpuProgramGLES* m_ActiveProgram = nullptr;
+    const GpuProgramParameters* m_ActiveParams = nullptr;
+    uint32_t            m_ProgramMatricesDirty = 7;     // as m_TransformDirty, for the program made current
     RectInt             m_Viewport, m_ScissorRect;
     RectInt             m_AppliedScissor;
     bool                m_ScissorEnabled;

@@ -19,7 +19,7 @@ GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, Co
     return new GlslGpuProgramGLES(context, source, output.CreateParams(), output.CreateChannelAssigns(), output.GetUsedPropertyIds());
 }
 
-void SetShadersGLES(ApiGLES& api, GpuProgram* const programs[GfxDevice::kShaderStageCount],
+int SetShadersGLES(ApiGLES& api, GpuProgram* const programs[GfxDevice::kShaderStageCount],
                     const GpuProgramParameters* const params[GfxDevice::kShaderStageCount],
                     const uint8_t* const paramsBuffers[GfxDevice::kShaderStageCount])
 {
@@ -29,7 +29,8 @@ void SetShadersGLES(ApiGLES& api, GpuProgram* const programs[GfxDevice::kShaderS
         if (program == nullptr || program->GetImplType() != 6 || !program->IsSupported() || params[stage] == nullptr)
             continue;
         program->ApplyGpuProgram(*params[stage], paramsBuffers[stage]);
-        return;
+        return stage;
     }
     api.BindProgram(0, false);
+    return -1;
 }

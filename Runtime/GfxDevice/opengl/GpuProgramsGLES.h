@@ -24,8 +24,8 @@ GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, Co
                                  const GpuProgramDeviceTraits& traits, int type, const uint8_t* code, size_t codeSize,
                                  CreateGpuProgramOutput& output);
 
-// Makes the first supported GL program of the stages current with its parameter buffer applied;
-// no program when there is none.
-void SetShadersGLES(ApiGLES& api, GpuProgram* const programs[GfxDevice::kShaderStageCount],
+// Makes the first supported GL program of the stages current with its parameter buffer applied,
+// and answers its stage; no program and -1 when there is none.
+int SetShadersGLES(ApiGLES& api, GpuProgram* const programs[GfxDevice::kShaderStageCount],
                     const GpuProgramParameters* const params[GfxDevice::kShaderStageCount],
                     const uint8_t* const paramsBuffers[GfxDevice::kShaderStageCount]);

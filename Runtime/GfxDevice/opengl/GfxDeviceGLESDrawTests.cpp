@@ -1,0 +1,194 @@
+// The unified GL device's draw path on Mesa: buffer ranges drawn through a GLSL program whose
+// per-object matrix the device writes, with base vertices and the frame's statistics.
+
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
+
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
+#include "Runtime/Logging/LogCapture.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kDrawTargetSize = 64;
+
+// Red where the unit square in x and y, placed by the world matrix, lands.
+const char* const kProgramText =
+    "#version 330\n"
+    "#ifdef VERTEX\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "in vec4 in_POSITION0;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out vec4 color;\n"
+    "void main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n"
+    "#endif\n";
+
+class GfxDeviceGLESDrawTest : public OffscreenGLTest
+{
+protected:
+    void SetUp() override
+    {
+        OffscreenGLTest::SetUp();
+        m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13)));
+        ASSERT_NE(m_Device, nullptr);
+        m_Color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kDrawTargetSize, kDrawTargetSize, 1, 1, kTexDim2D, 0, 0);
+        GfxRenderTargetSetup target;
+        target.color[0] = m_Color;
+        m_Device->SetRenderTargets(target);
+        m_Device->SetViewport(RectInt(0, 0, kDrawTargetSize, kDrawTargetSize));
+
+        const uint8_t* code = reinterpret_cast<const uint8_t*>(kProgramText);
+        m_Program = m_Device->CreateGpuProgram(kShaderGpuProgramGLCore32, code, std::strlen(kProgramText), m_Output);
+        ASSERT_NE(m_Program, nullptr);
+        ASSERT_TRUE(m_Program->IsSupported());
+
+        // Two unit squares in one buffer: the second four vertices repeat the first.
+        const float square[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+        std::vector<float> vertices(square, square + 12);
+        vertices.insert(vertices.end(), square, square + 12);
+        m_Vertices = m_Device->CreateVertexBuffer();
+        m_Device->UpdateBuffer(m_Vertices, kGfxBufferModeImmutable, 0, int(vertices.size() * sizeof(float)), vertices.data(), 0);
+        // Clockwise, as the engine's front faces are.
+        const uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+        m_Indices = m_Device->CreateIndexBuffer();
+        m_Device->UpdateBuffer(m_Indices, kGfxBufferModeImmutable, 0, sizeof(indices), indices, 0);
+        VertexChannelsLayout layout = {};
+        layout.channels[0] = {0, 0, 0, 3};      // positions: stream 0, three floats
+        m_Declaration = m_Device->GetVertexDeclaration(layout);
+
+        Matrix4x4f projection;
+        projection.SetOrtho(-1, 1, -1, 1, -1, 1);
+        m_Device->SetProjectionMatrix(projection);
+        m_Device->SetViewMatrix(Matrix4x4f::identity);
+        const float blue[4] = {0, 0, 1, 1};
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            m_Device->DeleteBuffer(m_Vertices);
+            m_Device->DeleteBuffer(m_Indices);
+            delete m_Program;
+            m_Device->SetRenderTargets(GfxRenderTargetSetup());
+            m_Device->DestroyRenderSurface(m_Color);
+        }
+        m_Device.reset();
+        GetGraphicsCaps() = m_SavedCaps;
+        GetGraphicsCapsGLES() = m_SavedCapsGLES;
+        OffscreenGLTest::TearDown();
+    }
+    void UseProgram()
+    {
+        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+        const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+        static const int32_t kNoValues[] = {-1, 0, -1};
+        programs[1] = m_Program;
+        params[1] = m_Output.GetParams();
+        buffers[1] = reinterpret_cast<const uint8_t*>(kNoValues);
+        m_Device->SetShaders(programs, params, buffers);
+    }
+    void DrawSquareAt(float x, float y, uint32_t baseVertex)
+    {
+        Matrix4x4f world;
+        world.SetTranslate(Vector3f(x, y, 0));
+        m_Device->SetWorldMatrix(world);
+        const VertexStreamSource stream = {m_Vertices, 3 * sizeof(float)};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.baseVertex = baseVertex;
+        range.vertexCount = 4;
+        m_Device->DrawBuffers(m_Indices, &stream, 1, &range, 1, m_Declaration, *m_Output.GetChannelAssigns());
+    }
+    // Red or not at the centre of each quarter: bottom left, bottom right, top left, top right.
+    std::vector<bool> RedQuarters()
+    {
+        std::vector<uint8_t> pixels(kDrawTargetSize * kDrawTargetSize * 4);
+        const GLImageView view = {4, kDrawTargetSize, kDrawTargetSize, kDrawTargetSize * 4, pixels.data()};
+        EXPECT_TRUE(m_Device->ReadbackPixels(view, 0, 0, kDrawTargetSize, kDrawTargetSize, 0, 0));
+        std::vector<bool> red;
+        for (int y : {kDrawTargetSize / 4, 3 * kDrawTargetSize / 4})
+        {
+            for (int x : {kDrawTargetSize / 4, 3 * kDrawTargetSize / 4})
+            {
+                const uint8_t* p = &pixels[(y * kDrawTargetSize + x) * 4];
+                red.push_back(p[0] == 255 && p[1] == 0 && p[2] == 0);
+            }
+        }
+        return red;
+    }
+
+    std::unique_ptr<GfxDeviceGLES> m_Device;
+    RenderSurfaceHandle m_Color;
+    CreateGpuProgramOutput m_Output;
+    GpuProgram* m_Program = nullptr;
+    GfxBuffer* m_Vertices = nullptr;
+    GfxBuffer* m_Indices = nullptr;
+    VertexDeclaration* m_Declaration = nullptr;
+    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
+    GraphicsCapsGLES m_SavedCapsGLES = GetGraphicsCapsGLES();
+};
+}
+
+TEST_F(GfxDeviceGLESDrawTest, EachDrawTakesTheWorldMatrixSetBeforeIt)
+{
+    UseProgram();
+    DrawSquareAt(-1, -1, 0);
+    // Only the world matrix changes: the program's matrix must follow it.
+    DrawSquareAt(0, 0, 4);
+    EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, false, false, true}));
+}
+
+TEST_F(GfxDeviceGLESDrawTest, AProgramMadeCurrentAgainGetsTheMatricesSetMeanwhile)
+{
+    UseProgram();
+    DrawSquareAt(-1, -1, 0);
+    // Another program (none) in between, the world matrix moved, then the program again.
+    GpuProgram* none[GfxDevice::kShaderStageCount] = {};
+    const GpuProgramParameters* noParams[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* noBuffers[GfxDevice::kShaderStageCount] = {};
+    m_Device->SetShaders(none, noParams, noBuffers);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0, -1, 0));
+    m_Device->SetWorldMatrix(world);
+    m_Device->BeforeDrawCall();
+    UseProgram();
+    DrawSquareAt(0, -1, 0);
+    EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, true, false, false}));
+}
+
+TEST_F(GfxDeviceGLESDrawTest, RangesCountIntoTheFrameStatistics)
+{
+    UseProgram();
+    m_Device->GetFrameStats().BeginFrameStats();
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(-1, 0, 0));
+    m_Device->SetWorldMatrix(world);
+    const VertexStreamSource stream = {m_Vertices, 3 * sizeof(float)};
+    DrawBuffersRange ranges[2];
+    for (DrawBuffersRange& range : ranges)
+    {
+        range.indexCount = 6;
+        range.vertexCount = 4;
+    }
+    ranges[1].topology = kPrimitiveTriangleStrip;
+    ranges[1].indexCount = 4;
+    m_Device->DrawBuffers(m_Indices, &stream, 1, ranges, 2, m_Declaration, *m_Output.GetChannelAssigns());
+    // Without an index buffer the vertices are drawn as they are: a strip of the four corners.
+    m_Device->DrawBuffers(nullptr, &stream, 1, ranges + 1, 1, m_Declaration, *m_Output.GetChannelAssigns());
+    const GfxDeviceStats& stats = m_Device->GetFrameStats();
+    EXPECT_EQ(stats.drawCalls, 3);
+    EXPECT_EQ(stats.batches, 2);
+    EXPECT_EQ(stats.primitives, 2 + 2 + 2);
+    EXPECT_EQ(stats.vertices, 12);
+    EXPECT_EQ(RedQuarters(), (std::vector<bool>{false, false, true, false}));
+}
