@@ -6,7 +6,6 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,17 +43,6 @@ void MarkSkyboxGeometryLost()
     gBox.lost = gSphere.lost = true;
 }
 
-void RegisterLossCallback(void*)
-{
-    GetReleaseDynamicResourcesCallbacks().Register(MarkSkyboxGeometryLost);
-}
-
-void UnregisterLossCallback(void*)
-{
-    GetReleaseDynamicResourcesCallbacks().Unregister(MarkSkyboxGeometryLost);
-}
-
-InitCleanupRegistration gSkyboxGeometryRegistration(RegisterLossCallback, UnregisterLossCallback);
 
 // The buffer, made (again) when missing, lost or made by another device; null on a device
 // without buffers.
@@ -70,6 +58,9 @@ GfxBuffer* PrepareBuffer(GfxDevice& device, SkyboxBuffer& slot, const void* data
         slot.Delete();
     if (slot.buffer == nullptr)
     {
+        ReleaseDynamicResourcesCallbackArray& callbacks = GetReleaseDynamicResourcesCallbacks();
+        if (!callbacks.IsRegistered(MarkSkyboxGeometryLost))
+            callbacks.Register(MarkSkyboxGeometryLost);
         slot.buffer = device.CreateVertexBuffer();
         if (slot.buffer == nullptr)
             return nullptr;
