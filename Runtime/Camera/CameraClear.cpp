@@ -1,7 +1,10 @@
-// A camera's background: the clear of its rectangle by the clear mode.
+// A camera's background: the clear of its rectangle by the clear mode, and the skybox.
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
@@ -31,10 +34,13 @@ void Camera::ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& colo
 
 void Camera::Clear()
 {
-    // No skybox material exists yet, so the skybox mode clears colour too and draws nothing.
-    const uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
+    // A skybox covers the colour, so only depth and stencil are cleared under one.
+    uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
+    if (m_ClearFlags == kSkybox && GetSkyboxMaterial() != nullptr)
+        flags = kGfxClearDepth | kGfxClearStencil;
     if (flags != 0)
         ClearRect(flags, GetRenderRectangle(), m_BackGroundColor);
+    RenderSkybox();
 }
 
 void Camera::ClearNoSkybox(bool colorOnly)
@@ -49,12 +55,20 @@ void Camera::ClearNoSkybox(bool colorOnly)
 
 Tolva::Material* Camera::GetSkyboxMaterial() const
 {
-    // Neither skybox components nor render settings exist yet.
-    return nullptr;
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const Skybox* skybox = gameObject != nullptr ? gameObject->QueryComponent<Skybox>() : nullptr;
+    if (skybox != nullptr && skybox->GetEnabled())
+    {
+        if (Tolva::Material* material = skybox->GetMaterial())
+            return material;
+    }
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
 }
 
 void Camera::RenderSkybox()
 {
-    if (m_ClearFlags != kSkybox || GetSkyboxMaterial() == nullptr)
+    if (m_ClearFlags != kSkybox)
         return;
+    ::RenderSkybox(GetSkyboxMaterial(), *this);
 }

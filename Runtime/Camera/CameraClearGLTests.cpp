@@ -1,7 +1,8 @@
 // Cameras clearing the back buffer of the OpenGL core device on Mesa: each camera's clear mode
-// inside its own viewport, in depth order.
+// inside its own viewport, in depth order, and a skybox camera with no sky material.
 
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
@@ -85,6 +86,42 @@ TEST_F(CameraClearGLTest, EachCameraClearsItsViewportByItsClearModeInDepthOrder)
     EXPECT_EQ(red, Pixel(16, 15));
     EXPECT_EQ(red, Pixel(15, 16));
     EXPECT_EQ(blue, Pixel(16, 16));
+    m_Device->EndFrame();
+}
+
+class SkyboxGLTest : public CameraClearGLTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RenderSettings::RegisterClassA();
+        CameraClearGLTest::SetUpTestSuite();
+    }
+    void SetUp() override
+    {
+        CameraClearGLTest::SetUp();
+        m_Settings = CameraWorld::Produce<RenderSettings>();
+        m_Settings->Reset();
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+        DestroySingleObject(m_Settings);
+        CameraClearGLTest::TearDown();
+    }
+
+    RenderSettings* m_Settings = nullptr;
+};
+
+TEST_F(SkyboxGLTest, WithoutASkyMaterialTheSkyboxCameraClearsToItsBackgroundColour)
+{
+    ASSERT_EQ(nullptr, m_Settings->GetSkyboxMaterial());
+    Listed(0, Camera::kSkybox, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f), Rectf(0, 0, 1, 1));
+    m_Device->BeginFrame();
+    GetRenderManager().RenderCameras(0);
+    EXPECT_EQ((std::vector<uint8_t>{51, 153, 255, 255}), Pixel(16, 16));
+    EXPECT_EQ((std::vector<uint8_t>{51, 153, 255, 255}), Pixel(1, 30));
     m_Device->EndFrame();
 }
 }

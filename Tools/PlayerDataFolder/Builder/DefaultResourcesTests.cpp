@@ -50,7 +50,18 @@ const Expected kExpected[] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 1},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 1},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
+    {"Skybox-6Sided.shader", "Skybox/6 Sided", 6},
+    {"Skybox-Cubemap.shader", "Skybox/Cubemap", 1},
 };
+
+// Every built-in shader's passes.
+int PassCount()
+{
+    int passes = 0;
+    for (const Expected& expected : kExpected)
+        passes += expected.passes;
+    return passes;
+}
 
 // The code of one stage of a GLSL text that holds both stages in "#ifdef VERTEX" and "#ifdef
 // FRAGMENT" blocks: the stage's define follows the version line.
@@ -124,7 +135,7 @@ TEST_F(BuiltinShaderTest, EverySourceParsesAndEveryGLSLProgramCompiles)
         EXPECT_EQ(0, Validate(code, stage == 0 ? "vert" : "frag", output)) << expected.resourceName << "\n" << code << output;
         ++compiled;
     });
-    EXPECT_EQ(40, compiled);
+    EXPECT_EQ(4 * PassCount(), compiled);     // two stages of two programs (GL core, ES 3) a pass
 }
 
 TEST_F(BuiltinShaderTest, TheValidatorRefusesABrokenProgram)
@@ -143,8 +154,9 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     SerializedFile* file = new SerializedFile();
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
-    EXPECT_EQ(3u, file->GetObjects().size());
-    for (size_t i = 0; i < 3; i++)
+    const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
+    EXPECT_EQ(count, file->GetObjects().size());
+    for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
         Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
@@ -219,6 +231,6 @@ TEST_F(BuiltinShaderMesaTest, EveryProgramCompilesAndEveryPassLinksOnTheDriver)
         api.DeleteShader(vertex);
         api.DeleteShader(shader);
     });
-    EXPECT_EQ(20, linked);
+    EXPECT_EQ(2 * PassCount(), linked);       // a link of each program a pass
 }
 }

@@ -1,0 +1,173 @@
+#include "Runtime/Camera/Skybox.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxGeometry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/SHShaderVectors.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/SharedPassContext.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+namespace
+{
+const ProfilerInformation gRenderSkyboxMarker("Camera.RenderSkybox", kProfilerRender);
+
+// The light modes a sphere pass may have: "ALWAYS", "VERTEX", "FORWARDBASE".
+bool IsSphereLightMode(int lightMode)
+{
+    return lightMode == 0 || lightMode == 1 || lightMode == 4;
+}
+
+void AddSkyboxRegistration(void*)
+{
+    AddCoreClassRegistration(&Skybox::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gSkyboxRegistration(AddSkyboxRegistration, nullptr);
+
+// The lighting values the skybox shader sees, looked up by name once.
+struct SkyboxParams
+{
+    int lightPos, lightColor, vertexLightParams;
+    int vertexLightColors[8];
+
+    SkyboxParams()
+    {
+        IsBuiltinVectorParam("_WorldSpaceLightPos0", &lightPos);
+        IsBuiltinVectorParam("_LightColor0", &lightColor);
+        IsBuiltinVectorParam("tolva_VertexLightParams", &vertexLightParams);
+        const char* const names[8] = {"tolva_LightColor0", "tolva_LightColor1", "tolva_LightColor2", "tolva_LightColor3",
+                                      "tolva_LightColor4", "tolva_LightColor5", "tolva_LightColor6", "tolva_LightColor7"};
+        for (int i = 0; i < 8; ++i)
+            IsBuiltinVectorParam(names[i], &vertexLightColors[i]);
+    }
+};
+
+const SkyboxParams& SkyboxParamIndices()
+{
+    static const SkyboxParams params;
+    return params;
+}
+
+// The sun's direction, no vertex lights and no ambient: the sky lights nothing of itself.
+void SetupSkyboxLighting(GfxDevice& device)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const SkyboxParams& index = SkyboxParamIndices();
+    Vector4f direction(0.0f, 0.0f, -1.0f, 0.0f);
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    Object* sun = settings != nullptr ? settings->GetSun() : nullptr;
+    if (sun != nullptr)
+    {
+        const Tolva::GameObject* gameObject = static_cast<Tolva::Component*>(sun)->GetGameObjectPtr();
+        const Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
+        if (transform != nullptr)
+            direction = Vector4f(transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f)), 0.0f);
+    }
+    values.SetVectorParam(index.lightPos, direction);
+    values.SetVectorParam(index.lightColor, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    values.SetVectorParam(index.vertexLightParams, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    for (int light : index.vertexLightColors)
+        values.SetVectorParam(light, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    SphericalHarmonicsL2 none;
+    none.SetZero();
+    Vector4f vectors[kSHShaderVectorCount];
+    SHToShaderVectors(none, vectors);
+    for (int i = 0; i < kSHShaderVectorCount; ++i)
+        values.SetVectorParam(kFirstSHBuiltinVector + i, vectors[i]);
+}
+
+// The skybox's projection: the camera's skybox projection with a near plane a hundredth of its
+// own (the identity for an orthographic camera), its far plane moved to infinity.
+Matrix4x4f SkyboxProjection(const Camera& camera)
+{
+    const float nearPlane = camera.GetNear() * 0.01f;
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    if (!camera.GetOrthographic())
+        camera.GetSkyboxProjectionMatrix(nearPlane, projection);
+    projection.Get(2, 2) = -0.999999f;
+    projection.Get(3, 2) = -1.0f;
+    projection.Get(2, 3) = -1.999999f * nearPlane;
+    return projection;
+}
+
+void DrawPasses(Tolva::Material& material, GfxDevice& device)
+{
+    Shader* shader = material.GetShader();
+    Tintforge::ShaderImpl* parsed = shader != nullptr ? shader->GetShaderImpl() : nullptr;
+    if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
+        return;
+    const Tintforge::SubShader& subShader = parsed->GetSubShader(parsed->GetActiveSubShaderIndex());
+    const int passCount = subShader.GetPassCount();
+    ShaderPassContext& context = GetDefaultPassContext();
+    const bool box = passCount == kSkyboxFaceCount;
+    for (int i = 0; i < passCount; ++i)
+    {
+        Tintforge::Pass* pass = subShader.GetPass(i);
+        if (pass->GetKind() != Tintforge::Pass::kNormalPass || (!box && !IsSphereLightMode(pass->GetLightMode())))
+            continue;
+        const ChannelAssigns* channels = material.SetPassFast(pass, context, shader, i, true);
+        if (channels == nullptr)
+            continue;
+        if (box)
+            DrawSkyboxBoxFace(device, i, *channels);
+        else
+            DrawSkyboxSphere(device, *channels);
+    }
+}
+}
+
+Skybox::Skybox(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
+{
+}
+
+Skybox::~Skybox()
+{
+}
+
+Tolva::Material* Skybox::GetMaterial() const
+{
+    return m_CustomSkybox;
+}
+
+void Skybox::SetMaterial(Tolva::Material* material)
+{
+    m_CustomSkybox = material;
+}
+
+void RenderSkybox(Tolva::Material* material, const Camera& camera)
+{
+    if (material == nullptr)
+        return;
+    ProfilerAutoSample sample(&gRenderSkyboxMarker, camera.GetInstanceID());
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent("Camera.RenderSkybox");
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+
+    const float scale = camera.GetFar() * 10.0f;
+    Matrix4x4f world;
+    world.SetScale(Vector3f(scale, scale, scale));
+    world.SetPosition(camera.GetPosition());
+    device.SetWorldMatrix(world);
+    device.SetProjectionMatrix(SkyboxProjection(camera));
+    SetupSkyboxLighting(device);
+    DrawPasses(*material, device);
+
+    device.EndProfileEvent();
+    device.SetWorldMatrix(savedWorld);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Skybox)
