@@ -211,14 +211,17 @@ void CreateMainWindow()
         if (settings != nullptr)
             settings->displayResolutionDialog = 0;
     }
-    // An offscreen window keeps the drawing surface it is made with: it is made as large as the
-    // desktop, so that every resolution the screen takes is drawn whole, from its bottom-left corner.
+    // An offscreen window keeps the drawing surface it is made with: its client area is made as
+    // large as the desktop, so that every resolution the screen takes is drawn whole, from its
+    // bottom-left corner.
     int width = kInitialWindowWidth, height = kInitialWindowHeight;
     SDL_DisplayMode desktop;
     if (offscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
     {
-        width = desktop.w;
-        height = desktop.h;
+        RECT frame = {0, 0, desktop.w, desktop.h};
+        AdjustWindowRectEx(&frame, creation.style, FALSE, creation.exStyle);
+        width = frame.right - frame.left;
+        height = frame.bottom - frame.top;
     }
     gMainWindow = CreateWindowExW(creation.exStyle, kPlayerWindowClassName, u"", creation.style, CW_USEDEFAULT, CW_USEDEFAULT, width,
                                   height, creation.parent, nullptr, winutils::GetInstanceHandle(), nullptr);

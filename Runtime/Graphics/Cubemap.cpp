@@ -149,7 +149,7 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
     const uint32_t flags = (dontUseSubImage || !GetIsUploaded()) ? 3u : 1u;
     const uint32_t totalSize = IsCompressedCrunchTextureFormat(data->format) ? data->imageSize : data->imageSize * kFaceCount;
     const TextureColorSpace colorSpace = GetActiveTextureColorSpace();
-    GfxDevice& device = GetRealGfxDevice();
+    GfxDevice& device = GetGfxDevice();
     const bool uploaded = UploadTextureCubeData(device, m_TexID, data->data, totalSize, data->imageSize, GetGLWidth(), CountMipmaps(),
                                                 data->format, flags, colorSpace);
     // The device's reference is handed over by the upload (it copies the pixels); a failed one

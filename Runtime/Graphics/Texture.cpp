@@ -132,7 +132,7 @@ TextureColorSpace Texture::GetActiveTextureColorSpace() const
 
 intptr_t Texture::GetNativeTexturePtr() const
 {
-    return IsGfxDevice() ? GetRealGfxDevice().GetNativeTexturePointer(m_TexID) : 0;
+    return IsGfxDevice() ? GetGfxDevice().GetNativeTexturePointer(m_TexID) : 0;
 }
 
 void Texture::SetFilterMode(int mode)

@@ -228,7 +228,7 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
     if (nativeTexture != 0)
     {
         if (IsGfxDevice())
-            GetRealGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);
+            GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);
         flags |= kNoCPUDataFlag;
     }
     if (flags & kKeepGfxTexturesFlag)
@@ -621,7 +621,7 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         SetTexelSize(1.0f / float(m_GLWidth), 1.0f / float(m_GLHeight));
     }
     const TextureColorSpace colorSpace = GetActiveTextureColorSpace();
-    GfxDevice& device = GetRealGfxDevice();
+    GfxDevice& device = GetGfxDevice();
     uint32_t flags = GetUploadFlags(m_TextureUploaded, dontUseSubImage);
     if (m_IsReadable)
         flags |= 0x10u;
@@ -661,9 +661,9 @@ void Texture2D::DeleteGfxTexture()
     if (IsGfxDevice())
     {
         if (m_TextureUploaded)
-            GetRealGfxDevice().DeleteTexture(m_TexID);
+            GetGfxDevice().DeleteTexture(m_TexID);
         if (m_UnscaledTextureUploaded)
-            GetRealGfxDevice().DeleteTexture(m_UnscaledTexID);
+            GetGfxDevice().DeleteTexture(m_UnscaledTexID);
     }
     m_TextureUploaded = false;
     m_UnscaledTextureUploaded = false;

@@ -98,7 +98,7 @@ void Texture3D::FreeData()
 void Texture3D::DeleteGfxTexture()
 {
     if (m_Uploaded && IsGfxDevice())
-        GetRealGfxDevice().DeleteTexture(m_TexID);
+        GetGfxDevice().DeleteTexture(m_TexID);
     m_Uploaded = false;
 }
 
@@ -238,7 +238,7 @@ void Texture3D::UploadTexture(bool forced)
 {
     if (m_Data == nullptr || !IsGfxDevice() || !GetGraphicsCaps().has3DTexture)
         return;
-    GfxDevice& device = GetRealGfxDevice();
+    GfxDevice& device = GetGfxDevice();
     device.UploadTexture3D(m_TexID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                            (forced || !m_Uploaded) ? 2u : 0u);
     TextureIDMapInsert(m_TexID, this);

@@ -32,7 +32,7 @@ void TextureSettings::Apply(TextureID textureID, TextureDimension dim, bool hasM
 {
     if (!IsGfxDevice())
         return;
-    GetRealGfxDevice().SetTextureParams(textureID, dim, m_FilterMode, m_WrapMode, GetEffectiveAnisoLevel(), m_MipBias, hasMipMap,
+    GetGfxDevice().SetTextureParams(textureID, dim, m_FilterMode, m_WrapMode, GetEffectiveAnisoLevel(), m_MipBias, hasMipMap,
                                         colorSpace, shadowMode);
 }
 

@@ -2,7 +2,4 @@
 # them to fail (WILL_FAIL): once the mending lands a scenario passes, CTest reports that as a
 # failure, and the scenario leaves this list. A scenario is never deleted for failing.
 set(TOLVA_SCENARIO_EXPECTED_FAILURES
-  # The OpenGL core device draws from vertex buffers (static and dynamic): today it draws nothing
-  # from them, so the sky stays undrawn.
-  SkyboxClear
 )

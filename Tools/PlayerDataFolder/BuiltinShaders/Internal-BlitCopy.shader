@@ -13,13 +13,13 @@ Shader "Hidden/Internal-BlitCopy" {
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 uniform vec4 _MainTex_ST;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
 }
 #endif
 #ifdef FRAGMENT
@@ -37,13 +37,13 @@ void main()
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
 }
 #endif
 #ifdef FRAGMENT
@@ -63,13 +63,13 @@ void main()
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
 uniform vec4 _MainTex_ST;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
 }
 #endif
 #ifdef FRAGMENT
@@ -87,13 +87,13 @@ void main()
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
 }
 #endif
 #ifdef FRAGMENT

@@ -13,13 +13,13 @@ Shader "Hidden/Internal-Clear" {
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -35,13 +35,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -59,13 +59,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -81,13 +81,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -109,13 +109,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -131,13 +131,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -155,13 +155,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -177,13 +177,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -205,13 +205,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -227,13 +227,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -251,13 +251,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -273,13 +273,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -301,13 +301,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -323,13 +323,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -347,13 +347,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -369,13 +369,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -398,13 +398,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -420,13 +420,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -444,13 +444,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -466,13 +466,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -495,13 +495,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -517,13 +517,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -541,13 +541,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -563,13 +563,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -592,13 +592,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -614,13 +614,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -638,13 +638,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -660,13 +660,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -689,13 +689,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -711,13 +711,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -735,13 +735,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec4 tolva_Color;
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
 out vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
@@ -757,13 +757,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in lowp vec4 tolva_Color;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
 out lowp vec4 colour;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    colour = tolva_Color;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT

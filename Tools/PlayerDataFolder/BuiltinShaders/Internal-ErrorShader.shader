@@ -11,10 +11,10 @@ Shader "Hidden/Internal-ErrorShader" {
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
+in vec4 in_POSITION0;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
 }
 #endif
 #ifdef FRAGMENT
@@ -29,10 +29,10 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
+in highp vec4 in_POSITION0;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
 }
 #endif
 #ifdef FRAGMENT
@@ -49,10 +49,10 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
+in vec4 in_POSITION0;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
 }
 #endif
 #ifdef FRAGMENT
@@ -67,10 +67,10 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
+in highp vec4 in_POSITION0;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
 }
 #endif
 #ifdef FRAGMENT

@@ -22,13 +22,13 @@ Shader "Skybox/6 Sided" {
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -46,13 +46,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -72,13 +72,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -96,13 +96,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -126,13 +126,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -150,13 +150,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -176,13 +176,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -200,13 +200,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -230,13 +230,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -254,13 +254,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -280,13 +280,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -304,13 +304,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -334,13 +334,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -358,13 +358,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -384,13 +384,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -408,13 +408,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -438,13 +438,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -462,13 +462,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -488,13 +488,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -512,13 +512,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -542,13 +542,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -566,13 +566,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -592,13 +592,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec2 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
 out vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -616,13 +616,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec2 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
 out highp vec2 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT

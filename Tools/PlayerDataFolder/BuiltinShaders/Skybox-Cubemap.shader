@@ -17,13 +17,13 @@ Shader "Skybox/Cubemap" {
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec3 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec3 in_TEXCOORD0;
 out vec3 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -41,13 +41,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec3 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec3 in_TEXCOORD0;
 out highp vec3 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -67,13 +67,13 @@ void main()
 "#version 150
 #ifdef VERTEX
 uniform mat4 glstate_matrix_mvp;
-in vec4 tolva_Vertex;
-in vec3 tolva_TexCoord0;
+in vec4 in_POSITION0;
+in vec3 in_TEXCOORD0;
 out vec3 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
@@ -91,13 +91,13 @@ void main()
 "#version 300 es
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 tolva_Vertex;
-in highp vec3 tolva_TexCoord0;
+in highp vec4 in_POSITION0;
+in highp vec3 in_TEXCOORD0;
 out highp vec3 uv;
 void main()
 {
-    gl_Position = glstate_matrix_mvp * tolva_Vertex;
-    uv = tolva_TexCoord0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
