@@ -229,6 +229,7 @@ class Mesh : public NamedObject
     const dynamic_array<uint32_t>& GetBonePathHashes() const    { return m_BoneNameHashes; }
     uint32_t GetRootBonePathHash() const                        { return m_RootBoneNameHash; }
     int      GetMeshUsageFlags() const                          { return m_MeshUsageFlags; }
+    void     SetMeshUsageFlags(int flags)                       { m_MeshUsageFlags = flags; }
 
     // --- Shared physics shapes (cooked by the physics module at identity transform) ---
     void* GetSharedPxMesh()                                     { return m_CollisionMesh.GetSharedNxMesh(*this); }
