@@ -460,7 +460,9 @@ void OptimizeReorderVertexBuffer(Mesh& mesh)
             }
             index = static_cast<uint32_t>(oldToNew[index]);
         }
-        mesh.SetIndices(triangles.data(), triangles.size(), static_cast<int>(subMesh), kPrimitiveTriangles);
+        // the same vertices as before: the sub-mesh's bounds stay
+        mesh.SetIndicesComplex(triangles.data(), triangles.size(), static_cast<int>(subMesh), kPrimitiveTriangles,
+                               Mesh::kDontRecalculateSubMeshBounds);
     }
     const uint32_t newCount = static_cast<uint32_t>(newToOld.size());
     RemapVertexDataChannels(newToOld.data(), newCount, mesh.GetWritableSharedData().vertexData);
