@@ -47,11 +47,8 @@ protected:
     }
     static Matrix4x4f Translate(float x, float y, float z)
     {
-        Matrix4x4f m = Matrix4x4f::identity;
-        m.Get(0, 3) = x;
-        m.Get(1, 3) = y;
-        m.Get(2, 3) = z;
-        return m;
+        Matrix4x4f m;
+        return m.SetTranslate(Vector3f(x, y, z));
     }
     static std::vector<uint32_t> Indices(const Mesh& mesh, int subMesh)
     {

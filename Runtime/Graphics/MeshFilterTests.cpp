@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/TestFixtures/MeshRendererTestSupport.h"
 #include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -21,17 +22,8 @@ protected:
         MeshTest::SetUpTestSuite();
         Tolva::GameObject::RegisterClassA();
         Transform::RegisterClassA();
-        Renderer::RegisterClassA();
-        MeshRenderer::RegisterClassA();
         MeshFilter::RegisterClassA();
-        Tolva::Material::RegisterClassA();
-        Object::InitializeAllClasses();
-        if (!Tolva::GameObject::HasMessageHandler())
-            Tolva::GameObject::InitializeMessageIdentifiers();
-        Renderer::InitializeClass();
-        MeshRenderer::InitializeClass();
-        MeshFilter::InitializeClass();
-        Tolva::GameObject::InitializeMessageHandlers();
+        RegisterMeshRendererClasses(&MeshFilter::InitializeClass);
     }
     void SetUp() override
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
+#include "Runtime/Graphics/TestFixtures/MeshRendererTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,7 @@ protected:
     static void SetUpTestSuite()
     {
         DrawTest::SetUpTestSuite();
-        Renderer::RegisterClassA();
-        MeshRenderer::RegisterClassA();
-        Tolva::Material::RegisterClassA();
-        Object::InitializeAllClasses();
-        if (!Tolva::GameObject::HasMessageHandler())
-            Tolva::GameObject::InitializeMessageIdentifiers();
-        Renderer::InitializeClass();
-        MeshRenderer::InitializeClass();
-        Tolva::GameObject::InitializeMessageHandlers();
+        RegisterMeshRendererClasses();
     }
     void SetUp() override
     {
