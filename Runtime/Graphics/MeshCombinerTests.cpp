@@ -335,4 +335,47 @@ TEST_F(MeshCombinerTest, ReorderingKeepsUsedVerticesInOrderOfFirstUse)
     EXPECT_EQ(0u, after.shapes[1].vertexCount) << "a shape touching only vertex 3 is left empty";
     EXPECT_EQ(1u, after.shapes[1].firstVertex);
 }
+
+TEST_F(MeshCombinerTest, AVertexStreamsMeshSuppliesTheChannelsItHas)
+{
+    Mesh& quad = Quad();
+    const ColorRGBA32 red[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+    const ColorRGBA32 blue[4] = {{0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
+    quad.SetColors(red, 4);
+    Mesh& streams = Quad();
+    const Vector3f moved[4] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+    streams.SetVertices(moved, 4);
+    streams.SetColors(blue, 4);
+    MeshCombineInstance input = Input(quad);
+    input.vertexStreamsMesh = &streams;
+    Mesh& combined = NewMesh();
+    ASSERT_TRUE(CombineMeshes({input}, combined, true, true));
+    std::vector<ColorRGBA32> colors(4);
+    combined.ExtractColorArray(colors.data());
+    EXPECT_EQ(ColorRGBA32(0, 0, 255, 255).GetPacked(), colors[1].GetPacked());
+    EXPECT_EQ(Vector3f(6, 1, 0), Channel<Vector3f>(combined, &Mesh::ExtractVertexArray)[2]);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 0, 2, 3}), Indices(combined, 0)) << "the triangles are the mesh's";
+}
+
+// Positions in stream 0 and colours in stream 1: both streams follow the new order.
+TEST_F(MeshCombinerTest, ReorderingMovesEveryStream)
+{
+    Mesh& mesh = NewMesh();
+    SharedMeshData& shared = mesh.GetWritableSharedData();
+    shared.vertexData.Resize(3, 0x05, 0, VertexStreamsLayout{{0x01, 0x04, 0, 0}}, kDefaultChannelFormats);
+    for (uint32_t v = 0; v < 3; ++v)
+    {
+        const float position[3] = {float(v), 0, 0};
+        std::memcpy(shared.vertexData.GetChannelDataPtr(0) + v * shared.vertexData.GetChannelStride(0), position, 12);
+        shared.vertexData.GetChannelDataPtr(2)[v * shared.vertexData.GetChannelStride(2)] = uint8_t(10 * (v + 1));
+    }
+    const uint16_t triangle[3] = {2, 1, 0};
+    ASSERT_TRUE(mesh.SetIndices(triangle, 3, 0, kPrimitiveTriangles));
+    OptimizeReorderVertexBuffer(mesh);
+    ASSERT_EQ(1, mesh.GetVertexData().GetChannel(kShaderChannelColor).stream);
+    std::vector<ColorRGBA32> colors(3);
+    mesh.ExtractColorArray(colors.data());
+    EXPECT_EQ((std::vector<int>{30, 20, 10}), (std::vector<int>{colors[0].r, colors[1].r, colors[2].r}));
+    EXPECT_EQ(Vector3f(2, 0, 0), Channel<Vector3f>(mesh, &Mesh::ExtractVertexArray)[0]);
+}
 }
