@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/MeshRenderingData.h"
+#include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -70,25 +72,20 @@ void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix
 
 bool DrawUtil::GetDrawBuffers(Mesh& mesh, uint32_t sourceChannels, Mesh* additional, MeshBuffers& buffers)
 {
+    // uploads what changed first
     if (!mesh.GetMeshBuffers(buffers) || buffers.streamCount == 0)
     {
         buffers = MeshBuffers();
         return false;
     }
-    MeshVertexFormat* format = mesh.GetRenderingData().vertexFormat;
-    const MeshVertexFormat* additionalFormat = nullptr;
     MeshBuffers extra;
-    if (additional != nullptr && additional != &mesh && additional->GetMeshBuffers(extra) &&
-        buffers.streamCount + extra.streamCount <= kMaxVertexStreams)
-    {
-        additionalFormat = additional->GetRenderingData().vertexFormat;
-        // the additional streams follow the ones the mesh's format uses
-        buffers.streamCount = format->GetStreamCount();
-        for (int s = 0; s < extra.streamCount; ++s)
-            buffers.streams[buffers.streamCount++] = extra.streams[s];
-    }
-    buffers.vertexDecl = format->GetVertexDeclaration(sourceChannels, additionalFormat);
-    return true;
+    if (additional != nullptr && additional != &mesh && !additional->GetMeshBuffers(extra))
+        additional = nullptr;
+    MeshRenderingData data;
+    data.Init(mesh, additional, 0, nullptr);
+    const bool drawable = data.GetMeshBuffers(sourceChannels, buffers, false);
+    data.Release();
+    return drawable;
 }
 
 int DrawUtil::ClampSubMeshIndex(const Mesh& mesh, int subMesh)
@@ -127,6 +124,28 @@ void DrawUtil::DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffe
         streams[s].stride = buffers.streams[s].stride;
     }
     GetGfxDevice().DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, ranges, rangeCount, buffers.vertexDecl, channels);
+}
+
+void DrawUtil::DrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeIndex, const ChannelAssigns& channels, int subsetIndex)
+{
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    if (node.customDataOffset < 0)
+        return;
+    const MeshRenderingData& data = *reinterpret_cast<const MeshRenderingData*>(queue.m_NodeData.data() + node.customDataOffset);
+    ProfilerAutoSample sample(&gDrawVBOMarker, data.value);
+    MeshBuffers buffers;
+    DrawBuffersRange range;
+    if (!data.GetMeshBuffers(channels.GetSourceMap(), buffers, false) || !data.GetSubMeshRange(subsetIndex, range))
+        return;
+    DrawMeshBuffersRanges(buffers, &range, 1, channels);
+}
+
+void DrawUtil::CleanupDrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    if (node.customDataOffset < 0)
+        return;
+    reinterpret_cast<MeshRenderingData*>(queue.m_NodeData.data() + node.customDataOffset)->Release();
 }
 
 void DrawUtil::DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh, const Matrix4x4f* cameraView)

@@ -11,6 +11,7 @@ class Mesh;
 struct DrawBuffersRange;
 struct MeshBuffers;
 struct Quaternionf;
+struct RenderNodeQueue;
 struct Vector3f;
 
 class DrawUtil
@@ -30,6 +31,12 @@ public:
     static void DrawMeshBuffersRaw(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int subMesh, int instanceID);
     // One device draw of the ranges from buffers.
     static void DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffersRange* ranges, int rangeCount, const ChannelAssigns& channels);
+    // The render-node draw of a mesh renderer: the sub-mesh from the node's MeshRenderingData
+    // record alone (neither the renderer nor the mesh object is read).
+    static void DrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeIndex, const ChannelAssigns& channels, int subsetIndex);
+    // releases the node's MeshRenderingData references
+    static void CleanupDrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeIndex);
+
     // Draws with an explicit transform (world transform type 1): sub-mesh -1 draws every
     // sub-mesh. With cameraView (the current camera's world-to-camera matrix) the view matrix is
     // that during the draw. The device's view and world matrices are put back afterwards.

@@ -56,8 +56,15 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
         m_InternalMeshID = GetMeshIDGenerator().CreatePureIndex();
 }
 
+void Mesh::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    m_CollisionMesh.AwakeFromLoadThreaded(*this);
+}
+
 void Mesh::MainThreadCleanup()
 {
+    m_CollisionMesh.Cleanup();
     NotifyObjectUsers(kDidDeleteMesh);
     while (!m_ObjectUsers.empty())
         m_ObjectUsers.front().RemoveFromList();
@@ -65,11 +72,9 @@ void Mesh::MainThreadCleanup()
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     m_SharedData = nullptr;
+    // The buffers go with the last holder of the record: a draw queued before still has them.
     if (m_RenderingData != nullptr)
-    {
-        m_RenderingData->DeleteBuffers();
         m_RenderingData->Release();
-    }
     m_RenderingData = nullptr;
     if (m_InternalMeshID != 0)
         GetMeshIDGenerator().DestroyPureIndex(m_InternalMeshID);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/ListNode.h"
+#include "Runtime/Graphics/CollisionMeshData.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -105,6 +106,7 @@ class Mesh : public NamedObject
     void SetBindposes(const Matrix4x4f* poses, size_t count);
     void SwapBlendShapeData(BlendShapeData& shapes);
     void SetRootBonePathHash(uint32_t hash)                     { m_RootBoneNameHash = hash; }
+    void SetBonePathHashes(const uint32_t* hashes, size_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
 
     // Raw bytes of one stream (0 to 3): elements of the stream's stride, count of them written
     // from destOffset vertices on, or all of them read. Reading marks the stream's channels
@@ -227,6 +229,14 @@ class Mesh : public NamedObject
     const dynamic_array<uint32_t>& GetBonePathHashes() const    { return m_BoneNameHashes; }
     uint32_t GetRootBonePathHash() const                        { return m_RootBoneNameHash; }
     int      GetMeshUsageFlags() const                          { return m_MeshUsageFlags; }
+    void     SetMeshUsageFlags(int flags)                       { m_MeshUsageFlags = flags; }
+
+    // --- Shared physics shapes (cooked by the physics module at identity transform) ---
+    void* GetSharedPxMesh()                                     { return m_CollisionMesh.GetSharedNxMesh(*this); }
+    void* GetSharedPxConvexMesh()                               { return m_CollisionMesh.GetSharedNxConvexMesh(*this); }
+    bool  IsSharedPhysicsMeshDirty() const                      { return m_CollisionMesh.IsSharedPhysicsMeshDirty(); }
+    // cooks the shapes the usage flags ask for, on the loading thread
+    void AwakeFromLoadThreaded() override;
 
     void MainThreadCleanup() override;
 
@@ -271,7 +281,11 @@ private:
     uint32_t                 m_InternalMeshID;
     PPtr<Object>             m_Owner;
     List<ListNode<Object>>   m_ObjectUsers;
+    CollisionMeshData        m_CollisionMesh;
 };
+
+// The draw range of a sub-mesh; quads (or, with stripsAsTriangles, strips) come from their copy.
+DrawBuffersRange GetSubMeshDrawBuffersRange(const SubMesh& subMesh, bool stripsAsTriangles);
 
 template<class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)

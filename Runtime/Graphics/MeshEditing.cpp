@@ -48,7 +48,10 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesDirty)
     if (indicesDirty)
         m_StateFlags |= kIndexBufferDirty;
     if ((channelMask & (1u << kShaderChannelVertex)) != 0 || indicesDirty)
+    {
         m_CachedBonesAABB.clear();
+        m_CollisionMesh.VertexDataHasChanged();
+    }
     NotifyObjectUsers(kDidModifyMesh);
 }
 

@@ -39,6 +39,19 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
         renderer->SetSharedMesh(m_Mesh);
 }
 
+void MeshFilter::SetInstantiatedMesh(Mesh* mesh)
+{
+    SetSharedMesh(PPtr<Mesh>(mesh));
+}
+
+Mesh* MeshFilter::GetInstantiatedMesh()
+{
+    Mesh* copy = Mesh::GetInstantiatedMesh(static_cast<Mesh*>(m_Mesh), *this);
+    if (PPtr<Mesh>(copy) != m_Mesh)
+        SetSharedMesh(PPtr<Mesh>(copy));
+    return copy;
+}
+
 void MeshFilter::AssignMeshToRenderer()
 {
     MeshRenderer* renderer = RendererOf(*this);

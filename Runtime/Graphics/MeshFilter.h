@@ -18,6 +18,11 @@ class MeshFilter : public Tolva::Component
     PPtr<Mesh> GetSharedMesh() const            { return m_Mesh; }
     // Stores the mesh and gives it to the game object's mesh renderer (exactly that class).
     void SetSharedMesh(PPtr<Mesh> mesh);
+    // Stores the mesh (none for null) and gives it to the renderer.
+    void SetInstantiatedMesh(Mesh* mesh);
+    // The filter's own copy of its mesh, made on first use; taking a new copy gives it to the
+    // renderer.
+    Mesh* GetInstantiatedMesh();
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // Gives the mesh to the renderer when the renderer holds another.

@@ -4,7 +4,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GarbageCollectorState.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Shaders/Material.h"
@@ -12,6 +15,8 @@
 
 namespace
 {
+const ProfilerInformation gMeshRendererRenderMarker("MeshRenderer.Render", kProfilerRender);
+
 void AddMeshRendererRegistration(void*)
 {
     AddCoreClassRegistration(&MeshRenderer::RegisterClassCallbacks);
@@ -90,15 +95,33 @@ int MeshRenderer::GetStaticBatchIndex() const
     return m_CachedMesh != nullptr && HasSubsetIndices() ? m_CachedMesh->GetInstanceID() : 0;
 }
 
+void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    ProfilerAutoSample sample(&gMeshRendererRenderMarker, GetInstanceID());
+    if (m_CachedMesh == nullptr)
+        return;
+    DrawUtil::DrawMeshRaw(channels, *m_CachedMesh, subsetIndex, GetInstanceID(), GetAdditionalVertexStreams());
+}
+
 uint32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag)
 {
     if (m_CachedMesh == nullptr)
         return static_cast<uint32_t>(-1);
+    m_CachedMesh->CreateMeshIfNeeded();
+    Mesh* additional = GetAdditionalVertexStreams();
+    if (additional != nullptr)
+        additional->CreateMeshIfNeeded();
     const uint32_t index = FlattenToRenderQueue(queue, *this, listIndex, listItemIndex, overrideTag);
+    const uint32_t dataOffset = queue.ReserveNodeData(sizeof(MeshRenderingData));
+    MeshRenderingData* data = new (queue.m_NodeData.data() + dataOffset) MeshRenderingData();
+    data->Init(*m_CachedMesh, additional, GetInstanceID(), nullptr);
     RenderNode& node = queue.GetNode(index);
     node.rendererType = kRendererMesh;
     node.meshIDSmall = GetMeshIDSmall();
     node.staticBatchIndex = GetStaticBatchIndex();
+    node.customDataOffset = static_cast<int32_t>(dataOffset);
+    node.renderCallback = DrawUtil::DrawMeshRawFromNodeQueue;
+    node.cleanupCallback = DrawUtil::CleanupDrawMeshRawFromNodeQueue;
     return index;
 }
 

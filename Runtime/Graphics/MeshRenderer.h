@@ -16,9 +16,12 @@ class MeshRenderer : public Renderer
 
     MeshRenderer(MemLabelId label, ObjectCreationMode mode);
 
-    // Draws nothing yet: the device draw of a mesh is not there.
-    void Render(int, const ChannelAssigns&) override {}
-    // no node (-1) without a mesh; else the base node marked as a mesh with its IDs
+    // Draws the sub-mesh (with the additional streams) with the pass already set; nothing
+    // without a mesh.
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // No node (-1) without a mesh. Else uploads what changed and appends the base node marked as
+    // a mesh with its IDs, holding a MeshRenderingData record that draws it and is released by
+    // the queue's cleanup.
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
     bool AllowsBatching() const override                { return true; }
     // the cached mesh's instance ID when statically batched, else 0
@@ -29,7 +32,8 @@ class MeshRenderer : public Renderer
     PPtr<Mesh> GetSharedMesh() const                    { return m_Mesh; }
     void SetSharedMesh(PPtr<Mesh> mesh);
     Mesh* GetCachedMesh() const                         { return m_CachedMesh; }
-    PPtr<Mesh> GetAdditionalVertexStreams() const       { return m_AdditionalVertexStreams; }
+    // the additional-streams mesh, null for none; a new one is read at the next draw
+    Mesh* GetAdditionalVertexStreams() const            { return static_cast<Mesh*>(m_AdditionalVertexStreams); }
     void SetAdditionalVertexStreams(PPtr<Mesh> mesh)    { m_AdditionalVertexStreams = mesh; }
     // follows m_Mesh: a replaced mesh drops the sub-set indices, dirties the bounds, moves the listening
     void UpdateCachedMesh();

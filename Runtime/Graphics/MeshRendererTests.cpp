@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/TestFixtures/MeshRendererTestSupport.h"
 #include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -18,15 +19,7 @@ protected:
     static void SetUpTestSuite()
     {
         MeshTest::SetUpTestSuite();
-        Renderer::RegisterClassA();
-        MeshRenderer::RegisterClassA();
-        Tolva::Material::RegisterClassA();
-        Object::InitializeAllClasses();
-        if (!Tolva::GameObject::HasMessageHandler())
-            Tolva::GameObject::InitializeMessageIdentifiers();
-        Renderer::InitializeClass();
-        MeshRenderer::InitializeClass();
-        Tolva::GameObject::InitializeMessageHandlers();
+        RegisterMeshRendererClasses();
     }
     void SetUp() override
     {

@@ -182,9 +182,8 @@ void Mesh::UnloadFromGfxDevice()
     m_StateFlags |= kVertexBuffersDirty | kIndexBufferDirty;
 }
 
-DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(int subMesh, bool stripsAsTriangles) const
+DrawBuffersRange GetSubMeshDrawBuffersRange(const SubMesh& source, bool stripsAsTriangles)
 {
-    const SubMesh& source = m_SharedData->subMeshes[subMesh];
     DrawBuffersRange range;
     range.topology = source.topology;
     range.firstByte = source.firstByte;
@@ -201,6 +200,11 @@ DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(int subMesh, bool stripsAsTria
         range.indexCount = source.triangleListIndexCount;
     }
     return range;
+}
+
+DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(int subMesh, bool stripsAsTriangles) const
+{
+    return ::GetSubMeshDrawBuffersRange(m_SharedData->subMeshes[subMesh], stripsAsTriangles);
 }
 
 bool Mesh::GetMeshBuffers(MeshBuffers& buffers)

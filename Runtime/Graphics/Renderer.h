@@ -39,6 +39,8 @@ class Renderer : public Tolva::Component, public BaseRenderer
     // writes bounds, cull-callback need, layer and LOD fields into the scene entry
     void UpdateSceneHandle();
     bool IsInScene() const                              { return m_SceneHandle != -1; }
+    // enabled, visible, attached to a game object and that game object active
+    bool ShouldBeInScene() const;
     int  GetSceneHandle() const                         { return m_SceneHandle; }
     void NotifySceneHandleChange(int handle) override   { m_SceneHandle = handle; }
     // links into (true) or unlinks from (false) the pending update list
@@ -140,7 +142,6 @@ protected:
 private:
     static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
     static void OnLayerChanged(void* receiver, int messageID, MessageData& data);
-    bool ShouldBeInScene() const;
     void UnlinkFromUpdateLists()                        { m_RenderersListNode.RemoveFromList(); }
     void UpdateLayeringData();
 

@@ -379,6 +379,25 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const VertexData& 
     profiler_end();
 }
 
+namespace
+{
+// Whether both hold every channel at the same place of streams of the same strides.
+bool SameVertexPlaces(const VertexData& a, const VertexData& b)
+{
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        const ChannelInfo& x = a.GetChannel(c);
+        const ChannelInfo& y = b.GetChannel(c);
+        if (x.stream != y.stream || x.offset != y.offset || x.format != y.format || x.dimension != y.dimension)
+            return false;
+    }
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        if (a.GetStream(s).stride != b.GetStream(s).stride)
+            return false;
+    return true;
+}
+}
+
 void RemapVertexDataChannels(const uint32_t* indices, uint32_t indexCount, VertexData& data)
 {
     ChannelFormatDimension formats[kShaderChannelCount];
@@ -386,23 +405,37 @@ void RemapVertexDataChannels(const uint32_t* indices, uint32_t indexCount, Verte
     VertexData remapped;
     remapped.Resize(indexCount, data.GetChannelMask(), 0, data.GetStreamsLayout(), formats);
     bool outOfRange = false;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (uint32_t i = 0; i < indexCount; ++i)
+        outOfRange = outOfRange || indices[i] >= data.GetVertexCount();
+    if (SameVertexPlaces(data, remapped) && indexCount > 0)
     {
-        if (!data.HasChannel(c) || indexCount == 0)
-            continue;
-        const size_t bytes = size_t(GetVertexChannelFormatSize(formats[c].format)) * formats[c].dimension;
-        const uint8_t* from = data.GetChannelDataPtr(c);
-        const uint32_t fromStride = data.GetChannelStride(c);
-        uint8_t* to = remapped.GetChannelDataPtr(c);
-        const uint32_t toStride = remapped.GetChannelStride(c);
-        for (uint32_t i = 0; i < indexCount; ++i)
+        // whole vertices of each stream at once
+        for (int s = 0; s < kMaxVertexStreams; ++s)
         {
-            if (indices[i] >= data.GetVertexCount())
-            {
-                outOfRange = true;
+            const uint32_t stride = data.GetStream(s).stride;
+            if (stride == 0)
                 continue;
-            }
-            std::memcpy(to + size_t(i) * toStride, from + size_t(indices[i]) * fromStride, bytes);
+            const uint8_t* from = data.GetDataPtr() + data.GetStream(s).offset;
+            uint8_t* to = remapped.GetDataPtr() + remapped.GetStream(s).offset;
+            for (uint32_t i = 0; i < indexCount; ++i)
+                if (indices[i] < data.GetVertexCount())
+                    std::memcpy(to + size_t(i) * stride, from + size_t(indices[i]) * stride, stride);
+        }
+    }
+    else
+    {
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            if (!data.HasChannel(c) || indexCount == 0)
+                continue;
+            const size_t bytes = size_t(GetVertexChannelFormatSize(formats[c].format)) * formats[c].dimension;
+            const uint8_t* from = data.GetChannelDataPtr(c);
+            const uint32_t fromStride = data.GetChannelStride(c);
+            uint8_t* to = remapped.GetChannelDataPtr(c);
+            const uint32_t toStride = remapped.GetChannelStride(c);
+            for (uint32_t i = 0; i < indexCount; ++i)
+                if (indices[i] < data.GetVertexCount())
+                    std::memcpy(to + size_t(i) * toStride, from + size_t(indices[i]) * fromStride, bytes);
         }
     }
     if (outOfRange)

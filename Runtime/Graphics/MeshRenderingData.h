@@ -1,0 +1,49 @@
+#pragma once
+
+// What a deferred draw of a mesh holds: counted references to the mesh's shared geometry and
+// device-buffer records (and to those of an optional second mesh whose streams are drawn
+// alongside), so the draw reads neither the mesh object nor the renderer, and the buffers live
+// until the last draw that holds them lets go. The device deletes buffers in the order of its
+// calls, so a mesh's buffers go after every draw queued before the last release.
+
+#include <cstdint>
+
+class GfxBuffer;
+class GfxDevice;
+class Mesh;
+struct DrawBuffersRange;
+struct MeshBuffers;
+struct SharedMeshData;
+struct SharedMeshRenderingData;
+
+struct MeshRenderingData
+{
+    // Takes references to the mesh's records and to additional's (null, or the mesh itself, for
+    // none); value goes through to the draw; vertexBuffer (may be null) replaces stream 0.
+    void Init(const Mesh& mesh, const Mesh* additional, int32_t value, GfxBuffer* vertexBuffer);
+    // drops the references taken by Init; the last one deletes the buffers through the device
+    void Release();
+
+    // The buffers for the required channels (a pass's source channels): the mesh's streams, the
+    // replacement buffer as stream 0, the second mesh's streams, then default streams for what
+    // the device needs and the meshes lack, and the declaration reading them all. streamsOnly
+    // fills the streams alone. False, with an empty record, without a vertex format or vertices.
+    bool GetMeshBuffers(uint32_t requiredChannels, MeshBuffers& buffers, bool streamsOnly) const;
+    // The range of the sub-mesh (the last one for an index past the end, a negative one too);
+    // false for a mesh without sub-meshes or an empty range.
+    bool GetSubMeshRange(int subMesh, DrawBuffersRange& range) const;
+
+    SharedMeshData*          sharedData = nullptr;
+    SharedMeshRenderingData* renderingData = nullptr;
+    SharedMeshData*          additionalSharedData = nullptr;
+    SharedMeshRenderingData* additionalRenderingData = nullptr;
+    int32_t                  value = 0;              // the renderer's instance ID for skinned meshes
+    GfxBuffer*               vertexBuffer = nullptr; // replaces stream 0 (skinned vertices), or null
+};
+
+// Appends, for each channel that the device needs, the pass requires and available lacks, the
+// device's default stream of its kind (1 for normals and tangents, 0 for the rest) for
+// vertexCount vertices: at most one stream per kind, in channel order of first need. Nothing
+// when the streams are full.
+void AppendDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount, uint32_t requiredChannels,
+                                uint32_t availableChannels);
