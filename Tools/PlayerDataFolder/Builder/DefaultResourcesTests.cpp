@@ -143,7 +143,7 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     SerializedFile* file = new SerializedFile();
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
-    EXPECT_EQ(3u, file->GetObjects().size());
+    EXPECT_EQ(3u + 6u, file->GetObjects().size()) << "the shaders and the primitive meshes";
     for (size_t i = 0; i < 3; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
