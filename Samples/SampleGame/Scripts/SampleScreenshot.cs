@@ -2,10 +2,12 @@ using System.IO;
 using TolvaEngine;
 
 // Captures the sample scene's first frame as "first-frame.png" in the player's persistent data
-// folder and logs where it is once it is written.
+// folder and logs where it is once it is written. The null graphics device (batch mode) draws
+// nothing, so there is no frame to capture then.
 public class SampleScreenshot : MonoBehaviour
 {
     const string kFileName = "first-frame.png";
+    const int kNullDevice = 4;
     int frame;
     string path;
 
@@ -14,16 +16,21 @@ public class SampleScreenshot : MonoBehaviour
         ++frame;
         if (frame == 1)
         {
+            if (SystemInfo.graphicsDeviceType == kNullDevice)
+            {
+                Debug.Log("SampleScreenshot: the null graphics device draws nothing, so no frame is captured");
+                enabled = false;
+                return;
+            }
             path = Path.Combine(Application.persistentDataPath, kFileName);
             File.Delete(path);
             Application.CaptureScreenshot(path);
         }
         else if (frame == 2)
         {
-            if (File.Exists(path))
-                Debug.Log("SampleScreenshot: the first frame is in " + path);
-            else
-                Debug.Log("SampleScreenshot: the first frame was not captured (no graphics device draws in batch mode)");
+            Debug.Log(File.Exists(path) ? "SampleScreenshot: the first frame is in " + path
+                                        : "SampleScreenshot: the first frame could not be written to " + path);
+            enabled = false;
         }
     }
 }
