@@ -3,7 +3,6 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ParsedShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
@@ -11,6 +10,7 @@
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
