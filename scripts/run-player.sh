@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# bash scripts/run-player.sh [GAME_FOLDER [player arguments...]]
-# Installs what is missing, builds the release flavour and runs the player in batch mode on a game
-# folder: the sample game (Samples/SampleGame, whose data folder the build makes beside the player)
-# or the one given, which the data builder turns into build/release/Games/<name>_Data first. It
-# prints where the player's log is and shows the log's lines as they come.
+# bash scripts/run-player.sh [--graphics] [GAME_FOLDER [player arguments...]]
+# Installs what is missing, builds the release flavour and runs the player on a game folder: the
+# sample game (Samples/SampleGame, whose data folder the build makes beside the player) or the one
+# given, which the data builder turns into build/release/Games/<name>_Data first. It prints where
+# the player's log is and shows the log's lines as they come.
+# By default the player runs in batch mode: no window, the null graphics device, nothing drawn.
+# With --graphics it opens a window and draws through the first graphics device the game lists
+# that this machine has (the sample game lists OpenGL core first); where there is no display the
+# window is SDL's offscreen one, drawn into and never shown.
 set -euo pipefail
+mode=(-batchmode)
+if [ "${1:-}" = "--graphics" ]; then
+  mode=()
+  shift
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+  fi
+fi
 game=""
 if [ $# -gt 0 ]; then
   game="$(cd "$1" && pwd)"
@@ -30,7 +42,7 @@ echo "The player's log: $log"
 # A script that does not quit is stopped after TOLVA_RUN_SECONDS (30): the player gets the
 # interrupt a terminal's Ctrl+C sends, which closes it in order.
 timeout --preserve-status --signal=INT "${TOLVA_RUN_SECONDS:-30}" \
-  ./build/release/TolvaPlayer -batchmode -datafolder "$data" -logfile "$log" "$@" &
+  ./build/release/TolvaPlayer "${mode[@]}" -datafolder "$data" -logfile "$log" "$@" &
 player=$!
 tail -s 0.2 -n +1 -F --pid="$player" "$log" 2>/dev/null &
 viewer=$!

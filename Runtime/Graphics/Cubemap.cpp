@@ -146,7 +146,8 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
     }
     UnshareTextureData();
     SharedTextureData* data = AcquireSharedTextureData();
-    const uint32_t flags = (dontUseSubImage || !GetIsUploaded()) ? 3u : 1u;
+    // Never by pointer (flag 1): the shared pixels may be released before a render thread reads them.
+    const uint32_t flags = (dontUseSubImage || !GetIsUploaded()) ? 2u : 0u;
     const uint32_t totalSize = IsCompressedCrunchTextureFormat(data->format) ? data->imageSize : data->imageSize * kFaceCount;
     const TextureColorSpace colorSpace = GetActiveTextureColorSpace();
     GfxDevice& device = GetGfxDevice();

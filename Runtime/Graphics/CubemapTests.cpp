@@ -149,7 +149,7 @@ TEST_F(CubemapTest, UploadsOneClampedCubeEvenWhenItsSettingsRepeat)
     cube->UploadTexture(false);
     const int faceSize = 4 * (256 + 64 + 16 + 4 + 1);
     const TextureID id = cube->GetTextureID();
-    EXPECT_EQ(std::vector<std::string>{ Text("UploadTextureCube(%d, %d, %d, 16, 4, 5, 3, %d)", id, 6 * faceSize, faceSize,
+    EXPECT_EQ(std::vector<std::string>{ Text("UploadTextureCube(%d, %d, %d, 16, 4, 5, 2, %d)", id, 6 * faceSize, faceSize,
                                                int(cube->GetActiveTextureColorSpace())) },
               device.CallsFor("UploadTextureCube", id));
     const std::vector<std::string> params = device.CallsFor("SetTextureParams", id);
@@ -160,7 +160,7 @@ TEST_F(CubemapTest, UploadsOneClampedCubeEvenWhenItsSettingsRepeat)
     EXPECT_EQ(cube.get(), Texture::FindTextureByID(id));
 
     cube->UploadTexture(false);
-    EXPECT_EQ(Text("UploadTextureCube(%d, %d, %d, 16, 4, 5, 1, %d)", id, 6 * faceSize, faceSize, int(cube->GetActiveTextureColorSpace())),
+    EXPECT_EQ(Text("UploadTextureCube(%d, %d, %d, 16, 4, 5, 0, %d)", id, 6 * faceSize, faceSize, int(cube->GetActiveTextureColorSpace())),
               device.CallsFor("UploadTextureCube", id).back());
 }
 

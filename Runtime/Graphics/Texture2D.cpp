@@ -595,7 +595,9 @@ bool Texture2D::CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextur
 
 uint32_t Texture2D::GetUploadFlags(bool uploadedBefore, bool dontUseSubImage) const
 {
-    uint32_t flags = (dontUseSubImage || !uploadedBefore) ? 3u : 1u;
+    // Never by pointer (flag 1): the pixels are released right after the call, before a render
+    // thread would read them, so the device copies them.
+    uint32_t flags = (dontUseSubImage || !uploadedBefore) ? 2u : 0u;
     if (m_InitFlags & kUploadFlag4)
         flags |= 4u;
     return flags;

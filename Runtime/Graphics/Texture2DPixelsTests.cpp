@@ -59,7 +59,7 @@ TEST_F(Texture2DPixels, ApplyThatDropsReadabilityUploadsAndForgetsThePixels)
     texture->Apply(false, true);
     const std::vector<std::string> uploads = device.CallsFor("UploadTexture2D", texture->GetTextureID());
     ASSERT_EQ(1u, uploads.size());
-    EXPECT_NE(std::string::npos, uploads[0].find(", 4x4, 4, 3, 3,")) << uploads[0];   // no CPU copy kept
+    EXPECT_NE(std::string::npos, uploads[0].find(", 4x4, 4, 3, 2,")) << uploads[0];   // no CPU copy kept
     // level 1 was not rebuilt: still the 0xCD fill
     EXPECT_EQ(0xCD, device.uploaded[texture->GetTextureID()][64]);
     EXPECT_EQ(nullptr, texture->GetSharedData());

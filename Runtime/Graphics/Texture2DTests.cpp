@@ -159,7 +159,7 @@ TEST_F(Texture2DTest, NonPowerOfTwoDXT1WithFullSupportUploadsAsItIs)
     EXPECT_EQ(200, texture->GetGLHeight());
     texture->UploadTexture(false);
     // 9 levels of 8-byte blocks: 30000 + 7600 + 1976 + 560 + 120 + 48 + 8 + 8 + 8 bytes
-    EXPECT_EQ(std::vector<std::string>{ Call(texture->GetTextureID(), "40328, 300x200, 10, 9, 19, 0, 0") },
+    EXPECT_EQ(std::vector<std::string>{ Call(texture->GetTextureID(), "40328, 300x200, 10, 9, 18, 0, 0") },
               device.CallsFor("UploadTexture2D", texture->GetTextureID()));
     EXPECT_TRUE(device.CallsFor("UploadTexture2D", texture->GetUnscaledTextureID()).size() == 1);
     EXPECT_EQ(texture->GetTextureID(), texture->GetUnscaledTextureID());
@@ -184,9 +184,9 @@ TEST_F(Texture2DTest, RestrictedDeviceGetsScaledPixelsAndPaddedBlocks)
     EXPECT_NE(main, unscaled);
     EXPECT_TRUE(texture->IsUnscaledTextureUploaded());
     // RGBA32 over 10 levels: 174763 pixels
-    EXPECT_EQ(std::vector<std::string>{ Call(main, "699052, 512x256, 4, 10, 19, 0, 0") }, device.CallsFor("UploadTexture2D", main));
+    EXPECT_EQ(std::vector<std::string>{ Call(main, "699052, 512x256, 4, 10, 18, 0, 0") }, device.CallsFor("UploadTexture2D", main));
     // DXT1 over 10 levels: 65536 + 16384 + 4096 + 1024 + 256 + 64 + 16 + 8 + 8 + 8 bytes
-    EXPECT_EQ(std::vector<std::string>{ Call(unscaled, "87400, 512x256, 10, 10, 3, 0, 0") }, device.CallsFor("UploadTexture2D", unscaled));
+    EXPECT_EQ(std::vector<std::string>{ Call(unscaled, "87400, 512x256, 10, 10, 2, 0, 0") }, device.CallsFor("UploadTexture2D", unscaled));
     EXPECT_EQ(texture.get(), Texture::FindTextureByID(unscaled));
 
     // the padded level 0: each of the 50 block rows holds the source's 75 blocks, then zeros
@@ -238,7 +238,7 @@ TEST_F(Texture2DTest, MasterLimitNeverShrinksASideBelowEight)
     ASSERT_EQ(7, texture->CountMipmaps());
     texture->UploadTexture(false);
     // two levels skipped: 16x8 and below, 5 levels, 512 + 128 + 32 + 8 + 4 bytes
-    EXPECT_EQ(std::vector<std::string>{ Call(texture->GetTextureID(), "684, 16x8, 4, 5, 19, 0, 0") },
+    EXPECT_EQ(std::vector<std::string>{ Call(texture->GetTextureID(), "684, 16x8, 4, 5, 18, 0, 0") },
               device.CallsFor("UploadTexture2D", texture->GetTextureID()));
 }
 
@@ -267,7 +267,7 @@ TEST_F(Texture2DTest, UnreadableTextureKeepsNoPixelsOnceUploaded)
     EXPECT_TRUE(texture->GetIsUploaded());
     EXPECT_EQ(nullptr, texture->GetSharedData());
     // uploaded without the flag that keeps a CPU copy
-    EXPECT_EQ(std::vector<std::string>{ Call(texture->GetTextureID(), "256, 8x8, 4, 1, 3, 0, 0") },
+    EXPECT_EQ(std::vector<std::string>{ Call(texture->GetTextureID(), "256, 8x8, 4, 1, 2, 0, 0") },
               device.CallsFor("UploadTexture2D", texture->GetTextureID()));
     texture->UploadTexture(false);
     EXPECT_EQ("No texture data available to upload", Messages().back());
@@ -284,7 +284,7 @@ TEST_F(Texture2DTest, UnloadAndUploadCycleTheDeviceTextureUnlessFrozen)
     EXPECT_FALSE(texture->GetIsUploaded());
     texture->UploadToGfxDevice();
     EXPECT_EQ(1u, device.CallsFor("DeleteTexture", id).size());
-    EXPECT_EQ((std::vector<std::string>{ Call(id, "256, 8x8, 4, 1, 19, 0, 0"), Call(id, "256, 8x8, 4, 1, 19, 0, 0") }),
+    EXPECT_EQ((std::vector<std::string>{ Call(id, "256, 8x8, 4, 1, 18, 0, 0"), Call(id, "256, 8x8, 4, 1, 18, 0, 0") }),
               device.CallsFor("UploadTexture2D", id));
 
     texture->SetIsUnreloadable(true);

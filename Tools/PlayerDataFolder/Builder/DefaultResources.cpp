@@ -1,6 +1,9 @@
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 
+#include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+
+#include "Runtime/Graphics/Mesh.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,26 @@ JSONValue Text(const std::string& text)
     value.text = text;
     return value;
 }
+
+// The primitive meshes, made by the engine's own mesh code and then stored as any object is.
+bool AddPrimitiveMeshes(SceneObjects& objects, BuiltFile& file, std::string& error)
+{
+    for (const BuiltinMeshSource& source : kBuiltinMeshSources)
+    {
+        JSONValue fields;
+        fields.kind = JSONValue::kObject;
+        fields.members.emplace_back("m_Name", Text(source.meshName));
+        BuiltObject* built = objects.AddObject(file, "Mesh", source.localIdentifier, std::move(fields), nullptr, 0, error);
+        if (built == nullptr)
+            return false;
+        if (!GeneratePrimitiveMesh(source.shape, static_cast<Mesh&>(*built->object)))
+        {
+            error = std::string(source.resourceName) + ": the primitive mesh could not be made";
+            return false;
+        }
+    }
+    return true;
+}
 }
 
 bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error)
@@ -51,6 +74,8 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
         if (objects.AddObject(file, "Shader", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
             return false;
     }
+    if (!AddPrimitiveMeshes(objects, file, error))
+        return false;
     std::vector<SerializedFileWriter::File> files;
     if (!objects.Build(files, error))
         return false;

@@ -4,7 +4,8 @@
 
 // The player's built-in resources file, "Resources/tolva default resources" of a data folder: the
 // built-in shaders, each the text of its source file in shaderFolder, stored as a shader asset at
-// the local identifier the player's built-in resource table gives its name.
+// the local identifier the player's built-in resource table gives its name, and the primitive
+// meshes (PrimitiveMeshes.h) at theirs.
 namespace GameBuilder
 {
 struct BuiltinShaderSource

@@ -4,6 +4,7 @@
 
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/GLSLValidator.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
 #include "External/Win32/GLContextSDL.h"
@@ -63,14 +64,6 @@ int PassCount()
     return passes;
 }
 
-// The code of one stage of a GLSL text that holds both stages in "#ifdef VERTEX" and "#ifdef
-// FRAGMENT" blocks: the stage's define follows the version line.
-std::string StageCode(const std::string& text, const char* define)
-{
-    const size_t firstLine = text.find('\n') + 1;
-    return text.substr(0, firstLine) + "#define " + define + "\n" + text.substr(firstLine);
-}
-
 // Calls visit with the code of every GLSL stage of every pass of the built-in shaders, stage 0
 // for vertex and 4 for fragment code, the vertex code of a pass and platform first; checks that
 // each source parses and has the passes it should, both programs of a pass one text of both stages.
@@ -99,8 +92,8 @@ void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, 
                 const std::vector<uint8_t>& data = normal.programs[1]->subPrograms[platform]->programData;
                 const std::string text(data.begin(), data.end());
                 EXPECT_EQ(data, normal.programs[2]->subPrograms[platform]->programData) << "the fragment program repeats the text";
-                visit(expected, 0, StageCode(text, "VERTEX"));
-                visit(expected, 4, StageCode(text, "FRAGMENT"));
+                visit(expected, 0, GLSLStageCode(text, "VERTEX"));
+                visit(expected, 4, GLSLStageCode(text, "FRAGMENT"));
             }
         }
     }
@@ -111,19 +104,9 @@ class BuiltinShaderTest : public GameFolderTest
 protected:
     static void SetUpTestSuite() { InitializeBuilderEngine(); }
 
-    // The validator's exit code for one stage's program, its messages in output.
     int Validate(const std::string& code, const char* stage, std::string& output) const
     {
-        const std::string path = GameFolder() + "/program." + stage;
-        std::ofstream(path, std::ios::binary) << code;
-        const std::string log = GameFolder() + "/validator.txt";
-        const std::string command = std::string(TOLVA_GLSLANG_VALIDATOR) + " '" + path + "' > '" + log + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream input(log);
-        std::ostringstream text;
-        text << input.rdbuf();
-        output = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ValidateGLSL(GameFolder(), code, stage, output);
     }
 };
 
@@ -155,7 +138,7 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count, file->GetObjects().size());
+    EXPECT_EQ(count + 6u, file->GetObjects().size()) << "the shaders and the primitive meshes";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];

@@ -13,7 +13,9 @@
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
+#include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
 #include <sys/wait.h>
@@ -146,11 +148,6 @@ public:
 
     bool Run(const fs::path& folder, std::string& error)
     {
-        for (const std::string& asset : m_Game.assets)
-        {
-            error = asset + ": files of this kind are not supported yet";
-            return false;
-        }
         MonoDataFolderSources mono;
         mono.additionsLibrary = m_Sources.additionsLibrary;
         mono.runtimeLibrary = m_Sources.runtimeLibrary;
@@ -173,11 +170,25 @@ public:
         std::vector<SerializedFileWriter::File> files;
         if (!AddGlobalManagers(error) || !m_Objects.Build(files, error))
             return false;
+        // The game's assets are the first scene's shared assets, loaded with it; every scene
+        // refers to them there.
+        BuiltFile& firstShared = m_Objects.AddFile(SharedAssetsName(0), "", false);
+        if (!m_Assets.Add(m_Game, m_Objects, firstShared, 2, error))
+            return false;
+        std::vector<JSONValue> preloaded;
+        for (const int64_t identifier : m_Assets.Identifiers())
+            preloaded.push_back(Reference(identifier));
+        JSONValue preloadFields = Fields();
+        preloadFields.members.emplace_back("m_Assets", Array(std::move(preloaded)));
+        if (m_Objects.AddObject(firstShared, "PreloadData", 1, std::move(preloadFields), nullptr, 0, error) == nullptr)
+            return false;
         for (size_t i = 0; i < m_Game.scenes.size(); ++i)
         {
             if (!AddScene(i, error))
                 return false;
-            BuiltFile& shared = m_Objects.AddFile("sharedassets" + std::to_string(i) + ".assets", "", false);
+            if (i == 0)
+                continue;
+            BuiltFile& shared = m_Objects.AddFile(SharedAssetsName(i), "", false);
             if (m_Objects.AddObject(shared, "PreloadData", 1, Fields(), nullptr, 0, error) == nullptr)
                 return false;
         }
@@ -192,8 +203,8 @@ public:
     }
 
 private:
-    // The player's built-in resources, for the managers to refer to: its shaders stand in for
-    // those the data folder's own copy of the file holds.
+    // The player's built-in resources, for the managers and scenes to refer to: its shaders and
+    // meshes stand in for those the data folder's own copy of the file holds.
     bool AddBuiltinResources(std::string& error)
     {
         BuiltFile& file = m_Objects.AddFile(kBuiltinResourcesReference, "", false);
@@ -201,6 +212,11 @@ private:
         for (const BuiltinShaderSource& source : kBuiltinShaderSources)
         {
             if (m_Objects.AddObject(file, "Shader", source.localIdentifier, Fields(), nullptr, 0, error) == nullptr)
+                return false;
+        }
+        for (const BuiltinMeshSource& source : kBuiltinMeshSources)
+        {
+            if (m_Objects.AddObject(file, "Mesh", source.localIdentifier, Fields(), nullptr, 0, error) == nullptr)
                 return false;
         }
         return true;
@@ -376,6 +392,8 @@ private:
                 return false;
             }
             JSONValue fields = DescribedFields(description, {"class", "id", "script"});
+            if (!m_Assets.ResolveReferences(fields, scene, error))
+                return false;
             AddSceneDefaults(className->text, fields);
             if (className->text == "GameObject")
                 NameComponentClasses(classIDs, fields);
@@ -424,9 +442,12 @@ private:
         return true;
     }
 
+    static std::string SharedAssetsName(size_t scene) { return "sharedassets" + std::to_string(scene) + ".assets"; }
+
     const GameFolder& m_Game;
     const BuildSources& m_Sources;
     SceneObjects m_Objects;
+    GameAssets m_Assets;
 };
 }
 

@@ -108,7 +108,13 @@ const GameErrorCase kGameErrorCases[] = {
      "game.json:1:35: \"Transform\" is not a class of the global game managers"},
     {"ManagerField", "{\"scenes\": [\"Main\"],\n \"settings\": {\"TimeManager\": {\"Fixed Timestep\": \"fast\"}}}", nullptr,
      "game.json:2:49: field \"Fixed Timestep\" needs a number, not a string"},
-    {"UnsupportedAsset", "{\"scenes\": [\"Main\"]}", "Assets/Hero.png", "Assets/Hero.png: files of this kind are not supported yet"},
+    {"UnreadablePNG", "{\"scenes\": [\"Main\"]}", "Assets/Hero.png", "Assets/Hero.png: not a readable PNG image"},
+    {"UnreadableJPEG", "{\"scenes\": [\"Main\"]}", "Assets/Photos/Hero.JPG", "Assets/Photos/Hero.JPG: not a readable JPEG image"},
+    {"UnknownAssetKind", "{\"scenes\": [\"Main\"]}", "Assets/Hero.psd",
+     "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, their .json settings, .shader sources)"},
+    {"ShaderThatDoesNotParse", "{\"scenes\": [\"Main\"]}", "Assets/Broken.shader", "Assets/Broken.shader:1: Parse error: syntax error"},
+    {"SettingsBesideNoImage", "{\"scenes\": [\"Main\"]}", "Assets/Hero.json",
+     "Assets/Hero.json: settings beside no image (an image's settings are \"<image file>.json\")"},
     {"ScriptThatDoesNotCompile", "{\"scenes\": [\"Main\"]}", "Scripts/Broken.cs", "Scripts: the C# compiler reported errors (above)"},
 };
 

@@ -11,7 +11,13 @@
 //                    a script component also has "script": "<C# class>", its script fields
 //                    beside the component's own
 //   Scripts/*.cs     the game's scripts
-//   Assets/          files that classes read
+//   Assets/          images (*.png, *.jpg, *.jpeg, each with optional settings "<image>.json")
+//                    and shader sources (*.shader), made into objects (GameAssets.h)
+// A field that refers to an object takes {"fileID": <id>} for one of the same scene,
+// {"file": "<scene>", "fileID": <id>} for one of another, {"asset": "<path under Assets/>"} for
+// an asset ({"asset": "Textures/Stone.png"}), and {"file": "library/tolva default resources",
+// "fileID": <id>} for a built-in resource (PrimitiveMeshes.h lists the meshes', DefaultResources.h
+// the shaders').
 namespace GameBuilder
 {
 struct GameFolder

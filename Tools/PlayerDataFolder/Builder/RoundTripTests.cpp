@@ -53,7 +53,7 @@ class InstanceReferences : public ReferenceCodec
 {
 public:
     explicit InstanceReferences(const std::map<int, int64_t>& described) : m_Described(described) {}
-    bool Encode(const JSONValue&, int32_t&, int64_t&, std::string&) override { return false; }
+    bool Encode(const JSONValue&, const char*, int32_t&, int64_t&, std::string&) override { return false; }
     JSONValue Decode(int32_t instanceID, int64_t) override
     {
         JSONValue reference;

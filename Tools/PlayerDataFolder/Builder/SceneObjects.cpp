@@ -94,7 +94,8 @@ public:
         : m_Objects(objects), m_File(file), m_Source(source) { SetSerializedReferenceResolver(this); }
     ~References() override { SetSerializedReferenceResolver(nullptr); }
 
-    bool Encode(const JSONValue& reference, int32_t& fileIndex, int64_t& localIdentifier, std::string& error) override
+    bool Encode(const JSONValue& reference, const char* pointerType, int32_t& fileIndex, int64_t& localIdentifier,
+                std::string& error) override
     {
         const JSONValue* fileID = reference.Find("fileID");
         const JSONValue* fileName = reference.Find("file");
@@ -119,9 +120,26 @@ public:
                                                 (target != &m_File ? " in \"" + target->sceneName + "\"" : std::string()));
             return false;
         }
+        const int wanted = PointedClassID(pointerType);
+        if (wanted >= 0 && !Object::IsDerivedFromClassID(object->classID, wanted))
+        {
+            error = Error(reference.offset, std::string("reference to a ") + Object::ClassIDToString(object->classID) + " where a " +
+                                                Object::ClassIDToString(wanted) + " is wanted");
+            return false;
+        }
         fileIndex = IndexOfFile(*target);
         localIdentifier = StoredIdentifier(*target, *object);
         return true;
+    }
+
+    // The class a reference field's type names ("PPtr<Shader>"), or -1 when it names none the
+    // engine knows (a script's type).
+    static int PointedClassID(const char* pointerType)
+    {
+        const std::string type = pointerType != nullptr ? pointerType : "";
+        if (type.size() < 6 || type.compare(0, 5, "PPtr<") != 0 || type.back() != '>')
+            return -1;
+        return Object::StringToClassID(type.substr(5, type.size() - 6).c_str());
     }
 
     JSONValue Decode(int32_t fileIndex, int64_t localIdentifier) override

@@ -432,7 +432,7 @@ bool Encode(TypeTreeIterator node, const JSONValue& value, std::vector<uint8_t>&
     {
         int32_t fileIndex = 0;
         int64_t localIdentifier = 0;
-        encoded = references.Encode(value, fileIndex, localIdentifier, error);
+        encoded = references.Encode(value, node.Type(), fileIndex, localIdentifier, error);
         Append(bytes, &fileIndex, 4);
         Append(bytes, &localIdentifier, 8);
         break;

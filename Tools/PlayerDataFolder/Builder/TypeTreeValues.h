@@ -19,8 +19,10 @@ class ReferenceCodec
 {
 public:
     virtual ~ReferenceCodec() {}
-    // The stored (file index, local identifier) of a reference value; false with the error line.
-    virtual bool Encode(const JSONValue& reference, int32_t& fileIndex, int64_t& localIdentifier, std::string& error) = 0;
+    // The stored (file index, local identifier) of a reference value, whose field's type is
+    // pointerType ("PPtr<Shader>"); false with the error line.
+    virtual bool Encode(const JSONValue& reference, const char* pointerType, int32_t& fileIndex, int64_t& localIdentifier,
+                        std::string& error) = 0;
     // The value of a stored reference.
     virtual JSONValue Decode(int32_t fileIndex, int64_t localIdentifier) = 0;
 };

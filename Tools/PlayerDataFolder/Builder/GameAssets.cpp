@@ -1,0 +1,317 @@
+#include "Tools/PlayerDataFolder/Builder/GameAssets.h"
+
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderParser/ParsedShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
+#include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace GameBuilder
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const kAssetsFolder = "Assets/";
+const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<path under Assets/>\"}";
+
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kSettingsAsset };
+
+AssetKind KindOf(const std::string& path)
+{
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".png")
+        return kPNGAsset;
+    if (extension == ".jpg" || extension == ".jpeg")
+        return kJPEGAsset;
+    if (extension == ".shader")
+        return kShaderAsset;
+    if (extension == ".json")
+        return kSettingsAsset;
+    return kNotAnAsset;
+}
+
+bool ReadBytes(const fs::path& path, std::string& bytes)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (!input)
+        return false;
+    std::ostringstream text;
+    text << input.rdbuf();
+    bytes = text.str();
+    return true;
+}
+
+JSONValue Text(const std::string& text)
+{
+    JSONValue value;
+    value.kind = JSONValue::kString;
+    value.text = text;
+    return value;
+}
+
+JSONValue NameFields(const std::string& path)
+{
+    JSONValue fields;
+    fields.kind = JSONValue::kObject;
+    fields.members.emplace_back("m_Name", Text(fs::path(path).stem().string()));
+    return fields;
+}
+
+struct TextureSettingsDescription
+{
+    int  wrapMode = 0;          // repeat
+    int  filterMode = 1;        // bilinear
+    int  anisoLevel = 1;
+    bool mipMaps = true;
+    bool readable = false;
+};
+
+// The settings file beside an image, when there is one.
+bool ReadTextureSettings(const GameFolder& game, const std::string& imagePath, TextureSettingsDescription& settings, std::string& error)
+{
+    const std::string shown = imagePath + ".json";
+    if (!fs::exists(fs::path(game.root) / shown))
+        return true;
+    DescriptionFile file;
+    if (!ReadDescriptionFile((fs::path(game.root) / shown).string(), shown, file, error))
+        return false;
+    if (file.root.kind != JSONValue::kObject)
+    {
+        error = ErrorAt(file, file.root.offset, "the settings of an image are an object");
+        return false;
+    }
+    auto choose = [&](const JSONValue& value, std::initializer_list<const char*> names, int& result, const std::string& key) {
+        int index = 0;
+        for (const char* name : names)
+        {
+            if (value.kind == JSONValue::kString && value.text == name)
+            {
+                result = index;
+                return true;
+            }
+            ++index;
+        }
+        std::string list;
+        for (const char* name : names)
+            list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"";
+        error = ErrorAt(file, value.offset, "\"" + key + "\" is one of " + list);
+        return false;
+    };
+    for (const auto& member : file.root.members)
+    {
+        const JSONValue& value = member.second;
+        bool good = true;
+        if (member.first == "wrapMode")
+            good = choose(value, {"repeat", "clamp"}, settings.wrapMode, member.first);
+        else if (member.first == "filterMode")
+            good = choose(value, {"point", "bilinear", "trilinear"}, settings.filterMode, member.first);
+        else if (member.first == "mipMaps" || member.first == "readable")
+        {
+            if (value.kind != JSONValue::kBool)
+            {
+                error = ErrorAt(file, value.offset, "\"" + member.first + "\" is true or false");
+                return false;
+            }
+            (member.first == "mipMaps" ? settings.mipMaps : settings.readable) = value.boolean;
+        }
+        else if (member.first == "anisoLevel")
+        {
+            if (value.kind != JSONValue::kNumber || !value.isInteger || value.integer < 0 || value.integer > 16)
+            {
+                error = ErrorAt(file, value.offset, "\"anisoLevel\" is an integer from 0 to 16");
+                return false;
+            }
+            settings.anisoLevel = int(value.integer);
+        }
+        else
+        {
+            error = ErrorAt(file, member.second.keyOffset,
+                            "unknown key \"" + member.first + "\" (an image's settings: wrapMode, filterMode, anisoLevel, mipMaps, readable)");
+            return false;
+        }
+        if (!good)
+            return false;
+    }
+    return true;
+}
+
+// Decodes the image file into the texture, level 0 bottom row first, and fills its mip maps.
+bool MakeTexture(const GameFolder& game, const std::string& path, AssetKind kind, Texture2D& texture, std::string& error)
+{
+    TextureSettingsDescription settings;
+    if (!ReadTextureSettings(game, path, settings, error))
+        return false;
+    std::string bytes;
+    if (!ReadBytes(fs::path(game.root) / path, bytes))
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::unique_ptr<ImageDecoder> decoder;
+    if (kind == kPNGAsset)
+        decoder.reset(new PngImageDecoder());
+    else
+        decoder.reset(new JpegImageDecoder());
+    const TextureFormat format = kind == kPNGAsset ? kTexFormatRGBA32 : kTexFormatRGB24;
+    const char* kindName = kind == kPNGAsset ? "PNG" : "JPEG";
+    decoder->SetSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (decoder->HasError() || decoder->GetWidth() <= 0 || decoder->GetHeight() <= 0)
+    {
+        error = path + ": not a readable " + kindName + " image";
+        return false;
+    }
+    if (decoder->GetWidth() > Texture2D::kMaxTextureSide || decoder->GetHeight() > Texture2D::kMaxTextureSide)
+    {
+        error = path + ": the image is larger than " + std::to_string(int(Texture2D::kMaxTextureSide)) + " pixels on a side";
+        return false;
+    }
+    const int flags = Texture2D::kNoInitializeFlag | (settings.mipMaps ? Texture2D::kMipmapFlag : 0);
+    ImageReference level0;
+    if (!texture.InitTexture(decoder->GetWidth(), decoder->GetHeight(), format, flags) || !texture.GetWriteImageReference(&level0, 0, 0))
+    {
+        error = path + ": no texture of its size can be made";
+        return false;
+    }
+    decoder->Decode(level0.GetImageData(), level0.GetRowBytes(), true, format);
+    if (decoder->HasError())
+    {
+        error = path + ": not a readable " + kindName + " image (its data ends early or is damaged)";
+        return false;
+    }
+    if (settings.mipMaps)
+        texture.RebuildMipMap();
+    texture.GetSettings().m_WrapMode = settings.wrapMode;
+    texture.GetSettings().m_FilterMode = settings.filterMode;
+    texture.GetSettings().m_Aniso = settings.anisoLevel;
+    texture.SetIsReadable(settings.readable);
+    return true;
+}
+
+// The shader's text, refused when it does not parse.
+bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& error)
+{
+    std::string text;
+    if (!ReadBytes(fs::path(game.root) / path, text))
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    ShaderErrors errors;
+    std::unique_ptr<ParsedShader> parsed = ParseShaderText(text.data(), text.size(), &errors);
+    for (const ShaderError& found : errors.GetErrors())
+    {
+        if (!found.warning)
+        {
+            error = path + ":" + std::to_string(found.line) + ": " + found.message.c_str();
+            return false;
+        }
+    }
+    if (parsed == nullptr)
+    {
+        error = path + ": the shader does not parse";
+        return false;
+    }
+    fields.members.emplace_back("m_Script", Text(text));
+    return true;
+}
+}
+
+bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& file, int64_t firstIdentifier, std::string& error)
+{
+    m_FileName = file.name;
+    m_Identifiers.clear();
+    int64_t next = firstIdentifier;
+    for (const std::string& path : game.assets)
+    {
+        const AssetKind kind = KindOf(path);
+        const std::string name = path.substr(std::string(kAssetsFolder).size());
+        if (kind == kSettingsAsset)
+        {
+            const std::string image = path.substr(0, path.size() - 5);
+            const AssetKind imageKind = KindOf(image);
+            if ((imageKind != kPNGAsset && imageKind != kJPEGAsset) || !std::binary_search(game.assets.begin(), game.assets.end(), image))
+            {
+                error = path + ": settings beside no image (an image's settings are \"<image file>.json\")";
+                return false;
+            }
+            continue;
+        }
+        if (kind == kNotAnAsset)
+        {
+            error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader sources)";
+            return false;
+        }
+        JSONValue fields = NameFields(path);
+        if (kind == kShaderAsset && !ShaderFields(game, path, fields, error))
+            return false;
+        BuiltObject* built = objects.AddObject(file, kind == kShaderAsset ? "Shader" : "Texture2D", next, std::move(fields), nullptr, 0, error);
+        if (built == nullptr)
+            return false;
+        if (kind != kShaderAsset && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
+            return false;
+        m_Identifiers[name] = next++;
+    }
+    return true;
+}
+
+bool GameAssets::ResolveReferences(JSONValue& value, const DescriptionFile& source, std::string& error) const
+{
+    if (value.kind == JSONValue::kObject && value.members.size() == 1 && value.members[0].first == "asset")
+    {
+        const JSONValue& path = value.members[0].second;
+        const auto found = path.kind == JSONValue::kString ? m_Identifiers.find(path.text) : m_Identifiers.end();
+        if (found == m_Identifiers.end())
+        {
+            error = ErrorAt(source, path.offset, path.kind == JSONValue::kString
+                                                     ? "no asset \"" + path.text + "\" in the game's Assets/ (" + kReferenceForm + ")"
+                                                     : std::string(kReferenceForm));
+            return false;
+        }
+        const size_t offset = value.offset;
+        value = JSONValue();
+        value.kind = JSONValue::kObject;
+        value.offset = offset;
+        value.members.emplace_back("file", Text(m_FileName));
+        JSONValue id;
+        id.kind = JSONValue::kNumber;
+        id.isInteger = true;
+        id.integer = found->second;
+        id.number = double(found->second);
+        id.offset = offset;
+        value.members.emplace_back("fileID", id);
+        return true;
+    }
+    for (auto& member : value.members)
+    {
+        if (!ResolveReferences(member.second, source, error))
+            return false;
+    }
+    for (JSONValue& element : value.elements)
+    {
+        if (!ResolveReferences(element, source, error))
+            return false;
+    }
+    return true;
+}
+
+std::vector<int64_t> GameAssets::Identifiers() const
+{
+    std::vector<int64_t> identifiers;
+    for (const auto& entry : m_Identifiers)
+        identifiers.push_back(entry.second);
+    std::sort(identifiers.begin(), identifiers.end());
+    return identifiers;
+}
+}

@@ -1,0 +1,129 @@
+// The primitive meshes the data builder writes into the built-in resources file load through the
+// player's built-in resources under the names the player asks for, with the shapes' counts and
+// bounds (worked out by hand from each shape), outward normals, clockwise front faces and a
+// tangent frame that follows the texture coordinates.
+
+#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
+
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace GameBuilder;
+
+struct Shape
+{
+    const char* resourceName;
+    const char* meshName;
+    uint32_t vertices;
+    uint32_t triangles;
+    Vector3f extent;
+    bool closed;                // every normal faces away from the centre
+};
+
+// Counts by hand: a grid of c x r cells has (c + 1)(r + 1) vertices and 2cr triangles, less one
+// per cell at a pole; a fan of n segments has n + 1 vertices and n triangles.
+const Shape kShapes[] = {
+    {"Cube.fbx", "Cube", 6 * 4, 6 * 2, Vector3f(0.5f, 0.5f, 0.5f), true},
+    {"New-Sphere.fbx", "Sphere", 25 * 17, 2 * 24 * 16 - 2 * 24, Vector3f(0.5f, 0.5f, 0.5f), true},
+    {"New-Plane.fbx", "Plane", 11 * 11, 2 * 10 * 10, Vector3f(5, 0, 5), false},
+    {"New-Capsule.fbx", "Capsule", 25 * 18, 2 * 24 * 17 - 2 * 24, Vector3f(0.5f, 1, 0.5f), true},
+    {"New-Cylinder.fbx", "Cylinder", 25 * 2 + 2 * 25, 2 * 24 + 2 * 24, Vector3f(0.5f, 1, 0.5f), true},
+    {"Quad.fbx", "Quad", 4, 2, Vector3f(0.5f, 0.5f, 0), false},
+};
+
+bool Near(const Vector3f& a, const Vector3f& b)
+{
+    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f;
+}
+
+class PrimitiveMeshTest : public GameFolderTest
+{
+protected:
+    static void SetUpTestSuite() { InitializeBuilderEngine(); }
+};
+
+TEST_F(PrimitiveMeshTest, ThePlayersBuiltinResourcesHoldEveryPrimitiveWithItsShape)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    CreateAsyncReadManager();
+    {
+        PathNamePersistentManager manager(DataFolder().c_str());
+        RegisterBuiltinResourceFiles(DataFolder().c_str());
+        InitializeBuiltinResources();
+        for (const Shape& shape : kShapes)
+        {
+            SCOPED_TRACE(shape.resourceName);
+            Mesh* mesh = static_cast<Mesh*>(GetBuiltinResources().GetResource(Mesh::GetClassIDStatic(), shape.resourceName));
+            ASSERT_NE(nullptr, mesh);
+            EXPECT_STREQ(shape.meshName, mesh->GetName());
+            ASSERT_EQ(shape.vertices, mesh->GetVertexCount());
+            ASSERT_EQ(1u, mesh->GetSubMeshCount());
+            EXPECT_EQ(kPrimitiveTriangles, mesh->GetSubMeshes()[0].topology);
+            EXPECT_EQ(shape.triangles, mesh->CalculateTriangleCount());
+            for (ShaderChannel channel : {kShaderChannelNormal, kShaderChannelTexCoord0, kShaderChannelTangent})
+                EXPECT_TRUE(mesh->HasChannel(channel)) << "channel " << channel;
+            EXPECT_TRUE(Near(Vector3f::zero, mesh->GetLocalAABB().GetCenter()));
+            EXPECT_TRUE(Near(shape.extent, mesh->GetLocalAABB().GetExtent()))
+                << mesh->GetLocalAABB().GetExtent().x << " " << mesh->GetLocalAABB().GetExtent().y << " " << mesh->GetLocalAABB().GetExtent().z;
+
+            std::vector<Vector3f> positions(shape.vertices), normals(shape.vertices);
+            std::vector<Vector4f> tangents(shape.vertices);
+            std::vector<Vector2f> uvs(shape.vertices);
+            mesh->ExtractVertexArray(positions.data());
+            mesh->ExtractNormalArray(normals.data());
+            mesh->ExtractTangentArray(tangents.data());
+            mesh->ExtractUvArray(0, &uvs[0].x, 2);
+            int misplaced = 0;
+            for (uint32_t i = 0; i < shape.vertices; ++i)
+            {
+                const Vector3f tangent(tangents[i].x, tangents[i].y, tangents[i].z);
+                misplaced += std::fabs(Magnitude(normals[i]) - 1) > 1e-5f || std::fabs(Magnitude(tangent) - 1) > 1e-5f ||
+                             std::fabs(Dot(normals[i], tangent)) > 1e-5f || tangents[i].w != -1.0f ||
+                             (shape.closed && Dot(normals[i], positions[i]) <= 0) || uvs[i].x < 0 || uvs[i].x > 1 || uvs[i].y < 0 || uvs[i].y > 1;
+            }
+            EXPECT_EQ(0, misplaced) << "vertices with a bad normal, tangent or texture coordinate";
+
+            std::vector<uint32_t> triangles;
+            mesh->GetTriangles(triangles);
+            ASSERT_EQ(3u * shape.triangles, triangles.size());
+            int wrongWay = 0, wrongFrame = 0;
+            for (size_t t = 0; t < triangles.size(); t += 3)
+            {
+                const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+                const Vector3f e1 = positions[b] - positions[a], e2 = positions[c] - positions[a];
+                const Vector3f normal = normals[a] + normals[b] + normals[c];
+                // Clockwise seen from the front: in these left-handed coordinates the plain cross
+                // product of the edges points at the viewer.
+                wrongWay += Dot(Cross(e1, e2), normal) <= 0;
+                // The directions u and v grow in across the triangle.
+                const float du1 = uvs[b].x - uvs[a].x, dv1 = uvs[b].y - uvs[a].y, du2 = uvs[c].x - uvs[a].x, dv2 = uvs[c].y - uvs[a].y;
+                const float det = du1 * dv2 - du2 * dv1;
+                if (std::fabs(det) < 1e-9f)
+                    continue;
+                const Vector3f alongU = (e1 * dv2 - e2 * dv1) / det, alongV = (e2 * du1 - e1 * du2) / det;
+                const Vector3f tangent(tangents[a].x, tangents[a].y, tangents[a].z);
+                wrongFrame += Dot(alongU, tangent) <= 0 || Dot(Cross(normals[a], tangent) * tangents[a].w, alongV) <= 0;
+            }
+            EXPECT_EQ(0, wrongWay) << "triangles wound against their normals";
+            EXPECT_EQ(0, wrongFrame) << "triangles whose tangent frame disagrees with their texture coordinates";
+        }
+        DestroyAllBuiltinResources();
+    }
+    DestroyAsyncReadManager();
+}
+}

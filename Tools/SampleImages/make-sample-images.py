@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+# python3 Tools/SampleImages/make-sample-images.py [output folder]
+# Draws the sample game's textures, 64 x 64 RGBA PNG files, into Samples/SampleGame/Assets/Textures
+# (or the folder given): "Ground.png", a checkerboard of two greens; "Crate.png", planks with a
+# frame; "Marble.png", blue and white bands. The same files come out on every run.
+import math
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 64
+
+
+def ground(x, y):
+    dark = ((x // 8) + (y // 8)) % 2 == 0
+    return (58, 120, 44, 255) if dark else (92, 160, 64, 255)
+
+
+def crate(x, y):
+    if x < 4 or y < 4 or x >= SIZE - 4 or y >= SIZE - 4 or abs(x - y) < 3:
+        return (92, 58, 28, 255)
+    shade = 20 if (y // 12) % 2 else 0
+    return (170 - shade, 118 - shade, 60 - shade // 2, 255)
+
+
+def marble(x, y):
+    t = 0.5 + 0.5 * math.sin((x + 0.6 * y) * 0.35 + 2.0 * math.sin(y * 0.2))
+    return (int(60 + 180 * t), int(90 + 150 * t), int(200 + 55 * t), 255)
+
+
+def png(width, height, pixel):
+    rows = b"".join(b"\x00" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "Samples", "SampleGame", "Assets", "Textures")
+    os.makedirs(folder, exist_ok=True)
+    for name, pixel in (("Ground.png", ground), ("Crate.png", crate), ("Marble.png", marble)):
+        with open(os.path.join(folder, name), "wb") as output:
+            output.write(png(SIZE, SIZE, pixel))
+
+
+if __name__ == "__main__":
+    main()
