@@ -76,7 +76,8 @@ inline void DisableOnSight(BoxRenderer& renderer)
 // Registers the renderer classes (and any given first) and starts the message handler once.
 inline void StartRendererClasses()
 {
-    if (Tolva::GameObject::HasMessageHandler() && Tolva::GameObject::GetMessageHandler().GetClassCount() > 0)
+    // Another fixture of the same process may have started the handler without these classes.
+    if (Object::ClassIDToRTTI(BoxRenderer::GetClassIDStatic()) != nullptr)
         return;
     Renderer::RegisterClassA();
     MeshRenderer::RegisterClassA();
