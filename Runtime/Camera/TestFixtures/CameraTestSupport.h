@@ -45,7 +45,9 @@ public:
         Light::RegisterClassA();
         PlayerSettings::RegisterClassA();
         Object::InitializeAllClasses();
-        Tolva::GameObject::InitializeMessageIdentifiers();
+        // Other fixtures of the same process keep the handlers they registered.
+        if (!Tolva::GameObject::HasMessageHandler())
+            Tolva::GameObject::InitializeMessageIdentifiers();
         Camera::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
     }
