@@ -54,6 +54,16 @@ float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int coun
     return outside;
 }
 
+void SpotLightMatrices(const Light& light, Matrix4x4f& worldToLight, Matrix4x4f& projection)
+{
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    const Matrix4x4f worldToLocal = light.GetWorldToLocalMatrix();
+    MultiplyMatrices4x4(&flip, &worldToLocal, &worldToLight);
+    const float range = light.GetRange();
+    projection.SetPerspective(light.GetSpotAngle(), 1.0f, std::max(range * 0.00001f, 0.0001f), range);
+}
+
 struct LocalLight
 {
     Light* light;
@@ -168,6 +178,8 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out)
             record.position = entry.sphere.m_Center;
             record.range = entry.light->GetRange();
             record.bounds = AABB(entry.sphere.m_Center, Vector3f(entry.sphere.m_Radius, entry.sphere.m_Radius, entry.sphere.m_Radius));
+            if (record.type == kLightSpot)
+                SpotLightMatrices(*entry.light, record.worldToLight, record.spotProjection);
             out.lights.push_back(record);
             out.groupSizes[group]++;
         }

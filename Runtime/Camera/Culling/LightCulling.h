@@ -8,6 +8,7 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -40,6 +41,10 @@ struct ActiveLight
     Sphere boundingSphere = Sphere(Vector3f::zero, 0.0f);
     Vector3f position = Vector3f::zero;
     float range = 0.0f;
+    // a spot light's view: its world-to-local matrix with z flipped, and its perspective out to
+    // its range (taken on the main thread, for the jobs that test renderers against it)
+    Matrix4x4f worldToLight = Matrix4x4f::identity;
+    Matrix4x4f spotProjection = Matrix4x4f::identity;
 };
 
 struct ActiveLights

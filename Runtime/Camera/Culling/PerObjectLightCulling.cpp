@@ -40,25 +40,11 @@ bool IsEligible(const ActiveLight& light, uint32_t layerMask, bool skipBaked)
     return (!skipBaked || light.bakeKind != 1) && (light.cullingMask & layerMask) != 0;
 }
 
-// The spot light's view of the world: its world-to-local matrix with z flipped and its perspective
-// out to its range.
-void SpotLightMatrices(const Light& light, Matrix4x4f& worldToLight, Matrix4x4f& projection)
-{
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    const Matrix4x4f worldToLocal = light.GetWorldToLocalMatrix();
-    MultiplyMatrices4x4(&flip, &worldToLocal, &worldToLight);
-    const float range = light.GetRange();
-    projection.SetPerspective(light.GetSpotAngle(), 1.0f, std::max(range * 0.00001f, 0.0001f), range);
-}
-
 bool SpotLightReaches(const ActiveLight& light, const VisibleNode& node)
 {
     if (!IntersectAABBAABB(light.bounds, node.transformInfo.worldAABB))
         return false;
-    Matrix4x4f worldToLight, projection;
-    SpotLightMatrices(*light.light, worldToLight, projection);
-    return !IsBoxOutsideSpotLight(worldToLight, projection, node.transformInfo);
+    return !IsBoxOutsideSpotLight(light.worldToLight, light.spotProjection, node.transformInfo);
 }
 
 bool PointLightReaches(const ActiveLight& light, const VisibleNode& node)

@@ -377,6 +377,8 @@ void ForwardQueueState::DrawSortedPasses()
         }
     }
     batch.Flush();
+    ApplyLODFade(0.0f, context);
+    SetWorldTransformSign(false);
     if (scissorWasOn)
         device.SetScissorRect(scissor);
     else
