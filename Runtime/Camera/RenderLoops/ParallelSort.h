@@ -2,8 +2,8 @@
 
 // The render loops' sort of their pass entries: an introspective sort on the calling thread that
 // hands the smaller side of large partitions to at most four jobs, fewer for small ranges
-// (floor(log2 n) - 5 of them, from 0 to 4: none below 64 elements, all four from 512). Not
-// stable. Start returns when the calling thread's share is sorted; the fence completes when the
+// (floor(log2 n) - 5 of them, from 0 to 4: none below 64 elements, all four from 512); the
+// partitions of large ranges are shared by all of the job system's threads. Not stable. Start returns when the calling thread's share is sorted; the fence completes when the
 // whole range is, and must be synced before the range is read.
 
 #include "Runtime/Jobs/JobSystem.h"
@@ -14,6 +14,9 @@
 namespace ParallelSort
 {
 enum { kMaxSlots = 4 };
+// Ranges of at least this many elements (and a thirty-second of the whole) are partitioned by every
+// thread of the job system together.
+const ptrdiff_t kSharedPartitionMin = 4096;
 
 // The jobs one sort of count elements may start.
 int CalculateSlotLimit(size_t count);
@@ -41,8 +44,10 @@ void Start(JobFence& fence, T* first, T* last, Compare compare)
     context->counter = -1;
     context->maxJobs = CalculateSlotLimit(static_cast<size_t>(count));
     context->minJobCount = kInsertionSortLimit;
-    context->partitionChunks = 1;
-    context->minParallelPartition = PTRDIFF_MAX;
+    // Partitions of large ranges are shared by every thread of the job system (not counted as
+    // jobs): the first partitions are the part of the sort the four jobs cannot share.
+    context->partitionChunks = std::min(CountPartitionThreads(), kMaxPartitionChunks);
+    context->minParallelPartition = context->partitionChunks > 1 ? std::max(kSharedPartitionMin, count / 32) : PTRDIFF_MAX;
     context->destroy = DestroyContext<T, Compare>;
     RangeSort(context, first, last, count);
     ScheduleJobWithFenceDepends(fence, CompleteSort, context, kNullJobGroupID);
