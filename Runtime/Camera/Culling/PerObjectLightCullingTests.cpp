@@ -97,11 +97,17 @@ TEST_F(PerObjectLights, LightsReachOnlyTheRenderersTheyTouch)
         const bool hasSpot = std::find(lights.begin(), lights.end(), &spot) != lights.end();
         const bool hasBaked = std::find(lights.begin(), lights.end(), &bakedOnly) != lights.end();
         if (renderer == &inCone)
+        {
             EXPECT_TRUE(hasSpot);
+        }
         if (renderer == &besideCone || renderer == &otherLayer)
+        {
             EXPECT_FALSE(hasSpot) << (renderer == &otherLayer ? "culling mask" : "cone");
+        }
         if (renderer == &lightmapped)
+        {
             EXPECT_FALSE(hasBaked) << "baked into its lightmap";
+        }
     }
 }
 

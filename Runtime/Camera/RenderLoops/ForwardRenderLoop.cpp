@@ -286,7 +286,8 @@ void ForwardQueueState::DrawSortedPasses()
     CachedPassState cache;
 
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
-    RenderManager::Renderables::const_iterator nextRenderable = renderables.begin();
+    // Renderables below the queue range belong to an earlier queue: they were drawn there.
+    RenderManager::Renderables::const_iterator nextRenderable = renderables.lower_bound(loop.queueLower);
     int queueBound = loop.queueLower;
 
     for (const ForwardPassEntry& entry : passes)
@@ -384,9 +385,7 @@ void ForwardQueueState::DrawSortedPasses()
     else
         device.DisableScissor();
     // The renderables of the queue range not drawn at a boundary.
-    const int lower = loop.queueLower, upper = loop.queueUpper;
-    while (nextRenderable != renderables.end() && nextRenderable->first < lower)
-        ++nextRenderable;
+    const int upper = loop.queueUpper;
     DrawRenderables(nextRenderable, camera, batch, [upper](int q) { return q < upper; });
     batch.Flush();
 }

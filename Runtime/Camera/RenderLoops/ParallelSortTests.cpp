@@ -59,7 +59,9 @@ TEST_P(RenderLoopParallelSortTest, GivesStdSortsOrderOnRandomKeys)
         JobFence fence = kNullJobGroupID;
         ParallelSort::Start(fence, passes.data(), passes.data() + passes.size(), less);
         if (count >= 32)
+        {
             EXPECT_FALSE(fence.IsNull()) << count;       // the completion job holds the jobs' fences
+        }
         SyncJobFence(fence);
         ASSERT_EQ(expected.size(), passes.size());
         for (size_t i = 0; i < count; ++i)

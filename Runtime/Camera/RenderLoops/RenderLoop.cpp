@@ -19,7 +19,8 @@ const ProfilerInformation gRenderPrepareMarker("Render.Prepare", kProfilerRender
 const ProfilerInformation gRenderOpaqueMarker("Render.OpaqueGeometry", kProfilerRender);
 const ProfilerInformation gRenderTransparentMarker("Render.TransparentGeometry", kProfilerRender);
 
-enum { kShadowsOnlyCastingMode = 3 };
+// The shadows-only casting mode, which the renderer's enumeration does not name yet.
+const int kShadowsOnlyCastingMode = 3;
 
 // The marker and device event of one section of the loop.
 class RenderLoopSection
@@ -96,7 +97,7 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader
         VisibleNode& visible = results.visibleNodes[k];
         BaseRenderer& renderer = *visible.renderer;
         const uint32_t nodeIndex = renderer.AddAsRenderNode(loop.nodes, -1, static_cast<int>(k), replacementTag);
-        if (renderer.GetShadowCastingMode() == kShadowsOnlyCastingMode)
+        if (static_cast<int>(renderer.GetShadowCastingMode()) == kShadowsOnlyCastingMode)
             continue;
         const RenderNode& node = loop.nodes.GetNode(nodeIndex);
         const Vector3f center = visible.transformInfo.worldAABB.GetCenter();

@@ -159,3 +159,40 @@ TEST_F(ForwardLoop, TheOpaqueQueueClearsTheCameraFirst)
     EXPECT_EQ(1u, Draws().size());
 }
 }
+
+namespace
+{
+// A camera renderable that notes in the draw record where it drew.
+class MarkerRenderable : public Renderable
+{
+public:
+    explicit MarkerRenderable(BoxRenderer& marker) : m_Marker(marker) {}
+    void RenderRenderable(Camera&) override { Draws().push_back(Draw{&m_Marker, -1, Vector4f(), Vector4f()}); }
+
+private:
+    static std::vector<Draw>& Draws() { return RenderLoopTestDraws(); }
+    BoxRenderer& m_Marker;
+};
+
+TEST_F(ForwardLoop, CameraRenderablesDrawOnceAtTheirQueueBetweenTheObjects)
+{
+    Shader& unlit = ShaderOf(kUnlit);
+    BoxRenderer& at1000 = Drawn(Vector3f(0, 0, 5), {&MaterialOf(unlit, 1000)});
+    BoxRenderer& at2500 = Drawn(Vector3f(1, 0, 5), {&MaterialOf(unlit, 2500)});
+    BoxRenderer& at3500 = Drawn(Vector3f(2, 0, 5), {&MaterialOf(unlit, 3500)});
+    // Markers outside the camera's view: only their renderables draw.
+    BoxRenderer& marker2000 = AddRenderer(Vector3f(0, 0, -50));
+    BoxRenderer& marker3000 = AddRenderer(Vector3f(1, 0, -50));
+    BoxRenderer& marker4000 = AddRenderer(Vector3f(2, 0, -50));
+    MarkerRenderable r2000(marker2000), r3000(marker3000), r4000(marker4000);
+    GetRenderManager().AddCameraRenderable(&r3000, 3000);
+    GetRenderManager().AddCameraRenderable(&r2000, 2000);
+    GetRenderManager().AddCameraRenderable(&r4000, 4000);
+    Render(MakeCamera());
+    GetRenderManager().RemoveCameraRenderable(&r2000);
+    GetRenderManager().RemoveCameraRenderable(&r3000);
+    GetRenderManager().RemoveCameraRenderable(&r4000);
+    // 4000 is above every object of the transparent queue: drawn at the queue's end.
+    EXPECT_EQ((std::vector<BoxRenderer*>{&at1000, &marker2000, &at2500, &marker3000, &at3500, &marker4000}), DrawOrder());
+}
+}

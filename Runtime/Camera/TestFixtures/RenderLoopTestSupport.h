@@ -46,14 +46,17 @@ struct Draw
     Vector4f lightColor;            // "_LightColor0"
 };
 
+// Every draw of the current test, in order.
+inline std::vector<Draw>& RenderLoopTestDraws()
+{
+    static std::vector<Draw> draws;
+    return draws;
+}
+
 class RenderLoopTest : public RendererTests::RendererSceneTest
 {
 protected:
-    static std::vector<Draw>& Draws()
-    {
-        static std::vector<Draw> draws;
-        return draws;
-    }
+    static std::vector<Draw>& Draws() { return RenderLoopTestDraws(); }
     static void RecordDraw(RendererTests::BoxRenderer& renderer, int subset, const ChannelAssigns&)
     {
         GfxDevice& device = GetGfxDevice();
