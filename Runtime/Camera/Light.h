@@ -68,6 +68,7 @@ class Light : public Tolva::Behaviour
     int   GetRenderMode() const                 { return m_RenderMode; }
     void  SetRenderMode(int mode)               { m_RenderMode = mode; }
     int   GetLightmapping() const               { return m_Lightmapping; }
+    void  SetLightmapping(int mode)             { m_Lightmapping = mode; }
     bool  GetActuallyLightmapped() const        { return m_ActuallyLightmapped; }
     void  SetActuallyLightmapped(bool baked)    { m_ActuallyLightmapped = baked; }
     float GetBounceIntensity() const            { return m_BounceIntensity; }
