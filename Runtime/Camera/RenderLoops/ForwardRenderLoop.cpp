@@ -118,8 +118,8 @@ public:
 
 private:
     bool m_Set = false;
-    Vector4f m_ST;
-    Vector4f m_DynamicST;
+    Vector4f m_ST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    Vector4f m_DynamicST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
 };
 
 struct ForwardQueueState

@@ -1,10 +1,12 @@
 #pragma once
 
 // The render loops' sort of their pass entries: an introspective sort on the calling thread that
-// hands the smaller side of large partitions to at most four jobs, fewer for small ranges
-// (floor(log2 n) - 5 of them, from 0 to 4: none below 64 elements, all four from 512); the
-// partitions of large ranges are shared by all of the job system's threads. Not stable. Start returns when the calling thread's share is sorted; the fence completes when the
-// whole range is, and must be synced before the range is read.
+// hands the smaller side of large partitions (at least an eighth of the range) to at most four
+// jobs, fewer for small ranges (floor(log2 n) - 5 of them, from 0 to 4: none below 64 elements,
+// all four from 512); a job partitions further and hands sides on while jobs remain. The
+// partitions of large ranges are shared by all of the job system's threads. Not stable. Start
+// returns when the calling thread's share is sorted; the fence completes when the whole range
+// is, and must be synced before the range is read.
 
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/ParallelSort.h"
@@ -43,7 +45,9 @@ void Start(JobFence& fence, T* first, T* last, Compare compare)
         slot = Slot{context, nullptr, nullptr, 0, kNullJobGroupID};
     context->counter = -1;
     context->maxJobs = CalculateSlotLimit(static_cast<size_t>(count));
-    context->minJobCount = kInsertionSortLimit;
+    // A job takes a side of at least an eighth of the range: a slot spent on a sliver of a
+    // lopsided partition would leave a larger side to one thread.
+    context->minJobCount = std::max(kInsertionSortLimit, count / 8);
     // Partitions of large ranges are shared by every thread of the job system (not counted as
     // jobs): the first partitions are the part of the sort the four jobs cannot share.
     context->partitionChunks = std::min(CountPartitionThreads(), kMaxPartitionChunks);
