@@ -286,8 +286,10 @@ void ForwardQueueState::DrawSortedPasses()
     CachedPassState cache;
 
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
-    // Renderables below the queue range belong to an earlier queue: they were drawn there.
-    RenderManager::Renderables::const_iterator nextRenderable = renderables.lower_bound(loop.queueLower);
+    // Renderables below the queue range belong to an earlier queue and were drawn there; the
+    // first queue (from 0) also draws those below 0.
+    RenderManager::Renderables::const_iterator nextRenderable =
+        loop.queueLower <= 0 ? renderables.begin() : renderables.lower_bound(loop.queueLower);
     int queueBound = loop.queueLower;
 
     for (const ForwardPassEntry& entry : passes)

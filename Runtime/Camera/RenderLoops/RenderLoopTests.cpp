@@ -184,15 +184,19 @@ TEST_F(ForwardLoop, CameraRenderablesDrawOnceAtTheirQueueBetweenTheObjects)
     BoxRenderer& marker2000 = AddRenderer(Vector3f(0, 0, -50));
     BoxRenderer& marker3000 = AddRenderer(Vector3f(1, 0, -50));
     BoxRenderer& marker4000 = AddRenderer(Vector3f(2, 0, -50));
-    MarkerRenderable r2000(marker2000), r3000(marker3000), r4000(marker4000);
+    BoxRenderer& markerBelow = AddRenderer(Vector3f(3, 0, -50));
+    MarkerRenderable r2000(marker2000), r3000(marker3000), r4000(marker4000), rBelow(markerBelow);
     GetRenderManager().AddCameraRenderable(&r3000, 3000);
     GetRenderManager().AddCameraRenderable(&r2000, 2000);
     GetRenderManager().AddCameraRenderable(&r4000, 4000);
+    GetRenderManager().AddCameraRenderable(&rBelow, -100);
     Render(MakeCamera());
+    GetRenderManager().RemoveCameraRenderable(&rBelow);
     GetRenderManager().RemoveCameraRenderable(&r2000);
     GetRenderManager().RemoveCameraRenderable(&r3000);
     GetRenderManager().RemoveCameraRenderable(&r4000);
-    // 4000 is above every object of the transparent queue: drawn at the queue's end.
-    EXPECT_EQ((std::vector<BoxRenderer*>{&at1000, &marker2000, &at2500, &marker3000, &at3500, &marker4000}), DrawOrder());
+    // -100 is below every queue: the opaque queue draws it first. 4000 is above every object of
+    // the transparent queue: drawn at the queue's end.
+    EXPECT_EQ((std::vector<BoxRenderer*>{&markerBelow, &at1000, &marker2000, &at2500, &marker3000, &at3500, &marker4000}), DrawOrder());
 }
 }
