@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -71,7 +73,8 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
       m_WorldToClipMatrix(Matrix4x4f::identity), m_SkyboxProjectionMatrix(Matrix4x4f::identity),
       m_ImplicitWorldToCameraMatrix(true), m_ImplicitProjectionMatrix(true), m_ImplicitSkyboxProjectionMatrix(true),
       m_DirtyWorldToCameraMatrix(true), m_DirtyProjectionMatrix(true), m_DirtyWorldToClipMatrix(true),
-      m_DirtySkyboxProjectionMatrix(true), m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f), m_IsRendering(false), m_IsCulling(false)
+      m_DirtySkyboxProjectionMatrix(true), m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f), m_IsRendering(false), m_IsCulling(false),
+      m_RenderLoop(AllocateRenderLoop(*this))
 {
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);
     std::fill(m_TargetBufferTextures, m_TargetBufferTextures + kMaxColorBuffers, nullptr);
@@ -79,6 +82,18 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
 
 Camera::~Camera()
 {
+    ReleaseRenderLoop(m_RenderLoop);
+}
+
+int Camera::CalculateRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == kRenderPathUsePlayerSettings)
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        path = settings != nullptr ? settings->m_RenderingPath : kRenderPathForward;
+    }
+    return path == kRenderPathVertex ? kRenderPathVertex : kRenderPathForward;
 }
 
 void Camera::InitializeClass()

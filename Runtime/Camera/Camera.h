@@ -18,6 +18,7 @@
 #include <vector>
 
 struct CullResults;
+struct RenderLoop;
 class GfxDevice;
 class MonoBehaviour;
 class RenderTexture;
@@ -78,6 +79,15 @@ class Camera : public Tolva::Behaviour
     void  SetEventMask(uint32_t mask)           { m_EventMask = mask; }
     int   GetRenderingPath() const              { return m_RenderingPath; }
     void  SetRenderingPath(int path)            { m_RenderingPath = path; }
+    // The path drawn: -1 takes the player settings' (forward without them); the deferred paths
+    // are not built and draw forward.
+    int   CalculateRenderingPath() const;
+    // Whether the camera can draw shadows: never yet, no shadow maps are made.
+    bool  CalculateCanDoShadows() const         { return false; }
+    int   GetOpaqueSortMode() const             { return m_OpaqueSortMode; }       // 0 default, 1 front to back, 2 none
+    void  SetOpaqueSortMode(int mode)           { m_OpaqueSortMode = mode; }
+    int   GetTransparencySortMode() const       { return m_TransparencySortMode; } // 0 default, 1 perspective, 2 orthographic
+    void  SetTransparencySortMode(int mode)     { m_TransparencySortMode = mode; }
     bool  GetHDR() const                        { return m_HDR; }
     void  SetHDR(bool hdr)                      { m_HDR = hdr; }
     bool  GetUseOcclusionCulling() const        { return m_OcclusionCulling; }
@@ -175,9 +185,13 @@ class Camera : public Tolva::Behaviour
     // The pre-cull message and managed call, then, for an active camera (or any with
     // kCullFlagForceEvenIfCameraIsNotActive), the scene culling; a recursive call is refused.
     void  CustomCull(uint32_t cullFlags, CullResults& results);
-    // One camera's frame: current camera, messages, target and viewport, shader values, the
-    // clear and the render loop; refused with a warning while the camera already renders.
+    // One camera's frame from its cull results: current camera, messages, target and viewport,
+    // shader values and the render loop; refused with a warning while the camera already
+    // renders, and nothing for results that are not valid.
+    void  Render(CullResults& results, int renderFlags);
+    // Culls, then renders with those results.
     void  Render(int renderFlags);
+    RenderLoop& GetRenderLoop()                 { return *m_RenderLoop; }
     void  SetupRender(int renderFlags);         // target, viewport, matrices and shader values
     void  Clear();                              // by the clear mode, background colour as stored
     void  ClearNoSkybox(bool colorOnly);        // by the clear mode, background colour in the active colour space
@@ -206,7 +220,7 @@ private:
     // Binds the target texture (made when needed), the explicit buffers or the back buffer.
     void  SetActiveTarget();
     void  SetCameraShaderProps();
-    void  RenderLoop();
+    void  DoRender(CullResults& results, int renderFlags);
     void  ReRegister();
 
     float       m_NearClip;
@@ -261,12 +275,8 @@ private:
     bool        m_IsRendering;
     bool        m_IsCulling;
     std::vector<MonoBehaviour*> m_ImageFilters;
+    RenderLoop* m_RenderLoop;
 };
-
-// The function culling installs to run a camera's cull; none until culling exists.
-// The function a render loop installs to draw a camera after its clear; none until render loops exist.
-typedef void (*CameraRenderLoopFunction)(Camera& camera);
-void SetCameraRenderLoopFunction(CameraRenderLoopFunction function);
 
 template<class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)

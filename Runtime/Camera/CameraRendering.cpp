@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -21,7 +24,6 @@
 
 namespace
 {
-CameraRenderLoopFunction gRenderLoopFunction = nullptr;
 
 // The built-in values a camera publishes, looked up by name once.
 struct CameraParamIndices
@@ -66,15 +68,12 @@ void FireManagedCallback(ScriptingMethodMono CoreScriptingClasses::*method, Came
         InvokeStaticWithObject(callback, &camera);
 }
 
+const ProfilerInformation gDrawingMarker("Drawing", kProfilerRender);
+
 float SafeInverse(float value)
 {
     return value != 0.0f ? 1.0f / value : 1.0f;
 }
-}
-
-void SetCameraRenderLoopFunction(CameraRenderLoopFunction function)
-{
-    gRenderLoopFunction = function;
 }
 
 void Camera::Cull(CullResults& results)
@@ -108,6 +107,7 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results)
     values.orthographicSize = m_OrthographicSize;
     values.fieldOfView = m_FieldOfView;
     values.pixelHeight = GetScreenViewportRectInt().height;
+    values.renderingPath = CalculateRenderingPath();
     values.active = GetEnabled() && IsActive();
     m_IsCulling = true;
     CullCamera(values, cullFlags, this, results);
@@ -116,7 +116,14 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results)
 
 void Camera::Render(int renderFlags)
 {
-    if (!IsValidToRender())
+    CullResults results;
+    Cull(results);
+    Render(results, renderFlags);
+}
+
+void Camera::Render(CullResults& results, int renderFlags)
+{
+    if (!IsValidToRender() || !results.isValid)
         return;
     if (m_IsRendering)
     {
@@ -144,29 +151,28 @@ void Camera::Render(int renderFlags)
     }
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
 
+    DoRender(results, renderFlags);
+
+    if ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled())
+        GetRenderManager().InvokeOnRenderObjectCallbacks();
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    results.SyncJobs();
+}
+
+void Camera::DoRender(CullResults& results, int renderFlags)
+{
+    ProfilerAutoSample sample(&gDrawingMarker, GetInstanceID());
+    GfxDevice& device = GetGfxDevice();
     device.BeginProfileEvent("Drawing");
-    RenderLoop();
-    if (!replacement)
+    ExecuteRenderLoop(*m_RenderLoop, CalculateRenderingPath(), results);
+    if ((renderFlags & kRenderFlagReplacementShader) == 0)
     {
         SendMessage(kPostRender);
         FireManagedCallback(&CoreScriptingClasses::fireOnPostRender, *this);
     }
     device.SetInvertProjectionMatrix(false);
     device.EndProfileEvent();
-
-    if ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled())
-        GetRenderManager().InvokeOnRenderObjectCallbacks();
-    m_CurrentTargetTexture = GetTargetTexture();
-    m_IsRendering = false;
-}
-
-void Camera::RenderLoop()
-{
-    // Until render loops exist the camera's frame is its clear.
-    if (gRenderLoopFunction != nullptr)
-        gRenderLoopFunction(*this);
-    else
-        Clear();
 }
 
 void Camera::SetupRender(int renderFlags)

@@ -124,7 +124,7 @@ void RenderManager::RenderOneCamera(Camera* camera)
     CullResults results;
     camera->Cull(results);
     if (camera->GetEnabled())
-        camera->Render(Camera::kRenderFlagSetTarget);
+        camera->Render(results, Camera::kRenderFlagSetTarget);
 }
 
 void RenderManager::RenderOffscreenCameras()

@@ -109,28 +109,22 @@ TEST_F(RenderManagerTest, EachCameraIsRenderedInOrderWithItsViewportAndClear)
 
 namespace
 {
-// A render loop that asks its camera to render again, as a script's render callback might.
+// A callback that asks the camera being rendered to render again, as a script's might.
 int gBeforeRenders = 0;
 
-void CountBeforeRender(Camera*)
+void CountAndRenderAgain(Camera* camera)
 {
-    ++gBeforeRenders;
-}
-
-void RenderAgain(Camera& camera)
-{
-    camera.Render(Camera::kRenderFlagSetTarget);
+    if (++gBeforeRenders == 1)
+        camera->Render(Camera::kRenderFlagSetTarget);
 }
 
 TEST_F(RenderManagerTest, ACameraThatIsRenderingRefusesToRenderAgain)
 {
     Camera& camera = Listed(0);
     gBeforeRenders = 0;
-    GlobalCallbacks::Get().beforeCameraRender.Register(CountBeforeRender);
-    SetCameraRenderLoopFunction(RenderAgain);
+    GlobalCallbacks::Get().beforeCameraRender.Register(CountAndRenderAgain);
     manager.RenderCameras(0);
-    SetCameraRenderLoopFunction(nullptr);
-    GlobalCallbacks::Get().beforeCameraRender.Unregister(CountBeforeRender);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(CountAndRenderAgain);
     EXPECT_EQ(1, gBeforeRenders);
     ASSERT_EQ(1u, s_Console.size());
     EXPECT_EQ(0u, std::string(s_Console[0].text.c_str())
@@ -138,6 +132,6 @@ TEST_F(RenderManagerTest, ACameraThatIsRenderingRefusesToRenderAgain)
                             "(Camera.CopyFrom) if you wish to do this."));
     EXPECT_EQ(LogType_Warning, s_Console[0].type);
     EXPECT_FALSE(camera.IsCurrentlyRendering());
-    EXPECT_TRUE(device.CallsNamed("Clear").empty());    // the installed loop replaced the clear
+    EXPECT_EQ(1u, device.CallsNamed("Clear").size());   // the refused render drew nothing
 }
 }

@@ -110,6 +110,15 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     CullScene(parameters, cameraObject, results);
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(false);
+    results.perObjectLightIndices.clear();
+    results.perObjectLightOffsets.clear();
+    if (parameters.cullLights)
+    {
+        CullAllVisibleLights(parameters, results.activeLights);
+        CullPerObjectLights(results.perObjectLightCullingJob, parameters.renderPath, results.visibleNodes.data(),
+                            static_cast<int>(results.visibleNodes.size()), results.activeLights,
+                            results.perObjectLightIndices, results.perObjectLightOffsets);
+    }
     results.isValid = true;
     return true;
 }

@@ -194,23 +194,26 @@ void FilterShadowCastersForSpotLight(const SceneNode* nodes, const AABB* boxes, 
     CompactList(list, [&](int32_t i) {
         if (!IsValidShadowCaster(nodes[i], boxes[i], context) || !IntersectAABBFrustum(boxes[i], context.spotPlanes))
             return false;
-        BaseRenderer& renderer = *nodes[i].renderer;
-        const TransformInfo& info = renderer.GetTransformInfoDoNotUpdate();
-        Matrix4x4f lightToObject, objectToClip;
-        if (CPUSupportsSSE())
-        {
-            MultiplyMatrices4x4Simd(&context.worldToLight, &info.worldMatrix, &lightToObject);
-            MultiplyMatrices4x4Simd(&context.lightProjection, &lightToObject, &objectToClip);
-        }
-        else
-        {
-            MultiplyMatrices4x4(&context.worldToLight, &info.worldMatrix, &lightToObject);
-            MultiplyMatrices4x4(&context.lightProjection, &lightToObject, &objectToClip);
-        }
-        Plane planes[6];
-        ExtractCullingPlanes(objectToClip, planes);
-        return IntersectAABBFrustum(info.localAABB, planes);
+        return !IsBoxOutsideSpotLight(context.worldToLight, context.lightProjection, nodes[i].renderer->GetTransformInfoDoNotUpdate());
     });
+}
+
+bool IsBoxOutsideSpotLight(const Matrix4x4f& worldToLight, const Matrix4x4f& lightProjection, const TransformInfo& info)
+{
+    Matrix4x4f lightToObject, objectToClip;
+    if (CPUSupportsSSE())
+    {
+        MultiplyMatrices4x4Simd(&worldToLight, &info.worldMatrix, &lightToObject);
+        MultiplyMatrices4x4Simd(&lightProjection, &lightToObject, &objectToClip);
+    }
+    else
+    {
+        MultiplyMatrices4x4(&worldToLight, &info.worldMatrix, &lightToObject);
+        MultiplyMatrices4x4(&lightProjection, &lightToObject, &objectToClip);
+    }
+    Plane planes[6];
+    ExtractCullingPlanes(objectToClip, planes);
+    return !IntersectAABBFrustum(info.localAABB, planes);
 }
 
 bool IsBoxInsideShadowRange(const ShadowCullData& data, const AABB& box)

@@ -6,6 +6,7 @@
 // disjoint ranges.
 
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -72,5 +73,8 @@ void FilterShadowCastersForPointLight(const SceneNode* nodes, const AABB* boxes,
 // and the box meets the six planes, and the renderer's local box meets the light frustum in its own space
 void FilterShadowCastersForSpotLight(const SceneNode* nodes, const AABB* boxes, const ShadowCasterCullContext& context,
                                      IndexList& list);
+// whether the renderer's local box lies wholly outside a spot light's frustum, tested in the
+// renderer's own space (worldToLight with its z flipped, lightProjection the light's perspective)
+bool IsBoxOutsideSpotLight(const Matrix4x4f& worldToLight, const Matrix4x4f& lightProjection, const TransformInfo& info);
 // within the shadow cull sphere when it is used, else not wholly beyond the far plane
 bool IsBoxInsideShadowRange(const ShadowCullData& data, const AABB& box);

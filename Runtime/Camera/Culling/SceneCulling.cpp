@@ -198,7 +198,8 @@ int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount)
     return CalculateBlockRangeJobCount(count, minimumPerJob, workerCount);
 }
 
-CullResults::CullResults() : visibleNodes(kMemCulling), rendererCullCallbacks(kMemCulling)
+CullResults::CullResults()
+    : visibleNodes(kMemCulling), rendererCullCallbacks(kMemCulling), perObjectLightIndices(kMemCulling), perObjectLightOffsets(kMemCulling)
 {
     for (dynamic_array<BaseRenderer*>& list : visibleRenderersByType)
         list = dynamic_array<BaseRenderer*>(kMemCulling);
@@ -222,6 +223,7 @@ void CullResults::SyncJobs()
         return;
     GetJobQueue().WaitForJobGroup(sceneCullingJob, false);
     GetJobQueue().WaitForJobGroup(prepareSceneNodesJob, false);
+    GetJobQueue().WaitForJobGroup(perObjectLightCullingJob, false);
 }
 
 namespace

@@ -7,6 +7,8 @@
 // the renderers that want it and the visible renderers' transforms are copied for the render loops.
 
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -31,6 +33,11 @@ struct CullResults
     dynamic_array<BaseRenderer*> rendererCullCallbacks;         // visible, with needsCullCallback
     dynamic_array<BaseRenderer*> visibleRenderersByType[kRendererTypeCount]; // only types with callbacks
     SceneCullingParameters sceneCullParameters;
+    // the lights of a lit cull: the active lights and, per visible node, its lights by importance
+    ActiveLights activeLights;
+    JobGroupID perObjectLightCullingJob = {nullptr, 0};
+    dynamic_array<PerObjectLight> perObjectLightIndices;
+    dynamic_array<int32_t> perObjectLightOffsets;
     bool isValid = false;
 
     CullResults();

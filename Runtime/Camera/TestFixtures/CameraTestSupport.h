@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -41,9 +42,12 @@ public:
     static void RegisterClasses()
     {
         Camera::RegisterClassA();
+        Light::RegisterClassA();
         PlayerSettings::RegisterClassA();
         Object::InitializeAllClasses();
-        Tolva::GameObject::InitializeMessageIdentifiers();
+        // Other fixtures of the same process keep the handlers they registered.
+        if (!Tolva::GameObject::HasMessageHandler())
+            Tolva::GameObject::InitializeMessageIdentifiers();
         Camera::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
     }
@@ -79,10 +83,12 @@ public:
         SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
         DestroySingleObject(m_Settings);
     }
-    // A camera at the position, looking along +z, not in the render manager.
+    // A camera at the position, looking along +z, on an active game object (so that it culls)
+    // but not in the render manager.
     Camera& MakeCamera(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
     {
         Tolva::GameObject* go = Produce<Tolva::GameObject>();
+        go->SetActiveBitInternal(true);
         m_GameObjects.push_back(go);
         Transform* transform = Produce<Transform>();
         transform->Reset();

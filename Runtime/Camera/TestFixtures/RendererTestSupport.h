@@ -32,7 +32,13 @@ class BoxRenderer : public Renderer
     void (*onBecameVisible)(BoxRenderer&) = nullptr;
     void (*onWillRenderObject)(BoxRenderer&) = nullptr;
 
-    void Render(int, const ChannelAssigns&) override {}
+    void (*onRender)(BoxRenderer&, int subsetIndex, const ChannelAssigns&) = nullptr;  // a render loop drew it
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override
+    {
+        if (onRender != nullptr)
+            onRender(*this, subsetIndex, channels);
+    }
     void RendererBecameVisible() override
     {
         ++becameVisible;
@@ -73,16 +79,18 @@ inline void DisableOnSight(BoxRenderer& renderer)
     renderer.SetEnabled(false);
 }
 
-// Registers the renderer classes and (re)starts the message handler, once.
+// Registers the renderer classes once and their message handlers.
 inline void StartRendererClasses()
 {
-    // Other suites of the same executable may have started classes of their own before.
-    if (Object::ClassIDToRTTI(BoxRenderer::GetClassIDStatic()) != nullptr)
-        return;
-    Renderer::RegisterClassA();
-    MeshRenderer::RegisterClassA();
-    BoxRenderer::RegisterClassA();
-    Object::InitializeAllClasses();
+    // Another fixture of the same process may have started the handler without these classes, or
+    // registered classes since: the handlers are registered again every time.
+    if (Object::ClassIDToRTTI(BoxRenderer::GetClassIDStatic()) == nullptr)
+    {
+        Renderer::RegisterClassA();
+        MeshRenderer::RegisterClassA();
+        BoxRenderer::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
     if (!Tolva::GameObject::HasMessageHandler())
         Tolva::GameObject::InitializeMessageIdentifiers();
     Tolva::GameObject::InitializeClass();

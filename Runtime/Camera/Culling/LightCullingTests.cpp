@@ -1,0 +1,196 @@
+// The lights a camera's cull makes active: which lights, in which group and order, with which fade;
+// and the brightest directional light of the scene.
+
+#include "Runtime/Camera/Culling/LightCulling.h"
+
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Math/Quaternion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace RenderLoopTests;
+
+namespace
+{
+class ActiveLightCulling : public RenderLoopTest
+{
+protected:
+    std::vector<const Light*> Group(const ActiveLights& active, int group)
+    {
+        std::vector<const Light*> lights;
+        const int start = active.GroupStart(group);
+        for (int i = start; i < start + active.groupSizes[group]; ++i)
+            lights.push_back(active.lights[i].light);
+        return lights;
+    }
+    const ActiveLight* RecordOf(const ActiveLights& active, const Light& light)
+    {
+        for (const ActiveLight& record : active.lights)
+            if (record.light == &light)
+                return &record;
+        return nullptr;
+    }
+    const ColorRGBAf kWhite = ColorRGBAf(1, 1, 1, 1);
+};
+
+TEST_F(ActiveLightCulling, LightsFallIntoGroupsByKindAndPlaceInManagerOrder)
+{
+    Camera& camera = MakeCamera();
+    const float nearClip = camera.GetNear();
+    // The camera sits at the origin looking along +z; its near plane is the nearest one to
+    // whatever lies behind it, so the distance of a light at z = -12 outside the view is 12 + near.
+    Light& dim = MakeLight(kLightDirectional, kWhite, 0.5f, Vector3f::zero);
+    Light& brightButNotImportant = MakeLight(kLightDirectional, kWhite, 2.0f, Vector3f::zero);
+    brightButNotImportant.SetRenderMode(kLightRenderNotImportant);
+    Light& bright = MakeLight(kLightDirectional, kWhite, 1.0f, Vector3f::zero);
+    Light& pointInView = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(0, 0, 10));
+    Light& pointBehind = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(0, 0, -12));
+    Light& pointFarBehind = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(0, 0, -25));
+    Light& spotBehind = MakeLight(kLightSpot, kWhite, 1.0f, Vector3f(0, 0, -12));
+    spotBehind.SetSpotAngle(30.0f);
+    Light& spotInView = MakeLight(kLightSpot, kWhite, 1.0f, Vector3f(0, 0, 20));
+    Light& secondPointInView = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(3, 0, 30));
+    for (Light* light : {&pointInView, &pointBehind, &pointFarBehind, &spotBehind, &spotInView, &secondPointInView})
+        light->SetRange(10.0f);
+
+    CullResults results;
+    camera.Cull(results);
+    results.SyncJobs();
+    const ActiveLights& active = results.activeLights;
+
+    ASSERT_TRUE(active.hasMainLight);
+    EXPECT_FALSE(active.hasDirectionalShadows);
+    EXPECT_EQ((std::vector<const Light*>{&bright, &dim, &brightButNotImportant}), Group(active, kActiveDirectional));
+    EXPECT_EQ((std::vector<const Light*>{&spotInView}), Group(active, kActiveOnScreenSpot));
+    EXPECT_EQ((std::vector<const Light*>{&pointInView, &secondPointInView}), Group(active, kActiveOnScreenPoint));
+    EXPECT_EQ((std::vector<const Light*>{&spotBehind}), Group(active, kActiveFadedSpot));
+    EXPECT_EQ((std::vector<const Light*>{&pointBehind}), Group(active, kActiveFadedPoint));
+    EXPECT_EQ(nullptr, RecordOf(active, pointFarBehind)) << "more than twice its range outside the view";
+    EXPECT_EQ(8u, active.lights.size());
+
+    // The fade falls from 1 at one radius outside the view to 0 at two.
+    const ActiveLight& point = *RecordOf(active, pointBehind);
+    EXPECT_FALSE(point.onScreen);
+    EXPECT_NEAR(1.0f - (12.0f + nearClip - 10.0f) / 10.0f, point.visibilityFade, 1e-4f);
+    const float spotRadius = 10.0f / std::cos(15.0f * 3.14159265f / 180.0f);      // the range over cos of half the angle
+    const ActiveLight& spot = *RecordOf(active, spotBehind);
+    EXPECT_NEAR(spotRadius, spot.boundingSphere.m_Radius, 1e-4f);
+    EXPECT_NEAR(1.0f - (12.0f + nearClip - spotRadius) / spotRadius, spot.visibilityFade, 1e-4f);
+    const ActiveLight& inView = *RecordOf(active, pointInView);
+    EXPECT_TRUE(inView.onScreen);
+    EXPECT_FLOAT_EQ(1.0f, inView.visibilityFade);
+    EXPECT_EQ(Vector3f(0, 0, 10), inView.position);
+    EXPECT_FLOAT_EQ(10.0f, inView.range);
+    EXPECT_EQ(Vector3f(10, 10, 10), inView.bounds.GetExtent());
+    EXPECT_TRUE(std::isinf(RecordOf(active, dim)->bounds.GetExtent().x)) << "a directional light reaches everywhere";
+    EXPECT_FLOAT_EQ(0.5f, RecordOf(active, dim)->luminance);     // 0.3 + 0.59 + 0.11 = 1 for white
+}
+
+// Which lights a camera never gets, one at a time beside a light it always gets.
+struct Excluded
+{
+    const char* what;
+    LightType type;
+    float intensity;
+    float range;
+    uint32_t cullingMask;
+    bool lightmapped;
+    int lightmapping;
+    bool expectedActive;
+};
+
+class ActiveLightExclusion : public ActiveLightCulling, public ::testing::WithParamInterface<Excluded>
+{
+};
+
+TEST_P(ActiveLightExclusion, OnlyLightsThatCanLightTheViewBecomeActive)
+{
+    const Excluded& row = GetParam();
+    Camera& camera = MakeCamera();
+    camera.SetCullingMask(0x0Fu);
+    Light& always = MakeLight(kLightDirectional, kWhite, 1.0f, Vector3f::zero);
+    Light& light = MakeLight(row.type, kWhite, row.intensity, Vector3f(0, 0, 5));
+    light.SetRange(row.range);
+    light.SetCullingMask(row.cullingMask);
+    light.SetActuallyLightmapped(row.lightmapped);
+    light.SetLightmapping(row.lightmapping);
+    CullResults results;
+    camera.Cull(results);
+    results.SyncJobs();
+    ASSERT_NE(nullptr, RecordOf(results.activeLights, always));
+    const ActiveLight* record = RecordOf(results.activeLights, light);
+    EXPECT_EQ(row.expectedActive, record != nullptr) << row.what;
+    if (record != nullptr && row.lightmapped)
+    {
+        EXPECT_EQ(1, record->bakeKind) << row.what;
+    }
+}
+
+const Excluded kExclusions[] = {
+    {"a point light", kLightPoint, 1.0f, 10.0f, 0xFFFFFFFFu, false, 4, true},
+    {"a light of other layers", kLightPoint, 1.0f, 10.0f, 0xF0u, false, 4, false},
+    {"a light sharing one layer", kLightPoint, 1.0f, 10.0f, 0x18u, false, 4, true},
+    {"a light too dim", kLightPoint, 0.0005f, 10.0f, 0xFFFFFFFFu, false, 4, false},
+    {"a point light without range", kLightPoint, 1.0f, 0.0f, 0xFFFFFFFFu, false, 4, false},
+    {"a spot light of too short range", kLightSpot, 1.0f, 0.0005f, 0xFFFFFFFFu, false, 4, false},
+    {"an area light", kLightArea, 1.0f, 10.0f, 0xFFFFFFFFu, false, 4, false},
+    {"a light fully baked", kLightPoint, 1.0f, 10.0f, 0xFFFFFFFFu, true, 2, false},
+    {"a light baked only where lightmapped", kLightPoint, 1.0f, 10.0f, 0xFFFFFFFFu, true, 1, true},
+    {"a directional light of other layers", kLightDirectional, 1.0f, 10.0f, 0xF0u, false, 4, false},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, ActiveLightExclusion, ::testing::ValuesIn(kExclusions));
+
+TEST_F(ActiveLightCulling, WithoutAnImportantDirectionalLightThereIsNoMainLight)
+{
+    Light& unimportant = MakeLight(kLightDirectional, kWhite, 1.0f, Vector3f::zero);
+    unimportant.SetRenderMode(kLightRenderNotImportant);
+    CullResults results;
+    MakeCamera().Cull(results);
+    results.SyncJobs();
+    EXPECT_FALSE(results.activeLights.hasMainLight);
+    EXPECT_EQ(1, results.activeLights.groupSizes[kActiveDirectional]);
+    EXPECT_EQ(nullptr, FindBrightestDirectionalLight(false));
+}
+
+TEST_F(ActiveLightCulling, TheBrightestDirectionalLightWeighsShadowsAndSkipsUnusableLightsWhenAsked)
+{
+    Light& red = MakeLight(kLightDirectional, ColorRGBAf(1, 0, 0, 1), 1.0f, Vector3f::zero);        // 0.3
+    Light& green = MakeLight(kLightDirectional, ColorRGBAf(0, 1, 0, 1), 1.0f, Vector3f::zero);      // 0.59
+    MakeLight(kLightPoint, kWhite, 8.0f, Vector3f::zero);                                           // not directional
+    EXPECT_EQ(&green, FindBrightestDirectionalLight(false));
+    red.SetShadows(kShadowsHard);                                                                   // 0.3 × 16
+    EXPECT_EQ(&red, FindBrightestDirectionalLight(false));
+    red.SetCullingMask(0);
+    EXPECT_EQ(&red, FindBrightestDirectionalLight(false));
+    EXPECT_EQ(&green, FindBrightestDirectionalLight(true));
+    green.SetActuallyLightmapped(true);
+    green.SetLightmapping(2);
+    EXPECT_EQ(nullptr, FindBrightestDirectionalLight(true));
+    // Equal lights: the first the manager lists wins.
+    Light& white = MakeLight(kLightDirectional, kWhite, 1.0f, Vector3f::zero);
+    Light& otherWhite = MakeLight(kLightDirectional, kWhite, 1.0f, Vector3f::zero);
+    EXPECT_EQ(&white, FindBrightestDirectionalLight(true));
+    (void)otherWhite;
+}
+
+TEST_F(ActiveLightCulling, IntensityAndSpotAngleStayInTheirRanges)
+{
+    struct Row
+    {
+        float set, intensity, spotAngle;
+    };
+    const Row rows[] = {{-1.0f, 0.0f, 1.0f}, {0.5f, 0.5f, 1.0f}, {9.0f, 8.0f, 9.0f}, {200.0f, 8.0f, 179.0f}};
+    Light& light = MakeLight(kLightSpot, kWhite, 1.0f, Vector3f::zero);
+    for (const Row& row : rows)
+    {
+        light.SetIntensity(row.set);
+        light.SetSpotAngle(row.set);
+        EXPECT_FLOAT_EQ(row.intensity, light.GetIntensity()) << row.set;
+        EXPECT_FLOAT_EQ(row.spotAngle, light.GetSpotAngle()) << row.set;
+    }
+}
+}

@@ -1,0 +1,178 @@
+#include "Runtime/Camera/Light.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void AddLightRegistration(void*)
+{
+    AddCoreClassRegistration(&Light::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gLightRegistration(AddLightRegistration, nullptr);
+
+Transform* LightTransform(const Light& light)
+{
+    const Tolva::GameObject* gameObject = light.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
+}
+
+float ChannelLuminance(const ColorRGBAf& color)
+{
+    const float weighted = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+    return weighted;
+}
+}
+
+Light::Light(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_ListNode(this), m_Type(kLightPoint), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f),
+      m_Range(10.0f), m_SpotAngle(30.0f), m_CookieSize(10.0f), m_DrawHalo(false), m_ActuallyLightmapped(false),
+      m_RenderMode(kLightRenderAuto), m_CullingMask(0xFFFFFFFFu), m_Lightmapping(4), m_BounceIntensity(1.0f)
+{
+}
+
+Light::~Light()
+{
+}
+
+void Light::Reset()
+{
+    Super::Reset();
+    m_Type = kLightPoint;
+    m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    m_Intensity = 1.0f;
+    m_Range = 10.0f;
+    m_SpotAngle = 30.0f;
+    m_CookieSize = 10.0f;
+    m_Shadows = ShadowSettings();
+    m_DrawHalo = false;
+    m_RenderMode = kLightRenderAuto;
+    m_CullingMask.m_Bits = 0xFFFFFFFFu;
+    m_Lightmapping = 4;
+    m_BounceIntensity = 1.0f;
+}
+
+void Light::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
+    const int bits = m_Lightmapping & 7;
+    if (bits == 0 || (bits & (bits - 1)) != 0 || (m_Lightmapping & ~7) != 0)
+        m_Lightmapping = 4;
+    m_Range = std::max(m_Range, 0.0f);
+    m_SpotAngle = std::clamp(m_SpotAngle, 1.0f, 179.0f);
+    m_CookieSize = std::max(m_CookieSize, 0.0f);
+    m_Shadows.m_Bias = std::clamp(m_Shadows.m_Bias, 0.0f, 10.0f);
+    m_Shadows.m_NormalBias = std::clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
+    m_Shadows.m_NearPlane = std::clamp(m_Shadows.m_NearPlane, 0.1f, 10.0f);
+}
+
+void Light::SetIntensity(float intensity)
+{
+    m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
+}
+
+void Light::SetSpotAngle(float degrees)
+{
+    m_SpotAngle = std::clamp(degrees, 1.0f, 179.0f);
+}
+
+ColorRGBAf Light::GetFinalColor() const
+{
+    return ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+}
+
+float Light::GetLuminance() const
+{
+    return ChannelLuminance(m_Color) * m_Intensity;
+}
+
+float Light::GetSpotSecant() const
+{
+    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * 3.14159265358979f;
+    return 1.0f / std::cos(half);
+}
+
+Vector3f Light::GetWorldPosition() const
+{
+    const Transform* transform = LightTransform(*this);
+    return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f Light::GetForward() const
+{
+    const Matrix4x4f matrix = GetLocalToWorldMatrix();
+    return Vector3f(matrix.Get(0, 2), matrix.Get(1, 2), matrix.Get(2, 2));
+}
+
+Matrix4x4f Light::GetLocalToWorldMatrix() const
+{
+    const Transform* transform = LightTransform(*this);
+    return transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f::identity;
+}
+
+Matrix4x4f Light::GetWorldToLocalMatrix() const
+{
+    const Transform* transform = LightTransform(*this);
+    return transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+}
+
+void Light::AddToManager()
+{
+    GetLightManager().AddLight(*this);
+}
+
+void Light::RemoveFromManager()
+{
+    GetLightManager().RemoveLight(*this);
+}
+
+void LightManager::AddLight(Light& light)
+{
+    light.m_ListNode.RemoveFromList();
+    m_Lights.push_back(light.m_ListNode);
+}
+
+void LightManager::RemoveLight(Light& light)
+{
+    light.m_ListNode.RemoveFromList();
+}
+
+LightManager& GetLightManager()
+{
+    static LightManager manager;
+    return manager;
+}
+
+Light* FindBrightestDirectionalLight(bool usableOnly)
+{
+    Light* brightest = nullptr;
+    float best = -1.0f;
+    for (ListNode<Light>& node : GetLightManager().GetAllLights())
+    {
+        Light& light = *node.GetData();
+        if (light.GetType() != kLightDirectional || light.GetRenderMode() == kLightRenderNotImportant)
+            continue;
+        if (usableOnly && (light.GetCullingMask() == 0 || light.GetIntensity() < 0.001f ||
+                           (light.GetActuallyLightmapped() && light.GetLightmapping() != 1)))
+            continue;
+        const float value = light.GetLuminance() * (light.GetShadows() != kShadowsNone ? 16.0f : 1.0f);
+        if (value > best)
+        {
+            best = value;
+            brightest = &light;
+        }
+    }
+    return brightest;
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Light)

@@ -1,0 +1,165 @@
+#pragma once
+
+// The component that makes a game object emit light: its kind, colour, intensity, range, spot
+// angle, shadow settings, culling mask and render mode, stored as the light's serialized fields.
+// Its position and the direction it shines come from its transform. While enabled on an active
+// game object the light is listed in the light manager, in the order lights joined it.
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Containers/ListNode.h"
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+class Texture;
+
+enum LightType { kLightSpot = 0, kLightDirectional = 1, kLightPoint = 2, kLightArea = 3 };
+enum LightRenderMode { kLightRenderAuto = 0, kLightRenderImportant = 1, kLightRenderNotImportant = 2 };
+enum LightShadows { kShadowsNone = 0, kShadowsHard = 1, kShadowsSoft = 2 };
+
+struct ShadowSettings
+{
+    int32_t m_Type = kShadowsNone;
+    int32_t m_Resolution = -1;          // -1: the quality level's
+    float   m_Strength = 1.0f;
+    float   m_Bias = 0.05f;
+    float   m_NormalBias = 0.4f;
+    float   m_NearPlane = 0.2f;
+
+    static const char* GetTypeString() { return "ShadowSettings"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Type, "m_Type", TransferMetaFlags(0x800));
+        transfer.Transfer(m_Resolution, "m_Resolution");
+        transfer.Transfer(m_Strength, "m_Strength");
+        transfer.Transfer(m_Bias, "m_Bias");
+        transfer.Transfer(m_NormalBias, "m_NormalBias");
+        transfer.Transfer(m_NearPlane, "m_NearPlane");
+    }
+};
+
+class Light : public Tolva::Behaviour
+{
+    TOLVA_DECLARE_OBJECT_CLASS(Light, Tolva::Behaviour, 108, kObjectClassSealed)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+    Light(MemLabelId label, ObjectCreationMode mode);
+
+    LightType GetType() const                   { return LightType(m_Type); }
+    void  SetType(LightType type)               { m_Type = type; }
+    const ColorRGBAf& GetColor() const          { return m_Color; }
+    void  SetColor(const ColorRGBAf& color)     { m_Color = color; }
+    float GetIntensity() const                  { return m_Intensity; }
+    void  SetIntensity(float intensity);        // clamped to 0..8
+    float GetRange() const                      { return m_Range; }
+    void  SetRange(float range)                 { m_Range = range > 0.0f ? range : 0.0f; }
+    float GetSpotAngle() const                  { return m_SpotAngle; }
+    void  SetSpotAngle(float degrees);          // clamped to 1..179
+    int   GetShadows() const                    { return m_Shadows.m_Type; }
+    void  SetShadows(int type)                  { m_Shadows.m_Type = type; }
+    uint32_t GetCullingMask() const             { return m_CullingMask.m_Bits; }
+    void  SetCullingMask(uint32_t mask)         { m_CullingMask.m_Bits = mask; }
+    int   GetRenderMode() const                 { return m_RenderMode; }
+    void  SetRenderMode(int mode)               { m_RenderMode = mode; }
+    int   GetLightmapping() const               { return m_Lightmapping; }
+    void  SetLightmapping(int mode)             { m_Lightmapping = mode; }
+    bool  GetActuallyLightmapped() const        { return m_ActuallyLightmapped; }
+    void  SetActuallyLightmapped(bool baked)    { m_ActuallyLightmapped = baked; }
+    float GetBounceIntensity() const            { return m_BounceIntensity; }
+
+    // colour × intensity, alpha included: what shaders receive as the light's colour
+    ColorRGBAf GetFinalColor() const;
+    // (0.3 r + 0.59 g + 0.11 b) × intensity
+    float GetLuminance() const;
+    // 1 / cos of half the spot angle
+    float GetSpotSecant() const;
+    // the transform's position and its z axis (where a spot or directional light shines)
+    Vector3f GetWorldPosition() const;
+    Vector3f GetForward() const;
+    // the transform's local-to-world and world-to-local matrices without scale
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    ~Light() override;
+
+private:
+    friend class LightManager;
+    ListNode<Light> m_ListNode;
+
+    int32_t     m_Type;
+    ColorRGBAf  m_Color;
+    float       m_Intensity;
+    float       m_Range;
+    float       m_SpotAngle;
+    float       m_CookieSize;
+    ShadowSettings m_Shadows;
+    PPtr<Texture> m_Cookie;
+    bool        m_DrawHalo;
+    bool        m_ActuallyLightmapped;
+    PPtr<Object> m_Flare;
+    int32_t     m_RenderMode;
+    BitField    m_CullingMask;
+    int32_t     m_Lightmapping;
+    float       m_BounceIntensity;
+};
+
+// The enabled lights on active game objects, in joining order; a light that joins again moves to
+// the end. Main thread only.
+class LightManager
+{
+public:
+    typedef List<ListNode<Light>> Lights;
+
+    void AddLight(Light& light);
+    void RemoveLight(Light& light);
+    const Lights& GetAllLights() const          { return m_Lights; }
+    bool IsEmpty() const                        { return m_Lights.empty(); }
+
+private:
+    Lights m_Lights;
+};
+
+LightManager& GetLightManager();
+
+// The brightest directional light of the light manager (luminance, × 16 with shadows; render
+// mode "not important" never chosen; the earlier one on ties), or null. With usableOnly, lights
+// that light nothing (no culling mask, intensity below 0.001, baked only) are passed over.
+Light* FindBrightestDirectionalLight(bool usableOnly);
+
+template<class TransferFunction>
+void Light::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Type, "m_Type", TransferMetaFlags(0x800));
+    transfer.Transfer(m_Color, "m_Color", TransferMetaFlags(0x800));
+    transfer.Transfer(m_Intensity, "m_Intensity");
+    transfer.Transfer(m_Range, "m_Range", TransferMetaFlags(0x800));
+    transfer.Transfer(m_SpotAngle, "m_SpotAngle", TransferMetaFlags(0x800));
+    transfer.Transfer(m_CookieSize, "m_CookieSize");
+    transfer.Transfer(m_Shadows, "m_Shadows");
+    transfer.Transfer(m_Cookie, "m_Cookie");
+    transfer.Transfer(m_DrawHalo, "m_DrawHalo", TransferMetaFlags(0x800));
+    transfer.Transfer(m_ActuallyLightmapped, "m_ActuallyLightmapped", TransferMetaFlags(0x800001));
+    transfer.Align();
+    transfer.TransferWithTypeString(m_Flare, "m_Flare", "PPtr<Flare>");
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    transfer.Transfer(m_CullingMask, "m_CullingMask");
+    transfer.Transfer(m_Lightmapping, "m_Lightmapping");
+    transfer.Transfer(m_BounceIntensity, "m_BounceIntensity");
+}

@@ -1,0 +1,491 @@
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/ForwardLights.h"
+#include "Runtime/Camera/RenderLoops/ParallelSort.h"
+#include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/SharedPassContext.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const ProfilerInformation gOpaquePrepareMarker("RenderForwardOpaque.Prepare", kProfilerRender);
+const ProfilerInformation gAlphaPrepareMarker("RenderForwardAlpha.Prepare", kProfilerRender);
+const ProfilerInformation gOpaqueSortMarker("RenderForwardOpaque.Sort", kProfilerRender);
+const ProfilerInformation gAlphaSortMarker("RenderForwardAlpha.Sort", kProfilerRender);
+const ProfilerInformation gOpaqueRenderMarker("RenderForwardOpaque.Render", kProfilerRender);
+const ProfilerInformation gAlphaRenderMarker("RenderForwardAlpha.Render", kProfilerRender);
+
+enum
+{
+    kLODFadeCrossfadeKeyword = 30,
+    kLODFadePercentageKeyword = 29,
+    kReceiveShadowsKeyBit = 1 << 16,
+};
+
+uint32_t CoarseDistance(float distance)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof(bits));
+    return bits >> 24;
+}
+
+int InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+// Orders by instance ID when the pointers differ; 0 when they are the same object.
+template <class T>
+int CompareObjects(const T* a, const T* b)
+{
+    if (a == b)
+        return 0;
+    const int ia = InstanceIDOf(a), ib = InstanceIDOf(b);
+    return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+template <class T>
+int Compare(T a, T b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+struct ForwardBuiltinParams
+{
+    int lightmapST, dynamicLightmapST, lodFade, worldTransformParams;
+
+    ForwardBuiltinParams()
+    {
+        IsBuiltinVectorParam("tolva_LightmapST", &lightmapST);
+        IsBuiltinVectorParam("tolva_DynamicLightmapST", &dynamicLightmapST);
+        IsBuiltinVectorParam("tolva_LODFade", &lodFade);
+        IsBuiltinVectorParam("tolva_WorldTransformParams", &worldTransformParams);
+    }
+};
+
+const ForwardBuiltinParams& BuiltinParams()
+{
+    static const ForwardBuiltinParams params;
+    return params;
+}
+
+bool IsLightmapped(const RenderObjectEntry& entry)
+{
+    return (entry.lightmapIndices & 0xFFFF) < kFirstReservedLightmapIndex;
+}
+
+bool HasAnyLightmap(const RenderNode& node)
+{
+    return node.lightmapIndices.index[kStaticLightmap] < kFirstReservedLightmapIndex ||
+           node.lightmapIndices.index[kDynamicLightmap] < kFirstReservedLightmapIndex;
+}
+
+// The lightmap scale-offsets in force: identity until an object with a lightmap changes them.
+class LightmapScaleOffsetState
+{
+public:
+    void Apply(BatchRenderer& batch, const RenderNode& node, int staticBatchIndex)
+    {
+        const bool identity = !HasAnyLightmap(node) || staticBatchIndex != 0;
+        const Vector4f kIdentity(1.0f, 1.0f, 0.0f, 0.0f);
+        const Vector4f st = identity ? kIdentity : node.lightmapST[kStaticLightmap];
+        const Vector4f dynamicST = identity ? kIdentity : node.lightmapST[kDynamicLightmap];
+        if (m_Set && st == m_ST && dynamicST == m_DynamicST)
+            return;
+        batch.Flush();
+        m_Set = true;
+        m_ST = st;
+        m_DynamicST = dynamicST;
+        const ForwardBuiltinParams& params = BuiltinParams();
+        batch.SetVectorProperty(kBuiltinPropertyNameBase + params.lightmapST, st, false);
+        batch.SetVectorProperty(kBuiltinPropertyNameBase + params.dynamicLightmapST, dynamicST, false);
+    }
+
+private:
+    bool m_Set = false;
+    Vector4f m_ST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    Vector4f m_DynamicST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+};
+
+struct ForwardQueueState
+{
+    RenderLoop& loop;
+    RenderObjectList& list;
+    bool opaque;
+    bool clearFirst;
+    ForwardQueueStats& stats;
+    ForwardLightRecords lights;
+    dynamic_array<ForwardPassEntry> passes{kMemTempAlloc};
+    JobFence sortFence = kNullJobGroupID;
+
+    ForwardQueueState(RenderLoop& l, RenderObjectList& o, bool isOpaque, bool clear, ForwardQueueStats& s)
+        : loop(l), list(o), opaque(isOpaque), clearFirst(clear), stats(s)
+    {
+    }
+    void Prepare(int renderingPath);
+    void DrawSortedPasses();
+};
+
+int QualityPixelLightCount()
+{
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrent().pixelLightCount : 4;
+}
+
+void ForwardQueueState::Prepare(int renderingPath)
+{
+    ProfilerAutoSample sample(opaque ? &gOpaquePrepareMarker : &gAlphaPrepareMarker);
+    const CullResults& results = *loop.cullResults;
+    const bool vertexLitPath = renderingPath == Camera::kRenderPathVertex;
+    ForwardLightFlags flags;
+    flags.pixelLightCount = vertexLitPath ? 0 : QualityPixelLightCount();
+    flags.ambient = &GetForwardAmbientProbe();
+    const bool haveObjectLights = results.perObjectLightOffsets.size() == results.visibleNodes.size() + 1;
+    // No device here takes RGBM-encoded lightmaps.
+    const bool rgbm = false;
+
+    lights.records.reserve(list.size());
+    passes.reserve(list.size() * 2);
+    for (size_t k = 0; k < list.size(); ++k)
+    {
+        RenderObjectEntry& object = list[k];
+        const Tintforge::ShaderImpl* parsed = object.shader->GetShaderImpl();
+        int subShader = object.subShaderIndex & kSubShaderIndexMask;
+        bool vertexLitMode = false;
+        if (subShader == kNoReplacementSubShader)
+        {
+            subShader = parsed != nullptr && !vertexLitPath ? parsed->GetRenderPathSubShader(kRenderPathForward) : -1;
+            if (subShader < 0 && parsed != nullptr)
+            {
+                subShader = parsed->GetRenderPathSubShader(IsLightmapped(object) ? kRenderPathVertexLightmaps
+                                                                                  : kRenderPathVertex);
+                vertexLitMode = true;
+            }
+        }
+        // The record keeps object indices aligned with the list even for an object drawn not at all.
+        flags.lightmapped = IsLightmapped(object);
+        flags.vertexLitMode = vertexLitMode;
+        if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
+        {
+            AddForwardLightRecord(nullptr, 0, results.activeLights, Vector3f::zero, flags, lights);
+            continue;
+        }
+        object.subShaderIndex = static_cast<uint16_t>((object.subShaderIndex & kMirrorTransformBit) | subShader);
+        const Tintforge::SubShader& chosen = parsed->GetSubShader(subShader);
+        flags.noAdditionalPixelLights = !chosen.HasForwardAddPass();
+        const VisibleNode& node = results.visibleNodes[object.nodeIndex];
+        const int first = haveObjectLights ? results.perObjectLightOffsets[object.nodeIndex] : 0;
+        const int count = haveObjectLights ? results.perObjectLightOffsets[object.nodeIndex + 1] - first : 0;
+        AddForwardLightRecord(haveObjectLights ? results.perObjectLightIndices.data() + first : nullptr, count, results.activeLights,
+                              node.transformInfo.worldAABB.GetCenter(), flags, lights);
+        const bool hasAdditionalLights = lights.records.back().additionalLightCount > 0;
+
+        int qualifying = 0;
+        for (int p = 0; p < chosen.GetPassCount() && qualifying < 2; ++p)
+        {
+            const Tintforge::Pass& pass = *chosen.GetPass(p);
+            if (ForwardPassQualifies(pass.GetLightMode(), pass.GetRequireOptions(), vertexLitMode, IsLightmapped(object),
+                                     hasAdditionalLights, rgbm))
+                ++qualifying;
+        }
+        const size_t firstEntry = passes.size();
+        for (int p = 0; p < chosen.GetPassCount(); ++p)
+        {
+            Tintforge::Pass* pass = chosen.GetPass(p);
+            if (!ForwardPassQualifies(pass->GetLightMode(), pass->GetRequireOptions(), vertexLitMode, IsLightmapped(object),
+                                      hasAdditionalLights, rgbm))
+                continue;
+            uint32_t passFlags = uint32_t(p) | (uint32_t(pass->GetLightMode()) << kForwardLightModeShift);
+            if (passes.size() == firstEntry)
+                passFlags |= kForwardFirstPass;
+            if (qualifying >= 2)
+                passFlags |= kForwardMultiPass;
+            passes.push_back(ForwardPassEntry{pass, static_cast<uint32_t>(k), passFlags});
+        }
+    }
+}
+
+// The render manager's camera renderables from position on, as long as their queue passes the test.
+template <class Test>
+RenderManager::Renderables::const_iterator DrawRenderables(RenderManager::Renderables::const_iterator position, Camera& camera,
+                                                           BatchRenderer& batch, Test keepGoing)
+{
+    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
+    for (; position != renderables.end() && keepGoing(position->first); ++position)
+    {
+        batch.Flush();
+        position->second->RenderRenderable(camera);
+    }
+    return position;
+}
+
+void ApplyLODFade(float fade, ShaderPassContext& context)
+{
+    const float magnitude = std::fabs(fade);
+    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(BuiltinParams().lodFade, Vector4f(magnitude, magnitude, 0.0f, 0.0f));
+    context.keywords.Disable(kLODFadeCrossfadeKeyword);
+    context.keywords.Disable(kLODFadePercentageKeyword);
+    if (fade > 0.0f)
+        context.keywords.Enable(kLODFadeCrossfadeKeyword);
+    else if (fade < 0.0f)
+        context.keywords.Enable(kLODFadePercentageKeyword);
+}
+
+void SetWorldTransformSign(bool mirrored)
+{
+    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(BuiltinParams().worldTransformParams,
+                                                          Vector4f(0.0f, 0.0f, 0.0f, mirrored ? -1.0f : 1.0f));
+}
+
+struct CachedPassState
+{
+    bool valid = false;
+    Tolva::Material* material = nullptr;
+    Shader* shader = nullptr;
+    uint32_t key = 0;
+    uint32_t customPropertiesHash = 0;
+    uint32_t lightmapIndices = 0;
+    float lodFade = 0.0f;
+    Tintforge::Pass* pass = nullptr;
+    const ForwardLightRecord* lights = nullptr;
+    const ChannelAssigns* channels = nullptr;
+};
+
+void ForwardQueueState::DrawSortedPasses()
+{
+    ShaderPassContext& context = GetDefaultPassContext();
+    GfxDevice& device = GetGfxDevice();
+    const bool scissorWasOn = device.IsScissorEnabled();
+    const RectInt scissor = device.GetScissorRect();
+    Camera& camera = *loop.camera;
+    const CullResults& results = *loop.cullResults;
+    device.SetViewMatrix(loop.worldToCamera);
+    if (clearFirst)
+        camera.ClearNoSkybox(false);
+    SyncJobFence(sortFence);
+
+    BatchRenderer batch(loop.nodes);
+    SphericalHarmonicsL2 currentSH = GetForwardAmbientProbe();
+    SetSHShaderVectorsFlushing(batch, currentSH);
+    LightmapScaleOffsetState lightmapState;
+    CachedPassState cache;
+
+    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
+    // Renderables below the queue range belong to an earlier queue and were drawn there; the
+    // first queue (from 0) also draws those below 0.
+    RenderManager::Renderables::const_iterator nextRenderable =
+        loop.queueLower <= 0 ? renderables.begin() : renderables.lower_bound(loop.queueLower);
+    int queueBound = loop.queueLower;
+
+    for (const ForwardPassEntry& entry : passes)
+    {
+        const RenderObjectEntry& object = list[entry.objectIndex];
+        const RenderNode& node = loop.nodes.GetNode(object.nodeIndex);
+        const VisibleNode& visible = results.visibleNodes[object.nodeIndex];
+        const ForwardLightRecord& lightRecord = lights.records[entry.objectIndex];
+        const int lightMode = int((entry.flags & kForwardLightModeMask) >> kForwardLightModeShift);
+        const int passIndex = int(entry.flags & kForwardPassIndexMask);
+
+        if (object.queueIndex > queueBound)
+        {
+            const int queue = object.queueIndex;
+            nextRenderable = DrawRenderables(nextRenderable, camera, batch, [queue](int q) { return q <= queue; });
+            queueBound = object.queueIndex;
+        }
+
+        const uint32_t key = uint32_t(object.subShaderIndex);
+        const uint32_t customHash = node.customPropertiesHash;
+        const float lodFade = visible.lodFade;
+        const bool reuse = lightMode != kLightModeForwardAdd && cache.valid && cache.material == object.material &&
+                           cache.shader == object.shader && cache.key == key && cache.customPropertiesHash == customHash &&
+                           cache.lightmapIndices == object.lightmapIndices && LODFadeEquals(cache.lodFade, lodFade) &&
+                           cache.pass == entry.pass && SameObjectLights(lights, *cache.lights, lightRecord);
+        if (reuse)
+        {
+            ++stats.reusedPassStates;
+            if ((object.staticBatchIndex == 0 && (entry.flags & kForwardMultiPass) != 0) || object.shader->IsBatchingDisabled(lodFade))
+                batch.Flush();
+        }
+        else
+        {
+            batch.Flush();
+            cache.valid = true;
+            cache.material = object.material;
+            cache.shader = object.shader;
+            cache.key = key;
+            cache.customPropertiesHash = customHash;
+            cache.lightmapIndices = object.lightmapIndices;
+            cache.lodFade = lodFade;
+            cache.pass = entry.pass;
+            cache.lights = &lightRecord;
+            ApplyLODFade(lodFade, context);
+            SetWorldTransformSign((object.subShaderIndex & kMirrorTransformBit) != 0);
+        }
+
+        lightmapState.Apply(batch, node, object.staticBatchIndex);
+        const SphericalHarmonicsL2& sh = lightMode == kLightModeForwardBase ? lightRecord.sh : GetForwardAmbientProbe();
+        if (std::memcmp(sh.sh, currentSH.sh, sizeof(currentSH.sh)) != 0)
+        {
+            currentSH = sh;
+            SetSHShaderVectorsFlushing(batch, currentSH);
+        }
+
+        if (lightMode == kLightModeForwardAdd)
+        {
+            for (int i = 0; i < lightRecord.additionalLightCount; ++i)
+            {
+                const float fade = i == lightRecord.additionalLightCount - 1 ? lightRecord.lastAdditionalLightFade : 1.0f;
+                SetupForwardLight(*lights.lights[lightRecord.firstLight + i], fade, context);
+                const ChannelAssigns* channels = object.material->SetPassFast(entry.pass, context, object.shader, passIndex, true);
+                ++stats.setPassCalls;
+                if (channels != nullptr)
+                {
+                    batch.RenderSingle(object.nodeIndex, object.subsetIndex, *channels);
+                    ++stats.drawnEntries;
+                }
+            }
+            ClearLightKindKeywords(context);
+            cache.valid = false;
+            continue;
+        }
+        if (!reuse)
+        {
+            if (lightMode == kLightModeForwardBase && lightRecord.mainLight != nullptr)
+                SetupForwardLight(*lightRecord.mainLight, 1.0f, context);
+            else
+                SetupNoLights();
+            cache.channels = object.material->SetPassFast(entry.pass, context, object.shader, passIndex, true);
+            ++stats.setPassCalls;
+            ClearLightKindKeywords(context);
+        }
+        if (cache.channels != nullptr)
+        {
+            batch.Add(object.nodeIndex, object.subsetIndex, *cache.channels);
+            ++stats.drawnEntries;
+        }
+    }
+    batch.Flush();
+    ApplyLODFade(0.0f, context);
+    SetWorldTransformSign(false);
+    if (scissorWasOn)
+        device.SetScissorRect(scissor);
+    else
+        device.DisableScissor();
+    // The renderables of the queue range not drawn at a boundary.
+    const int upper = loop.queueUpper;
+    DrawRenderables(nextRenderable, camera, batch, [upper](int q) { return q < upper; });
+    batch.Flush();
+}
+}
+
+bool ForwardOpaqueLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+{
+    const RenderObjectEntry& A = objects[a.objectIndex];
+    const RenderObjectEntry& B = objects[b.objectIndex];
+    int c;
+    if ((c = Compare(A.globalLayeringData, B.globalLayeringData)) != 0) return c < 0;
+    if ((c = Compare(A.queueIndex, B.queueIndex)) != 0) return c < 0;
+    if ((c = Compare(b.flags & kForwardFirstPass, a.flags & kForwardFirstPass)) != 0) return c < 0;
+    if (coarseDistance && (c = Compare(CoarseDistance(A.sortDistance), CoarseDistance(B.sortDistance))) != 0) return c < 0;
+    if ((c = Compare(A.lightmapIndices, B.lightmapIndices)) != 0) return c < 0;
+    if ((c = Compare(B.staticBatchIndex, A.staticBatchIndex)) != 0) return c < 0;
+    if ((c = CompareObjects(A.shader, B.shader)) != 0) return c < 0;
+    if ((c = CompareObjects(A.material, B.material)) != 0) return c < 0;
+    if ((c = Compare(a.flags & kForwardPassIndexMask, b.flags & kForwardPassIndexMask)) != 0) return c < 0;
+    if ((c = Compare(B.sortDistance, A.sortDistance)) != 0) return c < 0;
+    if ((c = Compare(B.distanceSortPriority, A.distanceSortPriority)) != 0) return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool ForwardTransparentLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+{
+    const RenderObjectEntry& A = objects[a.objectIndex];
+    const RenderObjectEntry& B = objects[b.objectIndex];
+    int c;
+    if ((c = Compare(A.globalLayeringData, B.globalLayeringData)) != 0) return c < 0;
+    if ((c = Compare(A.queueIndex, B.queueIndex)) != 0) return c < 0;
+    if ((c = Compare(A.sortDistance, B.sortDistance)) != 0) return c < 0;
+    if ((c = Compare(A.distanceSortPriority, B.distanceSortPriority)) != 0) return c < 0;
+    if ((c = Compare(A.materialIndex, B.materialIndex)) != 0) return c < 0;
+    if ((c = Compare(b.flags & kForwardFirstPass, a.flags & kForwardFirstPass)) != 0) return c < 0;
+    if (coarseDistance && (c = Compare(CoarseDistance(A.sortDistance), CoarseDistance(B.sortDistance))) != 0) return c < 0;
+    if ((c = Compare(A.lightmapIndices, B.lightmapIndices)) != 0) return c < 0;
+    if ((c = Compare(B.staticBatchIndex, A.staticBatchIndex)) != 0) return c < 0;
+    if ((c = CompareObjects(A.shader, B.shader)) != 0) return c < 0;
+    if ((c = CompareObjects(A.material, B.material)) != 0) return c < 0;
+    if ((c = Compare(a.flags & kForwardPassIndexMask, b.flags & kForwardPassIndexMask)) != 0) return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool ForwardPassQualifies(int lightMode, unsigned requireOptions, bool vertexLitMode, bool lightmapped, bool hasAdditionalLights,
+                          bool rgbmLightmaps)
+{
+    if (!AreRequiredOptionsAvailable(requireOptions))
+        return false;
+    if (vertexLitMode)
+        return lightMode == kLightModeAlways || (lightMode == kLightModeVertex && !lightmapped) ||
+               (lightMode == kLightModeVertexLM && lightmapped && !rgbmLightmaps) ||
+               (lightMode == kLightModeVertexLMRGBM && lightmapped && rgbmLightmaps);
+    return lightMode == kLightModeAlways || lightMode == kLightModeForwardBase || (lightMode == kLightModeForwardAdd && hasAdditionalLights);
+}
+
+bool LODFadeEquals(float a, float b)
+{
+    const int signA = a < 0.0f ? -1 : a > 0.0f ? 1 : 0;
+    const int signB = b < 0.0f ? -1 : b > 0.0f ? 1 : 0;
+    if (signA != signB)
+        return false;
+    if (signA < 0)
+        return std::fabs(a - b) <= 0.000001f;
+    return int(a * 16.0f) == int(b * 16.0f);
+}
+
+const SphericalHarmonicsL2& GetForwardAmbientProbe()
+{
+    static const SphericalHarmonicsL2 black = [] {
+        SphericalHarmonicsL2 sh;
+        sh.SetZero();
+        return sh;
+    }();
+    return black;
+}
+
+void RenderForwardQueue(RenderLoop& loop, RenderObjectList& list, bool opaque, bool clearFirst, int renderingPath,
+                        ForwardQueueStats& stats)
+{
+    stats = ForwardQueueStats();
+    ForwardQueueState state(loop, list, opaque, clearFirst, stats);
+    state.Prepare(renderingPath);
+    {
+        ProfilerAutoSample sample(opaque ? &gOpaqueSortMarker : &gAlphaSortMarker);
+        const Camera& camera = *loop.camera;
+        // No device here removes hidden surfaces itself, so the default mode sorts coarsely by distance.
+        const bool coarse = camera.GetOpaqueSortMode() == 0 || camera.GetOpaqueSortMode() == 1;
+        ForwardPassEntry* first = state.passes.data();
+        ForwardPassEntry* last = first + state.passes.size();
+        if (opaque)
+            ParallelSort::Start(state.sortFence, first, last, ForwardOpaqueLess{list.data(), coarse});
+        else
+            ParallelSort::Start(state.sortFence, first, last, ForwardTransparentLess{list.data(), coarse});
+    }
+    ProfilerAutoSample sample(opaque ? &gOpaqueRenderMarker : &gAlphaRenderMarker);
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent(opaque ? "RenderForwardOpaque.Render" : "RenderForwardAlpha.Render");
+    state.DrawSortedPasses();
+    device.EndProfileEvent();
+}

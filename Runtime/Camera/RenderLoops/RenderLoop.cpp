@@ -1,0 +1,174 @@
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+
+namespace
+{
+const ProfilerInformation gRenderPrepareMarker("Render.Prepare", kProfilerRender);
+const ProfilerInformation gRenderOpaqueMarker("Render.OpaqueGeometry", kProfilerRender);
+const ProfilerInformation gRenderTransparentMarker("Render.TransparentGeometry", kProfilerRender);
+
+// The shadows-only casting mode, which the renderer's enumeration does not name yet.
+const int kShadowsOnlyCastingMode = 3;
+
+// The marker and device event of one section of the loop.
+class RenderLoopSection
+{
+public:
+    RenderLoopSection(const ProfilerInformation& marker, const char* name) : m_Sample(&marker)
+    {
+        GetGfxDevice().BeginProfileEvent(name);
+    }
+    ~RenderLoopSection() { GetGfxDevice().EndProfileEvent(); }
+
+private:
+    ProfilerAutoSample m_Sample;
+};
+
+// The queue of material slot m, or false when replacement leaves it out.
+bool ChooseQueue(Tolva::Material& material, Shader& shader, const Shader* replacement, int tag, int overrideTagValue, int& queue,
+                 int& subShader)
+{
+    subShader = kNoReplacementSubShader;
+    if (replacement != nullptr)
+    {
+        subShader = GetReplacementSubShaderIndex(shader, replacement, tag, overrideTagValue);
+        if (subShader < 0)
+            return false;
+    }
+    if (material.GetCustomRenderQueue() >= 0)
+        queue = material.GetCustomRenderQueue();
+    else if (replacement != nullptr)
+    {
+        const Tintforge::ShaderImpl* parsed = replacement->GetShaderImpl();
+        queue = parsed != nullptr ? parsed->GetSubShaderQueue(subShader) : 2000;
+    }
+    else
+    {
+        const Tintforge::ShaderImpl* parsed = shader.GetShaderImpl();
+        queue = parsed != nullptr ? parsed->GetQueue() : 2000;
+    }
+    return true;
+}
+}
+
+RenderLoop::RenderLoop(Camera& owner) : camera(&owner), cameraRect(0.0f, 0.0f, 0.0f, 0.0f), loop(this), opaque(kMemRenderer), transparent(kMemRenderer)
+{
+}
+
+void RenderLoop::Prepare()
+{
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    cameraPosition = camera->GetPosition();
+    cameraRect = camera->GetRenderRectangle();
+    const int sortMode = camera->GetTransparencySortMode();
+    orthographicSort = sortMode == 1 ? false : sortMode == 2 ? true : camera->GetOrthographic();
+    opaque.resize_uninitialized(0);
+    transparent.resize_uninitialized(0);
+}
+
+RenderLoop* AllocateRenderLoop(Camera& camera)
+{
+    return new RenderLoop(camera);
+}
+
+void ReleaseRenderLoop(RenderLoop* loop)
+{
+    delete loop;
+}
+
+void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader* replacement, int replacementTag)
+{
+    const Matrix4x4f& worldToCamera = loop.worldToCamera;
+    const size_t count = results.visibleNodes.size();
+    for (size_t k = 0; k < count; ++k)
+    {
+        VisibleNode& visible = results.visibleNodes[k];
+        BaseRenderer& renderer = *visible.renderer;
+        const uint32_t nodeIndex = renderer.AddAsRenderNode(loop.nodes, -1, static_cast<int>(k), replacementTag);
+        if (static_cast<int>(renderer.GetShadowCastingMode()) == kShadowsOnlyCastingMode)
+            continue;
+        const RenderNode& node = loop.nodes.GetNode(nodeIndex);
+        const Vector3f center = visible.transformInfo.worldAABB.GetCenter();
+        const float viewZ = worldToCamera.Get(2, 0) * center.x + worldToCamera.Get(2, 1) * center.y + worldToCamera.Get(2, 2) * center.z +
+                            worldToCamera.Get(2, 3);
+        const float sortValue = loop.orthographicSort ? viewZ : -SqrMagnitude(loop.cameraPosition - center);
+        const uint16_t mirror = (visible.transformInfo.transformType & 4) != 0 ? uint16_t(kMirrorTransformBit) : uint16_t(0);
+        const RenderNodeMaterial* materials = loop.nodes.GetMaterials(node);
+        const int32_t* subsets = loop.nodes.GetSubsetIndices(node);
+        for (int m = 0; m < node.materialCount; ++m)
+        {
+            Tolva::Material* material = materials[m].material;
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            if (shader == nullptr)
+                continue;
+            int queue = 0, subShader = 0;
+            if (!ChooseQueue(*material, *shader, replacement, replacementTag, materials[m].overrideTagValue, queue, subShader))
+                continue;
+            RenderObjectEntry entry;
+            entry.material = material;
+            entry.queueIndex = static_cast<int16_t>(queue);
+            entry.subsetIndex = static_cast<int16_t>(subsets[m]);
+            entry.subShaderIndex = static_cast<uint16_t>((subShader & kSubShaderIndexMask) | mirror);
+            entry.materialIndex = static_cast<uint16_t>(m);
+            entry.lightmapIndices = uint32_t(node.lightmapIndices.index[kStaticLightmap]) |
+                                    (uint32_t(node.lightmapIndices.index[kDynamicLightmap]) << 16);
+            entry.staticBatchIndex = node.staticBatchIndex;
+            entry.sortDistance = sortValue - renderer.GetSortingFudge();
+            entry.viewDepth = -viewZ;
+            entry.nodeIndex = nodeIndex;
+            entry.shader = replacement != nullptr ? const_cast<Shader*>(replacement) : shader;
+            entry.distanceSortPriority = renderer.GetDistanceSortPriority();
+            entry.globalLayeringData = renderer.GetGlobalLayeringData();
+            (queue <= kLastOpaqueQueue ? loop.opaque : loop.transparent).push_back(entry);
+        }
+    }
+}
+
+void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results)
+{
+    GfxDevice& device = GetGfxDevice();
+    const bool previousSRGBWrite = device.GetSRGBWrite();
+    loop.cullResults = &results;
+    {
+        ProfilerAutoSample sample(&gRenderPrepareMarker);
+        loop.Prepare();
+        // Per-object lights are read from here on.
+        if (HasJobQueue())
+            GetJobQueue().WaitForJobGroup(results.perObjectLightCullingJob, false);
+        BuildRenderObjectLists(loop, results, nullptr, -1);
+    }
+    if (GetActiveColorSpace() == 1)
+        device.SetSRGBWrite(true);
+    // The deferred paths are not built; they draw forward.
+    const int path = renderingPath == Camera::kRenderPathVertex ? Camera::kRenderPathVertex : Camera::kRenderPathForward;
+    {
+        RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
+        loop.queueLower = 0;
+        loop.queueUpper = kLastOpaqueQueue + 1;
+        RenderForwardQueue(loop, loop.opaque, true, true, path, loop.opaqueStats);
+    }
+    loop.camera->RenderSkybox();
+    {
+        RenderLoopSection section(gRenderTransparentMarker, "Render.TransparentGeometry");
+        loop.queueLower = kLastOpaqueQueue + 1;
+        loop.queueUpper = 5000;
+        RenderForwardQueue(loop, loop.transparent, false, false, path, loop.transparentStats);
+    }
+    loop.nodes.Cleanup();
+    loop.cullResults = nullptr;
+    device.SetSRGBWrite(previousSRGBWrite);
+}

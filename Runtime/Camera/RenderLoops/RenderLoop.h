@@ -1,0 +1,89 @@
+#pragma once
+
+// A camera's render loop: per render, the visible renderers become render nodes and two lists of
+// render objects (one entry per renderer and material; queues up to 2500 opaque, the rest
+// transparent), which the forward loop sorts and draws. The deferred paths are not built: every
+// path draws forward.
+
+#include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Camera;
+class Shader;
+struct CullResults;
+struct VisibleNode;
+namespace Tolva { class Material; }
+
+enum
+{
+    kNoReplacementSubShader = 0x7FFF,
+    kSubShaderIndexMask = 0x7FFF,
+    kMirrorTransformBit = 0x8000,
+    kLastOpaqueQueue = 2500,
+};
+
+struct RenderObjectEntry
+{
+    Tolva::Material* material;
+    int16_t queueIndex;
+    int16_t subsetIndex;
+    uint16_t subShaderIndex;            // low 15 bits: chosen by replacement (0x7FFF none); top: mirrored
+    uint16_t materialIndex;
+    uint32_t lightmapIndices;           // static in the low half, realtime in the high half
+    int32_t staticBatchIndex;
+    float sortDistance;                 // larger is nearer
+    float viewDepth;                    // minus the camera-space z of the bounds centre
+    uint32_t nodeIndex;                 // the visible node, and its render node of the loop's queue
+    Shader* shader;
+    uint16_t distanceSortPriority;
+    uint32_t globalLayeringData;
+};
+
+typedef dynamic_array<RenderObjectEntry> RenderObjectList;
+
+// What the loop's state cache did in the last forward queue it drew.
+struct ForwardQueueStats
+{
+    int setPassCalls = 0;               // fast set-passes
+    int reusedPassStates = 0;           // entries drawn under the pass state already in force
+    int drawnEntries = 0;
+};
+
+struct RenderLoop
+{
+    Camera* camera;
+    CullResults* cullResults = nullptr; // during ExecuteRenderLoop only
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    Rectf cameraRect;
+    Vector3f cameraPosition = Vector3f::zero;
+    bool orthographicSort = false;
+    int queueLower = 0;
+    int queueUpper = 0;
+    RenderLoop* loop;
+    RenderObjectList opaque;
+    RenderObjectList transparent;
+    RenderNodeQueue nodes;              // one per visible node, in visible-node order
+    ForwardQueueStats opaqueStats;
+    ForwardQueueStats transparentStats;
+
+    explicit RenderLoop(Camera& owner);
+    // Matrix, position, rectangle and sort flag from the camera; both lists emptied.
+    void Prepare();
+};
+
+RenderLoop* AllocateRenderLoop(Camera& camera);
+void ReleaseRenderLoop(RenderLoop* loop);
+
+// Fills the render nodes and both lists from the cull results' visible nodes (renderers that only
+// cast shadows are left out). With a replacement shader, objects whose shader has no matching
+// sub-shader for the tag are left out too.
+void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader* replacement, int replacementTag);
+
+// One camera render: the lists, the opaque queue (clearing first), the skybox, the transparent
+// queue. Rendering paths 2 and 3 draw forward.
+void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results);
