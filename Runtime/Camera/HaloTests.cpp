@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,10 @@ class HaloComponentTest : public LogCapture
 protected:
     static void SetUpTestSuite()
     {
-        ExecuteInitializations();
-        Tolva::GameObject::RegisterClassA();
-        Transform::RegisterClassA();
+        // the renderer tests' classes first: they are started once per process
+        RendererTests::StartRendererClasses();
         Halo::RegisterClassA();
         Object::InitializeAllClasses();
-        if (!Tolva::GameObject::HasMessageHandler())
-            Tolva::GameObject::InitializeMessageIdentifiers();
-        Tolva::GameObject::InitializeClass();
         Halo::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
     }

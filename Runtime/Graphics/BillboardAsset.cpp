@@ -44,31 +44,28 @@ void BillboardAsset::NotifyBoundsChanged()
         node.GetData()->OnBillboardBoundsChanged();
 }
 
-void BillboardAsset::SetWidth(float width)
+void BillboardAsset::SetBoundsValue(float SharedBillboardData::*field, float value)
 {
-    if (width == m_Data->width)
+    if (value == (*m_Data).*field)
         return;
     UnshareData();
-    m_Data->width = width;
+    (*m_Data).*field = value;
     NotifyBoundsChanged();
+}
+
+void BillboardAsset::SetWidth(float width)
+{
+    SetBoundsValue(&SharedBillboardData::width, width);
 }
 
 void BillboardAsset::SetHeight(float height)
 {
-    if (height == m_Data->height)
-        return;
-    UnshareData();
-    m_Data->height = height;
-    NotifyBoundsChanged();
+    SetBoundsValue(&SharedBillboardData::height, height);
 }
 
 void BillboardAsset::SetBottom(float bottom)
 {
-    if (bottom == m_Data->bottom)
-        return;
-    UnshareData();
-    m_Data->bottom = bottom;
-    NotifyBoundsChanged();
+    SetBoundsValue(&SharedBillboardData::bottom, bottom);
 }
 
 bool BillboardAsset::SetShape(const std::vector<Vector2f>& vertices, const std::vector<uint16_t>& indices,

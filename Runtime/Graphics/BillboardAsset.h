@@ -59,6 +59,8 @@ protected:
 
 private:
     void NotifyBoundsChanged();
+    // a different value: the data made the asset's own, the value stored, the users told
+    void SetBoundsValue(float SharedBillboardData::*field, float value);
 
     SharedBillboardData* m_Data;
     PPtr<Tolva::Material> m_Material;

@@ -9,11 +9,10 @@
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/RendererCameraAccess.h"
+#include "Runtime/Graphics/StripRendererDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
-
-#include <vector>
 
 namespace
 {
@@ -159,6 +158,12 @@ void LineRenderer::UpdateTransformInfo()
     }
 }
 
+void LineRenderer::PrepareStripJob()
+{
+    if (!m_UseWorldSpace)
+        GetTransformInfo();
+}
+
 void LineRenderer::FillStripJob(LineParameters& params, Vector3f* points) const
 {
     params.m_StartColor = m_Parameters.m_StartColor;
@@ -172,19 +177,9 @@ void LineRenderer::FillStripJob(LineParameters& params, Vector3f* points) const
 }
 
 void LineRenderer::ScheduleGeometryJobsForMatrices(BaseRenderer** renderers, int count, const Matrix4x4f& worldToCamera,
-                                                   const Matrix4x4f& cameraToWorld)
+                                                    const Matrix4x4f& cameraToWorld)
 {
-    ProfilerAutoSample sample(&gScheduleMarker);
-    std::vector<StripSource*> sources;
-    sources.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-    {
-        LineRenderer* line = static_cast<LineRenderer*>(renderers[i]);
-        if (!line->m_UseWorldSpace)
-            line->GetTransformInfo();           // the world matrix the points are taken through
-        sources.push_back(line);
-    }
-    ScheduleStripGeometryJobs(sources.data(), count, worldToCamera, cameraToWorld, gJobMarker);
+    ScheduleStripRenderers<LineRenderer>(renderers, count, worldToCamera, cameraToWorld, gScheduleMarker, gJobMarker);
 }
 
 void LineRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Camera& camera)
@@ -194,23 +189,9 @@ void LineRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Cam
     ScheduleGeometryJobsForMatrices(renderers, count, worldToCamera, cameraToWorld);
 }
 
-void LineRenderer::DrawBuilt(const ChannelAssigns& channels)
-{
-    DrawStripGeometry(m_Geometry, channels);
-}
-
 void LineRenderer::Render(int, const ChannelAssigns& channels)
 {
-    if (m_Positions.size() < 2)
-        return;
-    ProfilerAutoSample sample(&gRenderMarker, GetInstanceID());
-    if (Camera* camera = GetRendererCurrentCamera())
-    {
-        BaseRenderer* self = this;
-        GlobalCallbacks::Get().rendererTypeCallbacks[kRendererLine].Invoke(&self, 1, *camera);
-    }
-    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kNoScaleTransform);
-    DrawBuilt(channels);
+    RenderStripRenderer(*this, *this, kRendererLine, channels, gRenderMarker, GetInstanceID());
 }
 
 uint32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag)
@@ -222,14 +203,7 @@ uint32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, in
 
 void LineRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
 {
-    ProfilerAutoSample sample(&gRenderMarker);
-    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kNoScaleTransform);
-    for (int i = 0; i < count; ++i)
-    {
-        LineRenderer* line = static_cast<LineRenderer*>(queue.GetNode(nodeIndices[i]).renderer);
-        if (line != nullptr && line->m_Positions.size() >= 2)
-            line->DrawBuilt(channels);
-    }
+    RenderStripNodes<LineRenderer>(queue, nodeIndices, count, channels, gRenderMarker);
 }
 
 void LineRenderer::InitializeClass()

@@ -62,6 +62,7 @@ class LineRenderer : public Renderer, public StripSource
     // StripSource
     StripGeometryCache& GetStripCache() override                { return m_Geometry; }
     int  GetStripPointCount() const override                    { return static_cast<int>(m_Positions.size()); }
+    void PrepareStripJob() override;                            // in local space: the current world matrix
     void FillStripJob(LineParameters& params, Vector3f* points) const override;
 
 protected:
@@ -71,7 +72,6 @@ protected:
 
 private:
     void PositionsChanged();                                    // queued for update, geometry dropped, bounds changed
-    void DrawBuilt(const ChannelAssigns& channels);
 
     bool m_UseWorldSpace;
     LineParameters m_Parameters;

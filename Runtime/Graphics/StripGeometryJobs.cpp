@@ -69,6 +69,7 @@ void ScheduleStripGeometryJobs(StripSource* const* sources, int count, const Mat
             const int points = source.GetStripPointCount();
             if (points < 2)
                 continue;
+            source.PrepareStripJob();
             void* memory = TOLVA_MALLOC(kMemTempJobAlloc, sizeof(StripJobRecord) + sizeof(Vector3f) * static_cast<size_t>(points));
             StripJobRecord* record = new (memory) StripJobRecord();
             record->marker = &jobMarker;

@@ -35,6 +35,8 @@ public:
     virtual ~StripSource() {}
     virtual StripGeometryCache& GetStripCache() = 0;
     virtual int  GetStripPointCount() const = 0;
+    // on the main thread, before a job of it is made
+    virtual void PrepareStripJob() {}
     // fills the colours, widths and mode of the job's parameters and writes the
     // GetStripPointCount() world-space points in strip order
     virtual void FillStripJob(LineParameters& params, Vector3f* points) const = 0;

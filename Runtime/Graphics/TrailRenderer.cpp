@@ -13,12 +13,11 @@
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/RendererCameraAccess.h"
+#include "Runtime/Graphics/StripRendererDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
-
-#include <vector>
 
 namespace
 {
@@ -182,14 +181,9 @@ void TrailRenderer::FillStripJob(LineParameters& params, Vector3f* points) const
 }
 
 void TrailRenderer::ScheduleGeometryJobsForMatrices(BaseRenderer** renderers, int count, const Matrix4x4f& worldToCamera,
-                                                    const Matrix4x4f& cameraToWorld)
+                                                     const Matrix4x4f& cameraToWorld)
 {
-    ProfilerAutoSample sample(&gScheduleMarker);
-    std::vector<StripSource*> sources;
-    sources.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        sources.push_back(static_cast<TrailRenderer*>(renderers[i]));
-    ScheduleStripGeometryJobs(sources.data(), count, worldToCamera, cameraToWorld, gJobMarker);
+    ScheduleStripRenderers<TrailRenderer>(renderers, count, worldToCamera, cameraToWorld, gScheduleMarker, gJobMarker);
 }
 
 void TrailRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Camera& camera)
@@ -199,23 +193,9 @@ void TrailRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Ca
     ScheduleGeometryJobsForMatrices(renderers, count, worldToCamera, cameraToWorld);
 }
 
-void TrailRenderer::DrawBuilt(const ChannelAssigns& channels)
-{
-    DrawStripGeometry(m_Geometry, channels);
-}
-
 void TrailRenderer::Render(int, const ChannelAssigns& channels)
 {
-    if (m_Count < 2)
-        return;
-    ProfilerAutoSample sample(&gRenderMarker, GetInstanceID());
-    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kNoScaleTransform);
-    if (Camera* camera = GetRendererCurrentCamera())
-    {
-        BaseRenderer* self = this;
-        GlobalCallbacks::Get().rendererTypeCallbacks[kRendererTrail].Invoke(&self, 1, *camera);
-    }
-    DrawBuilt(channels);
+    RenderStripRenderer(*this, *this, kRendererTrail, channels, gRenderMarker, GetInstanceID());
 }
 
 uint32_t TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag)
@@ -227,14 +207,7 @@ uint32_t TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, i
 
 void TrailRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
 {
-    ProfilerAutoSample sample(&gRenderMarker);
-    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kNoScaleTransform);
-    for (int i = 0; i < count; ++i)
-    {
-        TrailRenderer* trail = static_cast<TrailRenderer*>(queue.GetNode(nodeIndices[i]).renderer);
-        if (trail != nullptr && trail->m_Count >= 2)
-            trail->DrawBuilt(channels);
-    }
+    RenderStripNodes<TrailRenderer>(queue, nodeIndices, count, channels, gRenderMarker);
 }
 
 void TrailRenderer::OnTransformChanged(void* receiver, int, MessageData&)

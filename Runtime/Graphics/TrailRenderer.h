@@ -94,7 +94,6 @@ protected:
 private:
     static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
     void AddPoint(const Vector3f& position, float now);
-    void DrawBuilt(const ChannelAssigns& channels);
 
     bool m_Moved;
     bool m_Lived;
