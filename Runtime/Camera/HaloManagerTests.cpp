@@ -179,3 +179,21 @@ TEST_P(HaloDrawTest, NothingIsDrawnWithoutTheHaloShader)
 
 INSTANTIATE_TEST_SUITE_P(Workers, HaloDrawTest, testing::Values(0u, 4u));
 }
+
+namespace
+{
+TEST(HaloManagerRenderable, TheProcesssManagerDrawsInEveryCameraAtQueue3000)
+{
+    HaloManager& manager = GetHaloManager();
+    EXPECT_EQ(&manager, &GetHaloManager());
+    int entries = 0;
+    for (const auto& entry : GetRenderManager().GetRenderables())
+    {
+        if (entry.second != &manager)
+            continue;
+        ++entries;
+        EXPECT_EQ(3000, entry.first);
+    }
+    EXPECT_EQ(1, entries);
+}
+}
