@@ -12,6 +12,11 @@ public class Watcher : MonoBehaviour
     void Update()
     {
         ++frames;
+        if (frames == 1)
+        {
+            TrailRenderer trail = comet.GetComponent<TrailRenderer>();
+            Debug.Log("comet trail: time " + trail.time + ", widths " + trail.startWidth + " " + trail.endWidth + ", autodestruct " + trail.autodestruct);
+        }
         if (comet == null && goneAt < 0)
         {
             goneAt = Time.time;
