@@ -20,8 +20,8 @@
 
 namespace
 {
-const ProfilerInformation gRenderMarker("Halo.Render", kProfilerRender);
-const ProfilerInformation gJobMarker("Halo.GeometryJob", kProfilerRender);
+const ProfilerInformation gHaloRenderMarker("Halo.Render", kProfilerRender);
+const ProfilerInformation gHaloJobMarker("Halo.GeometryJob", kProfilerRender);
 
 struct HaloJobHalo
 {
@@ -42,7 +42,7 @@ void HaloGeometryJob(void* userData)
 {
     HaloJob* job = static_cast<HaloJob*>(userData);
     {
-        ProfilerAutoSample sample(&gJobMarker);
+        ProfilerAutoSample sample(&gHaloJobMarker);
         StripVertex* out = static_cast<StripVertex*>(job->output.vertexData);
         for (int i = 0; out != nullptr && i < job->count; ++i, out += kHaloVertexCount)
             WriteHaloGeometry(out, job->halos[i].viewPosition, job->halos[i].size, job->halos[i].color);
@@ -50,7 +50,7 @@ void HaloGeometryJob(void* userData)
     TOLVA_FREE(kMemTempJobAlloc, job);
 }
 
-uint8_t LinearByte(uint8_t gamma)
+uint8_t HaloLinearByte(uint8_t gamma)
 {
     const float v = GammaToLinearSpace(gamma / 255.0f);
     return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, v * 255.0f + 0.5f)));
@@ -86,7 +86,7 @@ void WriteHaloGeometry(StripVertex* out, const Vector3f& c, float s, ColorRGBA32
         color = ColorRGBA32(uint8_t(color.r * e / 256), uint8_t(color.g * e / 256), uint8_t(color.b * e / 256), uint8_t(color.a * e / 256));
     }
     if (GetCachedActiveColorSpace() > 0)
-        color = ColorRGBA32(LinearByte(color.r), LinearByte(color.g), LinearByte(color.b), color.a);
+        color = ColorRGBA32(HaloLinearByte(color.r), HaloLinearByte(color.g), HaloLinearByte(color.b), color.a);
     if (GetGraphicsCaps().needsToSwizzleVertexColors)
         color = ColorRGBA32(color.b, color.g, color.r, color.a);
 
@@ -189,7 +189,7 @@ void HaloManager::DrawHalos(const Matrix4x4f& worldToCamera, uint32_t cullingMas
     Tolva::Material* material = GetHaloMaterial();
     if (material == nullptr)
         return;
-    ProfilerAutoSample sample(&gRenderMarker);
+    ProfilerAutoSample sample(&gHaloRenderMarker);
     DynamicVBOChunkHandle chunk;
     if (BuildGeometry(worldToCamera, cullingMask, chunk) == 0)
         return;

@@ -12,7 +12,7 @@
 
 namespace
 {
-const ProfilerInformation gBatchJobMarker("Billboard.BatchJob", kProfilerRender);
+const ProfilerInformation gBillboardBatchJobMarker("Billboard.BatchJob", kProfilerRender);
 
 constexpr uint32_t kBillboardChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
 
@@ -45,7 +45,7 @@ void BillboardBatchJob(void* userData)
 {
     BillboardJob* job = static_cast<BillboardJob*>(userData);
     {
-        ProfilerAutoSample sample(&gBatchJobMarker);
+        ProfilerAutoSample sample(&gBillboardBatchJobMarker);
         if (job->output.vertexData != nullptr && job->output.indexData != nullptr)
             WriteBillboardGeometry(static_cast<BillboardVertex*>(job->output.vertexData), job->output.indexData, *job->data,
                                    job->group, job->first, job->end);

@@ -12,7 +12,7 @@
 namespace
 {
 // A quad shape (four corners, two triangles) or any other given.
-SharedBillboardData* NewShape(std::vector<Vector2f> vertices = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)},
+SharedBillboardData* NewBillboardShape(std::vector<Vector2f> vertices = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)},
                               std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3})
 {
     SharedBillboardData* data = CreateSharedBillboardData();
@@ -99,11 +99,11 @@ using BillboardDataTest = LogCapture;
 
 TEST_F(BillboardDataTest, UnsafeShapesAndAtlasesAreRefused)
 {
-    SharedBillboardData* outside = NewShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1)}, {0, 1, 3});
-    SharedBillboardData* partial = NewShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1)}, {0, 1});
-    SharedBillboardData* images = NewShape();
+    SharedBillboardData* outside = NewBillboardShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1)}, {0, 1, 3});
+    SharedBillboardData* partial = NewBillboardShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1)}, {0, 1});
+    SharedBillboardData* images = NewBillboardShape();
     images->imageTexCoords.assign(17, Vector4f(0, 0, 1, 1));
-    SharedBillboardData* sixteen = NewShape();
+    SharedBillboardData* sixteen = NewBillboardShape();
     sixteen->imageTexCoords.assign(16, Vector4f(0, 0, 1, 1));
     EXPECT_FALSE(ValidateBillboardData(*outside, 0));
     EXPECT_FALSE(ValidateBillboardData(*partial, 0));
@@ -116,7 +116,7 @@ TEST_F(BillboardDataTest, UnsafeShapesAndAtlasesAreRefused)
 
 TEST_P(BillboardBatchTest, SeventyThousandQuadsAreDrawnInGroupsTheirIndicesCanAddress)
 {
-    SharedBillboardData* quad = NewShape();
+    SharedBillboardData* quad = NewBillboardShape();
     m_Manager.BeginBatch(70000);
     for (int i = 0; i < 70000; ++i)
         ASSERT_TRUE(m_Manager.AddBillboard(quad, Vector3f(float(i), 0, 0), 1, 1, 0, 0));
@@ -143,8 +143,8 @@ TEST_P(BillboardBatchTest, SeventyThousandQuadsAreDrawnInGroupsTheirIndicesCanAd
 
 TEST_P(BillboardBatchTest, EntriesAreGroupedByShapeInOrderWithTheirValuesInEveryVertex)
 {
-    SharedBillboardData* quad = NewShape();
-    SharedBillboardData* triangle = NewShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(0.5f, 1)}, {0, 1, 2});
+    SharedBillboardData* quad = NewBillboardShape();
+    SharedBillboardData* triangle = NewBillboardShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(0.5f, 1)}, {0, 1, 2});
     m_Manager.BeginBatch(4);
     EXPECT_TRUE(m_Manager.AddBillboard(quad, Vector3f(1, 0, 0), 2, 3, 0.5f, 7));
     EXPECT_TRUE(m_Manager.AddBillboard(triangle, Vector3f(2, 0, 0), 1, 1, 0, 0));
@@ -172,8 +172,8 @@ TEST_P(BillboardBatchTest, EntriesAreGroupedByShapeInOrderWithTheirValuesInEvery
 
 TEST_P(BillboardBatchTest, AShapeThatIndexesOutsideItselfIsNotDrawn)
 {
-    SharedBillboardData* broken = NewShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1)}, {0, 1, 5});
-    SharedBillboardData* quad = NewShape();
+    SharedBillboardData* broken = NewBillboardShape({Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1)}, {0, 1, 5});
+    SharedBillboardData* quad = NewBillboardShape();
     m_Manager.BeginBatch(2);
     m_Manager.AddBillboard(broken, Vector3f::zero, 1, 1, 0, 0);
     m_Manager.AddBillboard(quad, Vector3f::zero, 1, 1, 0, 0);

@@ -17,7 +17,7 @@
 
 namespace
 {
-const ProfilerInformation gDynamicBatchMarker("BillboardRenderer.RenderDynamicBatch", kProfilerRender);
+const ProfilerInformation gBillboardDynamicBatchMarker("BillboardRenderer.RenderDynamicBatch", kProfilerRender);
 constexpr float kBillboardTwoPi = 6.28318530717958647692f;
 
 void AddBillboardRendererRegistration(void*)
@@ -135,7 +135,7 @@ uint32_t BillboardRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listInde
 
 void BillboardRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
 {
-    ProfilerAutoSample sample(&gDynamicBatchMarker);
+    ProfilerAutoSample sample(&gBillboardDynamicBatchMarker);
     BillboardBatchManager& manager = GetBillboardBatchManager();
     manager.BeginBatch(count);
     for (int i = 0; i < count; ++i)

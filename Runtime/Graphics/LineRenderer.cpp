@@ -7,18 +7,18 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderNode.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/RendererCameraAccess.h"
 #include "Runtime/Graphics/StripRendererDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace
 {
-const ProfilerInformation gScheduleMarker("LineRenderer.ScheduleGeometryJobs", kProfilerRender);
-const ProfilerInformation gJobMarker("LineRenderer.RenderGeometryJob", kProfilerRender);
-const ProfilerInformation gRenderMarker("LineRenderer.Render", kProfilerRender);
+const ProfilerInformation gLineScheduleMarker("LineRenderer.ScheduleGeometryJobs", kProfilerRender);
+const ProfilerInformation gLineJobMarker("LineRenderer.RenderGeometryJob", kProfilerRender);
+const ProfilerInformation gLineRenderMarker("LineRenderer.Render", kProfilerRender);
 
 void AddLineRendererRegistration(void*)
 {
@@ -179,7 +179,7 @@ void LineRenderer::FillStripJob(LineParameters& params, Vector3f* points) const
 void LineRenderer::ScheduleGeometryJobsForMatrices(BaseRenderer** renderers, int count, const Matrix4x4f& worldToCamera,
                                                     const Matrix4x4f& cameraToWorld)
 {
-    ScheduleStripRenderers<LineRenderer>(renderers, count, worldToCamera, cameraToWorld, gScheduleMarker, gJobMarker);
+    ScheduleStripRenderers<LineRenderer>(renderers, count, worldToCamera, cameraToWorld, gLineScheduleMarker, gLineJobMarker);
 }
 
 void LineRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Camera& camera)
@@ -191,7 +191,7 @@ void LineRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Cam
 
 void LineRenderer::Render(int, const ChannelAssigns& channels)
 {
-    RenderStripRenderer(*this, *this, kRendererLine, channels, gRenderMarker, GetInstanceID());
+    RenderStripRenderer(*this, *this, kRendererLine, channels, gLineRenderMarker, GetInstanceID());
 }
 
 uint32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag)
@@ -203,7 +203,7 @@ uint32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, in
 
 void LineRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
 {
-    RenderStripNodes<LineRenderer>(queue, nodeIndices, count, channels, gRenderMarker);
+    RenderStripNodes<LineRenderer>(queue, nodeIndices, count, channels, gLineRenderMarker);
 }
 
 void LineRenderer::InitializeClass()

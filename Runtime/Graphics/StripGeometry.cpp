@@ -7,13 +7,13 @@
 
 namespace
 {
-uint8_t UnitToByte(float v)
+uint8_t StripUnitToByte(float v)
 {
     v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
     return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
-uint8_t BlendByte(uint8_t from, uint8_t to, int blend)
+uint8_t StripBlendByte(uint8_t from, uint8_t to, int blend)
 {
     return static_cast<uint8_t>(from + ((static_cast<int>(to) - static_cast<int>(from)) * blend) / 256);
 }
@@ -36,7 +36,7 @@ LineParameters::LineParameters()
 
 ColorRGBA32 StripColorFromFloat(const ColorRGBAf& color)
 {
-    return ColorRGBA32(UnitToByte(color.r), UnitToByte(color.g), UnitToByte(color.b), UnitToByte(color.a));
+    return ColorRGBA32(StripUnitToByte(color.r), StripUnitToByte(color.g), StripUnitToByte(color.b), StripUnitToByte(color.a));
 }
 
 ColorRGBA32 EvaluateStripGradient(const ColorRGBA32 gradient[kStripGradientColors], float t)
@@ -48,15 +48,15 @@ ColorRGBA32 EvaluateStripGradient(const ColorRGBA32 gradient[kStripGradientColor
     const int blend = (clamped >> 8) & 255;
     const ColorRGBA32& from = gradient[segment];
     const ColorRGBA32& to = gradient[segment + 1];
-    return ColorRGBA32(BlendByte(from.r, to.r, blend), BlendByte(from.g, to.g, blend), BlendByte(from.b, to.b, blend),
-                       BlendByte(from.a, to.a, blend));
+    return ColorRGBA32(StripBlendByte(from.r, to.r, blend), StripBlendByte(from.g, to.g, blend), StripBlendByte(from.b, to.b, blend),
+                       StripBlendByte(from.a, to.a, blend));
 }
 
 ColorRGBA32 EvaluateStripTwoColor(const ColorRGBA32& start, const ColorRGBA32& end, float t)
 {
     const float s = 1.0f - t;
-    return ColorRGBA32(UnitToByte((start.r * s + end.r * t) / 255.0f), UnitToByte((start.g * s + end.g * t) / 255.0f),
-                       UnitToByte((start.b * s + end.b * t) / 255.0f), UnitToByte((start.a * s + end.a * t) / 255.0f));
+    return ColorRGBA32(StripUnitToByte((start.r * s + end.r * t) / 255.0f), StripUnitToByte((start.g * s + end.g * t) / 255.0f),
+                       StripUnitToByte((start.b * s + end.b * t) / 255.0f), StripUnitToByte((start.a * s + end.a * t) / 255.0f));
 }
 
 void BuildStripGeometry(const LineParameters& params, const Vector3f* points, int count)

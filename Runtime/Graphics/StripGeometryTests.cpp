@@ -10,7 +10,7 @@
 
 namespace
 {
-std::vector<StripVertex> Build(const LineParameters& base, const std::vector<Vector3f>& points)
+std::vector<StripVertex> BuildStrip(const LineParameters& base, const std::vector<Vector3f>& points)
 {
     std::vector<StripVertex> vertices(points.size() * 2);
     LineParameters params = base;
@@ -19,7 +19,7 @@ std::vector<StripVertex> Build(const LineParameters& base, const std::vector<Vec
     return vertices;
 }
 
-void ExpectVertex(const StripVertex& v, const Vector3f& position, float u, float vCoord, const char* what)
+void ExpectStripVertex(const StripVertex& v, const Vector3f& position, float u, float vCoord, const char* what)
 {
     EXPECT_NEAR(position.x, v.position.x, 1e-5f) << what;
     EXPECT_NEAR(position.y, v.position.y, 1e-5f) << what;
@@ -54,11 +54,11 @@ TEST(StripGeometry, TwoPointsFaceTheCameraAcrossTheirDirection)
         LineParameters params;
         params.worldToCamera = c.worldToCamera;
         params.cameraToWorld = c.cameraToWorld;
-        const std::vector<StripVertex> v = Build(params, c.points);
-        ExpectVertex(v[0], c.expected[0], 0, 1, c.what);
-        ExpectVertex(v[1], c.expected[1], 0, 0, c.what);
-        ExpectVertex(v[2], c.expected[2], 1, 1, c.what);
-        ExpectVertex(v[3], c.expected[3], 1, 0, c.what);
+        const std::vector<StripVertex> v = BuildStrip(params, c.points);
+        ExpectStripVertex(v[0], c.expected[0], 0, 1, c.what);
+        ExpectStripVertex(v[1], c.expected[1], 0, 0, c.what);
+        ExpectStripVertex(v[2], c.expected[2], 1, 1, c.what);
+        ExpectStripVertex(v[3], c.expected[3], 1, 0, c.what);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(StripGeometry, HalfWidthsRunFromStartToEndAndTheLastPointKeepsTheDirection)
     LineParameters params;
     params.startWidth = 2;
     params.endWidth = 0;
-    const std::vector<StripVertex> v = Build(params, {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(2, 0, 5)});
+    const std::vector<StripVertex> v = BuildStrip(params, {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(2, 0, 5)});
     const float expectedHalf[3] = {1.0f, 0.5f, 0.0f};
     for (int i = 0; i < 3; ++i)
     {
@@ -79,7 +79,7 @@ TEST(StripGeometry, HalfWidthsRunFromStartToEndAndTheLastPointKeepsTheDirection)
 
 TEST(StripGeometry, APointAlongTheViewRayOfItsNeighbourHasNoOffset)
 {
-    const std::vector<StripVertex> v = Build(LineParameters(), {Vector3f(0, 0, 5), Vector3f(0, 0, 10)});
+    const std::vector<StripVertex> v = BuildStrip(LineParameters(), {Vector3f(0, 0, 5), Vector3f(0, 0, 10)});
     for (int i = 0; i < 4; i += 2)
     {
         EXPECT_EQ(v[i].position.x, v[i + 1].position.x);
@@ -92,7 +92,7 @@ TEST(StripGeometry, TwoColourModeRoundsTheInterpolatedChannels)
     LineParameters params;
     params.m_StartColor = ColorRGBA32(255, 0, 0, 255);
     params.m_EndColor = ColorRGBA32(0, 0, 255, 255);
-    const std::vector<StripVertex> v = Build(params, {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(2, 0, 5)});
+    const std::vector<StripVertex> v = BuildStrip(params, {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(2, 0, 5)});
     const ColorRGBA32 expected[3] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(128, 0, 128, 255), ColorRGBA32(0, 0, 255, 255)};
     for (int i = 0; i < 3; ++i)
     {
@@ -128,7 +128,7 @@ TEST(StripGeometry, GradientModeBlendsInSteppedIntegers)
     params.gradientMode = true;
     for (int i = 0; i < kStripGradientColors; ++i)
         params.gradient[i] = gradient[i];
-    const std::vector<StripVertex> v = Build(params, {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(2, 0, 5)});
+    const std::vector<StripVertex> v = BuildStrip(params, {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(2, 0, 5)});
     EXPECT_EQ(gradient[2], v[2].color);
     EXPECT_EQ(ColorRGBA32(254, 254, 254, 254), v[5].color);
 }
@@ -141,7 +141,7 @@ TEST(StripGeometry, ColoursAreSwappedWhenTheDeviceAsksAndTheBoundsGrowByThePoint
     params.m_StartColor = params.m_EndColor = ColorRGBA32(10, 20, 30, 40);
     MinMaxAABB bounds;
     params.outAABB = &bounds;
-    const std::vector<StripVertex> v = Build(params, {Vector3f(-1, 2, 5), Vector3f(3, -4, 6)});
+    const std::vector<StripVertex> v = BuildStrip(params, {Vector3f(-1, 2, 5), Vector3f(3, -4, 6)});
     EXPECT_EQ(ColorRGBA32(30, 20, 10, 40), v[0].color);
     EXPECT_EQ(Vector3f(-1, -4, 5), bounds.GetMin());
     EXPECT_EQ(Vector3f(3, 2, 6), bounds.GetMax());

@@ -11,19 +11,19 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderNode.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/RendererCameraAccess.h"
 #include "Runtime/Graphics/StripRendererDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace
 {
-const ProfilerInformation gScheduleMarker("TrailRenderer.ScheduleGeometryJobs", kProfilerRender);
-const ProfilerInformation gJobMarker("TrailRenderer.RenderGeometryJob", kProfilerRender);
-const ProfilerInformation gRenderMarker("TrailRenderer.Render", kProfilerRender);
+const ProfilerInformation gTrailScheduleMarker("TrailRenderer.ScheduleGeometryJobs", kProfilerRender);
+const ProfilerInformation gTrailJobMarker("TrailRenderer.RenderGeometryJob", kProfilerRender);
+const ProfilerInformation gTrailRenderMarker("TrailRenderer.Render", kProfilerRender);
 
 void AddTrailRendererRegistration(void*)
 {
@@ -183,7 +183,7 @@ void TrailRenderer::FillStripJob(LineParameters& params, Vector3f* points) const
 void TrailRenderer::ScheduleGeometryJobsForMatrices(BaseRenderer** renderers, int count, const Matrix4x4f& worldToCamera,
                                                      const Matrix4x4f& cameraToWorld)
 {
-    ScheduleStripRenderers<TrailRenderer>(renderers, count, worldToCamera, cameraToWorld, gScheduleMarker, gJobMarker);
+    ScheduleStripRenderers<TrailRenderer>(renderers, count, worldToCamera, cameraToWorld, gTrailScheduleMarker, gTrailJobMarker);
 }
 
 void TrailRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Camera& camera)
@@ -195,7 +195,7 @@ void TrailRenderer::ScheduleGeometryJobs(BaseRenderer** renderers, int count, Ca
 
 void TrailRenderer::Render(int, const ChannelAssigns& channels)
 {
-    RenderStripRenderer(*this, *this, kRendererTrail, channels, gRenderMarker, GetInstanceID());
+    RenderStripRenderer(*this, *this, kRendererTrail, channels, gTrailRenderMarker, GetInstanceID());
 }
 
 uint32_t TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag)
@@ -207,7 +207,7 @@ uint32_t TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, i
 
 void TrailRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
 {
-    RenderStripNodes<TrailRenderer>(queue, nodeIndices, count, channels, gRenderMarker);
+    RenderStripNodes<TrailRenderer>(queue, nodeIndices, count, channels, gTrailRenderMarker);
 }
 
 void TrailRenderer::OnTransformChanged(void* receiver, int, MessageData&)
