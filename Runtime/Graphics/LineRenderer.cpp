@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/StripRendererDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -208,6 +209,7 @@ void LineRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIn
 
 void LineRenderer::InitializeClass()
 {
+    RegisterAllowNameConversion(GetClassStringStatic(), "m_WorldSpace", "m_UseWorldSpace");
     CallbackArray3<BaseRenderer**, int, Camera&>& callbacks = GlobalCallbacks::Get().rendererTypeCallbacks[kRendererLine];
     if (!callbacks.IsRegistered(ScheduleGeometryJobs))
         callbacks.Register(ScheduleGeometryJobs);
