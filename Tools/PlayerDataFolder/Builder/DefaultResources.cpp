@@ -13,12 +13,13 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[5] = {
+const BuiltinShaderSource kBuiltinShaderSources[6] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
     {"Skybox-6Sided.shader", "Skybox/6 Sided", 10770},
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 10771},
+    {"Internal-Halo.shader", "Hidden/Internal-Halo", 105},
 };
 
 namespace

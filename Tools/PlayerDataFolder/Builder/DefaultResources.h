@@ -19,7 +19,7 @@ struct BuiltinShaderSource
 const char* const kBuiltinResourcesReference = "library/tolva default resources";
 
 // The built-in shaders the builder writes.
-extern const BuiltinShaderSource kBuiltinShaderSources[5];
+extern const BuiltinShaderSource kBuiltinShaderSources[6];
 
 // Writes the file into dataFolder (made when missing); false with the cause in error.
 bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error);

@@ -53,6 +53,7 @@ const Expected kExpected[] = {
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
     {"Skybox-6Sided.shader", "Skybox/6 Sided", 6},
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 1},
+    {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
 };
 
 // Every built-in shader's passes.

@@ -1,0 +1,29 @@
+#include "Runtime/Graphics/RendererCameraAccess.h"
+
+#include "Runtime/Math/Matrix4x4.h"
+
+namespace
+{
+const RendererCameraAccess* gRendererCameraAccess = nullptr;
+}
+
+void SetRendererCameraAccess(const RendererCameraAccess* access)
+{
+    gRendererCameraAccess = access;
+}
+
+void GetRendererCameraMatrices(Camera& camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
+{
+    if (gRendererCameraAccess == nullptr)
+    {
+        worldToCamera.SetIdentity();
+        cameraToWorld.SetIdentity();
+        return;
+    }
+    gRendererCameraAccess->getMatrices(camera, worldToCamera, cameraToWorld);
+}
+
+Camera* GetRendererCurrentCamera()
+{
+    return gRendererCameraAccess != nullptr ? gRendererCameraAccess->getCurrentCamera() : nullptr;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the renderers that build their geometry per camera read of a camera. Cameras live in a
+// higher area, which installs these at start-up; until then no camera is current and a camera's
+// matrices read as identity.
+
+class Camera;
+class Matrix4x4f;
+
+struct RendererCameraAccess
+{
+    void    (*getMatrices)(Camera& camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
+    Camera* (*getCurrentCamera)();      // null when no camera renders
+};
+
+void SetRendererCameraAccess(const RendererCameraAccess* access);  // null uninstalls
+// the camera's world-to-camera and camera-to-world matrices
+void GetRendererCameraMatrices(Camera& camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
+// the render manager's current camera; null without one
+Camera* GetRendererCurrentCamera();
