@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
+#include "Runtime/Graphics/SpriteAnimationBinding.h"
 #include "Runtime/Graphics/SpriteGeometry.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -369,12 +370,14 @@ void SpriteRenderer::InitializeClass()
 {
     GlobalCallbacks::Get().engineInitialized.Register(&LoadDefaultSpriteMaterial);
     RectTransform::SetSpriteFitQuery(FitRectTransformToSprite);
+    CreateSpriteAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
     GlobalCallbacks::Get().engineInitialized.Unregister(&LoadDefaultSpriteMaterial);
     RectTransform::SetSpriteFitQuery(nullptr);
+    DestroySpriteAnimationBinding();
     gDefaultSpriteMaterial = PPtr<Tolva::Material>();
 }
 
