@@ -191,29 +191,34 @@ void Sprite::GenerateOutline(float detail, uint8_t alphaTolerance, bool holeDete
             point /= m_PixelsToUnits;
 }
 
-Vector4f GetSpriteOuterUV(const Sprite& sprite)
+namespace
+{
+// The rectangle (left, bottom, right, top, in texture pixels) in UVs of the sprite's texture as
+// uploaded; (0, 0, 1, 1) without a texture.
+Vector4f ToSpriteTextureUV(const Sprite& sprite, float left, float bottom, float right, float top)
 {
     const Texture2D* texture = sprite.GetTexture();
     if (texture == nullptr)
         return Vector4f(0, 0, 1, 1);
     const float w = float(texture->GetGLWidth()), h = float(texture->GetGLHeight());
+    return Vector4f(left / w, bottom / h, right / w, top / h);
+}
+}
+
+Vector4f GetSpriteOuterUV(const Sprite& sprite)
+{
     const Rectf& r = sprite.GetRenderData().textureRect;
-    return Vector4f(r.x / w, r.y / h, (r.x + r.width) / w, (r.y + r.height) / h);
+    return ToSpriteTextureUV(sprite, r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
 Vector4f GetSpriteInnerUV(const Sprite& sprite)
 {
-    const Texture2D* texture = sprite.GetTexture();
-    if (texture == nullptr)
-        return Vector4f(0, 0, 1, 1);
-    const float w = float(texture->GetGLWidth()), h = float(texture->GetGLHeight());
     const Rectf& r = sprite.GetRenderData().textureRect;
     const Vector2f& o = sprite.GetRenderData().textureRectOffset;
     const Rectf& rect = sprite.GetRect();
     const Vector4f& b = sprite.GetBorder();
-    return Vector4f((b.x + r.x - o.x) / w, (b.y + r.y - o.y) / h,
-                    (r.width + r.x - (b.z - (rect.width - (r.width + o.x)))) / w,
-                    (r.height + r.y - (b.w - (rect.height - (r.height + o.y)))) / h);
+    return ToSpriteTextureUV(sprite, b.x + r.x - o.x, b.y + r.y - o.y, r.width + r.x - (b.z - (rect.width - (r.width + o.x))),
+                             r.height + r.y - (b.w - (rect.height - (r.height + o.y))));
 }
 
 Vector4f GetSpritePadding(const Sprite& sprite)

@@ -198,7 +198,7 @@ void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void SpriteRenderer::SmartReset()
 {
-    SetMaterialCount(1);
+    Super::SmartReset();
     SetMaterial(gDefaultSpriteMaterial, 0);
 }
 
