@@ -178,6 +178,33 @@ void RectTransform::Reset()
     m_Pivot = Vector2f(0.5f, 0.5f);
 }
 
+namespace
+{
+RectTransformSpriteFitQuery gSpriteFitQuery = nullptr;
+}
+
+void RectTransform::SetSpriteFitQuery(RectTransformSpriteFitQuery query)
+{
+    gSpriteFitQuery = query;
+}
+
+void RectTransform::SmartReset()
+{
+    Super::SmartReset();
+    RectTransformSpriteFit fit;
+    if (gSpriteFitQuery == nullptr || GetGameObjectPtr() == nullptr || !gSpriteFitQuery(GetGameObject(), fit))
+        return;
+    if (!fit.hasSprite)
+    {
+        SetSizeDelta(Vector2f(1, 1));
+        return;
+    }
+    SetSizeDelta(fit.size);
+    if (fit.size.x == 0.0f || fit.size.y == 0.0f)
+        return;
+    SetPivot(Vector2f(-(fit.center.x - fit.extent.x) / fit.size.x, -(fit.center.y - fit.extent.y) / fit.size.y));
+}
+
 void RectTransform::SupportedMessagesDidChange(int)
 {
     SetSendsTransformChanged(true);

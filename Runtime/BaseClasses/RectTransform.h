@@ -3,6 +3,19 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+
+// What SmartReset fits a rect transform to: the sprite of its game object's sprite renderer, its
+// size in units and its bounds (centre and extents in units).
+struct RectTransformSpriteFit
+{
+    bool     hasSprite;
+    Vector2f size;
+    Vector3f center;
+    Vector3f extent;
+};
+// Fills fit from the game object's sprite renderer (exactly that class); false without one.
+typedef bool (*RectTransformSpriteFitQuery)(Tolva::GameObject& gameObject, RectTransformSpriteFit& fit);
 
 // The transform of user-interface elements: a rectangle placed in its parent's rectangle by
 // two anchors (fractions of the parent's rectangle), the pivot's offset from them, a size added
@@ -44,6 +57,11 @@ class RectTransform : public Transform
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
+    // With a sprite renderer on the game object: the size of its sprite in units (1, 1 without a
+    // sprite) and the pivot where the sprite's origin is; nothing otherwise.
+    void SmartReset() override;
+    // The sprite renderer installs the query that SmartReset asks (null: no sprite renderers).
+    static void SetSpriteFitQuery(RectTransformSpriteFitQuery query);
     void SupportedMessagesDidChange(int mask) override;   // always sends kTransformChanged
     void Deactivate(Tolva::DeactivateOperation operation) override;
 

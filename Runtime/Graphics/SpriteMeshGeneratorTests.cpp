@@ -216,7 +216,7 @@ TEST(SpriteMeshGenerator, PointsAndBoundsEndOnWholePixelsInsideTheRectangle)
 }
 
 // Area of a non-zero-winding mesh and whether a point lies in one of its triangles.
-struct Mesh
+struct Triangulation
 {
     dynamic_array<Vector2f> vertices;
     dynamic_array<uint16_t> indices;
@@ -257,7 +257,7 @@ TEST(SpriteMeshGenerator, MeshCoversEveryOpaquePixelAndStaysNearTheShape)
         {
             SpriteMeshGenerator generator;
             MakeShape(generator, image, detail, true, 1);
-            Mesh mesh;
+            Triangulation mesh;
             ASSERT_TRUE(generator.Decompose(&mesh.vertices, &mesh.indices, true));
             int opaque = 0;
             for (int y = 0; y < image.height; ++y)
@@ -288,7 +288,7 @@ TEST(SpriteMeshGenerator, HoleOfTheRingStaysUncovered)
 {
     SpriteMeshGenerator generator;
     MakeShape(generator, Shapes()[0], 0.5f, true, 1);
-    Mesh mesh;
+    Triangulation mesh;
     ASSERT_TRUE(generator.Decompose(&mesh.vertices, &mesh.indices, true));
     EXPECT_FALSE(mesh.Covers(20.0f, 20.0f));
     EXPECT_TRUE(mesh.Covers(20.0f, 33.0f));

@@ -13,13 +13,18 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[6] = {
+const BuiltinShaderSource kBuiltinShaderSources[7] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
     {"Skybox-6Sided.shader", "Skybox/6 Sided", 10770},
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 10771},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 105},
+    {"Sprites-Default.shader", "Sprites/Default", 10753},
+};
+
+const BuiltinMaterialSource kBuiltinMaterialSources[1] = {
+    {"Sprites-Default.mat", 10754, 10753},
 };
 
 namespace
@@ -30,6 +35,35 @@ JSONValue Text(const std::string& text)
     value.kind = JSONValue::kString;
     value.text = text;
     return value;
+}
+
+JSONValue LocalReference(long long localIdentifier)
+{
+    JSONValue number;
+    number.kind = JSONValue::kNumber;
+    number.isInteger = true;
+    number.integer = localIdentifier;
+    number.number = double(localIdentifier);
+    JSONValue value;
+    value.kind = JSONValue::kObject;
+    value.members.emplace_back("fileID", number);
+    return value;
+}
+
+// Materials over the built-in shaders, with the shader's property defaults.
+bool AddMaterials(SceneObjects& objects, BuiltFile& file, std::string& error)
+{
+    for (const BuiltinMaterialSource& source : kBuiltinMaterialSources)
+    {
+        const std::string name(source.resourceName);
+        JSONValue fields;
+        fields.kind = JSONValue::kObject;
+        fields.members.emplace_back("m_Name", Text(name.substr(0, name.rfind('.'))));
+        fields.members.emplace_back("m_Shader", LocalReference(source.shaderIdentifier));
+        if (objects.AddObject(file, "Material", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
+            return false;
+    }
+    return true;
 }
 
 // The primitive meshes, made by the engine's own mesh code and then stored as any object is.
@@ -75,7 +109,7 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
         if (objects.AddObject(file, "Shader", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
             return false;
     }
-    if (!AddPrimitiveMeshes(objects, file, error))
+    if (!AddMaterials(objects, file, error) || !AddPrimitiveMeshes(objects, file, error))
         return false;
     std::vector<SerializedFileWriter::File> files;
     if (!objects.Build(files, error))

@@ -4,8 +4,8 @@
 
 // The player's built-in resources file, "Resources/tolva default resources" of a data folder: the
 // built-in shaders, each the text of its source file in shaderFolder, stored as a shader asset at
-// the local identifier the player's built-in resource table gives its name, and the primitive
-// meshes (PrimitiveMeshes.h) at theirs.
+// the local identifier the player's built-in resource table gives its name, the built-in materials
+// over them, and the primitive meshes (PrimitiveMeshes.h) at theirs.
 namespace GameBuilder
 {
 struct BuiltinShaderSource
@@ -15,11 +15,21 @@ struct BuiltinShaderSource
     long long   localIdentifier;
 };
 
+struct BuiltinMaterialSource
+{
+    const char* resourceName;       // "Sprites-Default.mat"
+    long long   localIdentifier;
+    long long   shaderIdentifier;   // its shader, one of the built-in shaders
+};
+
 // How the other files of a data folder refer to the file.
 const char* const kBuiltinResourcesReference = "library/tolva default resources";
 
 // The built-in shaders the builder writes.
-extern const BuiltinShaderSource kBuiltinShaderSources[6];
+extern const BuiltinShaderSource kBuiltinShaderSources[7];
+
+// The built-in materials the builder writes.
+extern const BuiltinMaterialSource kBuiltinMaterialSources[1];
 
 // Writes the file into dataFolder (made when missing); false with the cause in error.
 bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error);

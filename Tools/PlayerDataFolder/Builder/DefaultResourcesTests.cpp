@@ -54,6 +54,7 @@ const Expected kExpected[] = {
     {"Skybox-6Sided.shader", "Skybox/6 Sided", 6},
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 1},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
+    {"Sprites-Default.shader", "Sprites/Default", 1},
 };
 
 // Every built-in shader's passes.
@@ -139,7 +140,7 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 6u, file->GetObjects().size()) << "the shaders and the primitive meshes";
+    EXPECT_EQ(count + 1u + 6u, file->GetObjects().size()) << "the shaders, the sprite material and the primitive meshes";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
