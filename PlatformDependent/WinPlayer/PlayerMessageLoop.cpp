@@ -10,6 +10,7 @@
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/SkyboxGeometry.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/Player.h"
@@ -285,6 +286,8 @@ void PlayerFinalCleanup()
     // runtime must be shut down before its library is released.
     if (!gQuitRequested)
         TryPlayerCleanup(true);
+    // The sky's static buffers belong to the device and go before it.
+    ReleaseSkyboxGeometry();
     DestroyGfxDevice();
     gCleanedUp = true;
     gPlayerRunning = false;

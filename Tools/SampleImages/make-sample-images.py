@@ -2,7 +2,8 @@
 # python3 Tools/SampleImages/make-sample-images.py [output folder]
 # Draws the sample game's textures, 64 x 64 RGBA PNG files, into Samples/SampleGame/Assets/Textures
 # (or the folder given): "Ground.png", a checkerboard of two greens; "Crate.png", planks with a
-# frame; "Marble.png", blue and white bands. The same files come out on every run.
+# frame; "Marble.png", blue and white bands; the sky's faces "SkySide.png" (deep blue overhead
+# fading to a pale horizon), "SkyUp.png" and "SkyDown.png". The same files come out on every run.
 import math
 import os
 import struct
@@ -29,6 +30,32 @@ def marble(x, y):
     return (int(60 + 180 * t), int(90 + 150 * t), int(200 + 55 * t), 255)
 
 
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3)) + (255,)
+
+
+ZENITH = (46, 92, 178)
+HORIZON = (190, 214, 238)
+HAZE = (150, 172, 196)
+
+
+def sky_side(x, y):
+    # row 0 is the top of the face, row SIZE - 1 its bottom edge at the horizon; below the horizon
+    # (the lower half) the haze of the ground
+    t = y / (SIZE - 1)
+    if t >= 0.5:
+        return mix(HORIZON, HAZE, (t - 0.5) * 2.0)
+    return mix(ZENITH, HORIZON, (t * 2.0) ** 2)
+
+
+def sky_up(x, y):
+    return ZENITH + (255,)
+
+
+def sky_down(x, y):
+    return HAZE + (255,)
+
+
 def png(width, height, pixel):
     rows = b"".join(b"\x00" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
 
@@ -43,7 +70,8 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "Samples", "SampleGame", "Assets", "Textures")
     os.makedirs(folder, exist_ok=True)
-    for name, pixel in (("Ground.png", ground), ("Crate.png", crate), ("Marble.png", marble)):
+    for name, pixel in (("Ground.png", ground), ("Crate.png", crate), ("Marble.png", marble),
+                        ("SkySide.png", sky_side), ("SkyUp.png", sky_up), ("SkyDown.png", sky_down)):
         with open(os.path.join(folder, name), "wb") as output:
             output.write(png(SIZE, SIZE, pixel))
 

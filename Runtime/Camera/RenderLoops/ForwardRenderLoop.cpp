@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -277,6 +278,8 @@ void ForwardQueueState::DrawSortedPasses()
     device.SetViewMatrix(loop.worldToCamera);
     if (clearFirst)
         camera.ClearNoSkybox(false);
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     SyncJobFence(sortFence);
 
     BatchRenderer batch(loop.nodes);
@@ -457,6 +460,8 @@ bool LODFadeEquals(float a, float b)
 
 const SphericalHarmonicsL2& GetForwardAmbientProbe()
 {
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        return settings->GetFinalAmbientProbe();
     static const SphericalHarmonicsL2 black = [] {
         SphericalHarmonicsL2 sh;
         sh.SetZero();
