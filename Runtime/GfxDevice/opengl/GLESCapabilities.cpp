@@ -285,6 +285,7 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.hasComputeShader = l.In(11, 13) || l.In(3, 4)
         || (!l.clamped && api.QueryExtension("GL_ARB_compute_shader") && api.QueryExtension("GL_ARB_shader_image_load_store")
             && api.QueryExtension("GL_ARB_shader_storage_buffer_object"));
+    caps.hasComputeShaders = gles.hasComputeShader;
     if (gles.hasComputeShader)
     {
         gles.maxShaderStorageBufferBindings = std::min(api.GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);

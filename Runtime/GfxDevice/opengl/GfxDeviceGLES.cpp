@@ -17,6 +17,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 // Activation flags of the device's own switches: it re-establishes all its state itself.
@@ -73,6 +76,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Textures.DeleteAll();
     m_TimerQueries.Clear();
     m_ConstantBuffers.Clear();
+    m_Compute.ReleaseAll();
     ReleaseBufferManagerGLES();
     RemoveGLContextDeviceListener();
     DestroyMasterGLContext();
@@ -99,9 +103,30 @@ bool GfxDeviceGLES::Init(int level)
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(gles.level, kGLContextLevelES20) ? " ES " : " ",
                    gles.majorVersion, gles.minorVersion);
     UpdateBackBufferSize();
+    FillRandomWriteFormats();
     InstallGLContextDeviceListener();
     InvalidateState();
     return true;
+}
+
+void GfxDeviceGLES::FillRandomWriteFormats()
+{
+    // The formats GL image units take (the sized formats of image load and store).
+    static const GLenum kImageFormats[] =
+    {
+        GL_RGBA32F, GL_RGBA16F, GL_RG32F, GL_RG16F, GL_R11F_G11F_B10F, GL_R32F, GL_R16F, GL_RGBA32UI, GL_RGBA16UI, GL_RGB10_A2UI,
+        GL_RGBA8UI, GL_RG32UI, GL_RG16UI, GL_RG8UI, GL_R32UI, GL_R16UI, GL_R8UI, GL_RGBA32I, GL_RGBA16I, GL_RGBA8I, GL_RG32I,
+        GL_RG16I, GL_RG8I, GL_R32I, GL_R16I, GL_R8I, GL_RGBA16, GL_RGB10_A2, GL_RGBA8, GL_RG16, GL_RG8, GL_R16, GL_R8,
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool compute = GetGraphicsCapsGLES().hasComputeShader;
+    for (int format = 0; format < GraphicsCaps::kRenderTextureFormatCount; ++format)
+    {
+        const int row = m_Api.formats.GetRenderTextureFormatRow(format, false);
+        const GLenum internal = row > 0 ? m_Api.formats.GetRow(row).internalFormat : 0;
+        caps.supportsRandomWriteFormat[format] =
+            compute && std::find(std::begin(kImageFormats), std::end(kImageFormats), internal) != std::end(kImageFormats);
+    }
 }
 
 void GfxDeviceGLES::UpdateBackBufferSize()
@@ -359,7 +384,18 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_Framebuffers->Prepare();
     GetWorldViewMatrix();
     m_ConstantBuffers.UpdateBuffers();
+    m_Compute.BeforeDraw();
     m_TransformDirty = 0;
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)
+{
+    const GLuint arguments = m_Compute.PrepareIndirectDraw(argumentsBuffer);
+    if (arguments == 0)
+        return;
+    BeforeDrawCall();
+    m_Api.BindDrawIndirectBuffer(arguments);
+    m_Api.DrawIndirect(type, byteOffset);
 }
 
 void GfxDeviceGLES::BeginFrame()
@@ -410,6 +446,7 @@ void GfxDeviceGLES::OnContextRecreated()
     ReleaseAllBuffers();
     m_Contexts.InvalidateAll();
     m_Textures.ForgetAll();
+    m_Compute.ForgetAll();
     m_Framebuffers = nullptr;
     SwitchContextTable(GetMainGLContext());
     InvalidateState();
