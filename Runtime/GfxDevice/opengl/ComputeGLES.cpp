@@ -257,7 +257,7 @@ void ComputeGLES::UpdateConstantBuffers(const ComputeConstantBufferUpdate& updat
 {
     for (int i = 0; i < update.count && i < kMaxComputeResources; ++i)
     {
-        if (update.bindPoints[i] < 0 || !update.handles[i].IsValid())
+        if (update.bindPoints[i] < 0 || update.bindPoints[i] >= kGLMaxUniformBufferBindings || !update.handles[i].IsValid())
             continue;
         ComputeConstantBufferGLES* record = static_cast<ComputeConstantBufferGLES*>(update.handles[i].object);
         if ((update.dirtyMask & (1u << (i % 32))) != 0)
@@ -347,10 +347,11 @@ void ComputeGLES::UpdateResources(const ComputeDispatchResources& resources)
     for (int i = 0; i < resources.textureCount; ++i)
     {
         const TextureGLES* texture = m_Textures.Find(resources.textureIDs[i]);
-        if (texture == nullptr)
+        const int unit = resources.textureBindPoints[i];
+        if (texture == nullptr || unit < 0 || unit >= kGLMaxTextureUnits)
             continue;
         m_Barriers.AddPending(texture->lastWrite, kGLBarrierTextureFetch);
-        m_Api.SetTexture(resources.textureBindPoints[i], texture->name, m_Textures.GetGLTarget(resources.textureIDs[i]));
+        m_Api.SetTexture(unit, texture->name, m_Textures.GetGLTarget(resources.textureIDs[i]));
     }
     for (int i = 0; i < resources.inputCount; ++i)
         BindBuffer(resources.inputBuffers[i], resources.inputBindPoints[i], resources.inputCounters[i].bindpoint,
@@ -491,7 +492,7 @@ void ComputeGLES::BindBuffer(ComputeBufferID id, int binding, int counterBinding
                              bool written)
 {
     ComputeBufferGLES* record = Find(id);
-    if (record == nullptr || binding < 0)
+    if (record == nullptr || binding < 0 || binding >= kGLMaxShaderStorageBindings)
         return;
     m_Api.BindShaderStorageBuffer(binding, record->buffer->GetBuffer());
     if (inUse)
@@ -504,7 +505,8 @@ void ComputeGLES::BindBuffer(ComputeBufferID id, int binding, int counterBinding
         record->lastWrite = m_Barriers.GetWriteStamp();
         record->buffer->RecordUpdate();
     }
-    if (counterBinding < 0 || counterOffset < 0 || counterBinding >= kGLCounterSlotCount || counterOffset + 4 > kGLCounterSlotSize)
+    if (counterBinding < 0 || counterOffset < 0 || counterBinding >= std::min<int>(kGLCounterSlotCount, kGLMaxAtomicCounterBindings) ||
+        counterOffset + 4 > kGLCounterSlotSize)
         return;
     record->counterBinding = counterBinding;
     record->counterOffset = counterOffset;
