@@ -1,7 +1,8 @@
 #pragma once
 
-// The value types of the device's compute operations: program, constant-buffer and compute-buffer
-// handles, and the kernel description a compute-shader asset stores and a back end resolves.
+// The value types of the device's compute and GPU-skinning operations: program, constant-buffer and
+// compute-buffer handles, the kernel description a compute-shader asset stores and a back end
+// resolves, and the skinning instance.
 // Names are property-name ids (ResolveGpuProgramParamName), -1 for none.
 
 #include <cstdint>
@@ -124,6 +125,13 @@ struct ComputeConstantBufferUpdate
     const int*                  sizes = nullptr;
     const int*                  offsets = nullptr;
     const int*                  bindPoints = nullptr;   // per buffer, -1: the kernel does not bind it
+};
+
+// A skinned renderer's state on a device that skins (GfxDevice::CreateGPUSkinningInstance).
+class GPUSkinningInstance
+{
+public:
+    virtual ~GPUSkinningInstance() {}
 };
 
 // The channels GfxDevice::SkinOnGPU reads and writes (vertex-channel bits).

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengl/GLNames.h"
 #include "Runtime/GfxDevice/opengl/GlslReflectionGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/TexturesGLES.h"

@@ -368,6 +368,8 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.useUniformBufferForConstants = gles.hasUniformBuffer && !gles.isAdreno;
     gles.maxTransformFeedbackBuffers = GetGLMaxTransformFeedbackBuffers(api, l);
     gles.hasGPUSkinning = gles.maxTransformFeedbackBuffers > 0;
+    gles.maxVertexUniforms = api.GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    gles.maxUniformBlockSize = gles.hasUniformBuffer ? api.GetInteger(GL_MAX_UNIFORM_BLOCK_SIZE) : 0;
     gles.hasMapBufferRange = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range" });
     gles.hasMapBufferRangeForStreaming = gles.hasMapBufferRange;
     gles.hasBufferStorage = l.In(12, 13) || HasUnclampedGLExtension(api, l, { "GL_ARB_buffer_storage", "GL_EXT_buffer_storage" });

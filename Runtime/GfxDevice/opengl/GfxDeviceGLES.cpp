@@ -71,6 +71,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (GLContextExists())
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
     ReleaseSharedResources();
+    m_Skinning.ReleasePrograms();
     m_Contexts.DestroyAll();
     m_Framebuffers = nullptr;
     m_Textures.DeleteAll();
@@ -396,6 +397,35 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBuffe
     BeforeDrawCall();
     m_Api.BindDrawIndirectBuffer(arguments);
     m_Api.DrawIndirect(type, byteOffset);
+}
+
+GPUSkinningInstance* GfxDeviceGLES::CreateGPUSkinningInstance()
+{
+    return GetGraphicsCapsGLES().hasGPUSkinning ? new GPUSkinningGLES() : nullptr;
+}
+
+void GfxDeviceGLES::DeleteGPUSkinningInstance(GPUSkinningInstance* instance)
+{
+    if (instance == nullptr)
+        return;
+    m_Skinning.DropJobsOf(*static_cast<GPUSkinningGLES*>(instance));
+    delete instance;
+}
+
+void GfxDeviceGLES::UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount)
+{
+    if (instance != nullptr)
+        m_Skinning.UpdateSourceData(*static_cast<GPUSkinningGLES*>(instance), bones, boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                              GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow)
+{
+    if (instance != nullptr)
+        m_Skinning.Skin(source, sourceOffset, skin, *static_cast<GPUSkinningGLES*>(instance), vertexCount, destination, bonesPerVertex,
+                        channels, runNow);
+    else if (runNow)
+        m_Skinning.RunJobs();
 }
 
 void GfxDeviceGLES::BeginFrame()

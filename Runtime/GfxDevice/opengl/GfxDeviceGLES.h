@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengl/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
 #include "Runtime/GfxDevice/opengl/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengl/SkinningGLES.h"
 #include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 #include "Runtime/GfxDevice/opengl/TimerQueriesGLES.h"
 #include "Runtime/GfxDevice/opengl/VertexInputsGLES.h"
@@ -136,6 +137,12 @@ public:
     bool HasActiveRandomWriteTarget() const override { return m_Compute.HasActiveRandomWriteTarget(); }
     void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override;
 
+    GPUSkinningInstance* CreateGPUSkinningInstance() override;
+    void DeleteGPUSkinningInstance(GPUSkinningInstance* instance) override;
+    void UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                   GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow) override;
+
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
@@ -177,6 +184,7 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height);
     TexturesGLES&    GetTextures() { return m_Textures; }
     ComputeGLES&     GetCompute() { return m_Compute; }
+    SkinningGLES&    GetSkinning() { return m_Skinning; }
     FrameBufferGLES& GetFramebuffers() { return *m_Framebuffers; }
 
 private:
@@ -194,6 +202,7 @@ private:
     TexturesGLES        m_Textures{ m_Api };
     ContextTableGLES    m_Contexts{ m_Api, m_Textures };
     ComputeGLES         m_Compute{ m_Api, m_Textures };
+    SkinningGLES        m_Skinning{ m_Api };
     FrameBufferGLES*    m_Framebuffers = nullptr;      // the current context's
     DeviceStateGLES     m_State;
     ConstantBuffersGLES m_ConstantBuffers;
