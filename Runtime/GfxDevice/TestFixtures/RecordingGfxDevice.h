@@ -393,7 +393,7 @@ public:
     int contextLevel = 0;
     int GetContextLevel() const override { return contextLevel; }
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
-    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override
+    ComputeProgramHandle CreateComputeProgram(const uint8_t*, size_t size) override
     {
         Log("CreateComputeProgram(%zu)", size);
         ComputeProgramHandle handle;
@@ -445,7 +445,12 @@ public:
     }
     void DestroyComputeBuffer(ComputeBufferID id) override { Log("DestroyComputeBuffer(%u)", id); }
     void SetComputeBufferData(ComputeBufferID id, const void*, int size) override { Log("SetComputeBufferData(%u, %d)", id, size); }
-    void GetComputeBufferData(ComputeBufferID id, void*, int size) override { Log("GetComputeBufferData(%u, %d)", id, size); }
+    // Reads back bytes of the identifier's value.
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override
+    {
+        Log("GetComputeBufferData(%u, %d)", id, size);
+        std::memset(destination, static_cast<int>(id & 0xFF), static_cast<size_t>(size));
+    }
     void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override
     {
         Log("CopyComputeBufferCount(%u, %u, %d)", source, destination, offset);
