@@ -8,7 +8,7 @@ namespace TolvaEngine
     // dispatches in thread groups on the graphics device.
     public sealed class ComputeShader : Object
     {
-        // The index of the kernel of that name; raises when there is none.
+        // The index of the kernel of that name; -1 when there is none.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int FindKernel(string name);
 

@@ -38,27 +38,13 @@ int NameID(ICallString name)
     return GetFastPropertyNameID(name.ToUTF8().c_str());
 }
 
-// A kernel index the shader has; raises for any other.
-bool CheckKernel(ComputeShader& shader, int kernel)
-{
-    if (kernel < 0 || kernel >= shader.GetKernelCount())
-    {
-        Scripting::RaiseArgumentException("Kernel index (%d) out of range", kernel);
-        return false;
-    }
-    return true;
-}
-
 int ComputeShader_FindKernel(ScriptingObjectPtr self, ICallString name)
 {
     SCRIPTINGAPI_THREAD_CHECK("FindKernel", -1);
     ComputeShader* shader = ComputeShaderOf(self);
     if (shader == nullptr)
         return -1;
-    const int kernel = shader->FindKernel(NameID(name));
-    if (kernel < 0)
-        Scripting::RaiseArgumentException("FindKernel failed");
-    return kernel;
+    return shader->FindKernel(NameID(name));
 }
 
 void ComputeShader_SetFloat(ScriptingObjectPtr self, ICallString name, float value)
@@ -110,8 +96,9 @@ void ComputeShader_SetBuffer(ScriptingObjectPtr self, int kernel, ICallString na
 {
     SCRIPTINGAPI_THREAD_CHECK("SetBuffer");
     ComputeShader* shader = ComputeShaderOf(self);
-    if (shader == nullptr || !CheckKernel(*shader, kernel))
+    if (shader == nullptr)
         return;
+    // A kernel index out of range (negative ones too) is ignored by the shader.
     ComputeBuffer* record = static_cast<ComputeBuffer*>(Scripting::GetNativeRecordPointer(buffer));
     shader->SetBufferParam(static_cast<unsigned>(kernel), NameID(name), record != nullptr ? record->GetBufferID() : ComputeBufferID());
 }
@@ -120,9 +107,8 @@ void ComputeShader_Dispatch(ScriptingObjectPtr self, int kernel, int x, int y, i
 {
     SCRIPTINGAPI_THREAD_CHECK("Dispatch");
     ComputeShader* shader = ComputeShaderOf(self);
-    if (shader == nullptr || !CheckKernel(*shader, kernel))
-        return;
-    shader->DispatchComputeShader(static_cast<unsigned>(kernel), x, y, z);
+    if (shader != nullptr)
+        shader->DispatchComputeShader(static_cast<unsigned>(kernel), x, y, z);
 }
 
 ComputeBuffer* ComputeBufferOf(ScriptingObjectPtr self)
