@@ -20,6 +20,7 @@ GfxDevice* gRealGfxDevice = nullptr;
 std::atomic<std::thread::id> gRealGfxDeviceThread;  // the render thread sets it while the main thread asks
 GfxThreadingMode gGfxThreadingMode = kGfxThreadingModeDirect;
 std::atomic<int> gTextureIDCounter{0};
+std::atomic<uint32_t> gComputeBufferIDCounter{0};
 std::atomic<void (*)(int)> gPluginRenderEventHandler{nullptr};
 
 const int kDefaultVertexStride = 8;
@@ -384,6 +385,23 @@ bool GfxDevice::IsRenderTargetSizeSupported(int width, int height, int, int) con
 TextureID GfxDevice::CreateTextureID()
 {
     return gTextureIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+ComputeBufferID GfxDevice::CreateComputeBufferID()
+{
+    return gComputeBufferIDCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void GfxDevice::CreateComputeConstantBuffers(int count, const int*, ConstantBufferHandle* handles)
+{
+    for (int i = 0; i < count; ++i)
+        handles[i] = ConstantBufferHandle();
+}
+
+void GfxDevice::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles)
+{
+    for (int i = 0; i < count; ++i)
+        handles[i] = ConstantBufferHandle();
 }
 
 void GfxDevice::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension)

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDrawTypes.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
@@ -24,6 +25,7 @@ class DynamicVBO;
 class GfxDisplayList;
 class GpuProgram;
 class GpuProgramParameters;
+class GPUSkinningInstance;
 class ImageReference;
 class ImmediateModeState;
 class VertexDeclaration;
@@ -262,6 +264,63 @@ public:
     {
         SetShaders(programs, params, paramsBuffers);
     }
+
+    // --- Compute (GfxComputeTypes.h); the base, without compute, makes nothing and binds nothing ---
+
+    // A program compiled from the back end's code; empty when it cannot be made.
+    virtual ComputeProgramHandle CreateComputeProgram(const uint8_t* /*code*/, size_t /*codeSize*/) { return ComputeProgramHandle(); }
+    // Deletes the program and clears the handle.
+    virtual void DestroyComputeProgram(ComputeProgramHandle& handle) { handle = ComputeProgramHandle(); }
+    // Fills the kernel's lists from the program's own description (the GL family): with
+    // update false the lists and the resolved uniforms are made anew, with it true only the bind
+    // points of entries found by name change. constantBuffers gains the buffers found.
+    virtual void ResolveComputeProgramResources(ComputeProgramHandle /*handle*/, ComputeShaderKernel& /*kernel*/,
+                                                std::vector<ComputeShaderCB>& /*constantBuffers*/,
+                                                std::vector<ComputeShaderParam>& /*uniforms*/, bool /*update*/) {}
+    // One device buffer per size; handles are left empty without compute.
+    virtual void CreateComputeConstantBuffers(int count, const int* /*sizes*/, ConstantBufferHandle* handles);
+    virtual void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles);
+    // Uploads the dirty buffers and binds every buffer the kernel binds.
+    virtual void UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& /*update*/) {}
+    // Sets a loose uniform of the program from byteCount bytes.
+    virtual void SetComputeUniformParam(ComputeProgramHandle /*program*/, const ComputeShaderParam& /*param*/, int /*byteCount*/,
+                                        const void* /*data*/) {}
+    // Binds the textures, buffers and random-write targets of the next dispatch.
+    virtual void UpdateComputeResources(const ComputeDispatchResources& /*resources*/) {}
+    virtual void DispatchComputeProgram(ComputeProgramHandle /*handle*/, int /*x*/, int /*y*/, int /*z*/) {}
+    // A new identifier: 1 first, never reused, safe from any thread (called on the real device).
+    virtual ComputeBufferID CreateComputeBufferID();
+    virtual void FreeComputeBufferID(ComputeBufferID) {}
+    // count elements of stride bytes, zero-filled; flags ComputeBufferFlags.
+    virtual void CreateComputeBuffer(ComputeBufferID /*id*/, int /*count*/, int /*stride*/, uint32_t /*flags*/) {}
+    virtual void DestroyComputeBuffer(ComputeBufferID /*id*/) {}
+    virtual void SetComputeBufferData(ComputeBufferID /*id*/, const void* /*data*/, int /*size*/) {}
+    virtual void GetComputeBufferData(ComputeBufferID /*id*/, void* /*destination*/, int /*size*/) {}
+    // The four counter bytes of the source's hidden counter into the destination at offset.
+    virtual void CopyComputeBufferCount(ComputeBufferID /*source*/, ComputeBufferID /*destination*/, int /*offset*/) {}
+    // Slots 0 to 7 that pixel shaders write at random; a slot holds a texture or a buffer.
+    virtual void SetRandomWriteTargetTexture(int /*index*/, TextureID /*textureID*/) {}
+    virtual void SetRandomWriteTargetBuffer(int /*index*/, ComputeBufferID /*bufferID*/) {}
+    virtual void ClearRandomWriteTargets() {}
+    virtual bool HasActiveRandomWriteTarget() const { return false; }
+    // Draws primitives of the kind (GfxPrimitiveType) with no vertex input, their counts read by
+    // the GPU from the arguments buffer at the byte offset.
+    virtual void DrawNullGeometryIndirect(GfxPrimitiveType /*type*/, ComputeBufferID /*argumentsBuffer*/, int /*byteOffset*/) {}
+
+    // --- GPU skinning: meshes skinned by the device into a vertex buffer ---
+
+    // A skinning instance for one skinned renderer; null where the device cannot skin.
+    virtual GPUSkinningInstance* CreateGPUSkinningInstance() { return nullptr; }
+    virtual void DeleteGPUSkinningInstance(GPUSkinningInstance* /*instance*/) {}
+    // The bone matrices (local to world of each bone, times its bind pose) the next skinning uses.
+    virtual void UpdateSkinSourceData(GPUSkinningInstance* /*instance*/, const Matrix4x4f* /*bones*/, int /*boneCount*/) {}
+    // Skins vertexCount vertices of source (from byte sourceOffset; position, then the normal and
+    // the tangent the channels hold, GPUSkinningChannels) with the skin buffer's bone indices and
+    // weights (bonesPerVertex 1, 2 or 4) into destination. Jobs are queued and run together;
+    // runNow runs every queued one now.
+    virtual void SkinOnGPU(GfxBuffer* /*source*/, int /*sourceOffset*/, GfxBuffer* /*skin*/, GPUSkinningInstance* /*instance*/,
+                           int /*vertexCount*/, GfxBuffer* /*destination*/, int /*bonesPerVertex*/, uint32_t /*channels*/,
+                           bool /*runNow*/) {}
 
     // --- Display lists (GfxDisplayList.h) ---
 

@@ -66,6 +66,7 @@ struct GraphicsCaps
     int  sparseTextures = 0;                 // non-zero when sparse textures are supported
     uint32_t requiredShaderChannels = 0;     // channels fed from a default stream when a mesh lacks them
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];
+    bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};     // compute and pixel shaders write it at random
     bool supportsTextureFormat[kTextureFormatSlots];
 
     // Context versions the start-up minimum check reads (0 where the renderer has none).

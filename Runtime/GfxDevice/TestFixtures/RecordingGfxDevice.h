@@ -389,6 +389,74 @@ public:
     void InsertCustomMarker(int eventID) override { Log("InsertCustomMarker(%d)", eventID); }
     bool ActivateDisplayOutput(int outputIndex) override { Log("ActivateDisplayOutput(%d)", outputIndex); return false; }
 
+    // Compute: programs are counted handles; the context level answered is contextLevel.
+    int contextLevel = 0;
+    int GetContextLevel() const override { return contextLevel; }
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+    ComputeProgramHandle CreateComputeProgram(const uint8_t*, size_t size) override
+    {
+        Log("CreateComputeProgram(%zu)", size);
+        ComputeProgramHandle handle;
+        handle.object = reinterpret_cast<void*>(static_cast<uintptr_t>(++m_ComputePrograms));
+        return handle;
+    }
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override
+    {
+        Log("DestroyComputeProgram(%d)", static_cast<int>(reinterpret_cast<uintptr_t>(handle.object)));
+        handle = ComputeProgramHandle();
+    }
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* handles) override
+    {
+        Log("CreateComputeConstantBuffers(%d)", count);
+        NullGfxDevice::CreateComputeConstantBuffers(count, sizes, handles);
+    }
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override
+    {
+        Log("DestroyComputeConstantBuffers(%d)", count);
+        NullGfxDevice::DestroyComputeConstantBuffers(count, handles);
+    }
+    void UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& u) override
+    {
+        Log("UpdateComputeConstantBuffers(%d, 0x%x)", u.count, u.dirtyMask);
+        lastConstantData.assign(u.data, u.data + u.dataSize);
+    }
+    void SetComputeUniformParam(ComputeProgramHandle program, const ComputeShaderParam& param, int bytes, const void*) override
+    {
+        Log("SetComputeUniformParam(%d, %d, %d)", static_cast<int>(reinterpret_cast<uintptr_t>(program.object)), param.offset, bytes);
+    }
+    void UpdateComputeResources(const ComputeDispatchResources& r) override
+    {
+        std::string outputs;
+        for (int i = 0; i < r.outputCount; ++i)
+            outputs += (i == 0 ? "" : " ") + std::to_string(r.outputBindPoints[i] >> 31) + ":" +
+                       std::to_string((r.outputBindPoints[i] >> 31) != 0 ? r.outputTextures[i] : static_cast<int>(r.outputBuffers[i]));
+        std::string inputs;
+        for (int i = 0; i < r.inputCount; ++i)
+            inputs += (i == 0 ? "" : " ") + std::to_string(r.inputBuffers[i]);
+        Log("UpdateComputeResources(%d, [%s], [%s])", r.textureCount, inputs.c_str(), outputs.c_str());
+    }
+    void DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z) override
+    {
+        Log("DispatchComputeProgram(%d, %d, %d, %d)", static_cast<int>(reinterpret_cast<uintptr_t>(handle.object)), x, y, z);
+    }
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override
+    {
+        Log("CreateComputeBuffer(%u, %d, %d, %u)", id, count, stride, flags);
+    }
+    void DestroyComputeBuffer(ComputeBufferID id) override { Log("DestroyComputeBuffer(%u)", id); }
+    void SetComputeBufferData(ComputeBufferID id, const void*, int size) override { Log("SetComputeBufferData(%u, %d)", id, size); }
+    // Reads back bytes of the identifier's value.
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override
+    {
+        Log("GetComputeBufferData(%u, %d)", id, size);
+        std::memset(destination, static_cast<int>(id & 0xFF), static_cast<size_t>(size));
+    }
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override
+    {
+        Log("CopyComputeBufferCount(%u, %u, %d)", source, destination, offset);
+    }
+    std::vector<uint8_t> lastConstantData;      // the block of the last UpdateComputeConstantBuffers
+
 private:
     struct RecordedTimerQuery : GfxTimerQuery
     {
@@ -440,5 +508,6 @@ private:
     bool m_RecordTimerQueries = false;
     std::atomic<bool> m_TimerQueriesReady{false};
     bool m_Lost = false;
+    int  m_ComputePrograms = 0;
     bool m_TiledGPU = false;
 };

@@ -285,6 +285,7 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.hasComputeShader = l.In(11, 13) || l.In(3, 4)
         || (!l.clamped && api.QueryExtension("GL_ARB_compute_shader") && api.QueryExtension("GL_ARB_shader_image_load_store")
             && api.QueryExtension("GL_ARB_shader_storage_buffer_object"));
+    caps.hasComputeShaders = gles.hasComputeShader;
     if (gles.hasComputeShader)
     {
         gles.maxShaderStorageBufferBindings = std::min(api.GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
@@ -367,6 +368,8 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.useUniformBufferForConstants = gles.hasUniformBuffer && !gles.isAdreno;
     gles.maxTransformFeedbackBuffers = GetGLMaxTransformFeedbackBuffers(api, l);
     gles.hasGPUSkinning = gles.maxTransformFeedbackBuffers > 0;
+    gles.maxVertexUniforms = api.GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    gles.maxUniformBlockSize = gles.hasUniformBuffer ? api.GetInteger(GL_MAX_UNIFORM_BLOCK_SIZE) : 0;
     gles.hasMapBufferRange = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range" });
     gles.hasMapBufferRangeForStreaming = gles.hasMapBufferRange;
     gles.hasBufferStorage = l.In(12, 13) || HasUnclampedGLExtension(api, l, { "GL_ARB_buffer_storage", "GL_EXT_buffer_storage" });

@@ -17,6 +17,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 // Activation flags of the device's own switches: it re-establishes all its state itself.
@@ -68,11 +71,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (GLContextExists())
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
     ReleaseSharedResources();
+    m_Skinning.ReleasePrograms();
     m_Contexts.DestroyAll();
     m_Framebuffers = nullptr;
     m_Textures.DeleteAll();
     m_TimerQueries.Clear();
     m_ConstantBuffers.Clear();
+    m_Compute.ReleaseAll();
     ReleaseBufferManagerGLES();
     RemoveGLContextDeviceListener();
     DestroyMasterGLContext();
@@ -99,9 +104,30 @@ bool GfxDeviceGLES::Init(int level)
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(gles.level, kGLContextLevelES20) ? " ES " : " ",
                    gles.majorVersion, gles.minorVersion);
     UpdateBackBufferSize();
+    FillRandomWriteFormats();
     InstallGLContextDeviceListener();
     InvalidateState();
     return true;
+}
+
+void GfxDeviceGLES::FillRandomWriteFormats()
+{
+    // The formats GL image units take (the sized formats of image load and store).
+    static const GLenum kImageFormats[] =
+    {
+        GL_RGBA32F, GL_RGBA16F, GL_RG32F, GL_RG16F, GL_R11F_G11F_B10F, GL_R32F, GL_R16F, GL_RGBA32UI, GL_RGBA16UI, GL_RGB10_A2UI,
+        GL_RGBA8UI, GL_RG32UI, GL_RG16UI, GL_RG8UI, GL_R32UI, GL_R16UI, GL_R8UI, GL_RGBA32I, GL_RGBA16I, GL_RGBA8I, GL_RG32I,
+        GL_RG16I, GL_RG8I, GL_R32I, GL_R16I, GL_R8I, GL_RGBA16, GL_RGB10_A2, GL_RGBA8, GL_RG16, GL_RG8, GL_R16, GL_R8,
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool compute = GetGraphicsCapsGLES().hasComputeShader;
+    for (int format = 0; format < GraphicsCaps::kRenderTextureFormatCount; ++format)
+    {
+        const int row = m_Api.formats.GetRenderTextureFormatRow(format, false);
+        const GLenum internal = row > 0 ? m_Api.formats.GetRow(row).internalFormat : 0;
+        caps.supportsRandomWriteFormat[format] =
+            compute && std::find(std::begin(kImageFormats), std::end(kImageFormats), internal) != std::end(kImageFormats);
+    }
 }
 
 void GfxDeviceGLES::UpdateBackBufferSize()
@@ -348,6 +374,45 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_
                                 codeSize, output);
 }
 
+void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)
+{
+    const GLuint arguments = m_Compute.PrepareIndirectDraw(argumentsBuffer);
+    if (arguments == 0)
+        return;
+    BeforeDrawCall();
+    m_Api.BindDrawIndirectBuffer(arguments);
+    m_Api.DrawIndirect(type, byteOffset);
+}
+
+GPUSkinningInstance* GfxDeviceGLES::CreateGPUSkinningInstance()
+{
+    return GetGraphicsCapsGLES().hasGPUSkinning ? new GPUSkinningGLES() : nullptr;
+}
+
+void GfxDeviceGLES::DeleteGPUSkinningInstance(GPUSkinningInstance* instance)
+{
+    if (instance == nullptr)
+        return;
+    m_Skinning.DropJobsOf(*static_cast<GPUSkinningGLES*>(instance));
+    delete instance;
+}
+
+void GfxDeviceGLES::UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount)
+{
+    if (instance != nullptr)
+        m_Skinning.UpdateSourceData(*static_cast<GPUSkinningGLES*>(instance), bones, boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                              GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow)
+{
+    if (instance != nullptr)
+        m_Skinning.Skin(source, sourceOffset, skin, *static_cast<GPUSkinningGLES*>(instance), vertexCount, destination, bonesPerVertex,
+                        channels, runNow);
+    else if (runNow)
+        m_Skinning.RunJobs();
+}
+
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
@@ -396,6 +461,7 @@ void GfxDeviceGLES::OnContextRecreated()
     ReleaseAllBuffers();
     m_Contexts.InvalidateAll();
     m_Textures.ForgetAll();
+    m_Compute.ForgetAll();
     m_Framebuffers = nullptr;
     SwitchContextTable(GetMainGLContext());
     InvalidateState();

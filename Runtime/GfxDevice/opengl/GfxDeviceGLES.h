@@ -7,12 +7,14 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
+#include "Runtime/GfxDevice/opengl/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengl/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengl/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengl/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
 #include "Runtime/GfxDevice/opengl/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengl/SkinningGLES.h"
 #include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 #include "Runtime/GfxDevice/opengl/TimerQueriesGLES.h"
 #include "Runtime/GfxDevice/opengl/VertexInputsGLES.h"
@@ -109,6 +111,42 @@ public:
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
 
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override { return m_Compute.CreateProgram(code, codeSize); }
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override { m_Compute.DestroyProgram(handle); }
+    void ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel, std::vector<ComputeShaderCB>& constantBuffers,
+                                        std::vector<ComputeShaderParam>& uniforms, bool update) override
+    {
+        m_Compute.ResolveProgramResources(handle, kernel, constantBuffers, uniforms, update);
+    }
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* handles) override { m_Compute.CreateConstantBuffers(count, sizes, handles); }
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override { m_Compute.DestroyConstantBuffers(count, handles); }
+    void UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& update) override { m_Compute.UpdateConstantBuffers(update); }
+    void SetComputeUniformParam(ComputeProgramHandle program, const ComputeShaderParam& param, int byteCount, const void* data) override
+    {
+        m_Compute.SetUniformParam(program, param, byteCount, data);
+    }
+    void UpdateComputeResources(const ComputeDispatchResources& resources) override { m_Compute.UpdateResources(resources); }
+    void DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z) override { m_Compute.Dispatch(handle, x, y, z); }
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override { m_Compute.CreateBuffer(id, count, stride, flags); }
+    void DestroyComputeBuffer(ComputeBufferID id) override { m_Compute.DestroyBuffer(id); }
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override { m_Compute.SetBufferData(id, data, size); }
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override { m_Compute.GetBufferData(id, destination, size); }
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override
+    {
+        m_Compute.CopyBufferCount(source, destination, offset);
+    }
+    void SetRandomWriteTargetTexture(int index, TextureID textureID) override { m_Compute.SetRandomWriteTexture(index, textureID); }
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID bufferID) override { m_Compute.SetRandomWriteBuffer(index, bufferID); }
+    void ClearRandomWriteTargets() override { m_Compute.ClearRandomWriteTargets(); }
+    bool HasActiveRandomWriteTarget() const override { return m_Compute.HasActiveRandomWriteTarget(); }
+    void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override;
+
+    GPUSkinningInstance* CreateGPUSkinningInstance() override;
+    void DeleteGPUSkinningInstance(GPUSkinningInstance* instance) override;
+    void UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                   GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow) override;
+
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
@@ -149,6 +187,8 @@ public:
     // (0, 0); the device interface has no such call yet.
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height);
     TexturesGLES&    GetTextures() { return m_Textures; }
+    ComputeGLES&     GetCompute() { return m_Compute; }
+    SkinningGLES&    GetSkinning() { return m_Skinning; }
     FrameBufferGLES& GetFramebuffers() { return *m_Framebuffers; }
 
 private:
@@ -156,6 +196,8 @@ private:
     // The active program's per-object matrices that depend on the dirty transform bits.
     void WriteInstanceMatrices(uint32_t dirty, const Matrix4x4f& worldView);
     void UpdateBackBufferSize();
+    // Which render-texture formats GL image units can write (GraphicsCaps::supportsRandomWriteFormat).
+    void FillRandomWriteFormats();
     // Makes the context table follow the context just made current.
     void SwitchContextTable(const void* key);
     static void ClearWithFullMasks(void* device, uint32_t clearFlags, const float color[4], float depth, int stencil);
@@ -165,6 +207,8 @@ private:
     ApiGLES             m_Api;
     TexturesGLES        m_Textures{ m_Api };
     ContextTableGLES    m_Contexts{ m_Api, m_Textures };
+    ComputeGLES         m_Compute{ m_Api, m_Textures };
+    SkinningGLES        m_Skinning{ m_Api };
     FrameBufferGLES*    m_Framebuffers = nullptr;      // the current context's
     DeviceStateGLES     m_State;
     ConstantBuffersGLES m_ConstantBuffers;

@@ -77,6 +77,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     if (dirty != 0 && m_ActiveParams != nullptr)
         WriteInstanceMatrices(dirty, worldView);
     m_ConstantBuffers.UpdateBuffers();
+    m_Compute.BeforeDraw();
     m_TransformDirty = 0;
     m_ProgramMatricesDirty = 0;
 }

@@ -77,7 +77,7 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, in
     surface->formatRow = row;
     surface->samples = std::clamp(surface->samples, 1, std::max(GetGraphicsCapsGLES().maxAASamples, 1));
     if (surface->textureID != 0)
-        m_Textures.Make(surface->textureID, surface->dim);
+        m_Textures.Make(surface->textureID, surface->dim).renderTextureFormat = renderTextureFormat;
     if (!HasSurfaceStorage(surface))
         return true;
     if (surface->textureID == 0)

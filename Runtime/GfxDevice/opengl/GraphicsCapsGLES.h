@@ -48,6 +48,8 @@ struct GraphicsCapsGLES
     int  maxVertexAttribs = 0, maxUniformBufferBindings = 0, maxTransformFeedbackBuffers = 0;
     int  maxShaderStorageBufferBindings = 0, maxAtomicCounterBufferBindings = 0;
     bool hasGPUSkinning = false;
+    int  maxVertexUniforms = 0;          // uniform components a vertex shader may have
+    int  maxUniformBlockSize = 0;        // bytes
     const char* shaderPlatformTag = "";  // the renderer tag shader passes are matched against
 };
 

@@ -18,6 +18,7 @@ struct TextureGLES
     GLuint      name = 0;               // 0 until made
     uint64_t    lastWrite = 0;          // the GPU write that a texture-update barrier waits for
     int         target = kTexDim2D;     // 2 two-dimensional, 3 three-dimensional, 4 cube
+    int         renderTextureFormat = -1;   // the render-texture format of a render surface's texture
 };
 
 // The format a texture of the format is uploaded as on the current context.

@@ -1921,3 +1921,266 @@ GfxDevice* CreateThreadedClientGfxDevice(int renderer, uint32_t flags)
     }
     return FinishClient(client, real, flags);
 }
+
+// --- Compute ---
+
+ComputeProgramHandle GfxClientDevice::CreateComputeProgram(const uint8_t* code, size_t codeSize)
+{
+    CommandQueueScope queue(*this);
+    if (!m_Serialize)
+        return m_RealDevice->CreateComputeProgram(code, codeSize);
+    ComputeProgramHandle handle;
+    WriteCommand(kGfxCmd_CreateComputeProgram);
+    Write(code);
+    Write(static_cast<uint64_t>(codeSize));
+    Write(&handle);
+    SubmitCommands();
+    WaitForSignal();
+    return handle;
+}
+
+void GfxClientDevice::DestroyComputeProgram(ComputeProgramHandle& handle)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->DestroyComputeProgram(handle);
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyComputeProgram);
+    Write(handle.object);
+    handle = ComputeProgramHandle();
+}
+
+void GfxClientDevice::ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
+                                                     std::vector<ComputeShaderCB>& constantBuffers,
+                                                     std::vector<ComputeShaderParam>& uniforms, bool update)
+{
+    CommandQueueScope queue(*this);
+    if (!m_Serialize)
+    {
+        m_RealDevice->ResolveComputeProgramResources(handle, kernel, constantBuffers, uniforms, update);
+        return;
+    }
+    WriteCommand(kGfxCmd_ResolveComputeProgramResources);
+    Write(handle.object);
+    Write(&kernel);
+    Write(&constantBuffers);
+    Write(&uniforms);
+    WriteFlag(update);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* handles)
+{
+    CommandQueueScope queue(*this);
+    if (!m_Serialize)
+    {
+        m_RealDevice->CreateComputeConstantBuffers(count, sizes, handles);
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateComputeConstantBuffers);
+    Write(static_cast<int32_t>(count));
+    Write(sizes);
+    Write(handles);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles)
+{
+    CommandQueueScope queue(*this);
+    if (!m_Serialize)
+    {
+        m_RealDevice->DestroyComputeConstantBuffers(count, handles);
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
+    Write(static_cast<int32_t>(count));
+    Write(handles);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& update)
+{
+    CommandQueueScope queue(*this);
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->UpdateComputeConstantBuffers(update);
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers);
+    Write(&update);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::SetComputeUniformParam(ComputeProgramHandle program, const ComputeShaderParam& param, int byteCount, const void* data)
+{
+    CommandQueueScope queue(*this);
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetComputeUniformParam(program, param, byteCount, data);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetComputeUniformParam);
+    Write(program.object);
+    Write(&param);
+    Write(static_cast<int32_t>(byteCount));
+    Write(data);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::UpdateComputeResources(const ComputeDispatchResources& resources)
+{
+    CommandQueueScope queue(*this);
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->UpdateComputeResources(resources);
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateComputeResources);
+    Write(&resources);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->DispatchComputeProgram(handle, x, y, z);
+        return;
+    }
+    const int32_t groups[3] = {x, y, z};
+    WriteCommand(kGfxCmd_DispatchComputeProgram);
+    Write(handle.object);
+    WriteBytes(groups, sizeof(groups));
+}
+
+void GfxClientDevice::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags)
+{
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->CreateComputeBuffer(id, count, stride, flags);
+        return;
+    }
+    const int32_t arguments[4] = {static_cast<int32_t>(id), count, stride, static_cast<int32_t>(flags)};
+    WriteCommand(kGfxCmd_CreateComputeBuffer);
+    WriteBytes(arguments, sizeof(arguments));
+}
+
+void GfxClientDevice::DestroyComputeBuffer(ComputeBufferID id)
+{
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->DestroyComputeBuffer(id);
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyComputeBuffer);
+    Write(id);
+}
+
+void GfxClientDevice::SetComputeBufferData(ComputeBufferID id, const void* data, int size)
+{
+    CommandQueueScope queue(*this);
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetComputeBufferData(id, data, size);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetComputeBufferData);
+    Write(id);
+    Write(data);
+    Write(static_cast<int32_t>(size));
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::GetComputeBufferData(ComputeBufferID id, void* destination, int size)
+{
+    CommandQueueScope queue(*this);
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->GetComputeBufferData(id, destination, size);
+        return;
+    }
+    WriteCommand(kGfxCmd_GetComputeBufferData);
+    Write(id);
+    Write(destination);
+    Write(static_cast<int32_t>(size));
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->CopyComputeBufferCount(source, destination, offset);
+        return;
+    }
+    const int32_t arguments[3] = {static_cast<int32_t>(source), static_cast<int32_t>(destination), offset};
+    WriteCommand(kGfxCmd_CopyComputeBufferCount);
+    WriteBytes(arguments, sizeof(arguments));
+}
+
+void GfxClientDevice::SetRandomWriteTargetTexture(int index, TextureID textureID)
+{
+    if (index >= 0 && index < 8)
+        m_HighestRandomWrite = std::max(m_HighestRandomWrite, index);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetRandomWriteTargetTexture(index, textureID);
+        return;
+    }
+    const int32_t arguments[2] = {index, textureID};
+    WriteCommand(kGfxCmd_SetRandomWriteTargetTexture);
+    WriteBytes(arguments, sizeof(arguments));
+}
+
+void GfxClientDevice::SetRandomWriteTargetBuffer(int index, ComputeBufferID bufferID)
+{
+    if (index >= 0 && index < 8)
+        m_HighestRandomWrite = std::max(m_HighestRandomWrite, index);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetRandomWriteTargetBuffer(index, bufferID);
+        return;
+    }
+    const int32_t arguments[2] = {index, static_cast<int32_t>(bufferID)};
+    WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer);
+    WriteBytes(arguments, sizeof(arguments));
+}
+
+void GfxClientDevice::ClearRandomWriteTargets()
+{
+    m_HighestRandomWrite = -1;
+    if (!m_Serialize)
+    {
+        m_RealDevice->ClearRandomWriteTargets();
+        return;
+    }
+    WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+void GfxClientDevice::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->DrawNullGeometryIndirect(type, argumentsBuffer, byteOffset);
+        return;
+    }
+    const int32_t arguments[3] = {static_cast<int32_t>(type), static_cast<int32_t>(argumentsBuffer), byteOffset};
+    WriteCommand(kGfxCmd_DrawNullGeometryIndirect);
+    WriteBytes(arguments, sizeof(arguments));
+}

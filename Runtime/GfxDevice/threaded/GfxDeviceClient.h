@@ -202,6 +202,29 @@ public:
     void BeginTimerQueries() override;
     void EndTimerQueries() override;
 
+    // Compute: operations that hand over the caller's memory or answer a result run on the render
+    // thread while this thread waits; the others are recorded.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel, std::vector<ComputeShaderCB>& constantBuffers,
+                                        std::vector<ComputeShaderParam>& uniforms, bool update) override;
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* handles) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override;
+    void UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& update) override;
+    void SetComputeUniformParam(ComputeProgramHandle program, const ComputeShaderParam& param, int byteCount, const void* data) override;
+    void UpdateComputeResources(const ComputeDispatchResources& resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z) override;
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID textureID) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_HighestRandomWrite != -1; }
+    void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override;
+
     int      GetDefaultRTFormat() const override;
     int      GetDefaultHDRRTFormat() const override;
     void*    GetNativeGfxDevice() override;
@@ -304,6 +327,7 @@ private:
     bool                m_SRGBWrite;
     ClientRenderSurface m_BackBufferColorRecord;
     ClientRenderSurface m_BackBufferDepthRecord;
+    int                 m_HighestRandomWrite = -1;   // the client's mirror of the random-write slots
 };
 
 // Makes a client over a real device made elsewhere (null with kGfxCreateClientOnly): starts its

@@ -934,6 +934,131 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.SetBackBufferColorDepthSurface(color, GetRealSurface(Read<ClientRenderSurface*>(stream)));
             break;
         }
+        case kGfxCmd_CreateComputeProgram:
+        {
+            const uint8_t* code = Read<const uint8_t*>(stream);
+            const uint64_t codeSize = Read<uint64_t>(stream);
+            ComputeProgramHandle* result = Read<ComputeProgramHandle*>(stream);
+            *result = device.CreateComputeProgram(code, static_cast<size_t>(codeSize));
+            Signal();
+            break;
+        }
+        case kGfxCmd_DestroyComputeProgram:
+        {
+            ComputeProgramHandle handle;
+            handle.object = Read<void*>(stream);
+            device.DestroyComputeProgram(handle);
+            break;
+        }
+        case kGfxCmd_ResolveComputeProgramResources:
+        {
+            ComputeProgramHandle handle;
+            handle.object = Read<void*>(stream);
+            ComputeShaderKernel* kernel = Read<ComputeShaderKernel*>(stream);
+            std::vector<ComputeShaderCB>* constantBuffers = Read<std::vector<ComputeShaderCB>*>(stream);
+            std::vector<ComputeShaderParam>* uniforms = Read<std::vector<ComputeShaderParam>*>(stream);
+            const bool update = ReadFlag(stream);
+            device.ResolveComputeProgramResources(handle, *kernel, *constantBuffers, *uniforms, update);
+            Signal();
+            break;
+        }
+        case kGfxCmd_CreateComputeConstantBuffers:
+        {
+            const int32_t count = Read<int32_t>(stream);
+            const int* sizes = Read<const int*>(stream);
+            ConstantBufferHandle* handles = Read<ConstantBufferHandle*>(stream);
+            device.CreateComputeConstantBuffers(count, sizes, handles);
+            Signal();
+            break;
+        }
+        case kGfxCmd_DestroyComputeConstantBuffers:
+        {
+            const int32_t count = Read<int32_t>(stream);
+            device.DestroyComputeConstantBuffers(count, Read<ConstantBufferHandle*>(stream));
+            Signal();
+            break;
+        }
+        case kGfxCmd_UpdateComputeConstantBuffers:
+            device.UpdateComputeConstantBuffers(*Read<const ComputeConstantBufferUpdate*>(stream));
+            Signal();
+            break;
+        case kGfxCmd_SetComputeUniformParam:
+        {
+            ComputeProgramHandle program;
+            program.object = Read<void*>(stream);
+            const ComputeShaderParam* param = Read<const ComputeShaderParam*>(stream);
+            const int32_t byteCount = Read<int32_t>(stream);
+            device.SetComputeUniformParam(program, *param, byteCount, Read<const void*>(stream));
+            Signal();
+            break;
+        }
+        case kGfxCmd_UpdateComputeResources:
+            device.UpdateComputeResources(*Read<const ComputeDispatchResources*>(stream));
+            Signal();
+            break;
+        case kGfxCmd_DispatchComputeProgram:
+        {
+            ComputeProgramHandle handle;
+            handle.object = Read<void*>(stream);
+            const int32_t x = Read<int32_t>(stream), y = Read<int32_t>(stream), z = Read<int32_t>(stream);
+            device.DispatchComputeProgram(handle, x, y, z);
+            break;
+        }
+        case kGfxCmd_CreateComputeBuffer:
+        {
+            const ComputeBufferID id = Read<ComputeBufferID>(stream);
+            const int32_t count = Read<int32_t>(stream), stride = Read<int32_t>(stream);
+            device.CreateComputeBuffer(id, count, stride, Read<uint32_t>(stream));
+            break;
+        }
+        case kGfxCmd_DestroyComputeBuffer:
+            device.DestroyComputeBuffer(Read<ComputeBufferID>(stream));
+            break;
+        case kGfxCmd_SetComputeBufferData:
+        {
+            const ComputeBufferID id = Read<ComputeBufferID>(stream);
+            const void* data = Read<const void*>(stream);
+            device.SetComputeBufferData(id, data, Read<int32_t>(stream));
+            Signal();
+            break;
+        }
+        case kGfxCmd_GetComputeBufferData:
+        {
+            const ComputeBufferID id = Read<ComputeBufferID>(stream);
+            void* destination = Read<void*>(stream);
+            device.GetComputeBufferData(id, destination, Read<int32_t>(stream));
+            Signal();
+            break;
+        }
+        case kGfxCmd_CopyComputeBufferCount:
+        {
+            const ComputeBufferID source = Read<ComputeBufferID>(stream);
+            const ComputeBufferID destination = Read<ComputeBufferID>(stream);
+            device.CopyComputeBufferCount(source, destination, Read<int32_t>(stream));
+            break;
+        }
+        case kGfxCmd_SetRandomWriteTargetTexture:
+        {
+            const int32_t index = Read<int32_t>(stream);
+            device.SetRandomWriteTargetTexture(index, Read<int32_t>(stream));
+            break;
+        }
+        case kGfxCmd_SetRandomWriteTargetBuffer:
+        {
+            const int32_t index = Read<int32_t>(stream);
+            device.SetRandomWriteTargetBuffer(index, Read<ComputeBufferID>(stream));
+            break;
+        }
+        case kGfxCmd_ClearRandomWriteTargets:
+            device.ClearRandomWriteTargets();
+            break;
+        case kGfxCmd_DrawNullGeometryIndirect:
+        {
+            const int32_t type = Read<int32_t>(stream);
+            const ComputeBufferID arguments = Read<ComputeBufferID>(stream);
+            device.DrawNullGeometryIndirect(static_cast<GfxPrimitiveType>(type), arguments, Read<int32_t>(stream));
+            break;
+        }
         default:
             HandleUnknownCommand(m_LastCommand, command, stream);
             m_Stopped = true;

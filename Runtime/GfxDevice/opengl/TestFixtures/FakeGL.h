@@ -299,6 +299,18 @@ inline void Uniform3fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL
 inline void Uniform3iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform3iv", location, count, v[0], v[1], v[2]); }
 inline void Uniform4fv(GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glUniform4fv", location, count, v[0], v[1], v[2], v[3]); }
 inline void Uniform4iv(GLint location, GLsizei count, const GLint* v) { FakeGL::Record("glUniform4iv", location, count, v[0], v[1], v[2], v[3]); }
+inline void MemoryBarrier(GLbitfield bits)     { FakeGL::Record("glMemoryBarrier", bits); }
+inline void DispatchCompute(GLuint x, GLuint y, GLuint z) { FakeGL::Record("glDispatchCompute", x, y, z); }
+inline void BindImageTexture(GLuint unit, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLenum format)
+{
+    FakeGL::Record("glBindImageTexture", unit, texture, level, layered, layer, access, format);
+}
+inline void DrawArraysIndirect(GLenum mode, const void* offset) { FakeGL::Record("glDrawArraysIndirect", mode, reinterpret_cast<intptr_t>(offset)); }
+inline void ProgramUniform1fv(GLuint p, GLint location, GLsizei count, const GLfloat* v) { FakeGL::Record("glProgramUniform1fv", p, location, count, v[0]); }
+inline void ProgramUniform4fv(GLuint p, GLint location, GLsizei count, const GLfloat* v)
+{
+    FakeGL::Record("glProgramUniform4fv", p, location, count, v[0], v[1], v[2], v[3]);
+}
 inline void ClearBufferData(GLenum target, GLenum internal, GLenum format, GLenum type, const void*)
 {
     FakeGL::Record("glClearBufferData", target, internal, format, type);
@@ -545,6 +557,9 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glUniform3iv", Uniform3iv)
         TOLVA_FAKE_GL("glUniform4fv", Uniform4fv)
         TOLVA_FAKE_GL("glUniform4iv", Uniform4iv)
+        TOLVA_FAKE_GL("glMemoryBarrier", MemoryBarrier) TOLVA_FAKE_GL("glDispatchCompute", DispatchCompute)
+        TOLVA_FAKE_GL("glBindImageTexture", BindImageTexture) TOLVA_FAKE_GL("glDrawArraysIndirect", DrawArraysIndirect)
+        TOLVA_FAKE_GL("glProgramUniform1fv", ProgramUniform1fv) TOLVA_FAKE_GL("glProgramUniform4fv", ProgramUniform4fv)
 #undef TOLVA_FAKE_GL
     };
     return kImplemented;

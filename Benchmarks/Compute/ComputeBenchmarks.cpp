@@ -1,0 +1,95 @@
+// 1,000 dispatches of an empty kernel a frame on Mesa llvmpipe: through the unified GL device
+// (program binding, the dispatch barrier mask and flush) against glDispatchCompute issued
+// straight to GL with the program bound once.
+
+#include "PlatformDependent/Win/GLContextWin.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr int kDispatchesPerFrame = 1000;
+
+const char* const kEmptyKernel = "#version 430\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
+
+// One device with the empty kernel, made once for the process.
+struct ComputeScene
+{
+    GfxDeviceGLES* device = nullptr;
+    ComputeProgramHandle program;
+
+    ComputeScene()
+    {
+        setenv("LP_NUM_THREADS", "2", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        static const char* const kArguments[] = { "player" };
+        SetupArgv(1, kArguments);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13));
+        if (device != nullptr)
+            program = device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(kEmptyKernel), std::strlen(kEmptyKernel));
+    }
+};
+
+ComputeScene& GetScene()
+{
+    static ComputeScene scene;
+    return scene;
+}
+
+void DispatchesThroughTheDevice(benchmark::State& state)
+{
+    ComputeScene& scene = GetScene();
+    if (scene.device == nullptr || !scene.program.IsValid())
+    {
+        state.SkipWithError("no GL compute");
+        return;
+    }
+    GfxDeviceGLES& device = *scene.device;
+    const ComputeDispatchResources none;
+    for (auto _ : state)
+    {
+        for (int dispatch = 0; dispatch < kDispatchesPerFrame; ++dispatch)
+        {
+            device.UpdateComputeResources(none);
+            device.DispatchComputeProgram(scene.program, 1, 1, 1);
+        }
+        device.GetApi().Submit(1);
+    }
+    state.SetItemsProcessed(state.iterations() * kDispatchesPerFrame);
+}
+
+void DispatchesAsRawGL(benchmark::State& state)
+{
+    ComputeScene& scene = GetScene();
+    if (scene.device == nullptr || !scene.program.IsValid())
+    {
+        state.SkipWithError("no GL compute");
+        return;
+    }
+    GLEntryTable& gl = scene.device->GetApi().gl;
+    // The program the device made, read back from GL: what a program of its own would bind once.
+    GLint program = 0;
+    scene.device->GetApi().BindProgram(0, false);
+    scene.device->DispatchComputeProgram(scene.program, 0, 0, 0);
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    for (auto _ : state)
+    {
+        gl.glUseProgram(static_cast<GLuint>(program));
+        for (int dispatch = 0; dispatch < kDispatchesPerFrame; ++dispatch)
+            gl.glDispatchCompute(1, 1, 1);
+        gl.glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * kDispatchesPerFrame);
+    scene.device->InvalidateState();
+}
+}
+
+BENCHMARK(DispatchesThroughTheDevice)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DispatchesAsRawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
