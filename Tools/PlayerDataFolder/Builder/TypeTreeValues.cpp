@@ -458,6 +458,20 @@ bool DecodeValue(TypeTreeIterator node, const uint8_t* begin, const uint8_t*& cu
     return Decode(node, reader, references, value);
 }
 
+namespace
+{
+void SetUnitScale(JSONValue& texEnv)
+{
+    for (auto& field : texEnv.members)
+    {
+        if (field.first != "m_Scale")
+            continue;
+        for (auto& component : field.second.members)
+            component.second.number = 1.0;
+    }
+}
+}
+
 JSONValue DefaultValue(TypeTreeIterator node)
 {
     JSONValue value;
@@ -483,6 +497,9 @@ JSONValue DefaultValue(TypeTreeIterator node)
         value.kind = JSONValue::kObject;
         for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
             value.members.emplace_back(child.Name(), DefaultValue(child));
+        // A material's texture slot starts unscaled, as the engine makes one.
+        if (std::strcmp(node.Type(), "TolvaTexEnv") == 0)
+            SetUnitScale(value);
         break;
     }
     return value;

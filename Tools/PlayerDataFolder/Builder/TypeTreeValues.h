@@ -31,7 +31,8 @@ public:
 // bytes end early or a count is impossible.
 bool DecodeValue(TypeTreeIterator node, const uint8_t* begin, const uint8_t*& cursor, const uint8_t* end, ReferenceCodec& references,
                  JSONValue& value);
-// The value of a fresh element of node's layout: zeros, empty arrays and strings, null references.
+// The value of a fresh element of node's layout: zeros, empty arrays and strings, null references
+// (a material's texture slot at scale 1, as the engine makes one).
 JSONValue DefaultValue(TypeTreeIterator node);
 // Lays given over target, both of node's layout. owner names what holds the fields in errors
 // ("class Transform"); false with the error line (at given's place in file) on an unknown field or

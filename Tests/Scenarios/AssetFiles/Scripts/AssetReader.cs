@@ -27,6 +27,7 @@ public class AssetReader : MonoBehaviour
         Debug.Log("tile clamps " + Text(tile.GetPixel(9, 0)));
         Debug.Log("photo " + photo.name + " " + photo.width + "x" + photo.height + " near (200, 100, 50) " + Near(photo.GetPixel(4, 4), 200, 100, 50));
         Debug.Log("material " + tiles.shader.name + " main texture " + tiles.mainTexture.name + " is the tile " + (tiles.mainTexture == tile));
+        Debug.Log("material scale " + tiles.mainTextureScale.x + " " + tiles.mainTextureScale.y + " offset " + tiles.mainTextureOffset.x + " " + tiles.mainTextureOffset.y);
     }
 
     void Update()
