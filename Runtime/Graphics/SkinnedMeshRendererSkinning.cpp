@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Graphics/SkinningJob.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 
@@ -221,6 +222,8 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<
     const size_t queued = queue.size();
     if (type == kUpdateRendering)
         SetVisibleSkinnedMeshRendererCount(int(queued));
+    if (queued == 0 || !HasJobQueue())
+        return;
     dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
     dynamic_array<SkinMeshJobInfo*> infos(kMemTempAlloc);
     renderers.reserve(queued);
