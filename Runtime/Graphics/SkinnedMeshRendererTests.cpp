@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/TestFixtures/MeshRendererTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
@@ -528,5 +530,22 @@ TEST_F(SkinnedMeshRendererTest, BoneHashesThatDoNotMatchTheBindPosesLeaveNoBindi
     renderer->SetMesh(&mesh);
     EXPECT_TRUE(renderer->GetOptBoneIndices().empty());
     EXPECT_TRUE(HasError("Bones do not match bindpose."));
+}
+TEST_F(SkinnedMeshRendererTest, SavesItsFieldsAfterTheRenderersInVersion2)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    renderer->VirtualRedirectTransfer(proxy);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < tree.NodeCount(); ++i)
+        if (tree.GetNode(i).m_Level == 1)
+            names.push_back(tree.GetString(tree.GetNode(i).m_Name));
+    const std::vector<std::string> own = {"m_Quality", "m_UpdateWhenOffscreen", "m_Mesh", "m_Bones", "m_BlendShapeWeights",
+                                          "m_RootBone", "m_AABB", "m_DirtyAABB"};
+    ASSERT_GT(names.size(), own.size());
+    EXPECT_EQ(own, std::vector<std::string>(names.end() - own.size(), names.end()));
+    EXPECT_EQ("m_SortingOrder", names[names.size() - own.size() - 1]);
+    EXPECT_EQ(2, tree.GetNode(0).m_Version);
+    EXPECT_EQ(std::string("SkinnedMeshRenderer"), tree.GetString(tree.GetNode(0).m_Type));
 }
 }
