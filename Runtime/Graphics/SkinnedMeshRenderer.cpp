@@ -591,6 +591,8 @@ void SkinnedMeshRenderer::OnBecameInvisible(void* receiver, int, MessageData&)
 void SkinnedMeshRenderer::OnMeshChanged(void* receiver, int, MessageData&)
 {
     SkinnedMeshRenderer& self = *static_cast<SkinnedMeshRenderer*>(static_cast<Tolva::Component*>(receiver));
+    // a job of this frame may still read the mesh's blend shapes
+    self.EndCurrentSkinningInstance();
     self.m_CachedBlendShapeCount = self.m_CachedMesh != nullptr ? uint32_t(self.m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
     self.BoundsChanged();
 }
