@@ -393,6 +393,9 @@ TEST_F(SkinnedMeshRendererTest, AScaledRootBoneKeepsTheScaleOutOfTheWorldMatrixA
     EXPECT_NEAR(4.0f, info.worldAABB.m_Extent.y, 1e-5f);
     // the stored box is used as it is, without evaluating the bones
     EXPECT_FALSE(renderer->IsStoredAABBDirty());
+    // moving the root bone reaches the renderer as a transform change
+    T(owner).SetPosition(Vector3f(4, 0, 0));
+    EXPECT_NEAR(4.0f, renderer->GetTransformInfo().worldMatrix.Get(0, 3), 1e-6f);
 }
 
 TEST_F(SkinnedMeshRendererTest, BoundsComeFromTheBonesOnceOrEveryFrameWhenUpdatedOffscreen)
