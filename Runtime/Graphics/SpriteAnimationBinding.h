@@ -4,52 +4,12 @@
 // renderer from an object-reference curve on "m_Sprite" (binding type 23 of class 212), and the
 // value reader of the renderer material-property binding (type 22 of class 25).
 
-#include "Runtime/Utilities/TolvaString.h"
+#include "Runtime/Graphics/AnimationBinding.h"
 
 #include <cstdint>
 
 class Object;
 class Renderer;
-
-// A curve bound to its target: the target object and the binding's own attribute word.
-struct BoundCurve
-{
-    Object*  targetObject;
-    uint32_t customBindingAttribute;
-};
-
-// What a curve names before binding: its attribute and whether it is an object-reference curve.
-struct GenericBinding
-{
-    uint32_t attribute;
-    bool     isPPtrCurve;
-};
-
-enum AnimationBindingValueType
-{
-    kBindInt = 100000,
-    kBindBool = 100001,
-    kBindFloat = 100002,
-    kBindManagedObject = 100003,
-    kBindUnbound = -1,
-};
-
-// The custom-binding interface of the animation system, its eight operations in slot order.
-class IAnimationBinding
-{
-public:
-    virtual ~IAnimationBinding() {}
-    virtual float    GetFloatValue(const BoundCurve& bind) const = 0;
-    virtual void     SetFloatValue(const BoundCurve& bind, float value) const = 0;
-    virtual void     SetPPtrValue(const BoundCurve& bind, int instanceID) const = 0;
-    virtual int      GetPPtrValue(const BoundCurve& bind) const = 0;
-    // true, filling outBinding, when the attribute names something this binding animates
-    virtual bool     GenerateBinding(const TolvaStr& attribute, bool pptrCurve, GenericBinding& outBinding) const = 0;
-    // the value type of the bound curve (a class ID for object references), or kBindUnbound
-    virtual int      BindValue(Object& target, const GenericBinding& binding, uint32_t& boundAttribute) const = 0;
-    virtual TolvaStr SerializedPropertyPathToCurveAttribute(Object& target, const char* propertyPath) const = 0;
-    virtual TolvaStr CurveAttributeToSerializedPath(Object& target, const GenericBinding& binding) const = 0;
-};
 
 // The sprite binding: stateless; its target is a SpriteRenderer and its bound attribute 0.
 class SpriteAnimationBinding : public IAnimationBinding
@@ -63,7 +23,7 @@ public:
     bool     GenerateBinding(const TolvaStr& attribute, bool pptrCurve, GenericBinding& outBinding) const override;
     int      BindValue(Object& target, const GenericBinding& binding, uint32_t& boundAttribute) const override;  // 213
     TolvaStr SerializedPropertyPathToCurveAttribute(Object&, const char*) const override   { return TolvaStr(); }
-    TolvaStr CurveAttributeToSerializedPath(Object&, const GenericBinding&) const override { return TolvaStr(); }
+    TolvaStr CurveAttributeToSerializedPath(const BoundCurve&) const override              { return TolvaStr(); }
 };
 
 // Material-property bound attributes: bits 30-31 the kind, 28-29 the component, 0-27 the name.

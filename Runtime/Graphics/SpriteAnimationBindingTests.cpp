@@ -19,7 +19,7 @@ using Tolva::Material;
 
 // An animator of object-reference curves: each curve is bound once through the binding, then
 // every evaluation writes the reference of the last key at or before the time.
-class FakeAnimator
+class FakeCurveAnimator
 {
 public:
     struct Curve
@@ -118,8 +118,8 @@ TEST_F(SpriteAnimationBindingTest, AReferenceCurveOnTheSpriteSwapsSpritesTexture
         sprites[i] = &NewSprite(10.0f * float(i + 1), textures[i].get());
     }
     SpriteRenderer& renderer = New<SpriteRenderer>();
-    FakeAnimator animator;
-    const std::vector<FakeAnimator::Curve> curves = {
+    FakeCurveAnimator animator;
+    const std::vector<FakeCurveAnimator::Curve> curves = {
         {"m_Sprite", true, {{0.0f, sprites[0]->GetInstanceID()}, {1.0f, sprites[1]->GetInstanceID()}, {2.0f, sprites[2]->GetInstanceID()}}},
         {"m_Sprite", false, {{0.0f, sprites[2]->GetInstanceID()}}},   // a float curve of that name
         {"m_Sprite.x", true, {{0.0f, sprites[2]->GetInstanceID()}}},

@@ -7,12 +7,14 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -54,6 +56,14 @@ bool gFrameRenderedNotPresented = false;
 bool gPresentAtEndOfFrame = true;
 int gTargetFrameRate = -1;
 CursorInsideWindowTracker gCursorInsideWindowTracker = nullptr;
+
+// The visible skinned meshes of this frame, at the current quality level's bones per vertex.
+void UpdateSkinnedMeshes()
+{
+    if (const QualitySettings* quality = GetQualitySettingsPtr())
+        SkinnedMeshRenderer::SetQualityBonesPerVertex(quality->GetCurrent().blendWeights);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+}
 
 inline void Call(PlayerLookCallbacks::Hook hook)
 {
@@ -373,6 +383,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         extraHook->Run();
     if (render && IsDeviceValid())
     {
+        UpdateSkinnedMeshes();
         if (audio != nullptr)
             audio->LateUpdate();
         Call(hooks.DirectorStage6);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/TestFixtures/StorageGfxDevice.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -104,6 +105,18 @@ TEST_F(PlayerLoopTest, EachFrameStartsANewFrameOfTheDynamicVertexBuffer)
     PlayerLoop(false, true, nullptr);
     EXPECT_FALSE(device.GetDynamicVBO().IsHandleValid(handle));
     SetGfxDevice(nullptr);
+}
+
+TEST_F(PlayerLoopTest, TheSkinnedMeshesAreUpdatedBetweenTheHooksAroundSkinning)
+{
+    // before skinning the count is spoilt; the pass writes the visible queue's count (none here)
+    gPlayerLoopCallbacks.PhysicsBeforeSkinning = [] { SetVisibleSkinnedMeshRendererCount(-7); };
+    gPlayerLoopCallbacks.DirectorStage6 = [] { gCalls.push_back(5000 + GetVisibleSkinnedMeshRendererCount()); };
+    StorageGfxDevice device;
+    SetGfxDevice(&device);
+    PlayerLoop(true, true, nullptr);
+    SetGfxDevice(nullptr);
+    EXPECT_NE(gCalls.end(), std::find(gCalls.begin(), gCalls.end(), 5000));
 }
 
 TEST_F(PlayerLoopTest, WithoutADeviceNothingIsRendered)

@@ -1,0 +1,127 @@
+// The internal calls of the managed SkinnedMeshRenderer: quality, update when offscreen, the
+// root bone, the bones, the stored local bounds and the blend-shape weights. Main thread only;
+// value types travel by address.
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <vector>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+using Scripting::SelfOf;
+
+#define SKINNED_BINDING(name, ...)                                                 \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                                \
+    SkinnedMeshRenderer* renderer = SelfOf<SkinnedMeshRenderer>(self);             \
+    if (renderer == nullptr)                                                       \
+        return __VA_ARGS__
+
+int SkinnedMeshRenderer_get_quality(ScriptingObjectPtr self)
+{
+    SKINNED_BINDING("get_quality", 0);
+    return renderer->GetQuality();
+}
+
+void SkinnedMeshRenderer_set_quality(ScriptingObjectPtr self, int quality)
+{
+    SKINNED_BINDING("set_quality");
+    renderer->SetQuality(quality);
+}
+
+ManagedBool SkinnedMeshRenderer_get_updateWhenOffscreen(ScriptingObjectPtr self)
+{
+    SKINNED_BINDING("get_updateWhenOffscreen", false);
+    return renderer->GetUpdateWhenOffscreen();
+}
+
+void SkinnedMeshRenderer_set_updateWhenOffscreen(ScriptingObjectPtr self, ManagedBool update)
+{
+    SKINNED_BINDING("set_updateWhenOffscreen");
+    renderer->SetUpdateWhenOffscreen(update != 0);
+}
+
+ScriptingObjectPtr SkinnedMeshRenderer_get_rootBone(ScriptingObjectPtr self)
+{
+    SKINNED_BINDING("get_rootBone", nullptr);
+    return Scripting::ScriptingWrapperFor(renderer->GetRootBone());
+}
+
+void SkinnedMeshRenderer_set_rootBone(ScriptingObjectPtr self, ScriptingObjectPtr root)
+{
+    SKINNED_BINDING("set_rootBone");
+    Object* object = root != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(root) : nullptr;
+    renderer->SetRootBone(object != nullptr && object->IsDerivedFrom(Transform::GetClassIDStatic()) ? static_cast<Transform*>(object) : nullptr);
+}
+
+ScriptingArrayPtr SkinnedMeshRenderer_get_bones(ScriptingObjectPtr self)
+{
+    SKINNED_BINDING("get_bones", nullptr);
+    std::vector<ScriptingObjectPtr> wrappers;
+    for (const PPtr<Transform>& bone : renderer->GetBones())
+        wrappers.push_back(Scripting::ScriptingWrapperFor(static_cast<Transform*>(bone)));
+    return Scripting::CreateScriptingArrayFromPointers(wrappers.data(), wrappers.size(), ClassIDToScriptingClass(Transform::GetClassIDStatic()));
+}
+
+void SkinnedMeshRenderer_INTERNAL_get_localBounds(ScriptingObjectPtr self, AABB* value)
+{
+    SKINNED_BINDING("INTERNAL_get_localBounds");
+    renderer->GetSkinnedMeshLocalAABB(*value);
+}
+
+void SkinnedMeshRenderer_INTERNAL_set_localBounds(ScriptingObjectPtr self, const AABB* value)
+{
+    SKINNED_BINDING("INTERNAL_set_localBounds");
+    renderer->SetLocalAABB(*value);
+}
+
+float SkinnedMeshRenderer_GetBlendShapeWeight(ScriptingObjectPtr self, int index)
+{
+    SKINNED_BINDING("GetBlendShapeWeight", 0.0f);
+    return renderer->GetBlendShapeWeight(index);
+}
+
+void SkinnedMeshRenderer_SetBlendShapeWeight(ScriptingObjectPtr self, int index, float value)
+{
+    SKINNED_BINDING("SetBlendShapeWeight");
+    renderer->SetBlendShapeWeight(index, value);
+}
+
+const char* const kSkinnedMeshRendererNames[] = {
+    "TolvaEngine.SkinnedMeshRenderer::get_quality",
+    "TolvaEngine.SkinnedMeshRenderer::set_quality",
+    "TolvaEngine.SkinnedMeshRenderer::get_updateWhenOffscreen",
+    "TolvaEngine.SkinnedMeshRenderer::set_updateWhenOffscreen",
+    "TolvaEngine.SkinnedMeshRenderer::get_rootBone",
+    "TolvaEngine.SkinnedMeshRenderer::set_rootBone",
+    "TolvaEngine.SkinnedMeshRenderer::get_bones",
+    "TolvaEngine.SkinnedMeshRenderer::INTERNAL_get_localBounds",
+    "TolvaEngine.SkinnedMeshRenderer::INTERNAL_set_localBounds",
+    "TolvaEngine.SkinnedMeshRenderer::GetBlendShapeWeight",
+    "TolvaEngine.SkinnedMeshRenderer::SetBlendShapeWeight",
+    nullptr};
+const void* const kSkinnedMeshRendererFunctions[] = {
+    SCRIPTING_ICALL(SkinnedMeshRenderer_get_quality),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_set_quality),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_get_updateWhenOffscreen),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_set_updateWhenOffscreen),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_get_rootBone),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_set_rootBone),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_get_bones),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_INTERNAL_get_localBounds),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_INTERNAL_set_localBounds),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_GetBlendShapeWeight),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_SetBlendShapeWeight),
+};
+}
+
+SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterSkinnedMeshRendererBindings, kSkinnedMeshRendererNames, kSkinnedMeshRendererFunctions);
