@@ -26,6 +26,23 @@ public class SystemCases : MonoBehaviour
         return "Unknown";
     }
 
+    // The distribution's name, no service pack, the kernel release's numbers and the 64-bit mark.
+    static string ExpectedOperatingSystem()
+    {
+        string name = null, fallback = null;
+        foreach (string line in File.ReadAllLines("/etc/os-release"))
+        {
+            if (line.StartsWith("PRETTY_NAME="))
+                name = line.Substring(12).Trim('"');
+            else if (line.StartsWith("NAME="))
+                fallback = line.Substring(5).Trim('"');
+        }
+        Match kernel = Regex.Match(File.ReadAllText("/proc/sys/kernel/osrelease"), @"^(\d+)(?:\.(\d+))?(?:\.(\d+))?");
+        string numbers = kernel.Groups[1].Value + "." + (kernel.Groups[2].Success ? kernel.Groups[2].Value : "0") + "." +
+                         (kernel.Groups[3].Success ? kernel.Groups[3].Value : "0");
+        return (name ?? fallback ?? "Linux") + "  (" + numbers + ")" + (Environment.Is64BitOperatingSystem ? " 64bit" : "");
+    }
+
     void Start()
     {
         string processor = SystemInfo.processorType;
@@ -40,6 +57,7 @@ public class SystemCases : MonoBehaviour
                   " memory positive " + (SystemInfo.systemMemorySize > 0));
         string id = SystemInfo.deviceUniqueIdentifier;
         Debug.Log("device id " + Regex.IsMatch(id, "^[0-9a-f]{40}$") + " stable " + (id == SystemInfo.deviceUniqueIdentifier));
+        Debug.Log("operating system matches /etc/os-release and the kernel " + (SystemInfo.operatingSystem == ExpectedOperatingSystem()));
         Debug.Log("operating system " + SystemInfo.operatingSystem);
         Debug.Log("frequency non-negative " + (SystemInfo.processorFrequency >= 0));
 
