@@ -1,11 +1,7 @@
 #include "External/Win32/CursorClip.h"
 
-#include "External/Win32/SDLEvents.h"
+#include "External/Win32/TestFixtures/DummySDLVideo.h"
 #include "External/Win32/TestFixtures/RecordingWindow.h"
-
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -17,9 +13,7 @@ protected:
     void SetUp() override
     {
         RecordingWindowTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(StartSDLMessagePump(0));
+        ASSERT_TRUE(DummySDLVideo::Start());
     }
     void TearDown() override
     {
@@ -27,8 +21,7 @@ protected:
         for (HWND window : m_Windows)
             DestroyWindow(window);
         m_Windows.clear();
-        StopSDLMessagePump();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        DummySDLVideo::Stop();
         RecordingWindowTest::TearDown();
     }
 

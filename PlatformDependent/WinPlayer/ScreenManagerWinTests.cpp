@@ -2,7 +2,7 @@
 
 #include "External/Win32/CursorClip.h"
 #include "External/Win32/Monitors.h"
-#include "External/Win32/SDLEvents.h"
+#include "External/Win32/TestFixtures/DummySDLVideo.h"
 #include "External/Win32/TestFixtures/RecordingWindow.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
@@ -15,10 +15,8 @@
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -357,9 +355,7 @@ protected:
     void SetUp() override
     {
         RecordingWindowTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(StartSDLMessagePump(0));
+        ASSERT_TRUE(DummySDLVideo::Start());
         m_Window = CreateWindowExW(0, u"RecordingWindow", u"Player", WS_POPUP | WS_VISIBLE, 10, 20, 400, 300, nullptr, nullptr,
                                    nullptr, nullptr);
         m_SDLWindow = GetSDLWindow(m_Window);
@@ -372,8 +368,7 @@ protected:
         m_Manager->SetCursorLockMode(0);
         m_Manager.reset();
         DestroyWindow(m_Window);
-        StopSDLMessagePump();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        DummySDLVideo::Stop();
         RecordingWindowTest::TearDown();
     }
 
