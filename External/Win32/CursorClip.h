@@ -7,7 +7,10 @@
 
 // Adds 1 (show) or takes 1 (hide) from the counter; returns the new value.
 int     ShowCursor(BOOL show);
-// Confines the cursor to a screen rectangle (null: anywhere). A single point locks it.
+// Confines the cursor to a screen rectangle (null: anywhere). A single point locks it. While SDL
+// video runs, every SDL window the rectangle meets grabs the mouse and confines it to the part
+// of its client area inside the rectangle; a single point also moves SDL's mouse there. The
+// other SDL windows let the mouse go.
 BOOL    ClipCursor(const RECT* rect);
 // The confinement, or the virtual screen when there is none.
 BOOL    GetClipCursor(RECT* rect);

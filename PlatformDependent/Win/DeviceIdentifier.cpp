@@ -7,10 +7,14 @@
 #include "Runtime/File/GenerateHash.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -24,6 +28,19 @@ std::string ReadFirstLine(const char* path)
     return line;
 }
 
+// The unit serial number page: a four-byte header whose last byte is the length, then the text.
+std::string ReadSerialPage(const std::string& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (page.size() <= 4)
+        return std::string();
+    const size_t length = std::min(page.size() - 4, static_cast<size_t>(static_cast<unsigned char>(page[3])));
+    std::string serial = page.substr(4, length);
+    serial.erase(std::find(serial.begin(), serial.end(), '\0'), serial.end());
+    return serial;
+}
+
 std::vector<std::string> SystemPropertySource(const char* className, const char* propertyName)
 {
     const std::string key = std::string(className) + "." + propertyName;
@@ -31,6 +48,8 @@ std::vector<std::string> SystemPropertySource(const char* className, const char*
         return { ReadFirstLine("/sys/class/dmi/id/board_serial") };
     if (key == "Win32_BIOS.SerialNumber")
         return { ReadFirstLine("/sys/class/dmi/id/product_serial") };
+    if (key == "Win32_DiskDrive.SerialNumber")
+        return ReadDiskSerials("/sys/block");
     if (key == "Win32_OperatingSystem.SerialNumber")
         return { ReadFirstLine("/etc/machine-id") };
     return {};
@@ -87,6 +106,30 @@ std::string RunGuid()
     return WideToUtf8String(text);
 }
 } // namespace
+
+std::vector<std::string> ReadDiskSerials(const char* blockFolder)
+{
+    std::vector<std::string> serials;
+    DIR* folder = opendir(blockFolder);
+    if (folder == nullptr)
+        return serials;
+    while (const dirent* entry = readdir(folder))
+    {
+        const std::string disk = std::string(blockFolder) + "/" + entry->d_name;
+        struct stat link = {};
+        if (entry->d_name[0] == '.' || stat((disk + "/device").c_str(), &link) != 0)
+            continue;
+        std::string serial = ReadFirstLine((disk + "/serial").c_str());
+        if (serial.empty())
+            serial = ReadFirstLine((disk + "/device/serial").c_str());
+        if (serial.empty())
+            serial = ReadSerialPage(disk + "/device/vpd_pg80");
+        if (!serial.empty())
+            serials.push_back(serial);
+    }
+    closedir(folder);
+    return serials;
+}
 
 void WMIConnection::SetPropertySource(PropertySource source)
 {

@@ -9,8 +9,9 @@
 // a GUID stored once per user in the registry when there are none to read.
 
 // The machine-information query in place of the platform's management service. Its classes are
-// answered from /sys/class/dmi/id (board and product serials, readable by root only) and
-// /etc/machine-id (the operating system's serial); the rest have no instances here.
+// answered from /sys/class/dmi/id (board and product serials, readable by root only), the disks'
+// serial numbers (ReadDiskSerials of /sys/block) and /etc/machine-id (the operating system's
+// serial); the processors have no unique id here.
 class WMIConnection
 {
 public:
@@ -27,6 +28,11 @@ public:
 private:
     PropertySource m_Source = nullptr;
 };
+
+// The serial numbers of the disks in a /sys/block folder: of each entry with a "device" (hardware,
+// not a loop or memory device), its "serial" (virtio), else its device's "serial" (NVMe), else the
+// text of its device's unit serial page "vpd_pg80" (SCSI, SATA); disks without one are left out.
+std::vector<std::string> ReadDiskSerials(const char* blockFolder);
 
 // Cached after the first call.
 TolvaStr GetDeviceUniqueIdentifier();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -100,4 +103,28 @@ TEST_F(DeviceIdentifierTest, AGuidThatCannotBeStoredIsNotTheSharedZeroGuid)
     EXPECT_NE(std::string(GetDeviceUniqueIdentifier().c_str()), first);
 }
 
+TEST_F(DeviceIdentifierTest, DiskSerialsComeFromTheHardwareBlockDevices)
+{
+    const std::string block = m_Folder + "/block";
+    auto folder = [&](const std::string& path) { ASSERT_EQ(mkdir((block + "/" + path).c_str(), 0700), 0) << path; };
+    auto file = [&](const std::string& path, const std::string& bytes) { std::ofstream(block + "/" + path, std::ios::binary) << bytes; };
+    ASSERT_EQ(mkdir(block.c_str(), 0700), 0);
+    folder("vda");
+    folder("vda/device");
+    file("vda/serial", "virtio-serial");
+    folder("nvme0n1");
+    folder("nvme0n1/device");
+    file("nvme0n1/device/serial", "  NVME123  \n");
+    folder("sda");
+    folder("sda/device");
+    file("sda/device/vpd_pg80", std::string("\x00\x80\x00\x08", 4) + "SATA0001" + "tail");
+    folder("sdb");
+    folder("sdb/device");           // a disk that gives no serial
+    folder("loop0");
+    file("loop0/serial", "loop");   // not hardware: no device
+    std::vector<std::string> serials = ReadDiskSerials(block.c_str());
+    std::sort(serials.begin(), serials.end());
+    EXPECT_EQ(serials, (std::vector<std::string>{ "  NVME123  ", "SATA0001", "virtio-serial" }));
+    EXPECT_TRUE(ReadDiskSerials((m_Folder + "/missing").c_str()).empty());
+}
 } // namespace

@@ -8,8 +8,10 @@
 
 #include <link.h>
 #include <sys/sysinfo.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +114,49 @@ int AddObjectSize(dl_phdr_info* info, size_t, void* data)
 TolvaStr ToTolva(const std::string& text)
 {
     return TolvaStr(text.c_str(), text.size());
+}
+
+std::atomic<systeminfo::OperatingSystemSource> gOperatingSystemSource{ systeminfo::kMachineOperatingSystem };
+
+// "%1!s! %2!s! (%3!u!.%4!u!.%5!u!)%6!s!": name, service pack, version numbers, " 64bit".
+TolvaStr FormatSystemText(const std::u16string& name, const char16_t* servicePack, DWORD major, DWORD minor, DWORD build, bool is64)
+{
+    const std::u16string bits = is64 ? u" 64bit" : u"";
+    const ULONG_PTR arguments[] = { reinterpret_cast<ULONG_PTR>(name.c_str()), reinterpret_cast<ULONG_PTR>(servicePack), major, minor,
+                                    build, reinterpret_cast<ULONG_PTR>(bits.c_str()) };
+    WCHAR text[512];
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, u"%1!s! %2!s! (%3!u!.%4!u!.%5!u!)%6!s!", 0, 0, text,
+                       512, arguments) == 0)
+        return TolvaStr("Unknown Windows version");
+    return ToTolva(WideToUtf8String(text));
+}
+
+// os-release's PRETTY_NAME, else its NAME, unquoted; empty without either.
+TolvaStr OperatingSystemNameFromRelease(const char* osRelease)
+{
+    std::string name;
+    std::string fallback;
+    std::istringstream lines(osRelease != nullptr ? osRelease : "");
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        if (key != "PRETTY_NAME" && key != "NAME")
+            continue;
+        std::string value;
+        const std::string raw = line.substr(equals + 1);
+        const bool quoted = raw.size() >= 2 && (raw[0] == '"' || raw[0] == '\'') && raw.back() == raw[0];
+        for (size_t i = quoted ? 1 : 0; i < raw.size() - (quoted ? 1 : 0); ++i)
+        {
+            if (raw[i] == '\\' && i + 1 < raw.size() - (quoted ? 1 : 0))
+                ++i;
+            value.push_back(raw[i]);
+        }
+        (key == "PRETTY_NAME" ? name : fallback) = value;
+    }
+    return ToTolva(!name.empty() ? name : fallback);
 }
 } // namespace
 
@@ -324,26 +369,51 @@ TolvaStr FormatOperatingSystemName(const OSVERSIONINFOEXW& version, bool wow64)
     }
     else if (version.dwPlatformId == VER_PLATFORM_WIN32_CE)
         name = "Windows CE";
+    return FormatSystemText(Utf8ToWideString(name), version.szCSDVersion, major, minor, version.dwBuildNumber & 0xFFFF, wow64);
+}
 
-    const std::u16string wideName = Utf8ToWideString(name);
-    const std::u16string bits = wow64 ? u" 64bit" : u"";
-    const ULONG_PTR arguments[] = { reinterpret_cast<ULONG_PTR>(wideName.c_str()), reinterpret_cast<ULONG_PTR>(version.szCSDVersion),
-                                    major, minor, version.dwBuildNumber & 0xFFFF, reinterpret_cast<ULONG_PTR>(bits.c_str()) };
-    WCHAR text[512];
-    if (FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, u"%1!s! %2!s! (%3!u!.%4!u!.%5!u!)%6!s!", 0, 0, text,
-                       512, arguments) == 0)
-        return TolvaStr("Unknown Windows version");
-    return ToTolva(WideToUtf8String(text));
+TolvaStr FormatMachineOperatingSystemName(const char* osRelease, const char* systemName, const char* kernelRelease, const char* machine)
+{
+    TolvaStr name = OperatingSystemNameFromRelease(osRelease);
+    if (name.empty())
+        name = systemName != nullptr ? systemName : "";
+    DWORD numbers[3] = { 0, 0, 0 };
+    const char* p = kernelRelease != nullptr ? kernelRelease : "";
+    for (DWORD& number : numbers)
+    {
+        if (*p < '0' || *p > '9')
+            break;
+        char* end = nullptr;
+        number = static_cast<DWORD>(std::strtoul(p, &end, 10));
+        p = *end == '.' ? end + 1 : end;
+    }
+    const bool is64 = machine != nullptr && std::strstr(machine, "64") != nullptr;
+    return FormatSystemText(Utf8ToWideString(name.c_str()), u"", numbers[0], numbers[1], numbers[2], is64);
+}
+
+void SetOperatingSystemSource(OperatingSystemSource source)
+{
+    gOperatingSystemSource.store(source);
 }
 
 TolvaStr GetOperatingSystemName()
 {
-    OSVERSIONINFOEXW version = {};
-    if (!GetOSVersionInfo(version))
+    if (gOperatingSystemSource.load() == kWindowsVersionRecord)
+    {
+        OSVERSIONINFOEXW version = {};
+        if (!GetOSVersionInfo(version))
+            return TolvaStr("Unknown Windows version");
+        BOOL wow64 = FALSE;
+        IsWow64Process(nullptr, &wow64);
+        return FormatOperatingSystemName(version, wow64 != FALSE);
+    }
+    struct utsname machine = {};
+    if (uname(&machine) != 0)
         return TolvaStr("Unknown Windows version");
-    BOOL wow64 = FALSE;
-    IsWow64Process(nullptr, &wow64);
-    return FormatOperatingSystemName(version, wow64 != FALSE);
+    std::string release = ReadWholeFile("/etc/os-release");
+    if (release.empty())
+        release = ReadWholeFile("/usr/lib/os-release");
+    return FormatMachineOperatingSystemName(release.c_str(), machine.sysname, machine.release, machine.machine);
 }
 
 int GetOSVersionNumber()

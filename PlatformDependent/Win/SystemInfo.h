@@ -16,7 +16,11 @@ int         GetLoadedModulesMegabytes();    // the loaded objects' segment sizes
 int         GetSystemLanguage();            // the engine's system-language code; 42 for others
 int         GetProcessorFrequencyMHz();     // "~MHz" of the processor key, 0 without
 TolvaStr    GetProcessorName();             // "ProcessorNameString", whitespace-normalised; "Unknown" without
-TolvaStr    GetOperatingSystemName();       // "Unknown Windows version" when no version can be had
+// The operating system in the Windows text's layout "<name> <service pack> (<major>.<minor>.<build>)"
+// with " 64bit" on a 64-bit system: here the distribution's name (os-release's PRETTY_NAME, else
+// NAME, else the kernel's name), no service pack and the kernel release's numbers; "Unknown
+// Windows version" when no version can be had.
+TolvaStr    GetOperatingSystemName();
 TolvaStr    GetDeviceName();                // the host name; "." when empty
 TolvaStr    GetDeviceModel();               // "<processor name> (<memory> MB)"
 TolvaStr    GetLocalAppDataLowFolder();     // $XDG_DATA_HOME, else ~/.local/share; "/" separators
@@ -29,7 +33,13 @@ int         GetOSVersionNumber();           // major * 100 + minor * 10; -1 on f
 int         SystemLanguageFromPrimaryLanguage(int primaryLanguage); // LANG_* to the engine's code
 int         PrimaryLanguageFromLocale(const char* locale);          // "pt_BR.UTF-8" -> LANG_PORTUGUESE; 0 for unknown
 TolvaStr    NormaliseProcessorName(const char* name);
-TolvaStr    FormatOperatingSystemName(const OSVERSIONINFOEXW& version, bool wow64);
+TolvaStr    FormatOperatingSystemName(const OSVERSIONINFOEXW& version, bool wow64);     // the Windows product names
+TolvaStr    FormatMachineOperatingSystemName(const char* osRelease, const char* systemName, const char* kernelRelease,
+                                             const char* machine);
+// Where GetOperatingSystemName reads the system: this machine (the start), or the platform layer's
+// Windows version record with the Windows product names (tests set the record).
+enum OperatingSystemSource { kMachineOperatingSystem, kWindowsVersionRecord };
+void        SetOperatingSystemSource(OperatingSystemSource source);
 // Seeds the machine root's processor key from a /proc/cpuinfo text: "model name" as
 // ProcessorNameString and "cpu MHz" as ~MHz. Done once on first use with the system's file
 // unless a seed came first.

@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        systeminfo::SetOperatingSystemSource(systeminfo::kMachineOperatingSystem);
         SetSystemVersion(10, 0, 0, VER_PLATFORM_WIN32_NT, false);
         systeminfo::ResetCachedResults();
         ClearSeededRegistry(HKEY_LOCAL_MACHINE);
@@ -93,8 +94,25 @@ TEST_F(SystemInfoTest, OperatingSystemNamesFollowTheVersionTable)
     }
 }
 
+TEST_F(SystemInfoTest, TheMachinesOperatingSystemTakesTheWindowsLayout)
+{
+    const char kDebian[] = "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n";
+    const struct { const char* osRelease; const char* system; const char* kernel; const char* machine; const char* name; } cases[] = {
+        { kDebian, "Linux", "6.1.0-18-amd64", "x86_64", "Debian GNU/Linux 12 (bookworm)  (6.1.0) 64bit" },
+        { "NAME=Arch Linux\nID=arch\n", "Linux", "6.7.4-arch1-1", "aarch64", "Arch Linux  (6.7.4) 64bit" },
+        { "PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Linux", "5.10", "x86_64", "Say \"hi\"  (5.10.0) 64bit" },
+        { "PRETTY_NAME='Quoted'\n", "Linux", "4.19.0", "i686", "Quoted  (4.19.0)" },
+        { "", "Linux", "5.15.0", "i686", "Linux  (5.15.0)" },
+        { "ID=none\n", "Linux", "custom", "x86_64", "Linux  (0.0.0) 64bit" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(systeminfo::FormatMachineOperatingSystemName(c.osRelease, c.system, c.kernel, c.machine).c_str()), c.name)
+            << c.kernel;
+}
+
 TEST_F(SystemInfoTest, TheVersionComesFromTheChecksWhenTheSystemSays62)
 {
+    systeminfo::SetOperatingSystemSource(systeminfo::kWindowsVersionRecord);
     EXPECT_EQ(std::string(systeminfo::GetOperatingSystemName().c_str()), "Windows 10  (10.0.0)");
     EXPECT_EQ(systeminfo::GetOSVersionNumber(), 1000);
 

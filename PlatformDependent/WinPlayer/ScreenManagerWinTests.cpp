@@ -2,6 +2,7 @@
 
 #include "External/Win32/CursorClip.h"
 #include "External/Win32/Monitors.h"
+#include "External/Win32/TestFixtures/DummySDLVideo.h"
 #include "External/Win32/TestFixtures/RecordingWindow.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
@@ -343,4 +344,81 @@ TEST_F(NullDeviceScreenTest, TheNullDeviceLaysOutTheWindowOutsideBatchModeOnly)
     gBatchMode = false;
     EXPECT_EQ(m_Manager->GetWidth(), 800) << "the batch-mode window keeps its state";
     EXPECT_EQ(m_Backend.m_Attempts.size(), 1u);
+}
+
+namespace
+{
+// The player's window with its SDL twin on the dummy video driver.
+class SDLCursorLockTest : public RecordingWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordingWindowTest::SetUp();
+        ASSERT_TRUE(DummySDLVideo::Start());
+        m_Window = CreateWindowExW(0, u"RecordingWindow", u"Player", WS_POPUP | WS_VISIBLE, 10, 20, 400, 300, nullptr, nullptr,
+                                   nullptr, nullptr);
+        m_SDLWindow = GetSDLWindow(m_Window);
+        ASSERT_NE(m_SDLWindow, nullptr);
+        m_Manager.reset(new ScreenManagerWin(m_Preferences, nullptr));
+        m_Manager->AttachWindow(m_Window);
+    }
+    void TearDown() override
+    {
+        m_Manager->SetCursorLockMode(0);
+        m_Manager.reset();
+        DestroyWindow(m_Window);
+        DummySDLVideo::Stop();
+        RecordingWindowTest::TearDown();
+    }
+
+    MemoryPreferences m_Preferences;
+    std::unique_ptr<ScreenManagerWin> m_Manager;
+    HWND m_Window = nullptr;
+    SDL_Window* m_SDLWindow = nullptr;
+};
+}
+
+TEST_F(SDLCursorLockTest, LockModesReachSDLsMouse)
+{
+    struct Case
+    {
+        int mode;
+        bool allowed;
+        int stored;
+        bool grabbed;
+        SDL_Rect rect;  // in the window's client area; empty: none
+    };
+    // The window's centre is its client point 200,150.
+    const Case cases[] = {
+        { 1, true, 1, true, { 200, 150, 1, 1 } },
+        { 2, true, 2, true, { 0, 0, 400, 300 } },
+        { 0, true, 0, false, {} },
+        { 1, false, 0, false, {} },
+        { 2, false, 0, false, {} },
+    };
+    for (const Case& c : cases)
+    {
+        m_Manager->SetAllowCursorLock(c.allowed);
+        m_Manager->SetCursorLockMode(c.mode);
+        EXPECT_EQ(m_Manager->GetCursorLockMode(), c.stored) << "mode " << c.mode << " allowed " << c.allowed;
+        EXPECT_EQ((SDL_GetWindowFlags(m_SDLWindow) & SDL_WINDOW_MOUSE_GRABBED) != 0, c.grabbed) << "mode " << c.mode;
+        const SDL_Rect* rect = SDL_GetWindowMouseRect(m_SDLWindow);
+        ASSERT_EQ(rect != nullptr, c.rect.w > 0) << "mode " << c.mode << " allowed " << c.allowed;
+        if (rect != nullptr)
+        {
+            EXPECT_EQ(rect->x, c.rect.x) << "mode " << c.mode;
+            EXPECT_EQ(rect->y, c.rect.y) << "mode " << c.mode;
+            EXPECT_EQ(rect->w, c.rect.w) << "mode " << c.mode;
+            EXPECT_EQ(rect->h, c.rect.h) << "mode " << c.mode;
+        }
+    }
+    // A locked mouse sits at the centre.
+    m_Manager->SetAllowCursorLock(true);
+    m_Manager->SetCursorLockMode(1);
+    int x = -1;
+    int y = -1;
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 150);
 }

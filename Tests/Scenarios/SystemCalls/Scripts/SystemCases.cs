@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.IO;
 using System.Reflection;
 using System.Text.RegularExpressions;
@@ -26,6 +27,80 @@ public class SystemCases : MonoBehaviour
         return "Unknown";
     }
 
+    // The distribution's name, no service pack, the kernel release's numbers and the 64-bit mark.
+    static string ExpectedOperatingSystem()
+    {
+        string name = null, fallback = null;
+        foreach (string line in File.ReadAllLines("/etc/os-release"))
+        {
+            if (line.StartsWith("PRETTY_NAME="))
+                name = line.Substring(12).Trim('"');
+            else if (line.StartsWith("NAME="))
+                fallback = line.Substring(5).Trim('"');
+        }
+        Match kernel = Regex.Match(File.ReadAllText("/proc/sys/kernel/osrelease"), @"^(\d+)(?:\.(\d+))?(?:\.(\d+))?");
+        string numbers = kernel.Groups[1].Value + "." + (kernel.Groups[2].Success ? kernel.Groups[2].Value : "0") + "." +
+                         (kernel.Groups[3].Success ? kernel.Groups[3].Value : "0");
+        return (name ?? fallback ?? "Linux") + "  (" + numbers + ")" + (Environment.Is64BitOperatingSystem ? " 64bit" : "");
+    }
+
+    static string FirstLine(string path)
+    {
+        try { using (StreamReader reader = new StreamReader(path)) return reader.ReadLine() ?? ""; }
+        catch (Exception) { return ""; }
+    }
+
+    static string UnitSerialPage(string path)
+    {
+        try
+        {
+            byte[] page = File.ReadAllBytes(path);
+            if (page.Length <= 4)
+                return "";
+            string serial = System.Text.Encoding.ASCII.GetString(page, 4, Math.Min(page.Length - 4, page[3]));
+            int end = serial.IndexOf('\0');
+            return end < 0 ? serial : serial.Substring(0, end);
+        }
+        catch (Exception) { return ""; }
+    }
+
+    static string Joined(List<string> values)
+    {
+        List<string> kept = new List<string>();
+        foreach (string value in values)
+            if (value.Trim(' ', '\t') != "")
+                kept.Add(value.Trim(' ', '\t'));
+        kept.Sort(string.CompareOrdinal);
+        return string.Join("", kept.ToArray());
+    }
+
+    // The machine's serial numbers as the device id is made of them: board, BIOS, the hardware
+    // disks, then the system's machine id; empty when there are no hardware serials.
+    static string MachineSerials()
+    {
+        List<string> disks = new List<string>();
+        foreach (string disk in Directory.GetDirectories("/sys/block"))
+        {
+            if (!Directory.Exists(disk + "/device"))
+                continue;
+            string serial = FirstLine(disk + "/serial");
+            if (serial == "")
+                serial = FirstLine(disk + "/device/serial");
+            if (serial == "")
+                serial = UnitSerialPage(disk + "/device/vpd_pg80");
+            disks.Add(serial);
+        }
+        string text = Joined(new List<string> { FirstLine("/sys/class/dmi/id/board_serial") }) +
+                      Joined(new List<string> { FirstLine("/sys/class/dmi/id/product_serial") }) + Joined(disks);
+        return text == "" ? "" : text + Joined(new List<string> { FirstLine("/etc/machine-id") });
+    }
+
+    static string Sha1(string text)
+    {
+        byte[] digest = System.Security.Cryptography.SHA1.Create().ComputeHash(System.Text.Encoding.UTF8.GetBytes(text));
+        return BitConverter.ToString(digest).Replace("-", "").ToLowerInvariant();
+    }
+
     void Start()
     {
         string processor = SystemInfo.processorType;
@@ -40,6 +115,9 @@ public class SystemCases : MonoBehaviour
                   " memory positive " + (SystemInfo.systemMemorySize > 0));
         string id = SystemInfo.deviceUniqueIdentifier;
         Debug.Log("device id " + Regex.IsMatch(id, "^[0-9a-f]{40}$") + " stable " + (id == SystemInfo.deviceUniqueIdentifier));
+        string serials = MachineSerials();
+        Debug.Log("device id from this machine's serials " + (serials == "" ? "none here" : (id == Sha1(serials)).ToString()));
+        Debug.Log("operating system matches /etc/os-release and the kernel " + (SystemInfo.operatingSystem == ExpectedOperatingSystem()));
         Debug.Log("operating system " + SystemInfo.operatingSystem);
         Debug.Log("frequency non-negative " + (SystemInfo.processorFrequency >= 0));
 
