@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGL.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGL.h"
+#include "Runtime/GfxDevice/opengl/TexturesGL.h"
 #include "Runtime/GfxDevice/opengl/TimerQueriesGL.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -138,6 +139,8 @@ GLGfxDevice::~GLGfxDevice()
     DeleteDynamicVBO();
     ReleaseSharedResources();
     m_Declarations.Clear();
+    DeleteAllTexturesGL();
+    ResetActiveRenderTargetsGL();
     if (GetGraphicsCaps().hasTimerQuery)
         EndTimerQueries();
     TOLVA_DELETE(m_TimerQueries, kMemGfxDevice);

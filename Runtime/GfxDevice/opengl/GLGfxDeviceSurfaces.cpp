@@ -130,6 +130,16 @@ bool ReadPixelsGL(int x, int y, int width, int height, GLenum format, GLenum typ
 }
 }
 
+void ResetActiveRenderTargetsGL()
+{
+    std::fill(std::begin(gActiveColorSurfaces), std::end(gActiveColorSurfaces), nullptr);
+    gActiveColorCount = 0;
+    gActiveDepthSurface = nullptr;
+    gActiveMipLevel = 0;
+    gActiveCubeFace = -1;
+    gAttachedColorCount = 0;
+}
+
 bool GLGfxDevice::IsColorWriteAllowed() const
 {
     const RenderSurfaceBase* first = gActiveColorSurfaces[0];
@@ -265,7 +275,7 @@ void GLGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
 {
     RenderSurfaceGL* surface = AsGL(base);
     if (surface->textureID != 0)
-        GetRealGfxDevice().DeleteTexture(surface->textureID);
+        DeleteTexture(surface->textureID);
     RenderSurfaceBase* const backColor = &m_BackBufferColorGL;
     const auto switchToBackBuffer = [&]() {
         ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");

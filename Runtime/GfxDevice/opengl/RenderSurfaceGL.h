@@ -10,3 +10,6 @@ struct RenderSurfaceGL : RenderSurfaceBase
     unsigned    m_Renderbuffer;
     int         m_Format;
 };
+
+// The process-wide active targets become none (the device that owned them goes away).
+void ResetActiveRenderTargetsGL();
