@@ -48,6 +48,9 @@ void EnableGLDebugOutput()
     if (!QueryGLExtension(extensions, "GL_ARB_debug_output") || glDebugMessageCallbackARB == nullptr)
         return;
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_ARB);
+    // A context made without the debug flag keeps its messages to itself until output is on.
+    if (QueryGLExtension(extensions, "GL_KHR_debug"))
+        glEnable(GL_DEBUG_OUTPUT);
     glDebugMessageControlARB(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
     glDebugMessageCallbackARB(Callback, nullptr);
 }

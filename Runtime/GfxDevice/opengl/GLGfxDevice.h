@@ -202,6 +202,7 @@ public:
     DeviceStateGL& GetState() { return m_State; }
     // False while the first active colour surface is a depth-format render texture.
     bool IsColorWriteAllowed() const;
+    // The texture's record (made when missing) bound on unit 0.
     void BindTextureUnit0(TextureID textureID, int dimension);
 
 private:
