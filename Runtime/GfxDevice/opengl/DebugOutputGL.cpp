@@ -2,33 +2,12 @@
 
 #include <GL/glew.h>
 
+#include "Runtime/GfxDevice/opengl/DebugOutputGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGL.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
-struct Name { GLenum value; const char* name; };
-
-const Name kSources[] = { { GL_DEBUG_SOURCE_API_ARB, "OpenGL" }, { GL_DEBUG_SOURCE_WINDOW_SYSTEM_ARB, "Windows" },
-                          { GL_DEBUG_SOURCE_SHADER_COMPILER_ARB, "Shader Compiler" }, { GL_DEBUG_SOURCE_THIRD_PARTY_ARB, "Third Party" },
-                          { GL_DEBUG_SOURCE_APPLICATION_ARB, "Application" }, { GL_DEBUG_SOURCE_OTHER_ARB, "Other" } };
-const Name kTypes[] = { { GL_DEBUG_TYPE_ERROR, "error" }, { GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR, "deprecated behavior" },
-                        { GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR, "undefined behavior" }, { GL_DEBUG_TYPE_PORTABILITY, "portability" },
-                        { GL_DEBUG_TYPE_PERFORMANCE, "performance" }, { GL_DEBUG_TYPE_OTHER, "message" },
-                        { GL_DEBUG_TYPE_MARKER, "marker" }, { GL_DEBUG_TYPE_PUSH_GROUP, "push group" },
-                        { GL_DEBUG_TYPE_POP_GROUP, "pop group" } };
-const Name kSeverities[] = { { GL_DEBUG_SEVERITY_HIGH, "high" }, { GL_DEBUG_SEVERITY_MEDIUM, "medium" }, { GL_DEBUG_SEVERITY_LOW, "low" },
-                             { GL_DEBUG_SEVERITY_NOTIFICATION, "notification" } };
-
-template <size_t N>
-const char* Find(const Name (&names)[N], GLenum value)
-{
-    for (const Name& entry : names)
-        if (entry.value == value)
-            return entry.name;
-    return "";
-}
-
 void GLAPIENTRY Callback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* message, const void* user)
 {
     GLDebugOutputCallback(source, type, id, severity, length, message, user);
@@ -37,8 +16,8 @@ void GLAPIENTRY Callback(GLenum source, GLenum type, GLuint id, GLenum severity,
 
 void GLDebugOutputCallback(unsigned source, unsigned type, unsigned id, unsigned severity, int, const char* message, const void*)
 {
-    // The driver's text is an argument, never the format.
-    printf_console("GLDebug: %s: %s(%s) %d: %s\n", Find(kSources, source), Find(kTypes, type), Find(kSeverities, severity),
+    // The driver's text is an argument, never the format. The words are the unified device's.
+    printf_console("GLDebug: %s: %s(%s) %d: %s\n", GetGLDebugSourceWord(source), GetGLDebugTypeWord(type), GetGLDebugSeverityWord(severity),
                    static_cast<int>(id), message != nullptr ? message : "");
 }
 
