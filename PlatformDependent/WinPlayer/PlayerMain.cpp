@@ -30,10 +30,12 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengl/GLGfxDevice.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
 #include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Misc/Player.h"
@@ -86,6 +88,13 @@ ScreenManager* MakeScreenManager()
 }
 
 // The GL device's view of an image it reads pixels back into.
+bool DecompressForGL(int format, int width, int height, const uint8_t* source, int destinationWidth, int destinationHeight,
+                     uint8_t* destination)
+{
+    return DecompressTexture(static_cast<TextureFormat>(format), width, height, 0, source, destinationWidth, destinationHeight,
+                             destination);
+}
+
 bool ViewImageForGL(ImageReference& image, GLImageView& view)
 {
     view = {image.GetFormat(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(), image.GetImageData()};
@@ -371,6 +380,8 @@ bool ParsePlayerCommandLine()
     gBatchMode = IsBatchmode();
     ParseGfxDeviceCommandLine();
     SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
+    SetLegacyGLGfxDeviceCreator(CreateGLGfxDevice);
+    SetTextureDecompressorGL(DecompressForGL);
     SetImageViewAccessGLES(ViewImageForGL);
     ReadStartupScreenRequest();
     winutils::SetDialogsSuppressed(HasARGV("silent-crashes") || HasARGV("no-dialogs"));

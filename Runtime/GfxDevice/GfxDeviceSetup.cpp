@@ -228,14 +228,18 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags)
 namespace
 {
 UnifiedGLGfxDeviceCreator gUnifiedGLCreator = nullptr;
+LegacyGLGfxDeviceCreator gLegacyGLCreator = nullptr;
 }
 
 void SetUnifiedGLGfxDeviceCreator(UnifiedGLGfxDeviceCreator creator) { gUnifiedGLCreator = creator; }
+void SetLegacyGLGfxDeviceCreator(LegacyGLGfxDeviceCreator creator) { gLegacyGLCreator = creator; }
 
 GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer)
 {
     switch (renderer)
     {
+        case kGfxRendererOpenGL:
+            return gLegacyGLCreator != nullptr ? gLegacyGLCreator() : nullptr;
         case kGfxRendererOpenGLES20:
         case kGfxRendererOpenGLES3x:
         case kGfxRendererOpenGLCore:
@@ -249,8 +253,7 @@ GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer)
         case kGfxRendererNull:
             return CreateNullGfxDevice();
         default:
-            // Legacy desktop OpenGL (0) has no back end in this player; the other kinds belong to
-            // other platforms.
+            // The other kinds belong to other platforms.
             return nullptr;
     }
 }

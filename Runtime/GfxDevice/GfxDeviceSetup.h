@@ -70,6 +70,9 @@ GfxDevice* CreateRealGfxDevice(int renderer, bool forceReferenceRasterizer);
 // the player; without one those kinds cannot be made.
 typedef GfxDevice* (*UnifiedGLGfxDeviceCreator)(int level);
 void SetUnifiedGLGfxDeviceCreator(UnifiedGLGfxDeviceCreator creator);
+// The maker of the legacy desktop OpenGL device (kind 0), which sits above this area.
+typedef GfxDevice* (*LegacyGLGfxDeviceCreator)();
+void SetLegacyGLGfxDeviceCreator(LegacyGLGfxDeviceCreator creator);
 
 // The antialiasing sample count a back buffer may use within the graphics memory budget: 0 for
 // none, and 0 without multisampling or while a headset renders the eye buffers itself. The budget

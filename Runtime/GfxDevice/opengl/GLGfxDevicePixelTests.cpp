@@ -1,0 +1,288 @@
+// Pixel tests of the legacy GL device on Mesa's compatibility context: the scenes the unified
+// device's golden images hold (clears, a triangle under state objects, a textured quad, a
+// multisampled target resolved) drawn through this device's own programs, buffers and targets.
+
+#include "Runtime/GfxDevice/opengl/TestFixtures/LegacyGLTest.h"
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kSize = 64;
+
+struct Vertex { float x, y, z, r, g, b, a, u, v; };
+
+// Colour from the vertex, or (with TEXTURED defined by the caller's text) from _MainTex.
+const char* const kColorSource =
+    "#ifdef VERTEX\n"
+    "void main() { gl_FrontColor = gl_Color; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "void main() { gl_FragColor = gl_Color; }\n"
+    "#endif\n";
+const char* const kTexturedSource =
+    "#ifdef VERTEX\n"
+    "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D _MainTex;\n"
+    "void main() { gl_FragColor = texture2D(_MainTex, gl_TexCoord[0].xy); }\n"
+    "#endif\n";
+
+class GLGfxDevicePixelTest : public LegacyGLTest
+{
+protected:
+    void SetUp() override
+    {
+        LegacyGLTest::SetUp();
+        if (m_Device == nullptr)
+            return;
+        // The hidden window's back buffer is smaller than the images: they render into a target.
+        m_Target.color[0] = MakeColor(m_Device->CreateTextureID(), 1);
+        m_Target.depth = MakeDepth(1);
+        m_Device->SetRenderTargets(m_Target);
+        m_Device->SetViewport(RectInt(0, 0, kSize, kSize));
+        VertexChannelsLayout layout = {};
+        layout.channels[0] = { 0, 0, 0, 3 };                    // position
+        layout.channels[2] = { 0, 12, 0, 4 };                   // colour
+        layout.channels[3] = { 0, 28, 0, 2 };                   // texture coordinate 0
+        m_Declaration = m_Device->GetVertexDeclaration(layout);
+        m_Buffer = m_Device->CreateVertexBuffer();
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            m_Device->DeleteBuffer(m_Buffer);
+            m_Device->SetRenderTargets(GfxRenderTargetSetup());
+            for (RenderSurfaceHandle& surface : m_Surfaces)
+                m_Device->DestroyRenderSurface(surface);
+            for (GpuProgram* program : m_Programs)
+                m_Device->DestroyGpuProgram(program);
+        }
+        m_Outputs.clear();
+        LegacyGLTest::TearDown();
+    }
+
+    GpuProgram* MakeProgram(const char* source)
+    {
+        m_Outputs.emplace_back(new CreateGpuProgramOutput());
+        GpuProgram* program = m_Device->CreateGpuProgram(0, reinterpret_cast<const uint8_t*>(source), std::strlen(source), *m_Outputs.back());
+        EXPECT_TRUE(program != nullptr && program->IsSupported());
+        m_Programs.push_back(program);
+        return program;
+    }
+    // Binds the program with no values and the texture (0: none) on unit 0.
+    void Bind(GpuProgram* program, TextureID texture = 0)
+    {
+        const int32_t buffer[] = { -1, texture != 0 ? 1 : 0, 0, -1, texture };
+        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+        const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+        programs[kShaderVertex] = program;
+        params[kShaderVertex] = m_Outputs.back()->GetParams();
+        for (size_t i = 0; i < m_Programs.size(); ++i)
+            if (m_Programs[i] == program)
+                params[kShaderVertex] = m_Outputs[i]->GetParams();
+        buffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(buffer);
+        m_Device->SetShaders(programs, params, buffers);
+        m_Channels = nullptr;
+        for (size_t i = 0; i < m_Programs.size(); ++i)
+            if (m_Programs[i] == program)
+                m_Channels = m_Outputs[i]->GetChannelAssigns();
+    }
+    void Draw(const std::vector<Vertex>& vertices)
+    {
+        m_Device->UpdateBuffer(m_Buffer, kGfxBufferModeDynamic, 0, static_cast<int>(vertices.size() * sizeof(Vertex)), vertices.data(), 0);
+        VertexStreamSource stream;
+        stream.buffer = m_Buffer;
+        stream.stride = sizeof(Vertex);
+        DrawBuffersRange range;
+        range.vertexCount = static_cast<uint32_t>(vertices.size());
+        ASSERT_NE(m_Channels, nullptr);
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration, *m_Channels);
+    }
+    static std::vector<Vertex> Quad(float x0, float y0, float x1, float y1, float z, float r, float g, float b, float a)
+    {
+        return { { x0, y0, z, r, g, b, a, 0, 0 }, { x1, y0, z, r, g, b, a, 1, 0 }, { x1, y1, z, r, g, b, a, 1, 1 },
+                 { x0, y0, z, r, g, b, a, 0, 0 }, { x1, y1, z, r, g, b, a, 1, 1 }, { x0, y1, z, r, g, b, a, 0, 1 } };
+    }
+    std::vector<uint8_t> ReadActive()
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4, 0xCD);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    }
+    RenderSurfaceHandle MakeColor(TextureID texture, int samples)
+    {
+        m_Surfaces.push_back(m_Device->CreateRenderColorSurface(texture, kSize, kSize, samples, 1, kTexDim2D, 0, 0));
+        return m_Surfaces.back();
+    }
+    RenderSurfaceHandle MakeDepth(int samples)
+    {
+        m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, kSize, kSize, samples, kTexDim2D, kDepthFormat24, 0));
+        return m_Surfaces.back();
+    }
+    void NoCulling()
+    {
+        GfxRasterState noCull;
+        noCull.cullMode = 0;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    }
+
+    GfxRenderTargetSetup m_Target;
+    VertexDeclaration* m_Declaration = nullptr;
+    VertexBuffer* m_Buffer = nullptr;
+    const ChannelAssigns* m_Channels = nullptr;
+    std::vector<RenderSurfaceHandle> m_Surfaces;
+    std::vector<GpuProgram*> m_Programs;
+    std::vector<std::unique_ptr<CreateGpuProgramOutput>> m_Outputs;
+};
+
+const float kBlue[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+const float kGreen[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
+const float kYellow[4] = { 1.0f, 1.0f, 0.0f, 1.0f };
+}
+
+TEST_F(GLGfxDevicePixelTest, ClearsWriteOnlyTheBuffersOfTheirFlags)
+{
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    struct Case { RectInt quarter; uint32_t flags; const float* color; };
+    const Case cases[] = { { RectInt(0, 0, 32, 32), kGfxClearColor, kGreen },
+                           { RectInt(32, 0, 32, 32), kGfxClearDepth | kGfxClearStencil, kYellow },
+                           { RectInt(0, 32, 32, 32), kGfxClearColor | kGfxClearDepth, kYellow } };
+    for (const Case& c : cases)
+    {
+        m_Device->SetScissorRect(c.quarter);
+        m_Device->Clear(c.flags, c.color, 1.0f, 0);
+    }
+    m_Device->DisableScissor();
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_TRUE(golden::MatchesGolden("ClearsByFlag", pixels.data(), kSize, kSize));
+}
+
+TEST_F(GLGfxDevicePixelTest, ATriangleDrawsUnderBlendDepthAndStencilStates)
+{
+    GpuProgram* program = MakeProgram(kColorSource);
+    Bind(program);
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    GfxStencilState writeOne;
+    writeOne.stencilEnable = true;
+    writeOne.stencilPassOpFront = writeOne.stencilPassOpBack = 2;      // replace
+    m_Device->SetStencilState(m_Device->CreateStencilState(writeOne), 1);
+    NoCulling();
+    GfxDepthState less;
+    less.depthFunc = 2;
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    Draw({ { -0.8f, -0.8f, 0.0f, 1, 0, 0, 1, 0, 0 }, { 0.8f, -0.8f, 0.0f, 1, 0, 0, 1, 0, 0 }, { 0.0f, 0.8f, 0.0f, 1, 0, 0, 1, 0, 0 } });
+
+    GfxStencilState equalOne = writeOne;
+    equalOne.stencilFuncFront = equalOne.stencilFuncBack = 3;           // equal
+    equalOne.stencilPassOpFront = equalOne.stencilPassOpBack = 0;
+    m_Device->SetStencilState(m_Device->CreateStencilState(equalOne), 1);
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = 5;
+    alpha.dstBlend = alpha.dstBlendAlpha = 10;
+    m_Device->SetBlendState(m_Device->CreateBlendState(alpha));
+    GfxDepthState always;
+    always.depthFunc = 8;
+    always.depthWrite = false;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    Draw(Quad(-1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 1, 1, 1, 0.5f));
+
+    m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()));
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    Draw(Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.6f, 0, 1, 0, 1));
+
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_TRUE(golden::MatchesGolden("TriangleUnderStates", pixels.data(), kSize, kSize));
+}
+
+TEST_F(GLGfxDevicePixelTest, ATexturedQuadShowsTheUploadedTexels)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t texel[4] = { uint8_t(x * 4), uint8_t(y * 4), uint8_t(((x / 8 + y / 8) & 1) * 255), uint8_t(255 - x) };
+            std::memcpy(&rgba[(y * kSize + x) * 4], texel, 4);
+        }
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, rgba.data(), static_cast<int>(rgba.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 2);
+    GpuProgram* program = MakeProgram(kTexturedSource);
+    Bind(program, texture);
+    NoCulling();
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    Draw(Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0, 0, 0, 1));
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_EQ(pixels, rgba);
+    EXPECT_TRUE(golden::MatchesGolden("UploadedTexture", pixels.data(), kSize, kSize));
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), 0);
+}
+
+TEST_F(GLGfxDevicePixelTest, AFourTimesMultisampledTargetResolvesIntoATexture)
+{
+    ASSERT_GE(GetGraphicsCapsGL().maxAASamples, 4);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = MakeColor(0, 4);
+    setup.depth = MakeDepth(4);
+    EXPECT_EQ(setup.color[0].object->samples, 4);
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    NoCulling();
+    Bind(MakeProgram(kColorSource));
+    Draw({ { -0.9f, -0.7f, 0.0f, 1, 1, 0, 1, 0, 0 }, { 0.9f, -0.9f, 0.0f, 1, 1, 0, 1, 0, 0 }, { -0.2f, 0.9f, 0.0f, 1, 1, 0, 1, 0, 0 } });
+    // Reading the multisampled target resolves it on the way.
+    const std::vector<uint8_t> direct = ReadActive();
+
+    RenderSurfaceHandle resolved = MakeColor(m_Device->CreateTextureID(), 1);
+    m_Device->ResolveColorSurface(setup.color[0], resolved);
+    GfxRenderTargetSetup single;
+    single.color[0] = resolved;
+    m_Device->SetRenderTargets(single);
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_TRUE(golden::MatchesGolden("Multisample4xResolved", pixels.data(), kSize, kSize));
+    EXPECT_TRUE(golden::MatchesGolden("Multisample4xResolved", direct.data(), kSize, kSize));
+}
+
+TEST_F(GLGfxDevicePixelTest, AStencilClearWritesEvenWhenTheStateMasksStencilWrites)
+{
+    GfxStencilState masked;
+    masked.stencilEnable = true;
+    masked.writeMask = 0;
+    m_Device->SetStencilState(m_Device->CreateStencilState(masked), 0);
+    m_Device->Clear(kGfxClearStencil, kBlue, 1.0f, 5);
+    GLubyte stencil = 0;
+    glReadPixels(10, 10, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+    EXPECT_EQ(stencil, 5);
+    // The state object is applied again afterwards, mask and all.
+    m_Device->SetStencilState(m_Device->CreateStencilState(masked), 0);
+    GLint mask = -1;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &mask);
+    EXPECT_EQ(mask, 0);
+}
+
+TEST_F(GLGfxDevicePixelTest, ReadingAMultisampledTargetWithoutBlitsWritesNothingAndSaysSo)
+{
+    GfxRenderTargetSetup setup;
+    setup.color[0] = MakeColor(0, 4);
+    setup.depth = MakeDepth(4);
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    GetGraphicsCapsGL().hasFramebufferBlit = false;
+    std::vector<uint8_t> pixels(16, 0xCD);
+    EXPECT_FALSE(m_Device->CaptureScreenshot(0, 0, 2, 2, pixels.data()));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(16, 0xCD));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Cannot read from image without framebuffer blit extension!");
+}
