@@ -87,7 +87,7 @@ ScreenManager* MakeScreenManager()
     return new ScreenManagerWin(gScreenPreferences, nullptr);
 }
 
-// The GL device's view of an image it reads pixels back into.
+// The legacy GL device decodes compressed textures the driver cannot take through the image code.
 bool DecompressForGL(int format, int width, int height, const uint8_t* source, int destinationWidth, int destinationHeight,
                      uint8_t* destination)
 {
@@ -95,6 +95,7 @@ bool DecompressForGL(int format, int width, int height, const uint8_t* source, i
                              destination);
 }
 
+// The GL device's view of an image it reads pixels back into.
 bool ViewImageForGL(ImageReference& image, GLImageView& view)
 {
     view = {image.GetFormat(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(), image.GetImageData()};
