@@ -12,8 +12,6 @@
 
 #include "Benchmarks/Common/GLBufferDevice.h"
 
-#include <benchmark/benchmark.h>
-
 #include <vector>
 
 namespace
@@ -84,15 +82,7 @@ struct Scene
             instance.instanceID = i + 1;
             instances.push_back(instance);
         }
-        // both ways must draw the same, non-empty picture, or the timings compare nothing
-        Frame(true);
-        const std::vector<uint8_t> batched = benchgl::OffscreenContext::ReadPixels();
-        Frame(false);
-        const std::vector<uint8_t> single = benchgl::OffscreenContext::ReadPixels();
-        size_t lit = 0;
-        for (size_t i = 0; i < single.size(); i += 4)
-            lit += single[i] != 0 ? 1 : 0;
-        valid = glGetError() == GL_NO_ERROR && lit > 0 && batched == single;
+        valid = benchgl::DrawsTheSamePictureBothWays(*this, 0);
     }
 
     // One frame: the dynamic buffer's frame moves on, the meshes are drawn, the GPU finishes.
@@ -122,25 +112,9 @@ Scene& GetScene()
     return scene;
 }
 
-void BM_DynamicBatching(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    if (!scene.valid)
-        state.SkipWithError("the batched and the single draws did not give the same picture");
-    for (auto _ : state)
-        scene.Frame(true);
-    state.SetItemsProcessed(state.iterations() * kMeshCount);
-}
+void BM_DynamicBatching(benchmark::State& state) { benchgl::RunFrames(state, GetScene(), true, kMeshCount); }
 BENCHMARK(BM_DynamicBatching)->Unit(benchmark::kMillisecond);
 
-void BM_OneByOne(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    if (!scene.valid)
-        state.SkipWithError("the batched and the single draws did not give the same picture");
-    for (auto _ : state)
-        scene.Frame(false);
-    state.SetItemsProcessed(state.iterations() * kMeshCount);
-}
+void BM_OneByOne(benchmark::State& state) { benchgl::RunFrames(state, GetScene(), false, kMeshCount); }
 BENCHMARK(BM_OneByOne)->Unit(benchmark::kMillisecond);
 }

@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <map>
@@ -153,4 +154,29 @@ private:
     GLuint m_VertexArray = 0;
     bool m_WithColour;
 };
+// A scene draws its frame two ways (batched or not); both must give the same picture with some
+// pixels lit in the given colour channel, or the timings compare nothing.
+template <class Scene>
+bool DrawsTheSamePictureBothWays(Scene& scene, int litChannel)
+{
+    scene.Frame(true);
+    const std::vector<uint8_t> batched = OffscreenContext::ReadPixels();
+    scene.Frame(false);
+    const std::vector<uint8_t> single = OffscreenContext::ReadPixels();
+    size_t lit = 0;
+    for (size_t i = 0; i < single.size(); i += 4)
+        lit += single[i + litChannel] != 0 ? 1 : 0;
+    return glGetError() == GL_NO_ERROR && lit > 0 && batched == single;
+}
+
+// One scene frame per iteration, counting the scene's items.
+template <class Scene>
+void RunFrames(benchmark::State& state, Scene& scene, bool batched, int itemCount)
+{
+    if (!scene.valid)
+        state.SkipWithError("the batched and the single draws did not give the same picture");
+    for (auto _ : state)
+        scene.Frame(batched);
+    state.SetItemsProcessed(state.iterations() * itemCount);
+}
 } // namespace benchgl

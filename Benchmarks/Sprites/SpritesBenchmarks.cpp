@@ -17,8 +17,6 @@
 
 #include "Benchmarks/Common/GLBufferDevice.h"
 
-#include <benchmark/benchmark.h>
-
 #include <vector>
 
 namespace
@@ -70,15 +68,7 @@ struct Scene
             instance.renderer = renderer;
             instances.push_back(instance);
         }
-        // both ways must draw the same, non-empty picture, or the timings compare nothing
-        Frame(true);
-        const std::vector<uint8_t> batched = benchgl::OffscreenContext::ReadPixels();
-        Frame(false);
-        const std::vector<uint8_t> single = benchgl::OffscreenContext::ReadPixels();
-        size_t lit = 0;
-        for (size_t i = 0; i < single.size(); i += 4)
-            lit += single[i + 2] != 0 ? 1 : 0;
-        valid = glGetError() == GL_NO_ERROR && lit > 0 && batched == single;
+        valid = benchgl::DrawsTheSamePictureBothWays(*this, 2);
     }
 
     // One frame: the dynamic buffer's frame moves on, the sprites are drawn, the GPU finishes.
@@ -113,25 +103,9 @@ Scene& GetScene()
     return scene;
 }
 
-void BM_SpriteBatches(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    if (!scene.valid)
-        state.SkipWithError("the batched and the single draws did not give the same picture");
-    for (auto _ : state)
-        scene.Frame(true);
-    state.SetItemsProcessed(state.iterations() * kSpriteCount);
-}
+void BM_SpriteBatches(benchmark::State& state) { benchgl::RunFrames(state, GetScene(), true, kSpriteCount); }
 BENCHMARK(BM_SpriteBatches)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_SingleSpriteDraws(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    if (!scene.valid)
-        state.SkipWithError("the batched and the single draws did not give the same picture");
-    for (auto _ : state)
-        scene.Frame(false);
-    state.SetItemsProcessed(state.iterations() * kSpriteCount);
-}
+void BM_SingleSpriteDraws(benchmark::State& state) { benchgl::RunFrames(state, GetScene(), false, kSpriteCount); }
 BENCHMARK(BM_SingleSpriteDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
