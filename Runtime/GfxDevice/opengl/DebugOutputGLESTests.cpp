@@ -109,6 +109,8 @@ TEST_F(DebugOutputGLESTest, GroupsAndLabelsUseKHRDebugOrTheMarkerAndLabelExtensi
         m_Api.ObjectLabel(0, 6, 3, "VBO");
         EXPECT_EQ(m_Fake.calls, c.calls) << c.extensions.size();
         if (!c.calls.empty())
+        {
             EXPECT_EQ(m_Fake.texts, (std::vector<std::string>{ "Frame", "Sky", "VBO" }));
+        }
     }
 }

@@ -68,9 +68,10 @@ TEST_F(FrameBufferGLESTest, SetUpsWithTheSameObjectsShareOneFramebufferAndAnothe
         EXPECT_NE(framebuffer, 0u);
         EXPECT_EQ(Made(), step.made) << step.cubeFace;
         if (step.cubeFace == -1)
+        {
             first = first == 0 ? framebuffer : first;
-        if (step.cubeFace == -1)
             EXPECT_EQ(framebuffer, first);
+        }
     }
     // The back buffer is the window's framebuffer and makes none.
     EXPECT_EQ(framebuffers.SetRenderTargets(GfxRenderTargetSetup()), 0u);

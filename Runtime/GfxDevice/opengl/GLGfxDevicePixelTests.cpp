@@ -3,6 +3,7 @@
 // multisampled target resolved) drawn through this device's own programs, buffers and targets.
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/LegacyGLTest.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/GoldenScenes.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -144,24 +145,14 @@ protected:
     std::vector<std::unique_ptr<CreateGpuProgramOutput>> m_Outputs;
 };
 
-const float kBlue[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
-const float kGreen[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
-const float kYellow[4] = { 1.0f, 1.0f, 0.0f, 1.0f };
+using golden::kBlue;
+using golden::kGreen;
+using golden::kYellow;
 }
 
 TEST_F(GLGfxDevicePixelTest, ClearsWriteOnlyTheBuffersOfTheirFlags)
 {
-    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
-    struct Case { RectInt quarter; uint32_t flags; const float* color; };
-    const Case cases[] = { { RectInt(0, 0, 32, 32), kGfxClearColor, kGreen },
-                           { RectInt(32, 0, 32, 32), kGfxClearDepth | kGfxClearStencil, kYellow },
-                           { RectInt(0, 32, 32, 32), kGfxClearColor | kGfxClearDepth, kYellow } };
-    for (const Case& c : cases)
-    {
-        m_Device->SetScissorRect(c.quarter);
-        m_Device->Clear(c.flags, c.color, 1.0f, 0);
-    }
-    m_Device->DisableScissor();
+    golden::ClearQuartersByFlag(*m_Device);
     const std::vector<uint8_t> pixels = ReadActive();
     EXPECT_TRUE(golden::MatchesGolden("ClearsByFlag", pixels.data(), kSize, kSize));
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/GrabGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/GoldenScenes.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/FloatConversion.h"
 
@@ -125,25 +126,14 @@ protected:
     GraphicsCapsGLES m_SavedCapsGLES = GetGraphicsCapsGLES();
 };
 
-const float kBlue[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
-const float kGreen[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
-const float kYellow[4] = { 1.0f, 1.0f, 0.0f, 1.0f };
+using golden::kBlue;
+using golden::kGreen;
+using golden::kYellow;
 }
 
 TEST_F(GfxDeviceGLESPixelTest, ClearsWriteOnlyTheBuffersOfTheirFlags)
 {
-    // Each quarter is cleared under a scissor with other flags: only colour flags show.
-    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
-    struct Case { RectInt quarter; uint32_t flags; const float* color; };
-    const Case cases[] = { { RectInt(0, 0, 32, 32), kGfxClearColor, kGreen },
-                           { RectInt(32, 0, 32, 32), kGfxClearDepth | kGfxClearStencil, kYellow },
-                           { RectInt(0, 32, 32, 32), kGfxClearColor | kGfxClearDepth, kYellow } };
-    for (const Case& c : cases)
-    {
-        m_Device->SetScissorRect(c.quarter);
-        m_Device->Clear(c.flags, c.color, 1.0f, 0);
-    }
-    m_Device->DisableScissor();
+    golden::ClearQuartersByFlag(*m_Device);
     const std::vector<uint8_t> pixels = ReadActive();
     EXPECT_TRUE(golden::MatchesGolden("ClearsByFlag", pixels.data(), kSize, kSize));
 }

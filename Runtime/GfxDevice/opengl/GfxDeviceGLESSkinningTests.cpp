@@ -211,10 +211,14 @@ TEST_F(GfxDeviceGLESSkinningTest, SkinnedVerticesMatchTheBlendOfTheirBoneMatrice
                 EXPECT_NEAR(out[i], position[i], 1e-4f) << c.name << " vertex " << v << " position " << i;
                 EXPECT_NEAR(out[3 + i], normal[i], 1e-4f) << c.name << " vertex " << v << " normal " << i;
                 if (tangents)
+                {
                     EXPECT_NEAR(out[6 + i], tangent[i], 1e-4f) << c.name << " vertex " << v << " tangent " << i;
+                }
             }
             if (tangents)
+            {
                 EXPECT_EQ(out[9], in[9]) << c.name << " the tangent's sign is kept";
+            }
         }
         // Nothing is written past the captured vertices.
         EXPECT_EQ(skinned[static_cast<size_t>(kVertexCount * outStride)], 77.0f) << c.name;
