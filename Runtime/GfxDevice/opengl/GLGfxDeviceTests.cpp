@@ -338,7 +338,9 @@ TEST_F(GLGfxDeviceDoublesTest, ColourMultisamplingStepsTheSampleCountDownAndFail
         EXPECT_EQ((color.object->flags & RenderSurfaceBase::kFlagCreationFailed) != 0, c.failed) << c.accepted;
         EXPECT_EQ(gCalls.multisampleCounts, c.tried) << c.accepted;
         if (!c.failed)
+        {
             EXPECT_EQ(color.object->samples, c.samples) << c.accepted;
+        }
         EXPECT_EQ(static_cast<RenderSurfaceGL*>(color.object)->m_Renderbuffer != 0, !c.failed) << c.accepted;
         m_Device->DestroyRenderSurface(color);
     }

@@ -66,7 +66,9 @@ TEST_F(GoldenImage, PixelsBeyondTheChannelToleranceAreCountedAgainstTheBudget)
         EXPECT_EQ(FileExists(got), !c.matches);
         EXPECT_EQ(FileExists(difference), !c.matches);
         if (!c.matches)
+        {
             EXPECT_NE(std::string(result.message()).find(got), std::string::npos);
+        }
     }
 }
 

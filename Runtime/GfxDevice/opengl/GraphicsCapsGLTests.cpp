@@ -129,8 +129,12 @@ TEST_F(GraphicsCapsGLTest, ACapableDriversExtensionsAndLimitsBecomeCapabilities)
     const bool expected[] = { true, true, true, true, true, true, true, true, true, false, false,
                               true, true, true, true, true, true };
     for (int format = 0; format <= 16; ++format)
+    {
         if (format != 9)   // left as it was
+        {
             EXPECT_EQ(m_Caps.supportsRenderTextureFormat[format], expected[format]) << format;
+        }
+    }
     for (int format = 0; format <= 21; ++format)
         EXPECT_TRUE(m_Caps.supportsTextureFormat[format]) << format;
 }

@@ -200,7 +200,9 @@ TEST(ProgramBinaryCacheFolder, ThePlayersFolderIsUnderTheUsersCache)
     setenv("XDG_CACHE_HOME", "relative", 1);
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')
+    {
         EXPECT_EQ(ProgramBinaryCacheGLES::GetDefaultFolder(), TolvaStr(home) + "/.cache/TolvaShaderCache/");
+    }
     if (savedCache != nullptr)
         setenv("XDG_CACHE_HOME", saved.c_str(), 1);
     else

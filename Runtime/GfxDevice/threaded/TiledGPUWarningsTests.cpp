@@ -32,7 +32,7 @@ protected:
 
 struct Targets
 {
-    GfxClientDevice* client;
+    GfxClientDevice* client = nullptr;
     RenderSurfaceHandle a, b, depthA, untaggedDepth;
 
     void Set(RenderSurfaceHandle color, RenderSurfaceHandle depth)
@@ -94,7 +94,8 @@ TEST_F(TiledGPUTest, ASurfaceUnboundAfterDrawingAndDrawnAgainIsWarnedAboutOnce)
         RecordingGfxDevice* device = NewRecordingDevice();
         device->SetTiledGPU(c.tiled);
         GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
-        Targets t{client};
+        Targets t;
+        t.client = client;
         t.a = client->CreateRenderColorSurface(1, 64, 32, 1, 1, kTexDim2D, 0, 0);
         t.b = client->CreateRenderColorSurface(2, 16, 16, 1, 1, kTexDim2D, 0, 0);
         t.depthA = client->CreateRenderDepthSurface(3, 64, 32, 1, kTexDim2D, kDepthFormat24, 0);
@@ -130,7 +131,8 @@ TEST_F(TiledGPUTest, AnUntrackedSurfaceStaysUntrackedWhenUnbound)
     RecordingGfxDevice* device = NewRecordingDevice();
     device->SetTiledGPU(true);
     GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, 0);
-    Targets t{client};
+    Targets t;
+    t.client = client;
     t.a = client->CreateRenderColorSurface(1, 64, 32, 1, 1, kTexDim2D, 0, 0);
     t.b = client->CreateRenderColorSurface(2, 16, 16, 1, 1, kTexDim2D, 0, 0);
     client->BeginFrameStats();
