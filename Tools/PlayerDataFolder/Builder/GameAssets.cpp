@@ -25,21 +25,60 @@ namespace fs = std::filesystem;
 const char* const kAssetsFolder = "Assets/";
 const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<path under Assets/>\"}";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kSettingsAsset };
+const char* const kResourcesFolder = "Resources/";
+
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset };
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
 
 AssetKind KindOf(const std::string& path)
 {
-    std::string extension = fs::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string extension = LowerCase(fs::path(path).extension().string());
     if (extension == ".png")
         return kPNGAsset;
     if (extension == ".jpg" || extension == ".jpeg")
         return kJPEGAsset;
     if (extension == ".shader")
         return kShaderAsset;
+    for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
+    {
+        if (extension == text)
+            return kTextAsset;
+    }
     if (extension == ".json")
         return kSettingsAsset;
     return kNotAnAsset;
+}
+
+const char* ClassOf(AssetKind kind)
+{
+    switch (kind)
+    {
+        case kShaderAsset: return "Shader";
+        case kTextAsset:   return "TextAsset";
+        default:           return "Texture2D";
+    }
+}
+
+// The resource path of an asset in a "Resources" folder (name is its path under Assets/); empty
+// for any other asset.
+std::string ResourcePathOf(const std::string& name)
+{
+    size_t folder = std::string::npos;
+    for (size_t at = name.find(kResourcesFolder); at != std::string::npos; at = name.find(kResourcesFolder, at + 1))
+    {
+        if (at == 0 || name[at - 1] == '/')
+            folder = at;
+    }
+    if (folder == std::string::npos)
+        return std::string();
+    const std::string rest = name.substr(folder + std::string(kResourcesFolder).size());
+    const fs::path withoutExtension = fs::path(rest).replace_extension();
+    return LowerCase(withoutExtension.generic_string());
 }
 
 bool ReadBytes(const fs::path& path, std::string& bytes)
@@ -226,13 +265,31 @@ bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fi
     fields.members.emplace_back("m_Script", Text(text));
     return true;
 }
+
+// The file's bytes as they are.
+bool TextAssetFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& error)
+{
+    std::string bytes;
+    if (!ReadBytes(fs::path(game.root) / path, bytes))
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    fields.members.emplace_back("m_Script", Text(bytes));
+    return true;
 }
+}
+
+const char* const GameAssets::kResourcesFileName = "resources.assets";
 
 bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& file, int64_t firstIdentifier, std::string& error)
 {
     m_FileName = file.name;
-    m_Identifiers.clear();
+    m_Places.clear();
+    m_Resources.clear();
+    BuiltFile* resources = nullptr;
     int64_t next = firstIdentifier;
+    int64_t nextResource = 1;
     for (const std::string& path : game.assets)
     {
         const AssetKind kind = KindOf(path);
@@ -250,18 +307,29 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         }
         if (kind == kNotAnAsset)
         {
-            error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader sources)";
+            error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader sources, "
+                           "text and bytes files)";
             return false;
         }
+        const std::string resourcePath = ResourcePathOf(name);
+        if (!resourcePath.empty() && resources == nullptr)
+            resources = &objects.AddFile(kResourcesFileName, "", false);
+        BuiltFile& into = resourcePath.empty() ? file : *resources;
+        int64_t& identifier = resourcePath.empty() ? next : nextResource;
         JSONValue fields = NameFields(path);
         if (kind == kShaderAsset && !ShaderFields(game, path, fields, error))
             return false;
-        BuiltObject* built = objects.AddObject(file, kind == kShaderAsset ? "Shader" : "Texture2D", next, std::move(fields), nullptr, 0, error);
+        if (kind == kTextAsset && !TextAssetFields(game, path, fields, error))
+            return false;
+        BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), nullptr, 0, error);
         if (built == nullptr)
             return false;
-        if (kind != kShaderAsset && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
+        if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;
-        m_Identifiers[name] = next++;
+        m_Places[name] = Placed{into.name, identifier};
+        if (!resourcePath.empty())
+            m_Resources.push_back(Resource{resourcePath, into.name, identifier});
+        ++identifier;
     }
     return true;
 }
@@ -271,8 +339,8 @@ bool GameAssets::ResolveReferences(JSONValue& value, const DescriptionFile& sour
     if (value.kind == JSONValue::kObject && value.members.size() == 1 && value.members[0].first == "asset")
     {
         const JSONValue& path = value.members[0].second;
-        const auto found = path.kind == JSONValue::kString ? m_Identifiers.find(path.text) : m_Identifiers.end();
-        if (found == m_Identifiers.end())
+        const auto found = path.kind == JSONValue::kString ? m_Places.find(path.text) : m_Places.end();
+        if (found == m_Places.end())
         {
             error = ErrorAt(source, path.offset, path.kind == JSONValue::kString
                                                      ? "no asset \"" + path.text + "\" in the game's Assets/ (" + kReferenceForm + ")"
@@ -283,12 +351,12 @@ bool GameAssets::ResolveReferences(JSONValue& value, const DescriptionFile& sour
         value = JSONValue();
         value.kind = JSONValue::kObject;
         value.offset = offset;
-        value.members.emplace_back("file", Text(m_FileName));
+        value.members.emplace_back("file", Text(found->second.fileName));
         JSONValue id;
         id.kind = JSONValue::kNumber;
         id.isInteger = true;
-        id.integer = found->second;
-        id.number = double(found->second);
+        id.integer = found->second.localIdentifier;
+        id.number = double(found->second.localIdentifier);
         id.offset = offset;
         value.members.emplace_back("fileID", id);
         return true;
@@ -309,8 +377,11 @@ bool GameAssets::ResolveReferences(JSONValue& value, const DescriptionFile& sour
 std::vector<int64_t> GameAssets::Identifiers() const
 {
     std::vector<int64_t> identifiers;
-    for (const auto& entry : m_Identifiers)
-        identifiers.push_back(entry.second);
+    for (const auto& entry : m_Places)
+    {
+        if (entry.second.fileName == m_FileName)
+            identifiers.push_back(entry.second.localIdentifier);
+    }
     std::sort(identifiers.begin(), identifiers.end());
     return identifiers;
 }

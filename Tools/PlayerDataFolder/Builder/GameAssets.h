@@ -15,7 +15,13 @@
 //                          "filterMode": "point" | "bilinear" | "trilinear", "anisoLevel": N,
 //                          "mipMaps": true, "readable": false}
 //   *.shader               a Shader of the text
-// Objects take local identifiers from a first one up, in the order of the paths.
+//   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
+//                          a TextAsset of the file's bytes
+// Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
+// loads only when a script asks for one: their resource path is the rest of their path below the
+// innermost such folder, without the extension, lower-cased ("Assets/Resources/Notes/Intro.txt"
+// is "notes/intro"). Objects take local identifiers from a first one up in each file, in the order
+// of the paths.
 namespace GameBuilder
 {
 struct BuiltFile;
@@ -25,17 +31,36 @@ class SceneObjects;
 class GameAssets
 {
 public:
-    // Makes every asset of the game into file; false with an error naming the file that is
-    // unreadable, of an unknown kind, or whose settings are wrong.
+    struct Resource
+    {
+        std::string path;           // the resource path scripts load it by
+        std::string fileName;
+        int64_t     localIdentifier;
+    };
+
+    // The resources file, made when the game has resources.
+    static const char* const kResourcesFileName;
+
+    // Makes every asset of the game into file, or into the resources file objects then holds;
+    // false with an error naming the file that is unreadable, of an unknown kind, or whose
+    // settings are wrong.
     bool Add(const GameFolder& game, SceneObjects& objects, BuiltFile& file, int64_t firstIdentifier, std::string& error);
     // Replaces every {"asset": "<path under Assets/>"} inside value by a reference into the file;
     // false with the error at its place in source for an asset the game does not have.
     bool ResolveReferences(JSONValue& value, const DescriptionFile& source, std::string& error) const;
-    // The local identifiers of the assets made, in the order of their paths.
+    // The local identifiers of the assets made into file (not the resources), in ascending order.
     std::vector<int64_t> Identifiers() const;
+    // The resources, in the order of their assets' paths.
+    const std::vector<Resource>& Resources() const { return m_Resources; }
 
 private:
+    struct Placed
+    {
+        std::string fileName;
+        int64_t     localIdentifier;
+    };
     std::string m_FileName;
-    std::map<std::string, int64_t> m_Identifiers;   // path under Assets/ -> local identifier
+    std::map<std::string, Placed> m_Places;         // path under Assets/ -> where it was made
+    std::vector<Resource> m_Resources;
 };
 }

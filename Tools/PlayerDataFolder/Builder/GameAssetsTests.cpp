@@ -1,17 +1,22 @@
 // A game's Assets/ as the data builder stores them: images become textures with their pixels (the
-// bottom row first), mip maps and settings, shader sources become shaders, all in the first
-// scene's shared assets, preloaded with it, and a scene's {"asset": "<path>"} refers to them
-// there; a mistake in an asset or a reference stops the build with a line naming the file.
+// bottom row first), mip maps and settings, shader sources become shaders, text files text
+// assets, all in the first scene's shared assets, preloaded with it, and a scene's
+// {"asset": "<path>"} refers to them there; assets in resources folders go into the resources file
+// and the resource manager's table instead; a mistake in an asset or a reference stops the build
+// with a line naming the file.
 
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Preload/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/Material.h"
@@ -180,6 +185,57 @@ TEST_F(GameAssetsTest, ASceneMaterialReachesItsShaderAndTextureThroughThePersist
         EXPECT_STREQ("Tile", texture->GetName());
         EXPECT_TRUE(SameColor(texture->GetPixel(0, 0, 1), 255, 0, 0, 255));
         std::vector<int> loaded = {material->GetInstanceID(), material->GetShader()->GetInstanceID(), texture->GetInstanceID()};
+        for (int instanceID : loaded)
+            DestroySingleObject(Object::IDToPointer(instanceID));
+    }
+    DestroyAsyncReadManager();
+}
+
+TEST_F(GameAssetsTest, AssetsInResourcesFoldersAreInTheResourcesFileByTheirLowerCasePathBelowTheFolder)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": [{"class": "Material", "id": 1, "m_Name": "Uses",
+        "m_SavedProperties": {"m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": {"asset": "Levels/Resources/Tile.png"}}}]}}]})");
+    WriteGameFile("Assets/Levels/Resources/Tile.png", TilePNG());
+    WriteGameFile("Assets/MyResources/Other.txt", "not a resource");
+    WriteGameFile("Assets/Resources/Notes/Intro.bytes", std::string("line\0after", 10));
+    WriteGameFile("Assets/Textures/Tile.png", TilePNG());
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    SerializedFile* shared = new SerializedFile();
+    ASSERT_EQ(SerializedFile::kOpened, shared->OpenForReading((DataFolder() + "/sharedassets0.assets").c_str(), 4096, 0, 0, -1));
+    EXPECT_EQ(3u, shared->GetObjects().size()) << "the preload list, Other.txt and Textures/Tile.png";
+    shared->Release();
+
+    CreateAsyncReadManager();
+    {
+        PathNamePersistentManager manager(DataFolder().c_str());
+        int slot = 0;
+        while (GetManagerContext().m_ManagerClassIDs[slot] != ResourceManager::GetClassIDStatic())
+            ++slot;
+        PPtr<ResourceManager> table;
+        table.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((DataFolder() + "/globalgamemanagers").c_str(), slot + 1));
+        ASSERT_NE(nullptr, static_cast<ResourceManager*>(table));
+        std::vector<std::pair<std::string, std::string>> entries;   // path, the asset's name
+        std::vector<int> loaded = {table.GetInstanceID()};
+        for (const auto& entry : table->m_Container)
+        {
+            Object* asset = entry.second;
+            ASSERT_NE(nullptr, asset) << entry.first.c_str();
+            entries.emplace_back(entry.first.c_str(), static_cast<NamedObject*>(asset)->GetName());
+            loaded.push_back(asset->GetInstanceID());
+        }
+        const std::vector<std::pair<std::string, std::string>> expected = {{"notes/intro", "Intro"}, {"tile", "Tile"}};
+        EXPECT_EQ(expected, entries);
+        const auto note = table->GetPathRange("Notes/Intro");
+        ASSERT_TRUE(note.first != note.second);
+        TextAsset* text = dynamic_cast<TextAsset*>(static_cast<Object*>(note.first->second));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(std::string("line\0after", 10), std::string(text->GetScript().c_str(), text->GetScript().size()));
+        Texture2D* tile = dynamic_cast<Texture2D*>(static_cast<Object*>(table->GetPathRange("tile").first->second));
+        ASSERT_NE(nullptr, tile);
+        EXPECT_EQ(4, tile->GetDataWidth());
         for (int instanceID : loaded)
             DestroySingleObject(Object::IDToPointer(instanceID));
     }

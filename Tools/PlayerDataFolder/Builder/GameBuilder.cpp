@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
+#include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
@@ -165,13 +166,13 @@ public:
             error = "the scripting runtime of " + folder.string() + " could not be started";
             return false;
         }
-        // The managers are made first: awake, the scripting manager has the game's assemblies
-        // before any script or script component exists.
+        // The managers and the game's assets are made first: awake, the scripting manager has
+        // the game's assemblies before any script or script component exists. The assets are the
+        // first scene's shared assets, loaded with it; every scene refers to them there. Those in
+        // resources folders are in the resources table instead.
         std::vector<SerializedFileWriter::File> files;
-        if (!AddGlobalManagers(error) || !m_Objects.Build(files, error))
+        if (!AddGlobalManagers(error))
             return false;
-        // The game's assets are the first scene's shared assets, loaded with it; every scene
-        // refers to them there.
         BuiltFile& firstShared = m_Objects.AddFile(SharedAssetsName(0), "", false);
         if (!m_Assets.Add(m_Game, m_Objects, firstShared, 2, error))
             return false;
@@ -181,6 +182,9 @@ public:
         JSONValue preloadFields = Fields();
         preloadFields.members.emplace_back("m_Assets", Array(std::move(preloaded)));
         if (m_Objects.AddObject(firstShared, "PreloadData", 1, std::move(preloadFields), nullptr, 0, error) == nullptr)
+            return false;
+        AddResourcesTable();
+        if (!m_Objects.Build(files, error))
             return false;
         for (size_t i = 0; i < m_Game.scenes.size(); ++i)
         {
@@ -220,6 +224,29 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The resource manager's table: each resource's path to its asset.
+    void AddResourcesTable()
+    {
+        std::vector<JSONValue> entries;
+        for (const GameAssets::Resource& resource : m_Assets.Resources())
+        {
+            JSONValue entry = Fields();
+            entry.members.emplace_back("first", String(resource.path));
+            entry.members.emplace_back("second", Reference(resource.localIdentifier, resource.fileName));
+            entries.push_back(std::move(entry));
+        }
+        if (entries.empty())
+            return;
+        for (const auto& file : m_Objects.Files())
+        {
+            for (BuiltObject& object : file->objects)
+            {
+                if (object.classID == ResourceManager::GetClassIDStatic())
+                    object.fields.members.emplace_back("m_Container", Array(std::move(entries)));
+            }
+        }
     }
 
     bool AddGlobalManagers(std::string& error)
