@@ -20,12 +20,25 @@ namespace
 {
     inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    // The value of one hexadecimal digit; 0 for any other character.
-    inline unsigned HexNibble(char c)
+    // The value of every character as a hexadecimal digit, 0 for any other: a table, since the
+    // digits of hashes mix numerals and letters at random and the branches would mispredict.
+    struct HexNibbleTable
     {
-        const int value = HexDigitValue(c);
-        return value < 0 ? 0u : static_cast<unsigned>(value);
-    }
+        constexpr HexNibbleTable() : values()
+        {
+            for (int c = 0; c < 256; ++c)
+            {
+                values[c] = c >= '0' && c <= '9' ? static_cast<unsigned char>(c - '0')
+                          : c >= 'a' && c <= 'f' ? static_cast<unsigned char>(c - 'a' + 10)
+                          : c >= 'A' && c <= 'F' ? static_cast<unsigned char>(c - 'A' + 10) : 0;
+            }
+        }
+        unsigned char values[256];
+    };
+    constexpr HexNibbleTable kHexNibbles;
+
+    // The value of one hexadecimal digit; 0 for any other character.
+    inline unsigned HexNibble(char c) { return kHexNibbles.values[static_cast<unsigned char>(c)]; }
 
     // The digit value of any character, as the version parse reads it: no digit test.
     inline int DigitValue(char c) { return static_cast<unsigned char>(c) - '0'; }
