@@ -1,7 +1,8 @@
 using TolvaEngine;
 
-// Runs the two kernels of a compute shader the scene stores on a buffer and reads it back: one
-// fills each element with its index times a scale plus a bias, the other doubles it in place.
+// Runs the kernels of a compute shader the scene stores on a buffer and reads it back: one fills
+// each element with its index times a scale plus a bias, one doubles it in place, one copies a
+// texture's texels into it.
 public class Dispatcher : MonoBehaviour
 {
     public ComputeShader shader;
@@ -30,7 +31,41 @@ public class Dispatcher : MonoBehaviour
         shader.Dispatch(twice, 4, 1, 1);
         buffer.GetData(values);
         Debug.Log("doubled " + Text(values));
+
+        // Sample copies the red channel of a 4x4 texture, row by row from the bottom, into the buffer.
+        int sample = shader.FindKernel("Sample");
+        Texture2D texture = new Texture2D(4, 4);
+        Color32[] pixels = new Color32[16];
+        for (int i = 0; i < 16; ++i)
+            pixels[i] = new Color32 { r = (byte)(10 * i + 7), g = 200, b = 100, a = 255 };
+        texture.SetPixels32(pixels);
+        texture.Apply(false, false);
+        shader.SetTexture(sample, "Source", texture);
+        shader.SetBuffer(sample, "Output", buffer);
+        shader.Dispatch(sample, 1, 1, 1);
+        buffer.GetData(values);
+        Debug.Log("sampled " + Text(values));
+
+        try
+        {
+            shader.SetTexture(sample, "Source", null);
+            Debug.Log("no texture accepted");
+        }
+        catch (System.NullReferenceException)
+        {
+            Debug.Log("no texture refused");
+        }
+
         buffer.Release();
+        try
+        {
+            shader.SetBuffer(sample, "Output", buffer);
+            Debug.Log("released buffer accepted");
+        }
+        catch (System.NullReferenceException error)
+        {
+            Debug.Log("released buffer refused: " + error.Message);
+        }
         Application.Quit();
     }
 }
