@@ -34,6 +34,9 @@ namespace TolvaEngine
         extern void Internal_SetInts(string name, int[] values);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetTexture(int kernelIndex, string name, Texture texture);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetBuffer(int kernelIndex, string name, ComputeBuffer buffer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -74,6 +74,11 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalTexture(int nameID, Texture texture);
 
+        // Makes the GPU programs of every variant of every loaded shader now rather than when
+        // first drawn, and prints how many shaders and combinations that took.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void WarmupAllShaders();
+
         // Kept for old scripts; they do nothing.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalTexGenMode(string propertyName, int mode);

@@ -456,3 +456,30 @@ TEST_F(SpriteTest, MarkingAllSpritesMakesTheirUVsStale)
     EXPECT_TRUE(second->GetRenderData().uvsStale);
 }
 }
+
+// Reloading textures, at a new master limit or all at once, leaves every sprite's UVs to be
+// rebuilt; a limit that does not change reloads nothing.
+TEST_F(SpriteTest, ReloadingTexturesMakesSpriteUVsStale)
+{
+    Texture2DPtr texture = DiscTexture(64, 0);
+    SpritePtr sprite = Quad(texture.get(), Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 8);
+    const int limit = Texture::GetMasterTextureLimit();
+    const auto fresh = [&] {
+        sprite->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return !sprite->GetRenderData().uvsStale;
+    };
+
+    ASSERT_TRUE(fresh());
+    Texture::SetMasterTextureLimit(limit, true);
+    EXPECT_FALSE(sprite->GetRenderData().uvsStale);
+
+    Texture::SetMasterTextureLimit(limit + 1, true);
+    EXPECT_TRUE(sprite->GetRenderData().uvsStale);
+
+    ASSERT_TRUE(fresh());
+    Texture::SetMasterTextureLimit(limit, false);
+    EXPECT_FALSE(sprite->GetRenderData().uvsStale);
+
+    Texture::ReloadAll(true, true, false);
+    EXPECT_TRUE(sprite->GetRenderData().uvsStale);
+}

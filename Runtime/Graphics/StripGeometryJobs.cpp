@@ -95,23 +95,27 @@ void ScheduleStripGeometryJobs(StripSource* const* sources, int count, const Mat
         DynamicVBOChunkHandle chunk;
         device.ScheduleDynamicVBOGeometryJobs(StripGeometryJob, instructions, jobs, kPrimitiveTriangleStrip, &chunk);
         for (int j = 0; j < jobs; ++j)
+        {
             built[j]->chunk = chunk;
+            built[j]->chunkVertexCount = byteOffset / static_cast<int32_t>(sizeof(StripVertex));
+        }
         device.PutGeometryJobFence(instructions[0].fence);
     }
 }
 
 bool DrawStripGeometry(const StripGeometryCache& cache, const ChannelAssigns& channels)
 {
+    // A device with a render thread keeps no chunk records on this side: the range is checked
+    // against what the chunk was built with.
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
-    const DynamicVBOChunk* chunk = vbo.FindChunk(cache.chunk);
-    if (chunk == nullptr || !vbo.IsHandleValid(cache.chunk) || cache.vertexCount < 2)
+    if (!vbo.IsHandleValid(cache.chunk) || cache.vertexCount < 2)
         return false;
     DynamicVBODrawParams params;
     params.stride = sizeof(StripVertex);
     params.firstVertex = cache.vertexByteOffset / static_cast<int>(sizeof(StripVertex));
     params.vertexCount = cache.vertexCount;
     // the range recorded at build time, never past what the chunk holds
-    if (params.firstVertex + params.vertexCount > chunk->vertexCount)
+    if (params.firstVertex + params.vertexCount > cache.chunkVertexCount)
         return false;
     VertexDeclaration* declaration = GetDefaultMeshVertexFormat(kStripVertexChannels)->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
     vbo.DrawChunk(cache.chunk, channels, kStripVertexChannels, declaration, &params);

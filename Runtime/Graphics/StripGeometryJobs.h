@@ -21,6 +21,7 @@ struct StripGeometryCache
     DynamicVBOChunkHandle chunk;        // empty: nothing built
     int32_t    vertexByteOffset = 0;
     int32_t    vertexCount = 0;
+    int32_t    chunkVertexCount = 0;    // every renderer's vertices in the chunk
     Matrix4x4f worldToCamera = Matrix4x4f::CreateIdentity();
 
     void Invalidate()                   { chunk = DynamicVBOChunkHandle(); }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Sprite.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
@@ -52,7 +53,8 @@ void ApplyEveryTexturesSettings()
         static_cast<Texture*>(texture)->ApplySettings();
 }
 
-// Unloads and/or uploads every texture but procedural ones, whose material makes them again.
+// Unloads and/or uploads every texture but procedural ones, whose material makes them again;
+// sprites then rebuild what depends on their texture's size.
 void CycleEveryTexture(bool unload, bool load, bool forceUnloadAll)
 {
     dynamic_array<Object*> textures(kMemTempAlloc);
@@ -67,6 +69,7 @@ void CycleEveryTexture(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    MarkAllSpritesForUVUpdate();
 }
 }
 

@@ -5,6 +5,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTextureBinder.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -92,15 +94,32 @@ void ComputeShader_Internal_SetInts(ScriptingObjectPtr self, ICallString name, S
     SetArray(self, name, values);
 }
 
-void ComputeShader_SetBuffer(ScriptingObjectPtr self, int kernel, ICallString name, ScriptingObjectPtr buffer)
+// A kernel index out of range (negative ones too) is ignored by the shader.
+void ComputeShader_SetTexture(ScriptingObjectPtr self, int kernel, ICallString name, ScriptingObjectPtr texture)
 {
-    SCRIPTINGAPI_THREAD_CHECK("SetBuffer");
+    SCRIPTINGAPI_THREAD_CHECK("SetTexture");
     ComputeShader* shader = ComputeShaderOf(self);
     if (shader == nullptr)
         return;
-    // A kernel index out of range (negative ones too) is ignored by the shader.
-    ComputeBuffer* record = static_cast<ComputeBuffer*>(Scripting::GetNativeRecordPointer(buffer));
-    shader->SetBufferParam(static_cast<unsigned>(kernel), NameID(name), record != nullptr ? record->GetBufferID() : ComputeBufferID());
+    ShaderTextureObject bound;
+    if (!BindShaderTexture(Scripting::GetCachedPtrFromScriptingWrapper(texture), bound))
+    {
+        Scripting::RaiseNullExceptionObject(texture);
+        return;
+    }
+    shader->SetTextureParam(static_cast<unsigned>(kernel), NameID(name), TextureID(bound.textureID),
+                            static_cast<TextureDimension>(bound.dimension));
+}
+
+// A buffer that was released, or a null one, binds nothing: it raises first.
+void ComputeShader_SetBuffer(ScriptingObjectPtr self, int kernel, ICallString name, ScriptingObjectPtr buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetBuffer");
+    ComputeBuffer* record = static_cast<ComputeBuffer*>(Scripting::GetNativeRecordOrRaise(buffer));
+    if (record == nullptr)
+        return;
+    if (ComputeShader* shader = ComputeShaderOf(self))
+        shader->SetBufferParam(static_cast<unsigned>(kernel), NameID(name), record->GetBufferID());
 }
 
 void ComputeShader_Dispatch(ScriptingObjectPtr self, int kernel, int x, int y, int z)
@@ -193,6 +212,7 @@ const char* const kComputeNames[] = {
     "TolvaEngine.ComputeShader::INTERNAL_CALL_SetVector",
     "TolvaEngine.ComputeShader::Internal_SetFloats",
     "TolvaEngine.ComputeShader::Internal_SetInts",
+    "TolvaEngine.ComputeShader::SetTexture",
     "TolvaEngine.ComputeShader::SetBuffer",
     "TolvaEngine.ComputeShader::Dispatch",
     "TolvaEngine.ComputeBuffer::InitBuffer",
@@ -210,6 +230,7 @@ const void* const kComputeFunctions[] = {
     SCRIPTING_ICALL(ComputeShader_INTERNAL_CALL_SetVector),
     SCRIPTING_ICALL(ComputeShader_Internal_SetFloats),
     SCRIPTING_ICALL(ComputeShader_Internal_SetInts),
+    SCRIPTING_ICALL(ComputeShader_SetTexture),
     SCRIPTING_ICALL(ComputeShader_SetBuffer),
     SCRIPTING_ICALL(ComputeShader_Dispatch),
     SCRIPTING_ICALL(ComputeBuffer_InitBuffer),

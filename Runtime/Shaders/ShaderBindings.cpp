@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTextureBinder.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
@@ -160,6 +161,12 @@ void Shader_SetGlobalTextureMatrixName(ICallString, ICallString)
     SCRIPTINGAPI_THREAD_CHECK("SetGlobalTextureMatrixName");
 }
 
+void Shader_WarmupAllShaders()
+{
+    SCRIPTINGAPI_THREAD_CHECK("WarmupAllShaders");
+    WarmupAllShaders();
+}
+
 const char* const kShaderNames[] = {
     "TolvaEngine.Shader::Find",
     "TolvaEngine.Shader::FindBuiltin",
@@ -180,6 +187,7 @@ const char* const kShaderNames[] = {
     "TolvaEngine.Shader::SetGlobalTexture",
     "TolvaEngine.Shader::SetGlobalTexGenMode",
     "TolvaEngine.Shader::SetGlobalTextureMatrixName",
+    "TolvaEngine.Shader::WarmupAllShaders",
     nullptr};
 const void* const kShaderFunctions[] = {
     SCRIPTING_ICALL(Shader_Find),
@@ -201,6 +209,7 @@ const void* const kShaderFunctions[] = {
     SCRIPTING_ICALL(Shader_SetGlobalTexture),
     SCRIPTING_ICALL(Shader_SetGlobalTexGenMode),
     SCRIPTING_ICALL(Shader_SetGlobalTextureMatrixName),
+    SCRIPTING_ICALL(Shader_WarmupAllShaders),
 };
 SCRIPTING_BINDINGS_TABLE(kShaderBindings, RegisterShaderBindings, kShaderNames, kShaderFunctions);
 }

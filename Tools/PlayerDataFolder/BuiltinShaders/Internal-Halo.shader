@@ -1,9 +1,9 @@
 // Draws the halos: a strip of discs in view space, each vertex coloured by its halo (near fade
-// applied), brightened by the falloff texture's alpha and added to what is behind.
+// applied), brightened by the falloff texture's alpha and added to what is behind. The falloff
+// texture is the global one the render settings set, so the shader declares no property of it.
 // Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
 // carries the same text.
 Shader "Hidden/Internal-Halo" {
-    Properties { _HaloFalloff ("Falloff", 2D) = "white" {} }
     SubShader {
         Tags { "Queue" = "Transparent" }
         Pass {
