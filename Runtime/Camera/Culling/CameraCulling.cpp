@@ -3,7 +3,9 @@
 #include "Runtime/Camera/Culling/CullingFilters.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/LODGroupCulling.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <cmath>
@@ -102,6 +104,8 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
         parameters.renderers[kStaticRenderers] = scene->GetStaticRendererArray();
         parameters.renderers[kDynamicRenderers] = scene->GetDynamicRendererArray();
     }
+    const TimeManager* time = GetTimeManager();
+    PrepareLODCulling(cameraObject, time != nullptr ? time->GetDeltaTime() : 0.0f, scene, results.lodDataSets, parameters);
     results.InitRendererArrays();
 
     // Removals made by the culling callbacks wait until culling has finished with the arrays.
