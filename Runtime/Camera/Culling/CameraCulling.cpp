@@ -1,6 +1,8 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingFilters.h"
+#include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/LODGroupCulling.h"
@@ -112,6 +114,7 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(true);
     CullScene(parameters, cameraObject, results);
+    GetCullingGroupManager().CullAndSendEvents(parameters, cameraObject != nullptr ? cameraObject->GetInstanceID() : 0);
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(false);
     results.perObjectLightIndices.clear();
