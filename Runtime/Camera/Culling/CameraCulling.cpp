@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingFilters.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
+#include "Runtime/Camera/Culling/OcclusionCulling.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/LODGroupCulling.h"
@@ -109,6 +110,8 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     const TimeManager* time = GetTimeManager();
     PrepareLODCulling(cameraObject, time != nullptr ? time->GetDeltaTime() : 0.0f, scene, results.lodDataSets, parameters);
     results.InitRendererArrays();
+    const OcclusionCullScope occlusion((cullFlags & kCullFlagOcclusionCull) != 0, parameters);
+    results.cullingOutput.useUmbraOcclusionCulling = occlusion.IsUsed();
 
     // Removals made by the culling callbacks wait until culling has finished with the arrays.
     if (scene != nullptr)
