@@ -1,6 +1,6 @@
 #include "Runtime/Camera/LODGroup.h"
 
-#include "Runtime/Camera/Culling/CameraCulling.h"
+#include "Runtime/Camera/TestFixtures/BoxCullingCamera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
@@ -27,12 +27,7 @@ double SteppingClock()
 // 60 degree view (scale 2 tan 30 = 1.1547).
 CameraCullingValues WideCamera(const Vector3f& position)
 {
-    CameraCullingValues camera;
-    camera.worldToClipMatrix = Matrix4x4f::identity;
-    camera.worldToClipMatrix.Get(0, 0) = camera.worldToClipMatrix.Get(1, 1) = camera.worldToClipMatrix.Get(2, 2) = 0.001f;
-    camera.implicitWorldToCameraMatrix = false;
-    camera.farClip = 1000.0f;
-    camera.nearClip = 0.0f;
+    CameraCullingValues camera = BoxCullingCamera(1000.0f);
     camera.position = position;
     camera.fieldOfView = 60.0f;
     return camera;

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/Culling/CullingGroup.h"
 
-#include "Runtime/Camera/Culling/CameraCulling.h"
+#include "Runtime/Camera/TestFixtures/BoxCullingCamera.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogCapture.h"
 
@@ -27,17 +27,11 @@ void RecordBatch(CullingGroup& group, const CullingGroupEvent* events, int count
 const int kTarget = 11;
 const int kOther = 12;
 
-// Everything within 100 of the origin on every axis is inside (an orthographic box).
+// Everything within 100 of the origin on every axis is inside.
 CullingParameters BoxView()
 {
-    CameraCullingValues camera;
-    camera.worldToClipMatrix = Matrix4x4f::identity;
-    camera.worldToClipMatrix.Get(0, 0) = camera.worldToClipMatrix.Get(1, 1) = camera.worldToClipMatrix.Get(2, 2) = 0.01f;
-    camera.implicitWorldToCameraMatrix = false;
-    camera.farClip = 100.0f;
-    camera.nearClip = 0.0f;
     CullingParameters parameters;
-    CalculateCullingParameters(camera, parameters);
+    CalculateCullingParameters(BoxCullingCamera(100.0f), parameters);
     return parameters;
 }
 

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/Culling/SceneSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/Culling/CameraCulling.h"
+#include "Runtime/Camera/TestFixtures/BoxCullingCamera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
@@ -140,12 +140,8 @@ protected:
     // A perspective-free box view along +z from z = 1: x, y within 50, z from 1 to 101.
     std::vector<BoxRenderer*> Visible(uint32_t flags)
     {
-        CameraCullingValues camera;
-        camera.worldToClipMatrix = Matrix4x4f::identity;
-        camera.worldToClipMatrix.Get(0, 0) = camera.worldToClipMatrix.Get(1, 1) = camera.worldToClipMatrix.Get(2, 2) = 0.02f;
-        camera.worldToClipMatrix.Get(2, 3) = -1.02f;
-        camera.implicitWorldToCameraMatrix = false;
-        camera.farClip = 100.0f;
+        CameraCullingValues camera = BoxCullingCamera(50.0f);
+        camera.worldToClipMatrix.Get(2, 3) = -1.02f;       // z from 1 to 101
         camera.position = Vector3f(0, 0, 1);
         CullResults results;
         EXPECT_TRUE(CullCamera(camera, flags, nullptr, results));
