@@ -117,7 +117,7 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(true);
     CullScene(parameters, cameraObject, results);
-    GetCullingGroupManager().CullAndSendEvents(parameters, cameraObject != nullptr ? cameraObject->GetInstanceID() : 0);
+    GetCullingGroupManager().CullAndSendEvents(parameters, cameraObject != nullptr ? cameraObject->GetInstanceID() : 0, occlusion.GetOcclusionBuffer());
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(false);
     results.perObjectLightIndices.clear();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Culling/CullingFilters.h"
+#include "Runtime/Camera/Culling/SceneSettings.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -67,6 +68,8 @@ struct GroupCullRecord
 struct GroupCullJobData
 {
     CullingParameters parameters;
+    IUmbra* umbra = nullptr;                                    // with the buffer: the occlusion module
+    const Umbra::OcclusionBuffer* occlusion = nullptr;          // the camera's, when it culls through one
     dynamic_array<GroupCullRecord> groups = dynamic_array<GroupCullRecord>(kMemTempJobAlloc);
     dynamic_array<int> firstSphere = dynamic_array<int>(kMemTempJobAlloc);  // of each group, across all groups
     int total = 0;
@@ -94,7 +97,9 @@ void CullGroupRange(const GroupCullJobData& data, const GroupCullRecord& group, 
     const bool visibility = (group.kind & kCullGroupVisibility) != 0;
     if ((group.kind & kCullGroupDistance) != 0)
         CalculateBands(group, first, end, !visibility);
-    if (visibility)
+    if (visibility && data.occlusion != nullptr)
+        data.umbra->CullSpheres(group.spheres, *data.occlusion, first, end, group.states, kCullingGroupVisibleBit, true);
+    else if (visibility)
         CullSpheresAgainstPlanes(group.spheres, first, end, data.parameters, group.states, kCullingGroupVisibleBit);
     if (visibility && group.hideBeyondLast)
         for (int i = first; i < end; ++i)
@@ -317,7 +322,7 @@ void CullingGroupManager::DestroyQueued()
         delete group;
 }
 
-void CullingGroupManager::CullAndSendEvents(const CullingParameters& parameters, int cameraInstanceID)
+void CullingGroupManager::CullAndSendEvents(const CullingParameters& parameters, int cameraInstanceID, const Umbra::OcclusionBuffer* occlusion)
 {
     DestroyQueued();
     GroupCullJobData data;
@@ -326,6 +331,8 @@ void CullingGroupManager::CullAndSendEvents(const CullingParameters& parameters,
         if (m_Groups.empty())
             return;
         data.parameters = parameters;
+        data.umbra = SceneSettings::GetUmbra();
+        data.occlusion = data.umbra != nullptr ? occlusion : nullptr;
         for (CullingGroup* group : m_Groups)
         {
             GroupCullRecord record;

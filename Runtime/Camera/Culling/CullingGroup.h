@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+namespace Umbra { struct OcclusionBuffer; }
+
 enum { kCullingGroupVisibleBit = 0x80, kCullingGroupBandMask = 0x7F, kMaxCullingGroupBoundingDistances = 127 };
 
 // One change handed to the script: 8 bytes.
@@ -89,9 +91,10 @@ public:
 
     int  GetGroupCount() const                          { return static_cast<int>(m_Groups.size()); }
     // Culls every enabled group for the camera (instance ID): visibility and events for the
-    // groups it targets, distance bands for every group with band distances. Destructions queued
-    // from other threads are carried out first.
-    void CullAndSendEvents(const CullingParameters& parameters, int cameraInstanceID);
+    // groups it targets, distance bands for every group with band distances. Visibility is
+    // tested against the occlusion buffer of the camera's occlusion query when it has one, else
+    // against its planes. Destructions queued from other threads are carried out first.
+    void CullAndSendEvents(const CullingParameters& parameters, int cameraInstanceID, const Umbra::OcclusionBuffer* occlusion = nullptr);
     // Destroys the group on the main thread before the next cull (for the collector's thread).
     void QueueDestroy(CullingGroup* group);
     void DestroyQueued();

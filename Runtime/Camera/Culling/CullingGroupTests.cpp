@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Culling/CullingGroup.h"
 
+#include "External/Umbra/UmbraModuleInterface.h"
+#include "Runtime/Camera/Culling/SceneSettings.h"
 #include "Runtime/Camera/TestFixtures/BoxCullingCamera.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -62,7 +64,10 @@ protected:
         groups.push_back(group);
         return *group;
     }
-    void Cull(int camera = kTarget) { GetCullingGroupManager().CullAndSendEvents(BoxView(), camera); }
+    void Cull(int camera = kTarget, const Umbra::OcclusionBuffer* occlusion = nullptr)
+    {
+        GetCullingGroupManager().CullAndSendEvents(BoxView(), camera, occlusion);
+    }
 
     std::vector<Batch> batches;
     std::vector<CullingGroup*> groups;
@@ -245,5 +250,44 @@ TEST_F(CullingGroupTest, AGroupLeftToTheCollectorIsDestroyedOnTheMainThreadBefor
     EXPECT_EQ(before, GetCullingGroupManager().GetGroupCount());   // still listed until the main thread acts
     Cull();
     EXPECT_EQ(before - 1, GetCullingGroupManager().GetGroupCount());
+}
+
+// The camera's planes take in the box of half size 100; the occlusion buffer only the one of
+// half size 10 about the origin.
+TEST_F(CullingGroupTest, ACameraCullingThroughOcclusionTestsTheSpheresAgainstItsOcclusionBuffer)
+{
+    Umbra::OcclusionBuffer buffer;
+    const Vector3f axes[] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    for (const Vector3f& axis : axes)
+    {
+        buffer.planes[buffer.planeCount++] = Plane(axis, 10.0f);
+        buffer.planes[buffer.planeCount++] = Plane(-axis, 10.0f);
+    }
+    struct Case
+    {
+        bool module;
+        const Umbra::OcclusionBuffer* occlusion;
+        uint8_t nearState, farState;
+    };
+    const Case cases[] = {
+        {true, &buffer, 0x80, 0x00},    // the buffer hides the sphere at x = 50
+        {true, nullptr, 0x80, 0x80},    // no occlusion query: the planes see both
+        {false, &buffer, 0x80, 0x80},   // a player without the module culls by the planes
+    };
+    IUmbra* const previous = SceneSettings::GetUmbra();
+    for (const Case& c : cases)
+    {
+        IUmbra* module = c.module ? CreateUmbraModuleInterface() : nullptr;
+        SceneSettings::SetUmbra(module);
+        std::vector<Sphere> spheres = {Sphere(Vector3f(0, 0, 5), 1), Sphere(Vector3f(50, 0, 0), 1)};
+        CullingGroup& group = MakeGroup(spheres);
+        Cull(kTarget, c.occlusion);
+        EXPECT_EQ(c.nearState, group.GetState(0)) << "module " << c.module << ", buffer " << (c.occlusion != nullptr);
+        EXPECT_EQ(c.farState, group.GetState(1)) << "module " << c.module << ", buffer " << (c.occlusion != nullptr);
+        delete &group;
+        groups.pop_back();
+        SceneSettings::SetUmbra(previous);
+        DestroyUmbraModuleInterface(module);
+    }
 }
 }

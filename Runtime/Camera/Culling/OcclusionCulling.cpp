@@ -39,6 +39,7 @@ OcclusionCullScope::OcclusionCullScope(bool occlusionCull, SceneCullingParameter
             if (renderer != nullptr)
                 m_StaticVisible[static_cast<const BaseRenderer*>(renderer)] = visibility->objectVisible[size_t(object)] != 0;
         }
+        m_OcclusionBuffer = umbra->GetOcclusionBuffer(*visibility);
         parameters.customCullCallback = Filter;
         parameters.customCullUserData = this;
         m_Used = true;
