@@ -3,11 +3,61 @@
 #include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/Culling/SceneSettings.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Profiler/Profiler.h"
 
 namespace
 {
-const ProfilerInformation gPortalQueryMarker("Culling.PortalQuery", kProfilerRender);
+const ProfilerInformation gPortalQueryMarker("CullQueryPortalVisibilityUmbra", kProfilerRender);
+const ProfilerInformation gPortalQueryCombineMarker("CullQueryPortalVisibilityCombineJob", kProfilerRender);
+
+enum { kPortalQueryJobs = 6, kPortalQueryMinimumWorkers = 3 };
+
+// One camera's portal query, split over jobs that each write their own slice of the visibility.
+struct PortalQueryJobData
+{
+    IUmbra* umbra;
+    const Umbra::Tome* tome;
+    const std::vector<uint32_t>* gateState;
+    const Umbra::QueryCamera* camera;
+    Umbra::Visibility* visibility;
+    int jobCount;
+    bool failed[kPortalQueryJobs];
+};
+
+void PortalQueryJob(void* userData, unsigned job)
+{
+    ProfilerAutoSample sample(&gPortalQueryMarker);
+    PortalQueryJobData& data = *static_cast<PortalQueryJobData*>(userData);
+    data.failed[job] = data.umbra->QueryPortalVisibility(*data.visibility, *data.tome, *data.gateState, *data.camera, static_cast<int>(job),
+                                                         data.jobCount);
+}
+
+void PortalQueryCombineJob(void*)
+{
+    ProfilerAutoSample sample(&gPortalQueryCombineMarker);
+}
+
+// Whether any job of the query failed.
+bool QueryPortalVisibility(PortalQueryJobData& data)
+{
+    const bool split = HasJobQueue() && GetJobWorkerThreadCount() >= kPortalQueryMinimumWorkers;
+    data.jobCount = split ? kPortalQueryJobs : 1;
+    if (split)
+    {
+        JobQueue& queue = GetJobQueue();
+        const JobGroupID fence = queue.ScheduleJobsForEach(PortalQueryJob, &data, kPortalQueryJobs, PortalQueryCombineJob, kNullJobGroupID,
+                                                          JobQueue::kNormalJobPriority);
+        queue.WaitForJobGroup(fence, false);
+    }
+    else
+        PortalQueryJob(&data, 0);
+    bool failed = false;
+    for (int job = 0; job < data.jobCount; ++job)
+        failed = failed || data.failed[job];
+    return failed;
+}
 }
 
 OcclusionCullScope::OcclusionCullScope(bool occlusionCull, SceneCullingParameters& parameters)
@@ -18,7 +68,6 @@ OcclusionCullScope::OcclusionCullScope(bool occlusionCull, SceneCullingParameter
     const SceneSettings* settings = GetSceneSettingsPtr();
     if (!occlusionCull || umbra == nullptr || settings == nullptr || !settings->HasOcclusionData())
         return;
-    ProfilerAutoSample sample(&gPortalQueryMarker);
     const Umbra::Tome& tome = *settings->GetUmbraTome();
     Umbra::QueryCamera camera;
     camera.planeCount = parameters.cullingPlaneCount < Umbra::kMaxOcclusionPlanes ? parameters.cullingPlaneCount : Umbra::kMaxOcclusionPlanes;
@@ -26,7 +75,8 @@ OcclusionCullScope::OcclusionCullScope(bool occlusionCull, SceneCullingParameter
         camera.planes[i] = parameters.cullingPlanes[i];
     camera.position = parameters.position;
     Umbra::Visibility* visibility = umbra->CreateVisibility(tome);
-    const bool failed = umbra->QueryPortalVisibility(*visibility, tome, settings->GetGateState(), camera, 0, 1);
+    PortalQueryJobData query = {umbra, &tome, &settings->GetGateState(), &camera, visibility, 1, {}};
+    const bool failed = QueryPortalVisibility(query);
     if (!failed)
     {
         const dynamic_array<PPtr<Renderer>>& renderers = settings->GetPVSObjects();

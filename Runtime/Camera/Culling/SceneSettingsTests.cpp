@@ -4,6 +4,7 @@
 #include "Runtime/Camera/TestFixtures/BoxCullingCamera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,27 @@ protected:
     bool usedOcclusion = false;
 };
 
-TEST_F(OcclusionCullingTest, AStaticRendererBehindAClosedPortalIsCulledAndShowsWhenItOpens)
+// The portal query runs on the main thread without enough workers, else split over six jobs.
+class OcclusionCullingWorkersTest : public OcclusionCullingTest, public ::testing::WithParamInterface<unsigned>
+{
+protected:
+    void SetUp() override
+    {
+        OcclusionCullingTest::SetUp();
+        if (GetParam() > 0)
+            CreateJobQueue("Tolva Job System", "Worker Thread", GetParam());
+    }
+    void TearDown() override
+    {
+        if (HasJobQueue())
+            DestroyJobSystem();
+        OcclusionCullingTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, OcclusionCullingWorkersTest, ::testing::Values(0u, 4u));
+
+TEST_P(OcclusionCullingWorkersTest, AStaticRendererBehindAClosedPortalIsCulledAndShowsWhenItOpens)
 {
     ModuleScope module(true);
     BoxRenderer& near = AddRenderer(Vector3f(0, 0, 5));
@@ -203,7 +224,7 @@ TEST_F(OcclusionCullingTest, APortalThatResolvesStartsOpen)
     EXPECT_EQ(Sorted({&near, &far}), Visible(kCullFlagOcclusionCull));
 }
 
-TEST_F(OcclusionCullingTest, AFailedQueryFallsBackToThePlanes)
+TEST_P(OcclusionCullingWorkersTest, AFailedQueryFallsBackToThePlanes)
 {
     ModuleScope module(true);
     BoxRenderer& near = AddRenderer(Vector3f(0, 0, 5));
