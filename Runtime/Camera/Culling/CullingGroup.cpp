@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace
@@ -76,19 +77,46 @@ struct GroupCullJobData
     int perJob = 0;
 };
 
-// The band of each sphere in [first, end): the number of squared distances below |c - p|² - r².
+static_assert(sizeof(Sphere) == 16, "the band kernel reads spheres as four floats");
+
+// The bands of four spheres: the number of squared distances below |c - p|² - r², by lane.
+__m128i BandsOfFour(const Sphere* spheres, const GroupCullRecord& group)
+{
+    __m128 x = _mm_loadu_ps(&spheres[0].m_Center.x);
+    __m128 y = _mm_loadu_ps(&spheres[1].m_Center.x);
+    __m128 z = _mm_loadu_ps(&spheres[2].m_Center.x);
+    __m128 r = _mm_loadu_ps(&spheres[3].m_Center.x);
+    _MM_TRANSPOSE4_PS(x, y, z, r);
+    const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(group.reference.x));
+    const __m128 dy = _mm_sub_ps(y, _mm_set1_ps(group.reference.y));
+    const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(group.reference.z));
+    const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 q = _mm_sub_ps(squared, _mm_mul_ps(r, r));
+    __m128i bands = _mm_setzero_si128();
+    for (int k = 0; k < group.distanceCount; ++k)
+        bands = _mm_sub_epi32(bands, _mm_castps_si128(_mm_cmplt_ps(_mm_set1_ps(group.distances[k]), q)));   // true lanes are -1
+    return bands;
+}
+
+// The band of each sphere in [first, end), four spheres at a time; a shorter tail is padded.
 void CalculateBands(const GroupCullRecord& group, int first, int end, bool keepVisibility)
 {
-    for (int i = first; i < end; ++i)
+    const uint8_t keptMask = keepVisibility ? static_cast<uint8_t>(kCullingGroupVisibleBit) : 0;
+    for (int i = first; i < end; i += 4)
     {
-        const Sphere& sphere = group.spheres[i];
-        const Vector3f d = sphere.m_Center - group.reference;
-        const float q = d.x * d.x + d.y * d.y + d.z * d.z - sphere.m_Radius * sphere.m_Radius;
-        int band = 0;
-        for (int k = 0; k < group.distanceCount; ++k)
-            band += group.distances[k] < q ? 1 : 0;
-        const uint8_t kept = keepVisibility ? static_cast<uint8_t>(group.states[i] & kCullingGroupVisibleBit) : 0;
-        group.states[i] = static_cast<uint8_t>(kept | band);
+        const int count = end - i < 4 ? end - i : 4;
+        Sphere padded[4] = {};
+        const Sphere* spheres = group.spheres + i;
+        if (count < 4)
+        {
+            for (int k = 0; k < count; ++k)
+                padded[k] = spheres[k];
+            spheres = padded;
+        }
+        alignas(16) int32_t bands[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(bands), BandsOfFour(spheres, group));
+        for (int k = 0; k < count; ++k)
+            group.states[i + k] = static_cast<uint8_t>((group.states[i + k] & keptMask) | bands[k]);
     }
 }
 

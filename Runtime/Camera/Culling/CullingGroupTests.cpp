@@ -101,6 +101,17 @@ TEST_F(CullingGroupTest, SpheresGetTheBandTheyLieInAndHideBeyondAFiniteLastDista
         delete &group;
         groups.pop_back();
     }
+    // Spheres are banded four at a time: five along different axes, distances 10, 20 and 40.
+    std::vector<Sphere> spheres = {Sphere(Vector3f(0, 0, 0), 1), Sphere(Vector3f(0, 15, 0), 1), Sphere(Vector3f(0, 0, 30), 1),
+                                   Sphere(Vector3f(10.5f, 0, 0), 1), Sphere(Vector3f(0, -45, 0), 1)};
+    CullingGroup& group = MakeGroup(spheres);
+    const float distances[] = {10.0f, 20.0f, 40.0f};
+    group.SetBoundingDistances(distances, 3);
+    Cull();
+    // q = -1, 224, 899, 109.25, 2024: bands 0, 1, 2, 1 and 3 (past the last, so invisible)
+    const uint8_t expected[] = {0x80, 0x81, 0x82, 0x81, 0x03};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], group.GetState(i)) << "sphere " << i;
 }
 
 TEST_F(CullingGroupTest, EventsComeInTwoBatchesVisibleFirstOnEveryCullOfTheTarget)
