@@ -131,8 +131,11 @@ void CullGroupRange(const GroupCullJobData& data, const GroupCullRecord& group, 
         CullSpheresAgainstPlanes(group.spheres, first, end, data.parameters, group.states, kCullingGroupVisibleBit);
     if (visibility && group.hideBeyondLast)
         for (int i = first; i < end; ++i)
-            if ((group.states[i] & kCullingGroupBandMask) >= group.distanceCount)
-                group.states[i] &= static_cast<uint8_t>(~kCullingGroupVisibleBit);
+        {
+            const uint8_t state = group.states[i];
+            const uint8_t beyond = (state & kCullingGroupBandMask) >= group.distanceCount ? 1 : 0;
+            group.states[i] = static_cast<uint8_t>(state & ~(beyond << 7));
+        }
 }
 
 // For-each index: the spheres [job x perJob, +perJob) counted across the groups in order.
