@@ -6,6 +6,9 @@
 
 #include <rapidjson/document.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -44,6 +47,33 @@ TEST(OcclusionBake, RoomsRenderersAndPortalsBecomeTheSceneSettingsObject)
     EXPECT_EQ(0u, tome->GetGate(0).cells[0]);
     EXPECT_EQ(1u, tome->GetGate(0).cells[1]);
     delete tome;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The scenario's scene carries the bake's output: baking its description again gives that object.
+TEST(OcclusionBake, TheRoomsScenarioHoldsWhatItsDescriptionBakesTo)
+{
+    const std::string folder = TOLVA_OCCLUSION_ROOMS_SCENARIO;
+    std::string out, error;
+    ASSERT_TRUE(OcclusionBake::Bake(ReadText(folder + "/OcclusionBake.json"), out, error)) << error;
+    rapidjson::Document baked;
+    baked.Parse(out.c_str());
+    rapidjson::Document scene;
+    scene.Parse(ReadText(folder + "/Scenes/Main.json").c_str());
+    ASSERT_TRUE(baked.IsObject() && scene.IsObject());
+    const rapidjson::Value* settings = nullptr;
+    for (const rapidjson::Value& object : scene["objects"].GetArray())
+        if (std::string(object["class"].GetString()) == "SceneSettings")
+            settings = &object;
+    ASSERT_NE(nullptr, settings);
+    EXPECT_TRUE(baked == *settings) << "rebake " << folder << "/OcclusionBake.json into its scene";
 }
 
 TEST(OcclusionBake, BadDescriptionsAreRefusedWithTheReason)
