@@ -24,6 +24,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Math
   Runtime/Geometry
   Runtime/Jobs
+  External/Umbra
   Runtime/EventQueue
   External/Win32
   External/VideoInput

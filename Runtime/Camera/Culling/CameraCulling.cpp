@@ -1,9 +1,14 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingFilters.h"
+#include "Runtime/Camera/Culling/CullingGroup.h"
+#include "Runtime/Camera/Culling/OcclusionCulling.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/LODGroupCulling.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <cmath>
@@ -102,12 +107,17 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
         parameters.renderers[kStaticRenderers] = scene->GetStaticRendererArray();
         parameters.renderers[kDynamicRenderers] = scene->GetDynamicRendererArray();
     }
+    const TimeManager* time = GetTimeManager();
+    PrepareLODCulling(cameraObject, time != nullptr ? time->GetDeltaTime() : 0.0f, scene, results.lodDataSets, parameters);
     results.InitRendererArrays();
+    const OcclusionCullScope occlusion((cullFlags & kCullFlagOcclusionCull) != 0, parameters);
+    results.cullingOutput.useUmbraOcclusionCulling = occlusion.IsUsed();
 
     // Removals made by the culling callbacks wait until culling has finished with the arrays.
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(true);
     CullScene(parameters, cameraObject, results);
+    GetCullingGroupManager().CullAndSendEvents(parameters, cameraObject != nullptr ? cameraObject->GetInstanceID() : 0, occlusion.GetOcclusionBuffer());
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(false);
     results.perObjectLightIndices.clear();

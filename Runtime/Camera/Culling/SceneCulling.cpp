@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/CullingFilters.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
@@ -46,6 +47,7 @@ struct SceneCullJobData
     uint8_t rangeJobRange[kRendererArrayCount * kMaxRangesPerArray]; // and its range there
     int rangeJobCount;
     CullResults* results;
+    const SceneCullingParameters* parameters;
     bool typeHasCallbacks[kRendererTypeCount];
     bool anyTypeHasCallbacks;
     uint32_t nodeOffsets[kRendererArrayCount];  // each array's start in visibleNodes
@@ -99,6 +101,16 @@ void CombineAllArraysJob(void* userData)
         CombineRanges(data.arrays[data.arrayOfJob[i]]);
 }
 
+float RendererLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.lodIndexMask == 0 || parameters.lodDataArray == nullptr || node.lodGroupSetIndex >= parameters.lodDataArrayCount)
+        return 0.0f;
+    const LODDataArray& set = parameters.lodDataArray[node.lodGroupSetIndex];
+    if (set.masks == nullptr || node.lodGroupIndex >= set.count)
+        return 0.0f;
+    return CalculateRendererLODFade(node.lodGroupIndex, node.lodIndexMask, set.masks, set.fades);
+}
+
 // For-each index: one range of visible indices of one array; writes its visible nodes at the
 // array's start in visibleNodes.
 void PrepareNodesRangeJob(void* userData, unsigned index)
@@ -111,8 +123,9 @@ void PrepareNodesRangeJob(void* userData, unsigned index)
     for (uint32_t k = range.startIndex; k < range.startIndex + range.rangeSize; ++k)
     {
         VisibleNode& node = out[k];
-        node.renderer = job.array.nodes[job.visible->indices[k]].renderer;
-        node.lodFade = 0.0f;
+        const SceneNode& scene = job.array.nodes[job.visible->indices[k]];
+        node.renderer = scene.renderer;
+        node.lodFade = RendererLODFade(scene, *data.parameters);
         node.hasSecondaryLights = false;
     }
 }
@@ -199,7 +212,7 @@ int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount)
 }
 
 CullResults::CullResults()
-    : visibleNodes(kMemCulling), rendererCullCallbacks(kMemCulling), perObjectLightIndices(kMemCulling), perObjectLightOffsets(kMemCulling)
+    : visibleNodes(kMemCulling), rendererCullCallbacks(kMemCulling), lodDataSets(kMemCulling), perObjectLightIndices(kMemCulling), perObjectLightOffsets(kMemCulling)
 {
     for (dynamic_array<BaseRenderer*>& list : visibleRenderersByType)
         list = dynamic_array<BaseRenderer*>(kMemCulling);
@@ -326,6 +339,7 @@ void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& 
     CullSceneObjects(parameters, results);
     SceneCullJobData data = {};
     data.results = &results;
+    data.parameters = &parameters;
     for (int a = 0; a < kRendererArrayCount; ++a)
     {
         data.arrays[a].array = parameters.renderers[a];

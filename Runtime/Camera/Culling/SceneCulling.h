@@ -33,6 +33,7 @@ struct CullResults
     dynamic_array<BaseRenderer*> rendererCullCallbacks;         // visible, with needsCullCallback
     dynamic_array<BaseRenderer*> visibleRenderersByType[kRendererTypeCount]; // only types with callbacks
     SceneCullingParameters sceneCullParameters;
+    dynamic_array<LODDataArray> lodDataSets;                    // one per LOD manager; the parameters point here
     // the lights of a lit cull: the active lights and, per visible node, its lights by importance
     ActiveLights activeLights;
     JobGroupID perObjectLightCullingJob = {nullptr, 0};

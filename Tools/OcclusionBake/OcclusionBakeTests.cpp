@@ -1,0 +1,102 @@
+#include "Tools/OcclusionBake/OcclusionBake.h"
+
+#include "External/Umbra/UmbraTome.h"
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kTwoRooms = R"({"id": 50,
+    "cells": [{"min": [-5, -5, 0], "max": [5, 5, 10]}, {"min": [-5, -5, 10], "max": [5, 5, 20]}],
+    "renderers": [{"renderer": {"fileID": 13}, "min": [-1, -1, 4], "max": [1, 1, 6]},
+                  {"renderer": {"fileID": 23}, "min": [-1, -1, 14], "max": [1, 1, 16]},
+                  {"renderer": {"fileID": 33}, "min": [-1, -1, 40], "max": [1, 1, 42]}],
+    "portals": [{"portal": {"fileID": 0}, "min": [-1, -1, 10], "max": [1, 1, 10]}]})";
+
+TEST(OcclusionBake, RoomsRenderersAndPortalsBecomeTheSceneSettingsObject)
+{
+    std::string out, error;
+    ASSERT_TRUE(OcclusionBake::Bake(kTwoRooms, out, error)) << error;
+    rapidjson::Document settings;
+    settings.Parse(out.c_str());
+    ASSERT_TRUE(settings.IsObject());
+    EXPECT_STREQ("SceneSettings", settings["class"].GetString());
+    EXPECT_EQ(50, settings["id"].GetInt());
+    ASSERT_EQ(3u, settings["m_PVSObjectsArray"].Size());
+    EXPECT_EQ(23, settings["m_PVSObjectsArray"][1]["fileID"].GetInt());
+    ASSERT_EQ(1u, settings["m_PVSPortalsArray"].Size());
+    std::vector<uint8_t> bytes;
+    for (const rapidjson::Value& b : settings["m_PVSData"].GetArray())
+        bytes.push_back(uint8_t(b.GetInt()));
+    Umbra::TomeStatus status;
+    Umbra::Tome* tome = Umbra::Tome::Load(bytes.data(), bytes.size(), status);
+    ASSERT_NE(nullptr, tome);
+    EXPECT_EQ(3, tome->GetObjectCount());
+    EXPECT_EQ(0, tome->GetObject(0).cell);
+    EXPECT_EQ(1, tome->GetObject(1).cell);
+    EXPECT_EQ(-1, tome->GetObject(2).cell);      // outside both rooms
+    ASSERT_EQ(1, tome->GetGateCount());
+    EXPECT_EQ(3u, tome->GetGate(0).userID);      // after the three objects
+    EXPECT_EQ(0u, tome->GetGate(0).cells[0]);
+    EXPECT_EQ(1u, tome->GetGate(0).cells[1]);
+    delete tome;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The scenario's scene carries the bake's output: baking its description again gives that object.
+TEST(OcclusionBake, TheRoomsScenarioHoldsWhatItsDescriptionBakesTo)
+{
+    const std::string folder = TOLVA_OCCLUSION_ROOMS_SCENARIO;
+    std::string out, error;
+    ASSERT_TRUE(OcclusionBake::Bake(ReadText(folder + "/OcclusionBake.json"), out, error)) << error;
+    rapidjson::Document baked;
+    baked.Parse(out.c_str());
+    rapidjson::Document scene;
+    scene.Parse(ReadText(folder + "/Scenes/Main.json").c_str());
+    ASSERT_TRUE(baked.IsObject() && scene.IsObject());
+    const rapidjson::Value* settings = nullptr;
+    for (const rapidjson::Value& object : scene["objects"].GetArray())
+        if (std::string(object["class"].GetString()) == "SceneSettings")
+            settings = &object;
+    ASSERT_NE(nullptr, settings);
+    EXPECT_TRUE(baked == *settings) << "rebake " << folder << "/OcclusionBake.json into its scene";
+}
+
+TEST(OcclusionBake, BadDescriptionsAreRefusedWithTheReason)
+{
+    struct Case
+    {
+        const char* description;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[1, 2]", "not a JSON object"},
+        {R"({"cells": [], "renderers": []})", "no \"id\""},
+        {R"({"id": 1, "renderers": []})", "\"cells\" and \"renderers\""},
+        {R"({"id": 1, "cells": [{"min": [0, 0], "max": [1, 1, 1]}], "renderers": []})", "cell 0"},
+        {R"({"id": 1, "cells": [], "renderers": [{"min": [0, 0, 0], "max": [1, 1, 1]}]})", "renderer 0"},
+        {R"({"id": 1, "cells": [{"min": [0, 0, 0], "max": [1, 1, 1]}], "renderers": [],
+             "portals": [{"min": [5, 5, 5], "max": [6, 6, 6]}]})", "touches 0 cells"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string out, error;
+        EXPECT_FALSE(OcclusionBake::Bake(c.description, out, error)) << c.description;
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+    }
+}
+}
