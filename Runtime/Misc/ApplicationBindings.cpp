@@ -1,4 +1,5 @@
-// The internal calls of the managed Application class: quitting, the player's identity and
+// The internal calls of the managed Application class, and the one of WeakListenerBindings that
+// calls an event's persistent listeners: quitting, the player's identity and
 // folders, the command line, frame pacing, behaviour in the background, addresses and the system
 // language, the scenes of the build, screenshots, the user's permissions and the background
 // loading priority. Main thread only, except the three constant getters of the platform and web security.
@@ -22,6 +23,7 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -62,6 +64,31 @@ void ApplicationNames(TolvaStr& company, TolvaStr& product)
     {
         company = settings->GetCompanyName();
         product = settings->GetProductName();
+    }
+}
+
+// The persistent listeners of an event: the handle holds the array of their methods (native
+// method references), each called on the target in order with the event's arguments. A listener
+// that throws is logged and the others still run.
+void WeakListenerBindings_InvokeCallbacks(ScriptingObjectPtr target, intptr_t handle, ScriptingArrayPtr arguments)
+{
+    SCRIPTINGAPI_THREAD_CHECK("InvokeCallbacks");
+    if (target == nullptr)
+        return;
+    ScriptingArrayPtr methods =
+        reinterpret_cast<ScriptingArrayPtr>(scripting_gchandle_get_target(static_cast<ScriptingGCHandle>(handle)));
+    if (methods == nullptr)
+        return;
+    const size_t count = scripting_array_length(methods);
+    for (size_t i = 0; i < count; ++i)
+    {
+        MonoMethod* method = *static_cast<MonoMethod**>(scripting_array_element_ptr(methods, i, sizeof(MonoMethod*)));
+        if (method == nullptr)
+            continue;
+        ScriptingExceptionPtr exception = nullptr;
+        scripting_method_invoke_with_array(MakeScriptingMethod(method), target, arguments, &exception);
+        if (exception != nullptr)
+            Scripting::LogException(exception, 0, "Error Invoking TolvaEvent: ");
     }
 }
 
@@ -500,6 +527,7 @@ ManagedBool Application_get_isShowingSplashScreen()
 }
 
 const char* const kApplicationNames[] = {
+    "TolvaEngine.WeakListenerBindings::InvokeCallbacks",
     "TolvaEngine.Application::Quit",
     "TolvaEngine.Application::CancelQuit",
     "TolvaEngine.Application::get_isLoadingLevel",
@@ -563,6 +591,7 @@ const char* const kApplicationNames[] = {
 };
 
 const void* const kApplicationFunctions[] = {
+    SCRIPTING_ICALL(WeakListenerBindings_InvokeCallbacks),
     SCRIPTING_ICALL(Application_Quit),
     SCRIPTING_ICALL(Application_CancelQuit),
     SCRIPTING_ICALL(Application_get_isLoadingLevel),

@@ -151,6 +151,10 @@ ScriptingTypePtr    scripting_method_get_nth_argumenttype(ScriptingMethodMono me
 // instance method runs as the object's override of it.
 ScriptingObjectPtr  scripting_method_invoke(ScriptingMethodMono method, ScriptingObjectPtr object, void** arguments,
                                             ScriptingExceptionPtr* exception);
+// Calls exactly the method on object (null for static methods) with the arguments of a managed
+// object array, unboxing those the method takes by value.
+ScriptingObjectPtr  scripting_method_invoke_with_array(ScriptingMethodMono method, ScriptingObjectPtr object,
+                                                       ScriptingArrayPtr arguments, ScriptingExceptionPtr* exception);
 
 // The first method of that name (any parameter count for -1) passing the filter bits, in the
 // class and then its bases (unless kScriptingMethodThisClassOnly); generic method definitions

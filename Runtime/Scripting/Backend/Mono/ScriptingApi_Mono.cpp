@@ -405,6 +405,16 @@ ScriptingObjectPtr scripting_method_invoke(ScriptingMethodMono method, Scripting
     return result;
 }
 
+ScriptingObjectPtr scripting_method_invoke_with_array(ScriptingMethodMono method, ScriptingObjectPtr object,
+                                                      ScriptingArrayPtr arguments, ScriptingExceptionPtr* exception)
+{
+    MonoObject* thrown = nullptr;
+    MonoObject* result = mono_runtime_invoke_array(method.monoMethod, object, arguments, &thrown);
+    if (exception != nullptr)
+        *exception = reinterpret_cast<ScriptingExceptionPtr>(thrown);
+    return result;
+}
+
 ScriptingMethodMono scripting_class_find_method(ScriptingClassPtr klass, const char* name, int parameterCount, int filter)
 {
     for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
