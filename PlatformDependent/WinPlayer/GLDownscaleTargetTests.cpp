@@ -6,15 +6,6 @@
 
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software rasteriser is built without ThreadSanitizer, which cannot see how its worker
-// threads lock what they share: their races, made and torn down with every context, are left out.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:*swrast_dri.so*\n";
-}
-#endif
-
 namespace
 {
 const int kWindowWidth = 64;

@@ -8,15 +8,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software rasteriser is built without ThreadSanitizer, which cannot see how its worker
-// threads lock what they share: their races, made and torn down with every context, are left out.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:*swrast_dri.so*\n";
-}
-#endif
-
 // The GL layer on the machine's real driver: Mesa's software renderer through EGL.
 class ApiGLESMesaTest : public OffscreenGLTest
 {
