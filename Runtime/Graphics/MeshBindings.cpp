@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
@@ -26,6 +27,9 @@
 namespace
 {
 typedef uint8_t ManagedBool;
+
+// what an empty index list points at
+const uint32_t kNoIndex = 0;
 
 using Scripting::SelfOf;
 
@@ -193,14 +197,10 @@ void Mesh_set_triangles(ScriptingObjectPtr self, ScriptingArrayPtr values)
     MESH_BINDING("set_triangles");
     if (!CheckReadable(*mesh, "triangles"))
         return;
-    const size_t count = scripting_array_length_safe(values);
-    const uint32_t* indices = ElementsOf<uint32_t>(values);
-    if (count != 0 && indices == nullptr)
-        return;
     if (mesh->GetSubMeshCount() != 1)
         mesh->SetSubMeshCount(1, false);
-    static const uint32_t kNoIndex = 0;
-    mesh->SetIndices(count != 0 ? indices : &kNoIndex, count, 0, kPrimitiveTriangles);
+    const size_t count = scripting_array_length_safe(values);
+    mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, 0, kPrimitiveTriangles);
 }
 
 ScriptingArrayPtr Mesh_GetTriangles(ScriptingObjectPtr self, int subMesh)
@@ -217,7 +217,6 @@ void Mesh_SetTriangles(ScriptingObjectPtr self, ScriptingArrayPtr values, int su
     MESH_BINDING("SetTriangles");
     if (!CheckReadable(*mesh, "triangles"))
         return;
-    static const uint32_t kNoIndex = 0;
     const size_t count = scripting_array_length_safe(values);
     mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, subMesh, kPrimitiveTriangles);
 }
@@ -294,6 +293,11 @@ void Mesh_MarkDynamic(ScriptingObjectPtr self)
 void Mesh_CombineMeshes(ScriptingObjectPtr self, ScriptingArrayPtr combine, ManagedBool mergeSubMeshes, ManagedBool useMatrices)
 {
     MESH_BINDING("CombineMeshes");
+    if (combine == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("combine");
+        return;
+    }
     const size_t count = scripting_array_length_safe(combine);
     const ManagedCombineInstance* managed = ElementsOf<ManagedCombineInstance>(combine);
     MeshCombineInstances inputs(count);

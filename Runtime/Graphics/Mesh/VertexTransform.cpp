@@ -14,6 +14,18 @@ const float kZeroTexCoord[2] = {0.0f, 0.0f};
 const uint32_t kWhite = 0xFFFFFFFFu;
 const float kMinimumScale = 1e-6f;
 
+float Load(const uint8_t* p)
+{
+    float value;
+    std::memcpy(&value, p, sizeof(value));
+    return value;
+}
+
+void Store(uint8_t* p, float value)
+{
+    std::memcpy(p, &value, sizeof(value));
+}
+
 // A 3x4 affine transform held as twelve values, so the loops keep it in registers.
 struct Affine
 {
@@ -36,24 +48,22 @@ struct Affine
         }
     }
 
+    // Each float is read and written on its own: a whole-vector copy through memory would stall
+    // on reading back values stored in pieces.
     void Point(const uint8_t* in, uint8_t* out) const
     {
-        float p[3];
-        std::memcpy(p, in, sizeof(p));
-        const float o[3] = {m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2] + m[0][3],
-                            m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2] + m[1][3],
-                            m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2] + m[2][3]};
-        std::memcpy(out, o, sizeof(o));
+        const float x = Load(in), y = Load(in + 4), z = Load(in + 8);
+        Store(out, m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3]);
+        Store(out + 4, m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3]);
+        Store(out + 8, m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]);
     }
 
     void Vector(const uint8_t* in, uint8_t* out) const
     {
-        float v[3];
-        std::memcpy(v, in, sizeof(v));
-        const float o[3] = {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
-                            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-                            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
-        std::memcpy(out, o, sizeof(o));
+        const float x = Load(in), y = Load(in + 4), z = Load(in + 8);
+        Store(out, m[0][0] * x + m[0][1] * y + m[0][2] * z);
+        Store(out + 4, m[1][0] * x + m[1][1] * y + m[1][2] * z);
+        Store(out + 8, m[2][0] * x + m[2][1] * y + m[2][2] * z);
     }
 
     // xyz as a vector, w copied
@@ -64,70 +74,33 @@ struct Affine
     }
 };
 
-// One of the eight loops: normals present or not, tangents present or not, constant channels
-// asked for or not.
-template<bool kHasNormal, bool kHasTangent, bool kConstants>
-uint8_t* TransformStrided(uint8_t* out, const Affine& points, const Affine& normals, int count, const StridedVertexSource& source,
-                          uint32_t flags)
+// The passes below each write one channel of every vertex: the output is packed at outStride.
+// Each works on its own copy of the matrix, which the byte stores cannot alias, so the values
+// stay in registers.
+void TransformPoints(uint8_t* out, size_t outStride, const Affine& m, int count, const uint8_t* in, size_t inStride)
 {
-    const bool defaultNormal = kConstants && !kHasNormal && (flags & kVertexTransformDefaultNormal) != 0;
-    const bool white = kConstants && (flags & kVertexTransformWhiteColor) != 0;
-    const bool zeroTexCoord = kConstants && (flags & kVertexTransformZeroTexCoord) != 0;
-    const bool defaultTangent = kConstants && !kHasTangent && (flags & kVertexTransformDefaultTangent) != 0;
-    const uint8_t* in = source.vertices;
-    const uint8_t* extra = source.extra;
-    const size_t extraBytes = extra != nullptr ? source.extraBytes : 0;
-    for (int v = 0; v < count; ++v, in += source.stride)
-    {
-        points.Point(in, out);
-        out += 12;
-        if (kHasNormal)
-        {
-            normals.Vector(in + source.normalOffset, out);
-            out += 12;
-        }
-        else if (defaultNormal)
-        {
-            std::memcpy(out, kDefaultNormal, 12);
-            out += 12;
-        }
-        if (white)
-        {
-            std::memcpy(out, &kWhite, 4);
-            out += 4;
-        }
-        if (zeroTexCoord)
-        {
-            std::memcpy(out, kZeroTexCoord, 8);
-            out += 8;
-        }
-        if (extraBytes != 0)
-        {
-            std::memcpy(out, extra, extraBytes);
-            extra += source.extraStride;
-            out += extraBytes;
-        }
-        if (kHasTangent)
-        {
-            points.Tangent(in + source.tangentOffset, out);
-            out += 16;
-        }
-        else if (defaultTangent)
-        {
-            std::memcpy(out, kDefaultTangent, 16);
-            out += 16;
-        }
-    }
-    return out;
+    const Affine local = m;
+    for (int v = 0; v < count; ++v, in += inStride, out += outStride)
+        local.Point(in, out);
 }
 
-template<bool kHasNormal, bool kHasTangent>
-uint8_t* TransformStridedWithConstants(uint8_t* out, const Affine& points, const Affine& normals, int count, const StridedVertexSource& source,
-                                       uint32_t flags)
+void TransformVectors(uint8_t* out, size_t outStride, const Affine& m, int count, const uint8_t* in, size_t inStride)
 {
-    const uint32_t constants = kVertexTransformDefaultNormal | kVertexTransformWhiteColor | kVertexTransformZeroTexCoord | kVertexTransformDefaultTangent;
-    return (flags & constants) != 0 ? TransformStrided<kHasNormal, kHasTangent, true>(out, points, normals, count, source, flags)
-                                    : TransformStrided<kHasNormal, kHasTangent, false>(out, points, normals, count, source, flags);
+    const Affine local = m;
+    for (int v = 0; v < count; ++v, in += inStride, out += outStride)
+        local.Vector(in, out);
+}
+
+void TransformTangents(uint8_t* out, size_t outStride, const Affine& m, int count, const uint8_t* in, size_t inStride)
+{
+    const Affine local = m;
+    for (int v = 0; v < count; ++v, in += inStride, out += outStride)
+        local.Tangent(in, out);
+}
+
+void FillConstant(uint8_t* out, size_t outStride, int count, const void* value, size_t size)
+{
+    StridedCopy(value, 0, size_t(count), out, outStride, size);
 }
 
 template<size_t kSize>
@@ -137,10 +110,9 @@ void CopyElements(const uint8_t* in, size_t inStride, size_t count, uint8_t* out
         std::memcpy(out, in, kSize);
 }
 
-// The element at index i of an array with the stride (0: always the first).
-const uint8_t* At(const void* base, size_t stride, int i)
+const uint8_t* Bytes(const void* p)
 {
-    return static_cast<const uint8_t*>(base) + stride * static_cast<size_t>(i);
+    return static_cast<const uint8_t*>(p);
 }
 }
 
@@ -164,61 +136,80 @@ uint8_t* TransformStridedVertices(uint8_t* dst, const Matrix4x4f& matrix, int co
 {
     if (count <= 0 || source.vertices == nullptr)
         return dst;
+    const size_t stride = GetStridedTransformVertexSize(source, flags);
     const Affine points(matrix);
-    Matrix3x3f normalMatrix(matrix);
-    if ((flags & kVertexTransformNormalsInverseTranspose) != 0)
-        normalMatrix.InvertTranspose();
-    const Affine normals(normalMatrix, 1.0f);
-    const bool hasNormal = source.normalOffset >= 0;
-    const bool hasTangent = source.tangentOffset >= 0;
-    if (hasNormal && hasTangent)
-        return TransformStridedWithConstants<true, true>(dst, points, normals, count, source, flags);
-    if (hasNormal)
-        return TransformStridedWithConstants<true, false>(dst, points, normals, count, source, flags);
-    if (hasTangent)
-        return TransformStridedWithConstants<false, true>(dst, points, normals, count, source, flags);
-    return TransformStridedWithConstants<false, false>(dst, points, normals, count, source, flags);
+    uint8_t* out = dst;
+    TransformPoints(out, stride, points, count, source.vertices, source.stride);
+    out += 12;
+    if (source.normalOffset >= 0)
+    {
+        Matrix3x3f normalMatrix(matrix);
+        if ((flags & kVertexTransformNormalsInverseTranspose) != 0)
+            normalMatrix.InvertTranspose();
+        TransformVectors(out, stride, Affine(normalMatrix, 1.0f), count, source.vertices + source.normalOffset, source.stride);
+        out += 12;
+    }
+    else if ((flags & kVertexTransformDefaultNormal) != 0)
+    {
+        FillConstant(out, stride, count, kDefaultNormal, 12);
+        out += 12;
+    }
+    if ((flags & kVertexTransformWhiteColor) != 0)
+    {
+        FillConstant(out, stride, count, &kWhite, 4);
+        out += 4;
+    }
+    if ((flags & kVertexTransformZeroTexCoord) != 0)
+    {
+        FillConstant(out, stride, count, kZeroTexCoord, 8);
+        out += 8;
+    }
+    if (source.extra != nullptr && source.extraBytes != 0)
+    {
+        StridedCopy(source.extra, source.extraStride, size_t(count), out, stride, source.extraBytes);
+        out += source.extraBytes;
+    }
+    if (source.tangentOffset >= 0)
+        TransformTangents(out, stride, points, count, source.vertices + source.tangentOffset, source.stride);
+    else if ((flags & kVertexTransformDefaultTangent) != 0)
+        FillConstant(out, stride, count, kDefaultTangent, 16);
+    return dst + stride * size_t(count);
 }
 
 uint8_t* TransformVertexArrays(uint8_t* dst, const Matrix4x4f& matrix, int count, const VertexSourceArrays& arrays)
 {
     if (count <= 0 || arrays.positions == nullptr)
         return dst;
-    const Affine points(matrix);
+    const size_t stride = 12 + (arrays.normals != nullptr ? 12 : 0) + (arrays.colors != nullptr ? 4 : 0) + (arrays.texCoords0 != nullptr ? 8 : 0) +
+                          (arrays.texCoords1 != nullptr ? 8 : 0) + (arrays.tangents != nullptr ? 16 : 0);
     const float scale = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) + matrix.Get(2, 0) * matrix.Get(2, 0));
     const Affine vectors(Matrix3x3f(matrix), scale > kMinimumScale ? 1.0f / scale : 1.0f);
     uint8_t* out = dst;
-    for (int v = 0; v < count; ++v)
+    TransformPoints(out, stride, Affine(matrix), count, Bytes(arrays.positions), arrays.positionStride);
+    out += 12;
+    if (arrays.normals != nullptr)
     {
-        points.Point(At(arrays.positions, arrays.positionStride, v), out);
+        TransformVectors(out, stride, vectors, count, Bytes(arrays.normals), arrays.normalStride);
         out += 12;
-        if (arrays.normals != nullptr)
-        {
-            vectors.Vector(At(arrays.normals, arrays.normalStride, v), out);
-            out += 12;
-        }
-        if (arrays.colors != nullptr)
-        {
-            std::memcpy(out, At(arrays.colors, arrays.colorStride, v), 4);
-            out += 4;
-        }
-        if (arrays.texCoords0 != nullptr)
-        {
-            std::memcpy(out, At(arrays.texCoords0, arrays.texCoord0Stride, v), 8);
-            out += 8;
-        }
-        if (arrays.texCoords1 != nullptr)
-        {
-            std::memcpy(out, At(arrays.texCoords1, arrays.texCoord1Stride, v), 8);
-            out += 8;
-        }
-        if (arrays.tangents != nullptr)
-        {
-            vectors.Tangent(At(arrays.tangents, arrays.tangentStride, v), out);
-            out += 16;
-        }
     }
-    return out;
+    if (arrays.colors != nullptr)
+    {
+        StridedCopy(arrays.colors, arrays.colorStride, size_t(count), out, stride, 4);
+        out += 4;
+    }
+    if (arrays.texCoords0 != nullptr)
+    {
+        StridedCopy(arrays.texCoords0, arrays.texCoord0Stride, size_t(count), out, stride, 8);
+        out += 8;
+    }
+    if (arrays.texCoords1 != nullptr)
+    {
+        StridedCopy(arrays.texCoords1, arrays.texCoord1Stride, size_t(count), out, stride, 8);
+        out += 8;
+    }
+    if (arrays.tangents != nullptr)
+        TransformTangents(out, stride, vectors, count, Bytes(arrays.tangents), arrays.tangentStride);
+    return dst + stride * size_t(count);
 }
 
 void StridedCopy(const void* src, size_t srcStride, size_t count, void* dst, size_t dstStride, size_t elementSize)

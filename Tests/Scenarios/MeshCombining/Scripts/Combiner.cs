@@ -89,6 +89,16 @@ public class Combiner : MonoBehaviour
         combined.CombineMeshes(new CombineInstance[] { Part(big, 0, Matrix4x4.identity), Part(big, 0, Matrix4x4.identity) });
         Debug.Log("after too many " + Describe(combined));
 
+        try
+        {
+            combined.CombineMeshes(null);
+            Debug.Log("no parts at all accepted");
+        }
+        catch (System.ArgumentNullException e)
+        {
+            Debug.Log("no parts at all: " + e.GetType().Name + " for " + e.ParamName);
+        }
+
         a.SetTriangles(new int[] { 0, 1 }, 0);
         Debug.Log("QuadA keeps " + Join(a.GetTriangles(0)));
 
