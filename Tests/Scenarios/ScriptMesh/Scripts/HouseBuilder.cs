@@ -3,8 +3,9 @@ using TolvaEngine;
 
 // Builds a house of seven vertices in a script: a square wall with a red, green, blue and white
 // corner under a grey roof triangle. The mesh filter shares it, then hands out its own copy, whose
-// roof the script paints yellow; the copy is what the renderer draws. The frame is captured and
-// the game quits.
+// roof the script paints yellow; the copy is what the renderer draws. A second house beside it is
+// grey all over, and its renderer's additional vertex streams (a mesh of the same vertices with
+// the first house's colours) colour it. The frame is captured and the game quits.
 public class HouseBuilder : MonoBehaviour
 {
     int frames;
@@ -58,6 +59,20 @@ public class HouseBuilder : MonoBehaviour
         colours[4] = colours[5] = colours[6] = yellow;
         own.colors = colours;
         Debug.Log("roof colour: copy " + own.colors[5].g.ToString("0.00") + ", original " + house.colors[5].g.ToString("0.00"));
+
+        Mesh plain = new Mesh();
+        plain.vertices = house.vertices;
+        plain.colors = new Color[] { grey, grey, grey, grey, grey, grey, grey };
+        plain.triangles = house.triangles;
+        plain.RecalculateBounds();
+        Mesh streams = new Mesh();
+        streams.vertices = house.vertices;
+        streams.colors = house.colors;
+        GameObject second = GameObject.Find("Streams");
+        second.GetComponent<MeshFilter>().sharedMesh = plain;
+        MeshRenderer renderer = second.GetComponent<MeshRenderer>();
+        renderer.additionalVertexStreams = streams;
+        Debug.Log("streams set " + (renderer.additionalVertexStreams == streams));
     }
 
     void Update()
