@@ -113,6 +113,12 @@ public class Combiner : MonoBehaviour
         Debug.Log("streams set " + (renderer.additionalVertexStreams == b));
         renderer.additionalVertexStreams = null;
         Debug.Log("streams cleared " + (renderer.additionalVertexStreams == null));
+
+        MeshFilter filter = GetComponent<MeshFilter>();
+        filter.mesh = null;
+        Bounds box = renderer.bounds;
+        Debug.Log("filter cleared " + (filter.sharedMesh == null) + ", renderer box center " + Describe(box.m_Center) + " extents " +
+                  Describe(box.m_Extents));
     }
 
     void Update()
