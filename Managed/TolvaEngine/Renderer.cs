@@ -48,9 +48,4 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_lightmapScaleOffset(out Vector4 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_lightmapScaleOffset(ref Vector4 value);
     }
-
-    // Draws the mesh its game object's mesh filter names.
-    public sealed class MeshRenderer : Renderer
-    {
-    }
 }

@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
@@ -233,5 +235,26 @@ TEST_F(MeshRendererDrawTest, NoDefaultStreamIsAddedForAChannelTheDeviceDoesNotNe
     DrawUtil::DrawMeshRaw(channels, mesh, 0, 0);
     ASSERT_EQ(1u, m_Ordered.draws.size());
     EXPECT_EQ(1u, m_Ordered.draws[0].streams.size());
+}
+
+// A draw from the dynamic buffer reaches vertices up to its first vertex plus its count, so the
+// default streams must hold that many.
+TEST_F(MeshRendererDrawTest, DynamicDrawDefaultStreamsReachPastTheDrawsFirstVertex)
+{
+    GetGraphicsCaps().requiredShaderChannels = (1u << kShaderChannelNormal) | (1u << kShaderChannelColor);
+    MeshBuffers buffers;
+    DynamicVBODrawParams params;
+    params.firstVertex = 100;
+    params.vertexCount = 30;
+    const uint32_t required = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor);
+    AddDefaultStreamsForMissingChannels(m_Ordered, buffers, params, required, 1u << kShaderChannelVertex);
+    ASSERT_EQ(2, buffers.streamCount);
+    for (int s = 0; s < 2; ++s)
+    {
+        ASSERT_NE(nullptr, buffers.streams[s].buffer) << "stream " << s;
+        EXPECT_GE(buffers.streams[s].buffer->size, 130 * 8) << "stream " << s;
+    }
+    EXPECT_EQ(m_Ordered.GetDefaultVertexBuffer(1, 1), buffers.streams[0].buffer);     // the normal's kind first
+    EXPECT_EQ(m_Ordered.GetDefaultVertexBuffer(0, 1), buffers.streams[1].buffer);
 }
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/MeshRenderingData.h"
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -132,4 +133,10 @@ void AppendDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int ver
         buffers.streams[buffers.streamCount].stride = kDefaultStreamStride;
         ++buffers.streamCount;
     }
+}
+
+void AddDefaultStreamsForMissingChannels(GfxDevice& device, MeshBuffers& buffers, const DynamicVBODrawParams& params, uint32_t requiredChannels,
+                                         uint32_t availableChannels)
+{
+    AppendDefaultVertexStreams(device, buffers, params.firstVertex + params.vertexCount, requiredChannels, availableChannels);
 }

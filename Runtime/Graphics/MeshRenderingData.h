@@ -12,6 +12,7 @@ class GfxBuffer;
 class GfxDevice;
 class Mesh;
 struct DrawBuffersRange;
+struct DynamicVBODrawParams;
 struct MeshBuffers;
 struct SharedMeshData;
 struct SharedMeshRenderingData;
@@ -47,3 +48,7 @@ struct MeshRenderingData
 // when the streams are full.
 void AppendDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount, uint32_t requiredChannels,
                                 uint32_t availableChannels);
+// The same for a draw from the device's dynamic vertex buffer: the vertex count is what the draw
+// reaches, its first vertex plus its vertex count.
+void AddDefaultStreamsForMissingChannels(GfxDevice& device, MeshBuffers& buffers, const DynamicVBODrawParams& params,
+                                         uint32_t requiredChannels, uint32_t availableChannels);

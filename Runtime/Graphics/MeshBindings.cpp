@@ -1,0 +1,385 @@
+// The internal calls of the managed Mesh: creation, the vertex channels as managed arrays, the
+// triangles of the whole mesh and of one sub-mesh, the sub-mesh count, the bounds,
+// recalculations, clearing and combining. Main thread only; value types travel by address.
+// A mesh whose CPU data was freed (not readable) refuses every read and write of its geometry
+// with an error naming the mesh and answers empty arrays.
+
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshCombiner.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+// what an empty index list points at
+const uint32_t kNoIndex = 0;
+
+using Scripting::SelfOf;
+
+// The managed CombineInstance: the mesh by instance ID, the sub-mesh and the transform.
+struct ManagedCombineInstance
+{
+    int32_t    meshInstanceID;
+    int32_t    subMeshIndex;
+    Matrix4x4f transform;
+};
+
+#define MESH_BINDING(name, ...)                            \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);        \
+    Mesh* mesh = SelfOf<Mesh>(self);                       \
+    if (mesh == nullptr)                                   \
+        return __VA_ARGS__
+
+// False, with an error, for a mesh whose geometry scripts may not reach.
+bool CheckReadable(const Mesh& mesh, const char* what)
+{
+    if (mesh.GetIsReadable())
+        return true;
+    ErrorStringObject(Format("Not allowed to access %s on mesh '%s' (it is not readable).", what, mesh.GetName()).c_str(),
+                      mesh.GetInstanceID());
+    return false;
+}
+
+template<class T>
+T* ElementsOf(ScriptingArrayPtr array)
+{
+    return scripting_array_length_safe(array) != 0 ? static_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
+}
+
+// A managed array of one element per vertex, filled by extract; empty without the channel.
+template<class T, class Extract>
+ScriptingArrayPtr ChannelArray(const Mesh& mesh, ShaderChannel channel, ScriptingClassPtr klass, const char* what, Extract extract)
+{
+    const size_t count = CheckReadable(mesh, what) && mesh.HasChannel(channel) ? mesh.GetVertexCount() : 0;
+    ScriptingArrayPtr array = scripting_array_new(klass, sizeof(T), count);
+    if (count != 0)
+        extract(static_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T))));
+    return array;
+}
+
+ScriptingArrayPtr IntArray(const std::vector<uint32_t>& values)
+{
+    ScriptingArrayPtr array = scripting_array_new(GetScriptingManagerPtr()->GetCommonClasses().int32, sizeof(int32_t), values.size());
+    if (!values.empty())
+        std::memcpy(scripting_array_element_ptr(array, 0, sizeof(int32_t)), values.data(), values.size() * sizeof(int32_t));
+    return array;
+}
+
+void Mesh_Internal_Create(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    mesh->Reset();
+    Scripting::ConnectScriptingWrapperToObject(self, mesh);
+    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+ScriptingArrayPtr Mesh_get_vertices(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_vertices", nullptr);
+    return ChannelArray<Vector3f>(*mesh, kShaderChannelVertex, GetCoreScriptingClasses().vector3, "vertices",
+                                  [mesh](Vector3f* out) { mesh->ExtractVertexArray(out); });
+}
+
+void Mesh_set_vertices(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_vertices");
+    if (CheckReadable(*mesh, "vertices"))
+        mesh->SetVertices(ElementsOf<Vector3f>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_get_normals(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_normals", nullptr);
+    return ChannelArray<Vector3f>(*mesh, kShaderChannelNormal, GetCoreScriptingClasses().vector3, "normals",
+                                  [mesh](Vector3f* out) { mesh->ExtractNormalArray(out); });
+}
+
+void Mesh_set_normals(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_normals");
+    if (CheckReadable(*mesh, "normals"))
+        mesh->SetNormals(ElementsOf<Vector3f>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_get_tangents(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_tangents", nullptr);
+    return ChannelArray<Vector4f>(*mesh, kShaderChannelTangent, GetCoreScriptingClasses().vector4, "tangents",
+                                  [mesh](Vector4f* out) { mesh->ExtractTangentArray(out); });
+}
+
+void Mesh_set_tangents(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_tangents");
+    if (CheckReadable(*mesh, "tangents"))
+        mesh->SetTangents(ElementsOf<Vector4f>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_GetUVs(ScriptingObjectPtr self, int set)
+{
+    MESH_BINDING("GetUVs", nullptr);
+    if (set < 0 || set > 3)
+    {
+        ErrorStringObject(Format("There is no texture coordinate set %d: a mesh has sets 0 to 3.", set).c_str(), mesh->GetInstanceID());
+        return scripting_array_new(GetCoreScriptingClasses().vector2, sizeof(Vector2f), 0);
+    }
+    return ChannelArray<Vector2f>(*mesh, ShaderChannel(kShaderChannelTexCoord0 + set), GetCoreScriptingClasses().vector2, "uv",
+                                  [mesh, set](Vector2f* out) { mesh->ExtractUvArray(set, &out->x, 2); });
+}
+
+void Mesh_SetUVs(ScriptingObjectPtr self, int set, ScriptingArrayPtr values)
+{
+    MESH_BINDING("SetUVs");
+    if (set < 0 || set > 3)
+        ErrorStringObject(Format("There is no texture coordinate set %d: a mesh has sets 0 to 3.", set).c_str(), mesh->GetInstanceID());
+    else if (CheckReadable(*mesh, "uv"))
+        mesh->SetUv(set, ElementsOf<Vector2f>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_get_colors(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_colors", nullptr);
+    return ChannelArray<ColorRGBAf>(*mesh, kShaderChannelColor, GetCoreScriptingClasses().color, "colors",
+                                    [mesh](ColorRGBAf* out) { mesh->ExtractColorArray(out); });
+}
+
+void Mesh_set_colors(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_colors");
+    if (CheckReadable(*mesh, "colors"))
+        mesh->SetColors(ElementsOf<ColorRGBAf>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_get_colors32(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_colors32", nullptr);
+    return ChannelArray<ColorRGBA32>(*mesh, kShaderChannelColor, GetCoreScriptingClasses().color32, "colors32",
+                                     [mesh](ColorRGBA32* out) { mesh->ExtractColorArray(out); });
+}
+
+void Mesh_set_colors32(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_colors32");
+    if (CheckReadable(*mesh, "colors32"))
+        mesh->SetColors(ElementsOf<ColorRGBA32>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_get_triangles(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_triangles", nullptr);
+    std::vector<uint32_t> triangles;
+    if (CheckReadable(*mesh, "triangles"))
+        mesh->GetTriangles(triangles);
+    return IntArray(triangles);
+}
+
+// The mesh becomes one sub-mesh of these triangles.
+void Mesh_set_triangles(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_triangles");
+    if (!CheckReadable(*mesh, "triangles"))
+        return;
+    if (mesh->GetSubMeshCount() != 1)
+        mesh->SetSubMeshCount(1, false);
+    const size_t count = scripting_array_length_safe(values);
+    mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, 0, kPrimitiveTriangles);
+}
+
+ScriptingArrayPtr Mesh_GetTriangles(ScriptingObjectPtr self, int subMesh)
+{
+    MESH_BINDING("GetTriangles", nullptr);
+    std::vector<uint32_t> triangles;
+    if (CheckReadable(*mesh, "triangles"))
+        mesh->GetTriangles(triangles, subMesh);
+    return IntArray(triangles);
+}
+
+void Mesh_SetTriangles(ScriptingObjectPtr self, ScriptingArrayPtr values, int subMesh)
+{
+    MESH_BINDING("SetTriangles");
+    if (!CheckReadable(*mesh, "triangles"))
+        return;
+    const size_t count = scripting_array_length_safe(values);
+    mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, subMesh, kPrimitiveTriangles);
+}
+
+int Mesh_get_vertexCount(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_vertexCount", 0);
+    return int(mesh->GetVertexCount());
+}
+
+int Mesh_get_subMeshCount(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_subMeshCount", 0);
+    return int(mesh->GetSubMeshCount());
+}
+
+void Mesh_set_subMeshCount(ScriptingObjectPtr self, int count)
+{
+    MESH_BINDING("set_subMeshCount");
+    if (count < 0)
+    {
+        ErrorStringObject(Format("Mesh.subMeshCount cannot be %d: it is never negative.", count).c_str(), mesh->GetInstanceID());
+        return;
+    }
+    mesh->SetSubMeshCount(size_t(count), true);
+}
+
+void Mesh_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
+{
+    MESH_BINDING("INTERNAL_get_bounds");
+    *value = mesh->GetLocalAABB();
+}
+
+void Mesh_INTERNAL_set_bounds(ScriptingObjectPtr self, const AABB* value)
+{
+    MESH_BINDING("INTERNAL_set_bounds");
+    mesh->SetBounds(*value);
+}
+
+void Mesh_RecalculateBounds(ScriptingObjectPtr self)
+{
+    MESH_BINDING("RecalculateBounds");
+    if (CheckReadable(*mesh, "the vertices for bounds"))
+        mesh->RecalculateBounds();
+}
+
+void Mesh_RecalculateNormals(ScriptingObjectPtr self)
+{
+    MESH_BINDING("RecalculateNormals");
+    if (CheckReadable(*mesh, "the vertices for normals"))
+        mesh->RecalculateNormals();
+}
+
+void Mesh_Clear(ScriptingObjectPtr self, ManagedBool keepVertexLayout)
+{
+    MESH_BINDING("Clear");
+    mesh->Clear(keepVertexLayout != 0);
+}
+
+ManagedBool Mesh_get_isReadable(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_isReadable", false);
+    return mesh->GetIsReadable();
+}
+
+void Mesh_MarkDynamic(ScriptingObjectPtr self)
+{
+    MESH_BINDING("MarkDynamic");
+    mesh->MarkDynamic();
+}
+
+// Each script-side instance gives its mesh, sub-mesh and transform; the lightmap scale-offsets
+// keep their defaults.
+void Mesh_CombineMeshes(ScriptingObjectPtr self, ScriptingArrayPtr combine, ManagedBool mergeSubMeshes, ManagedBool useMatrices)
+{
+    MESH_BINDING("CombineMeshes");
+    if (combine == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("combine");
+        return;
+    }
+    const size_t count = scripting_array_length_safe(combine);
+    const ManagedCombineInstance* managed = ElementsOf<ManagedCombineInstance>(combine);
+    MeshCombineInstances inputs(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        inputs[i].mesh = static_cast<Mesh*>(PPtr<Mesh>(managed[i].meshInstanceID));
+        inputs[i].subMeshIndex = managed[i].subMeshIndex;
+        inputs[i].transform = managed[i].transform;
+    }
+    CombineMeshes(inputs, *mesh, mergeSubMeshes != 0, useMatrices != 0);
+}
+
+ScriptingObjectPtr Mesh_FromInstanceID(int instanceID)
+{
+    SCRIPTINGAPI_THREAD_CHECK("FromInstanceID", nullptr);
+    return Scripting::ScriptingWrapperFor(static_cast<Mesh*>(PPtr<Mesh>(instanceID)));
+}
+
+static_assert(sizeof(ManagedCombineInstance) == 72, "the managed CombineInstance: two ints and a matrix");
+
+const char* const kMeshNames[] = {
+    "TolvaEngine.Mesh::Internal_Create",
+    "TolvaEngine.Mesh::get_vertices",
+    "TolvaEngine.Mesh::set_vertices",
+    "TolvaEngine.Mesh::get_normals",
+    "TolvaEngine.Mesh::set_normals",
+    "TolvaEngine.Mesh::get_tangents",
+    "TolvaEngine.Mesh::set_tangents",
+    "TolvaEngine.Mesh::GetUVs",
+    "TolvaEngine.Mesh::SetUVs",
+    "TolvaEngine.Mesh::get_colors",
+    "TolvaEngine.Mesh::set_colors",
+    "TolvaEngine.Mesh::get_colors32",
+    "TolvaEngine.Mesh::set_colors32",
+    "TolvaEngine.Mesh::get_triangles",
+    "TolvaEngine.Mesh::set_triangles",
+    "TolvaEngine.Mesh::GetTriangles",
+    "TolvaEngine.Mesh::SetTriangles",
+    "TolvaEngine.Mesh::get_vertexCount",
+    "TolvaEngine.Mesh::get_subMeshCount",
+    "TolvaEngine.Mesh::set_subMeshCount",
+    "TolvaEngine.Mesh::INTERNAL_get_bounds",
+    "TolvaEngine.Mesh::INTERNAL_set_bounds",
+    "TolvaEngine.Mesh::RecalculateBounds",
+    "TolvaEngine.Mesh::RecalculateNormals",
+    "TolvaEngine.Mesh::Clear",
+    "TolvaEngine.Mesh::get_isReadable",
+    "TolvaEngine.Mesh::MarkDynamic",
+    "TolvaEngine.Mesh::CombineMeshes",
+    "TolvaEngine.Mesh::FromInstanceID",
+    nullptr};
+const void* const kMeshFunctions[] = {
+    SCRIPTING_ICALL(Mesh_Internal_Create),
+    SCRIPTING_ICALL(Mesh_get_vertices),
+    SCRIPTING_ICALL(Mesh_set_vertices),
+    SCRIPTING_ICALL(Mesh_get_normals),
+    SCRIPTING_ICALL(Mesh_set_normals),
+    SCRIPTING_ICALL(Mesh_get_tangents),
+    SCRIPTING_ICALL(Mesh_set_tangents),
+    SCRIPTING_ICALL(Mesh_GetUVs),
+    SCRIPTING_ICALL(Mesh_SetUVs),
+    SCRIPTING_ICALL(Mesh_get_colors),
+    SCRIPTING_ICALL(Mesh_set_colors),
+    SCRIPTING_ICALL(Mesh_get_colors32),
+    SCRIPTING_ICALL(Mesh_set_colors32),
+    SCRIPTING_ICALL(Mesh_get_triangles),
+    SCRIPTING_ICALL(Mesh_set_triangles),
+    SCRIPTING_ICALL(Mesh_GetTriangles),
+    SCRIPTING_ICALL(Mesh_SetTriangles),
+    SCRIPTING_ICALL(Mesh_get_vertexCount),
+    SCRIPTING_ICALL(Mesh_get_subMeshCount),
+    SCRIPTING_ICALL(Mesh_set_subMeshCount),
+    SCRIPTING_ICALL(Mesh_INTERNAL_get_bounds),
+    SCRIPTING_ICALL(Mesh_INTERNAL_set_bounds),
+    SCRIPTING_ICALL(Mesh_RecalculateBounds),
+    SCRIPTING_ICALL(Mesh_RecalculateNormals),
+    SCRIPTING_ICALL(Mesh_Clear),
+    SCRIPTING_ICALL(Mesh_get_isReadable),
+    SCRIPTING_ICALL(Mesh_MarkDynamic),
+    SCRIPTING_ICALL(Mesh_CombineMeshes),
+    SCRIPTING_ICALL(Mesh_FromInstanceID),
+};
+}
+
+SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterMeshBindings, kMeshNames, kMeshFunctions);
