@@ -109,8 +109,11 @@ const GrabPassAccess kGrabPassAccess = {GrabScreenIntoContext};
 void InstallGrabPassAccess(void*)
 {
     SetGrabPassAccess(&kGrabPassAccess);
-    GlobalCallbacks::Get().beforeCameraRender.Register(ReleaseGrabTexturesBeforeCameraRender);
-    GlobalCallbacks::Get().playerQuit.Register(ReleaseGrabTextures);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.beforeCameraRender.IsRegistered(ReleaseGrabTexturesBeforeCameraRender))
+        callbacks.beforeCameraRender.Register(ReleaseGrabTexturesBeforeCameraRender);
+    if (!callbacks.playerQuit.IsRegistered(ReleaseGrabTextures))
+        callbacks.playerQuit.Register(ReleaseGrabTextures);
 }
 
 void UninstallGrabPassAccess(void*)
