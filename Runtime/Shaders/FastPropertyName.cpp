@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderMemoryRoot.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -88,7 +89,11 @@ int InternPropertyName(PropertyNameTable& table, const char* name)
     if (found != table.ids.end())
         return found->second;
     const size_t length = std::strlen(name);
-    char* copy = CopyPropertyNameText(table, name, length);
+    char* copy;
+    {
+        ShaderMemoryRootScope root;
+        copy = CopyPropertyNameText(table, name, length);
+    }
     const int id = MakePropertyNameID(table, copy);
     table.ids.emplace(std::string_view(copy, length), id);
     return id;

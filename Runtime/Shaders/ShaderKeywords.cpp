@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderMemoryRoot.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -56,6 +57,7 @@ int CreateLocked(const std::string& name)
         return kMaxShaderKeywords - 1;
     }
     const int index = static_cast<int>(gKeywords->size());
+    ShaderMemoryRootScope root;
     gKeywords->emplace(name, index);
     return index;
 }

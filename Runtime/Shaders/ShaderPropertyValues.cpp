@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderPropertyValues.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/ShaderImpl/DefaultTextureAccess.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
@@ -138,5 +139,5 @@ int GetTextureValue(const ShaderPropertyValueScope& scope, int nameID, int wante
         }
     }
     source = {-1, nameID == -1 ? kShaderValueNoName : kShaderValueNotFound};
-    return 0;
+    return GetDefaultTextureForDimension(wantedDimension);
 }

@@ -40,5 +40,6 @@ Matrix4x4f  GetMatrixValue(const ShaderPropertyValueScope& scope, int nameID, Sh
 int         GetBufferValue(const ShaderPropertyValueScope& scope, int nameID, ShaderPropertyValueSource& source);
 // A texture is usable when it is set and its dimension is wantedDimension or wantedDimension is
 // 5 (any); a sheet's texture that is not usable falls back to its built-in default texture.
+// Found nowhere, it is the engine's default texture of wantedDimension (source not found).
 int         GetTextureValue(const ShaderPropertyValueScope& scope, int nameID, int wantedDimension,
                             ShaderPropertyValueSource& source);

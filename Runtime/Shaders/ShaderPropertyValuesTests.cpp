@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderPropertyValues.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/ShaderImpl/DefaultTextureAccess.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(ShaderPropertyValuesTest, TexturesOfAnotherDimensionFallBackInOrder)
     const ShaderPropertyValueScope scope = {&local, &global, builtins};
     ShaderPropertyValueSource source;
 
-    // Nothing usable anywhere: the caller's default cube texture.
+    // Nothing usable anywhere, and no default textures yet: none.
     EXPECT_EQ(GetTextureValue(scope, 7, cube, source), 0);
     EXPECT_EQ(source.origin, kShaderValueNotFound);
 
@@ -111,5 +112,39 @@ TEST(ShaderPropertyValuesTest, TexturesOfAnotherDimensionFallBackInOrder)
     EXPECT_EQ(GetTextureValue(scope, kBlackCubeID, cube, source), 77);
     EXPECT_EQ(GetTextureValue(scope, kBlackCubeID, flat, source), 0);
     EXPECT_EQ(source.origin, kShaderValueNotFound);
+}
+
+// Stands for the built-in textures: default texture 100 + dimension.
+TextureID DefaultTextureForTest(int dimension)
+{
+    return 100 + dimension;
+}
+
+TEST(ShaderPropertyValuesTest, ATextureFoundNowhereIsTheDefaultTextureOfTheDimensionAskedFor)
+{
+    BuiltinShaderParamValues builtins;
+    ShaderPropertySheet local;
+    ShaderPropertySheet global;
+    local.SetTextureValue(7, 90, 2);
+    local.AddTextureWithDefault(8, 2, -1);      // declared, no texture, no default name
+    const ShaderPropertyValueScope scope = {&local, &global, builtins};
+    SetDefaultTextureSource(DefaultTextureForTest);
+    const struct { int name, dimension; TextureID texture; ShaderPropertyValueOrigin origin; } cases[] = {
+        {7, 2, 90, kShaderValueFromLocal},      // a bound texture wins
+        {7, 4, 104, kShaderValueNotFound},      // a 2D texture for a cube property
+        {8, 2, 102, kShaderValueNotFound},
+        {9, 3, 103, kShaderValueNotFound},      // not in any sheet
+        {9, 5, 105, kShaderValueNotFound},
+        {-1, 2, 102, kShaderValueNoName},
+    };
+    for (const auto& c : cases)
+    {
+        ShaderPropertyValueSource source;
+        EXPECT_EQ(GetTextureValue(scope, c.name, c.dimension, source), c.texture) << c.name << " " << c.dimension;
+        EXPECT_EQ(source.origin, c.origin) << c.name << " " << c.dimension;
+    }
+    SetDefaultTextureSource(nullptr);
+    ShaderPropertyValueSource source;
+    EXPECT_EQ(GetTextureValue(scope, 8, 2, source), 0);
 }
 }

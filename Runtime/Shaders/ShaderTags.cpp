@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
+#include "Runtime/Shaders/ShaderImpl/ShaderMemoryRoot.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -95,6 +96,7 @@ int RegisterShaderTag(ShaderTagTable& table, const char* text)
         for (const char* builtin : kBuiltinShaderTagTexts)
             table.ids.emplace(builtin, static_cast<int>(table.ids.size()));
     }
+    ShaderMemoryRootScope root;
     const auto inserted = table.ids.emplace(text, static_cast<int>(table.ids.size()));
     return inserted.first->second;
 }

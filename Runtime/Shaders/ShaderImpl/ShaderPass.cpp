@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderImpl/CurrentShaderName.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderMemoryRoot.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderPropertyValues.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -137,6 +138,7 @@ Pass::Pass(int kind)
 
 Pass* Pass::NewPass()
 {
+    ShaderMemoryRootScope root;
     return new Pass(kNormalPass);
 }
 

@@ -136,8 +136,8 @@ public:
     // state key's block (the first block when none has the key; recomputed from the current
     // values when the state reads undeclared properties) and the stencil state with the
     // reference, or only the reference when the context does not let passes set stencil. The
-    // vertex variant's channel assignment, or null (also for grab passes and placeholders,
-    // which set nothing).
+    // vertex variant's channel assignment, or null (also for placeholders, which set nothing,
+    // and grab passes, which copy the current camera's screen into their texture instead).
     const ChannelAssigns* ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
                                     ShaderPassContext& context, const ShaderImpl* errorShader,
                                     int* choice = nullptr);

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/GpuProgramValues.h"
+#include "Runtime/Shaders/ShaderImpl/GrabPassAccess.h"
 #include "Runtime/Shaders/ShaderImpl/PassVariants.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -13,6 +14,8 @@ namespace Tintforge
 const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
                                       ShaderPassContext& context, const ShaderImpl* errorShader, int* choice)
 {
+    if (m_Kind == kGrabPass)
+        GrabScreenForGrabPass(m_GrabTextureName, context);
     if (m_Kind != kNormalPass)
         return nullptr;
     GfxDevice& device = GetGfxDevice();

@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/threaded/TestFixtures/ClientDeviceTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/GrabPassAccess.h"
 #include "Runtime/Shaders/ShaderImpl/PassVariants.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -184,16 +186,43 @@ TEST_F(ShaderPassApplyTest, StateReadingUndeclaredPropertiesIsKeyedByTheCurrentV
     plain->Release();
 }
 
-TEST_F(ShaderPassApplyTest, PlaceholdersAndGrabPassesSetNothing)
+// The grabs asked for, by texture name; each binds a texture of its own under the name asked.
+std::vector<int> gGrabsAsked;
+bool GrabForTest(int textureName, ShaderPassContext& context)
+{
+    gGrabsAsked.push_back(textureName);
+    context.properties.SetTextureByID(textureName != -1 ? textureName : GetFastPropertyNameID("_GrabTexture"),
+                                      int(gGrabsAsked.size()), 4, 4, 0.25f, 0.25f);
+    return true;
+}
+const GrabPassAccess kGrabForTest = {GrabForTest};
+
+TEST_F(ShaderPassApplyTest, GrabPassesAskForTheirTextureAndPlaceholdersSetNothing)
 {
     ShaderPassContext context;
-    for (int kind : {Pass::kUsePassPlaceholder, Pass::kGrabPass})
-    {
-        Pass* pass = new Pass(kind);
-        EXPECT_EQ(pass->ApplyPass(0, nullptr, context, nullptr), nullptr);
-        pass->Release();
-    }
+    const int named = GetFastPropertyNameID("_ApplyBGTex");
+    Pass* unnamed = new Pass(Pass::kGrabPass);
+    Pass* grab = new Pass(Pass::kGrabPass);
+    grab->SetGrabTextureName(named);
+    Pass* placeholder = new Pass(Pass::kUsePassPlaceholder);
+
+    // Before cameras install the grab, a grab pass binds nothing.
+    EXPECT_EQ(unnamed->ApplyPass(0, nullptr, context, nullptr), nullptr);
+    EXPECT_EQ(context.properties.FindPropertyOffset(GetFastPropertyNameID("_GrabTexture"), ShaderPropertySheet::kKindTexture), -1);
+
+    gGrabsAsked.clear();
+    SetGrabPassAccess(&kGrabForTest);
+    EXPECT_EQ(unnamed->ApplyPass(0, nullptr, context, nullptr), nullptr);
+    EXPECT_EQ(grab->ApplyPass(0, nullptr, context, nullptr), nullptr);
+    EXPECT_EQ(placeholder->ApplyPass(0, nullptr, context, nullptr), nullptr);
+    SetGrabPassAccess(nullptr);
+    EXPECT_EQ(gGrabsAsked, (std::vector<int>{-1, named}));
+    EXPECT_GE(context.properties.FindPropertyOffset(named, ShaderPropertySheet::kKindTexture), 0);
+    // Grabbing is no draw: the device gets no programs or states.
     EXPECT_TRUE(m_Device.calls.empty());
+    unnamed->Release();
+    grab->Release();
+    placeholder->Release();
 }
 
 TEST_F(ShaderPassApplyTest, ParameterHashCoversThePassTheKeywordsAndEachStagesValues)
@@ -224,5 +253,95 @@ TEST_F(ShaderPassApplyTest, ParameterHashCoversThePassTheKeywordsAndEachStagesVa
     EXPECT_EQ(hash, MurmurHash2A(expected.data(), expected.size(), 0x9747B28C));
     material.SetVector(m_Color, Vector4f(5, 6, 7, 9), false);
     EXPECT_NE(Tintforge::ComputePassParameterHash(*m_Pass, keywords, &material, nullptr), hash);
+}
+}
+
+namespace
+{
+// A pass with vertex and fragment programs of one variant each, made on the current device when
+// first applied.
+Pass* NewTwoStagePass()
+{
+    Pass* pass = Pass::NewPass();
+    for (int slot : {Pass::kVertexSlot, Pass::kFragmentSlot})
+    {
+        Program* program = new Program();
+        program->AddSubProgram(new SubProgram(6, {1}, ShaderKeywordSet(), nullptr));
+        pass->SetProgram(slot, program);
+        program->Release();
+    }
+    return pass;
+}
+
+// Applies a pass twice (stencil state, then only the reference) with a material whose values and
+// depth write the device must get; what the recording device saw of shaders and states.
+std::vector<std::string> ApplyTwice(GfxDevice& device, ApplyDevice& recorder)
+{
+    SetGfxDevice(&device);
+    recorder.calls.clear();
+    const int color = GetFastPropertyNameID("_ApplyColor");
+    const int ref = GetFastPropertyNameID("_ApplyStencilRef");
+    const int zWrite = GetFastPropertyNameID("_ApplyZWrite");
+    Pass* pass = NewTwoStagePass();
+    pass->GetStencilRef() = {0, ref};
+    pass->GetState().depthWrite = {1, zWrite};
+    ShaderPropertySheet material;
+    material.SetVector(color, Vector4f(5, 0, 0, 1), false);
+    material.SetFloat(ref, 3);
+    material.SetFloat(zWrite, 0);
+    pass->GetStateBlock(0, &material, nullptr);
+    ShaderPassContext context;
+    pass->ApplyPass(0, &material, context, nullptr);
+    context.m_ApplyPassStencil = false;
+    material.SetFloat(ref, 4);
+    pass->ApplyPass(0, &material, context, nullptr);
+    device.FinishRendering();
+    std::vector<std::string> seen;
+    for (const std::string& call : recorder.calls)
+        if (call.rfind("Set", 0) == 0)
+            seen.push_back(call);
+    pass->Release();
+    SetGfxDevice(nullptr);
+    return WithoutAddresses(seen);
+}
+
+class ShaderPassApplyClientTest : public ClientDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientDeviceFixture::SetUp();
+        InitializeFastPropertyNames();
+        InitializeShaderTags();
+    }
+    GraphicsCapsRestorer m_Caps;
+};
+
+// Through the client, with and without a render thread, the device gets the programs with copies
+// of their values and the pass's states as it does when the pass is applied on it directly; the
+// client keeps the user stencil bits to itself.
+TEST_F(ShaderPassApplyClientTest, TheDeviceBehindTheClientGetsWhatADirectDeviceGets)
+{
+    ApplyDevice direct;
+    const std::vector<std::string> expected = ApplyTwice(direct, direct);
+    ASSERT_EQ(CallNames(expected), (std::vector<std::string>{"SetShaders", "SetBlendState", "SetDepthState", "SetRasterState",
+                                                            "SetStencilState", "SetShaders", "SetBlendState", "SetDepthState",
+                                                            "SetRasterState", "SetUserStencilBits"}));
+    EXPECT_EQ(expected[0], "SetShaders(- 7:5/32 7:5/32 - - -)");
+    EXPECT_EQ(expected[4], "SetStencilState(P, 3)");
+    EXPECT_EQ(expected[9], "SetUserStencilBits(4)");
+    const std::vector<std::string> behindClient(expected.begin(), expected.end() - 1);
+    for (const ClientMode& mode : kClientModes)
+    {
+        ApplyDevice* real = TOLVA_NEW(ApplyDevice, kMemGfxDevice)();
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(real, mode.flags, mode.queueSize);
+        EXPECT_EQ(ApplyTwice(*client, *real), behindClient) << mode.name;
+        EXPECT_EQ(client->GetUserStencilBits(), 4) << mode.name;
+        // The depth state the render thread set is the one made from the material's value.
+        ASSERT_NE(real->m_LastDepth, nullptr) << mode.name;
+        EXPECT_FALSE(real->m_LastDepth->sourceState.depthWrite) << mode.name;
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 }

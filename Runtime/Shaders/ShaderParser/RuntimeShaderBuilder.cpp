@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderParser/RuntimeShaderBuilder.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/CurrentShaderName.h"
@@ -111,6 +112,13 @@ void CreateDefaultProperties(const ParsedShader& parsed, ShaderPropertySheet& sh
 
 Pass* CreateNormalPass(const ParsedNormalPass& parsed, const ShaderBuildSource& source)
 {
+    if (!GetGraphicsCaps().deferredLoopSupported)
+    {
+        const int deferredTag = GetShaderTagID("Deferred");
+        const auto lightMode = parsed.state.tags.find(kShaderTagLightMode);
+        if (lightMode != parsed.state.tags.end() && lightMode->second == deferredTag)
+            return nullptr;
+    }
     Pass* pass = Pass::NewPass();
     ConvertPassState(parsed.state, *pass);
     MergeParsedTags(parsed.state.tags, pass->GetTags());
@@ -170,9 +178,11 @@ SubShader* CreateSubShader(const ParsedSubShader& parsed, ShaderErrors* errors, 
         {
             case kParsedNormalPass:
             {
-                Pass* pass = CreateNormalPass(static_cast<const ParsedNormalPass&>(*parsedPass), source);
-                subShader->AddPass(pass);
-                pass->Release();
+                if (Pass* pass = CreateNormalPass(static_cast<const ParsedNormalPass&>(*parsedPass), source))
+                {
+                    subShader->AddPass(pass);
+                    pass->Release();
+                }
                 break;
             }
             case kParsedUsePass:

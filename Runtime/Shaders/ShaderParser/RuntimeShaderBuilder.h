@@ -35,7 +35,8 @@ void CreateDefaultProperties(const ParsedShader& parsed, ShaderPropertySheet& sh
 // The runtime sub-shader, or none when a use-pass in it found no pass.
 Tintforge::SubShader* CreateSubShader(const ParsedSubShader& parsed, ShaderErrors* errors,
                                       const ShaderBuildSource& source);
-// A normal pass with a reference for the caller.
+// A normal pass with a reference for the caller; none for a "LightMode" = "Deferred" pass when
+// the device cannot run the deferred shading loop.
 Tintforge::Pass* CreateNormalPass(const ParsedNormalPass& parsed, const ShaderBuildSource& source);
 // A grab pass with a reference for the caller.
 Tintforge::Pass* CreateGrabPass(const ParsedGrabPass& parsed);

@@ -199,6 +199,29 @@ TEST_F(RuntimeShaderBuilderTest, LitPassesWithoutALightModeBecomeVertexLit)
     }
 }
 
+TEST_F(RuntimeShaderBuilderTest, DeferredPassesAreDroppedWhenTheDeviceCannotRunTheDeferredLoop)
+{
+    const std::string text = ShaderText("S", "SubShader { " + PassText("Name \"A\" Tags { \"LightMode\" = \"ForwardBase\" }") +
+                                                 PassText("Name \"B\" Tags { \"LightMode\" = \"deferred\" }") +
+                                                 PassText("Name \"C\" Tags { \"LightMode\" = \"Deferred\" }") +
+                                                 PassText("Name \"D\"") + " }");
+    const struct { bool deferred; std::vector<std::string> passes; } cases[] = {
+        {false, {"A", "D"}},
+        {true, {"A", "B", "C", "D"}},
+    };
+    for (const auto& c : cases)
+    {
+        GetGraphicsCaps().deferredLoopSupported = c.deferred;
+        std::unique_ptr<ShaderImpl> shader = Build(text);
+        ASSERT_TRUE(shader) << c.deferred;
+        std::vector<std::string> names;
+        for (int i = 0; i < shader->GetSubShader(0).GetPassCount(); i++)
+            names.push_back(shader->GetSubShader(0).GetPass(i)->GetName().c_str());
+        EXPECT_EQ(c.passes, names) << c.deferred;
+    }
+    EXPECT_EQ(std::vector<std::string>{}, Errors());
+}
+
 TEST_F(RuntimeShaderBuilderTest, UsePassSharesTheNamedPassesOfTheOtherShadersFirstSubShader)
 {
     const ShaderImpl& other = Keep(

@@ -1,0 +1,16 @@
+#pragma once
+
+// Grab passes: the screen a camera has drawn so far, copied into temporary render textures that
+// later passes read. The unnamed grab ("_GrabTexture") is copied every time; a named one once
+// per camera render, then handed out again. Main thread only.
+
+class Camera;
+class RenderTexture;
+
+// The grab texture for a grab pass named textureName (-1: unnamed) while camera renders, copied
+// from the active render target unless this camera render already grabbed that name; null
+// without a camera or when the pool gives no texture.
+RenderTexture* GrabScreenForPass(Camera* camera, int textureName);
+// Returns every grab texture to the temporary-texture pool; the next grab copies afresh. Runs
+// when a camera starts rendering and when the player quits.
+void ReleaseGrabTextures();
