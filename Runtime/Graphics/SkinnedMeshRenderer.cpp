@@ -610,6 +610,13 @@ void SkinnedMeshRenderer::OnMeshChanged(void* receiver, int, MessageData&)
     self.BoundsChanged();
 }
 
+void SkinnedMeshRenderer::OnMeshWillModify(Object& user)
+{
+    // a running job reads the blend shapes about to be replaced
+    if (user.IsDerivedFrom(GetClassIDStatic()))
+        static_cast<SkinnedMeshRenderer&>(user).EndCurrentSkinningInstance();
+}
+
 void SkinnedMeshRenderer::OnMeshDeleted(void* receiver, int, MessageData&)
 {
     static_cast<SkinnedMeshRenderer*>(static_cast<Tolva::Component*>(receiver))->DidDeleteMesh();
@@ -624,10 +631,12 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterAllowNameConversion(GetClassStringStatic(), "m_LodMesh", "m_Mesh");
     RegisterAllowNameConversion(GetClassStringStatic(), "m_Animation", "m_DisableAnimationWhenOffscreen");
     RegisterBlendShapeAnimationBinding();
+    Mesh::SetWillModifyUserFunc(OnMeshWillModify);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
+    Mesh::SetWillModifyUserFunc(nullptr);
     UnregisterBlendShapeAnimationBinding();
 }
 

@@ -196,6 +196,7 @@ private:
     static void OnBecameInvisible(void* receiver, int messageID, MessageData& data);
     static void OnMeshChanged(void* receiver, int messageID, MessageData& data);
     static void OnMeshDeleted(void* receiver, int messageID, MessageData& data);
+    static void OnMeshWillModify(Object& user);
     static void OnAnimatorEvent(void* userData, void* sender, int eventCode);
 
     JobFence                        m_SkinMatrixFence;

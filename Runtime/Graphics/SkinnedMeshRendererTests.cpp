@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -559,7 +560,8 @@ TEST_F(SkinnedMeshRendererTest, SavesItsFieldsAfterTheRenderersInVersion2)
 // A storage device that skins as the device interface describes: bone matrices per instance,
 // jobs queued until one asks to run them, each reading float positions and normals packed at
 // the source and the skin buffer's weights and indices for 1, 2 or 4 bones, and writing the
-// skinned vertices, packed, into the destination.
+// skinned vertices, packed, into the destination. An observer may look on as a geometry job's
+// fence is put.
 class SkinningStorageDevice : public DrawRecordingDevice
 {
 public:
@@ -604,6 +606,12 @@ public:
             Run(job);
         m_Queued.clear();
     }
+    void PutGeometryJobFence(GeometryJobFence fence) override
+    {
+        if (onFencePut)
+            onFencePut();
+        DrawRecordingDevice::PutGeometryJobFence(fence);
+    }
     // the skin buffer of a job as (weights, indices) per vertex for its bones per vertex
     std::vector<std::pair<std::vector<float>, std::vector<int32_t>>> Influences(const Job& job)
     {
@@ -627,6 +635,7 @@ public:
     int created = 0;
     int deleted = 0;
     std::vector<Job> jobs;              // every skinning asked for
+    std::function<void()> onFencePut;
 
 private:
     void Run(const Job& job)
@@ -660,7 +669,7 @@ private:
     std::vector<Job> m_Queued;
 };
 
-class SkinnedMeshRendererGPUTest : public SkinnedMeshRendererTest
+class SkinnedMeshRendererOnSkinningDeviceTest : public SkinnedMeshRendererTest
 {
 protected:
     static void SetUpTestSuite()
@@ -708,7 +717,7 @@ protected:
     std::vector<Tolva::GameObject*> m_Others;
 };
 
-TEST_F(SkinnedMeshRendererGPUTest, TheDeviceSkinsWhatItCanAndTheRestIsSkinnedOnTheCPU)
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, TheDeviceSkinsWhatItCanAndTheRestIsSkinnedOnTheCPU)
 {
     const std::vector<Vector3f> bent = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 10, 0), Vector3f(3, 5, 0)};
     const struct
@@ -768,7 +777,7 @@ TEST_F(SkinnedMeshRendererGPUTest, TheDeviceSkinsWhatItCanAndTheRestIsSkinnedOnT
     }
 }
 
-TEST_F(SkinnedMeshRendererGPUTest, TheDeviceGetsTheMeshsStreamTheInfluencesAndTheBonesAndTheLastRunsTheQueue)
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, TheDeviceGetsTheMeshsStreamTheInfluencesAndTheBonesAndTheLastRunsTheQueue)
 {
     Mesh& mesh = NewBar();
     renderer->SetMesh(&mesh);
@@ -818,7 +827,7 @@ TEST_F(SkinnedMeshRendererGPUTest, TheDeviceGetsTheMeshsStreamTheInfluencesAndTh
     DestroyOthers();
 }
 
-TEST_F(SkinnedMeshRendererGPUTest, ChangedBoneWeightsReachTheDevice)
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, ChangedBoneWeightsReachTheDevice)
 {
     Mesh& mesh = NewBar();
     renderer->SetMesh(&mesh);
@@ -840,7 +849,7 @@ TEST_F(SkinnedMeshRendererGPUTest, ChangedBoneWeightsReachTheDevice)
     ExpectPositions({Vector3f(0, 10, 0), Vector3f(1, 10, 0), Vector3f(2, 10, 0), Vector3f(3, 10, 0)}, DrawnPositions());
 }
 
-TEST_F(SkinnedMeshRendererGPUTest, TheSkinningInstanceIsMadeOnceAndGoesWithTheDeviceData)
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, TheSkinningInstanceIsMadeOnceAndGoesWithTheDeviceData)
 {
     GPUSkinningInstance* made = renderer->GetGPUSkinnedMesh();
     ASSERT_NE(nullptr, made);
@@ -872,5 +881,23 @@ TEST_F(SkinnedMeshRendererGPUTest, TheSkinningInstanceIsMadeOnceAndGoesWithTheDe
     EXPECT_NE(nullptr, other.GetGPUSkinnedMesh());
     DestroyOthers();
     EXPECT_EQ(2, m_Skinning.deleted) << "a destroyed renderer deletes its instance";
+}
+
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, ReplacedBlendShapesWaitForTheRunningSkinningToEndFirst)
+{
+    Mesh& mesh = NewBar();
+    AddSmile(mesh);
+    renderer->SetMesh(&mesh);
+    UseBones();
+    renderer->SetBlendShapeWeight(0, 100);
+    renderer->BecameVisible();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+    std::vector<size_t> shapeVerticesWhenEnded;
+    m_Skinning.onFencePut = [&]() { shapeVerticesWhenEnded.push_back(mesh.GetBlendShapeData().vertices.size()); };
+    BlendShapeData none;
+    mesh.SwapBlendShapeData(none);
+    m_Skinning.onFencePut = nullptr;
+    EXPECT_EQ(std::vector<size_t>{1}, shapeVerticesWhenEnded) << "the job reading the shapes ends while they are still in place";
+    EXPECT_EQ(1u, none.vertices.size());
 }
 }
