@@ -1,5 +1,6 @@
-// The per-frame skinning of skinned mesh renderers, skinning on demand when drawn, their draws,
-// baking and the exchange of vertices with a cloth.
+// The per-frame skinning of skinned mesh renderers (by the device where it skins, else by CPU
+// jobs), skinning on demand when drawn, their draws, baking and the exchange of vertices with a
+// cloth.
 
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 
@@ -188,7 +189,11 @@ SkinMeshJobInfo* SkinnedMeshRenderer::PrepareSkin(int flags, JobBatchDispatcher*
 {
     SkinMeshJobInfo* info = PrepareSkinCommon(flags, dispatcher);
     if (info != nullptr && info->onGPU)
+    {
         info->gpuSkinSource = QueryGpuSkinSourceBuffer(info->bonesPerVertex);
+        // without its influences on the device the renderer is skinned on the CPU
+        info->onGPU = info->gpuSkinSource != nullptr;
+    }
     return info;
 }
 
