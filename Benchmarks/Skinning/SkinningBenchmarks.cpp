@@ -1,16 +1,24 @@
-// CPU skinning of 100,000 vertices (50 renderers of 2,000 vertices: position, normal, tangent;
-// four bones per vertex) as the per-frame pass runs it: one description per renderer, one
-// geometry job each writing into its mapped vertex buffer, all fences put at the end. With 8
-// job workers against none (the main thread runs every job when it waits).
+// Skinning of 100,000 vertices (50 renderers of 2,000 vertices: position, normal, tangent; four
+// bones per vertex) as the per-frame pass runs it. On the CPU: one description per renderer, one
+// geometry job each writing into its mapped vertex buffer, all fences put at the end; with 8 job
+// workers against none (the main thread runs every job when it waits). On the GPU (the unified
+// GL device on Mesa llvmpipe, transform feedback): each renderer's bones uploaded and its
+// skinning queued, the last running the queue, then waiting for GL to finish.
 
+#include "PlatformDependent/Win/GLContextWin.h"
+#include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/TestFixtures/StorageGfxDevice.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/VertexWeld.h"
 #include "Runtime/Graphics/SkinningJob.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/CommandLine.h"
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +36,7 @@ struct Scene
     std::vector<Matrix4x4f> bones;
     std::vector<GfxBuffer*> buffers;
 
-    explicit Scene(StorageGfxDevice& device)
+    explicit Scene(GfxDevice& device, GfxBufferMode outputMode = kGfxBufferModeDynamic)
     {
         uint32_t state = 1;
         auto next = [&state]() {
@@ -55,7 +63,7 @@ struct Scene
         for (int r = 0; r < kRenderers; ++r)
         {
             GfxBuffer* buffer = device.CreateVertexBuffer();
-            device.UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, kStride * kVerticesPerRenderer, nullptr, 0);
+            device.UpdateBuffer(buffer, outputMode, 0, kStride * kVerticesPerRenderer, nullptr, 0);
             buffers.push_back(buffer);
         }
     }
@@ -105,4 +113,65 @@ void BM_SkinHundredThousandVertices(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kRenderers) * kVerticesPerRenderer);
 }
 BENCHMARK(BM_SkinHundredThousandVertices)->ArgName("workers")->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The unified GL device on llvmpipe, made once for the process, with the scene's source stream
+// and 4-bone influences in device buffers and a skinning instance per renderer.
+struct GPUScene
+{
+    GfxDeviceGLES* device = nullptr;
+    Scene* scene = nullptr;
+    GfxBuffer* source = nullptr;
+    GfxBuffer* skin = nullptr;
+    std::vector<GPUSkinningInstance*> instances;
+
+    GPUScene()
+    {
+        setenv("LP_NUM_THREADS", "8", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        static const char* const kArguments[] = { "player" };
+        SetupArgv(1, kArguments);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13));
+        if (device == nullptr)
+            return;
+        // the target of GPU skinning
+        scene = new Scene(*device, GfxBufferMode(3));
+        source = device->CreateVertexBuffer();
+        device->UpdateBuffer(source, kGfxBufferModeImmutable, 0, kStride * kVerticesPerRenderer, scene->vertices.data(), 0);
+        skin = device->CreateVertexBuffer();
+        device->UpdateBuffer(skin, kGfxBufferModeImmutable, 0, int(sizeof(BoneInfluence)) * kVerticesPerRenderer, scene->influences.data(), 0);
+        for (int r = 0; r < kRenderers; ++r)
+            if (GPUSkinningInstance* instance = device->CreateGPUSkinningInstance())
+                instances.push_back(instance);
+    }
+};
+
+GPUScene& GetGPUScene()
+{
+    static GPUScene scene;
+    return scene;
+}
+
+void BM_SkinHundredThousandVerticesOnGPU(benchmark::State& state)
+{
+    GPUScene& gpu = GetGPUScene();
+    if (gpu.device == nullptr || gpu.instances.size() != size_t(kRenderers))
+    {
+        state.SkipWithError("no GPU skinning");
+        return;
+    }
+    const uint32_t channels = kGPUSkinningPosition | kGPUSkinningNormal | kGPUSkinningTangent;
+    for (auto _ : state)
+    {
+        for (int r = 0; r < kRenderers; ++r)
+        {
+            gpu.device->UpdateSkinSourceData(gpu.instances[size_t(r)], gpu.scene->bones.data(), kBones);
+            gpu.device->SkinOnGPU(gpu.source, 0, gpu.skin, gpu.instances[size_t(r)], kVerticesPerRenderer, gpu.scene->buffers[size_t(r)], 4,
+                                  channels, r == kRenderers - 1);
+        }
+        gpu.device->GetApi().gl.glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kRenderers) * kVerticesPerRenderer);
+}
+BENCHMARK(BM_SkinHundredThousandVerticesOnGPU)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }

@@ -70,6 +70,10 @@ class Mesh : public NamedObject
     bool HasObjectUser(const Object* object) const;
     // sends the message, with this mesh as its object parameter, to each user whose class handles it
     void NotifyObjectUsers(const MessageIdentifier& message);
+    // Called with each user before the mesh replaces data that the users' running jobs may read
+    // (the blend shapes), so that they end those jobs first; one function for every user class.
+    typedef void (*WillModifyUserFunc)(Object& user);
+    static void SetWillModifyUserFunc(WillModifyUserFunc func);
 
     // --- State flags ---
     enum

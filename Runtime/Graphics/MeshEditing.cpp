@@ -264,8 +264,21 @@ void Mesh::SetBindposes(const Matrix4x4f* poses, size_t count)
     m_SharedData->bindposes.assign(poses, poses + count);
 }
 
+namespace
+{
+Mesh::WillModifyUserFunc gWillModifyMeshUser = nullptr;
+}
+
+void Mesh::SetWillModifyUserFunc(WillModifyUserFunc func)
+{
+    gWillModifyMeshUser = func;
+}
+
 void Mesh::SwapBlendShapeData(BlendShapeData& shapes)
 {
+    if (gWillModifyMeshUser != nullptr)
+        for (ListNode<Object>& user : m_ObjectUsers)
+            gWillModifyMeshUser(*user.GetData());
     UnshareMeshData();
     std::swap(m_Shapes, shapes);
     NotifyObjectUsers(kDidModifyMesh);

@@ -79,6 +79,9 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mo
     , m_Visible(false)
     , m_SkinNeeded(false)
     , m_SkinnedVertexBuffer(nullptr)
+    , m_GPUSkinnedMesh(nullptr)
+    , m_GpuSkinSource(nullptr)
+    , m_GpuSkinSourceBones(0)
     , m_ClothVertices(label)
     , m_MeshChannelMask(0)
     , m_Cloth(nullptr)
@@ -161,6 +164,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     if (mesh != m_CachedMesh)
     {
         EndCurrentSkinningInstance();
+        DeleteGpuSkinSourceBuffer();
         m_CachedMesh = mesh;
         BoundsChanged();
         SetTransformDirty();
@@ -178,6 +182,7 @@ void SkinnedMeshRenderer::DidDeleteMesh()
 {
     // the mesh unlinks the node itself
     EndCurrentSkinningInstance();
+    DeleteGpuSkinSourceBuffer();
     m_CachedMesh = nullptr;
     m_CachedBlendShapeCount = 0;
 }
@@ -563,17 +568,24 @@ void SkinnedMeshRenderer::MainThreadCleanup()
 
 void SkinnedMeshRenderer::ReloadToGfxDevice()
 {
-    // the devices of this player have no GPU skinning: nothing to make
+    if (m_GPUSkinnedMesh != nullptr)
+        return;
+    // null where the device cannot skin: the renderer then skins on the CPU
+    if (GfxDevice* device = GetGfxDevicePointer())
+        m_GPUSkinnedMesh = device->CreateGPUSkinningInstance();
 }
 
 void SkinnedMeshRenderer::UnloadFromGfxDevice()
 {
     EndCurrentSkinningInstance();
-    if (m_SkinnedVertexBuffer == nullptr)
-        return;
-    if (GfxDevice* device = GetGfxDevicePointer())
+    DeleteGpuSkinSourceBuffer();
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr && m_SkinnedVertexBuffer != nullptr)
         device->DeleteBuffer(m_SkinnedVertexBuffer);
     m_SkinnedVertexBuffer = nullptr;
+    if (device != nullptr && m_GPUSkinnedMesh != nullptr)
+        device->DeleteGPUSkinningInstance(m_GPUSkinnedMesh);
+    m_GPUSkinnedMesh = nullptr;
 }
 
 // ---- Messages ---------------------------------------------------------------------------------
@@ -593,8 +605,16 @@ void SkinnedMeshRenderer::OnMeshChanged(void* receiver, int, MessageData&)
     SkinnedMeshRenderer& self = *static_cast<SkinnedMeshRenderer*>(static_cast<Tolva::Component*>(receiver));
     // a job of this frame may still read the mesh's blend shapes
     self.EndCurrentSkinningInstance();
+    self.DeleteGpuSkinSourceBuffer();
     self.m_CachedBlendShapeCount = self.m_CachedMesh != nullptr ? uint32_t(self.m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
     self.BoundsChanged();
+}
+
+void SkinnedMeshRenderer::OnMeshWillModify(Object& user)
+{
+    // a running job reads the blend shapes about to be replaced
+    if (user.IsDerivedFrom(GetClassIDStatic()))
+        static_cast<SkinnedMeshRenderer&>(user).EndCurrentSkinningInstance();
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted(void* receiver, int, MessageData&)
@@ -611,10 +631,12 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterAllowNameConversion(GetClassStringStatic(), "m_LodMesh", "m_Mesh");
     RegisterAllowNameConversion(GetClassStringStatic(), "m_Animation", "m_DisableAnimationWhenOffscreen");
     RegisterBlendShapeAnimationBinding();
+    Mesh::SetWillModifyUserFunc(OnMeshWillModify);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
+    Mesh::SetWillModifyUserFunc(nullptr);
     UnregisterBlendShapeAnimationBinding();
 }
 

@@ -5,8 +5,9 @@
 // the bounds culling uses, finds its bones through its bone list or, for an optimised hierarchy
 // (no bone list, a mesh with bind poses), through the skeleton of the nearest Animator, and sits
 // in the engine-wide queue of visible skinned renderers that the per-frame skinning walks. Each
-// frame, after LateUpdate, the visible renderers are skinned on the CPU by geometry jobs writing
-// into their own device vertex buffer; a draw first waits for the renderer's job. Main thread.
+// frame, after LateUpdate, the visible renderers are skinned into their own device vertex buffer:
+// by the device when it skins and the player settings allow it (bones only, no blend shapes),
+// else on the CPU by geometry jobs; a draw first waits for the renderer's job. Main thread.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/ListNode.h"
@@ -18,6 +19,7 @@
 
 class GfxBuffer;
 class GfxDevice;
+class GPUSkinningInstance;
 class Mesh;
 struct GeometryJobInstruction;
 struct SkinMeshJobInfo;
@@ -110,8 +112,17 @@ class SkinnedMeshRenderer : public Renderer
     // A job description for this frame, or null: no mesh or sub-meshes, bone influences past
     // the bind poses (logged), poses that do not resolve.
     SkinMeshJobInfo* PrepareSkinCommon(int flags, JobBatchDispatcher* dispatcher);
-    // Starts the skinning of one renderer: a geometry-job instruction writing into the skinned
-    // vertex buffer under a new fence of this renderer.
+    // PrepareSkinCommon, then for an info marked for the GPU the skin source buffer it reads
+    SkinMeshJobInfo* PrepareSkin(int flags, JobBatchDispatcher* dispatcher);
+    // The device skins this renderer: it made a skinning instance, the player settings ask for
+    // GPU skinning, bones per vertex is 1, 2 or 4 and the first stream holds exactly what the
+    // device reads and writes (float position, then normal and tangent when present, packed).
+    bool  DoesQualifyForGPUSkinning(int bonesPerVertex) const;
+    GPUSkinningInstance* GetGPUSkinnedMesh() const      { return m_GPUSkinnedMesh; }
+    // Starts the skinning of one renderer into its skinned vertex buffer. On the GPU: the bone
+    // matrices go to the device, which queues the skinning (running every queued one with
+    // lastGPU); the info is freed. On the CPU: a geometry-job instruction under a new fence of
+    // this renderer.
     void  SkinMesh(SkinMeshJobInfo* info, bool lastGPU, GfxDevice& device, GeometryJobInstruction* instructions, int& count);
     bool  SkinMeshImmediate();                          // false when nothing can be skinned
     // waits for this renderer's geometry job and finishes its writes
@@ -153,8 +164,9 @@ class SkinnedMeshRenderer : public Renderer
     void  Reset() override;
     void  Deactivate(Tolva::DeactivateOperation operation) override;
     void  MainThreadCleanup() override;
-    void  ReloadToGfxDevice();
-    void  UnloadFromGfxDevice();                        // ends the job, deletes the skinned buffer
+    void  ReloadToGfxDevice();                          // makes the GPU skinning instance when missing
+    // ends the job, deletes the skinned buffer, the skin source buffer and the skinning instance
+    void  UnloadFromGfxDevice();
 
     static void InitializeClass();                      // messages, name conversions, the blend-shape binding
     static void CleanupClass();
@@ -174,11 +186,17 @@ private:
     void UpdateVisibleSkinnedMeshQueue(bool active);
     void DidDeleteMesh();
     // makes, or remakes at the wanted mode and size, the skinned vertex buffer
-    void PrepareSkinnedVertexBuffer(GfxDevice& device, int bytes);
+    void PrepareSkinnedVertexBuffer(GfxDevice& device, int bytes, bool onGPU);
+    // the mesh's influences for the bones per vertex in a device buffer, made on first need
+    GfxBuffer* QueryGpuSkinSourceBuffer(int bonesPerVertex);
+    void DeleteGpuSkinSourceBuffer();
+    // the GPU step of SkinMesh (the info stays the caller's)
+    void SkinMeshOnGPU(SkinMeshJobInfo& info, bool lastGPU, GfxDevice& device);
     static void OnBecameVisible(void* receiver, int messageID, MessageData& data);
     static void OnBecameInvisible(void* receiver, int messageID, MessageData& data);
     static void OnMeshChanged(void* receiver, int messageID, MessageData& data);
     static void OnMeshDeleted(void* receiver, int messageID, MessageData& data);
+    static void OnMeshWillModify(Object& user);
     static void OnAnimatorEvent(void* userData, void* sender, int eventCode);
 
     JobFence                        m_SkinMatrixFence;
@@ -199,6 +217,9 @@ private:
     bool                            m_Visible;
     bool                            m_SkinNeeded;
     GfxBuffer*                      m_SkinnedVertexBuffer;
+    GPUSkinningInstance*            m_GPUSkinnedMesh;
+    GfxBuffer*                      m_GpuSkinSource;
+    int32_t                         m_GpuSkinSourceBones;   // the bones per vertex it holds
     dynamic_array<uint8_t>          m_ClothVertices;
     uint32_t                        m_MeshChannelMask;
     Tolva::Cloth*                   m_Cloth;

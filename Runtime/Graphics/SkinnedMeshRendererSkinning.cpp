@@ -1,5 +1,6 @@
-// The per-frame skinning of skinned mesh renderers, skinning on demand when drawn, their draws,
-// baking and the exchange of vertices with a cloth.
+// The per-frame skinning of skinned mesh renderers (by the device where it skins, else by CPU
+// jobs), skinning on demand when drawn, their draws, baking and the exchange of vertices with a
+// cloth.
 
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 #include <cstring>
 
@@ -27,7 +30,10 @@ const ProfilerInformation gUpdateMarker("MeshSkinning.Update", kProfilerRender);
 const ProfilerInformation gPrepareMarker("MeshSkinning.Prepare", kProfilerRender);
 const ProfilerInformation gSkinnedRenderMarker("MeshSkinning.Render", kProfilerRender);
 const ProfilerInformation gUpdateImmediateMarker("MeshSkinning.UpdateImmediate", kProfilerRender);
+const ProfilerInformation gSkinOnGPUMarker("MeshSkinning.SkinOnGPU", kProfilerRender);
 const size_t kStackInstructionBytes = 2000;
+// the buffer mode of a vertex buffer the device skins into
+const GfxBufferMode kGfxBufferModeSkinningTarget = GfxBufferMode(3);
 
 // The first stream's channel when it is there in the format the kernels read.
 bool HasStreamZeroChannel(const VertexData& data, ShaderChannel channel, int dimension)
@@ -35,6 +41,32 @@ bool HasStreamZeroChannel(const VertexData& data, ShaderChannel channel, int dim
     const ChannelInfo& info = data.GetChannel(channel);
     return info.dimension != 0 && info.stream == 0 && info.format == kChannelFormatFloat && info.dimension >= dimension &&
            info.offset + 4u * uint32_t(dimension) <= data.GetStream(0).stride;
+}
+
+// The channels (GPUSkinningChannels) the device skins for this layout: the first stream holds a
+// float position at 0, then optionally a float normal and a float tangent, packed, and nothing
+// else. 0 for any other layout.
+uint32_t GPUSkinnableChannels(const VertexData& data)
+{
+    const StreamInfo& stream = data.GetStream(0);
+    const uint32_t known = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent);
+    if ((stream.channelMask & ~known) != 0 || (stream.channelMask & (1u << kShaderChannelVertex)) == 0)
+        return 0;
+    struct Part { ShaderChannel channel; uint8_t dimension; uint32_t flag; };
+    const Part parts[] = { { kShaderChannelVertex, 3, kGPUSkinningPosition }, { kShaderChannelNormal, 3, kGPUSkinningNormal },
+                           { kShaderChannelTangent, 4, kGPUSkinningTangent } };
+    uint32_t channels = 0, offset = 0;
+    for (const Part& part : parts)
+    {
+        const ChannelInfo& info = data.GetChannel(part.channel);
+        if (info.dimension == 0)
+            continue;
+        if (info.stream != 0 || info.format != kChannelFormatFloat || info.dimension != part.dimension || info.offset != offset)
+            return 0;
+        offset += 4u * part.dimension;
+        channels |= part.flag;
+    }
+    return offset == stream.stride ? channels : 0;
 }
 }
 
@@ -69,13 +101,14 @@ SkinMeshJobInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispa
             boneCount = 0;
     }
     const bool blend = blendCount > 0 && !mesh->GetBlendShapeData().channels.empty();
+    const bool onGPU = skin && !blend && (flags & kPrepareAllowGPU) != 0 && DoesQualifyForGPUSkinning(GetBonesPerVertexCount());
 
     m_MeshChannelMask = mesh->GetAvailableChannels();
     SkinMeshJobInfo* info = AllocateSkinMeshJobInfo(boneCount, blend ? blendCount : 0);
     info->boneCount = boneCount;
     info->weightCount = blend ? blendCount : 0;
     info->vertexCount = int32_t(mesh->GetVertexCount());
-    info->onGPU = false;
+    info->onGPU = onGPU;
 
     if (skin)
     {
@@ -138,7 +171,7 @@ SkinMeshJobInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispa
     info->outStride = stream.stride;
     if ((flags & kPrepareKeepBuffer) == 0)
         if (GfxDevice* device = GetGfxDevicePointer())
-            PrepareSkinnedVertexBuffer(*device, int(stream.stride) * info->vertexCount);
+            PrepareSkinnedVertexBuffer(*device, int(stream.stride) * info->vertexCount, onGPU);
 
     info->hasNormals = HasStreamZeroChannel(vertices, kShaderChannelNormal, 3);
     info->hasTangents = HasStreamZeroChannel(vertices, kShaderChannelTangent, 4);
@@ -152,9 +185,59 @@ SkinMeshJobInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispa
     return info;
 }
 
-void SkinnedMeshRenderer::PrepareSkinnedVertexBuffer(GfxDevice& device, int bytes)
+SkinMeshJobInfo* SkinnedMeshRenderer::PrepareSkin(int flags, JobBatchDispatcher* dispatcher)
 {
-    const GfxBufferMode mode = device.GetRenderer() == kGfxRendererOpenGL ? kGfxBufferModeStreaming : kGfxBufferModeDynamic;
+    SkinMeshJobInfo* info = PrepareSkinCommon(flags, dispatcher);
+    if (info != nullptr && info->onGPU)
+    {
+        info->gpuSkinSource = QueryGpuSkinSourceBuffer(info->bonesPerVertex);
+        // without its influences on the device the renderer is skinned on the CPU
+        info->onGPU = info->gpuSkinSource != nullptr;
+    }
+    return info;
+}
+
+bool SkinnedMeshRenderer::DoesQualifyForGPUSkinning(int bonesPerVertex) const
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    if (m_GPUSkinnedMesh == nullptr || settings == nullptr || !settings->gpuSkinning || m_CachedMesh == nullptr)
+        return false;
+    return (bonesPerVertex == 1 || bonesPerVertex == 2 || bonesPerVertex == 4) && GPUSkinnableChannels(m_CachedMesh->GetVertexData()) != 0;
+}
+
+GfxBuffer* SkinnedMeshRenderer::QueryGpuSkinSourceBuffer(int bonesPerVertex)
+{
+    if (m_GpuSkinSource != nullptr && m_GpuSkinSourceBones == bonesPerVertex)
+        return m_GpuSkinSource;
+    DeleteGpuSkinSourceBuffer();
+    GfxDevice* device = GetGfxDevicePointer();
+    const void* influences = m_CachedMesh != nullptr ? m_CachedMesh->GetSkinInfluence(bonesPerVertex) : nullptr;
+    if (device == nullptr || influences == nullptr)
+        return nullptr;
+    // one bone: its index; two and four: the weights, then the indices
+    const int bytesPerVertex = bonesPerVertex == 4 ? 32 : bonesPerVertex == 2 ? 16 : 4;
+    m_GpuSkinSource = device->CreateVertexBuffer();
+    if (m_GpuSkinSource == nullptr)
+        return nullptr;
+    device->UpdateBuffer(m_GpuSkinSource, kGfxBufferModeImmutable, 0, bytesPerVertex * int(m_CachedMesh->GetVertexCount()), influences, 0);
+    m_GpuSkinSourceBones = bonesPerVertex;
+    return m_GpuSkinSource;
+}
+
+void SkinnedMeshRenderer::DeleteGpuSkinSourceBuffer()
+{
+    if (m_GpuSkinSource == nullptr)
+        return;
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->DeleteBuffer(m_GpuSkinSource);
+    m_GpuSkinSource = nullptr;
+    m_GpuSkinSourceBones = 0;
+}
+
+void SkinnedMeshRenderer::PrepareSkinnedVertexBuffer(GfxDevice& device, int bytes, bool onGPU)
+{
+    const GfxBufferMode mode = onGPU ? kGfxBufferModeSkinningTarget
+                             : device.GetRenderer() == kGfxRendererOpenGL ? kGfxBufferModeStreaming : kGfxBufferModeDynamic;
     if (m_SkinnedVertexBuffer == nullptr)
         m_SkinnedVertexBuffer = device.CreateVertexBuffer();
     if (m_SkinnedVertexBuffer == nullptr)
@@ -177,9 +260,15 @@ void SkinnedMeshRenderer::EndCurrentSkinningInstance()
     m_SkinningFence.value = 0;
 }
 
-void SkinnedMeshRenderer::SkinMesh(SkinMeshJobInfo* info, bool, GfxDevice& device, GeometryJobInstruction* instructions, int& count)
+void SkinnedMeshRenderer::SkinMesh(SkinMeshJobInfo* info, bool lastGPU, GfxDevice& device, GeometryJobInstruction* instructions, int& count)
 {
     EndCurrentSkinningInstance();
+    if (info->onGPU)
+    {
+        SkinMeshOnGPU(*info, lastGPU, device);
+        FreeSkinMeshJobInfo(info);
+        return;
+    }
     if (m_SkinnedVertexBuffer == nullptr || m_CachedMesh == nullptr)
     {
         FreeSkinMeshJobInfo(info);
@@ -196,6 +285,37 @@ void SkinnedMeshRenderer::SkinMesh(SkinMeshJobInfo* info, bool, GfxDevice& devic
     instruction.vertexBuffer = m_SkinnedVertexBuffer;
     instruction.vertexOffset = 0;
     instruction.vertexSize = uint32_t(m_SkinnedVertexBuffer->size);
+}
+
+void SkinnedMeshRenderer::SkinMeshOnGPU(SkinMeshJobInfo& info, bool lastGPU, GfxDevice& device)
+{
+    MeshBuffers buffers;
+    const bool ready = m_CachedMesh != nullptr && m_SkinnedVertexBuffer != nullptr && m_GPUSkinnedMesh != nullptr &&
+                       info.gpuSkinSource != nullptr && m_CachedMesh->GetMeshBuffers(buffers) && buffers.streamCount > 0;
+    if (!ready)
+    {
+        // the jobs queued before this one still run
+        if (lastGPU)
+            device.SkinOnGPU(nullptr, 0, nullptr, m_GPUSkinnedMesh, 0, nullptr, 0, 0, true);
+        return;
+    }
+    SyncJobFence(info.matrixFence);
+    device.UpdateSkinSourceData(m_GPUSkinnedMesh, info.matrices, info.boneCount);
+    ProfilerAutoSample sample(&gSkinOnGPUMarker, GetInstanceID());
+    device.BeginProfileEvent(gSkinOnGPUMarker.name);
+    device.SkinOnGPU(buffers.streams[0].buffer, 0, info.gpuSkinSource, m_GPUSkinnedMesh, info.vertexCount, m_SkinnedVertexBuffer,
+                     info.bonesPerVertex, GPUSkinnableChannels(m_CachedMesh->GetVertexData()), lastGPU);
+    device.EndProfileEvent();
+    GfxDeviceStats& stats = device.GetFrameStats();
+    if (stats.recording)
+    {
+        // counted as one draw of a point per vertex
+        stats.vertices += info.vertexCount;
+        stats.primitives += info.vertexCount;
+        stats.primitivesTotal += info.vertexCount;
+        ++stats.batches;
+        ++stats.drawCalls;
+    }
 }
 
 bool SkinnedMeshRenderer::SkinMeshImmediate()
@@ -226,6 +346,7 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<
         return;
     dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
     dynamic_array<SkinMeshJobInfo*> infos(kMemTempAlloc);
+    const SkinMeshJobInfo* lastGPU = nullptr;
     renderers.reserve(queued);
     infos.reserve(queued);
     {
@@ -236,12 +357,14 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<
             SkinnedMeshRenderer* renderer = node.GetData();
             if ((renderer->m_Cloth != nullptr) != (type == kUpdateCloth))
                 continue;
-            SkinMeshJobInfo* info = renderer->PrepareSkinCommon(type == kUpdateRendering ? kPrepareAllowGPU : kPrepareIntoClothVertices, &dispatcher);
+            SkinMeshJobInfo* info = renderer->PrepareSkin(type == kUpdateRendering ? kPrepareAllowGPU : kPrepareIntoClothVertices, &dispatcher);
             if (info == nullptr)
                 continue;
             info->freeAfterSkinning = renderer->m_Cloth == nullptr;
             renderers.push_back(renderer);
             infos.push_back(info);
+            if (info->onGPU)
+                lastGPU = info;
         }
         dispatcher.Schedule();
     }
@@ -256,8 +379,9 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(UpdateType type, dynamic_array<
         GeometryJobInstruction* instructions = static_cast<GeometryJobInstruction*>(memory);
         int count = 0;
         for (size_t i = 0; i < renderers.size(); ++i)
-            renderers[i]->SkinMesh(infos[i], false, *device, instructions, count);
-        device->ScheduleGeometryJobs(SkinMeshJob, instructions, count);
+            renderers[i]->SkinMesh(infos[i], infos[i] == lastGPU, *device, instructions, count);
+        if (count > 0)
+            device->ScheduleGeometryJobs(SkinMeshJob, instructions, count);
         if (memory != stack)
             TOLVA_FREE(kMemTempAlloc, memory);
     }

@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/Graphics/Mesh/BlendShapeOperations.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
@@ -17,10 +19,12 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -187,14 +191,14 @@ protected:
         shapes.channels.push_back(channel);
         mesh.SwapBlendShapeData(shapes);
     }
-    // the positions of the last draw's first stream (stride 24: position and normal)
-    std::vector<Vector3f> DrawnPositions()
+    // the positions of the last draw's first stream (position, then the stride's other bytes)
+    std::vector<Vector3f> DrawnPositions(size_t stride = 24)
     {
         std::vector<Vector3f> positions;
-        if (m_Device.draws.empty())
+        if (m_Drawn->draws.empty())
             return positions;
-        const std::vector<uint8_t>& bytes = m_Device.draws.back().vertexBytes;
-        for (size_t at = 0; at + 12 <= bytes.size(); at += 24)
+        const std::vector<uint8_t>& bytes = m_Drawn->draws.back().vertexBytes;
+        for (size_t at = 0; at + 12 <= bytes.size(); at += stride)
         {
             Vector3f p;
             std::memcpy(&p, bytes.data() + at, sizeof(p));
@@ -213,6 +217,7 @@ protected:
         }
     }
 
+    DrawRecordingDevice* m_Drawn = &m_Device;     // the device whose draws are read
     Tolva::GameObject* owner = nullptr;
     Tolva::GameObject* bone0 = nullptr;
     Tolva::GameObject* bone1 = nullptr;
@@ -550,5 +555,349 @@ TEST_F(SkinnedMeshRendererTest, SavesItsFieldsAfterTheRenderersInVersion2)
     EXPECT_EQ("m_SortingOrder", names[names.size() - own.size() - 1]);
     EXPECT_EQ(2, tree.GetNode(0).m_Version);
     EXPECT_EQ(std::string("SkinnedMeshRenderer"), tree.GetString(tree.GetNode(0).m_Type));
+}
+
+// A storage device that skins as the device interface describes: bone matrices per instance,
+// jobs queued until one asks to run them, each reading float positions and normals packed at
+// the source and the skin buffer's weights and indices for 1, 2 or 4 bones, and writing the
+// skinned vertices, packed, into the destination. An observer may look on as a geometry job's
+// fence is put.
+class SkinningStorageDevice : public DrawRecordingDevice
+{
+public:
+    struct Instance : GPUSkinningInstance
+    {
+        std::vector<Matrix4x4f> bones;
+    };
+    struct Job
+    {
+        GfxBuffer* source;
+        GfxBuffer* skin;
+        Instance* instance;
+        int vertexCount;
+        GfxBuffer* destination;
+        int bonesPerVertex;
+        uint32_t channels;
+        bool runNow;
+    };
+
+    GPUSkinningInstance* CreateGPUSkinningInstance() override
+    {
+        ++created;
+        return skins ? new Instance() : nullptr;
+    }
+    void DeleteGPUSkinningInstance(GPUSkinningInstance* instance) override
+    {
+        ++deleted;
+        delete instance;
+    }
+    void UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int count) override
+    {
+        static_cast<Instance*>(instance)->bones.assign(bones, bones + count);
+    }
+    void SkinOnGPU(GfxBuffer* source, int, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount, GfxBuffer* destination,
+                   int bonesPerVertex, uint32_t channels, bool runNow) override
+    {
+        jobs.push_back({source, skin, static_cast<Instance*>(instance), vertexCount, destination, bonesPerVertex, channels, runNow});
+        m_Queued.push_back(jobs.back());
+        if (!runNow)
+            return;
+        for (const Job& job : m_Queued)
+            Run(job);
+        m_Queued.clear();
+    }
+    void PutGeometryJobFence(GeometryJobFence fence) override
+    {
+        if (onFencePut)
+            onFencePut();
+        DrawRecordingDevice::PutGeometryJobFence(fence);
+    }
+    // the skin buffer of a job as (weights, indices) per vertex for its bones per vertex
+    std::vector<std::pair<std::vector<float>, std::vector<int32_t>>> Influences(const Job& job)
+    {
+        std::vector<std::pair<std::vector<float>, std::vector<int32_t>>> result;
+        const std::vector<uint8_t>& skin = Bytes(job.skin);
+        const int n = job.bonesPerVertex;
+        const size_t stride = n == 1 ? 4 : size_t(8 * n);
+        for (size_t at = 0; at + stride <= skin.size(); at += stride)
+        {
+            std::vector<float> weights(static_cast<size_t>(n), 1.0f);
+            std::vector<int32_t> indices(static_cast<size_t>(n));
+            if (n > 1)
+                std::memcpy(weights.data(), skin.data() + at, 4u * n);
+            std::memcpy(indices.data(), skin.data() + at + (n > 1 ? 4u * n : 0), 4u * n);
+            result.emplace_back(weights, indices);
+        }
+        return result;
+    }
+
+    bool skins = true;
+    int created = 0;
+    int deleted = 0;
+    std::vector<Job> jobs;              // every skinning asked for
+    std::function<void()> onFencePut;
+
+private:
+    void Run(const Job& job)
+    {
+        const bool normals = (job.channels & kGPUSkinningNormal) != 0;
+        const size_t stride = normals ? 24 : 12;
+        const std::vector<uint8_t> in = Bytes(job.source);
+        const auto influences = Influences(job);
+        uint8_t* out = static_cast<uint8_t*>(BeginBufferWrite(job.destination, 0, stride * size_t(job.vertexCount)));
+        if (out == nullptr || in.size() < stride * size_t(job.vertexCount) || influences.size() < size_t(job.vertexCount))
+            return;
+        for (int v = 0; v < job.vertexCount; ++v)
+        {
+            Matrix4x4f blended;
+            for (int e = 0; e < 16; ++e)
+                blended.m_Data[e] = 0;
+            for (size_t k = 0; k < influences[size_t(v)].first.size(); ++k)
+                for (int e = 0; e < 16; ++e)
+                    blended.m_Data[e] += influences[size_t(v)].first[k] * job.instance->bones[size_t(influences[size_t(v)].second[k])].m_Data[e];
+            Vector3f p, n;
+            std::memcpy(&p, in.data() + size_t(v) * stride, 12);
+            p = blended.MultiplyPoint3(p);
+            std::memcpy(out + size_t(v) * stride, &p, 12);
+            if (!normals)
+                continue;
+            std::memcpy(&n, in.data() + size_t(v) * stride + 12, 12);
+            n = Normalize(blended.MultiplyVector3(n));
+            std::memcpy(out + size_t(v) * stride + 12, &n, 12);
+        }
+    }
+    std::vector<Job> m_Queued;
+};
+
+class SkinnedMeshRendererOnSkinningDeviceTest : public SkinnedMeshRendererTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SkinnedMeshRendererTest::SetUpTestSuite();
+        PlayerSettings::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void SetUp() override
+    {
+        SkinnedMeshRendererTest::SetUp();
+        SetGfxDevice(&m_Skinning);
+        m_Drawn = &m_Skinning;
+        renderer->ReloadToGfxDevice();
+        m_Settings = static_cast<PlayerSettings*>(Object::Produce(PlayerSettings::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        m_Settings->gpuSkinning = true;
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SkinnedMeshRendererTest::TearDown();
+        DestroySingleObject(m_Settings);
+    }
+    SkinnedMeshRenderer& AddRenderer(const char* name, Mesh& mesh)
+    {
+        Tolva::GameObject& object = CreateGameObject(name, "Transform", nullptr);
+        m_Others.push_back(&object);
+        TolvaStr error;
+        SkinnedMeshRenderer* added = static_cast<SkinnedMeshRenderer*>(AddComponent(object, SkinnedMeshRenderer::GetClassIDStatic(), nullptr, &error));
+        EXPECT_NE(nullptr, added) << error.c_str();
+        added->SetMesh(&mesh);
+        added->SetBones(renderer->GetBones());
+        added->SetQuality(renderer->GetQuality());
+        return *added;
+    }
+    void DestroyOthers()
+    {
+        for (Tolva::GameObject* object : m_Others)
+            DestroyObjectHighLevel(object, true);
+        m_Others.clear();
+    }
+
+    SkinningStorageDevice m_Skinning;
+    PlayerSettings* m_Settings = nullptr;
+    std::vector<Tolva::GameObject*> m_Others;
+};
+
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, TheDeviceSkinsWhatItCanAndTheRestIsSkinnedOnTheCPU)
+{
+    const std::vector<Vector3f> bent = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 10, 0), Vector3f(3, 5, 0)};
+    const struct
+    {
+        const char* name;
+        bool setting, deviceSkins;
+        int quality;
+        bool blendShape, colours;
+        bool onGPU;
+        std::vector<Vector3f> positions;
+    } cases[] = {
+        {"two bones", true, true, 2, false, false, true, bent},
+        {"four bones", true, true, 4, false, false, true, bent},
+        {"one bone", true, true, 1, false, false, true, {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 10, 0), Vector3f(3, 0, 0)}},
+        {"player settings without GPU skinning", false, true, 2, false, false, false, bent},
+        {"a device that cannot skin", true, false, 2, false, false, false, bent},
+        {"a blend-shape weight", true, true, 2, true, false, false, {Vector3f(0, 0, 0), Vector3f(1, 0, 1), Vector3f(2, 10, 0), Vector3f(3, 5, 0)}},
+        {"colours in the first stream", true, true, 2, false, true, false, bent},
+    };
+    for (const auto& c : cases)
+    {
+        m_Settings->gpuSkinning = c.setting;
+        m_Skinning.skins = c.deviceSkins;
+        renderer->UnloadFromGfxDevice();
+        renderer->ReloadToGfxDevice();
+        Mesh& mesh = NewBar();
+        size_t stride = 24;
+        if (c.colours)
+        {
+            // colours beside the positions and normals: a layout the device does not read
+            VertexData& data = mesh.GetWritableSharedData().vertexData;
+            data.Resize(4, 1u << kShaderChannelColor, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
+            mesh.SetChannelsDirty(data.GetChannelMask(), false);
+            stride = data.GetStream(0).stride;
+            ASSERT_EQ(28u, stride);
+        }
+        if (c.blendShape)
+            AddSmile(mesh);
+        renderer->SetMesh(&mesh);
+        UseBones();
+        renderer->SetQuality(c.quality);
+        if (c.blendShape)
+            renderer->SetBlendShapeWeight(0, 50);
+        T(bone1).SetPosition(Vector3f(0, 10, 0));
+        renderer->BecameVisible();
+        m_Skinning.jobs.clear();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+        EXPECT_EQ(c.onGPU ? 1u : 0u, m_Skinning.jobs.size()) << c.name;
+        ASSERT_NE(nullptr, renderer->GetSkinnedVertexBuffer()) << c.name;
+        EXPECT_EQ(c.onGPU ? 3 : int(kGfxBufferModeDynamic), int(renderer->GetSkinnedVertexBuffer()->mode)) << c.name;
+        m_Skinning.draws.clear();
+        renderer->Render(0, m_Channels);
+        ASSERT_EQ(1u, m_Skinning.draws.size()) << c.name;
+        SCOPED_TRACE(c.name);
+        ExpectPositions(c.positions, DrawnPositions(stride));
+        renderer->BecameInvisible();
+    }
+}
+
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, TheDeviceGetsTheMeshsStreamTheInfluencesAndTheBonesAndTheLastRunsTheQueue)
+{
+    Mesh& mesh = NewBar();
+    renderer->SetMesh(&mesh);
+    UseBones();
+    renderer->SetQuality(2);
+    T(bone1).SetPosition(Vector3f(0, 10, 0));
+    Mesh& smiling = NewBar();
+    AddSmile(smiling);
+    SkinnedMeshRenderer& cpu = AddRenderer("Smiling", smiling);
+    cpu.SetBlendShapeWeight(0, 100);
+    SkinnedMeshRenderer& second = AddRenderer("Second", mesh);
+    renderer->BecameVisible();
+    cpu.BecameVisible();
+    second.BecameVisible();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+
+    ASSERT_EQ(2u, m_Skinning.jobs.size());
+    EXPECT_FALSE(m_Skinning.jobs[0].runNow);
+    EXPECT_TRUE(m_Skinning.jobs[1].runNow) << "the last renderer skinned on the device runs the queued skinnings";
+    EXPECT_EQ(renderer->GetSkinnedVertexBuffer(), m_Skinning.jobs[0].destination);
+    EXPECT_EQ(second.GetSkinnedVertexBuffer(), m_Skinning.jobs[1].destination);
+    const SkinningStorageDevice::Job& job = m_Skinning.jobs[0];
+    EXPECT_EQ(mesh.GetRenderingData().streams[0].buffer, job.source);
+    EXPECT_EQ(4, job.vertexCount);
+    EXPECT_EQ(2, job.bonesPerVertex);
+    EXPECT_EQ(uint32_t(kGPUSkinningPosition | kGPUSkinningNormal), job.channels);
+    const auto influences = m_Skinning.Influences(job);
+    ASSERT_EQ(4u, influences.size());
+    const std::pair<std::vector<float>, std::vector<int32_t>> expected[4] = {
+        {{1, 0}, {0, 0}}, {{1, 0}, {0, 0}}, {{1, 0}, {1, 0}}, {{0.5f, 0.5f}, {0, 1}}};
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(expected[v], influences[size_t(v)]) << "vertex " << v;
+    ASSERT_EQ(2u, job.instance->bones.size());
+    EXPECT_EQ(10.0f, job.instance->bones[1].Get(1, 3));
+    EXPECT_EQ(0.0f, job.instance->bones[0].Get(1, 3));
+
+    const std::vector<Vector3f> bent = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 10, 0), Vector3f(3, 5, 0)};
+    for (SkinnedMeshRenderer* drawn : {renderer, &second})
+    {
+        m_Skinning.draws.clear();
+        drawn->Render(0, m_Channels);
+        ExpectPositions(bent, DrawnPositions());
+    }
+    m_Skinning.draws.clear();
+    cpu.Render(0, m_Channels);
+    ExpectPositions({Vector3f(0, 0, 0), Vector3f(1, 0, 2), Vector3f(2, 10, 0), Vector3f(3, 5, 0)}, DrawnPositions());
+    DestroyOthers();
+}
+
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, ChangedBoneWeightsReachTheDevice)
+{
+    Mesh& mesh = NewBar();
+    renderer->SetMesh(&mesh);
+    UseBones();
+    renderer->SetQuality(2);
+    T(bone1).SetPosition(Vector3f(0, 10, 0));
+    renderer->BecameVisible();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+    const BoneInfluence onKnee[4] = {
+        {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    ASSERT_TRUE(mesh.SetBoneWeights(onKnee, 4));
+    m_Skinning.jobs.clear();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+    ASSERT_EQ(1u, m_Skinning.jobs.size());
+    for (const auto& influence : m_Skinning.Influences(m_Skinning.jobs[0]))
+        EXPECT_EQ(1, influence.second[0]);
+    m_Skinning.draws.clear();
+    renderer->Render(0, m_Channels);
+    ExpectPositions({Vector3f(0, 10, 0), Vector3f(1, 10, 0), Vector3f(2, 10, 0), Vector3f(3, 10, 0)}, DrawnPositions());
+}
+
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, TheSkinningInstanceIsMadeOnceAndGoesWithTheDeviceData)
+{
+    GPUSkinningInstance* made = renderer->GetGPUSkinnedMesh();
+    ASSERT_NE(nullptr, made);
+    const int created = m_Skinning.created;
+    renderer->ReloadToGfxDevice();
+    EXPECT_EQ(made, renderer->GetGPUSkinnedMesh());
+    EXPECT_EQ(created, m_Skinning.created);
+
+    Mesh& mesh = NewBar();
+    renderer->SetMesh(&mesh);
+    UseBones();
+    renderer->BecameVisible();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+    ASSERT_NE(nullptr, renderer->GetSkinnedVertexBuffer());
+    renderer->UnloadFromGfxDevice();
+    EXPECT_EQ(nullptr, renderer->GetGPUSkinnedMesh());
+    EXPECT_EQ(nullptr, renderer->GetSkinnedVertexBuffer());
+    EXPECT_EQ(1, m_Skinning.deleted);
+
+    // drawn when it becomes visible after the frame's pass: skinned then, on the CPU
+    renderer->ReloadToGfxDevice();
+    m_Skinning.jobs.clear();
+    m_Skinning.draws.clear();
+    renderer->Render(0, m_Channels);
+    EXPECT_TRUE(m_Skinning.jobs.empty());
+    ExpectPositions({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(3, 0, 0)}, DrawnPositions());
+
+    SkinnedMeshRenderer& other = AddRenderer("Other", mesh);
+    EXPECT_NE(nullptr, other.GetGPUSkinnedMesh());
+    DestroyOthers();
+    EXPECT_EQ(2, m_Skinning.deleted) << "a destroyed renderer deletes its instance";
+}
+
+TEST_F(SkinnedMeshRendererOnSkinningDeviceTest, ReplacedBlendShapesWaitForTheRunningSkinningToEndFirst)
+{
+    Mesh& mesh = NewBar();
+    AddSmile(mesh);
+    renderer->SetMesh(&mesh);
+    UseBones();
+    renderer->SetBlendShapeWeight(0, 100);
+    renderer->BecameVisible();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+    std::vector<size_t> shapeVerticesWhenEnded;
+    m_Skinning.onFencePut = [&]() { shapeVerticesWhenEnded.push_back(mesh.GetBlendShapeData().vertices.size()); };
+    BlendShapeData none;
+    mesh.SwapBlendShapeData(none);
+    m_Skinning.onFencePut = nullptr;
+    EXPECT_EQ(std::vector<size_t>{1}, shapeVerticesWhenEnded) << "the job reading the shapes ends while they are still in place";
+    EXPECT_EQ(1u, none.vertices.size());
 }
 }
