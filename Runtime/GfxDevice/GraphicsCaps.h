@@ -61,6 +61,7 @@ struct GraphicsCaps
     bool immediateModeHint = false;          // immediate mode draws from the dynamic vertex buffer
     bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA ("needsBgraVertexColors")
     bool hasComputeShaders = false;
+    bool hasGPUSkinning = false;            // the device skins meshes (GfxDevice::CreateGPUSkinningInstance)
     bool hasInstancing = false;              // instanced draws
     bool hasStencil = false;                 // the back buffer and render targets carry stencil
     int  sparseTextures = 0;                 // non-zero when sparse textures are supported

@@ -99,7 +99,9 @@ TEST_F(BlendShapeBindingTest, AttributesBindByTheHashOfTheChannelName)
         const int type = binding.BindValue(*renderer, generic, attribute);
         EXPECT_EQ(c.bound < 0 ? kBindUnbound : kBindFloat, type) << c.attribute;
         if (c.bound >= 0)
+        {
             EXPECT_EQ(uint32_t(c.bound), attribute) << c.attribute;
+        }
     }
 }
 

@@ -94,7 +94,9 @@ TEST_F(BuiltinTextures, EveryTextureIsMadeOnceHiddenWithItsShape)
         EXPECT_EQ(0, texture->GetAnisoLevel());
         EXPECT_EQ(shape.wrapMode, texture->GetSettings().m_WrapMode);
         if (shape.colorSpace >= 0)
+        {
             EXPECT_EQ(shape.colorSpace, texture->GetStoredColorSpace());
+        }
         if (Texture2D* flat = dynamic_cast<Texture2D*>(texture))
             EXPECT_EQ(shape.format, flat->GetTextureFormat());
         else

@@ -67,7 +67,9 @@ TEST_F(WindowInputEventsTest, KeyAndCharacterMessagesGiveKeyEvents)
         EXPECT_EQ(event.keyCode, c.keyCode) << c.message << " " << c.wParam;
         EXPECT_EQ(event.character, c.character) << c.message << " " << c.wParam;
         if (event.type != InputEvent::kIgnore || c.message != WM_CHAR)
+        {
             EXPECT_EQ(event.modifiers, c.modifiers) << c.message << " " << c.wParam;
+        }
         EXPECT_EQ(event.pressure, 0.0f);
     }
 }

@@ -6,6 +6,7 @@
 // above the device drive it and read the log.
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -204,6 +205,31 @@ public:
         NullGfxDevice::RegisterNativeTexture(id, native, dim);
     }
     // Keeps the size and mode as a device with storage does; logs the first two words.
+    // Skinning instances are numbered from 1 in the order made; buffers are named by their sizes.
+    GPUSkinningInstance* CreateGPUSkinningInstance() override
+    {
+        m_SkinningInstances.push_back(new GPUSkinningInstance());
+        Log("CreateGPUSkinningInstance() = %d", int(m_SkinningInstances.size()));
+        return m_SkinningInstances.back();
+    }
+    void DeleteGPUSkinningInstance(GPUSkinningInstance* instance) override
+    {
+        Log("DeleteGPUSkinningInstance(%d)", SkinningSerial(instance));
+        delete instance;
+    }
+    void UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount) override
+    {
+        Log("UpdateSkinSourceData(%d, %d, last %g)", SkinningSerial(instance), boneCount,
+            boneCount > 0 ? bones[boneCount - 1].Get(0, 3) : 0.0f);
+    }
+    void SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                   GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow) override
+    {
+        Log("SkinOnGPU(%d+%d, %d, %d, %d, %d, %d, %u, %d)", source != nullptr ? source->size : -1, sourceOffset,
+            skin != nullptr ? skin->size : -1, SkinningSerial(instance), vertexCount, destination != nullptr ? destination->size : -1,
+            bonesPerVertex, channels, runNow ? 1 : 0);
+    }
+
     void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override
     {
         const uint32_t* words = static_cast<const uint32_t*>(data);
@@ -485,6 +511,16 @@ private:
         return recorded != nullptr ? recorded->serial : -1;
     }
 
+    int SkinningSerial(const GPUSkinningInstance* instance) const
+    {
+        for (size_t i = 0; i < m_SkinningInstances.size(); ++i)
+        {
+            if (m_SkinningInstances[i] == instance)
+                return int(i + 1);
+        }
+        return instance == nullptr ? 0 : -1;
+    }
+
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
         char line[256];
@@ -510,4 +546,5 @@ private:
     bool m_Lost = false;
     int  m_ComputePrograms = 0;
     bool m_TiledGPU = false;
+    std::vector<GPUSkinningInstance*> m_SkinningInstances;    // made, in order (deleted ones stay named)
 };

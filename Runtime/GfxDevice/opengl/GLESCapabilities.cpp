@@ -368,6 +368,7 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     gles.useUniformBufferForConstants = gles.hasUniformBuffer && !gles.isAdreno;
     gles.maxTransformFeedbackBuffers = GetGLMaxTransformFeedbackBuffers(api, l);
     gles.hasGPUSkinning = gles.maxTransformFeedbackBuffers > 0;
+    caps.hasGPUSkinning = gles.hasGPUSkinning;
     gles.maxVertexUniforms = api.GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     gles.maxUniformBlockSize = gles.hasUniformBuffer ? api.GetInteger(GL_MAX_UNIFORM_BLOCK_SIZE) : 0;
     gles.hasMapBufferRange = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range" });

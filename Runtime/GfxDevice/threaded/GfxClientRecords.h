@@ -7,6 +7,7 @@
 // destroying operation.
 
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 
@@ -64,6 +65,14 @@ public:
 ClientBufferData& GetClientBufferData(GfxBuffer* buffer);
 // The real buffer behind a client buffer; null for null.
 GfxBuffer* GetRealBuffer(GfxBuffer* buffer);
+
+// A skinning instance the client hands out; the real device's instance is made into it.
+class ClientGPUSkinningInstance : public GPUSkinningInstance
+{
+public:
+    int                  vertexCount = 0;         // the bone count of the last UpdateSkinSourceData
+    GPUSkinningInstance* realInstance = nullptr;
+};
 
 class ClientVertexDeclaration : public VertexDeclaration
 {

@@ -56,6 +56,11 @@ enum GfxCommand : int32_t
     kGfxCmd_SetRandomWriteTargetBuffer = 10047,
     kGfxCmd_ClearRandomWriteTargets = 10048,
     kGfxCmd_DrawNullGeometryIndirect = 10049,
+    // GPU skinning: the client's instance records (GfxClientRecords.h) stand for the device's.
+    kGfxCmd_CreateGPUSkinningInstance = 10170,
+    kGfxCmd_DeleteGPUSkinningInstance = 10171,
+    kGfxCmd_UpdateSkinSourceData = 10172,
+    kGfxCmd_SkinOnGPU = 10173,
     kGfxCmd_CreateColorRenderSurfacePlatform = 10051,
     kGfxCmd_CreateDepthRenderSurfacePlatform = 10052,
     kGfxCmd_DestroyRenderSurfacePlatform = 10053,

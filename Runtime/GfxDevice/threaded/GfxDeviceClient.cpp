@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -2171,6 +2172,81 @@ void GfxClientDevice::ClearRandomWriteTargets()
         return;
     }
     WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+GPUSkinningInstance* GfxClientDevice::CreateGPUSkinningInstance()
+{
+    if (!GetGraphicsCaps().hasGPUSkinning)
+        return nullptr;
+    ClientGPUSkinningInstance* record = new ClientGPUSkinningInstance();
+    if (!m_Serialize)
+    {
+        record->realInstance = m_RealDevice->CreateGPUSkinningInstance();
+        if (record->realInstance == nullptr)
+        {
+            delete record;
+            return nullptr;
+        }
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateGPUSkinningInstance);
+    Write(record);
+    SubmitCommands();
+    return record;
+}
+
+void GfxClientDevice::DeleteGPUSkinningInstance(GPUSkinningInstance* instance)
+{
+    if (instance == nullptr)
+        return;
+    ClientGPUSkinningInstance* record = static_cast<ClientGPUSkinningInstance*>(instance);
+    if (!m_Serialize)
+    {
+        m_RealDevice->DeleteGPUSkinningInstance(record->realInstance);
+        delete record;
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteGPUSkinningInstance);
+    Write(record);
+    SubmitCommands();
+}
+
+void GfxClientDevice::UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount)
+{
+    if (instance == nullptr || boneCount < 0)
+        return;
+    ClientGPUSkinningInstance* record = static_cast<ClientGPUSkinningInstance*>(instance);
+    record->vertexCount = boneCount;
+    if (!m_Serialize)
+    {
+        m_RealDevice->UpdateSkinSourceData(record->realInstance, bones, boneCount);
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateSkinSourceData);
+    Write(record);
+    Write(static_cast<int32_t>(boneCount));
+    WriteBulkData(bones, static_cast<uint32_t>(sizeof(Matrix4x4f) * static_cast<size_t>(boneCount)), false);
+    SubmitCommands();
+}
+
+void GfxClientDevice::SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                                GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow)
+{
+    ClientGPUSkinningInstance* record = static_cast<ClientGPUSkinningInstance*>(instance);
+    if (!m_Serialize)
+    {
+        m_RealDevice->SkinOnGPU(GetRealBuffer(source), sourceOffset, GetRealBuffer(skin), record != nullptr ? record->realInstance : nullptr,
+                                vertexCount, GetRealBuffer(destination), bonesPerVertex, channels, runNow);
+        return;
+    }
+    WriteCommand(kGfxCmd_SkinOnGPU);
+    Write(source);
+    Write(skin);
+    Write(record);
+    Write(destination);
+    const int32_t arguments[5] = {sourceOffset, vertexCount, bonesPerVertex, static_cast<int32_t>(channels), runNow ? 1 : 0};
+    WriteBytes(arguments, sizeof(arguments));
+    SubmitCommands();
 }
 
 void GfxClientDevice::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)

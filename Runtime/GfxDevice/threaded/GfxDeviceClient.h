@@ -225,6 +225,13 @@ public:
     bool HasActiveRandomWriteTarget() const override { return m_HighestRandomWrite != -1; }
     void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override;
 
+    // None without the device's GPU skinning (the renderer then skins on the CPU).
+    GPUSkinningInstance* CreateGPUSkinningInstance() override;
+    void DeleteGPUSkinningInstance(GPUSkinningInstance* instance) override;
+    void UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                   GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow) override;
+
     int      GetDefaultRTFormat() const override;
     int      GetDefaultHDRRTFormat() const override;
     void*    GetNativeGfxDevice() override;

@@ -58,3 +58,45 @@ TEST_F(ClientComputeTest, ComputeCallsReachTheRealDeviceInOrderAndReadsComeBack)
         TOLVA_DELETE(client, kMemGfxDevice);
     }
 }
+
+TEST_F(ClientComputeTest, GPUSkinningReachesTheRealDeviceThroughTheClientsInstancesAndBuffers)
+{
+    for (const ClientMode& mode : kClientModes)
+    {
+        RecordingGfxDevice* device = NewRecordingDevice();
+        GetGraphicsCaps().hasGPUSkinning = true;
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, mode.flags, mode.queueSize);
+        GfxBuffer* source = client->CreateVertexBuffer();
+        GfxBuffer* skin = client->CreateVertexBuffer();
+        GfxBuffer* destination = client->CreateVertexBuffer();
+        client->UpdateBuffer(source, kGfxBufferModeImmutable, 0, 96, nullptr, 0);
+        client->UpdateBuffer(skin, kGfxBufferModeImmutable, 0, 32, nullptr, 0);
+        client->UpdateBuffer(destination, kGfxBufferModeDynamic, 0, 72, nullptr, 0);
+        CallsWhenFinished(*client, *device);
+        device->calls.clear();
+
+        GPUSkinningInstance* instance = client->CreateGPUSkinningInstance();
+        ASSERT_NE(instance, nullptr) << mode.name;
+        std::vector<Matrix4x4f> bones(3);
+        for (int i = 0; i < 3; ++i)
+        {
+            bones[i].SetIdentity();
+            bones[i].Get(0, 3) = float(i + 7);
+        }
+        client->UpdateSkinSourceData(instance, bones.data(), 3);
+        client->SkinOnGPU(source, 12, skin, instance, 2, destination, 2, kGPUSkinningPosition | kGPUSkinningNormal, true);
+        client->DeleteGPUSkinningInstance(instance);
+
+        const std::vector<std::string> expected = {
+            "CreateGPUSkinningInstance() = 1", "UpdateSkinSourceData(1, 3, last 9)", "SkinOnGPU(96+12, 32, 1, 2, 72, 2, 3, 1)",
+            "DeleteGPUSkinningInstance(1)",
+        };
+        EXPECT_EQ(CallsWhenFinished(*client, *device), expected) << mode.name;
+
+        GetGraphicsCaps().hasGPUSkinning = false;
+        EXPECT_EQ(client->CreateGPUSkinningInstance(), nullptr) << mode.name << ": the renderer skins on the CPU";
+        for (GfxBuffer* buffer : {source, skin, destination})
+            client->DeleteBuffer(buffer);
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+}

@@ -1052,6 +1052,39 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         case kGfxCmd_ClearRandomWriteTargets:
             device.ClearRandomWriteTargets();
             break;
+        case kGfxCmd_CreateGPUSkinningInstance:
+        {
+            ClientGPUSkinningInstance* record = Read<ClientGPUSkinningInstance*>(stream);
+            record->realInstance = device.CreateGPUSkinningInstance();
+            break;
+        }
+        case kGfxCmd_DeleteGPUSkinningInstance:
+        {
+            ClientGPUSkinningInstance* record = Read<ClientGPUSkinningInstance*>(stream);
+            device.DeleteGPUSkinningInstance(record->realInstance);
+            delete record;
+            break;
+        }
+        case kGfxCmd_UpdateSkinSourceData:
+        {
+            ClientGPUSkinningInstance* record = Read<ClientGPUSkinningInstance*>(stream);
+            const int32_t boneCount = Read<int32_t>(stream);
+            const void* bones = ReadBulkData(stream, static_cast<uint32_t>(sizeof(Matrix4x4f) * static_cast<size_t>(boneCount)), false);
+            device.UpdateSkinSourceData(record->realInstance, static_cast<const Matrix4x4f*>(bones), boneCount);
+            break;
+        }
+        case kGfxCmd_SkinOnGPU:
+        {
+            GfxBuffer* source = GetRealBuffer(Read<GfxBuffer*>(stream));
+            GfxBuffer* skin = GetRealBuffer(Read<GfxBuffer*>(stream));
+            ClientGPUSkinningInstance* record = Read<ClientGPUSkinningInstance*>(stream);
+            GfxBuffer* destination = GetRealBuffer(Read<GfxBuffer*>(stream));
+            int32_t arguments[5];  // source offset, vertex count, bones per vertex, channels, run now
+            stream.ReadBytes(arguments, sizeof(arguments));
+            device.SkinOnGPU(source, arguments[0], skin, record != nullptr ? record->realInstance : nullptr, arguments[1], destination,
+                             arguments[2], static_cast<uint32_t>(arguments[3]), arguments[4] != 0);
+            break;
+        }
         case kGfxCmd_DrawNullGeometryIndirect:
         {
             const int32_t type = Read<int32_t>(stream);
