@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -76,7 +77,8 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
       m_ImplicitWorldToCameraMatrix(true), m_ImplicitProjectionMatrix(true), m_ImplicitSkyboxProjectionMatrix(true),
       m_DirtyWorldToCameraMatrix(true), m_DirtyProjectionMatrix(true), m_DirtyWorldToClipMatrix(true),
       m_DirtySkyboxProjectionMatrix(true), m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f), m_IsRendering(false), m_IsCulling(false),
-      m_ImageFilters(new ImageFilters()), m_RenderingEvents(new RenderingEvents(kRenderCameraEventCount)), m_ImageFilterTarget(nullptr),
+      m_ImageFilters(new ImageFilters()), m_RenderingEvents(new RenderingEvents(kRenderCameraEventCount)),
+      m_IntermediateRenderers(new IntermediateRenderers()), m_ImageFilterTarget(nullptr),
       m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
       m_RenderLoop(AllocateRenderLoop(*this))
 {
@@ -89,6 +91,7 @@ Camera::~Camera()
     ReleaseRenderLoop(m_RenderLoop);
     m_RenderingEvents->RemoveAllCommandBuffers();
     delete m_RenderingEvents;
+    delete m_IntermediateRenderers;
     delete m_ImageFilters;
 }
 

@@ -21,6 +21,7 @@ struct CullResults;
 struct RenderLoop;
 struct ShaderPassContext;
 class ImageFilters;
+class IntermediateRenderers;
 class RenderingEvents;
 class GfxDevice;
 class MonoBehaviour;
@@ -187,6 +188,10 @@ class Camera : public Tolva::Behaviour
     // normals) while it renders; null when the camera made none.
     RenderTexture* GetBuiltinRenderTexture(int type) const;
 
+    // One-frame renderers only this camera sees; emptied when its render ends unless the render
+    // keeps them (kRenderFlagKeepIntermediateRenderers).
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+
     // Rendering.
     bool  IsValidToRender() const;              // a non-empty viewport on the target and usable clip planes
     // Culls the renderer scene for the camera into results (the lit, optionally occlusion-culled
@@ -290,6 +295,7 @@ private:
     bool        m_IsCulling;
     ImageFilters* m_ImageFilters;
     RenderingEvents* m_RenderingEvents;
+    IntermediateRenderers* m_IntermediateRenderers;
     RenderTexture* m_ImageFilterTarget;         // while the camera draws for its image filters
     RenderTexture* m_DepthTexture;              // while the camera renders, when its mode asks
     RenderTexture* m_DepthNormalsTexture;

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -114,6 +115,11 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results)
     values.active = GetEnabled() && IsActive();
     m_IsCulling = true;
     CullCamera(values, cullFlags, this, results);
+    if (results.isValid)
+    {
+        GetSceneIntermediateRenderers().AppendVisible(results);
+        m_IntermediateRenderers->AppendVisible(results);
+    }
     m_IsCulling = false;
 }
 
@@ -168,6 +174,8 @@ void Camera::Render(CullResults& results, int renderFlags)
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncJobs();
+    if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers->ClearAll();
 }
 
 void Camera::DoRender(CullResults& results, int renderFlags)

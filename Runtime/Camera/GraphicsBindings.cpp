@@ -4,6 +4,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -45,16 +47,39 @@ void Graphics_ExecuteCommandBuffer(ScriptingObjectPtr buffer)
     native->ReleaseTemporaries();
 }
 
+void Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix(ScriptingObjectPtr mesh, const Matrix4x4f* matrix, ScriptingObjectPtr material, int layer,
+                                                    ScriptingObjectPtr camera, int subMeshIndex, int castShadows, bool receiveShadows)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DrawMesh");
+    Mesh* nativeMesh = Scripting::NativeOf<Mesh>(mesh);
+    if (nativeMesh == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("mesh");
+        return;
+    }
+    Tolva::Material* nativeMaterial = Scripting::NativeOf<Tolva::Material>(material);
+    if (nativeMaterial == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("material");
+        return;
+    }
+    AddMeshIntermediateRenderer(*matrix, nativeMesh, PPtr<Tolva::Material>(nativeMaterial), layer,
+                                castShadows != 0 ? kShadowCastingOn : kShadowCastingOff, receiveShadows, subMeshIndex,
+                                Scripting::NativeOf<Camera>(camera));
+}
+
 const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::Internal_BlitCopy",
     "TolvaEngine.Graphics::Internal_BlitMaterial",
     "TolvaEngine.Graphics::ExecuteCommandBuffer",
+    "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshMatrix",
     nullptr,
 };
 const void* const kGraphicsFunctions[] = {
     SCRIPTING_ICALL(Graphics_Internal_BlitCopy),
     SCRIPTING_ICALL(Graphics_Internal_BlitMaterial),
     SCRIPTING_ICALL(Graphics_ExecuteCommandBuffer),
+    SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsDrawingBindings, kGraphicsNames, kGraphicsFunctions);
 }

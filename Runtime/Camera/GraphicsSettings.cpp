@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
@@ -24,6 +25,12 @@ void PreloadCollectionsAtStartup()
         settings->PreloadShaderVariantCollections();
 }
 
+// One-frame renderers still listed at shut-down go while the memory they came from is there.
+void ClearIntermediateRenderersAtShutdown()
+{
+    GetSceneIntermediateRenderers().ClearAll();
+}
+
 void AddGraphicsSettingsRegistration(void*)
 {
     AddCoreClassRegistration(&GraphicsSettings::RegisterClassCallbacks);
@@ -37,6 +44,9 @@ void GraphicsSettings::InitializeClass()
     CallbackArray& initialized = GlobalCallbacks::Get().engineInitialized;
     if (!initialized.IsRegistered(&PreloadCollectionsAtStartup))
         initialized.Register(&PreloadCollectionsAtStartup);
+    CallbackArray& shutdown = GlobalCallbacks::Get().engineShutdown;
+    if (!shutdown.IsRegistered(&ClearIntermediateRenderersAtShutdown))
+        shutdown.Register(&ClearIntermediateRenderersAtShutdown);
 }
 
 void BuiltinShaderSettings::CreateMaterial(Tolva::Material*& material, int minimumPassCount) const
