@@ -187,6 +187,12 @@ class Camera : public Tolva::Behaviour
     // The camera's texture of a built-in render texture type 3 and above (3 depth, 4 depth and
     // normals) while it renders; null when the camera made none.
     RenderTexture* GetBuiltinRenderTexture(int type) const;
+    // Before the render loop: the depth texture ("_CameraDepthTexture") and the depth-normals
+    // texture ("_CameraDepthNormalsTexture") the depth-texture mode asks for, drawn from the
+    // visible renderers into temporary textures; the target is bound again after.
+    void  UpdateDepthTextures(CullResults& results);
+    // Returns both textures to the pool; the globals keep naming them.
+    void  CleanupDepthTextures();
 
     // One-frame renderers only this camera sees; emptied when its render ends unless the render
     // keeps them (kRenderFlagKeepIntermediateRenderers).
@@ -300,6 +306,9 @@ private:
     RenderTexture* m_DepthTexture;              // while the camera renders, when its mode asks
     RenderTexture* m_DepthNormalsTexture;
     RenderLoop* m_RenderLoop;
+
+    void  RenderDepthTexture(CullResults& results, ShaderPassContext& context);
+    void  RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
 };
 
 template<class TransferFunction>

@@ -160,6 +160,7 @@ void Camera::Render(CullResults& results, int renderFlags)
     }
     if (!replacement)
         PrepareImageFilters();
+    UpdateDepthTextures(results);
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
 
     DoRender(results, renderFlags);
@@ -171,6 +172,7 @@ void Camera::Render(CullResults& results, int renderFlags)
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kAfterEverything, context);
     m_RenderingEvents->ReleaseTemporaries();
+    CleanupDepthTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncJobs();
