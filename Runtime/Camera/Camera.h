@@ -180,6 +180,9 @@ class Camera : public Tolva::Behaviour
     // after the camera has drawn, gathered anew at each render in component order.
     ImageFilters& GetImageFilters()             { return *m_ImageFilters; }
     void  CollectImageFilters();
+    // After the opaque objects: the after-opaque filters (ImageEffectOpaque) between their
+    // events; the camera then draws on into their output.
+    void  RenderAfterOpaqueImageFilters();
 
     // Command buffers run at the camera's rendering events (RenderCameraEventType).
     RenderingEvents& GetRenderingEvents()       { return *m_RenderingEvents; }

@@ -211,9 +211,23 @@ void Camera::RenderImageFilters()
     InvokeRenderEventCB(kBeforeImageEffects, context);
     m_ImageFilterTarget = nullptr;
     RenderTexture* destination = GetTargetTexture();
-    m_ImageFilters->DoRender(destination, false, m_HDR);
+    m_ImageFilters->DoRender(destination, m_HDR);
     m_CurrentTargetTexture = destination;
     InvokeRenderEventCB(kAfterImageEffects, context);
+}
+
+void Camera::RenderAfterOpaqueImageFilters()
+{
+    if (m_ImageFilterTarget == nullptr || m_ImageFilters->GetAfterOpaque().empty())
+        return;
+    ShaderPassContext& context = GetDefaultPassContext();
+    InvokeRenderEventCB(kBeforeImageEffectsOpaque, context);
+    if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_HDR))
+    {
+        m_ImageFilterTarget = output;
+        m_CurrentTargetTexture = output;
+    }
+    InvokeRenderEventCB(kAfterImageEffectsOpaque, context);
 }
 
 void Camera::SetupRender(int renderFlags)

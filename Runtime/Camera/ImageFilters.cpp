@@ -74,6 +74,7 @@ void ReturnToPool(RenderTexture* texture)
 ImageFilters::~ImageFilters()
 {
     ReturnToPool(m_Temporary);
+    ReturnToPool(m_SecondTemporary);
 }
 
 void ImageFilters::Add(const ImageFilter& filter)
@@ -124,28 +125,43 @@ void ImageFilters::Prepare(bool force, bool hdr, int antiAliasing, int width, in
         return;
     }
     ReturnToPool(m_Temporary);
+    ReturnToPool(m_SecondTemporary);
+    m_SecondTemporary = nullptr;
     m_Width = width;
     m_Height = height;
     m_AntiAliasing = std::max(antiAliasing, 1);
     m_Temporary = NewTemporary(hdr, true);
+    if (!m_AfterOpaque.empty())
+    {
+        bool toLDR = false;
+        for (const ImageFilter& filter : m_AfterOpaque)
+            toLDR = toLDR || filter.transformsToLDR;
+        m_SecondTemporary = NewTemporary(hdr && !toLDR, false);
+    }
 }
 
-void ImageFilters::DoRender(RenderTexture* destination, bool needsRenderTexture, bool hdr)
+bool ImageFilters::IsOwnTemporary(const RenderTexture* texture) const
 {
-    if (!CanUseImageFilters() || m_Temporary == nullptr)
-        return;
-    ProfilerAutoSample sample(&gImageEffectsMarker);
-    GfxDevice& device = GetGfxDevice();
-    device.BeginProfileEvent("Camera.ImageEffects");
+    return texture != nullptr && (texture == m_Temporary || texture == m_SecondTemporary);
+}
 
+void ImageFilters::ForgetOwnTemporary(const RenderTexture* texture)
+{
+    if (texture == m_Temporary)
+        m_Temporary = nullptr;
+    if (texture == m_SecondTemporary)
+        m_SecondTemporary = nullptr;
+}
+
+bool ImageFilters::RunChain(const std::vector<ImageFilter>& list, RenderTexture* source, RenderTexture* destination, bool hdr)
+{
     const ChainState saved = gChain;
-    RenderTexture* source = m_Temporary;
     RenderTexture* spare = nullptr;
     gChain.source = source;
     gChain.destination = destination;
     bool chainHDR = hdr;
     // Callbacks may add or remove filters; the run works on a copy.
-    const std::vector<ImageFilter> filters = m_Regular;
+    const std::vector<ImageFilter> filters = list;
     for (size_t i = 0; i < filters.size(); ++i)
     {
         const ImageFilter& filter = filters[i];
@@ -158,7 +174,8 @@ void ImageFilters::DoRender(RenderTexture* destination, bool needsRenderTexture,
             {
                 chainHDR = false;
                 convertedToLDR = true;
-                ReturnToPool(spare);
+                if (!IsOwnTemporary(spare))
+                    ReturnToPool(spare);
                 spare = nullptr;
             }
             if (spare == nullptr)
@@ -172,11 +189,10 @@ void ImageFilters::DoRender(RenderTexture* destination, bool needsRenderTexture,
         gChain.insideFilter = true;
         filter.callback(filter.component, source, target);
         gChain.insideFilter = false;
-        if (convertedToLDR && hdr)
+        if (convertedToLDR && hdr && source != nullptr)
         {
+            ForgetOwnTemporary(source);
             ReturnToPool(source);
-            if (source == m_Temporary)
-                m_Temporary = nullptr;
             source = nullptr;
         }
         if (source != nullptr)
@@ -184,16 +200,50 @@ void ImageFilters::DoRender(RenderTexture* destination, bool needsRenderTexture,
         spare = source;
         source = target;
     }
-    if (filters.empty() && needsRenderTexture)
-        ImageFiltersBlit::CopyToTarget(source, destination);
-
-    if (spare != m_Temporary)
+    if (!IsOwnTemporary(spare))
         ReturnToPool(spare);
-    if (source != m_Temporary && source != destination)
+    if (!IsOwnTemporary(source) && source != destination)
         ReturnToPool(source);
-    ReturnToPool(m_Temporary);
-    m_Temporary = nullptr;
     gChain = saved;
+    return !filters.empty();
+}
+
+RenderTexture* ImageFilters::DoRenderAfterOpaque(bool hdr)
+{
+    if (!CanUseImageFilters() || m_Temporary == nullptr || m_SecondTemporary == nullptr || m_AfterOpaque.empty())
+        return nullptr;
+    ProfilerAutoSample sample(&gImageEffectsMarker);
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent("Camera.ImageEffects");
+    RenderTexture* source = m_Temporary;
+    RenderTexture* destination = m_SecondTemporary;
+    RunChain(m_AfterOpaque, source, destination, hdr);
+    // The rest of the camera draws into the filters' output over the opaque objects' depth.
+    if (m_Temporary != nullptr && m_SecondTemporary != nullptr)
+    {
+        const RenderSurfaceHandle color = m_SecondTemporary->GetColorSurfaceHandle();
+        RenderTexture* textures[1] = {m_SecondTemporary};
+        RenderTexture::SetActive(1, &color, m_Temporary->GetDepthSurfaceHandle(), textures);
+    }
+    device.EndProfileEvent();
+    return m_SecondTemporary;
+}
+
+void ImageFilters::DoRender(RenderTexture* destination, bool hdr)
+{
+    RenderTexture* source = m_SecondTemporary != nullptr ? m_SecondTemporary : m_Temporary;
+    if (!CanUseImageFilters() || source == nullptr)
+        return;
+    ProfilerAutoSample sample(&gImageEffectsMarker);
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent("Camera.ImageEffects");
+    // With no filter of its own the list still hands the camera's image on.
+    if (!RunChain(m_Regular, source, destination, hdr))
+        ImageFiltersBlit::CopyToTarget(source, destination);
+    ReturnToPool(m_Temporary);
+    ReturnToPool(m_SecondTemporary);
+    m_Temporary = nullptr;
+    m_SecondTemporary = nullptr;
     device.EndProfileEvent();
 }
 

@@ -45,21 +45,33 @@ public:
     const std::vector<ImageFilter>& GetAfterOpaque() const { return m_AfterOpaque; }
 
     // Before the camera draws: with filters (or forced), the temporary texture of the camera's
-    // pixel size the camera renders into, with depth, in the HDR or LDR default format.
+    // pixel size the camera renders into, with depth, in the HDR or LDR default format; with
+    // after-opaque filters also the second, without depth, that their chain writes (LDR when
+    // one of them converts to it).
     void Prepare(bool force, bool hdr, int antiAliasing, int width, int height);
     // The texture the camera renders into (null without filters).
     RenderTexture* GetTargetTexture() const     { return m_Temporary; }
-    // Runs the regular list from the camera's image into destination (null: the back buffer); a
-    // camera that needs a render texture and has no filter gets a copy. Returns the temporary
-    // textures to the pool.
-    void DoRender(RenderTexture* destination, bool needsRenderTexture, bool hdr);
+    // After the opaque objects: runs the after-opaque list from the camera's image into the second
+    // temporary texture and binds it over the first one's depth for the rest of the camera's
+    // drawing. Returns that texture; null when there is no such list (nothing is done).
+    RenderTexture* DoRenderAfterOpaque(bool hdr);
+    // Runs the regular list from the camera's image (the after-opaque list's output when it ran)
+    // into destination (null: the back buffer); without regular filters the image is copied
+    // there. Returns the temporary textures to the pool.
+    void DoRender(RenderTexture* destination, bool hdr);
 
 private:
     RenderTexture* NewTemporary(bool hdr, bool depth) const;
+    // Calls each filter from source, ping-ponging through temporaries, the last one writing
+    // destination; whether any filter ran. Every temporary but the chain's own is returned.
+    bool RunChain(const std::vector<ImageFilter>& list, RenderTexture* source, RenderTexture* destination, bool hdr);
+    bool IsOwnTemporary(const RenderTexture* texture) const;
+    void ForgetOwnTemporary(const RenderTexture* texture);
 
     std::vector<ImageFilter> m_AfterOpaque;
     std::vector<ImageFilter> m_Regular;
     RenderTexture* m_Temporary = nullptr;
+    RenderTexture* m_SecondTemporary = nullptr;
     int m_Width = 0;
     int m_Height = 0;
     int m_AntiAliasing = 1;

@@ -170,6 +170,7 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
     camera.InvokeRenderEventCB(kBeforeSkybox, context);
     camera.RenderSkybox();
     camera.InvokeRenderEventCB(kAfterSkybox, context);
+    camera.RenderAfterOpaqueImageFilters();
     {
         RenderLoopSection section(gRenderTransparentMarker, "Render.TransparentGeometry");
         loop.queueLower = kLastOpaqueQueue + 1;
