@@ -112,6 +112,11 @@ void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, in
 
     GfxDevice& device = GetGfxDevice();
     device.SetViewMatrix(worldToCamera);
+    // Depth is drawn without the shadow bias a light's caster pass would get.
+    static int shadowBias = -1;
+    if (shadowBias < 0)
+        IsBuiltinVectorParam("tolva_LightShadowBias", &shadowBias);
+    device.GetBuiltinParamValues().SetVectorParam(shadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     BatchRenderer batch(queue);
     const DepthPassEntry* previous = nullptr;
     const ChannelAssigns* channels = nullptr;

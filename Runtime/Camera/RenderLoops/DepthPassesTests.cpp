@@ -98,3 +98,18 @@ TEST_F(DepthPassTest, TheReplacementPassDrawsEveryPassOfTheMatchingSubShaderWhat
     EXPECT_EQ(expected, order);
 }
 }
+
+namespace
+{
+TEST_F(DepthPassTest, DepthIsDrawnWithoutAShadowBias)
+{
+    Camera& camera = MakeCamera();
+    Drawn(Vector3f(0, 0, 5), {&MaterialOf(ShaderOf(kCaster))});
+    int bias = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &bias));
+    device.GetBuiltinParamValues().SetVectorParam(bias, Vector4f(0.5f, 1, 0, 0));
+    Depth(camera);
+    ASSERT_EQ(1u, Draws().size());
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), device.GetBuiltinParamValues().GetVectorParam(bias));
+}
+}
