@@ -4,6 +4,9 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+#include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -63,5 +66,27 @@ TEST_F(CommandBufferReplayTest, APluginEventCallsThePluginsFunctionWithTheRecord
     ASSERT_GT(after.size(), before.size());
     EXPECT_EQ("RenderEvent(42);", after.substr(before.size()));
     dlclose(module);
+}
+}
+
+namespace
+{
+class CommandBufferDrawReplayTest : public RenderLoopTests::RenderLoopTest
+{
+};
+
+TEST_F(CommandBufferDrawReplayTest, ABadPassIsReportedOnceHoweverOftenTheBufferRuns)
+{
+    Tolva::Material& material =
+        MaterialOf(ShaderOf("Shader \"Tests/ThreePasses\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } Pass { PROGRAMS } } }"));
+    Mesh& mesh = *RendererTests::ProduceObject<Mesh>();
+    m_Assets.push_back(&mesh);
+    RenderingCommandBuffer buffer;
+    // A pass number no other test uses: the report is once per process and text.
+    buffer.DrawMesh(Matrix4x4f::identity, mesh.GetInstanceID(), material.GetInstanceID(), 0, 37, nullptr);
+    ShaderPassContext context;
+    buffer.Execute(context);
+    buffer.Execute(context);
+    EXPECT_EQ((std::vector<std::string>{"RenderingCommandBuffer: invalid pass index 37 in DrawMesh"}), Errors());
 }
 }
