@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +59,21 @@ void SetNodeTransformSign(const RenderNode& node)
         IsBuiltinVectorParam("tolva_WorldTransformParams", &worldTransformParams);
     GetGfxDevice().GetBuiltinParamValues().SetVectorParam(worldTransformParams,
                                                           Vector4f(0.0f, 0.0f, 0.0f, (node.transformType & 4) != 0 ? -1.0f : 1.0f));
+}
+
+// Sorts in jobs and waits; entries that compare equal keep their order of making.
+template <typename Less>
+void SortEntries(std::vector<DepthPassEntry>& entries, Less less)
+{
+    if (entries.empty())
+        return;
+    JobFence fence = kNullJobGroupID;
+    ParallelSort::Start(fence, entries.data(), entries.data() + entries.size(), [less](const DepthPassEntry& a, const DepthPassEntry& b) {
+        if (less(a, b) || less(b, a))
+            return less(a, b);
+        return a.nodeIndex != b.nodeIndex ? a.nodeIndex < b.nodeIndex : a.materialIndex < b.materialIndex;
+    });
+    SyncJobFence(fence);
 }
 
 // Flattens each visible renderer once; calls add (node index, node, materials, sub-sets, depth)
@@ -108,7 +123,7 @@ void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, in
                                         drawing, material, 0, 0});
         }
     });
-    std::stable_sort(entries.begin(), entries.end(), [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
+    SortEntries(entries, [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
 
     GfxDevice& device = GetGfxDevice();
     device.SetViewMatrix(worldToCamera);
@@ -166,7 +181,7 @@ void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, co
                                         &replacement, material, renderer.GetGlobalLayeringData(), renderer.GetDistanceSortPriority()});
         }
     });
-    std::stable_sort(entries.begin(), entries.end(), [](const DepthPassEntry& a, const DepthPassEntry& b) {
+    SortEntries(entries, [](const DepthPassEntry& a, const DepthPassEntry& b) {
         if (a.layering != b.layering)
             return a.layering < b.layering;
         if (a.key != b.key)
