@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SharedPassContext.h"
@@ -56,11 +58,19 @@ RenderTexture* BeginTexture(const RectInt& pixels, DepthBufferFormat depth, Rend
 
 void Camera::UpdateDepthTextures(CullResults& results)
 {
+    // Soft particles read the depth texture: the keyword says whether this render has one.
+    ShaderPassContext& context = GetDefaultPassContext();
+    static const int softParticlesKeyword = ShaderKeywords::Create("SOFTPARTICLES_ON");
+    context.keywords.Disable(softParticlesKeyword);
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool softParticles = !m_Orthographic && quality != nullptr && quality->GetCurrent().softParticles;
+
     const uint32_t mode = m_DepthTextureMode & (kDepthTextureDepth | kDepthTextureDepthNormals);
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (mode == 0 || !caps.hasRenderToTexture || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
         return;
-    ShaderPassContext& context = GetDefaultPassContext();
+    if (softParticles && (mode & kDepthTextureDepth) != 0)
+        context.keywords.Enable(softParticlesKeyword);
     if ((mode & kDepthTextureDepth) != 0)
         RenderDepthTexture(results, context);
     if ((mode & kDepthTextureDepthNormals) != 0)

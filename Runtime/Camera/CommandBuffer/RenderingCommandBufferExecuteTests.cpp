@@ -82,11 +82,13 @@ TEST_F(CommandBufferDrawReplayTest, ABadPassIsReportedOnceHoweverOftenTheBufferR
     Mesh& mesh = *RendererTests::ProduceObject<Mesh>();
     m_Assets.push_back(&mesh);
     RenderingCommandBuffer buffer;
-    // A pass number no other test uses: the report is once per process and text.
-    buffer.DrawMesh(Matrix4x4f::identity, mesh.GetInstanceID(), material.GetInstanceID(), 0, 37, nullptr);
+    // A pass number no other test or run uses: the report is once per process and text.
+    static int runs = 0;
+    const int pass = 1000 + runs++;
+    buffer.DrawMesh(Matrix4x4f::identity, mesh.GetInstanceID(), material.GetInstanceID(), 0, pass, nullptr);
     ShaderPassContext context;
     buffer.Execute(context);
     buffer.Execute(context);
-    EXPECT_EQ((std::vector<std::string>{"RenderingCommandBuffer: invalid pass index 37 in DrawMesh"}), Errors());
+    EXPECT_EQ((std::vector<std::string>{"RenderingCommandBuffer: invalid pass index " + std::to_string(pass) + " in DrawMesh"}), Errors());
 }
 }
