@@ -40,6 +40,16 @@ namespace TolvaEngine
         public RenderingPath renderingPath { get { return (RenderingPath)get_renderingPathValue(); } set { set_renderingPathValue((int)value); } }
         public extern int targetDisplay { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int depthTextureMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // Command buffers the camera runs at its rendering events; a buffer may be added to an
+        // event more than once and then runs as often.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void AddCommandBuffer(TolvaEngine.Rendering.CameraEvent evt, TolvaEngine.Rendering.CommandBuffer buffer);
+        // Removes every occurrence of the buffer from the event.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void RemoveCommandBuffer(TolvaEngine.Rendering.CameraEvent evt, TolvaEngine.Rendering.CommandBuffer buffer);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void RemoveCommandBuffers(TolvaEngine.Rendering.CameraEvent evt);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void RemoveAllCommandBuffers();
+        // The buffers of every event together.
+        public extern int commandBufferCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern float pixelWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern float pixelHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

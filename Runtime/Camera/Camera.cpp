@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LODGroupCulling.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -75,6 +78,9 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
       m_ImplicitWorldToCameraMatrix(true), m_ImplicitProjectionMatrix(true), m_ImplicitSkyboxProjectionMatrix(true),
       m_DirtyWorldToCameraMatrix(true), m_DirtyProjectionMatrix(true), m_DirtyWorldToClipMatrix(true),
       m_DirtySkyboxProjectionMatrix(true), m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f), m_IsRendering(false), m_IsCulling(false),
+      m_ImageFilters(new ImageFilters()), m_RenderingEvents(new RenderingEvents(kRenderCameraEventCount)),
+      m_IntermediateRenderers(new IntermediateRenderers()), m_ImageFilterTarget(nullptr),
+      m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
       m_RenderLoop(AllocateRenderLoop(*this))
 {
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);
@@ -85,6 +91,10 @@ Camera::~Camera()
 {
     RemoveCameraFromLODGroupManagers(this);
     ReleaseRenderLoop(m_RenderLoop);
+    m_RenderingEvents->RemoveAllCommandBuffers();
+    delete m_RenderingEvents;
+    delete m_IntermediateRenderers;
+    delete m_ImageFilters;
 }
 
 int Camera::CalculateRenderingPath() const
@@ -650,17 +660,6 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, Texture* text
     }
     SetTargetTextureBuffers(nullptr, 1, &color, depth, nullptr);
     ErrorStringObject("Releasing render texture that is set as Camera.targetTexture!", GetInstanceID());
-}
-
-void Camera::AddImageFilter(MonoBehaviour* behaviour)
-{
-    if (behaviour != nullptr && std::find(m_ImageFilters.begin(), m_ImageFilters.end(), behaviour) == m_ImageFilters.end())
-        m_ImageFilters.push_back(behaviour);
-}
-
-void Camera::RemoveImageFilter(MonoBehaviour* behaviour)
-{
-    m_ImageFilters.erase(std::remove(m_ImageFilters.begin(), m_ImageFilters.end(), behaviour), m_ImageFilters.end());
 }
 
 bool Camera::IsValidToRender() const

@@ -19,6 +19,10 @@
 
 struct CullResults;
 struct RenderLoop;
+struct ShaderPassContext;
+class ImageFilters;
+class IntermediateRenderers;
+class RenderingEvents;
 class GfxDevice;
 class MonoBehaviour;
 class RenderTexture;
@@ -172,10 +176,30 @@ class Camera : public Tolva::Behaviour
     // A render surface went away: the camera falls back to the screen when it was drawing into it.
     void  OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, Texture* texture);
 
-    // Image filters: scripts whose OnRenderImage runs after the camera has drawn.
-    void  AddImageFilter(MonoBehaviour* behaviour);             // once each, in order of joining
-    void  RemoveImageFilter(MonoBehaviour* behaviour);
-    const std::vector<MonoBehaviour*>& GetImageFilters() const  { return m_ImageFilters; }
+    // Image filters: the enabled scripts of the camera's game object whose OnRenderImage runs
+    // after the camera has drawn, gathered anew at each render in component order.
+    ImageFilters& GetImageFilters()             { return *m_ImageFilters; }
+    void  CollectImageFilters();
+    // After the opaque objects: the after-opaque filters (ImageEffectOpaque) between their
+    // events; the camera then draws on into their output.
+    void  RenderAfterOpaqueImageFilters();
+
+    // Command buffers run at the camera's rendering events (RenderCameraEventType).
+    RenderingEvents& GetRenderingEvents()       { return *m_RenderingEvents; }
+    void  InvokeRenderEventCB(int event, ShaderPassContext& context);
+    // The camera's texture of a built-in render texture type 3 and above (3 depth, 4 depth and
+    // normals) while it renders; null when the camera made none.
+    RenderTexture* GetBuiltinRenderTexture(int type) const;
+    // Before the render loop: the depth texture ("_CameraDepthTexture") and the depth-normals
+    // texture ("_CameraDepthNormalsTexture") the depth-texture mode asks for, drawn from the
+    // visible renderers into temporary textures; the target is bound again after.
+    void  UpdateDepthTextures(CullResults& results);
+    // Returns both textures to the pool; the globals keep naming them.
+    void  CleanupDepthTextures();
+
+    // One-frame renderers only this camera sees; emptied when its render ends unless the render
+    // keeps them (kRenderFlagKeepIntermediateRenderers).
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
     // Rendering.
     bool  IsValidToRender() const;              // a non-empty viewport on the target and usable clip planes
@@ -221,6 +245,10 @@ private:
     void  SetActiveTarget();
     void  SetCameraShaderProps();
     void  DoRender(CullResults& results, int renderFlags);
+    // Gathers the image filters and, with any, makes the texture the camera draws into.
+    void  PrepareImageFilters();
+    // Runs the chain into the camera's target, between the image-effect events.
+    void  RenderImageFilters();
     void  ReRegister();
 
     float       m_NearClip;
@@ -274,8 +302,16 @@ private:
     Vector3f    m_LastPosition;
     bool        m_IsRendering;
     bool        m_IsCulling;
-    std::vector<MonoBehaviour*> m_ImageFilters;
+    ImageFilters* m_ImageFilters;
+    RenderingEvents* m_RenderingEvents;
+    IntermediateRenderers* m_IntermediateRenderers;
+    RenderTexture* m_ImageFilterTarget;         // while the camera draws for its image filters
+    RenderTexture* m_DepthTexture;              // while the camera renders, when its mode asks
+    RenderTexture* m_DepthNormalsTexture;
     RenderLoop* m_RenderLoop;
+
+    void  RenderDepthTexture(CullResults& results, ShaderPassContext& context);
+    void  RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
 };
 
 template<class TransferFunction>

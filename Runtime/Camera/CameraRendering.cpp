@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
@@ -111,6 +115,11 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results)
     values.active = GetEnabled() && IsActive();
     m_IsCulling = true;
     CullCamera(values, cullFlags, this, results);
+    if (results.isValid)
+    {
+        GetSceneIntermediateRenderers().AppendVisible(results);
+        m_IntermediateRenderers->AppendVisible(results);
+    }
     m_IsCulling = false;
 }
 
@@ -149,15 +158,26 @@ void Camera::Render(CullResults& results, int renderFlags)
         SendMessage(kPreRender);
         FireManagedCallback(&CoreScriptingClasses::fireOnPreRender, *this);
     }
+    if (!replacement)
+        PrepareImageFilters();
+    UpdateDepthTextures(results);
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
 
     DoRender(results, renderFlags);
 
     if ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled())
         GetRenderManager().InvokeOnRenderObjectCallbacks();
+    if (!replacement)
+        RenderImageFilters();
+    ShaderPassContext& context = GetDefaultPassContext();
+    InvokeRenderEventCB(kAfterEverything, context);
+    m_RenderingEvents->ReleaseTemporaries();
+    CleanupDepthTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncJobs();
+    if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers->ClearAll();
 }
 
 void Camera::DoRender(CullResults& results, int renderFlags)
@@ -175,10 +195,45 @@ void Camera::DoRender(CullResults& results, int renderFlags)
     device.EndProfileEvent();
 }
 
+void Camera::PrepareImageFilters()
+{
+    CollectImageFilters();
+    const RectInt pixels = GetScreenViewportRectInt();
+    m_ImageFilters->Prepare(false, m_HDR, 1, pixels.width, pixels.height);
+    m_ImageFilterTarget = m_ImageFilters->GetTargetTexture();
+}
+
+void Camera::RenderImageFilters()
+{
+    if (m_ImageFilterTarget == nullptr)
+        return;
+    ShaderPassContext& context = GetDefaultPassContext();
+    InvokeRenderEventCB(kBeforeImageEffects, context);
+    m_ImageFilterTarget = nullptr;
+    RenderTexture* destination = GetTargetTexture();
+    m_ImageFilters->DoRender(destination, m_HDR);
+    m_CurrentTargetTexture = destination;
+    InvokeRenderEventCB(kAfterImageEffects, context);
+}
+
+void Camera::RenderAfterOpaqueImageFilters()
+{
+    if (m_ImageFilterTarget == nullptr || m_ImageFilters->GetAfterOpaque().empty())
+        return;
+    ShaderPassContext& context = GetDefaultPassContext();
+    InvokeRenderEventCB(kBeforeImageEffectsOpaque, context);
+    if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_HDR))
+    {
+        m_ImageFilterTarget = output;
+        m_CurrentTargetTexture = output;
+    }
+    InvokeRenderEventCB(kAfterImageEffectsOpaque, context);
+}
+
 void Camera::SetupRender(int renderFlags)
 {
     GfxDevice& device = GetGfxDevice();
-    m_CurrentTargetTexture = GetTargetTexture();
+    m_CurrentTargetTexture = m_ImageFilterTarget != nullptr ? m_ImageFilterTarget : GetTargetTexture();
     if ((renderFlags & kRenderFlagSetTarget) != 0)
     {
         SetActiveTarget();
@@ -193,6 +248,11 @@ void Camera::SetupRender(int renderFlags)
 
 void Camera::SetActiveTarget()
 {
+    if (m_ImageFilterTarget != nullptr)
+    {
+        RenderTexture::SetActive(m_ImageFilterTarget);
+        return;
+    }
     RenderTexture* target = GetTargetTexture();
     if (target != nullptr || !m_TargetColorBuffers[0].IsValid() || m_TargetColorBuffers[0].object->backBuffer)
     {

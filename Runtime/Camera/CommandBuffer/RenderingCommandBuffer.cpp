@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/CommandBuffer/PluginFunctionCheck.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -179,7 +181,13 @@ void RenderingCommandBuffer::SetShadowSamplingMode(const RenderTargetRef& target
     Append(kRenderCommandSetShadowSamplingMode, RenderCommandSetShadowSamplingMode{MakeRenderTargetRecord(target), mode});
 }
 
-void RenderingCommandBuffer::IssuePluginEvent(RenderPluginEventCallback callback, int eventID)
+bool RenderingCommandBuffer::IssuePluginEvent(RenderPluginEventCallback callback, int eventID)
 {
+    if (!IsNativePluginFunction(reinterpret_cast<void*>(callback)))
+    {
+        ErrorString("CommandBuffer.IssuePluginEvent: the callback is not a function of a loaded native plug-in; nothing is recorded");
+        return false;
+    }
     Append(kRenderCommandIssuePluginEvent, RenderCommandIssuePluginEvent{callback, eventID});
+    return true;
 }

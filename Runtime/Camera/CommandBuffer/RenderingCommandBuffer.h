@@ -14,6 +14,7 @@
 class Matrix4x4f;
 class RenderTexture;
 class ShaderPropertySheet;
+struct ShaderPassContext;
 
 class RenderingCommandBuffer
 {
@@ -68,9 +69,20 @@ public:
     void        SetGlobalMatrix(int nameID, const Matrix4x4f& matrix);
     void        SetGlobalTexture(int nameID, const RenderTargetRef& target);
     void        SetShadowSamplingMode(const RenderTargetRef& target, int mode);
-    void        IssuePluginEvent(RenderPluginEventCallback callback, int eventID);
+    // Only a function of a loaded native plug-in is recorded; any other address (null included)
+    // is refused with an error and false.
+    bool        IssuePluginEvent(RenderPluginEventCallback callback, int eventID);
     // Empties the stream; the storage stays and the next record starts at offset 0.
     void        Clear()                         { m_Commands.ResetUsedSize(); }
+
+    // --- replay ---
+    // Runs the commands in order with the pass context's globals, then restores the device
+    // matrices, the bound targets (when a command changed them) and the shadow-map sampling
+    // mode it changed last. Failures are logged once per text and skip the command.
+    void        Execute(ShaderPassContext& context);
+    // Returns every temporary render texture the buffer got to the pool.
+    void        ReleaseTemporaries();
+    const dynamic_array<TemporaryRT>& GetTemporaryRTs() const { return m_TemporaryRTs; }
 
 private:
     // Appends the command number, then the block.

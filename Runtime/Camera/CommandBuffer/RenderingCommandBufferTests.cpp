@@ -69,7 +69,6 @@ TEST_F(RenderingCommandBufferTest, RecordSizesFollowTheFormat)
         {"matrix", [](RenderingCommandBuffer& b) { b.SetGlobalMatrix(3, Matrix4x4f::identity); }, 12, 72},
         {"texture", [](RenderingCommandBuffer& b) { b.SetGlobalTexture(3, target); }, 13, 20},
         {"shadow", [](RenderingCommandBuffer& b) { b.SetShadowSamplingMode(target, 1); }, 14, 20},
-        {"plug-in", [](RenderingCommandBuffer& b) { b.IssuePluginEvent(nullptr, 4); }, 15, 8 + sizeof(void*)},
     };
     for (const Case& c : cases)
     {

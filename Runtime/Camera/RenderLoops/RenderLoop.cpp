@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
@@ -155,18 +157,27 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         device.SetSRGBWrite(true);
     // The deferred paths are not built; they draw forward.
     const int path = renderingPath == Camera::kRenderPathVertex ? Camera::kRenderPathVertex : Camera::kRenderPathForward;
+    Camera& camera = *loop.camera;
+    ShaderPassContext& context = GetDefaultPassContext();
     {
         RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
         loop.queueLower = 0;
         loop.queueUpper = kLastOpaqueQueue + 1;
+        camera.InvokeRenderEventCB(kBeforeForwardOpaque, context);
         RenderForwardQueue(loop, loop.opaque, true, true, path, loop.opaqueStats);
+        camera.InvokeRenderEventCB(kAfterForwardOpaque, context);
     }
-    loop.camera->RenderSkybox();
+    camera.InvokeRenderEventCB(kBeforeSkybox, context);
+    camera.RenderSkybox();
+    camera.InvokeRenderEventCB(kAfterSkybox, context);
+    camera.RenderAfterOpaqueImageFilters();
     {
         RenderLoopSection section(gRenderTransparentMarker, "Render.TransparentGeometry");
         loop.queueLower = kLastOpaqueQueue + 1;
         loop.queueUpper = 5000;
+        camera.InvokeRenderEventCB(kBeforeForwardAlpha, context);
         RenderForwardQueue(loop, loop.transparent, false, false, path, loop.transparentStats);
+        camera.InvokeRenderEventCB(kAfterForwardAlpha, context);
     }
     loop.nodes.Cleanup();
     loop.cullResults = nullptr;

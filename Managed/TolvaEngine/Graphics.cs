@@ -1,0 +1,53 @@
+using System.Runtime.CompilerServices;
+using TolvaEngine.Rendering;
+
+namespace TolvaEngine
+{
+    // Immediate drawing: full-screen blits with a material, one-frame mesh draws that take part
+    // in the frame's culling and lighting, and command buffers run at once.
+    public static partial class Graphics
+    {
+        // Copies source into dest (null: the screen) with the built-in copy shader.
+        public static void Blit(Texture source, RenderTexture dest) { Internal_BlitCopy(source, dest); }
+        // Draws a full-screen quad into dest with the pass of mat (-1: every pass in turn), its
+        // "_MainTex" the source.
+        public static void Blit(Texture source, RenderTexture dest, Material mat, int pass = -1) { Internal_BlitMaterial(source, dest, mat, pass); }
+        public static void Blit(Texture source, Material mat, int pass = -1) { Internal_BlitMaterial(source, null, mat, pass); }
+
+        // Runs the buffer's commands now, then returns its temporary textures.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ExecuteCommandBuffer(CommandBuffer buffer);
+
+        // Draws the mesh this frame, as a renderer at the matrix on the layer would be: culled,
+        // sorted and lit with the scene, by every camera or only by camera.
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer)
+        {
+            DrawMesh(mesh, matrix, material, layer, null, 0);
+        }
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, 0);
+        }
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, true, true);
+        }
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex,
+                                    bool castShadows, bool receiveShadows)
+        {
+            INTERNAL_CALL_Internal_DrawMeshMatrix(mesh, ref matrix, material, layer, camera, submeshIndex, castShadows ? 1 : 0, receiveShadows);
+        }
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer)
+        {
+            DrawMesh(mesh, Matrix4x4.TRS(position, rotation, new Vector3(1f, 1f, 1f)), material, layer);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_BlitCopy(Texture source, RenderTexture dest);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawMeshMatrix(Mesh mesh, ref Matrix4x4 matrix, Material material, int layer, Camera camera,
+                                                                 int submeshIndex, int shadowCastingMode, bool receiveShadows);
+    }
+}

@@ -1,0 +1,85 @@
+// The internal calls of the managed Graphics: blits, immediate command-buffer execution and
+// one-frame mesh draws. Main thread only.
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingNativeRecord.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SharedPassContext.h"
+
+namespace
+{
+void Graphics_Internal_BlitCopy(ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Blit");
+    ImageFiltersBlit::CopyToTarget(Scripting::NativeOf<Texture>(source), Scripting::NativeOf<RenderTexture>(destination));
+}
+
+void Graphics_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material, int pass)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Blit");
+    Tolva::Material* native = Scripting::NativeOf<Tolva::Material>(material);
+    if (native == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("mat");
+        return;
+    }
+    ImageFiltersBlit::Blit(Scripting::NativeOf<Texture>(source), Scripting::NativeOf<RenderTexture>(destination), native, pass, true);
+}
+
+void Graphics_ExecuteCommandBuffer(ScriptingObjectPtr buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("ExecuteCommandBuffer");
+    RenderingCommandBuffer* native = buffer != nullptr ? static_cast<RenderingCommandBuffer*>(Scripting::GetNativeRecordPointer(buffer)) : nullptr;
+    if (native == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("buffer");
+        return;
+    }
+    native->Execute(GetDefaultPassContext());
+    native->ReleaseTemporaries();
+}
+
+void Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix(ScriptingObjectPtr mesh, const Matrix4x4f* matrix, ScriptingObjectPtr material, int layer,
+                                                    ScriptingObjectPtr camera, int subMeshIndex, int castShadows, bool receiveShadows)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DrawMesh");
+    Mesh* nativeMesh = Scripting::NativeOf<Mesh>(mesh);
+    if (nativeMesh == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("mesh");
+        return;
+    }
+    Tolva::Material* nativeMaterial = Scripting::NativeOf<Tolva::Material>(material);
+    if (nativeMaterial == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("material");
+        return;
+    }
+    AddMeshIntermediateRenderer(*matrix, nativeMesh, PPtr<Tolva::Material>(nativeMaterial), layer,
+                                castShadows != 0 ? kShadowCastingOn : kShadowCastingOff, receiveShadows, subMeshIndex,
+                                Scripting::NativeOf<Camera>(camera));
+}
+
+const char* const kGraphicsNames[] = {
+    "TolvaEngine.Graphics::Internal_BlitCopy",
+    "TolvaEngine.Graphics::Internal_BlitMaterial",
+    "TolvaEngine.Graphics::ExecuteCommandBuffer",
+    "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshMatrix",
+    nullptr,
+};
+const void* const kGraphicsFunctions[] = {
+    SCRIPTING_ICALL(Graphics_Internal_BlitCopy),
+    SCRIPTING_ICALL(Graphics_Internal_BlitMaterial),
+    SCRIPTING_ICALL(Graphics_ExecuteCommandBuffer),
+    SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix),
+};
+SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsDrawingBindings, kGraphicsNames, kGraphicsFunctions);
+}

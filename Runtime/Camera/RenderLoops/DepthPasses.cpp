@@ -1,0 +1,207 @@
+#include "Runtime/Camera/RenderLoops/DepthPasses.h"
+
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/ParallelSort.h"
+#include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const ProfilerInformation gDepthPassMarker("DepthPass.Job", kProfilerRender);
+const ProfilerInformation gReplacementPassMarker("ReplacementPass.Job", kProfilerRender);
+const int kDepthPassLastOpaqueQueue = 2500;
+const int kDepthPassShadowsOnly = 3;
+
+struct DepthPassEntry
+{
+    uint32_t key;
+    uint32_t nodeIndex;
+    int subShader;
+    int materialIndex;
+    Shader* shader;
+    Tolva::Material* material;
+    uint32_t layering;          // the renderer's sorting layer and order (replacement pass)
+    uint16_t distancePriority;  // replacement pass
+};
+
+// From the top bit: 5 bits of sub-shader, 8 of static batch index, the top 10 of the depth's
+// bit pattern, bits 1 to 5 of the material's instance ID, 4 zero bits.
+uint32_t SortKey(int subShader, int staticBatchIndex, float depth, int materialID)
+{
+    uint32_t depthBits;
+    std::memcpy(&depthBits, &depth, sizeof(depthBits));
+    return (uint32_t(subShader & 0x1F) << 27) | (uint32_t(staticBatchIndex & 0xFF) << 19) | ((depthBits >> 22) << 9) |
+           (((uint32_t(materialID) >> 1) & 0x1F) << 4);
+}
+
+float CameraSpaceZ(const Matrix4x4f& worldToCamera, const Vector3f& p)
+{
+    return worldToCamera.Get(2, 0) * p.x + worldToCamera.Get(2, 1) * p.y + worldToCamera.Get(2, 2) * p.z + worldToCamera.Get(2, 3);
+}
+
+// The mirrored sign of the node's world transform for the shaders.
+void SetNodeTransformSign(const RenderNode& node)
+{
+    static int worldTransformParams = -1;
+    if (worldTransformParams < 0)
+        IsBuiltinVectorParam("tolva_WorldTransformParams", &worldTransformParams);
+    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(worldTransformParams,
+                                                          Vector4f(0.0f, 0.0f, 0.0f, (node.transformType & 4) != 0 ? -1.0f : 1.0f));
+}
+
+// Sorts in jobs and waits; entries that compare equal keep their order of making.
+template <typename Less>
+void SortEntries(std::vector<DepthPassEntry>& entries, Less less)
+{
+    if (entries.empty())
+        return;
+    JobFence fence = kNullJobGroupID;
+    ParallelSort::Start(fence, entries.data(), entries.data() + entries.size(), [less](const DepthPassEntry& a, const DepthPassEntry& b) {
+        if (less(a, b) || less(b, a))
+            return less(a, b);
+        return a.nodeIndex != b.nodeIndex ? a.nodeIndex < b.nodeIndex : a.materialIndex < b.materialIndex;
+    });
+    SyncJobFence(fence);
+}
+
+// Flattens each visible renderer once; calls add (node index, node, materials, sub-sets, depth)
+// for every node made.
+template <typename AddFunction>
+void FlattenVisible(CullResults& results, RenderNodeQueue& queue, int tag, const Matrix4x4f& worldToCamera, bool skipShadowsOnly,
+                    AddFunction add)
+{
+    for (size_t k = 0; k < results.visibleNodes.size(); ++k)
+    {
+        BaseRenderer& renderer = *results.visibleNodes[k].renderer;
+        if (skipShadowsOnly && static_cast<int>(renderer.GetShadowCastingMode()) == kDepthPassShadowsOnly)
+            continue;
+        const uint32_t index = renderer.AddAsRenderNode(queue, -1, static_cast<int>(k), tag);
+        if (index == static_cast<uint32_t>(-1))
+            continue;
+        const RenderNode& node = queue.GetNode(index);
+        add(index, node, renderer, CameraSpaceZ(worldToCamera, node.worldAABB.GetCenter()));
+    }
+}
+}
+
+void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, int replacementTag, const Matrix4x4f& worldToCamera,
+                             ShaderPassContext& context)
+{
+    ProfilerAutoSample sample(&gDepthPassMarker);
+    RenderNodeQueue queue;
+    std::vector<DepthPassEntry> entries;
+    entries.reserve(results.visibleNodes.size());
+    FlattenVisible(results, queue, replacementTag, worldToCamera, true,
+                   [&](uint32_t index, const RenderNode& node, BaseRenderer&, float depth) {
+        const RenderNodeMaterial* materials = queue.GetMaterials(node);
+        for (int m = 0; m < node.materialCount; ++m)
+        {
+            Tolva::Material* material = materials[m].material;
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            if (shader == nullptr || material->GetActualRenderQueue() > kDepthPassLastOpaqueQueue)
+                continue;
+            const int subShader = GetReplacementSubShaderIndex(*shader, replacement, replacementTag, materials[m].overrideTagValue);
+            if (subShader < 0)
+                continue;
+            Shader* drawing = replacement != nullptr ? const_cast<Shader*>(replacement) : shader;
+            int passIndex = 0;
+            if (drawing->GetShadowCasterPass(subShader, passIndex) == nullptr)
+                continue;
+            entries.push_back(DepthPassEntry{SortKey(subShader, node.staticBatchIndex, depth, material->GetInstanceID()), index, subShader, m,
+                                        drawing, material, 0, 0});
+        }
+    });
+    SortEntries(entries, [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
+
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(worldToCamera);
+    // Depth is drawn without the shadow bias a light's caster pass would get.
+    static int shadowBias = -1;
+    if (shadowBias < 0)
+        IsBuiltinVectorParam("tolva_LightShadowBias", &shadowBias);
+    device.GetBuiltinParamValues().SetVectorParam(shadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    BatchRenderer batch(queue);
+    const DepthPassEntry* previous = nullptr;
+    const ChannelAssigns* channels = nullptr;
+    for (const DepthPassEntry& entry : entries)
+    {
+        const RenderNode& node = queue.GetNode(entry.nodeIndex);
+        const bool reuse = previous != nullptr && previous->material == entry.material && previous->shader == entry.shader &&
+                           previous->subShader == entry.subShader;
+        if (!reuse)
+        {
+            batch.Flush();
+            SetNodeTransformSign(node);
+            int passIndex = 0;
+            Tintforge::Pass* pass = entry.shader->GetShadowCasterPass(entry.subShader, passIndex);
+            channels = entry.material->SetPassFast(pass, context, entry.shader, passIndex, true);
+            previous = &entry;
+        }
+        if (channels != nullptr)
+            batch.Add(entry.nodeIndex, queue.GetSubsetIndices(node)[entry.materialIndex], *channels);
+    }
+    batch.Flush();
+}
+
+void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, const char* tagName, const Matrix4x4f& worldToCamera,
+                                   ShaderPassContext& context)
+{
+    ProfilerAutoSample sample(&gReplacementPassMarker);
+    const int tag = tagName == nullptr || tagName[0] == '\0' ? -1 : GetShaderTagID(tagName);
+    const Tintforge::ShaderImpl* parsed = replacement.GetShaderImpl();
+    if (parsed == nullptr)
+        return;
+    RenderNodeQueue queue;
+    std::vector<DepthPassEntry> entries;
+    entries.reserve(results.visibleNodes.size() / 4 + 1);
+    FlattenVisible(results, queue, tag, worldToCamera, false, [&](uint32_t index, const RenderNode& node, BaseRenderer& renderer, float depth) {
+        const RenderNodeMaterial* materials = queue.GetMaterials(node);
+        for (int m = 0; m < node.materialCount; ++m)
+        {
+            Tolva::Material* material = materials[m].material;
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            if (shader == nullptr)
+                continue;
+            const int subShader = GetReplacementSubShaderIndex(*shader, &replacement, tag, materials[m].overrideTagValue);
+            if (subShader < 0 || subShader >= parsed->GetSubShaderCount())
+                continue;
+            entries.push_back(DepthPassEntry{SortKey(subShader, node.staticBatchIndex, depth, material->GetInstanceID()), index, subShader, m,
+                                        &replacement, material, renderer.GetGlobalLayeringData(), renderer.GetDistanceSortPriority()});
+        }
+    });
+    SortEntries(entries, [](const DepthPassEntry& a, const DepthPassEntry& b) {
+        if (a.layering != b.layering)
+            return a.layering < b.layering;
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.distancePriority > b.distancePriority;
+    });
+
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(worldToCamera);
+    BatchRenderer batch(queue);
+    for (const DepthPassEntry& entry : entries)
+    {
+        const RenderNode& node = queue.GetNode(entry.nodeIndex);
+        SetNodeTransformSign(node);
+        const Tintforge::SubShader& subShader = parsed->GetSubShader(entry.subShader);
+        for (int p = 0; p < subShader.GetPassCount(); ++p)
+        {
+            const ChannelAssigns* channels = entry.material->SetPassFast(subShader.GetPass(p), context, &replacement, p, true);
+            if (channels != nullptr)
+                batch.RenderSingle(entry.nodeIndex, queue.GetSubsetIndices(node)[entry.materialIndex], *channels);
+        }
+    }
+}

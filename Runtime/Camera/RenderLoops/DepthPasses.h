@@ -1,0 +1,25 @@
+#pragma once
+
+// Passes that draw a camera's visible renderers without lights: the depth pass draws every opaque
+// object with its shadow-caster pass (the camera's depth texture), the replacement pass every
+// object with the matching sub-shader of a replacement shader (the camera's depth-normals
+// texture). Each flattens the renderers into a node queue of its own, sorts small entries and
+// draws them on the calling thread. Main thread only.
+
+class Matrix4x4f;
+class Shader;
+struct CullResults;
+struct ShaderPassContext;
+
+// Opaque objects (actual queue up to 2500), without shadows-only renderers, with the shadow-caster
+// pass of the sub-shader the replacement rule chooses (of the replacement shader when given);
+// objects without such a pass are left out. Sorted by sub-shader, static batch, coarse depth and
+// material, front to back within a state.
+void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, int replacementTag, const Matrix4x4f& worldToCamera,
+                             ShaderPassContext& context);
+
+// Every object, with every pass of the replacement sub-shader whose tag value matches the
+// object's ("RenderType" for depth and normals); an empty tag name takes the first sub-shader.
+// Objects without a match are left out; each is drawn on its own.
+void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, const char* tagName, const Matrix4x4f& worldToCamera,
+                                   ShaderPassContext& context);

@@ -1,0 +1,115 @@
+// The depth and replacement passes over a camera's visible renderers: which objects and
+// materials each draws, and in which order.
+
+#include "Runtime/Camera/RenderLoops/DepthPasses.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Shaders/SharedPassContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace RenderLoopTests;
+using RendererTests::BoxRenderer;
+
+namespace
+{
+const char* const kCaster =
+    "Shader \"Tests/Caster\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { PROGRAMS }"
+    " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+const char* const kNoCaster = "Shader \"Tests/NoCaster\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { PROGRAMS } } }";
+const char* const kTransparentCaster =
+    "Shader \"Tests/GlassCaster\" { SubShader { Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }"
+    " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+// Two passes for opaque objects, none for others.
+const char* const kOpaqueReplacement =
+    "Shader \"Tests/Normals\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { PROGRAMS } Pass { PROGRAMS } } }";
+
+class DepthPassTest : public RenderLoopTest
+{
+protected:
+    void Depth(Camera& camera)
+    {
+        CullResults results;
+        camera.Cull(results);
+        RenderDepthPassForNodes(results, nullptr, -1, camera.GetWorldToCameraMatrix(), GetDefaultPassContext());
+    }
+    void Replacement(Camera& camera, Shader& shader, const char* tag)
+    {
+        CullResults results;
+        camera.Cull(results);
+        RenderReplacementPassForNodes(results, shader, tag, camera.GetWorldToCameraMatrix(), GetDefaultPassContext());
+    }
+    std::vector<std::pair<BoxRenderer*, int>> DrawnSubsets() const
+    {
+        std::vector<std::pair<BoxRenderer*, int>> drawn;
+        for (const Draw& draw : Draws())
+            drawn.emplace_back(draw.renderer, draw.subset);
+        return drawn;
+    }
+};
+
+TEST_F(DepthPassTest, OnlyOpaqueCastersThatAreNotShadowsOnlyReachTheDepthTextureFrontToBack)
+{
+    Camera& camera = MakeCamera();
+    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& queue2501 = MaterialOf(ShaderOf(kCaster), 2501);
+    Tolva::Material& glass = MaterialOf(ShaderOf(kTransparentCaster));
+    Tolva::Material& noCaster = MaterialOf(ShaderOf(kNoCaster));
+    BoxRenderer& far = Drawn(Vector3f(0, 0, 9), {&caster});
+    BoxRenderer& near = Drawn(Vector3f(0, 0, 3), {&caster});
+    Drawn(Vector3f(0, 0, 4), {&queue2501});
+    Drawn(Vector3f(0, 0, 5), {&glass});
+    Drawn(Vector3f(0, 0, 6), {&noCaster});
+    BoxRenderer& shadowsOnly = Drawn(Vector3f(0, 0, 7), {&caster});
+    shadowsOnly.SetShadowCastingMode(static_cast<ShadowCastingMode>(3));
+    Depth(camera);
+    EXPECT_EQ((std::vector<BoxRenderer*>{&near, &far}), DrawOrder());
+}
+
+TEST_F(DepthPassTest, ARendererWithThreeMaterialsDrawsEachOfItsSubsets)
+{
+    Camera& camera = MakeCamera();
+    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& other = MaterialOf(ShaderOf(kCaster));
+    BoxRenderer& renderer = Drawn(Vector3f(0, 0, 5), {&caster, &other, &caster});
+    Depth(camera);
+    std::vector<std::pair<BoxRenderer*, int>> drawn = DrawnSubsets();
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ((std::vector<std::pair<BoxRenderer*, int>>{{&renderer, 0}, {&renderer, 1}, {&renderer, 2}}), drawn);
+}
+
+TEST_F(DepthPassTest, TheReplacementPassDrawsEveryPassOfTheMatchingSubShaderWhateverTheQueue)
+{
+    Camera& camera = MakeCamera();
+    Shader& normals = ShaderOf(kOpaqueReplacement);
+    Tolva::Material& opaque = MaterialOf(ShaderOf(kNoCaster), 2501);
+    Tolva::Material& glass = MaterialOf(ShaderOf(kTransparentCaster));
+    BoxRenderer& drawn = Drawn(Vector3f(0, 0, 5), {&opaque});
+    Drawn(Vector3f(0, 0, 6), {&glass});
+    BoxRenderer& shadowsOnly = Drawn(Vector3f(0, 0, 7), {&opaque});
+    shadowsOnly.SetShadowCastingMode(static_cast<ShadowCastingMode>(3));
+    Replacement(camera, normals, "RenderType");
+    std::vector<BoxRenderer*> order = DrawOrder();
+    std::sort(order.begin(), order.end());
+    std::vector<BoxRenderer*> expected = {&drawn, &drawn, &shadowsOnly, &shadowsOnly};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, order);
+}
+}
+
+namespace
+{
+TEST_F(DepthPassTest, DepthIsDrawnWithoutAShadowBias)
+{
+    Camera& camera = MakeCamera();
+    Drawn(Vector3f(0, 0, 5), {&MaterialOf(ShaderOf(kCaster))});
+    int bias = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &bias));
+    device.GetBuiltinParamValues().SetVectorParam(bias, Vector4f(0.5f, 1, 0, 0));
+    Depth(camera);
+    ASSERT_EQ(1u, Draws().size());
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), device.GetBuiltinParamValues().GetVectorParam(bias));
+}
+}
