@@ -69,7 +69,8 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, in
 {
     RenderSurfaceGLES* surface = AsGLES(base);
     const int row = m_Api.formats.GetRenderTextureFormatRow(renderTextureFormat, (surface->flags & kSurfaceSRGB) != 0);
-    if (row <= 0)
+    // A placeholder never attached (the colour side of a depth texture) needs no colour format.
+    if (row <= 0 && HasSurfaceStorage(surface))
     {
         ErrorString(Format("RenderTexture: render texture format %d is not supported by this OpenGL context", renderTextureFormat).c_str());
         return false;
