@@ -394,6 +394,22 @@ void ForwardQueueState::DrawSortedPasses()
     DrawRenderables(nextRenderable, camera, batch, [upper](int q) { return q < upper; });
     batch.Flush();
 }
+
+// What both orders compare once their own leading keys tie, so passes sharing state draw together:
+// first passes first, the coarse distance band when asked, lightmaps, static batches (higher
+// first), shaders, materials and pass indices.
+int CompareStateKeys(const ForwardPassEntry& a, const ForwardPassEntry& b, const RenderObjectEntry& A, const RenderObjectEntry& B,
+                     bool coarseDistance)
+{
+    int c;
+    if ((c = Compare(b.flags & kForwardFirstPass, a.flags & kForwardFirstPass)) != 0) return c;
+    if (coarseDistance && (c = Compare(CoarseDistance(A.sortDistance), CoarseDistance(B.sortDistance))) != 0) return c;
+    if ((c = Compare(A.lightmapIndices, B.lightmapIndices)) != 0) return c;
+    if ((c = Compare(B.staticBatchIndex, A.staticBatchIndex)) != 0) return c;
+    if ((c = CompareObjects(A.shader, B.shader)) != 0) return c;
+    if ((c = CompareObjects(A.material, B.material)) != 0) return c;
+    return Compare(a.flags & kForwardPassIndexMask, b.flags & kForwardPassIndexMask);
+}
 }
 
 bool ForwardOpaqueLess::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
@@ -403,13 +419,7 @@ bool ForwardOpaqueLess::operator()(const ForwardPassEntry& a, const ForwardPassE
     int c;
     if ((c = Compare(A.globalLayeringData, B.globalLayeringData)) != 0) return c < 0;
     if ((c = Compare(A.queueIndex, B.queueIndex)) != 0) return c < 0;
-    if ((c = Compare(b.flags & kForwardFirstPass, a.flags & kForwardFirstPass)) != 0) return c < 0;
-    if (coarseDistance && (c = Compare(CoarseDistance(A.sortDistance), CoarseDistance(B.sortDistance))) != 0) return c < 0;
-    if ((c = Compare(A.lightmapIndices, B.lightmapIndices)) != 0) return c < 0;
-    if ((c = Compare(B.staticBatchIndex, A.staticBatchIndex)) != 0) return c < 0;
-    if ((c = CompareObjects(A.shader, B.shader)) != 0) return c < 0;
-    if ((c = CompareObjects(A.material, B.material)) != 0) return c < 0;
-    if ((c = Compare(a.flags & kForwardPassIndexMask, b.flags & kForwardPassIndexMask)) != 0) return c < 0;
+    if ((c = CompareStateKeys(a, b, A, B, coarseDistance)) != 0) return c < 0;
     if ((c = Compare(B.sortDistance, A.sortDistance)) != 0) return c < 0;
     if ((c = Compare(B.distanceSortPriority, A.distanceSortPriority)) != 0) return c < 0;
     return a.objectIndex < b.objectIndex;
@@ -425,13 +435,7 @@ bool ForwardTransparentLess::operator()(const ForwardPassEntry& a, const Forward
     if ((c = Compare(A.sortDistance, B.sortDistance)) != 0) return c < 0;
     if ((c = Compare(A.distanceSortPriority, B.distanceSortPriority)) != 0) return c < 0;
     if ((c = Compare(A.materialIndex, B.materialIndex)) != 0) return c < 0;
-    if ((c = Compare(b.flags & kForwardFirstPass, a.flags & kForwardFirstPass)) != 0) return c < 0;
-    if (coarseDistance && (c = Compare(CoarseDistance(A.sortDistance), CoarseDistance(B.sortDistance))) != 0) return c < 0;
-    if ((c = Compare(A.lightmapIndices, B.lightmapIndices)) != 0) return c < 0;
-    if ((c = Compare(B.staticBatchIndex, A.staticBatchIndex)) != 0) return c < 0;
-    if ((c = CompareObjects(A.shader, B.shader)) != 0) return c < 0;
-    if ((c = CompareObjects(A.material, B.material)) != 0) return c < 0;
-    if ((c = Compare(a.flags & kForwardPassIndexMask, b.flags & kForwardPassIndexMask)) != 0) return c < 0;
+    if ((c = CompareStateKeys(a, b, A, B, coarseDistance)) != 0) return c < 0;
     return a.objectIndex < b.objectIndex;
 }
 
