@@ -7,7 +7,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderBinding.h"
@@ -68,8 +67,7 @@ RenderTexture* TakeGrabTexture(const Camera& camera)
     return texture;
 }
 
-// The camera's rectangle of the active render target into the texture's lower left corner, read
-// back and uploaded again: the device interface offers no target-to-texture copy.
+// The camera's rectangle of the active render target into the texture's lower left corner.
 void CopyScreenInto(RenderTexture& texture, const Camera& camera)
 {
     const Rectf rect = camera.GetRenderRectangle();
@@ -78,12 +76,7 @@ void CopyScreenInto(RenderTexture& texture, const Camera& camera)
     const int height = std::min(RoundHalfUp(rect.height), texture.GetHeight());
     if (width <= 0 || height <= 0 || !texture.Create())
         return;
-    Image pixels(texture.GetWidth(), texture.GetHeight(), kTexFormatRGBA32);
-    GfxDevice& device = GetGfxDevice();
-    if (!device.ReadbackImage(pixels, left, bottom, width, height, 0, 0))
-        return;
-    device.UploadTexture2D(texture.GetTextureID(), kTexDim2D, pixels.GetImageData(), pixels.GetRowBytes() * pixels.GetHeight(),
-                           pixels.GetWidth(), pixels.GetHeight(), kTexFormatRGBA32, 1, 0, 0, 0);
+    GetGfxDevice().GrabIntoRenderTexture(texture.GetColorSurfaceHandle(), texture.GetDepthSurfaceHandle(), left, bottom, width, height);
     texture.CorrectVerticalTexelSize(false);
 }
 

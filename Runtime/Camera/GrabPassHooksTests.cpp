@@ -2,7 +2,6 @@
 
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -21,28 +20,21 @@
 
 namespace
 {
-// A GL core recording device whose screen reads back as bytes of the number of the read (1, 2,
-// ...) and that keeps the bytes of each texture's last 2D upload.
+// A GL core recording device that numbers its grabs (1, 2, ...) and keeps, per texture, the
+// number of the last grab into it.
 class ScreenDevice : public RecordingGfxDevice
 {
 public:
     ScreenDevice() : RecordingGfxDevice("glcore45") {}
-    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override
     {
-        RecordingGfxDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
+        RecordingGfxDevice::GrabIntoRenderTexture(color, depth, x, y, width, height);
         ++reads;
-        for (int y = 0; y < height; y++)
-            std::fill_n(image.GetImageData() + (destY + y) * image.GetRowBytes() + destX * 4, width * 4, uint8_t(reads));
-        return true;
-    }
-    void UploadTexture2D(TextureID id, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height, int format,
-                         int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override
-    {
-        RecordingGfxDevice::UploadTexture2D(id, dim, data, dataSize, width, height, format, mipCount, uploadFlags, skipMipLevels, colorSpace);
-        uploaded[id].assign(data, data + dataSize);
+        if (color.object != nullptr)
+            grabbed[color.object->textureID] = reads;
     }
     int reads = 0;
-    std::map<TextureID, std::vector<uint8_t>> uploaded;
+    std::map<TextureID, int> grabbed;
 };
 
 class GrabPassTest : public LogCapture
@@ -86,16 +78,13 @@ TEST_F(GrabPassTest, TheUnnamedGrabCopiesEveryTimeANamedOneOncePerCameraRender)
     EXPECT_EQ(std::string(first->GetName()), "GrabPass Temp");
     EXPECT_EQ(first->GetWidth(), 1000);
     EXPECT_EQ(first->GetHeight(), 500);
-    EXPECT_EQ(device.CallsNamed("ReadbackImage"), std::vector<std::string>{"ReadbackImage(0, 0, 1000, 500, 0, 0)"});
-    // The screen read is what the texture gets.
-    ASSERT_EQ(device.uploaded[first->GetTextureID()].size(), 1000u * 500u * 4u);
-    EXPECT_EQ(device.uploaded[first->GetTextureID()][0], 1);
-    EXPECT_EQ(device.uploaded[first->GetTextureID()].back(), 1);
+    const std::string grab = "GrabIntoRenderTexture(" + std::to_string(first->GetTextureID()) + ", 0, 0, 1000, 500)";
+    EXPECT_EQ(device.CallsNamed("GrabIntoRenderTexture"), std::vector<std::string>{grab}) << "the screen goes into the texture's own surface";
 
     RenderTexture* again = GrabScreenForPass(&camera, -1);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(device.reads, 2);
-    EXPECT_EQ(device.uploaded[again->GetTextureID()][0], 2);
+    EXPECT_EQ(device.grabbed[again->GetTextureID()], 2);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 1) << "the earlier unnamed grab went back to the pool";
 
     RenderTexture* named = GrabScreenForPass(&camera, bg);
@@ -117,10 +106,10 @@ TEST_F(GrabPassTest, TheUnnamedGrabCopiesEveryTimeANamedOneOncePerCameraRender)
 
 TEST_F(GrabPassTest, TheTextureTakesTheActiveTargetsSizeOrTheRoundedCameraRectangle)
 {
-    const struct { Rectf pixels; bool target; int width, height; const char* read; } cases[] = {
-        {Rectf(0, 0, 640.6f, 480.4f), false, 641, 480, "ReadbackImage(0, 0, 641, 480, 0, 0)"},
-        {Rectf(100.2f, 49.6f, 300.0f, 200.5f), false, 300, 201, "ReadbackImage(100, 50, 300, 201, 0, 0)"},
-        {Rectf(0, 0, 640.6f, 480.4f), true, 64, 32, "ReadbackImage(0, 0, 64, 32, 0, 0)"},
+    const struct { Rectf pixels; bool target; int width, height; const char* rectangle; } cases[] = {
+        {Rectf(0, 0, 640.6f, 480.4f), false, 641, 480, "0, 0, 641, 480)"},
+        {Rectf(100.2f, 49.6f, 300.0f, 200.5f), false, 300, 201, "100, 50, 300, 201)"},
+        {Rectf(0, 0, 640.6f, 480.4f), true, 64, 32, "0, 0, 64, 32)"},
     };
     RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     target->Reset();
@@ -138,7 +127,8 @@ TEST_F(GrabPassTest, TheTextureTakesTheActiveTargetsSizeOrTheRoundedCameraRectan
         EXPECT_EQ(grab->GetWidth(), c.width);
         EXPECT_EQ(grab->GetHeight(), c.height);
         // A camera rectangle larger than the target is cut to the texture.
-        EXPECT_EQ(device.CallsNamed("ReadbackImage"), std::vector<std::string>{c.read}) << c.width;
+        const std::string expected = "GrabIntoRenderTexture(" + std::to_string(grab->GetTextureID()) + ", " + c.rectangle;
+        EXPECT_EQ(device.CallsNamed("GrabIntoRenderTexture"), std::vector<std::string>{expected}) << c.width;
     }
     RenderTexture::SetActive(nullptr);
     DestroySingleObject(target);

@@ -182,6 +182,10 @@ public:
     // Frees a surface and clears the handle; a back-buffer surface stays, and so does the handle.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    // Copies the rectangle of the active colour target into the colour surface's texture, at its
+    // origin (grab passes). The base copies nothing.
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/, int /*x*/, int /*y*/,
+                                       int /*width*/, int /*height*/) {}
     // The contents of the active targets (or of one surface) will be restored by the caller: a
     // device that warns about tiled-GPU loads stops tracking them. The base tracks nothing.
     virtual void MarkActiveRenderTargetsRestoreExpected() {}

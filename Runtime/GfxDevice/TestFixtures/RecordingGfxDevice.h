@@ -187,6 +187,10 @@ public:
     {
         Log("ResolveColorSurface(%p, %p)", static_cast<void*>(source.object), static_cast<void*>(destination.object));
     }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height) override
+    {
+        Log("GrabIntoRenderTexture(%d, %d, %d, %d, %d)", color.object != nullptr ? color.object->textureID : 0, x, y, width, height);
+    }
     void DiscardContents(RenderSurfaceHandle& handle) override { Log("DiscardContents(%p)", static_cast<void*>(handle.object)); }
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override
     {

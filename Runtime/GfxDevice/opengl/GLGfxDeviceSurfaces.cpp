@@ -82,16 +82,21 @@ GLint CurrentFramebuffer()
     return framebuffer;
 }
 
+// A multisampled framebuffer, or the back buffer's own one, is read through a blit.
+bool ReadNeedsBlit(GLint framebuffer)
+{
+    const unsigned backBuffer = GetBackBufferGLFramebuffer();
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return (backBuffer != 0 && static_cast<GLint>(backBuffer) == framebuffer) || samples > 1;
+}
+
 // Reads pixels of the bound framebuffer, resolving a multisampled (or back-buffer) one first;
 // false, with the reason logged, when nothing was read.
 bool ReadPixelsGL(int x, int y, int width, int height, GLenum format, GLenum type, void* destination)
 {
     const GLint current = CurrentFramebuffer();
-    const unsigned backBuffer = GetBackBufferGLFramebuffer();
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    const bool resolve = (backBuffer != 0 && static_cast<GLint>(backBuffer) == current) || samples > 1;
-    if (!resolve)
+    if (!ReadNeedsBlit(current))
     {
         glReadPixels(x, y, width, height, format, type, destination);
         return true;
@@ -386,6 +391,44 @@ bool GLGfxDevice::SetRenderTargetsGL(int count, RenderSurfaceBase* const* colors
     gActiveMipLevel = mipLevel;
     gActiveCubeFace = face;
     return true;
+}
+
+// Blits from a multisampled target or the back buffer's own framebuffer (where the driver has a
+// blit), else copies into the texture on unit 0.
+void GLGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    RenderSurfaceGL* destination = AsGL(color.object);
+    const GLuint texture = destination != nullptr && destination->textureID != 0
+                               ? GetOrCreateGLTexture(destination->textureID, destination->dim).m_Texture : 0;
+    if (texture == 0 || width <= 0 || height <= 0)
+    {
+        WarningString("RenderTexture: grabbing into a surface without texture.");
+        return;
+    }
+    const GLint current = CurrentFramebuffer();
+    if (GetGraphicsCapsGL().hasFramebufferBlit && ReadNeedsBlit(current))
+    {
+        const GLuint helper = GetHelperFramebuffer(1);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, helper);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+        glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(current));
+        glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, helper);
+        glBlitFramebufferEXT(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, helper);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(current));
+        return;
+    }
+    if (m_State.activeTextureUnit != 0)
+    {
+        glActiveTextureARB(GL_TEXTURE0);
+        m_State.activeTextureUnit = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    m_State.textures[0] = static_cast<int>(texture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 }
 
 void GLGfxDevice::ResolveColorSurface(RenderSurfaceHandle sourceHandle, RenderSurfaceHandle destinationHandle)

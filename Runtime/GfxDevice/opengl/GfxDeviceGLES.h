@@ -183,9 +183,8 @@ public:
     void PrepareFramebuffer() { m_Framebuffers->Prepare(); }
     // The active target's pixels into a view (ReadbackImage's work, for callers without an image).
     bool ReadbackPixels(const GLImageView& image, int left, int bottom, int width, int height, int destX, int destY);
-    // Copies (x, y, width, height) of the active target into the colour surface's texture at
-    // (0, 0); the device interface has no such call yet.
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height);
+    // Copies (x, y, width, height) of the active target into the colour surface's texture at (0, 0).
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     TexturesGLES&    GetTextures() { return m_Textures; }
     ComputeGLES&     GetCompute() { return m_Compute; }
     SkinningGLES&    GetSkinning() { return m_Skinning; }

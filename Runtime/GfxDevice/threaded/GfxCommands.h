@@ -80,6 +80,7 @@ enum GfxCommand : int32_t
     kGfxCmd_InsertCPUFence = 10073,
     kGfxCmd_CaptureScreenshot = 10081,
     kGfxCmd_ReadbackImage = 10082,
+    kGfxCmd_GrabIntoRenderTexture = 10083,
     kGfxCmd_SetActiveContext = 10084,
     kGfxCmd_ResetFrameStats = 10085,
     kGfxCmd_BeginFrameStats = 10086,

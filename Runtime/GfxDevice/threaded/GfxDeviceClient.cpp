@@ -887,6 +887,21 @@ void GfxClientDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     Write(static_cast<ClientRenderSurface*>(destination.object));
 }
 
+void GfxClientDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->GrabIntoRenderTexture(RenderSurfaceHandle(GetRealSurface(color.object)), RenderSurfaceHandle(GetRealSurface(depth.object)),
+                                            x, y, width, height);
+        return;
+    }
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    Write(static_cast<ClientRenderSurface*>(color.object));
+    Write(static_cast<ClientRenderSurface*>(depth.object));
+    const int32_t rectangle[4] = {x, y, width, height};
+    WriteBytes(rectangle, sizeof(rectangle));
+}
+
 void GfxClientDevice::MarkActiveRenderTargetsRestoreExpected()
 {
     MarkTiledTargetsRestoreExpected(TiledTargets{m_ActiveColorSurfaces, m_ActiveDepthSurface});

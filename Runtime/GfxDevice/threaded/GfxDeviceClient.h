@@ -110,6 +110,7 @@ public:
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void MarkActiveRenderTargetsRestoreExpected() override;
     RenderSurfaceBase* MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;

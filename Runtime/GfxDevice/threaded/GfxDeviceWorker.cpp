@@ -454,6 +454,15 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.ResolveColorSurface(source, destination);
             break;
         }
+        case kGfxCmd_GrabIntoRenderTexture:
+        {
+            RenderSurfaceHandle color(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            RenderSurfaceHandle depth(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            int32_t rectangle[4];  // x, y, width, height
+            stream.ReadBytes(rectangle, sizeof(rectangle));
+            device.GrabIntoRenderTexture(color, depth, rectangle[0], rectangle[1], rectangle[2], rectangle[3]);
+            break;
+        }
         case kGfxCmd_RegisterNativeTexture:
         {
             const TextureID id = Read<int32_t>(stream);

@@ -7,6 +7,21 @@ Shader "Test/Flat" {
         Pass {
             Cull Off
             Program "vp" {
+                SubProgram "opengl " { Bind "vertex" Vertex
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
+}
+#endif
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex
 "#version 150
 #ifdef VERTEX
@@ -28,6 +43,21 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "opengl " {
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
+}
+#endif
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX

@@ -7,6 +7,23 @@ Shader "Test/InvertGrab" {
             Cull Off
             ZWrite Off
             Program "vp" {
+                SubProgram "opengl " { Bind "vertex" Vertex
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _GrabTexture;
+uniform vec4 _GrabTexture_TexelSize;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy * abs(_GrabTexture_TexelSize.xy);
+    gl_FragColor = vec4(vec3(1.0) - texture2D(_GrabTexture, uv).rgb, 1.0);
+}
+#endif
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex
 "#version 150
 #ifdef VERTEX
@@ -30,6 +47,23 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "opengl " { SetTexture 0 [_GrabTexture] 2D 0
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _GrabTexture;
+uniform vec4 _GrabTexture_TexelSize;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy * abs(_GrabTexture_TexelSize.xy);
+    gl_FragColor = vec4(vec3(1.0) - texture2D(_GrabTexture, uv).rgb, 1.0);
+}
+#endif
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX

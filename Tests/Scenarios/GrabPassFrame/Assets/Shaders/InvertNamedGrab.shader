@@ -8,6 +8,23 @@ Shader "Test/InvertNamedGrab" {
             Cull Off
             ZWrite Off
             Program "vp" {
+                SubProgram "opengl " { Bind "vertex" Vertex
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _BGTex;
+uniform vec4 _BGTex_TexelSize;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy * abs(_BGTex_TexelSize.xy);
+    gl_FragColor = vec4(vec3(1.0) - texture2D(_BGTex, uv).rgb, 1.0);
+}
+#endif
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex
 "#version 150
 #ifdef VERTEX
@@ -31,6 +48,23 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "opengl " { SetTexture 0 [_BGTex] 2D 0
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _BGTex;
+uniform vec4 _BGTex_TexelSize;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy * abs(_BGTex_TexelSize.xy);
+    gl_FragColor = vec4(vec3(1.0) - texture2D(_BGTex, uv).rgb, 1.0);
+}
+#endif
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX

@@ -8,6 +8,22 @@ Shader "Test/Textured" {
         Pass {
             Cull Off
             Program "vp" {
+                SubProgram "opengl " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+void main()
+{
+    gl_FragColor = vec4(texture2D(_MainTex, gl_TexCoord[0].xy).rgb, 1.0);
+}
+#endif
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -33,6 +49,22 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "opengl " { SetTexture 0 [_MainTex] 2D 0
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+void main()
+{
+    gl_FragColor = vec4(texture2D(_MainTex, gl_TexCoord[0].xy).rgb, 1.0);
+}
+#endif
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
