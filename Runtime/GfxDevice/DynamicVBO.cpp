@@ -8,7 +8,6 @@ namespace
 {
 uint32_t gDynamicVBOFrame = 0;
 std::atomic<int> gFrameChunkCounter{0};
-int gNonExpiringChunkCounter = 0;
 
 int TableOf(const DynamicVBOChunkHandle& handle)
 {
@@ -28,6 +27,7 @@ DynamicVBO::DynamicVBO()
     : m_QuadIndices(kMemTempAlloc)
     , m_ChunkOpen(false)
     , m_NonExpiringHandles(!Thread::CurrentThreadIsMainThread())
+    , m_NonExpiringChunkCounter(0)
 {
     for (dynamic_array<DynamicVBOChunk>& table : m_Chunks)
     {
@@ -41,7 +41,7 @@ DynamicVBOChunkHandle DynamicVBO::CreateChunkHandle()
     DynamicVBOChunkHandle handle;
     if (m_NonExpiringHandles)
     {
-        handle.id = gNonExpiringChunkCounter++;
+        handle.id = m_NonExpiringChunkCounter++;
         handle.frame = DynamicVBOChunkHandle::kNonExpiringFrame;
     }
     else
@@ -206,7 +206,7 @@ void DynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const ChannelAss
 
 int DynamicVBO::NewFrame(int frameParity)
 {
-    gNonExpiringChunkCounter = 0;
+    m_NonExpiringChunkCounter = 0;
     ClearChunkTables(frameParity);
     return -1;
 }

@@ -92,6 +92,7 @@ protected:
     dynamic_array<uint16_t> m_QuadIndices;  // the caller's quad indices, turned into triangles on release
     bool m_ChunkOpen;
     bool m_NonExpiringHandles;              // made off the main thread: handles outlive frames
+    int m_NonExpiringChunkCounter;          // this buffer's own: a render thread's and the main thread's run apart
 
 private:
     void ConvertQuadsToTriangles(DynamicVBOChunkHandle& handle, DynamicVBOChunk& chunk);
