@@ -221,6 +221,8 @@ private:
     void  SetActiveTarget();
     void  SetCameraShaderProps();
     void  DoRender(CullResults& results, int renderFlags);
+    void  DoRenderPostLayers();                 // the render-object callbacks
+    void  DoRenderGUILayer();                   // the enabled GUILayer of the game object
     void  ReRegister();
 
     float       m_NearClip;

@@ -1,11 +1,13 @@
 // One camera's frame: the messages and managed callbacks around it, the target and viewport, the
 // camera's built-in shader values and the render loop.
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -153,8 +155,11 @@ void Camera::Render(CullResults& results, int renderFlags)
 
     DoRender(results, renderFlags);
 
-    if ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled())
-        GetRenderManager().InvokeOnRenderObjectCallbacks();
+    const bool postLayers = (renderFlags & kRenderFlagStandalone) != 0 || GetEnabled();
+    if (postLayers)
+        DoRenderPostLayers();
+    if (postLayers && !replacement)
+        DoRenderGUILayer();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncJobs();
@@ -173,6 +178,19 @@ void Camera::DoRender(CullResults& results, int renderFlags)
     }
     device.SetInvertProjectionMatrix(false);
     device.EndProfileEvent();
+}
+
+void Camera::DoRenderPostLayers()
+{
+    GetRenderManager().InvokeOnRenderObjectCallbacks();
+}
+
+void Camera::DoRenderGUILayer()
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        RenderGUILayer(*this);
 }
 
 void Camera::SetupRender(int renderFlags)
