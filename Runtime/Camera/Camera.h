@@ -221,7 +221,7 @@ private:
     void  SetActiveTarget();
     void  SetCameraShaderProps();
     void  DoRender(CullResults& results, int renderFlags);
-    void  DoRenderPostLayers();                 // the render-object callbacks
+    void  DoRenderPostLayers();                 // the lens flares of an enabled FlareLayer, the render-object callbacks
     void  DoRenderGUILayer();                   // the enabled GUILayer of the game object
     void  ReRegister();
 

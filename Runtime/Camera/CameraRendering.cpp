@@ -7,7 +7,9 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -182,6 +184,10 @@ void Camera::DoRender(CullResults& results, int renderFlags)
 
 void Camera::DoRenderPostLayers()
 {
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const FlareLayer* flares = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    if (flares != nullptr && flares->GetEnabled())
+        GetFlareManager().RenderFlares();
     GetRenderManager().InvokeOnRenderObjectCallbacks();
 }
 

@@ -56,6 +56,7 @@ const Expected kExpected[] = {
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
     {"Sprites-Default.shader", "Sprites/Default", 1},
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
+    {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
 };
 
 // Every built-in shader's passes.
