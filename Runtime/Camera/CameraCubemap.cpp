@@ -44,7 +44,7 @@ Tolva::Material* GetBlitCopyMaterial()
     BuiltinResources& resources = GetBuiltinResources();
     Object* shader = resources.FindResource(kShaderClassID, kBlitCopyShaderName) != 0 ? resources.GetResource(kShaderClassID, kBlitCopyShaderName)
                                                                                         : nullptr;
-    if (shader == nullptr || !shader->IsDerivedFrom(Shader::GetClassIDStatic()))
+    if (shader == nullptr || !shader->IsDerivedFrom(Shader::GetClassIDStatic()) || !static_cast<Shader*>(shader)->IsSupported())
         return nullptr;
     Tolva::Material* material = Tolva::Material::CreateMaterial(*static_cast<Shader*>(shader), 61);
     gBlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;

@@ -18,6 +18,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -239,7 +240,7 @@ Tolva::Material* FlareManager::GetFlareMaterial()
     {
         ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Flare") : nullptr;
-        if (shader != nullptr)
+        if (shader != nullptr && shader->IsSupported())
             m_Material = Tolva::Material::CreateMaterial(*shader, 61);
     }
     return m_Material;

@@ -186,7 +186,8 @@ Tolva::Material* GetGUITextureMaterial()
     if (resources.FindResource(kShaderClassID, kGUITextureShaderName) == 0)
         return nullptr;
     Object* shader = resources.GetResource(kShaderClassID, kGUITextureShaderName);
-    if (shader == nullptr || !shader->IsDerivedFrom(Shader::GetClassIDStatic()))
+    // a device that runs none of its programs (the legacy desktop GL) draws no GUI textures
+    if (shader == nullptr || !shader->IsDerivedFrom(Shader::GetClassIDStatic()) || !static_cast<Shader*>(shader)->IsSupported())
         return nullptr;
     Tolva::Material* material = Tolva::Material::CreateMaterial(*static_cast<Shader*>(shader), 61);
     gGUITextureMaterialID = material != nullptr ? material->GetInstanceID() : 0;
