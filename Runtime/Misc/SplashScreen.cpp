@@ -45,15 +45,17 @@ Texture* SplashTexture(const char* name)
     return object != nullptr && object->IsDerivedFrom(Texture::GetClassIDStatic()) ? static_cast<Texture*>(object) : nullptr;
 }
 
-// The device matrices while the splash draws in screen pixels, y from the top.
+// The whole screen as the viewport and the device matrices in its pixels (y from the bottom)
+// while the splash draws; the matrices are put back afterwards.
 class ScreenPixelMatrices
 {
 public:
     ScreenPixelMatrices(GfxDevice& device, int width, int height)
         : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
     {
+        device.SetViewport(RectInt(0, 0, width, height));
         Matrix4x4f pixels;
-        pixels.SetOrtho(0.0f, float(width), float(height), 0.0f, -1.0f, 100.0f);
+        pixels.SetOrtho(0.0f, float(width), 0.0f, float(height), -1.0f, 100.0f);
         device.SetProjectionMatrix(pixels);
         device.SetViewMatrix(Matrix4x4f::identity);
         device.SetWorldMatrix(Matrix4x4f::identity);
