@@ -2,7 +2,8 @@ using System.IO;
 using TolvaEngine;
 
 // Renders a disabled camera on demand after the main camera each frame, and another into cube
-// maps: all six faces, faces 0 and 5 alone, and a cube map of a format it cannot take.
+// maps: all six faces, faces 0 and 5 alone, a cube map of a format it cannot take, and cube and
+// flat render textures.
 public class CameraRenders : MonoBehaviour
 {
     public Camera inset;
@@ -51,6 +52,11 @@ public class CameraRenders : MonoBehaviour
             for (int face = 0; face < 6; ++face)
                 Debug.Log("masked " + (CubemapFace)face + " " + Describe(some.GetPixel((CubemapFace)face, 8, 8)));
             Debug.Log("wrong format " + probe.RenderToCubemap(Blank(4)));
+            RenderTexture cubeTarget = new RenderTexture(16, 16, 0);
+            cubeTarget.isCubemap = true;
+            Debug.Log("cube render texture " + cubeTarget.Create() + " " + probe.RenderToCubemap(cubeTarget, 0x3F));
+            RenderTexture flatTarget = new RenderTexture(16, 16, 0);
+            Debug.Log("flat render texture " + probe.RenderToCubemap(flatTarget));
             Debug.Log("probe still disabled " + !probe.enabled);
         }
         else if (m_Frames == 3)
