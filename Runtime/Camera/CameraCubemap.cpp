@@ -14,15 +14,12 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
 const ProfilerInformation gRenderToCubemapMarker("Camera.RenderToCubemap", kProfilerRender);
-const int kShaderClassID = 48;
 const char* const kBlitCopyShaderName = "Internal-BlitCopy.shader";
 
 // The rows of each face's view rotation: the camera's x, y and z axes in world space.
@@ -39,16 +36,7 @@ int gBlitCopyMaterialID = 0;
 
 Tolva::Material* GetBlitCopyMaterial()
 {
-    if (Object* existing = Object::IDToPointer(gBlitCopyMaterialID))
-        return static_cast<Tolva::Material*>(existing);
-    BuiltinResources& resources = GetBuiltinResources();
-    Object* shader = resources.FindResource(kShaderClassID, kBlitCopyShaderName) != 0 ? resources.GetResource(kShaderClassID, kBlitCopyShaderName)
-                                                                                        : nullptr;
-    if (shader == nullptr || !shader->IsDerivedFrom(Shader::GetClassIDStatic()) || !static_cast<Shader*>(shader)->IsSupported())
-        return nullptr;
-    Tolva::Material* material = Tolva::Material::CreateMaterial(*static_cast<Shader*>(shader), 61);
-    gBlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return GetBuiltinShaderMaterial(kBlitCopyShaderName, gBlitCopyMaterialID);
 }
 
 // The source drawn over the whole of the active target with the copy material.

@@ -44,7 +44,7 @@ InitCleanupRegistration gFlareManagerCleanup(nullptr, DestroyFlareManager);
 
 uint8_t ChannelByte(float value)
 {
-    return static_cast<uint8_t>(std::floor(std::min(1.0f, std::max(0.0f, value)) * 255.0f + 0.5f));
+    return static_cast<uint8_t>(NormalizedToByte(value));
 }
 
 uint8_t LinearByte(uint8_t gamma)

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
@@ -174,24 +175,29 @@ Vector2f CalculateGUITextureScale(const Texture& texture)
 
 ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color)
 {
-    const auto byte = [](float v) { return static_cast<uint8_t>(std::floor(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f)); };
-    return ColorRGBA32(byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+    return ColorRGBA32(uint8_t(NormalizedToByte(color.r)), uint8_t(NormalizedToByte(color.g)), uint8_t(NormalizedToByte(color.b)),
+                       uint8_t(NormalizedToByte(color.a)));
+}
+
+Tolva::Material* GetBuiltinShaderMaterial(const char* shaderResourceName, int& materialID)
+{
+    if (Object* existing = Object::IDToPointer(materialID))
+        return static_cast<Tolva::Material*>(existing);
+    BuiltinResources& resources = GetBuiltinResources();
+    if (resources.FindResource(kShaderClassID, shaderResourceName) == 0)
+        return nullptr;
+    Object* shader = resources.GetResource(kShaderClassID, shaderResourceName);
+    // a device that runs none of its programs (the legacy desktop GL) draws nothing with it
+    if (shader == nullptr || !shader->IsDerivedFrom(Shader::GetClassIDStatic()) || !static_cast<Shader*>(shader)->IsSupported())
+        return nullptr;
+    Tolva::Material* material = Tolva::Material::CreateMaterial(*static_cast<Shader*>(shader), 61);
+    materialID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 Tolva::Material* GetGUITextureMaterial()
 {
-    if (Object* existing = Object::IDToPointer(gGUITextureMaterialID))
-        return static_cast<Tolva::Material*>(existing);
-    BuiltinResources& resources = GetBuiltinResources();
-    if (resources.FindResource(kShaderClassID, kGUITextureShaderName) == 0)
-        return nullptr;
-    Object* shader = resources.GetResource(kShaderClassID, kGUITextureShaderName);
-    // a device that runs none of its programs (the legacy desktop GL) draws no GUI textures
-    if (shader == nullptr || !shader->IsDerivedFrom(Shader::GetClassIDStatic()) || !static_cast<Shader*>(shader)->IsSupported())
-        return nullptr;
-    Tolva::Material* material = Tolva::Material::CreateMaterial(*static_cast<Shader*>(shader), 61);
-    gGUITextureMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return GetBuiltinShaderMaterial(kGUITextureShaderName, gGUITextureMaterialID);
 }
 
 void DrawGUITexture(const Rectf& screen, Texture* texture, const Rectf& source, const GUIBorders& borders, ColorRGBA32 color,

@@ -52,8 +52,11 @@ Vector2f CalculateGUITextureScale(const Texture& texture);
 // Each channel clamped to 0..1, times 255, rounded.
 ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color);
 
-// "Internal-GUITexture.shader" of the built-in resources as a material, made on first need; null
-// while the shader is missing.
+// A material (hide flags 61) over a shader of the built-in resources, made on first need and
+// remembered by instance ID in materialID; null while the shader is missing or runs on no
+// program of the device.
+Tolva::Material* GetBuiltinShaderMaterial(const char* shaderResourceName, int& materialID);
+// The material of "Internal-GUITexture.shader".
 Tolva::Material* GetGUITextureMaterial();
 
 // Draws the texture into the screen rectangle with the current matrices and every pass of the

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/VirtualFileSystem/RealtimeClock.h"
 
@@ -34,9 +35,9 @@ float Clamp01(float v)
     return std::min(1.0f, std::max(0.0f, v));
 }
 
-uint8_t NormalizedToByte(float v)
+uint8_t AlphaByte(float v)
 {
-    return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f);
+    return static_cast<uint8_t>(NormalizedToByte(v));
 }
 
 Texture* SplashTexture(const char* name)
@@ -81,7 +82,7 @@ void DrawSplashImages(int width, int height, double t)
         return;
     ScreenPixelMatrices pixels(GetGfxDevice(), width, height);
     const SplashLayout layout = CalculateSplashLayout(width, height);
-    const uint8_t alpha = NormalizedToByte(SplashFadeOutAlpha(t));
+    const uint8_t alpha = AlphaByte(SplashFadeOutAlpha(t));
     DrawGUITextureNoBorders(Rectf(float(width / 2 - layout.textWidth / 2), float(height / 2 + layout.textHeight / 2 + layout.textOffset),
                                   float(layout.textWidth), float(-layout.textHeight)),
                             text, ColorRGBA32(255, 255, 255, alpha), nullptr);
@@ -117,7 +118,7 @@ float SplashFadeOutAlpha(double t)
 
 uint8_t SplashClosingFadeAlpha(double t)
 {
-    return NormalizedToByte(0.5f * (1.0f - SmoothStep01(Clamp01(float(2.0 * t)))));
+    return AlphaByte(0.5f * (1.0f - SmoothStep01(Clamp01(float(2.0 * t)))));
 }
 
 void BeginSplashScreen()
