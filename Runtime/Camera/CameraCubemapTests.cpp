@@ -149,4 +149,21 @@ TEST_F(CameraCubemapTest, ADisabledCameraRendersOnDemandAndTheStateIsPutBack)
     GlobalCallbacks::Get().beforeStandaloneCameraRender.Unregister(CountStandalone);
     GlobalCallbacks::Get().beforeCameraRender.Unregister(CountRender);
 }
+
+TEST_F(CameraCubemapTest, ALostDeviceCullsButDrawsNothing)
+{
+    Camera& camera = MakeCamera();
+    GlobalCallbacks::Get().beforeCameraRender.Register(CountRender);
+    gCameraRenders = 0;
+    device.SetDeviceLost(true);
+    device.calls.clear();
+    camera.StandaloneRender(Camera::kRenderFlagSetTarget);
+    EXPECT_EQ(0, gCameraRenders);
+    EXPECT_TRUE(device.CallsNamed("Clear").empty());
+    EXPECT_FALSE(camera.StandaloneRenderToCubemap(MakeCubemap(kTexFormatARGB32, true), 63));
+    EXPECT_TRUE(device.CallsNamed("Clear").empty());
+    EXPECT_FALSE(device.IsInsideFrame()) << "the frames it began are ended";
+    device.SetDeviceLost(false);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(CountRender);
+}
 }
