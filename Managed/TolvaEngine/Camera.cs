@@ -76,12 +76,23 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void ResetProjectionMatrix();
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void CopyFrom(Camera other);
 
+        // Renders the camera now, even when it is disabled, and puts the render state back.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Render();
+        // Renders the camera now and leaves its target bound and its matrices loaded.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void RenderDontRestore();
+        // Six 90-degree renders from the camera's position into the faces of the mask (bit i for
+        // face i): a readable ARGB32 or RGB24 cube map is read back, a cube render texture drawn
+        // into. False, with an error, for any other texture.
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask = 63) { return Internal_RenderToCubemap(cubemap, faceMask); }
+        public bool RenderToCubemap(RenderTexture cubemap, int faceMask = 63) { return Internal_RenderToCubemap(cubemap, faceMask); }
+
         // The enabled camera of the first active game object tagged "MainCamera"; null when none.
         public static extern Camera main { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         // The camera being rendered, or the first on-screen one; null when none.
         public static extern Camera current { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int allCamerasCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool Internal_RenderToCubemap(Texture cubemap, int faceMask);
         [MethodImpl(MethodImplOptions.InternalCall)] extern int get_clearFlagsValue();
         [MethodImpl(MethodImplOptions.InternalCall)] extern void set_clearFlagsValue(int value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern int get_renderingPathValue();

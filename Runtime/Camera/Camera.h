@@ -216,6 +216,15 @@ class Camera : public Tolva::Behaviour
     // Culls, then renders with those results.
     void  Render(int renderFlags);
     RenderLoop& GetRenderLoop()                 { return *m_RenderLoop; }
+    // A render on demand: the dirty renderers enter the scene, the camera culls even when
+    // disabled and renders with its end-of-render work; the surrounding render state is put back
+    // unless kRenderFlagDontRestore. A lost device culls but draws nothing.
+    void  StandaloneRender(int renderFlags);
+    // Six 90-degree renders from the camera's position into the faces of the mask (bit i for face
+    // i) of a readable ARGB32 or RGB24 cube map (read back) or a cube render texture; false with
+    // an error for any other texture, and false when the device cannot. The camera's view is
+    // implicit afterwards.
+    bool  StandaloneRenderToCubemap(Texture* texture, int faceMask);
     void  SetupRender(int renderFlags);         // target, viewport, matrices and shader values
     void  Clear();                              // by the clear mode, background colour as stored
     void  ClearNoSkybox(bool colorOnly);        // by the clear mode, background colour in the active colour space
@@ -249,6 +258,8 @@ private:
     void  PrepareImageFilters();
     // Runs the chain into the camera's target, between the image-effect events.
     void  RenderImageFilters();
+    void  DoRenderPostLayers();                 // the lens flares of an enabled FlareLayer, the render-object callbacks
+    void  DoRenderGUILayer();                   // the enabled GUILayer of the game object
     void  ReRegister();
 
     float       m_NearClip;

@@ -1,6 +1,7 @@
 // One camera's frame: the messages and managed callbacks around it, the target and viewport, the
 // camera's built-in shader values and the render loop.
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -9,6 +10,9 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -165,10 +169,13 @@ void Camera::Render(CullResults& results, int renderFlags)
 
     DoRender(results, renderFlags);
 
-    if ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled())
-        GetRenderManager().InvokeOnRenderObjectCallbacks();
+    const bool postLayers = (renderFlags & kRenderFlagStandalone) != 0 || GetEnabled();
+    if (postLayers)
+        DoRenderPostLayers();
     if (!replacement)
         RenderImageFilters();
+    if (postLayers && !replacement)
+        DoRenderGUILayer();
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kAfterEverything, context);
     m_RenderingEvents->ReleaseTemporaries();
@@ -228,6 +235,23 @@ void Camera::RenderAfterOpaqueImageFilters()
         m_CurrentTargetTexture = output;
     }
     InvokeRenderEventCB(kAfterImageEffectsOpaque, context);
+}
+
+void Camera::DoRenderPostLayers()
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const FlareLayer* flares = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    if (flares != nullptr && flares->GetEnabled())
+        GetFlareManager().RenderFlares();
+    GetRenderManager().InvokeOnRenderObjectCallbacks();
+}
+
+void Camera::DoRenderGUILayer()
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        RenderGUILayer(*this);
 }
 
 void Camera::SetupRender(int renderFlags)

@@ -1,13 +1,19 @@
 #pragma once
 
 // The start-up splash screen: shown instead of frames for 4.5 seconds from BeginSplashScreen,
-// before the first scene loads. Main thread only.
+// before the first scene loads: the cleared background for half a second, then the word image
+// centred on it, fading out from 3.8 to 4.3 seconds. Over the game's first half second its
+// background image fades away. Main thread only.
+
+#include <cstdint>
 
 // Starts the splash timer.
 void BeginSplashScreen();
-// Draws the splash as a device frame of its own and presents it; nothing without a device. The
-// splash images belong to the built-in resources: a device without them shows its cleared frame.
-void DrawSplashScreen();
+// ownFrame: draws the splash as a device frame of its own and presents it; nothing without a
+// device that can render. The splash images belong to the built-in resources: without them the
+// frame is only cleared. Otherwise: the closing fade over a frame the player renders and
+// presents, for half a second after the splash's end (nothing after it, nor without the images).
+void DrawSplashScreen(bool ownFrame = true);
 // Whether 4.5 seconds have passed since BeginSplashScreen (true when it was never begun).
 bool IsSplashScreenFinished();
 
@@ -18,3 +24,17 @@ double GetSplashScreenSecondsToNextFrame();
 
 // The clock the splash timer reads, in seconds; null restores the real-time clock. Tests only.
 void SetSplashScreenClock(double (*clock)());
+
+// The splash's sizes in pixels for a screen: the logo's side (512 when the smaller screen side
+// holds 2.3 of them, else 256), the shadow texture's side, the word image's width and height,
+// and the logo's and the word's vertical offsets from the screen's centre.
+struct SplashLayout
+{
+    int logoSide, shadowSide, textWidth, textHeight, logoOffset, textOffset;
+};
+SplashLayout CalculateSplashLayout(int screenWidth, int screenHeight);
+// The logo's and word's opacity at t seconds into the splash: 1 until 3.8, then a smooth step
+// down to 0 at 4.3.
+float SplashFadeOutAlpha(double t);
+// The background image's alpha byte at t seconds after the splash's end: 128 at 0, 0 from 0.5.
+uint8_t SplashClosingFadeAlpha(double t);

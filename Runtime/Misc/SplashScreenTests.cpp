@@ -83,3 +83,46 @@ TEST_F(SplashScreenTest, BetweenFramesItWaitsForTheNextSixtiethOfASecondUntilIts
         EXPECT_NEAR(c.wait, GetSplashScreenSecondsToNextFrame(), 1e-9) << c.now;
     }
 }
+
+TEST(SplashScreenLayout, TheLogoIsLargeOnlyOnScreensThatHoldItTwiceAndAThird)
+{
+    struct { int width, height; SplashLayout layout; } const cases[] = {
+        // 1024 is below 2.3 x 512 = 1177.6
+        {1280, 1024, {256, 128, 307, 65, 28, -85}},
+        {1920, 1200, {512, 256, 614, 130, 56, -170}},
+        {320, 240, {256, 128, 307, 65, 28, -85}},
+    };
+    for (const auto& c : cases)
+    {
+        const SplashLayout got = CalculateSplashLayout(c.width, c.height);
+        EXPECT_EQ(c.layout.logoSide, got.logoSide) << c.width << " x " << c.height;
+        EXPECT_EQ(c.layout.shadowSide, got.shadowSide);
+        EXPECT_EQ(c.layout.textWidth, got.textWidth);
+        EXPECT_EQ(c.layout.textHeight, got.textHeight);
+        EXPECT_EQ(c.layout.logoOffset, got.logoOffset);
+        EXPECT_EQ(c.layout.textOffset, got.textOffset);
+    }
+}
+
+TEST(SplashScreenFades, TheImagesFadeOutAtTheEndAndTheBackgroundOverTheGamesFirstHalfSecond)
+{
+    const struct { double t; float alpha; } fadeOut[] = {{0.5, 1.0f}, {3.8, 1.0f}, {4.05, 0.5f}, {4.3, 0.0f}, {4.5, 0.0f}};
+    for (const auto& c : fadeOut)
+        EXPECT_NEAR(c.alpha, SplashFadeOutAlpha(c.t), 1e-6f) << c.t;
+    // 3a^2 - 2a^3 at a = 0.25: 0.15625, so 0.5 x 0.84375 = 0.421875 -> 107.6
+    const struct { double t; int alpha; } closing[] = {{0.0, 128}, {0.125, 108}, {0.25, 64}, {0.5, 0}, {0.7, 0}};
+    for (const auto& c : closing)
+        EXPECT_EQ(c.alpha, SplashClosingFadeAlpha(c.t)) << c.t;
+}
+
+TEST_F(SplashScreenTest, TheClosingFadeDrawsOnlyIntoTheGamesFrames)
+{
+    RecordingDevice device;
+    SetGfxDevice(&device);
+    gNow = 0.0;
+    BeginSplashScreen();
+    gNow = 4.6;
+    DrawSplashScreen(false);
+    EXPECT_EQ(0, device.frames) << "no frame of its own";
+    EXPECT_EQ(0, device.presents);
+}

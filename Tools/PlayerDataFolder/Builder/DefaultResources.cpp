@@ -2,6 +2,7 @@
 
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+#include "Tools/PlayerDataFolder/Builder/SplashTextures.h"
 
 #include "Runtime/Graphics/Mesh.h"
 
@@ -13,7 +14,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[7] = {
+const BuiltinShaderSource kBuiltinShaderSources[9] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -21,6 +22,8 @@ const BuiltinShaderSource kBuiltinShaderSources[7] = {
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 10771},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 105},
     {"Sprites-Default.shader", "Sprites/Default", 10753},
+    {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 9002},
+    {"Internal-Flare.shader", "Hidden/Internal-Flare", 102},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {
@@ -109,7 +112,7 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
         if (objects.AddObject(file, "Shader", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
             return false;
     }
-    if (!AddMaterials(objects, file, error) || !AddPrimitiveMeshes(objects, file, error))
+    if (!AddMaterials(objects, file, error) || !AddPrimitiveMeshes(objects, file, error) || !AddSplashTextures(objects, file, error))
         return false;
     std::vector<SerializedFileWriter::File> files;
     if (!objects.Build(files, error))

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
@@ -55,6 +56,8 @@ const Expected kExpected[] = {
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 1},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
     {"Sprites-Default.shader", "Sprites/Default", 1},
+    {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
+    {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
 };
 
 // Every built-in shader's passes.
@@ -140,7 +143,7 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 1u + 6u, file->GetObjects().size()) << "the shaders, the sprite material and the primitive meshes";
+    EXPECT_EQ(count + 1u + 6u + 2u, file->GetObjects().size()) << "the shaders, the sprite material, the primitive meshes and the splash images";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
@@ -160,6 +163,23 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
         ASSERT_NE(nullptr, shader->GetShaderImpl());
         EXPECT_EQ(expected->passes, shader->GetShaderImpl()->GetSubShader(0).GetPassCount()) << source.resourceName;
         DestroySingleObject(shader);
+    }
+    // the splash images: the word in white on transparent, and the splash's background colour
+    struct { int64_t identifier; const char* name; int width, height; } const images[] = {
+        {10404, "TolvaSplash-text.png", 256, 64},
+        {10406, "TolvaSplashBack.png", 16, 16},
+    };
+    for (const auto& image : images)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        const TypeTree* storedTree = nullptr;
+        bool usedSafeRead = true;
+        file->ReadObject(image.identifier, 0, false, &storedTree, &usedSafeRead, static_cast<Object&>(*texture));
+        EXPECT_STREQ(image.name, texture->GetName());
+        EXPECT_EQ(image.width, texture->GetDataWidth()) << image.name;
+        EXPECT_EQ(image.height, texture->GetDataHeight()) << image.name;
+        EXPECT_EQ(kTexFormatRGBA32, texture->GetTextureFormat()) << image.name;
+        DestroySingleObject(texture);
     }
     file->Release();
 }

@@ -1,0 +1,49 @@
+// The internal calls of the managed Camera that render it on demand: once, without restoring the
+// render state, and into the faces of a cube map or a cube render texture. Main thread only.
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+#define CAMERA_RENDER_BINDING(name, ...)                              \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
+    Camera* camera = Scripting::SelfOf<Camera>(self);                 \
+    if (camera == nullptr)                                            \
+        return __VA_ARGS__
+
+void Camera_Render(ScriptingObjectPtr self)
+{
+    CAMERA_RENDER_BINDING("Render");
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget);
+}
+
+void Camera_RenderDontRestore(ScriptingObjectPtr self)
+{
+    CAMERA_RENDER_BINDING("RenderDontRestore");
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget | Camera::kRenderFlagDontRestore);
+}
+
+ManagedBool Camera_Internal_RenderToCubemap(ScriptingObjectPtr self, ScriptingObjectPtr texture, int faceMask)
+{
+    CAMERA_RENDER_BINDING("Internal_RenderToCubemap", 0);
+    return camera->StandaloneRenderToCubemap(Scripting::SelfOf<Texture>(texture), faceMask) ? 1 : 0;
+}
+
+const char* const kCameraRenderNames[] = {
+    "TolvaEngine.Camera::Render",
+    "TolvaEngine.Camera::RenderDontRestore",
+    "TolvaEngine.Camera::Internal_RenderToCubemap",
+    nullptr};
+
+const void* const kCameraRenderFunctions[] = {
+    SCRIPTING_ICALL(Camera_Render),
+    SCRIPTING_ICALL(Camera_RenderDontRestore),
+    SCRIPTING_ICALL(Camera_Internal_RenderToCubemap),
+};
+}
+SCRIPTING_BINDINGS_TABLE(kCameraBindings, RegisterCameraRenderBindings, kCameraRenderNames, kCameraRenderFunctions);

@@ -1,0 +1,87 @@
+#include "Tools/PlayerDataFolder/Builder/SplashTextures.h"
+
+#include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace GameBuilder
+{
+namespace
+{
+const int kGlyphColumns = 5, kGlyphRows = 7, kGlyphScale = 8, kGlyphAdvance = 6;
+const int kTextWidth = 256, kTextHeight = 64;
+const int kBackSide = 16;
+const uint8_t kBackColor[4] = {34, 44, 55, 255};
+
+// 5 x 7 glyphs, top row first, bit 4 the leftmost column.
+const uint8_t kGlyphs[5][kGlyphRows] = {
+    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},   // T
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},   // O
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},   // L
+    {0x11, 0x11, 0x11, 0x11, 0x0A, 0x0A, 0x04},   // V
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},   // A
+};
+
+bool GlyphCovers(int x, int y)
+{
+    // y counts rows from the bottom of the image; the word is centred
+    const int wordWidth = (5 * kGlyphAdvance - 1) * kGlyphScale;
+    const int left = (kTextWidth - wordWidth) / 2;
+    const int top = (kTextHeight + kGlyphRows * kGlyphScale) / 2;
+    const int column = (x - left) / kGlyphScale, row = (top - 1 - y) / kGlyphScale;
+    if (x < left || y >= top || column >= 5 * kGlyphAdvance || row >= kGlyphRows || row < 0)
+        return false;
+    const int glyph = column / kGlyphAdvance, bit = column % kGlyphAdvance;
+    return bit < kGlyphColumns && (kGlyphs[glyph][row] & (0x10 >> bit)) != 0;
+}
+
+// An uncompressed RGBA32 texture without mip maps whose pixels fill writes, bottom row first.
+bool AddTexture(SceneObjects& objects, BuiltFile& file, const char* name, int64_t identifier, int width, int height,
+                void (*fill)(int x, int y, uint8_t rgba[4]), std::string& error)
+{
+    JSONValue nameText;
+    nameText.kind = JSONValue::kString;
+    nameText.text = name;
+    JSONValue fields;
+    fields.kind = JSONValue::kObject;
+    fields.members.emplace_back("m_Name", nameText);
+    BuiltObject* built = objects.AddObject(file, "Texture2D", identifier, std::move(fields), nullptr, 0, error);
+    if (built == nullptr)
+        return false;
+    Texture2D& texture = static_cast<Texture2D&>(*built->object);
+    ImageReference image;
+    if (!texture.InitTexture(width, height, kTexFormatRGBA32, Texture2D::kNoInitializeFlag) || !texture.GetWriteImageReference(&image, 0, 0))
+    {
+        error = std::string(name) + ": no texture of its size can be made";
+        return false;
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            fill(x, y, image.GetImageData() + y * image.GetRowBytes() + 4 * x);
+    texture.GetSettings().m_WrapMode = 1;
+    return true;
+}
+
+void FillText(int x, int y, uint8_t rgba[4])
+{
+    const uint8_t value = GlyphCovers(x, y) ? 255 : 0;
+    rgba[0] = rgba[1] = rgba[2] = 255;
+    rgba[3] = value;
+}
+
+void FillBack(int, int, uint8_t rgba[4])
+{
+    std::memcpy(rgba, kBackColor, 4);
+}
+}
+
+bool AddSplashTextures(SceneObjects& objects, BuiltFile& file, std::string& error)
+{
+    return AddTexture(objects, file, "TolvaSplash-text.png", kSplashTextIdentifier, kTextWidth, kTextHeight, FillText, error) &&
+           AddTexture(objects, file, "TolvaSplashBack.png", kSplashBackIdentifier, kBackSide, kBackSide, FillBack, error);
+}
+}
