@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -153,13 +154,20 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
     }
     if (GetActiveColorSpace() == 1)
         device.SetSRGBWrite(true);
-    // The deferred paths are not built; they draw forward.
     const int path = renderingPath == Camera::kRenderPathVertex ? Camera::kRenderPathVertex : Camera::kRenderPathForward;
     {
         RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
         loop.queueLower = 0;
         loop.queueUpper = kLastOpaqueQueue + 1;
-        RenderForwardQueue(loop, loop.opaque, true, true, path, loop.opaqueStats);
+        // The deferred path draws what it can and hands the rest to the forward loop, which then
+        // clears only when the deferred path drew nothing.
+        RenderObjectList forward(kMemTempAlloc);
+        const bool deferredDrawn = renderingPath == Camera::kRenderPathDeferred &&
+                                   RenderDeferred(loop, loop.opaque, forward, results.activeLights) == kDeferredDrawn;
+        if (renderingPath == Camera::kRenderPathDeferred)
+            RenderForwardQueue(loop, forward, true, !deferredDrawn, path, loop.opaqueStats);
+        else
+            RenderForwardQueue(loop, loop.opaque, true, true, path, loop.opaqueStats);
     }
     loop.camera->RenderSkybox();
     {

@@ -13,7 +13,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[7] = {
+const BuiltinShaderSource kBuiltinShaderSources[8] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -21,6 +21,7 @@ const BuiltinShaderSource kBuiltinShaderSources[7] = {
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 10771},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 105},
     {"Sprites-Default.shader", "Sprites/Default", 10753},
+    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 10780},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {

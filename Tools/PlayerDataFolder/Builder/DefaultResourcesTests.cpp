@@ -55,6 +55,7 @@ const Expected kExpected[] = {
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 1},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
     {"Sprites-Default.shader", "Sprites/Default", 1},
+    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
 };
 
 // Every built-in shader's passes.

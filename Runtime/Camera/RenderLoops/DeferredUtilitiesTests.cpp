@@ -1,0 +1,102 @@
+// The deferred loops' stencil layer table and light-excluded bits, the light-volume choices and
+// the built-in materials' look-up with its one logged line.
+
+#include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
+
+#include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace RenderLoopTests;
+
+namespace
+{
+TEST(DeferredStencilLayers, TheFirstFourExcludedLayersGetBitsThreeToZeroAndTheRestNone)
+{
+    // Layers 2, 5, 9, 17 and 30 excluded, in layer order.
+    const uint32_t mask = (1u << 2) | (1u << 5) | (1u << 9) | (1u << 17) | (1u << 30);
+    StencilLayerTable table;
+    BuildStencilLayerTable(mask, table);
+    EXPECT_EQ(mask, table.mask);
+    EXPECT_EQ(5, table.count) << "the count goes on past four";
+    struct Case { int layer; int bit; int stencil; };
+    const Case cases[] = {{2, 3, 0x08}, {5, 2, 0x04}, {9, 1, 0x02}, {17, 0, 0x01}, {30, -1, 0}, {0, -1, 0}, {31, -1, 0}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.bit, table.bit[c.layer]) << "layer " << c.layer;
+        EXPECT_EQ(c.stencil, GetLayerStencilBit(c.layer, table)) << "layer " << c.layer;
+    }
+    EXPECT_EQ(0, GetLayerStencilBit(-1, table));
+    EXPECT_EQ(0, GetLayerStencilBit(32, table));
+}
+
+TEST(DeferredStencilLayers, ALightsExcludedBitsAreThoseOfTheLayersItLeavesOutThatHaveABit)
+{
+    StencilLayerTable table;
+    BuildStencilLayerTable((1u << 2) | (1u << 5) | (1u << 9) | (1u << 17) | (1u << 30), table);
+    struct Case { uint32_t cullingMask; int bits; const char* what; };
+    const Case cases[] = {
+        {0xFFFFFFFFu, 0, "every layer lit"},
+        {~(1u << 5), 0x04, "one layer with a bit"},
+        {~((1u << 2) | (1u << 17)), 0x09, "two layers"},
+        {~(1u << 30), 0, "the fifth excluded layer has no bit: its objects are lit by every light"},
+        {~(1u << 3), 0, "a layer no light excludes has no bit"},
+        {0u, 0x0F, "a light that lights nothing"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.bits, GetLightExcludedStencilBits(c.cullingMask, table)) << c.what;
+}
+
+TEST(DeferredLightShapes, PointLightsTallerThanAQuarterOfTheViewportUseTheFineSphere)
+{
+    EXPECT_EQ(kLightMeshFineSphere, ChoosePointLightMesh(0.3f));
+    EXPECT_EQ(kLightMeshCoarseSphere, ChoosePointLightMesh(0.25f));
+    EXPECT_EQ(kLightMeshCoarseSphere, ChoosePointLightMesh(0.01f));
+}
+
+TEST(DeferredLightShapes, AVolumeCrossesAPlaneItReachesOrPasses)
+{
+    struct Case { float depth, radius; bool nearPlane, farPlane; };
+    // near 0.5, far 100
+    const Case cases[] = {
+        {10.0f, 2.0f, false, false}, {2.0f, 1.25f, false, false}, {2.0f, 1.5f, true, false},
+        {99.0f, 0.5f, false, false}, {99.0f, 1.0f, false, true}, {50.0f, 60.0f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const VolumePlanes planes = GetVolumePlanes(c.depth, c.radius, 0.5f, 100.0f);
+        EXPECT_EQ(c.nearPlane, planes.crossesNear) << c.depth << " " << c.radius;
+        EXPECT_EQ(c.farPlane, planes.crossesFar) << c.depth << " " << c.radius;
+    }
+}
+
+class DeferredMaterials : public DeferredTest
+{
+};
+
+TEST_F(DeferredMaterials, AMissingOrTooShortShaderGivesNoMaterialAndIsLoggedOnceAUsableOneAMaterialKeptForLaterCalls)
+{
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2));
+    EXPECT_EQ(1u, ConsoleLinesContaining("The built-in shader \"Tests/Deferred-Missing\" is missing"));
+
+    Shader& onePass = ShaderOf("Shader \"Tests/Deferred-OnePass\" { SubShader { Pass { PROGRAMS } } }");
+    mapper->AddShader(onePass);
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2));
+    EXPECT_EQ(1u, ConsoleLinesContaining("\"Tests/Deferred-OnePass\" needs to have at least 2 passes"));
+
+    Shader& twoPasses = ShaderOf("Shader \"Tests/Deferred-TwoPasses\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }");
+    mapper->AddShader(twoPasses);
+    Tolva::Material* material = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2);
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(&twoPasses, material->GetShader());
+    EXPECT_EQ(61, material->GetHideFlags());
+    EXPECT_EQ(material, GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2));
+    // Destroyed elsewhere: made again.
+    DestroySingleObject(material);
+    Tolva::Material* again = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2);
+    ASSERT_NE(nullptr, again);
+    m_Assets.push_back(again);
+}
+}
