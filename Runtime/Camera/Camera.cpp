@@ -94,13 +94,10 @@ int Camera::CalculateRenderingPath() const
         const PlayerSettings* settings = GetPlayerSettings();
         path = settings != nullptr ? settings->m_RenderingPath : kRenderPathForward;
     }
-    // The light pre-pass loop is not built: its cameras draw forward.
-    if (path == kRenderPathPrePass)
-        return kRenderPathForward;
-    if (path != kRenderPathDeferred)
+    if (path != kRenderPathPrePass && path != kRenderPathDeferred)
         return path;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool supported = caps.deferredLoopSupported;
+    const bool supported = path == kRenderPathDeferred ? caps.deferredLoopSupported : caps.prePassLoopSupported;
     const Matrix4x4f& projection = GetProjectionMatrix();
     const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
     if (!supported || m_Orthographic || !caps.hasRenderToTexture || oblique)

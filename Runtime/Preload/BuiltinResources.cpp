@@ -79,6 +79,7 @@ const TableRow kTable[] = {
     {"WarningSign.psd",                                            kTexture2D,     10411},
     {"Sprites-Default.shader",                                     kShader,        10753},
     {"Internal-DeferredShading.shader",                            kShader,        10780},
+    {"Internal-PrePassLighting.shader",                            kShader,        10781},
     {"Sprites-Default.mat",                                        kMaterial,      10754},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader",   kShader,        10755},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.mat",      kMaterial,      10756},

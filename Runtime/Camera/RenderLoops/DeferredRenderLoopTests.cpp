@@ -41,7 +41,7 @@ protected:
     // The loop's material, destroyed with the test's assets.
     void KeepShadingMaterial()
     {
-        if (Tolva::Material* material = GetDeferredBuiltinMaterial(kDeferredShadingShaderName, 2))
+        if (Tolva::Material* material = GetDeferredBuiltinMaterial(kDeferredShadingShaderName, 2, kDeferredShadingUnavailable))
             m_Assets.push_back(material);
     }
     Camera& DeferredCamera()

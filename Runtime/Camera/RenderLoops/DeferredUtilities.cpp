@@ -98,7 +98,7 @@ int GetLayerStencilBit(int layer, const StencilLayerTable& table)
     return 1 << table.bit[layer];
 }
 
-Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses)
+Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence)
 {
     DeferredUtilitiesDetail::BuiltinMaterialRecord& record = DeferredUtilitiesDetail::BuiltinMaterials()[shaderName];
     ScriptMapper* mapper = GetScriptMapper();
@@ -109,9 +109,9 @@ Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumP
         {
             record.logged = true;
             ErrorString(shader == nullptr
-                            ? Format("The built-in shader \"%s\" is missing; its render path draws forward.", shaderName).c_str()
-                            : Format("The built-in shader \"%s\" needs to have at least %i passes; its render path draws forward.",
-                                     shaderName, minimumPasses)
+                            ? Format("The built-in shader \"%s\" is missing; %s.", shaderName, consequence).c_str()
+                            : Format("The built-in shader \"%s\" needs to have at least %i passes; %s.", shaderName, minimumPasses,
+                                     consequence)
                                   .c_str());
         }
         return nullptr;

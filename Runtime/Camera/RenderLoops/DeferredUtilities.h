@@ -65,9 +65,10 @@ int GetLightExcludedStencilBits(uint32_t cullingMask, const StencilLayerTable& t
 int GetLayerStencilBit(int layer, const StencilLayerTable& table);
 
 // A built-in material of a loop made from the shader of that name (hide flags 61) the first time
-// the shader is found with at least minimumPasses passes in its active sub-shader; null until
-// then. The problem is logged once per name.
-Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses);
+// the shader is found with at least minimumPasses passes in its active sub-shader, re-pointed when
+// the name finds another shader; null while there is no such shader. The problem is logged once
+// per name, ending with what the loop does without it ("its render path draws forward").
+Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence);
 
 enum DeferredLightMesh
 {

@@ -76,26 +76,26 @@ class DeferredMaterials : public DeferredTest
 
 TEST_F(DeferredMaterials, AMissingOrTooShortShaderGivesNoMaterialAndIsLoggedOnceAUsableOneAMaterialKeptForLaterCalls)
 {
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2));
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2));
-    EXPECT_EQ(1u, ConsoleLinesContaining("The built-in shader \"Tests/Deferred-Missing\" is missing"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2, "the test goes on"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2, "the test goes on"));
+    EXPECT_EQ(1u, ConsoleLinesContaining("The built-in shader \"Tests/Deferred-Missing\" is missing; the test goes on."));
 
     Shader& onePass = ShaderOf("Shader \"Tests/Deferred-OnePass\" { SubShader { Pass { PROGRAMS } } }");
     mapper->AddShader(onePass);
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2));
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2, "its render path draws forward"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2, "its render path draws forward"));
     EXPECT_EQ(1u, ConsoleLinesContaining("\"Tests/Deferred-OnePass\" needs to have at least 2 passes"));
 
     Shader& twoPasses = ShaderOf("Shader \"Tests/Deferred-TwoPasses\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }");
     mapper->AddShader(twoPasses);
-    Tolva::Material* material = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2);
+    Tolva::Material* material = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2, "its render path draws forward");
     ASSERT_NE(nullptr, material);
     EXPECT_EQ(&twoPasses, material->GetShader());
     EXPECT_EQ(61, material->GetHideFlags());
-    EXPECT_EQ(material, GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2));
+    EXPECT_EQ(material, GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2, "its render path draws forward"));
     // Destroyed elsewhere: made again.
     DestroySingleObject(material);
-    Tolva::Material* again = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2);
+    Tolva::Material* again = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2, "its render path draws forward");
     ASSERT_NE(nullptr, again);
     m_Assets.push_back(again);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -159,15 +160,16 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
         loop.queueLower = 0;
         loop.queueUpper = kLastOpaqueQueue + 1;
-        // The deferred path draws what it can and hands the rest to the forward loop, which then
-        // clears only when the deferred path drew nothing.
+        // The deferred paths draw what they can and hand the rest to the forward loop, which then
+        // clears only when they drew nothing.
         RenderObjectList forward(kMemTempAlloc);
-        const bool deferredDrawn = renderingPath == Camera::kRenderPathDeferred &&
-                                   RenderDeferred(loop, loop.opaque, forward, results.activeLights) == kDeferredDrawn;
+        bool deferredDrawn = false;
         if (renderingPath == Camera::kRenderPathDeferred)
-            RenderForwardQueue(loop, forward, true, !deferredDrawn, path, loop.opaqueStats);
-        else
-            RenderForwardQueue(loop, loop.opaque, true, true, path, loop.opaqueStats);
+            deferredDrawn = RenderDeferred(loop, loop.opaque, forward, results.activeLights) == kDeferredDrawn;
+        else if (renderingPath == Camera::kRenderPathPrePass)
+            deferredDrawn = RenderPrePass(loop, loop.opaque, forward, results.activeLights);
+        const bool deferredPath = renderingPath == Camera::kRenderPathDeferred || renderingPath == Camera::kRenderPathPrePass;
+        RenderForwardQueue(loop, deferredPath ? forward : loop.opaque, true, !deferredDrawn, path, loop.opaqueStats);
     }
     loop.camera->RenderSkybox();
     {

@@ -13,7 +13,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[8] = {
+const BuiltinShaderSource kBuiltinShaderSources[9] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -22,6 +22,7 @@ const BuiltinShaderSource kBuiltinShaderSources[8] = {
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 105},
     {"Sprites-Default.shader", "Sprites/Default", 10753},
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 10780},
+    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 10781},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {

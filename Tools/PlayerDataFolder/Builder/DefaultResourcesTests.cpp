@@ -56,6 +56,7 @@ const Expected kExpected[] = {
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
     {"Sprites-Default.shader", "Sprites/Default", 1},
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
+    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2},
 };
 
 // Every built-in shader's passes.
