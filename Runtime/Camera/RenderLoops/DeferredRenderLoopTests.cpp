@@ -24,7 +24,6 @@ const char* const kDeferredSurface =
     "Shader \"Tests/DeferredSurface\" { SubShader {"
     " Pass { Tags { \"LightMode\" = \"Deferred\" } PROGRAMS }"
     " Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
-const char* const kForwardOnly = "Shader \"Tests/ForwardOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
 const char* const kShading = "Shader \"Hidden/Internal-DeferredShading\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
 
 class DeferredLoop : public DeferredTest
@@ -74,7 +73,7 @@ TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAf
 {
     mapper->AddShader(ShaderOf(kShading));
     Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
-    Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnly));
+    Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
     BoxRenderer& nearForward = Drawn(Vector3f(0, 0, 3), {&forwardOnly});
     BoxRenderer& farDeferred = Drawn(Vector3f(0, 0, 8), {&surface});
     MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);

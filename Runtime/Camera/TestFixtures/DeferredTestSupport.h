@@ -9,6 +9,10 @@
 
 namespace RenderLoopTests
 {
+// A shader with only a forward sub-shader: drawn forward on every path.
+const char* const kForwardOnlyShader =
+    "Shader \"Tests/ForwardOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
+
 class DeferredTest : public RenderLoopTest
 {
 protected:
