@@ -2,34 +2,25 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
-#include "Runtime/Camera/Culling/SceneCulling.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
-#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Math/SHShaderVectors.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 const char* const kDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
@@ -138,16 +129,13 @@ struct DeferredTargets
     }
     void SetDepthTexture(ShaderPassContext& context, int name) const
     {
-        const RenderTexture& texture = *gbuffer[0];
-        context.properties.SetTextureByID(name, texture.GetSecondaryTextureID(), texture.GetWidth(), texture.GetHeight(),
-                                          texture.GetTexelSizeX(), texture.GetTexelSizeY());
+        SetDeferredGlobalTexture(context, name, *gbuffer[0], gbuffer[0]->GetSecondaryTextureID());
     }
 };
 
 void SetGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture)
 {
-    context.properties.SetTextureByID(name, texture.GetTextureID(), texture.GetWidth(), texture.GetHeight(), texture.GetTexelSizeX(),
-                                      texture.GetTexelSizeY());
+    SetDeferredGlobalTexture(context, name, texture, texture.GetTextureID());
 }
 
 void RenderDeferredGBuffer(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, const DeferredTargets& targets,

@@ -7,12 +7,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <cstring>
@@ -127,6 +129,12 @@ Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumP
     else if (material->GetShader() != shader)
         material->SetShader(shader);
     return material;
+}
+
+void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID)
+{
+    context.properties.SetTextureByID(name, textureID, texture.GetWidth(), texture.GetHeight(), texture.GetTexelSizeX(),
+                                      texture.GetTexelSizeY());
 }
 
 Mesh* GetDeferredLightMesh(DeferredLightMesh which)

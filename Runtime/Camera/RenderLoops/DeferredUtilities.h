@@ -15,6 +15,7 @@
 class Camera;
 class ChannelAssigns;
 class Mesh;
+class RenderTexture;
 struct ActiveLight;
 struct ShaderPassContext;
 namespace Tolva { class Material; }
@@ -69,6 +70,10 @@ int GetLayerStencilBit(int layer, const StencilLayerTable& table);
 // the name finds another shader; null while there is no such shader. The problem is logged once
 // per name, ending with what the loop does without it ("its render path draws forward").
 Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence);
+
+// Binds a loop's buffer (or its depth: textureID its secondary ID) to the global texture name, with
+// the buffer's size and texel size.
+void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID);
 
 enum DeferredLightMesh
 {

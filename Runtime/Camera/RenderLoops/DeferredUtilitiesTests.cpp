@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace RenderLoopTests;
 
 namespace
@@ -98,5 +100,64 @@ TEST_F(DeferredMaterials, AMissingOrTooShortShaderGivesNoMaterialAndIsLoggedOnce
     Tolva::Material* again = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2, "its render path draws forward");
     ASSERT_NE(nullptr, again);
     m_Assets.push_back(again);
+}
+}
+
+namespace
+{
+// Keeps every stencil description it is asked for (the recording device hands out one record).
+class StencilKeepingDevice : public RecordingGfxDevice
+{
+public:
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override
+    {
+        stencils.push_back(state);
+        return RecordingGfxDevice::CreateStencilState(state);
+    }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        references.push_back(stencilRef);
+        RecordingGfxDevice::SetStencilState(state, stencilRef);
+    }
+    std::vector<GfxStencilState> stencils;
+    std::vector<int> references;
+};
+
+class DeferredVolumeMarking : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetGfxDevice(&device); }
+    void TearDown() override { SetGfxDevice(nullptr); }
+    StencilKeepingDevice device;
+};
+
+TEST_F(DeferredVolumeMarking, MarkingWritesOnlyTheMarkingBitWithoutColourOrDepthAndItsEndRestoresColourWrites)
+{
+    BeginVolumeMarking(0x05, kStencilLightReference);
+    // No colour writes; no culling; depth tested LessEqual without writes; stencil write mask 0x10.
+    const std::vector<std::string> expected = {"CreateBlendState(0, 1, 0)", "CreateRasterState(0, 0, 0)", "CreateDepthState(0, 4)",
+                                               "CreateStencilState(1, 255, 16)"};
+    std::vector<std::string> created;
+    for (const std::string& call : device.calls)
+        if (call.rfind("Create", 0) == 0)
+            created.push_back(call);
+    EXPECT_EQ(expected, created);
+    ASSERT_EQ(1u, device.stencils.size());
+    const GfxStencilState& marking = device.stencils[0];
+    EXPECT_EQ(kDeferredCompareNotEqual, marking.stencilFuncFront) << "excluded bits compare NotEqual";
+    EXPECT_EQ(kDeferredCompareNotEqual, marking.stencilFuncBack);
+    EXPECT_EQ(kDeferredStencilInvert, marking.stencilZFailOpFront) << "a surface inside the volume flips the bit";
+    EXPECT_EQ(kDeferredStencilInvert, marking.stencilZFailOpBack);
+    EXPECT_EQ(kDeferredStencilKeep, marking.stencilPassOpFront);
+    EXPECT_EQ(kDeferredStencilKeep, marking.stencilFailOpBack);
+    EXPECT_EQ((std::vector<int>{0xC5}), device.references) << "excluded bits OR the light reference";
+
+    BeginVolumeMarking(0, kStencilProbeReference);
+    ASSERT_EQ(2u, device.stencils.size());
+    EXPECT_EQ(kDeferredCompareAlways, device.stencils[1].stencilFuncFront) << "no excluded bits: Always";
+    EXPECT_EQ(0x80, device.references.back());
+    device.calls.clear();
+    EndVolumeMarking();
+    EXPECT_EQ((std::vector<std::string>{"CreateBlendState(15, 1, 0)"}), device.CallsNamed("CreateBlendState"));
 }
 }

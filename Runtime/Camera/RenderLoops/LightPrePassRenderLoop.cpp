@@ -50,11 +50,6 @@ const PrePassNames& Names()
     return names;
 }
 
-void SetGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, TextureID id)
-{
-    context.properties.SetTextureByID(name, id, texture.GetWidth(), texture.GetHeight(), texture.GetTexelSizeX(), texture.GetTexelSizeY());
-}
-
 RenderTexture* MakeBuffer(int width, int height, DepthBufferFormat depth, const char* name)
 {
     RenderTexture* texture =
@@ -111,10 +106,10 @@ RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, Rend
     RenderTexture* buffer = MakeBuffer(normals.GetWidth(), normals.GetHeight(), kDepthFormatNone, "Light Buffer");
     if (buffer == nullptr)
         return nullptr;
-    SetGlobalTexture(context, names.depth, normals, normals.GetSecondaryTextureID());
-    SetGlobalTexture(context, names.lastDepth, normals, normals.GetSecondaryTextureID());
-    SetGlobalTexture(context, names.normals, normals, normals.GetTextureID());
-    SetGlobalTexture(context, names.lastNormals, normals, normals.GetTextureID());
+    SetDeferredGlobalTexture(context, names.depth, normals, normals.GetSecondaryTextureID());
+    SetDeferredGlobalTexture(context, names.lastDepth, normals, normals.GetSecondaryTextureID());
+    SetDeferredGlobalTexture(context, names.normals, normals, normals.GetTextureID());
+    SetDeferredGlobalTexture(context, names.lastNormals, normals, normals.GetTextureID());
     Bind(*buffer, normals);
     device.Clear(kGfxClearColor, noLight, 1.0f, 0);
     const DeferredLightPass pass{material, 0, false, &gLightMarker, "RenderPrePass.Light"};
@@ -132,7 +127,7 @@ void RenderFinal(RenderLoop& loop, const RenderObjectList& opaque, RenderTexture
     camera.SetupRender(Camera::kRenderFlagSetTarget);
     camera.ClearNoSkybox(false);
     if (lightBuffer != nullptr)
-        SetGlobalTexture(context, Names().lightBuffer, *lightBuffer, lightBuffer->GetTextureID());
+        SetDeferredGlobalTexture(context, Names().lightBuffer, *lightBuffer, lightBuffer->GetTextureID());
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     device.SetViewMatrix(loop.worldToCamera);
