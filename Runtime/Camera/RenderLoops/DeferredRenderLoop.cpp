@@ -146,9 +146,10 @@ void RenderDeferredGBuffer(RenderLoop& loop, RenderObjectList& opaque, RenderObj
     device.SetUserBackfaceMode(false);
     const DeviceStencilState* stencil = CreateDeferredGeometryStencilState();
     targets.BindAll();
+    // The depth and stencil buffer is the loop's own, never the camera's: it is cleared whatever the
+    // camera's clear mode (which its final pass follows).
     const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const bool keepContents = loop.camera->GetClearFlags() == Camera::kDontClear;
-    device.Clear(keepContents ? kGfxClearColor : kGfxClearAll, clearColor, 1.0f, 0);
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
     device.SetViewMatrix(loop.worldToCamera);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();

@@ -89,6 +89,19 @@ TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAf
     EXPECT_EQ(0u, ConsoleLinesContaining("draws forward"));
 }
 
+TEST_F(DeferredLoop, ACameraThatDoesNotClearStillGetsAClearedGBufferAndKeepsItsTarget)
+{
+    mapper->AddShader(ShaderOf(kShading));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    Drawn(Vector3f(0, 0, 5), {&surface});
+    Camera& camera = DeferredCamera();
+    camera.SetClearFlags(Camera::kDontClear);
+    Render(camera);
+    KeepShadingMaterial();
+    // The loop's own depth and stencil are cleared with its targets; nothing else is.
+    EXPECT_EQ((std::vector<std::string>{"Clear(7, 0 0 0 0, 1, 0)"}), device.CallsNamed("Clear"));
+}
+
 TEST_F(DeferredLoop, AnObjectsStencilReferenceMarksGeometryDynamicObjectsAndTheLayersALightExcludes)
 {
     mapper->AddShader(ShaderOf(kShading));

@@ -77,9 +77,10 @@ void RenderGeometry(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList
     device.SetUserBackfaceMode(false);
     const DeviceStencilState* stencil = CreateDeferredGeometryStencilState();
     Bind(normals, normals);
+    // The depth and stencil buffer is the loop's own, never the camera's: it is cleared whatever the
+    // camera's clear mode (which its final pass follows).
     const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const bool keepContents = loop.camera->GetClearFlags() == Camera::kDontClear;
-    device.Clear(keepContents ? kGfxClearColor : kGfxClearAll, clearColor, 1.0f, 0);
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
     device.SetViewMatrix(loop.worldToCamera);
     DrawDeferredObjects(loop, opaque, &forward, kRenderPathPrePass, kLightModePrePassBase, layers, stencil);
 }
