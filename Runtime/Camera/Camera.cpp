@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -105,7 +106,15 @@ int Camera::CalculateRenderingPath() const
         const PlayerSettings* settings = GetPlayerSettings();
         path = settings != nullptr ? settings->m_RenderingPath : kRenderPathForward;
     }
-    return path == kRenderPathVertex ? kRenderPathVertex : kRenderPathForward;
+    if (path != kRenderPathPrePass && path != kRenderPathDeferred)
+        return path;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool supported = path == kRenderPathDeferred ? caps.deferredLoopSupported : caps.prePassLoopSupported;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+    if (!supported || m_Orthographic || !caps.hasRenderToTexture || oblique)
+        return kRenderPathForward;
+    return path;
 }
 
 void Camera::InitializeClass()

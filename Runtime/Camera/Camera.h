@@ -83,8 +83,9 @@ class Camera : public Tolva::Behaviour
     void  SetEventMask(uint32_t mask)           { m_EventMask = mask; }
     int   GetRenderingPath() const              { return m_RenderingPath; }
     void  SetRenderingPath(int path)            { m_RenderingPath = path; }
-    // The path drawn: -1 takes the player settings' (forward without them); the deferred paths
-    // are not built and draw forward.
+    // The path drawn: -1 takes the player settings' (forward without them). The deferred paths
+    // fall back to forward where the device cannot run them, for an orthographic camera and for
+    // an oblique projection.
     int   CalculateRenderingPath() const;
     // Whether the camera can draw shadows: never yet, no shadow maps are made.
     bool  CalculateCanDoShadows() const         { return false; }

@@ -78,6 +78,8 @@ const TableRow kTable[] = {
     {"TolvaSplashBack.png",                                        kTexture2D,     10406},
     {"WarningSign.psd",                                            kTexture2D,     10411},
     {"Sprites-Default.shader",                                     kShader,        10753},
+    {"Internal-DeferredShading.shader",                            kShader,        10780},
+    {"Internal-PrePassLighting.shader",                            kShader,        10781},
     {"Sprites-Default.mat",                                        kMaterial,      10754},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader",   kShader,        10755},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.mat",      kMaterial,      10756},

@@ -56,7 +56,7 @@ TEST_F(BuiltinResourcesTest, EntriesAreFoundByExactNameAndExactClass)
     m_Table.Initialize();
     EXPECT_TRUE(m_Table.IsFilled());
     EXPECT_EQ("library/tolva default resources", m_Table.GetResourceFile());
-    ASSERT_EQ(75u, m_Table.GetEntries().size());
+    ASSERT_EQ(77u, m_Table.GetEntries().size());
     EXPECT_TRUE(std::is_sorted(m_Table.GetEntries().begin(), m_Table.GetEntries().end(),
                                [](const BuiltinResources::Entry& a, const BuiltinResources::Entry& b) {
                                    const int order = std::strcmp(a.name, b.name);

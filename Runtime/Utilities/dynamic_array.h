@@ -92,6 +92,8 @@ public:
     {
         const size_t index = static_cast<size_t>(position - m_Data);
         const size_t count = static_cast<size_t>(last - first);
+        if (count == 0)
+            return m_Data + index;      // an empty range may come from an array that never held anything
         if (m_Size + count > capacity())
             reserve(grown_capacity(m_Size + count));
         std::memmove(m_Data + index + count, m_Data + index, (m_Size - index) * sizeof(T));

@@ -56,6 +56,17 @@ TEST(dynamic_array, StorageIsChargedToItsLabelWithItsAlignment)
     EXPECT_EQ(before, manager.GetAllocatedMemory(kMemPhysics));
 }
 
+TEST(dynamic_array, InsertingAnEmptyRangeOfAnArrayThatNeverHeldAnythingChangesNothing)
+{
+    // Both arrays have no storage: the range's pointers are null (a sanitized build halts on a
+    // copy from null).
+    dynamic_array<int> array;
+    const dynamic_array<int> empty;
+    EXPECT_EQ(array.end(), array.insert(array.end(), empty.begin(), empty.end()));
+    EXPECT_EQ(0u, array.size());
+    EXPECT_EQ(0u, array.capacity());
+}
+
 TEST(dynamic_array, InsertEraseAndAssign)
 {
     dynamic_array<int> array;

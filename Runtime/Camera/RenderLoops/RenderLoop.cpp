@@ -3,6 +3,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -155,7 +157,6 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
     }
     if (GetActiveColorSpace() == 1)
         device.SetSRGBWrite(true);
-    // The deferred paths are not built; they draw forward.
     const int path = renderingPath == Camera::kRenderPathVertex ? Camera::kRenderPathVertex : Camera::kRenderPathForward;
     Camera& camera = *loop.camera;
     ShaderPassContext& context = GetDefaultPassContext();
@@ -163,8 +164,17 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
         loop.queueLower = 0;
         loop.queueUpper = kLastOpaqueQueue + 1;
+        // The deferred paths draw what they can and hand the rest to the forward loop, which then
+        // clears only when they drew nothing.
+        RenderObjectList forward(kMemTempAlloc);
+        bool deferredDrawn = false;
+        if (renderingPath == Camera::kRenderPathDeferred)
+            deferredDrawn = RenderDeferred(loop, loop.opaque, forward, results.activeLights) == kDeferredDrawn;
+        else if (renderingPath == Camera::kRenderPathPrePass)
+            deferredDrawn = RenderPrePass(loop, loop.opaque, forward, results.activeLights);
+        const bool deferredPath = renderingPath == Camera::kRenderPathDeferred || renderingPath == Camera::kRenderPathPrePass;
         camera.InvokeRenderEventCB(kBeforeForwardOpaque, context);
-        RenderForwardQueue(loop, loop.opaque, true, true, path, loop.opaqueStats);
+        RenderForwardQueue(loop, deferredPath ? forward : loop.opaque, true, !deferredDrawn, path, loop.opaqueStats);
         camera.InvokeRenderEventCB(kAfterForwardOpaque, context);
     }
     camera.InvokeRenderEventCB(kBeforeSkybox, context);

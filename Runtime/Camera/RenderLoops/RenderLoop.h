@@ -2,8 +2,8 @@
 
 // A camera's render loop: per render, the visible renderers become render nodes and two lists of
 // render objects (one entry per renderer and material; queues up to 2500 opaque, the rest
-// transparent), which the forward loop sorts and draws. The deferred paths are not built: every
-// path draws forward.
+// transparent), which the forward loop sorts and draws; on the deferred shading and light
+// pre-pass paths the opaque list goes through their loop first.
 
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -85,5 +85,7 @@ void ReleaseRenderLoop(RenderLoop* loop);
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader* replacement, int replacementTag);
 
 // One camera render: the lists, the opaque queue (clearing first), the skybox, the transparent
-// queue. Rendering paths 2 and 3 draw forward.
+// queue. Paths 3 and 2 draw their opaque list through the deferred shading and the light
+// pre-pass loop (what has no sub-shader for the path forward; on path 3 all of it without the
+// deferred shading material).
 void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results);

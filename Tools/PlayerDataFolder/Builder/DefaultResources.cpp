@@ -14,7 +14,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[9] = {
+const BuiltinShaderSource kBuiltinShaderSources[11] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -24,6 +24,8 @@ const BuiltinShaderSource kBuiltinShaderSources[9] = {
     {"Sprites-Default.shader", "Sprites/Default", 10753},
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 9002},
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 102},
+    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 10780},
+    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 10781},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {

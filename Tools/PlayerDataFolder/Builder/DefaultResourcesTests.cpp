@@ -58,6 +58,8 @@ const Expected kExpected[] = {
     {"Sprites-Default.shader", "Sprites/Default", 1},
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
+    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
+    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2},
 };
 
 // Every built-in shader's passes.

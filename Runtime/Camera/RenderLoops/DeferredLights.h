@@ -1,0 +1,26 @@
+#pragma once
+
+// The deferred loops' light pass: per visible light its values for the light shader ("_LightPos",
+// "_LightDir", "_LightColor", "_LightMatrix0", "_LightAsQuad"), stencil marking of its volume
+// where it has one, and the draw of its shape tested against the geometry bit and the layers the
+// light excludes. No shadows yet.
+
+struct ActiveLight;
+struct ActiveLights;
+struct RenderLoop;
+struct StencilLayerTable;
+class ProfilerInformation;
+namespace Tolva { class Material; }
+
+struct DeferredLightPass
+{
+    Tolva::Material* material;
+    int passIndex;                      // of the material's active sub-shader
+    bool multiplyBlend;                 // sets "_SrcBlend" and "_DstBlend" on the material to destination colour and zero
+    const ProfilerInformation* marker;  // one section per light, with the light's instance ID
+    const char* markerName;
+};
+
+// Draws every light but the main one in order, then the main light, into the bound target with
+// the world matrix identity; the device's matrices, wireframe flag and stencil (off) are set back.
+void DrawDeferredLights(const RenderLoop& loop, const ActiveLights& lights, const DeferredLightPass& pass, const StencilLayerTable& layers);

@@ -1,0 +1,165 @@
+// The deferred shading loop as a camera on that path runs it on the recording device: the
+// G-buffer's four targets, the stencil references of its objects, the hand-over of objects
+// without a deferred sub-shader to the forward loop, and the forward fallback without the
+// deferred shading shader. Also the G-buffer ordering.
+
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
+#include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace RenderLoopTests;
+using RendererTests::BoxRenderer;
+
+namespace
+{
+const char* const kDeferredSurface =
+    "Shader \"Tests/DeferredSurface\" { SubShader {"
+    " Pass { Tags { \"LightMode\" = \"Deferred\" } PROGRAMS }"
+    " Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
+const char* const kShading = "Shader \"Hidden/Internal-DeferredShading\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
+
+class DeferredLoop : public DeferredTest
+{
+protected:
+    void SetUp() override
+    {
+        DeferredTest::SetUp();
+        device.ApplyCapsProfile("glcore45");
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.deferredLoopSupported = caps.prePassLoopSupported = caps.hasRenderToTexture = true;
+    }
+    void Render(Camera& camera) { camera.Render(Camera::kRenderFlagSetTarget); }
+    // The loop's material, destroyed with the test's assets.
+    void KeepShadingMaterial()
+    {
+        if (Tolva::Material* material = GetDeferredBuiltinMaterial(kDeferredShadingShaderName, 2, kDeferredShadingUnavailable))
+            m_Assets.push_back(material);
+    }
+    Camera& DeferredCamera()
+    {
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(Camera::kRenderPathDeferred);
+        return camera;
+    }
+    // The references of the stencil states set while four targets were bound (the recording device
+    // hands out one state record, so only the references tell the calls apart).
+    std::vector<int> GBufferStencilReferences() const
+    {
+        std::vector<int> references;
+        bool inGBuffer = false;
+        for (const std::string& call : device.calls)
+        {
+            if (call.compare(0, 17, "SetRenderTargets(") == 0)
+                inGBuffer = call.compare(0, 19, "SetRenderTargets(4,") == 0;
+            int reference = 0;
+            void* state = nullptr;
+            if (inGBuffer && std::sscanf(call.c_str(), "SetStencilState(%p, %d)", &state, &reference) == 2)
+                references.push_back(reference);
+        }
+        return references;
+    }
+    GraphicsCapsRestorer caps;
+};
+
+TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAfterThem)
+{
+    mapper->AddShader(ShaderOf(kShading));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
+    BoxRenderer& nearForward = Drawn(Vector3f(0, 0, 3), {&forwardOnly});
+    BoxRenderer& farDeferred = Drawn(Vector3f(0, 0, 8), {&surface});
+    MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
+    Render(DeferredCamera());
+    KeepShadingMaterial();
+
+    EXPECT_EQ((std::vector<BoxRenderer*>{&farDeferred, &nearForward}), DrawOrder());
+    const std::vector<std::string> bindings = device.CallsNamed("SetRenderTargets");
+    EXPECT_EQ(1, std::count_if(bindings.begin(), bindings.end(),
+                               [](const std::string& call) { return call.rfind("SetRenderTargets(4,", 0) == 0; }));
+    // The G-buffer clear: colour, depth and stencil to zero, one and zero.
+    EXPECT_EQ(1u, std::count(device.calls.begin(), device.calls.end(), "Clear(7, 0 0 0 0, 1, 0)"));
+    EXPECT_EQ(0u, ConsoleLinesContaining("draws forward"));
+}
+
+TEST_F(DeferredLoop, ACameraThatDoesNotClearStillGetsAClearedGBufferAndKeepsItsTarget)
+{
+    mapper->AddShader(ShaderOf(kShading));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    Drawn(Vector3f(0, 0, 5), {&surface});
+    Camera& camera = DeferredCamera();
+    camera.SetClearFlags(Camera::kDontClear);
+    Render(camera);
+    KeepShadingMaterial();
+    // The loop's own depth and stencil are cleared with its targets; nothing else is.
+    EXPECT_EQ((std::vector<std::string>{"Clear(7, 0 0 0 0, 1, 0)"}), device.CallsNamed("Clear"));
+}
+
+TEST_F(DeferredLoop, AnObjectsStencilReferenceMarksGeometryDynamicObjectsAndTheLayersALightExcludes)
+{
+    mapper->AddShader(ShaderOf(kShading));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    Tolva::Material& second = MaterialOf(*surface.GetShader());
+    Drawn(Vector3f(0, 0, 3), {&surface}, 0);
+    Drawn(Vector3f(0, 0, 6), {&second}, 4);
+    Light& light = MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
+    light.SetCullingMask(~(1u << 4));
+    Render(DeferredCamera());
+    KeepShadingMaterial();
+    // 0x80 geometry, 0x40 neither lightmapped nor probe-lit; layer 4 is the first excluded layer: bit 3.
+    EXPECT_EQ((std::vector<int>{0xC0, 0xC8}), GBufferStencilReferences());
+    // The G-buffer writes all bits but the marking bit; the light tests geometry and its excluded layer.
+    const std::vector<std::string> states = device.CallsNamed("CreateStencilState");
+    EXPECT_NE(states.end(), std::find(states.begin(), states.end(), "CreateStencilState(1, 255, 239)"));
+    EXPECT_NE(states.end(), std::find(states.begin(), states.end(), "CreateStencilState(1, 136, 255)"));
+}
+
+TEST_F(DeferredLoop, WithoutTheDeferredShadingShaderTheWholeOpaqueListDrawsForwardAndTheProblemIsLoggedOnce)
+{
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    BoxRenderer& nearObject = Drawn(Vector3f(0, 0, 3), {&surface});
+    BoxRenderer& farObject = Drawn(Vector3f(0, 0, 8), {&surface});
+    Camera& camera = DeferredCamera();
+    Render(camera);
+    Render(camera);
+    EXPECT_EQ((std::vector<BoxRenderer*>{&nearObject, &farObject, &nearObject, &farObject}), DrawOrder());
+    for (const std::string& binding : device.CallsNamed("SetRenderTargets"))
+        EXPECT_NE(0u, binding.rfind("SetRenderTargets(4,", 0)) << "no G-buffer: " << binding;
+    // Logged by the first render that met the problem (no other test of the run lacks the shader), never again.
+    EXPECT_EQ(1u, ConsoleLinesContaining("The built-in shader \"Hidden/Internal-DeferredShading\" is missing; its render path draws forward."));
+}
+
+TEST(DeferredOrdering, GBufferEntriesOrderByLayerQueueDistanceBucketLightmapMaterialThenNearness)
+{
+    struct Case { uint32_t layering[2]; int queue[2]; float distance[2]; uint32_t lightmaps[2]; bool distanceSort; bool firstBefore; const char* what; };
+    const Case cases[] = {
+        {{1, 2}, {2000, 1000}, {-1, -1}, {0, 0}, true, true, "sorting layer first"},
+        {{0, 0}, {1000, 2000}, {-99, -1}, {0, 0}, true, true, "then the queue"},
+        {{0, 0}, {2000, 2000}, {-5, -40}, {1, 0}, true, true, "the nearer distance bucket before the lightmap"},
+        {{0, 0}, {2000, 2000}, {-5, -40}, {1, 0}, false, false, "without distance sorting the lightmap decides"},
+        {{0, 0}, {2000, 2000}, {-20, -30}, {0, 0}, true, true, "one bucket: nearer first"},
+    };
+    for (const Case& c : cases)
+    {
+        RenderObjectEntry entries[2];
+        std::memset(entries, 0, sizeof(entries));
+        for (int i = 0; i < 2; ++i)
+        {
+            entries[i].globalLayeringData = c.layering[i];
+            entries[i].queueIndex = int16_t(c.queue[i]);
+            entries[i].sortDistance = c.distance[i];
+            entries[i].lightmapIndices = c.lightmaps[i];
+        }
+        const DeferredObjectLess less{c.distanceSort};
+        EXPECT_EQ(c.firstBefore, less(entries[0], entries[1])) << c.what;
+        EXPECT_EQ(!c.firstBefore, less(entries[1], entries[0])) << c.what;
+    }
+}
+}

@@ -1,0 +1,255 @@
+#include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace DeferredUtilitiesDetail
+{
+enum
+{
+    kMeshClassID = 43,
+    kBuiltinMaterialHideFlags = 61,
+};
+
+const char* const kLightMeshNames[kLightMeshCount] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
+
+struct BuiltinMaterialRecord
+{
+    int materialID = 0;                 // made again when destroyed
+    bool logged = false;
+};
+
+std::map<std::string, BuiltinMaterialRecord>& BuiltinMaterials()
+{
+    static std::map<std::string, BuiltinMaterialRecord> materials;
+    return materials;
+}
+
+bool HasEnoughPasses(const Shader& shader, int minimumPasses)
+{
+    const Tintforge::ShaderImpl* parsed = shader.GetShaderImpl();
+    const int active = shader.GetActiveSubShaderIndex();
+    return parsed != nullptr && active >= 0 && active < parsed->GetSubShaderCount() &&
+           parsed->GetSubShader(active).GetPassCount() >= minimumPasses;
+}
+}
+
+void BuildStencilLayerTable(uint32_t mask, StencilLayerTable& table)
+{
+    table.mask = mask;
+    table.count = 0;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        table.bit[layer] = -1;
+        if ((mask & (1u << layer)) == 0)
+            continue;
+        if (table.count < 4)
+            table.bit[layer] = static_cast<int8_t>(3 - table.count);
+        ++table.count;
+    }
+}
+
+uint32_t GetLayersExcludedByLights()
+{
+    uint32_t common = 0xFFFFFFFFu;
+    const LightManager::Lights& lights = GetLightManager().GetAllLights();
+    for (const ListNode<Light>& node : lights)
+    {
+        const uint32_t mask = node.GetData()->GetCullingMask();
+        if (mask != 0)
+            common &= mask;
+    }
+    return ~common;
+}
+
+int GetLightExcludedStencilBits(uint32_t cullingMask, const StencilLayerTable& table)
+{
+    if (cullingMask == 0xFFFFFFFFu)
+        return 0;
+    int bits = 0;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        if ((cullingMask & (1u << layer)) == 0 && table.bit[layer] >= 0)
+            bits |= 1 << table.bit[layer];
+    }
+    return bits;
+}
+
+int GetLayerStencilBit(int layer, const StencilLayerTable& table)
+{
+    if (layer < 0 || layer >= 32 || table.bit[layer] < 0)
+        return 0;
+    return 1 << table.bit[layer];
+}
+
+Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence)
+{
+    DeferredUtilitiesDetail::BuiltinMaterialRecord& record = DeferredUtilitiesDetail::BuiltinMaterials()[shaderName];
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(TolvaStr(shaderName)) : nullptr;
+    if (shader == nullptr || !DeferredUtilitiesDetail::HasEnoughPasses(*shader, minimumPasses))
+    {
+        if (!record.logged)
+        {
+            record.logged = true;
+            ErrorString(shader == nullptr
+                            ? Format("The built-in shader \"%s\" is missing; %s.", shaderName, consequence).c_str()
+                            : Format("The built-in shader \"%s\" needs to have at least %i passes; %s.", shaderName, minimumPasses,
+                                     consequence)
+                                  .c_str());
+        }
+        return nullptr;
+    }
+    PPtr<Tolva::Material> made;
+    made.SetInstanceID(record.materialID);
+    Tolva::Material* material = made;
+    if (material == nullptr)
+    {
+        material = Tolva::Material::CreateMaterial(*shader, DeferredUtilitiesDetail::kBuiltinMaterialHideFlags);
+        record.materialID = material->GetInstanceID();
+    }
+    else if (material->GetShader() != shader)
+        material->SetShader(shader);
+    return material;
+}
+
+void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID)
+{
+    context.properties.SetTextureByID(name, textureID, texture.GetWidth(), texture.GetHeight(), texture.GetTexelSizeX(),
+                                      texture.GetTexelSizeY());
+}
+
+Mesh* GetDeferredLightMesh(DeferredLightMesh which)
+{
+    static int held[kLightMeshCount] = {};
+    PPtr<Mesh> mesh;
+    mesh.SetInstanceID(held[which]);
+    if (Mesh* found = mesh)
+        return found;
+    held[which] = GetBuiltinResources().FindResource(DeferredUtilitiesDetail::kMeshClassID, DeferredUtilitiesDetail::kLightMeshNames[which]);
+    mesh.SetInstanceID(held[which]);
+    return mesh;
+}
+
+DeferredLightMesh ChoosePointLightMesh(float screenHeightFraction)
+{
+    return screenHeightFraction > 0.25f ? kLightMeshFineSphere : kLightMeshCoarseSphere;
+}
+
+VolumePlanes GetVolumePlanes(float viewDepth, float radius, float nearPlane, float farPlane)
+{
+    return VolumePlanes{viewDepth - radius <= nearPlane, viewDepth + radius >= farPlane};
+}
+
+void DrawDeferredQuad(const Camera& camera, const ChannelAssigns& channels, float x0, float x1, float y0, float y1, float depth)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Vector3f corners[4] = {camera.ViewportToCameraPoint(Vector3f(x0, y0, depth)), camera.ViewportToCameraPoint(Vector3f(x0, y1, depth)),
+                                 camera.ViewportToCameraPoint(Vector3f(x1, y1, depth)), camera.ViewportToCameraPoint(Vector3f(x1, y0, depth))};
+    const float xs[4] = {x0, x0, x1, x1};
+    const float ys[4] = {y0, y1, y1, y0};
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, camera.GetProjectionFar());
+    device.SetProjectionMatrix(ortho);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.ImmediateBegin(kPrimitiveQuads, &channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(corners[i].x, corners[i].y, corners[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+    device.SetWorldMatrix(savedWorld);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
+Matrix4x4f GetLightVolumeMatrix(const ActiveLight& light)
+{
+    const float range = light.range;
+    Matrix4x4f matrix;
+    if (light.type == kLightSpot)
+    {
+        const float cotangent = 1.0f / std::tan(light.light->GetSpotAngle() * 0.5f * 3.14159265358979f / 180.0f);
+        matrix = light.light->GetLocalToWorldMatrix();
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(range / cotangent, range / cotangent, range));
+        matrix *= scale;
+        return matrix;
+    }
+    matrix.SetTranslate(light.position);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(range, range, range));
+    matrix *= scale;
+    return matrix;
+}
+
+bool DrawLightShape(const Camera& camera, const ActiveLight& light, float screenHeightFraction, bool asQuad,
+                    const ChannelAssigns& channels)
+{
+    Mesh* mesh = nullptr;
+    if (!asQuad && light.type == kLightSpot)
+        mesh = GetDeferredLightMesh(kLightMeshSpotCone);
+    else if (!asQuad && light.type == kLightPoint)
+        mesh = GetDeferredLightMesh(ChoosePointLightMesh(screenHeightFraction));
+    if (mesh == nullptr)
+    {
+        DrawDeferredQuad(camera, channels, 0.0f, 1.0f, 0.0f, 1.0f, camera.GetProjectionNear() * 1.001f);
+        return false;
+    }
+    DrawUtil::DrawMesh(channels, *mesh, GetLightVolumeMatrix(light), -1);
+    return true;
+}
+
+void BeginVolumeMarking(int excludedBits, int referenceBits)
+{
+    GfxDevice& device = GetGfxDevice();
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = 0;
+    device.SetBlendState(device.CreateBlendState(blend));
+    GfxRasterState raster;
+    raster.cullMode = kDeferredCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = kDeferredCompareLessEqual;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxStencilState stencil;
+    stencil.stencilEnable = true;
+    stencil.readMask = 0xFF;
+    stencil.writeMask = kStencilVolumeMark;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = uint8_t(excludedBits != 0 ? kDeferredCompareNotEqual : kDeferredCompareAlways);
+    stencil.stencilPassOpFront = stencil.stencilPassOpBack = kDeferredStencilKeep;
+    stencil.stencilFailOpFront = stencil.stencilFailOpBack = kDeferredStencilKeep;
+    stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = kDeferredStencilInvert;
+    device.SetStencilState(device.CreateStencilState(stencil), excludedBits | referenceBits);
+}
+
+void EndVolumeMarking()
+{
+    GfxDevice& device = GetGfxDevice();
+    GfxBlendState blend;
+    device.SetBlendState(device.CreateBlendState(blend));
+}

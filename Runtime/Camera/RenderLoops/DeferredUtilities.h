@@ -1,0 +1,117 @@
+#pragma once
+
+// Helpers of the deferred render loops: the stencil bits they reserve, the table that gives the
+// first four light-excluded layers a stencil bit each, the built-in materials of the loops, the
+// light-volume meshes, the deferred quad and a light's shape, and volume marking.
+//
+// Stencil (8 bits): 0x80 deferred geometry, 0x40 neither lightmapped nor probe-lit, 0x20 beyond
+// the shadow distance, 0x10 light and probe volume marking, 0x08..0x01 the excluded layers.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+class Camera;
+class ChannelAssigns;
+class Mesh;
+class RenderTexture;
+struct ActiveLight;
+struct ShaderPassContext;
+namespace Tolva { class Material; }
+
+enum DeferredStencilBits
+{
+    kStencilGeometry = 0x80,
+    kStencilFullyDynamic = 0x40,
+    kStencilBeyondShadowDistance = 0x20,
+    kStencilVolumeMark = 0x10,
+    kStencilLayerBits = 0x0F,
+    kStencilGBufferWriteMask = 0xEF,    // all but the marking bit
+    kStencilLightReference = 0xC0,
+    kStencilProbeReference = 0x80,
+};
+
+// Device state numbers the deferred loops use.
+enum DeferredStateValues
+{
+    kDeferredCompareEqual = 3,
+    kDeferredCompareLessEqual = 4,
+    kDeferredCompareGreater = 5,
+    kDeferredCompareNotEqual = 6,
+    kDeferredCompareAlways = 8,
+    kDeferredStencilKeep = 0,
+    kDeferredStencilZero = 1,
+    kDeferredStencilReplace = 2,
+    kDeferredStencilInvert = 5,
+    kDeferredCullOff = 0,
+    kDeferredCullFront = 1,
+    kDeferredCullBack = 2,
+};
+
+struct StencilLayerTable
+{
+    uint32_t mask = 0;                  // the layers some light excludes
+    int8_t bit[32];                     // the layer's stencil bit number, or -1
+    int count = 0;                      // layers in the mask (counts past four)
+};
+
+// Layers in mask order from layer 0: the first gets bit 3, the second 2, the third 1, the fourth 0.
+void BuildStencilLayerTable(uint32_t mask, StencilLayerTable& table);
+// The layers at least one light of the light manager excludes (lights with mask 0 skipped).
+uint32_t GetLayersExcludedByLights();
+// The stencil bits of the layers a light of this culling mask excludes (0 for all ones).
+int GetLightExcludedStencilBits(uint32_t cullingMask, const StencilLayerTable& table);
+// The stencil bit of a renderer on the layer, or 0.
+int GetLayerStencilBit(int layer, const StencilLayerTable& table);
+
+// A built-in material of a loop made from the shader of that name (hide flags 61) the first time
+// the shader is found with at least minimumPasses passes in its active sub-shader, re-pointed when
+// the name finds another shader; null while there is no such shader. The problem is logged once
+// per name, ending with what the loop does without it ("its render path draws forward").
+Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence);
+
+// Binds a loop's buffer (or its depth: textureID its secondary ID) to the global texture name, with
+// the buffer's size and texel size.
+void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID);
+
+enum DeferredLightMesh
+{
+    kLightMeshCoarseSphere,             // "icosahedron.fbx"
+    kLightMeshFineSphere,               // "icosphere.fbx"
+    kLightMeshSpotCone,                 // "pyramid.fbx"
+    kLightMeshCount,
+};
+// The built-in mesh, looked up again while its held instance ID does not resolve; null when the
+// built-in resources do not have it.
+Mesh* GetDeferredLightMesh(DeferredLightMesh which);
+// Point lights taller on screen than a quarter of the viewport use the fine sphere.
+DeferredLightMesh ChoosePointLightMesh(float screenHeightFraction);
+
+// Whether a light volume of that view depth and radius reaches the near plane, and the far one.
+struct VolumePlanes
+{
+    bool crossesNear;
+    bool crossesFar;
+};
+VolumePlanes GetVolumePlanes(float viewDepth, float radius, float nearPlane, float farPlane);
+
+// One quad over the viewport rectangle (0..1 units) at camera-space depth: each vertex carries
+// (x, y, 0) as its position under a 0..1 orthographic projection and its camera-space point on
+// the quad's plane as its normal, so a shader can rebuild view rays. Matrices are put back.
+void DrawDeferredQuad(const Camera& camera, const ChannelAssigns& channels, float x0, float x1, float y0, float y1, float depth);
+
+// A spot light's cone scale and a point light's sphere scale in the volume matrix.
+Matrix4x4f GetLightVolumeMatrix(const ActiveLight& light);
+// Draws the light's shape with the pass just applied: a quad over the viewport for directional
+// and area lights, for asQuad, and where the light's built-in mesh is missing; else its mesh.
+// Returns whether a volume mesh was drawn.
+bool DrawLightShape(const Camera& camera, const ActiveLight& light, float screenHeightFraction, bool asQuad,
+                    const ChannelAssigns& channels);
+
+// Sets the marking states after the caller applied its pass: no colour writes, no culling, depth
+// test LessEqual without writes, stencil write mask 0x10 that inverts on depth failure, compared
+// NotEqual against excluded OR reference when excluded is set (else Always). The caller draws the
+// volume, then calls EndVolumeMarking to re-enable colour writes.
+void BeginVolumeMarking(int excludedBits, int referenceBits);
+void EndVolumeMarking();

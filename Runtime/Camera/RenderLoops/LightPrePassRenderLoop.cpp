@@ -1,0 +1,177 @@
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredLights.h"
+#include "Runtime/Camera/RenderLoops/DeferredObjects.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/DeferredSection.h"
+#include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
+#include "Runtime/Camera/RenderLoops/ParallelSort.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/SharedPassContext.h"
+
+#include <algorithm>
+
+const char* const kLightPrePassShaderName = "Hidden/Internal-PrePassLighting";
+
+namespace LightPrePassDetail
+{
+const ProfilerInformation gSortMarker("RenderPrePass.Sort", kProfilerRender);
+const ProfilerInformation gGeometryMarker("RenderPrePass.GeometryPass", kProfilerRender);
+const ProfilerInformation gLightingMarker("RenderPrePass.Lighting", kProfilerRender);
+const ProfilerInformation gLightMarker("RenderPrePass.Light", kProfilerRender);
+const ProfilerInformation gFinalPassMarker("RenderPrePass.FinalPass", kProfilerRender);
+
+enum
+{
+    kDepthFormat24Stencil = 2,
+    kFallbackLightBufferSize = 16,
+};
+
+struct PrePassNames
+{
+    int depth = Tintforge::FastPropertyName("_CameraDepthTexture").index;
+    int lastDepth = Tintforge::FastPropertyName("_LastCameraDepthTexture").index;
+    int normals = Tintforge::FastPropertyName("_CameraNormalsTexture").index;
+    int lastNormals = Tintforge::FastPropertyName("_LastCameraNormalsTexture").index;
+    int lightBuffer = Tintforge::FastPropertyName("_LightBuffer").index;
+};
+
+const PrePassNames& Names()
+{
+    static const PrePassNames names;
+    return names;
+}
+
+RenderTexture* MakeBuffer(int width, int height, DepthBufferFormat depth, const char* name)
+{
+    RenderTexture* texture =
+        GetRenderBufferManager().GetTempBuffer(width, height, depth, kRTFormatARGB32, 0, RenderBufferManager::kRWLinear, 1);
+    if (texture != nullptr)
+    {
+        texture->SetName(name);
+        texture->SetFilterMode(kTexFilterNearest);
+    }
+    return texture;
+}
+
+void Bind(RenderTexture& color, const RenderTexture& depth)
+{
+    RenderSurfaceHandle surface = color.GetColorSurfaceHandle();
+    RenderTexture* texture = &color;
+    RenderTexture::SetActive(1, &surface, depth.GetDepthSurfaceHandle(), &texture);
+}
+
+void RenderGeometry(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, RenderTexture& normals,
+                    const StencilLayerTable& layers)
+{
+    DeferredSection section(gGeometryMarker, "RenderPrePass.GeometryPass");
+    GfxDevice& device = GetGfxDevice();
+    device.SetUserBackfaceMode(false);
+    const DeviceStencilState* stencil = CreateDeferredGeometryStencilState();
+    Bind(normals, normals);
+    // The depth and stencil buffer is the loop's own, never the camera's: it is cleared whatever the
+    // camera's clear mode (which its final pass follows).
+    const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    device.SetViewMatrix(loop.worldToCamera);
+    DrawDeferredObjects(loop, opaque, &forward, kRenderPathPrePass, kLightModePrePassBase, layers, stencil);
+}
+
+// The light buffer: the lights accumulated at the camera's size, or a small one of no light.
+RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture& normals, const StencilLayerTable& layers)
+{
+    DeferredSection section(gLightingMarker, "RenderPrePass.Lighting");
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = GetDefaultPassContext();
+    const PrePassNames& names = Names();
+    const float noLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};     // 2^-0
+    Tolva::Material* material = GetDeferredBuiltinMaterial(kLightPrePassShaderName, 2, "its lights are left out");
+    if (material == nullptr || lights.lights.empty())
+    {
+        RenderTexture* fallback = MakeBuffer(kFallbackLightBufferSize, kFallbackLightBufferSize, kDepthFormatNone, "Fake Light Buffer");
+        if (fallback != nullptr)
+        {
+            RenderTexture::SetActive(fallback);
+            device.Clear(kGfxClearColor, noLight, 1.0f, 0);
+        }
+        return fallback;
+    }
+    RenderTexture* buffer = MakeBuffer(normals.GetWidth(), normals.GetHeight(), kDepthFormatNone, "Light Buffer");
+    if (buffer == nullptr)
+        return nullptr;
+    SetDeferredGlobalTexture(context, names.depth, normals, normals.GetSecondaryTextureID());
+    SetDeferredGlobalTexture(context, names.lastDepth, normals, normals.GetSecondaryTextureID());
+    SetDeferredGlobalTexture(context, names.normals, normals, normals.GetTextureID());
+    SetDeferredGlobalTexture(context, names.lastNormals, normals, normals.GetTextureID());
+    Bind(*buffer, normals);
+    device.Clear(kGfxClearColor, noLight, 1.0f, 0);
+    const DeferredLightPass pass{material, 0, false, &gLightMarker, "RenderPrePass.Light"};
+    DrawDeferredLights(loop, lights, pass, layers);
+    return buffer;
+}
+
+void RenderFinal(RenderLoop& loop, const RenderObjectList& opaque, RenderTexture* lightBuffer, const StencilLayerTable& layers)
+{
+    DeferredSection section(gFinalPassMarker, "RenderPrePass.FinalPass");
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = GetDefaultPassContext();
+    Camera& camera = *loop.camera;
+    device.SetUserBackfaceMode(false);
+    camera.SetupRender(Camera::kRenderFlagSetTarget);
+    camera.ClearNoSkybox(false);
+    if (lightBuffer != nullptr)
+        SetDeferredGlobalTexture(context, Names().lightBuffer, *lightBuffer, lightBuffer->GetTextureID());
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    device.SetViewMatrix(loop.worldToCamera);
+    DrawDeferredObjects(loop, opaque, nullptr, kRenderPathPrePass, kLightModePrePassFinal, layers, nullptr);
+}
+
+bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, const ActiveLights& lights)
+{
+    forward.resize_uninitialized(0);
+    Camera& camera = *loop.camera;
+    JobFence sortFence = kNullJobGroupID;
+    {
+        ProfilerAutoSample sample(&gSortMarker);
+        const bool distanceSort = camera.GetOpaqueSortMode() == 0 || camera.GetOpaqueSortMode() == 1;
+        ParallelSort::Start(sortFence, opaque.begin(), opaque.end(), DeferredObjectLess{distanceSort});
+    }
+    StencilLayerTable layers;
+    BuildStencilLayerTable(GetLayersExcludedByLights(), layers);
+    RenderTexture* normals = MakeBuffer(std::max(1, int(loop.cameraRect.width)), std::max(1, int(loop.cameraRect.height)),
+                                        DepthBufferFormat(kDepthFormat24Stencil), "Deferred NormalsSpec");
+    SyncJobFence(sortFence);
+    if (normals == nullptr)
+    {
+        ErrorString("The light pre-pass normals buffer could not be made; the camera draws forward.");
+        forward.assign(opaque.begin(), opaque.end());
+        return false;
+    }
+    ShaderPassContext& context = GetDefaultPassContext();
+    context.m_ApplyPassStencil = false;
+    RenderGeometry(loop, opaque, forward, *normals, layers);
+    RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, layers);
+    context.m_ApplyPassStencil = true;
+    RenderFinal(loop, opaque, lightBuffer, layers);
+    GetGfxDevice().SetViewMatrix(loop.worldToCamera);
+    RenderBufferManager& pool = GetRenderBufferManager();
+    if (lightBuffer != nullptr)
+        pool.ReleaseTempBuffer(lightBuffer);
+    pool.ReleaseTempBuffer(normals);
+    return true;
+}
+}
+
+bool RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, const ActiveLights& lights)
+{
+    return LightPrePassDetail::Render(loop, opaque, forward, lights);
+}
