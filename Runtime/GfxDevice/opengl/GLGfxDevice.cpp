@@ -6,6 +6,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/DynamicVertexBuffer.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -545,6 +546,7 @@ void GLGfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], cons
                                                                                                                         : kShaderVertex;
     m_CurrentProgram = program;
     m_CurrentParams = program != nullptr ? params[stage] : nullptr;
+    m_PropertyOverride.PassApplied(nullptr, 0);
     if (program == nullptr || program->GetProgram() == 0)
     {
         if (m_State.program != 0)
@@ -562,6 +564,38 @@ void GLGfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], cons
     }
     if (m_CurrentParams != nullptr)
         program->ApplyGpuProgram(*m_CurrentParams, paramsBuffers[stage]);
+}
+
+void GLGfxDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                                      const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                                      const ShaderStagePatches* const[kShaderStageCount])
+{
+    SetShaders(programs, params, paramsBuffers);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (m_CurrentProgram != nullptr && programs[stage] == m_CurrentProgram && params[stage] == m_CurrentParams)
+        {
+            m_PropertyOverride.PassApplied(paramsBuffers[stage], paramsSizes[stage]);
+            return;
+        }
+    }
+}
+
+void GLGfxDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
+{
+    if (m_CurrentProgram == nullptr || m_CurrentParams == nullptr)
+        return;
+    if (!values.IsValid())
+    {
+        ErrorString("OpenGL: per-renderer property values lie outside their bytes; they are not applied");
+        return;
+    }
+    bool restorePass = false;
+    const uint8_t* buffer = m_PropertyOverride.Prepare(*m_CurrentParams, values, restorePass);
+    if (restorePass)
+        m_CurrentProgram->ApplyGpuProgram(*m_CurrentParams, m_PropertyOverride.GetPassBuffer());
+    if (buffer != nullptr)
+        m_CurrentProgram->ApplyGpuProgram(*m_CurrentParams, buffer);
 }
 
 bool GLGfxDevice::IsShaderActive(int stage) const

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <cstring>
@@ -276,4 +277,95 @@ TEST_F(GLGfxDevicePixelTest, ReadingAMultisampledTargetWithoutBlitsWritesNothing
     EXPECT_EQ(pixels, std::vector<uint8_t>(16, 0xCD));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0], "Cannot read from image without framebuffer blit extension!");
+}
+
+namespace
+{
+const int kTintName = 7;
+
+int ResolveTintName(const char* name)
+{
+    return std::strcmp(name, "_Tint") == 0 ? kTintName : -1;
+}
+
+const char* const kTintSource =
+    "#ifdef VERTEX\n"
+    "void main() { gl_FrontColor = gl_Color; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform vec4 _Tint;\n"
+    "void main() { gl_FragColor = gl_Color * _Tint; }\n"
+    "#endif\n";
+}
+
+// A renderer's values override the pass's for the draws after them: values without the tint put
+// the pass's back, and an applied pass starts clean.
+TEST_F(GLGfxDevicePixelTest, PerRendererValuesLastUntilTheNextValuesOrPass)
+{
+    SetGpuProgramNameResolver(ResolveTintName);
+    GpuProgram* program = MakeProgram(kTintSource);
+    const GpuProgramParameters* params = m_Outputs.back()->GetParams();
+    SetGpuProgramNameResolver(nullptr);
+    ASSERT_EQ(1u, params->GetValueParams().size());
+    ASSERT_EQ(kTintName, params->GetValueParams()[0].m_Name);
+
+    // The pass: a white tint, no textures.
+    std::vector<uint8_t> pass(4 + 16 + 12);
+    const int32_t location = params->GetValueParams()[0].m_Index;
+    const float white[4] = {1, 1, 1, 1};
+    const int32_t tail[3] = {-1, 0, -1};
+    std::memcpy(pass.data(), &location, 4);
+    std::memcpy(pass.data() + 4, white, 16);
+    std::memcpy(pass.data() + 20, tail, 12);
+    auto applyPass = [&]() {
+        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+        const GpuProgramParameters* sets[GfxDevice::kShaderStageCount] = {};
+        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+        uint32_t sizes[GfxDevice::kShaderStageCount] = {};
+        const ShaderStagePatches* patches[GfxDevice::kShaderStageCount] = {};
+        programs[kShaderVertex] = program;
+        sets[kShaderVertex] = params;
+        buffers[kShaderVertex] = pass.data();
+        sizes[kShaderVertex] = static_cast<uint32_t>(pass.size());
+        m_Device->SetShadersWithSizes(programs, sets, buffers, sizes, patches);
+    };
+    Bind(program);
+    applyPass();
+    auto setTint = [&](const float* tint) {
+        const int32_t names[1] = {kTintName};
+        const int32_t offsets[1] = {0};
+        GfxPropertyValues values;
+        if (tint != nullptr)
+        {
+            for (int kind = GfxPropertyValues::kMatrix; kind <= GfxPropertyValues::kKindCount; ++kind)
+                values.kindBegin[kind] = 1;
+            values.names = names;
+            values.offsets = offsets;
+            values.values = reinterpret_cast<const uint8_t*>(tint);
+            values.valueSize = 16;
+        }
+        m_Device->SetMaterialPropertyValues(values);
+    };
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    NoCulling();
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    setTint(red);
+    Draw(Quad(-1.0f, -1.0f, -0.5f, 1.0f, 0.0f, 1, 1, 1, 1));
+    setTint(nullptr);
+    Draw(Quad(-0.5f, -1.0f, 0.0f, 1.0f, 0.0f, 1, 1, 1, 1));
+    setTint(blue);
+    Draw(Quad(0.0f, -1.0f, 0.5f, 1.0f, 0.0f, 1, 1, 1, 1));
+    applyPass();
+    Draw(Quad(0.5f, -1.0f, 1.0f, 1.0f, 0.0f, 1, 1, 1, 1));
+
+    const std::vector<uint8_t> pixels = ReadActive();
+    const uint8_t expected[4][3] = {{255, 0, 0}, {255, 255, 255}, {0, 0, 255}, {255, 255, 255}};
+    for (int column = 0; column < 4; ++column)
+    {
+        const size_t at = (static_cast<size_t>(kSize / 2) * kSize + static_cast<size_t>(column * kSize / 4 + kSize / 8)) * 4;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(expected[column][c], pixels[at + static_cast<size_t>(c)]) << "column " << column << " channel " << c;
+    }
+    EXPECT_TRUE(Errors().empty());
 }

@@ -2,6 +2,7 @@
 // vertex inputs of a draw and the GL draws of its ranges, with their statistics.
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
@@ -67,6 +68,39 @@ void GfxDeviceGLES::SetShaders(GpuProgram* const programs[kShaderStageCount], co
         m_ProgramMatricesDirty = 7;
     m_ActiveProgram = program;
     m_ActiveParams = stage >= 0 ? params[stage] : nullptr;
+    m_PropertyOverride.PassApplied(nullptr, 0);
+}
+
+void GfxDeviceGLES::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                                        const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                                        const ShaderStagePatches* const[kShaderStageCount])
+{
+    SetShaders(programs, params, paramsBuffers);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (m_ActiveProgram != nullptr && programs[stage] == m_ActiveProgram && params[stage] == m_ActiveParams)
+        {
+            m_PropertyOverride.PassApplied(paramsBuffers[stage], paramsSizes[stage]);
+            return;
+        }
+    }
+}
+
+void GfxDeviceGLES::SetMaterialPropertyValues(const GfxPropertyValues& values)
+{
+    if (m_ActiveProgram == nullptr || m_ActiveParams == nullptr)
+        return;
+    if (!values.IsValid())
+    {
+        ErrorString("OpenGL: per-renderer property values lie outside their bytes; they are not applied");
+        return;
+    }
+    bool restorePass = false;
+    const uint8_t* buffer = m_PropertyOverride.Prepare(*m_ActiveParams, values, restorePass);
+    if (restorePass)
+        m_ActiveProgram->ApplyGpuProgram(*m_ActiveParams, m_PropertyOverride.GetPassBuffer());
+    if (buffer != nullptr)
+        m_ActiveProgram->ApplyGpuProgram(*m_ActiveParams, buffer);
 }
 
 void GfxDeviceGLES::BeforeDrawCall()
