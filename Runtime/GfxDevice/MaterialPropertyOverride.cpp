@@ -1,7 +1,9 @@
 #include "Runtime/GfxDevice/MaterialPropertyOverride.h"
 
 #include "Runtime/GfxDevice/GfxPropertyValues.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,6 +66,36 @@ void MaterialPropertyOverride::PassApplied(const uint8_t* buffer, uint32_t size)
     m_PassBuffer.resize_uninitialized(size);
     if (size != 0)
         std::memcpy(m_PassBuffer.data(), buffer, size);
+}
+
+void MaterialPropertyOverride::PassAppliedFromStages(const GpuProgram* active, const GpuProgramParameters* activeParams,
+                                                     GpuProgram* const programs[], const GpuProgramParameters* const params[],
+                                                     const uint8_t* const buffers[], const uint32_t sizes[], int stageCount)
+{
+    for (int stage = 0; stage < stageCount; ++stage)
+    {
+        if (active != nullptr && programs[stage] == active && params[stage] == activeParams)
+        {
+            PassApplied(buffers[stage], sizes[stage]);
+            return;
+        }
+    }
+    PassApplied(nullptr, 0);
+}
+
+void MaterialPropertyOverride::ApplyTo(GpuProgram& program, const GpuProgramParameters& params, const GfxPropertyValues& values)
+{
+    if (!values.IsValid())
+    {
+        ErrorString("GfxDevice: per-renderer property values lie outside their bytes; they are not applied");
+        return;
+    }
+    bool restorePass = false;
+    const uint8_t* buffer = Prepare(params, values, restorePass);
+    if (restorePass)
+        program.ApplyGpuProgram(params, GetPassBuffer());
+    if (buffer != nullptr)
+        program.ApplyGpuProgram(params, buffer);
 }
 
 void MaterialPropertyOverride::AppendInt(int32_t value)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class GpuProgram;
 class GpuProgramParameters;
 struct GfxPropertyValues;
 
@@ -21,6 +22,15 @@ public:
 
     // A pass bound its program with buffer (size bytes; null: unknown): no override is active.
     void PassApplied(const uint8_t* buffer, uint32_t size);
+    // The same for the stages a device bound, of which active (with activeParams) is current:
+    // that stage's buffer is kept; unknown when no stage holds it.
+    void PassAppliedFromStages(const GpuProgram* active, const GpuProgramParameters* activeParams, GpuProgram* const programs[],
+                               const GpuProgramParameters* const params[], const uint8_t* const buffers[], const uint32_t sizes[],
+                               int stageCount);
+    // Writes values into the current program (bound with params): the pass's values first when
+    // the last override set what these do not, then these. Values that lie outside their bytes
+    // are logged and not applied.
+    void ApplyTo(GpuProgram& program, const GpuProgramParameters& params, const GfxPropertyValues& values);
     // The parameter buffer laying values over params, or null when none of them reaches params.
     // restorePass comes back true when the pass's buffer (GetPassBuffer) must be applied first
     // because the override before left parameters this one does not set.

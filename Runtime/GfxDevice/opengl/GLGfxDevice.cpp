@@ -571,31 +571,13 @@ void GLGfxDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCou
                                       const ShaderStagePatches* const[kShaderStageCount])
 {
     SetShaders(programs, params, paramsBuffers);
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-    {
-        if (m_CurrentProgram != nullptr && programs[stage] == m_CurrentProgram && params[stage] == m_CurrentParams)
-        {
-            m_PropertyOverride.PassApplied(paramsBuffers[stage], paramsSizes[stage]);
-            return;
-        }
-    }
+    m_PropertyOverride.PassAppliedFromStages(m_CurrentProgram, m_CurrentParams, programs, params, paramsBuffers, paramsSizes, kShaderStageCount);
 }
 
 void GLGfxDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
 {
-    if (m_CurrentProgram == nullptr || m_CurrentParams == nullptr)
-        return;
-    if (!values.IsValid())
-    {
-        ErrorString("OpenGL: per-renderer property values lie outside their bytes; they are not applied");
-        return;
-    }
-    bool restorePass = false;
-    const uint8_t* buffer = m_PropertyOverride.Prepare(*m_CurrentParams, values, restorePass);
-    if (restorePass)
-        m_CurrentProgram->ApplyGpuProgram(*m_CurrentParams, m_PropertyOverride.GetPassBuffer());
-    if (buffer != nullptr)
-        m_CurrentProgram->ApplyGpuProgram(*m_CurrentParams, buffer);
+    if (m_CurrentProgram != nullptr && m_CurrentParams != nullptr)
+        m_PropertyOverride.ApplyTo(*m_CurrentProgram, *m_CurrentParams, values);
 }
 
 bool GLGfxDevice::IsShaderActive(int stage) const

@@ -4,10 +4,10 @@
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/LegacyGLTest.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenScenes.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <cstring>
@@ -281,13 +281,6 @@ TEST_F(GLGfxDevicePixelTest, ReadingAMultisampledTargetWithoutBlitsWritesNothing
 
 namespace
 {
-const int kTintName = 7;
-
-int ResolveTintName(const char* name)
-{
-    return std::strcmp(name, "_Tint") == 0 ? kTintName : -1;
-}
-
 const char* const kTintSource =
     "#ifdef VERTEX\n"
     "void main() { gl_FrontColor = gl_Color; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n"
@@ -302,61 +295,27 @@ const char* const kTintSource =
 // the pass's back, and an applied pass starts clean.
 TEST_F(GLGfxDevicePixelTest, PerRendererValuesLastUntilTheNextValuesOrPass)
 {
-    SetGpuProgramNameResolver(ResolveTintName);
+    SetGpuProgramNameResolver(tint::ResolveTintName);
     GpuProgram* program = MakeProgram(kTintSource);
     const GpuProgramParameters* params = m_Outputs.back()->GetParams();
     SetGpuProgramNameResolver(nullptr);
     ASSERT_EQ(1u, params->GetValueParams().size());
-    ASSERT_EQ(kTintName, params->GetValueParams()[0].m_Name);
+    ASSERT_EQ(tint::kTintName, params->GetValueParams()[0].m_Name);
+    const float white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1}, black[4] = {0, 0, 0, 1};
+    const std::vector<uint8_t> pass = tint::PassBuffer(params->GetValueParams()[0].m_Index, white);
+    const tint::TintValues redTint(red), blueTint(blue);
 
-    // The pass: a white tint, no textures.
-    std::vector<uint8_t> pass(4 + 16 + 12);
-    const int32_t location = params->GetValueParams()[0].m_Index;
-    const float white[4] = {1, 1, 1, 1};
-    const int32_t tail[3] = {-1, 0, -1};
-    std::memcpy(pass.data(), &location, 4);
-    std::memcpy(pass.data() + 4, white, 16);
-    std::memcpy(pass.data() + 20, tail, 12);
-    auto applyPass = [&]() {
-        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
-        const GpuProgramParameters* sets[GfxDevice::kShaderStageCount] = {};
-        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
-        uint32_t sizes[GfxDevice::kShaderStageCount] = {};
-        const ShaderStagePatches* patches[GfxDevice::kShaderStageCount] = {};
-        programs[kShaderVertex] = program;
-        sets[kShaderVertex] = params;
-        buffers[kShaderVertex] = pass.data();
-        sizes[kShaderVertex] = static_cast<uint32_t>(pass.size());
-        m_Device->SetShadersWithSizes(programs, sets, buffers, sizes, patches);
-    };
     Bind(program);
-    applyPass();
-    auto setTint = [&](const float* tint) {
-        const int32_t names[1] = {kTintName};
-        const int32_t offsets[1] = {0};
-        GfxPropertyValues values;
-        if (tint != nullptr)
-        {
-            for (int kind = GfxPropertyValues::kMatrix; kind <= GfxPropertyValues::kKindCount; ++kind)
-                values.kindBegin[kind] = 1;
-            values.names = names;
-            values.offsets = offsets;
-            values.values = reinterpret_cast<const uint8_t*>(tint);
-            values.valueSize = 16;
-        }
-        m_Device->SetMaterialPropertyValues(values);
-    };
-    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    tint::ApplyPass(*m_Device, kShaderVertex, program, params, pass);
     NoCulling();
-    const float black[4] = {0, 0, 0, 1};
     m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
-    setTint(red);
+    m_Device->SetMaterialPropertyValues(redTint.view);
     Draw(Quad(-1.0f, -1.0f, -0.5f, 1.0f, 0.0f, 1, 1, 1, 1));
-    setTint(nullptr);
+    m_Device->SetMaterialPropertyValues(GfxPropertyValues());
     Draw(Quad(-0.5f, -1.0f, 0.0f, 1.0f, 0.0f, 1, 1, 1, 1));
-    setTint(blue);
+    m_Device->SetMaterialPropertyValues(blueTint.view);
     Draw(Quad(0.0f, -1.0f, 0.5f, 1.0f, 0.0f, 1, 1, 1, 1));
-    applyPass();
+    tint::ApplyPass(*m_Device, kShaderVertex, program, params, pass);
     Draw(Quad(0.5f, -1.0f, 1.0f, 1.0f, 0.0f, 1, 1, 1, 1));
 
     const std::vector<uint8_t> pixels = ReadActive();

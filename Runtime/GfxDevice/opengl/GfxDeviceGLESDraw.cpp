@@ -76,31 +76,13 @@ void GfxDeviceGLES::SetShadersWithSizes(GpuProgram* const programs[kShaderStageC
                                         const ShaderStagePatches* const[kShaderStageCount])
 {
     SetShaders(programs, params, paramsBuffers);
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-    {
-        if (m_ActiveProgram != nullptr && programs[stage] == m_ActiveProgram && params[stage] == m_ActiveParams)
-        {
-            m_PropertyOverride.PassApplied(paramsBuffers[stage], paramsSizes[stage]);
-            return;
-        }
-    }
+    m_PropertyOverride.PassAppliedFromStages(m_ActiveProgram, m_ActiveParams, programs, params, paramsBuffers, paramsSizes, kShaderStageCount);
 }
 
 void GfxDeviceGLES::SetMaterialPropertyValues(const GfxPropertyValues& values)
 {
-    if (m_ActiveProgram == nullptr || m_ActiveParams == nullptr)
-        return;
-    if (!values.IsValid())
-    {
-        ErrorString("OpenGL: per-renderer property values lie outside their bytes; they are not applied");
-        return;
-    }
-    bool restorePass = false;
-    const uint8_t* buffer = m_PropertyOverride.Prepare(*m_ActiveParams, values, restorePass);
-    if (restorePass)
-        m_ActiveProgram->ApplyGpuProgram(*m_ActiveParams, m_PropertyOverride.GetPassBuffer());
-    if (buffer != nullptr)
-        m_ActiveProgram->ApplyGpuProgram(*m_ActiveParams, buffer);
+    if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)
+        m_PropertyOverride.ApplyTo(*m_ActiveProgram, *m_ActiveParams, values);
 }
 
 void GfxDeviceGLES::BeforeDrawCall()

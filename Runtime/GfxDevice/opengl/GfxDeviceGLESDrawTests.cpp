@@ -4,13 +4,12 @@
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
-#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <cstring>
@@ -198,13 +197,6 @@ TEST_F(GfxDeviceGLESDrawTest, RangesCountIntoTheFrameStatistics)
 
 namespace
 {
-const int kTintName = 7;
-
-int ResolveTintName(const char* name)
-{
-    return std::strcmp(name, "_Tint") == 0 ? kTintName : -1;
-}
-
 // The unit square placed by the world matrix, in the colour of _Tint.
 const char* const kTintProgramText =
     "#version 330\n"
@@ -224,7 +216,7 @@ const char* const kTintProgramText =
 // the pass's green back, and an applied pass starts clean.
 TEST_F(GfxDeviceGLESDrawTest, PerRendererValuesLastUntilTheNextValuesOrPass)
 {
-    SetGpuProgramNameResolver(ResolveTintName);
+    SetGpuProgramNameResolver(tint::ResolveTintName);
     CreateGpuProgramOutput output;
     std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(
         kShaderGpuProgramGLCore32, reinterpret_cast<const uint8_t*>(kTintProgramText), std::strlen(kTintProgramText), output));
@@ -232,46 +224,19 @@ TEST_F(GfxDeviceGLESDrawTest, PerRendererValuesLastUntilTheNextValuesOrPass)
     ASSERT_TRUE(program != nullptr && program->IsSupported());
     const GpuProgramParameters* params = output.GetParams();
     ASSERT_EQ(1u, params->GetValueParams().size());
-    ASSERT_EQ(kTintName, params->GetValueParams()[0].m_Name);
+    ASSERT_EQ(tint::kTintName, params->GetValueParams()[0].m_Name);
+    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    const std::vector<uint8_t> pass = tint::PassBuffer(params->GetValueParams()[0].m_Index, green);
+    const tint::TintValues redTint(red);
 
-    std::vector<uint8_t> pass(4 + 16 + 12);
-    const int32_t location = params->GetValueParams()[0].m_Index;
-    const float green[4] = {0, 1, 0, 1};
-    const int32_t tail[3] = {-1, 0, -1};
-    std::memcpy(pass.data(), &location, 4);
-    std::memcpy(pass.data() + 4, green, 16);
-    std::memcpy(pass.data() + 20, tail, 12);
-    auto applyPass = [&]() {
-        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
-        const GpuProgramParameters* sets[GfxDevice::kShaderStageCount] = {};
-        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
-        uint32_t sizes[GfxDevice::kShaderStageCount] = {};
-        const ShaderStagePatches* patches[GfxDevice::kShaderStageCount] = {};
-        programs[1] = program.get();
-        sets[1] = params;
-        buffers[1] = pass.data();
-        sizes[1] = static_cast<uint32_t>(pass.size());
-        m_Device->SetShadersWithSizes(programs, sets, buffers, sizes, patches);
-    };
-    const float red[4] = {1, 0, 0, 1};
-    const int32_t names[1] = {kTintName};
-    const int32_t offsets[1] = {0};
-    GfxPropertyValues tint;
-    for (int kind = GfxPropertyValues::kMatrix; kind <= GfxPropertyValues::kKindCount; ++kind)
-        tint.kindBegin[kind] = 1;
-    tint.names = names;
-    tint.offsets = offsets;
-    tint.values = reinterpret_cast<const uint8_t*>(red);
-    tint.valueSize = sizeof(red);
-
-    applyPass();
-    m_Device->SetMaterialPropertyValues(tint);
+    tint::ApplyPass(*m_Device, 1, program.get(), params, pass);
+    m_Device->SetMaterialPropertyValues(redTint.view);
     DrawSquareAt(-1, -1, 0);
     m_Device->SetMaterialPropertyValues(GfxPropertyValues());
     DrawSquareAt(0, -1, 0);
-    m_Device->SetMaterialPropertyValues(tint);
+    m_Device->SetMaterialPropertyValues(redTint.view);
     DrawSquareAt(-1, 0, 0);
-    applyPass();
+    tint::ApplyPass(*m_Device, 1, program.get(), params, pass);
     DrawSquareAt(0, 0, 0);
     EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, false, true, false}));
     std::vector<uint8_t> pixel(4);
