@@ -1,7 +1,8 @@
 // 1,000 node draws a frame through the unified GL device on Mesa llvmpipe, each with its own
 // per-renderer property sheet laid over the pass's values (a texture, a tint and a value the
 // program does not read, two sheets alternating as sprites of two textures do), against the same
-// draws without per-renderer properties. The difference is what the override costs a draw.
+// draws without per-renderer properties. The difference is what the override costs a draw; the
+// same sheet on every node shows how much of it is the driver switching textures.
 
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -146,7 +147,8 @@ NodeScene& GetScene()
     return scene;
 }
 
-void DrawNodes(benchmark::State& state, bool withProperties)
+// sheets: 0 none, 1 the first sheet on every node, 2 the two alternating.
+void DrawNodes(benchmark::State& state, int sheets)
 {
     NodeScene& scene = GetScene();
     if (scene.device == nullptr)
@@ -165,8 +167,8 @@ void DrawNodes(benchmark::State& state, bool withProperties)
         {
             world.m_Data[12] = 0.001f * static_cast<float>(node);
             device.SetWorldMatrix(world);
-            if (withProperties)
-                device.SetMaterialProperties(*scene.sheets[node & 1]);
+            if (sheets != 0)
+                device.SetMaterialProperties(*scene.sheets[sheets == 2 ? node & 1 : 0]);
             device.BeforeDrawCall();
             api.SetVertexAttribute(0, scene.buffer, kGLAttributeFloat, 4, 0, 16, 0);
             api.DrawArrays(0, 0, 3, 1);
@@ -177,9 +179,11 @@ void DrawNodes(benchmark::State& state, bool withProperties)
     state.SetItemsProcessed(state.iterations() * kNodesPerFrame);
 }
 
-void NodesWithPerRendererProperties(benchmark::State& state) { DrawNodes(state, true); }
-void NodesWithoutPerRendererProperties(benchmark::State& state) { DrawNodes(state, false); }
+void NodesWithPerRendererProperties(benchmark::State& state) { DrawNodes(state, 2); }
+void NodesWithOneSheetOfPerRendererProperties(benchmark::State& state) { DrawNodes(state, 1); }
+void NodesWithoutPerRendererProperties(benchmark::State& state) { DrawNodes(state, 0); }
 }
 
 BENCHMARK(NodesWithPerRendererProperties)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(NodesWithOneSheetOfPerRendererProperties)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(NodesWithoutPerRendererProperties)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -164,8 +164,16 @@ const uint8_t* MaterialPropertyOverride::Prepare(const GpuProgramParameters& par
     if (!m_Active)
         return nullptr;
 
-    // Entries go block by block, in the order the values came within a block.
-    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.block < b.block; });
+    // Entries go block by block, in the order the values came within a block: an insertion sort,
+    // stable and without the scratch memory a library stable sort takes, over a handful of entries.
+    for (size_t i = 1; i < m_Entries.size(); ++i)
+    {
+        const Entry entry = m_Entries[i];
+        size_t at = i;
+        for (; at > 0 && m_Entries[at - 1].block > entry.block; --at)
+            m_Entries[at] = m_Entries[at - 1];
+        m_Entries[at] = entry;
+    }
     m_Buffer.clear();
     const int32_t blockCount = static_cast<int32_t>(constantBuffers.size()) + 1;
     const Entry* entry = m_Entries.begin();
