@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class ChannelAssigns;
+class ShaderPropertySheet;
 class CreateGpuProgramOutput;
 class DisplayListValueSource;
 class DynamicVBO;
@@ -29,6 +30,7 @@ class GPUSkinningInstance;
 class ImageReference;
 class ImmediateModeState;
 class VertexDeclaration;
+struct GfxPropertyValues;
 struct ShaderStagePatches;
 struct VertexChannelsLayout;
 
@@ -268,6 +270,13 @@ public:
     {
         SetShaders(programs, params, paramsBuffers);
     }
+    // Lays a renderer's per-renderer shader properties over the current programs' values of the
+    // same names (floats, vectors, matrices, textures) for the next draws, until a pass is
+    // applied or the next call replaces them. Defined beside the sheet (Runtime/Shaders), which
+    // hands its values to SetMaterialPropertyValues.
+    void SetMaterialProperties(const ShaderPropertySheet& sheet);
+    // The same from the sheet's values; the base, without programs, ignores them.
+    virtual void SetMaterialPropertyValues(const GfxPropertyValues& /*values*/) {}
 
     // --- Compute (GfxComputeTypes.h); the base, without compute, makes nothing and binds nothing ---
 

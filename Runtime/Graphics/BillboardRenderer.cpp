@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BillboardAsset.h"
 #include "Runtime/Graphics/BillboardBatchManager.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -123,6 +124,7 @@ void BillboardRenderer::Render(int, const ChannelAssigns& channels)
 {
     if (m_Resolved == nullptr)
         return;
+    DrawUtil::SetCustomProperties(m_CustomProperties);
     GetBillboardBatchManager().DrawBillboard(channels, m_Resolved->GetData(), 1, 1, m_Angle, m_Extra, GetInstanceID());
 }
 
@@ -138,12 +140,26 @@ void BillboardRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* n
     ProfilerAutoSample sample(&gBillboardDynamicBatchMarker);
     BillboardBatchManager& manager = GetBillboardBatchManager();
     manager.BeginBatch(count);
+    // A batch shares one per-renderer sheet: a billboard with another draws what came before it.
+    bool started = false;
+    const SharedPropertySheet* batchProperties = nullptr;
     for (int i = 0; i < count; ++i)
     {
         const RenderNode& node = queue.GetNode(nodeIndices[i]);
         const BillboardRenderer* renderer = static_cast<const BillboardRenderer*>(node.renderer);
         if (renderer == nullptr || renderer->m_Resolved == nullptr)
             continue;
+        if (!started || !DrawUtil::SameCustomProperties(node.customProperties, batchProperties))
+        {
+            if (started)
+            {
+                manager.FlushBatch(channels);
+                manager.BeginBatch(count - i);
+            }
+            started = true;
+            batchProperties = node.customProperties;
+            DrawUtil::SetCustomProperties(batchProperties);
+        }
         manager.AddBillboard(&renderer->m_Resolved->GetData(), node.worldMatrix.GetPosition(), renderer->m_ScaleX, renderer->m_ScaleY,
                              renderer->m_Angle, renderer->m_Extra);
     }

@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/BillboardAsset.h"
 #include "Runtime/Graphics/BillboardBatchManager.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Graphics/TestFixtures/StripRendererTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,31 @@ TEST_P(BillboardRendererTest, ARunOfNodesIsOneBatchAndADeletedAssetDrawsNothing)
     EXPECT_EQ(0, renderers[0]->GetMaterialCount());
     renderers[0]->Render(0, m_Channels);
     EXPECT_EQ(1u, m_Device.draws.size());
+}
+
+// Each run of billboards whose renderers hold equal property sheets draws at once with its sheet;
+// one with another sheet starts the next draw.
+TEST_P(BillboardRendererTest, ARunSplitsWhereTheRenderersPropertiesDiffer)
+{
+    BillboardAsset& asset = MakeAsset();
+    const int32_t textures[] = {5, 5, 9};
+    std::vector<uint32_t> nodes;
+    RenderNodeQueue queue;
+    for (int i = 0; i < 3; ++i)
+    {
+        BillboardRenderer& renderer = MakeBillboard(asset, Vector3f(float(i), 0, 0), Quaternionf::identity(), Vector3f(1, 1, 1));
+        ShaderPropertySheet& sheet = renderer.GetCustomPropertiesRememberToUpdateHash().GetSheet();
+        sheet.SetTextureValue(GetFastPropertyNameID("_MainTex"), textures[i], kTexDim2D);
+        sheet.ComputeHash();
+        nodes.push_back(renderer.AddAsRenderNode(queue, -1, -1, 0));
+    }
+    BillboardRenderer::RenderMultiple(queue, nodes.data(), 3, m_Channels);
+    ASSERT_EQ(2u, m_Device.draws.size());
+    EXPECT_EQ(std::vector<int32_t>{5}, m_Device.draws[0].textures);
+    EXPECT_EQ(12u, m_Device.draws[0].ranges[0].indexCount) << "two billboards of six indices";
+    EXPECT_EQ(std::vector<int32_t>{9}, m_Device.draws[1].textures);
+    EXPECT_EQ(6u, m_Device.draws[1].ranges[0].indexCount);
+    queue.Cleanup();
 }
 
 TEST_P(BillboardRendererTest, UnsafeShapesAreRefusedWhenSetAndWhenLoaded)

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -126,6 +127,19 @@ void DrawUtil::DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffe
     GetGfxDevice().DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, ranges, rangeCount, buffers.vertexDecl, channels);
 }
 
+void DrawUtil::SetCustomProperties(const SharedPropertySheet* properties)
+{
+    if (properties != nullptr)
+        GetGfxDevice().SetMaterialProperties(properties->GetSheet());
+}
+
+bool DrawUtil::SameCustomProperties(const SharedPropertySheet* a, const SharedPropertySheet* b)
+{
+    if (a == b)
+        return true;
+    return a != nullptr && b != nullptr && a->GetHash() == b->GetHash();
+}
+
 void DrawUtil::DrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeIndex, const ChannelAssigns& channels, int subsetIndex)
 {
     const RenderNode& node = queue.GetNode(nodeIndex);
@@ -137,6 +151,7 @@ void DrawUtil::DrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeInd
     DrawBuffersRange range;
     if (!data.GetMeshBuffers(channels.GetSourceMap(), buffers, false) || !data.GetSubMeshRange(subsetIndex, range))
         return;
+    SetCustomProperties(node.customProperties);
     DrawMeshBuffersRanges(buffers, &range, 1, channels);
 }
 

@@ -12,11 +12,18 @@ struct DrawBuffersRange;
 struct MeshBuffers;
 struct Quaternionf;
 struct RenderNodeQueue;
+class SharedPropertySheet;
 struct Vector3f;
 
 class DrawUtil
 {
 public:
+    // Hands a renderer's per-renderer property sheet to the device for the next draws (until the
+    // next pass or sheet); nothing for null.
+    static void SetCustomProperties(const SharedPropertySheet* properties);
+    // Whether two renderers' sheets give the same values to one draw: the same sheet, both none,
+    // or equal hashes (what the render loops compare when they reuse a pass).
+    static bool SameCustomProperties(const SharedPropertySheet* a, const SharedPropertySheet* b);
     // The mesh's buffers for the channels (sourceChannels of a pass), with additional's streams
     // after the mesh's when given; the declaration reads both. False without vertex buffers.
     static bool GetDrawBuffers(Mesh& mesh, uint32_t sourceChannels, Mesh* additional, MeshBuffers& buffers);

@@ -1,6 +1,9 @@
 #include "Runtime/Graphics/LineRenderer.h"
 
+#include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Graphics/TestFixtures/StripRendererTestFixture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,32 @@ TEST_P(LineRendererTest, TheCulledLineIsBuiltInAJobAndDrawnAsAStripWithIdentityW
     EXPECT_EQ(Vector3f(0, 0.5f, 5), v[0].position);
     EXPECT_EQ(Vector3f(1, -0.5f, 5), v[3].position);
     EXPECT_EQ(ColorRGBA32(255, 255, 255, 255), v[2].color);
+}
+
+// Node draws of lines hand each line's property sheet to the device before its draw.
+TEST_P(LineRendererTest, EachLineOfARunDrawsWithItsOwnProperties)
+{
+    const int32_t textures[] = {5, 9};
+    std::vector<LineRenderer*> lines;
+    RenderNodeQueue queue;
+    std::vector<uint32_t> nodes;
+    for (int i = 0; i < 2; ++i)
+    {
+        LineRenderer& line = MakeRenderer<LineRenderer>();
+        const Vector3f points[2] = {Vector3f(0, float(i), 5), Vector3f(1, float(i), 5)};
+        line.SetPositions(points, 2);
+        ShaderPropertySheet& sheet = line.GetCustomPropertiesRememberToUpdateHash().GetSheet();
+        sheet.SetTextureValue(GetFastPropertyNameID("_MainTex"), textures[i], kTexDim2D);
+        sheet.ComputeHash();
+        lines.push_back(&line);
+        nodes.push_back(line.AddAsRenderNode(queue, -1, -1, 0));
+    }
+    Cull(lines);
+    queue.GetNode(nodes[0]).renderMultipleCallback(queue, nodes.data(), 2, m_Channels);
+    ASSERT_EQ(2u, m_Device.draws.size());
+    EXPECT_EQ(std::vector<int32_t>{5}, m_Device.draws[0].textures);
+    EXPECT_EQ(std::vector<int32_t>{9}, m_Device.draws[1].textures);
+    queue.Cleanup();
 }
 
 TEST_P(LineRendererTest, AnUnchangedLineSeenFromTheSameCameraIsNotRebuilt)

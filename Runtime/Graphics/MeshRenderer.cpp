@@ -100,6 +100,7 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     ProfilerAutoSample sample(&gMeshRendererRenderMarker, GetInstanceID());
     if (m_CachedMesh == nullptr)
         return;
+    DrawUtil::SetCustomProperties(m_CustomProperties);
     DrawUtil::DrawMeshRaw(channels, *m_CachedMesh, subsetIndex, GetInstanceID(), GetAdditionalVertexStreams());
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
@@ -245,6 +246,7 @@ void SpriteRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     SpriteMeshData* mesh = sprite != nullptr ? sprite->GetRenderData().AcquireMeshDataForDrawing() : nullptr;
     if (mesh == nullptr)
         return;
+    DrawUtil::SetCustomProperties(m_CustomProperties);
     const uint32_t channelMask = GetSpriteChannelMask(channels);
     const int stride = int(GetSpriteVertexStride(channelMask));
     const int vertexCount = int(mesh->vertices.size()), indexCount = int(mesh->indices.size());
@@ -295,6 +297,8 @@ void SpriteRenderer::RenderMultiple(const SpriteBatchInstance* instances, int co
         instructions.clear();
         SpriteJobBuffer* job = nullptr;
         uint32_t batchVertices = 0;
+        // A batch shares one per-renderer sheet (the sprite's texture): a sprite with another ends it.
+        const SharedPropertySheet* batchProperties = nullptr;
         int jobsOpened = 0;
         auto closeJob = [&]() {
             GeometryJobInstruction instruction;
@@ -327,8 +331,12 @@ void SpriteRenderer::RenderMultiple(const SpriteBatchInstance* instances, int co
                 device.SetWorldMatrix(Matrix4x4f::identity);
                 continue;
             }
+            const SharedPropertySheet* properties = renderer->GetCustomProperties();
+            if (batchVertices != 0 && !DrawUtil::SameCustomProperties(properties, batchProperties))
+                break;
             if (batchVertices + vertexCount > kMaxBatchVertices)
                 break;
+            batchProperties = properties;
             if (job == nullptr)
             {
                 if (jobsOpened == kMaxJobsPerBatch)
@@ -357,7 +365,10 @@ void SpriteRenderer::RenderMultiple(const SpriteBatchInstance* instances, int co
         device.ScheduleDynamicVBOGeometryJobs(SpriteGeometryJob, instructions.data(), int(instructions.size()), kPrimitiveTriangles, &chunk);
         device.PutGeometryJobFence(fence);
         if (chunk.vertexData != nullptr && chunk.indexData != nullptr)
+        {
+            DrawUtil::SetCustomProperties(batchProperties);
             device.GetDynamicVBO().DrawChunk(chunk, channels, channelMask, declaration);
+        }
     }
 }
 

@@ -241,6 +241,35 @@ TEST_F(SpriteRendererTest, RenderNodesOfSpriteRenderersDrawAsABatch)
     queue.Cleanup();
 }
 
+// The default sprite material holds no texture: each sprite's own reaches its draws through its
+// per-renderer properties, and a batch never draws sprites of two textures at once.
+TEST_F(SpriteRendererTest, EachDrawCarriesItsSpritesTexture)
+{
+    Texture2DPtr first = NewTexture2D("First");
+    ASSERT_TRUE(first->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    Texture2DPtr second = NewTexture2D("Second");
+    ASSERT_TRUE(second->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    const int32_t a = first->GetTextureID(), b = second->GetTextureID();
+    ASSERT_NE(a, b);
+    SpriteRenderer& a1 = NewRenderer(&NewQuadSprite(4, 4, first.get()));
+    SpriteRenderer& a2 = NewRenderer(&NewQuadSprite(4, 4, first.get()));
+    SpriteRenderer& b1 = NewRenderer(&NewQuadSprite(4, 4, second.get()));
+    SpriteRenderer& b2 = NewRenderer(&NewQuadSprite(4, 4, second.get()));
+
+    b1.Render(0, m_Channels);
+    const SpriteBatchInstance batch[] = {At(a1, 0, 0), At(a2, 1, 0), At(b1, 2, 0), At(b2, 3, 0), At(a1, 4, 0)};
+    SpriteRenderer::RenderMultiple(batch, 5, m_Channels);
+
+    const std::vector<std::vector<int32_t>> textures = {{b}, {a}, {b}, {a}};
+    const std::vector<int> vertices = {4, 8, 8, 4};
+    ASSERT_EQ(textures.size(), m_Device.draws.size());
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        EXPECT_EQ(textures[i], m_Device.draws[i].textures) << "draw " << i;
+        EXPECT_EQ(vertices[i], DrawnVertexCount(m_Device.draws[i])) << "draw " << i;
+    }
+}
+
 TEST_F(SpriteRendererTest, TheSpritesTextureReachesThePerRendererProperties)
 {
     Texture2DPtr texture = NewTexture2D("Main");

@@ -15,5 +15,6 @@ void RenderStripRenderer(BaseRenderer& renderer, StripSource& source, RendererTy
         BaseRenderer* self = &renderer;
         GlobalCallbacks::Get().rendererTypeCallbacks[type].Invoke(&self, 1, *camera);
     }
+    DrawUtil::SetCustomProperties(renderer.GetCustomProperties());
     DrawStripGeometry(source.GetStripCache(), channels);
 }

@@ -6,6 +6,7 @@
 // StripSource.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/StripGeometryJobs.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -13,7 +14,8 @@
 #include <vector>
 
 // Draws one strip renderer: identity world matrix, the kind's callbacks run for it with the
-// current camera (building its geometry when stale), then its recorded range. Fewer than 2
+// current camera (building its geometry when stale), its per-renderer sheet, then its recorded
+// range. Fewer than 2
 // points draw nothing.
 void RenderStripRenderer(BaseRenderer& renderer, StripSource& source, RendererType type, const ChannelAssigns& channels,
                          const ProfilerInformation& marker, int instanceID);
@@ -30,7 +32,8 @@ void ScheduleStripRenderers(BaseRenderer** renderers, int count, const Matrix4x4
     ScheduleStripGeometryJobs(sources.data(), count, worldToCamera, cameraToWorld, jobMarker);
 }
 
-// Identity world matrix once, then every node's renderer that has 2 or more points.
+// Identity world matrix once, then every node's renderer that has 2 or more points, each with its
+// per-renderer sheet when it has one.
 template<class T>
 void RenderStripNodes(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels,
                       const ProfilerInformation& marker)
@@ -40,7 +43,9 @@ void RenderStripNodes(RenderNodeQueue& queue, const uint32_t* nodeIndices, int c
     for (int i = 0; i < count; ++i)
     {
         T* renderer = static_cast<T*>(queue.GetNode(nodeIndices[i]).renderer);
-        if (renderer != nullptr && renderer->GetStripPointCount() >= 2)
-            DrawStripGeometry(renderer->GetStripCache(), channels);
+        if (renderer == nullptr || renderer->GetStripPointCount() < 2)
+            continue;
+        DrawUtil::SetCustomProperties(renderer->GetCustomProperties());
+        DrawStripGeometry(renderer->GetStripCache(), channels);
     }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -339,6 +340,35 @@ public:
     }
     // Each stage's program ("-" for none) with its parameter buffer's size and byte sum, then the
     // buffer's first eight words in hex.
+    // "SetMaterialProperties(f<name>=<value>, v<name>=<x y z w>, m<name>, t<name>=<TextureID>, b<name>=<handle>)"
+    void SetMaterialPropertyValues(const GfxPropertyValues& values) override
+    {
+        static const char kKinds[] = "fvmtb";
+        std::string line = "SetMaterialProperties(";
+        for (int kind = 0; kind < GfxPropertyValues::kKindCount; ++kind)
+        {
+            for (int i = values.kindBegin[kind]; i < values.kindBegin[kind + 1]; ++i)
+            {
+                char text[160];
+                float v[4] = {};
+                int32_t word = 0;
+                std::memcpy(v, values.values + values.offsets[i], kind == GfxPropertyValues::kVector ? 16 : 4);
+                std::memcpy(&word, values.values + values.offsets[i], 4);
+                if (kind == GfxPropertyValues::kFloat)
+                    std::snprintf(text, sizeof(text), "f%d=%g", values.names[i], v[0]);
+                else if (kind == GfxPropertyValues::kVector)
+                    std::snprintf(text, sizeof(text), "v%d=%g %g %g %g", values.names[i], v[0], v[1], v[2], v[3]);
+                else if (kind == GfxPropertyValues::kMatrix)
+                    std::snprintf(text, sizeof(text), "m%d", values.names[i]);
+                else
+                    std::snprintf(text, sizeof(text), "%c%d=%d", kKinds[kind], values.names[i], word);
+                if (i != 0)
+                    line += ", ";
+                line += text;
+            }
+        }
+        calls.push_back(line + ")");
+    }
     void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
                              const uint8_t* const buffers[kShaderStageCount], const uint32_t sizes[kShaderStageCount],
                              const ShaderStagePatches* const[kShaderStageCount]) override

@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 
 #include <cstring>
 #include <map>
@@ -23,6 +24,7 @@ public:
         uint32_t sourceChannels;
         std::vector<uint8_t> vertexBytes;   // the first stream's buffer when drawn
         std::vector<uint8_t> indexBytes;    // the index buffer's when drawn
+        std::vector<int32_t> textures;      // the per-renderer values' TextureIDs in effect
     };
 
     ~StorageGfxDevice() override { ReleaseSharedResources(); }
@@ -56,7 +58,17 @@ public:
         draws.push_back({indexBuffer, std::vector<VertexStreamSource>(streams, streams + streamCount),
                          std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), declaration, channels.GetSourceMap(),
                          streamCount > 0 ? Bytes(streams[0].buffer) : std::vector<uint8_t>(),
-                         indexBuffer != nullptr ? Bytes(indexBuffer) : std::vector<uint8_t>()});
+                         indexBuffer != nullptr ? Bytes(indexBuffer) : std::vector<uint8_t>(), m_PropertyTextures});
+    }
+    void SetMaterialPropertyValues(const GfxPropertyValues& values) override
+    {
+        m_PropertyTextures.clear();
+        for (int i = values.kindBegin[GfxPropertyValues::kTexture]; i < values.kindBegin[GfxPropertyValues::kTexture + 1]; ++i)
+        {
+            int32_t texture = 0;
+            std::memcpy(&texture, values.values + values.offsets[i], sizeof(texture));
+            m_PropertyTextures.push_back(texture);
+        }
     }
 
     // The bytes of a buffer; empty for one never sized.
@@ -77,4 +89,5 @@ public:
 
 private:
     std::map<GfxBuffer*, std::vector<uint8_t>> m_Storage;
+    std::vector<int32_t> m_PropertyTextures;
 };

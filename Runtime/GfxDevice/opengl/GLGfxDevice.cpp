@@ -6,6 +6,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/DynamicVertexBuffer.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -545,6 +546,7 @@ void GLGfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], cons
                                                                                                                         : kShaderVertex;
     m_CurrentProgram = program;
     m_CurrentParams = program != nullptr ? params[stage] : nullptr;
+    m_PropertyOverride.PassApplied(nullptr, 0);
     if (program == nullptr || program->GetProgram() == 0)
     {
         if (m_State.program != 0)
@@ -562,6 +564,20 @@ void GLGfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], cons
     }
     if (m_CurrentParams != nullptr)
         program->ApplyGpuProgram(*m_CurrentParams, paramsBuffers[stage]);
+}
+
+void GLGfxDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                                      const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                                      const ShaderStagePatches* const[kShaderStageCount])
+{
+    SetShaders(programs, params, paramsBuffers);
+    m_PropertyOverride.PassAppliedFromStages(m_CurrentProgram, m_CurrentParams, programs, params, paramsBuffers, paramsSizes, kShaderStageCount);
+}
+
+void GLGfxDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
+{
+    if (m_CurrentProgram != nullptr && m_CurrentParams != nullptr)
+        m_PropertyOverride.ApplyTo(*m_CurrentProgram, *m_CurrentParams, values);
 }
 
 bool GLGfxDevice::IsShaderActive(int stage) const

@@ -6,6 +6,7 @@
 // record below. It runs on one thread at a time, the one with the main context current.
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyOverride.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengl/RenderSurfaceGL.h"
 
@@ -176,6 +177,12 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    // SetShaders, keeping the bound program's buffer for undoing per-renderer properties.
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                             const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                             const ShaderStagePatches* const patches[kShaderStageCount]) override;
+    // Writes the values' floats, vectors, matrices and textures into the current program.
+    void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
     // Whether a program of the stage is bound (never for geometry, hull and domain).
     bool IsShaderActive(int stage) const;
     // A program's reflection bound its GL program behind the device's back.
@@ -233,6 +240,7 @@ private:
     bool m_Wireframe = false, m_OddNegativeScale = false;
     GlslGpuProgramGL* m_CurrentProgram = nullptr;
     const GpuProgramParameters* m_CurrentParams = nullptr;
+    MaterialPropertyOverride m_PropertyOverride;   // per-renderer values over the current program's
     Matrix4x4f m_World, m_View, m_Projection;
     RectInt    m_Viewport, m_ScissorRect;
     unsigned   m_Framebuffers[2] = { 0, 0 };

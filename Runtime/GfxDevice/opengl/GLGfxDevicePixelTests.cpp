@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/LegacyGLTest.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenScenes.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -276,4 +277,54 @@ TEST_F(GLGfxDevicePixelTest, ReadingAMultisampledTargetWithoutBlitsWritesNothing
     EXPECT_EQ(pixels, std::vector<uint8_t>(16, 0xCD));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0], "Cannot read from image without framebuffer blit extension!");
+}
+
+namespace
+{
+const char* const kTintSource =
+    "#ifdef VERTEX\n"
+    "void main() { gl_FrontColor = gl_Color; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform vec4 _Tint;\n"
+    "void main() { gl_FragColor = gl_Color * _Tint; }\n"
+    "#endif\n";
+}
+
+// A renderer's values override the pass's for the draws after them: values without the tint put
+// the pass's back, and an applied pass starts clean.
+TEST_F(GLGfxDevicePixelTest, PerRendererValuesLastUntilTheNextValuesOrPass)
+{
+    SetGpuProgramNameResolver(tint::ResolveTintName);
+    GpuProgram* program = MakeProgram(kTintSource);
+    const GpuProgramParameters* params = m_Outputs.back()->GetParams();
+    SetGpuProgramNameResolver(nullptr);
+    ASSERT_EQ(1u, params->GetValueParams().size());
+    ASSERT_EQ(tint::kTintName, params->GetValueParams()[0].m_Name);
+    const float white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1}, black[4] = {0, 0, 0, 1};
+    const std::vector<uint8_t> pass = tint::PassBuffer(params->GetValueParams()[0].m_Index, white);
+    const tint::TintValues redTint(red), blueTint(blue);
+
+    Bind(program);
+    tint::ApplyPass(*m_Device, kShaderVertex, program, params, pass);
+    NoCulling();
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    m_Device->SetMaterialPropertyValues(redTint.view);
+    Draw(Quad(-1.0f, -1.0f, -0.5f, 1.0f, 0.0f, 1, 1, 1, 1));
+    m_Device->SetMaterialPropertyValues(GfxPropertyValues());
+    Draw(Quad(-0.5f, -1.0f, 0.0f, 1.0f, 0.0f, 1, 1, 1, 1));
+    m_Device->SetMaterialPropertyValues(blueTint.view);
+    Draw(Quad(0.0f, -1.0f, 0.5f, 1.0f, 0.0f, 1, 1, 1, 1));
+    tint::ApplyPass(*m_Device, kShaderVertex, program, params, pass);
+    Draw(Quad(0.5f, -1.0f, 1.0f, 1.0f, 0.0f, 1, 1, 1, 1));
+
+    const std::vector<uint8_t> pixels = ReadActive();
+    const uint8_t expected[4][3] = {{255, 0, 0}, {255, 255, 255}, {0, 0, 255}, {255, 255, 255}};
+    for (int column = 0; column < 4; ++column)
+    {
+        const size_t at = (static_cast<size_t>(kSize / 2) * kSize + static_cast<size_t>(column * kSize / 4 + kSize / 8)) * 4;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(expected[column][c], pixels[at + static_cast<size_t>(c)]) << "column " << column << " channel " << c;
+    }
+    EXPECT_TRUE(Errors().empty());
 }

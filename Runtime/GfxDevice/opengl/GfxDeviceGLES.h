@@ -6,6 +6,7 @@
 // one that owns the master context.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyOverride.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
@@ -110,6 +111,12 @@ public:
     GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    // SetShaders, keeping the bound program's buffer for undoing per-renderer properties.
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                             const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                             const ShaderStagePatches* const patches[kShaderStageCount]) override;
+    // Writes the values' floats, vectors, matrices and textures into the active program.
+    void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
 
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override { return m_Compute.CreateProgram(code, codeSize); }
     void DestroyComputeProgram(ComputeProgramHandle& handle) override { m_Compute.DestroyProgram(handle); }
@@ -219,6 +226,7 @@ private:
     uint32_t            m_TransformDirty;       // 1 world, 2 view, 4 projection
     GlslGpuProgramGLES* m_ActiveProgram = nullptr;
     const GpuProgramParameters* m_ActiveParams = nullptr;
+    MaterialPropertyOverride m_PropertyOverride;       // per-renderer values over the active program's
     uint32_t            m_ProgramMatricesDirty = 7;     // as m_TransformDirty, for the program made current
     RectInt             m_Viewport, m_ScissorRect;
     RectInt             m_AppliedScissor;

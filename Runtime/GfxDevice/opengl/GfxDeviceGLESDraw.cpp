@@ -2,6 +2,7 @@
 // vertex inputs of a draw and the GL draws of its ranges, with their statistics.
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
@@ -67,6 +68,21 @@ void GfxDeviceGLES::SetShaders(GpuProgram* const programs[kShaderStageCount], co
         m_ProgramMatricesDirty = 7;
     m_ActiveProgram = program;
     m_ActiveParams = stage >= 0 ? params[stage] : nullptr;
+    m_PropertyOverride.PassApplied(nullptr, 0);
+}
+
+void GfxDeviceGLES::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                                        const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                                        const ShaderStagePatches* const[kShaderStageCount])
+{
+    SetShaders(programs, params, paramsBuffers);
+    m_PropertyOverride.PassAppliedFromStages(m_ActiveProgram, m_ActiveParams, programs, params, paramsBuffers, paramsSizes, kShaderStageCount);
+}
+
+void GfxDeviceGLES::SetMaterialPropertyValues(const GfxPropertyValues& values)
+{
+    if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)
+        m_PropertyOverride.ApplyTo(*m_ActiveProgram, *m_ActiveParams, values);
 }
 
 void GfxDeviceGLES::BeforeDrawCall()

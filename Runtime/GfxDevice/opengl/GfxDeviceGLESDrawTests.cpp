@@ -9,8 +9,10 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 #include "Runtime/Logging/LogCapture.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -191,4 +193,54 @@ TEST_F(GfxDeviceGLESDrawTest, RangesCountIntoTheFrameStatistics)
     EXPECT_EQ(stats.primitives, 2 + 2 + 2);
     EXPECT_EQ(stats.vertices, 12);
     EXPECT_EQ(RedQuarters(), (std::vector<bool>{false, false, true, false}));
+}
+
+namespace
+{
+// The unit square placed by the world matrix, in the colour of _Tint.
+const char* const kTintProgramText =
+    "#version 330\n"
+    "#ifdef VERTEX\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "in vec4 in_POSITION0;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform vec4 _Tint;\n"
+    "out vec4 color;\n"
+    "void main() { color = _Tint; }\n"
+    "#endif\n";
+}
+
+// A renderer's values override the pass's for the draws after them: values without the tint put
+// the pass's green back, and an applied pass starts clean.
+TEST_F(GfxDeviceGLESDrawTest, PerRendererValuesLastUntilTheNextValuesOrPass)
+{
+    SetGpuProgramNameResolver(tint::ResolveTintName);
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(
+        kShaderGpuProgramGLCore32, reinterpret_cast<const uint8_t*>(kTintProgramText), std::strlen(kTintProgramText), output));
+    SetGpuProgramNameResolver(nullptr);
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    const GpuProgramParameters* params = output.GetParams();
+    ASSERT_EQ(1u, params->GetValueParams().size());
+    ASSERT_EQ(tint::kTintName, params->GetValueParams()[0].m_Name);
+    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    const std::vector<uint8_t> pass = tint::PassBuffer(params->GetValueParams()[0].m_Index, green);
+    const tint::TintValues redTint(red);
+
+    tint::ApplyPass(*m_Device, 1, program.get(), params, pass);
+    m_Device->SetMaterialPropertyValues(redTint.view);
+    DrawSquareAt(-1, -1, 0);
+    m_Device->SetMaterialPropertyValues(GfxPropertyValues());
+    DrawSquareAt(0, -1, 0);
+    m_Device->SetMaterialPropertyValues(redTint.view);
+    DrawSquareAt(-1, 0, 0);
+    tint::ApplyPass(*m_Device, 1, program.get(), params, pass);
+    DrawSquareAt(0, 0, 0);
+    EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, false, true, false}));
+    std::vector<uint8_t> pixel(4);
+    const GLImageView view = {4, 1, 1, 4, pixel.data()};
+    ASSERT_TRUE(m_Device->ReadbackPixels(view, 3 * kDrawTargetSize / 4, 3 * kDrawTargetSize / 4, 1, 1, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), pixel) << "the pass's green after the pass";
 }

@@ -132,6 +132,7 @@ enum GfxCommand : int32_t
     kGfxCmd_SetGpuProgramName = 10159,
     kGfxCmd_SetDisplayTarget = 10160,
     kGfxCmd_SetBackBufferColorDepthSurface = 10163,
+    kGfxCmd_SetMaterialProperties = 10164,
 };
 
 // The bytes of the stream buffer ring shared by the client and its render thread.

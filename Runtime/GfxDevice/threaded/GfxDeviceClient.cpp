@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VRDevice.h"
@@ -1282,6 +1283,33 @@ void GfxClientDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], 
     for (int stage = 0; stage < kShaderStageCount; stage++)
         m_StageActive[stage] = programs[stage] != nullptr;
     m_RealDevice->SetShaders(programs, params, paramsBuffers);
+}
+
+void GfxClientDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetMaterialPropertyValues(values);
+        return;
+    }
+    if (!values.IsValid())
+    {
+        ErrorString("GfxDevice: per-renderer property values lie outside their bytes; they are not applied");
+        return;
+    }
+    const uint32_t size = values.GetSerializedSize();
+    if (size > m_CommandQueue.GetStreamingThreshold())
+    {
+        ErrorString(Format("GfxDevice: %u bytes of per-renderer property values do not fit the command stream; they are not applied", size).c_str());
+        return;
+    }
+    WriteCommand(kGfxCmd_SetMaterialProperties);
+    Write(size);
+    void* destination = m_Queue->GetWriteDataPointer(size);
+    if (destination == nullptr)
+        return;
+    values.WriteTo(destination);
+    CountWritten(size);
 }
 
 void GfxClientDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount],

@@ -153,6 +153,8 @@ public:
     void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                              const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
                              const ShaderStagePatches* const patches[kShaderStageCount]) override;
+    // The values are copied into the command stream (a recorded list replays them as they were).
+    void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
     // Whether the last shader set-up (or display list called) has a program for the stage.
     bool IsShaderActive(int stage) const { return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage]; }
     void SetActiveShaderStages(const bool stages[kShaderStageCount]);

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -83,6 +84,26 @@ const std::vector<CallSequence>& CallSequences()
              device.SetGlobalDepthBias(1.5f, 2.5f);
              device.SetMaxBufferedFrames(2);
              device.InvalidateState();
+         }},
+        {"per-renderer properties, copied as they were when set", [](GfxDevice& device) {
+             // One float, one vector and one texture (seven words, its TextureID first).
+             const int32_t names[3] = {12, 13, 14};
+             const int32_t offsets[3] = {0, 4, 20};
+             float bytes[12] = {0.5f, 1, 2, 3, 4};
+             const int32_t texture[7] = {77, 2, 2, -1, -1, -1, -1};
+             std::memcpy(bytes + 5, texture, sizeof(texture));
+             GfxPropertyValues values;
+             const int32_t kinds[6] = {0, 1, 2, 2, 3, 3};
+             std::memcpy(values.kindBegin, kinds, sizeof(kinds));
+             values.names = names;
+             values.offsets = offsets;
+             values.values = reinterpret_cast<const uint8_t*>(bytes);
+             values.valueSize = sizeof(bytes);
+             device.SetWorldMatrix(Matrix4x4f::identity);
+             device.SetMaterialPropertyValues(values);
+             bytes[0] = 9;       // the first call's values are already on their way
+             device.SetMaterialPropertyValues(values);
+             device.SetMaterialPropertyValues(GfxPropertyValues());
          }},
         {"render surfaces", [](GfxDevice& device) {
              RenderSurfaceHandle color = device.CreateRenderColorSurface(7, 64, 32, 1, 1, kTexDim2D, 0, 0);

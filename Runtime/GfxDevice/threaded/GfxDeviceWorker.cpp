@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -840,6 +841,16 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             }
             const ShaderStagePatches* const noPatches[GfxDevice::kShaderStageCount] = {};
             device.SetShadersWithSizes(programs, params, buffers, sizes, noPatches);
+            break;
+        }
+        case kGfxCmd_SetMaterialProperties:
+        {
+            // The values are used before the next read hands their bytes back to the writer.
+            const uint32_t size = Read<uint32_t>(stream);
+            const void* bytes = stream.GetReadDataPointer(size, 4);
+            GfxPropertyValues values;
+            if (bytes != nullptr && values.ReadFrom(bytes, size))
+                device.SetMaterialPropertyValues(values);
             break;
         }
         case kGfxCmd_CallDisplayList:
