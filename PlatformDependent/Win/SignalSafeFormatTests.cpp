@@ -47,8 +47,11 @@ TEST(SignalSafeFormat, CutsAtTheBufferAndAlwaysTerminates)
 TEST(SignalSafeFormat, NullTextAndUnknownConversionsAreHarmless)
 {
     char text[64];
-    SafeFormat(text, sizeof(text), "%s", static_cast<const char*>(nullptr));
+    // Through variables, so that the compiler's format check lets the bad calls be made.
+    const char* volatile none = nullptr;
+    SafeFormat(text, sizeof(text), "%s", none);
     EXPECT_STREQ("(null)", text);
-    SafeFormat(text, sizeof(text), "a%qb%");
+    const char* volatile unknown = "a%qb%";
+    SafeFormat(text, sizeof(text), unknown);
     EXPECT_STREQ("a%qb%", text);
 }

@@ -203,9 +203,13 @@ TEST_F(PlayerDamagedDataTest, EveryRunEndsWithAClearErrorAndExitCode)
         const int code = WEXITSTATUS(run.status);
         EXPECT_TRUE(code == 0 || code == 1) << code;
         if (damage.mustFail)
+        {
             EXPECT_EQ(1, code) << run.log;
+        }
         if (damage.cutAt == -2 && std::string(damage.file) == "globalgamemanagers")
+        {
             EXPECT_NE(std::string::npos, run.log.find("named by -datafolder holds no player data; using '")) << run.log;
+        }
         if (code != 0)
         {
             // The cause is in the log and on standard error.

@@ -67,7 +67,9 @@ TEST_F(AssetBundleLoading, PathQueriesFindTheirEntries)
         const AssetBundleRange range = bundle->GetPathRange(c.query);
         EXPECT_EQ(c.count, size_t(std::distance(range.first, range.second))) << c.query;
         if (c.count != 0)
+        {
             EXPECT_EQ(IDOf(FilePath("CAB-prefabs"), c.firstAsset), range.first->second.asset.GetInstanceID()) << c.query;
+        }
         EXPECT_EQ(c.count != 0, bundle->Contains(c.query)) << c.query;
     }
     UnloadAssetBundle(*bundle, true);

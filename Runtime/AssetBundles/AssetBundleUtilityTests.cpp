@@ -82,7 +82,9 @@ TEST_F(AssetBundleChecks, TypeCompatibilityComparesStoredHashes)
         TolvaStr error;
         EXPECT_EQ(c.expected == nullptr, TestAssetBundleTypeCompatibility(c.file, "b", error)) << c.file;
         if (c.expected != nullptr)
+        {
             EXPECT_NE(TolvaStr::npos, error.find(c.expected)) << c.file << ": " << error;
+        }
     }
     TolvaStr error;
     EXPECT_FALSE(TestAssetBundleTypeCompatibility("never-loaded", "b", error));

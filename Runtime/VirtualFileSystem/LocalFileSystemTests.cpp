@@ -63,7 +63,9 @@ TEST(LocalFileSystemPaths, ParentAndLastPathComponent)
         TolvaStr parent;
         EXPECT_EQ(c.hasParent, local.Parent(entry, parent)) << c.path;
         if (c.hasParent)
+        {
             EXPECT_STREQ(c.parent, parent.c_str()) << c.path;
+        }
         EXPECT_STREQ(c.last, local.LastPathComponent(entry)) << c.path;
     }
 }

@@ -84,7 +84,7 @@ DataFolder SampleGameWithScripts()
     scene.scripts.push_back({"SampleBehaviour", "", "Assembly-CSharp.dll"});
     SceneGameObject player;
     player.name = "Player";
-    player.behaviours.push_back({kMonoBehaviourClassID, true, 0});
+    player.behaviours.push_back({kMonoBehaviourClassID, true, 0, {}});
     scene.gameObjects.push_back(player);
     return folder;
 }
