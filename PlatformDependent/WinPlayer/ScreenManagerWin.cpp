@@ -8,6 +8,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -198,6 +199,8 @@ bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, 
     SaveScreenPreferences(GetWidth(), GetHeight(), IsFullscreen());
     SetShowCursor(m_ShowCursorRequest);
     m_Switching = false;
+    if (GetWidth() != oldWidth || GetHeight() != oldHeight)
+        GlobalCallbacks::Get().windowSizeChanged.Invoke();
     return !failed;
 }
 
@@ -465,10 +468,13 @@ bool ScreenManagerWin::ResizeWindowed(int width, int height)
         return true;
     }
     // The OpenGL kinds keep their context; the null device has nothing to recreate either.
+    const bool changed = width != m_Width || height != m_Height;
     m_Width = m_WindowWidth = m_WindowedWidth = width;
     m_Height = m_WindowHeight = m_WindowedHeight = height;
     m_ViewRect = { 0, 0, width, height };
     SaveScreenPreferences(width, height, false);
+    if (changed)
+        GlobalCallbacks::Get().windowSizeChanged.Invoke();
     return true;
 }
 

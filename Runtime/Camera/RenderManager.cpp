@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
 
@@ -44,6 +46,26 @@ bool IsDisplayActive(int displayIndex)
 {
     return displayIndex == 0;
 }
+
+// Cameras follow the screen's size.
+void CamerasFollowWindowSize()
+{
+    GetRenderManager().WindowSizeHasChanged();
+}
+
+void InstallWindowSizeFollowing(void*)
+{
+    CallbackArray& changed = GlobalCallbacks::Get().windowSizeChanged;
+    if (!changed.IsRegistered(CamerasFollowWindowSize))
+        changed.Register(CamerasFollowWindowSize);
+}
+
+void UninstallWindowSizeFollowing(void*)
+{
+    GlobalCallbacks::Get().windowSizeChanged.Unregister(CamerasFollowWindowSize);
+}
+
+InitCleanupRegistration gWindowSizeFollowing(InstallWindowSizeFollowing, UninstallWindowSizeFollowing);
 }
 
 RenderManager& GetRenderManager()

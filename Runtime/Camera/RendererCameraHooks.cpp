@@ -1,5 +1,5 @@
-// Installs what the per-camera renderers of the graphics area read of cameras: a camera's matrices
-// and the render manager's current camera.
+// Installs what the graphics area reads of cameras: a camera's matrices and viewport, and the render
+// manager's current camera.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -19,7 +19,14 @@ Camera* GetCurrentCamera()
     return GetRenderManager().GetCurrentCamera();
 }
 
-const RendererCameraAccess kCameraAccess = {GetCameraMatrices, GetCurrentCamera};
+void GetScreenViewportSize(Camera& camera, int& width, int& height)
+{
+    const RectInt viewport = camera.GetScreenViewportRectInt();
+    width = viewport.width;
+    height = viewport.height;
+}
+
+const RendererCameraAccess kCameraAccess = {GetCameraMatrices, GetCurrentCamera, GetScreenViewportSize};
 
 void InstallRendererCameraAccess(void*)
 {

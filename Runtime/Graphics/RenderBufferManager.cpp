@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RendererCameraAccess.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -61,8 +62,18 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBu
     // Matched against what the texture's setter keeps: sRGB only in linear colour space.
     const bool sRGB = wantSRGB && colorFormat != defaultHDR && GetActiveColorSpace() == 1;
 
+    // A size that is not positive asks for the current camera's viewport: both sizes come from it,
+    // a negative one dividing it.
     if (width <= 0 || height <= 0)
-        return nullptr;
+    {
+        int viewportWidth = 0, viewportHeight = 0;
+        if (dim == kTexDimCube || !GetRendererCurrentViewportSize(viewportWidth, viewportHeight))
+            return nullptr;
+        width = width < 0 ? viewportWidth / -width : viewportWidth;
+        height = height < 0 ? viewportHeight / -height : viewportHeight;
+        if (width <= 0 || height <= 0)
+            return nullptr;
+    }
     if (dim == kTexDimCube && (!IsPowerOfTwo(width) || width != height))
         return nullptr;
     if (antiAliasing != 1 && antiAliasing != 2 && antiAliasing != 4 && antiAliasing != 8)

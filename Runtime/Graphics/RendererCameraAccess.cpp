@@ -27,3 +27,12 @@ Camera* GetRendererCurrentCamera()
 {
     return gRendererCameraAccess != nullptr ? gRendererCameraAccess->getCurrentCamera() : nullptr;
 }
+
+bool GetRendererCurrentViewportSize(int& width, int& height)
+{
+    Camera* camera = GetRendererCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    gRendererCameraAccess->getScreenViewportSize(*camera, width, height);
+    return true;
+}

@@ -11,6 +11,7 @@ struct RendererCameraAccess
 {
     void    (*getMatrices)(Camera& camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
     Camera* (*getCurrentCamera)();      // null when no camera renders
+    void    (*getScreenViewportSize)(Camera& camera, int& width, int& height);  // its integer screen viewport
 };
 
 void SetRendererCameraAccess(const RendererCameraAccess* access);  // null uninstalls
@@ -18,3 +19,5 @@ void SetRendererCameraAccess(const RendererCameraAccess* access);  // null unins
 void GetRendererCameraMatrices(Camera& camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
 // the render manager's current camera; null without one
 Camera* GetRendererCurrentCamera();
+// the size of the current camera's integer screen viewport; false without a current camera
+bool GetRendererCurrentViewportSize(int& width, int& height);

@@ -41,6 +41,7 @@ struct GlobalCallbacks
     CallbackArray4<const TolvaStr&, const TolvaStr&, LogType, bool> logMessage; // message, stack, type, main
     CallbackArray2<TolvaScene*, TolvaScene*> activeSceneChanged;    // previous scene, new scene
     CallbackArray1<int> pluginGfxDeviceEvent;                       // graphics device event type
+    CallbackArray windowSizeChanged;                                // the screen's size is another
 
     // The one record of the process.
     static GlobalCallbacks& Get();
