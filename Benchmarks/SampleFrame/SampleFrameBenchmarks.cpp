@@ -1,0 +1,169 @@
+// The sample game's scene, one frame per iteration at the player's 320 x 240 on Mesa llvmpipe, two
+// ways in one process on one OpenGL 4.5 core context:
+//   - the engine: the camera's cull and render of the scene's engine objects through the unified GL
+//     device the player makes, without the render thread (EngineScene.h);
+//   - what a user would write instead: a plain GL program drawing the same meshes with one
+//     shader, one draw each, and the sky as six quads (PlainScene.h).
+// Each frame waits for the GPU. Both frames must show the same scene before anything is timed.
+// Each way has its own run; the third run alternates them frame by frame, so that both see the
+// same load, and reports "plain/engine", the plain frame time over the engine's (goal >= 0.7).
+// Every run reports the one-minute load average.
+
+#include "Benchmarks/SampleFrame/EngineScene.h"
+#include "Benchmarks/SampleFrame/PlainScene.h"
+#include "Benchmarks/SampleFrame/SampleSceneLayout.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+using namespace samplescene;
+
+std::vector<uint8_t> ReadBackBuffer()
+{
+    std::vector<uint8_t> pixels(size_t(kScreenWidth) * kScreenHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Pixels whose colour is off by more than a sixth of the range in some channel.
+size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    {
+        bool differs = false;
+        for (size_t c = 0; c < 3; ++c)
+            differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > 42;
+        differing += differs ? 1 : 0;
+    }
+    return differing;
+}
+
+// Pixels of the scene's solid objects rather than the sky: warmer than bluish (red above blue).
+size_t ObjectPixels(const std::vector<uint8_t>& frame)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < frame.size(); i += 4)
+        count += frame[i] > frame[i + 2] || frame[i + 1] > frame[i + 2] + 10 ? 1 : 0;
+    return count;
+}
+
+struct Frames
+{
+    EngineScene engine;
+    PlainScene plain;
+    std::string error;
+
+    Frames()
+    {
+        error = engine.Build();
+        if (!error.empty())
+            return;
+        const Mesh* meshes[kObjectCount];
+        for (int i = 0; i < kObjectCount; ++i)
+            meshes[i] = &engine.MeshOf(i);
+        // The plain program draws on the engine's context: the device is told its state is gone.
+        if (!plain.Build(meshes))
+        {
+            error = "the plain GL program did not build";
+            return;
+        }
+        GetGfxDevice().InvalidateState();
+        engine.DrawFrame();
+        const std::vector<uint8_t> drawnByEngine = engine.ReadFrame();
+        plain.DrawFrame();
+        const std::vector<uint8_t> drawnPlainly = ReadBackBuffer();
+        GetGfxDevice().InvalidateState();
+        const size_t total = size_t(kScreenWidth) * kScreenHeight;
+        const size_t engineObjects = ObjectPixels(drawnByEngine), plainObjects = ObjectPixels(drawnPlainly);
+        const size_t differing = DifferingPixels(drawnByEngine, drawnPlainly);
+        // The ground, crate and ball cover more than half of the frame and the sky the rest; the
+        // two frames agree but for lighting nuances and edges (a missing crate or ball is more).
+        const auto framed = [total](size_t objects) { return objects > total / 2 && objects < total * 9 / 10; };
+        if (drawnByEngine.size() != total * 4 || !framed(engineObjects) || !framed(plainObjects) || differing > total / 50)
+            error = "the two frames differ: objects " + std::to_string(engineObjects) + " against " + std::to_string(plainObjects) +
+                    " pixels, " + std::to_string(differing) + " pixels apart";
+    }
+};
+
+Frames& GetFrames()
+{
+    static Frames frames;
+    return frames;
+}
+
+void ReportLoad(benchmark::State& state)
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        state.counters["load1"] = load[0];
+}
+
+void BM_SampleFramePlainGL(benchmark::State& state)
+{
+    Frames& frames = GetFrames();
+    if (!frames.error.empty())
+    {
+        state.SkipWithError(frames.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        frames.plain.DrawFrame();
+    GetGfxDevice().InvalidateState();
+    ReportLoad(state);
+}
+BENCHMARK(BM_SampleFramePlainGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_SampleFrameEngine(benchmark::State& state)
+{
+    Frames& frames = GetFrames();
+    if (!frames.error.empty())
+    {
+        state.SkipWithError(frames.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        frames.engine.DrawFrame();
+    ReportLoad(state);
+}
+BENCHMARK(BM_SampleFrameEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// A plain frame, then an engine frame, each timed on its own; the iteration's time is the pair's.
+void BM_SampleFrameAlternating(benchmark::State& state)
+{
+    Frames& frames = GetFrames();
+    if (!frames.error.empty())
+    {
+        state.SkipWithError(frames.error.c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration plain{}, engine{};
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        frames.plain.DrawFrame();
+        GetGfxDevice().InvalidateState();
+        const Clock::time_point middle = Clock::now();
+        frames.engine.DrawFrame();
+        const Clock::time_point end = Clock::now();
+        plain += middle - start;
+        engine += end - middle;
+    }
+    if (engine.count() > 0)
+        state.counters["plain/engine"] = std::chrono::duration<double>(plain).count() / std::chrono::duration<double>(engine).count();
+    ReportLoad(state);
+}
+BENCHMARK(BM_SampleFrameAlternating)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
+}
