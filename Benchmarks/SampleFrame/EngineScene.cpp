@@ -101,7 +101,7 @@ Tolva::GameObject& MakeObject(const Vector3f& position, const Quaternionf& rotat
 std::string EngineScene::Build()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-st"};
+    static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-direct"};
     SetupArgv(3, kArguments);
     InitializeMemory();
     ExecuteInitializations();

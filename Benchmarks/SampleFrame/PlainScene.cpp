@@ -215,7 +215,7 @@ void PlainScene::DrawFrame()
     glViewport(0, 0, kScreenWidth, kScreenHeight);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(m_Program);
     glActiveTexture(GL_TEXTURE0);
 
