@@ -101,7 +101,11 @@ Tolva::GameObject& MakeObject(const Vector3f& position, const Quaternionf& rotat
 std::string EngineScene::Build()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#if TOLVA_SAMPLE_FRAME_RENDER_THREAD
+    static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-mt"};
+#else
     static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-direct"};
+#endif
     SetupArgv(3, kArguments);
     InitializeMemory();
     ExecuteInitializations();

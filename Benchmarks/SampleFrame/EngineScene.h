@@ -1,7 +1,8 @@
 #pragma once
 
-// The engine started as the player starts it, forced onto the OpenGL 4.5 core device without a
-// render thread, drawing into a hidden 320 x 240 window on SDL's offscreen driver; and the sample
+// The engine started as the player starts it, forced onto the OpenGL 4.5 core device (made
+// directly, or behind the render thread where TOLVA_SAMPLE_FRAME_RENDER_THREAD is set), drawing
+// into a hidden 320 x 240 window on SDL's offscreen driver; and the sample
 // scene built from engine objects: a camera with a sky box clear, the sun, render settings with
 // fog, flat ambient light and the six-sided sky material, and the ground, crate and ball mesh
 // renderers with the sample's lit shader.

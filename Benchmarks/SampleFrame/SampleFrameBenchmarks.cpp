@@ -1,7 +1,9 @@
 // The sample game's scene, one frame per iteration at the player's 320 x 240 on Mesa llvmpipe, two
 // ways in one process on one OpenGL 4.5 core context:
 //   - the engine: the camera's cull and render of the scene's engine objects through the unified GL
-//     device the player makes, without the render thread (EngineScene.h);
+//     device the player makes, made directly (SampleFrameBenchmarks) or behind the render thread
+//     (SampleFrameRenderThreadBenchmarks; the plain program then draws while the main thread owns
+//     the device's context) (EngineScene.h);
 //   - what a user would write instead: a plain GL program drawing the same meshes with one
 //     shader, one draw each, and the sky as six quads (PlainScene.h).
 // Each frame waits for the GPU. Both frames must show the same scene before anything is timed.
@@ -59,6 +61,28 @@ size_t ObjectPixels(const std::vector<uint8_t>& frame)
     return count;
 }
 
+// The main thread holds the GL context while it lives (the render thread's device hands it over;
+// a direct device has it already), and the device forgets the GL state the plain program changed.
+class PlainDrawing
+{
+public:
+    PlainDrawing() : m_Device(GetGfxDevice()), m_HandedOver(m_Device.IsThreaded())
+    {
+        if (m_HandedOver)
+            m_Device.AcquireThreadOwnership();
+    }
+    ~PlainDrawing()
+    {
+        m_Device.InvalidateState();
+        if (m_HandedOver)
+            m_Device.ReleaseThreadOwnership();
+    }
+
+private:
+    GfxDevice& m_Device;
+    const bool m_HandedOver;
+};
+
 struct Frames
 {
     EngineScene engine;
@@ -73,18 +97,25 @@ struct Frames
         const Mesh* meshes[kObjectCount];
         for (int i = 0; i < kObjectCount; ++i)
             meshes[i] = &engine.MeshOf(i);
-        // The plain program draws on the engine's context: the device is told its state is gone.
-        if (!plain.Build(meshes))
+        // The plain program draws on the engine's context.
+        bool built = false;
+        {
+            PlainDrawing drawing;
+            built = plain.Build(meshes);
+        }
+        if (!built)
         {
             error = "the plain GL program did not build";
             return;
         }
-        GetGfxDevice().InvalidateState();
         engine.DrawFrame();
         const std::vector<uint8_t> drawnByEngine = engine.ReadFrame();
-        plain.DrawFrame();
-        const std::vector<uint8_t> drawnPlainly = ReadBackBuffer();
-        GetGfxDevice().InvalidateState();
+        std::vector<uint8_t> drawnPlainly;
+        {
+            PlainDrawing drawing;
+            plain.DrawFrame();
+            drawnPlainly = ReadBackBuffer();
+        }
         const size_t total = size_t(kScreenWidth) * kScreenHeight;
         const size_t engineObjects = ObjectPixels(drawnByEngine), plainObjects = ObjectPixels(drawnPlainly);
         const size_t differing = DifferingPixels(drawnByEngine, drawnPlainly);
@@ -118,9 +149,11 @@ void BM_SampleFramePlainGL(benchmark::State& state)
         state.SkipWithError(frames.error.c_str());
         return;
     }
-    for (auto _ : state)
-        frames.plain.DrawFrame();
-    GetGfxDevice().InvalidateState();
+    {
+        PlainDrawing drawing;
+        for (auto _ : state)
+            frames.plain.DrawFrame();
+    }
     ReportLoad(state);
 }
 BENCHMARK(BM_SampleFramePlainGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -139,7 +172,8 @@ void BM_SampleFrameEngine(benchmark::State& state)
 }
 BENCHMARK(BM_SampleFrameEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// A plain frame, then an engine frame, each timed on its own; the iteration's time is the pair's.
+// A plain frame, then an engine frame, each timed on its own (the hand-over of the context between
+// them is not); the iteration's time is the pair's.
 void BM_SampleFrameAlternating(benchmark::State& state)
 {
     Frames& frames = GetFrames();
@@ -152,14 +186,15 @@ void BM_SampleFrameAlternating(benchmark::State& state)
     Clock::duration plain{}, engine{};
     for (auto _ : state)
     {
+        {
+            PlainDrawing drawing;
+            const Clock::time_point start = Clock::now();
+            frames.plain.DrawFrame();
+            plain += Clock::now() - start;
+        }
         const Clock::time_point start = Clock::now();
-        frames.plain.DrawFrame();
-        GetGfxDevice().InvalidateState();
-        const Clock::time_point middle = Clock::now();
         frames.engine.DrawFrame();
-        const Clock::time_point end = Clock::now();
-        plain += middle - start;
-        engine += end - middle;
+        engine += Clock::now() - start;
     }
     if (engine.count() > 0)
         state.counters["plain/engine"] = std::chrono::duration<double>(plain).count() / std::chrono::duration<double>(engine).count();
