@@ -52,7 +52,7 @@ size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     return differing;
 }
 
-// Pixels of the scene's solid objects rather than the sky: warmer than bluish (red above blue).
+// Pixels of the scene's solid objects rather than the sky: red above blue, or green well above it.
 size_t ObjectPixels(const std::vector<uint8_t>& frame)
 {
     size_t count = 0;
@@ -134,6 +134,16 @@ Frames& GetFrames()
     return frames;
 }
 
+// The frames, or null when they could not be made (the run is then skipped with the cause).
+Frames* ReadyFrames(benchmark::State& state)
+{
+    Frames& frames = GetFrames();
+    if (frames.error.empty())
+        return &frames;
+    state.SkipWithError(frames.error.c_str());
+    return nullptr;
+}
+
 void ReportLoad(benchmark::State& state)
 {
     double load[3] = {0, 0, 0};
@@ -143,12 +153,10 @@ void ReportLoad(benchmark::State& state)
 
 void BM_SampleFramePlainGL(benchmark::State& state)
 {
-    Frames& frames = GetFrames();
-    if (!frames.error.empty())
-    {
-        state.SkipWithError(frames.error.c_str());
+    Frames* ready = ReadyFrames(state);
+    if (ready == nullptr)
         return;
-    }
+    Frames& frames = *ready;
     {
         PlainDrawing drawing;
         for (auto _ : state)
@@ -160,12 +168,10 @@ BENCHMARK(BM_SampleFramePlainGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->U
 
 void BM_SampleFrameEngine(benchmark::State& state)
 {
-    Frames& frames = GetFrames();
-    if (!frames.error.empty())
-    {
-        state.SkipWithError(frames.error.c_str());
+    Frames* ready = ReadyFrames(state);
+    if (ready == nullptr)
         return;
-    }
+    Frames& frames = *ready;
     for (auto _ : state)
         frames.engine.DrawFrame();
     ReportLoad(state);
@@ -176,12 +182,10 @@ BENCHMARK(BM_SampleFrameEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Us
 // them is not); the iteration's time is the pair's.
 void BM_SampleFrameAlternating(benchmark::State& state)
 {
-    Frames& frames = GetFrames();
-    if (!frames.error.empty())
-    {
-        state.SkipWithError(frames.error.c_str());
+    Frames* ready = ReadyFrames(state);
+    if (ready == nullptr)
         return;
-    }
+    Frames& frames = *ready;
     using Clock = std::chrono::steady_clock;
     Clock::duration plain{}, engine{};
     for (auto _ : state)
