@@ -1,5 +1,6 @@
 // The sample game's surfaces: the main texture tinted by the colour, lit by the ambient light
-// and, Lambert, by the main directional light, then fogged as the scene's fog mode says.
+// (the fixed-function ambient value is half of it) and, Lambert, by the main directional light,
+// then fogged as the scene's fog mode says.
 // Each variant's GLSL holds both stages, in VERTEX and FRAGMENT blocks, after the define of its
 // fog keyword; its fragment program carries the same text.
 Shader "Sample/Lit" {
@@ -50,7 +51,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
@@ -101,7 +102,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
@@ -152,7 +153,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
@@ -203,7 +204,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
@@ -255,7 +256,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
@@ -306,7 +307,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
@@ -357,7 +358,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
@@ -408,7 +409,7 @@ void main()
 {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     float lambert = max(0.0, dot(normalize(worldNormal), normalize(_WorldSpaceLightPos0.xyz)));
-    vec3 lit = albedo.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
+    vec3 lit = albedo.rgb * (2.0 * glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert);
     float fog = 1.0;
 #if defined(FOG_LINEAR)
     fog = fogDepth * tolva_FogParams.z + tolva_FogParams.w;
