@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,11 +201,15 @@ protected:
         return material.GetShader()->GetShaderImpl()->GetSubShader(0).GetPass(0);
     }
 
+    GraphicsCapsRestorer m_Caps;     // the devices below set the capabilities of their profile
+
     struct Run
     {
         std::vector<std::string> calls;
         std::string kinds;      // per step: R recorded, P replayed, - neither
+        std::string sameChannelsAs; // per step: the first step that returned the same channels
         int setPassCalls = 0;
+        std::vector<const ChannelAssigns*> channels;
     };
 
     // The steps on a fresh client of the mode over a fresh parameter device.
@@ -233,7 +238,13 @@ protected:
                     context.keywords.Enable(ShaderKeywords::Create("CACHE_CONTEXT_KEY"));
                 if (step.materialRed >= 0)
                     material.SetColor(Tintforge::FastPropertyName("_Tint"), ColorRGBAf(step.materialRed, 0, 0, 1));
-                EXPECT_NE(nullptr, material.SetPassSlow(0, context, 0, useCache));
+                const ShaderKeywordSet before = context.keywords;
+                const ChannelAssigns* channels = material.SetPassSlow(0, context, 0, useCache);
+                EXPECT_NE(nullptr, channels);
+                EXPECT_TRUE(before == context.keywords) << "the context's keywords are left as found";
+                run.channels.push_back(channels);
+                const size_t first = std::find(run.channels.begin(), run.channels.end(), channels) - run.channels.begin();
+                run.sameChannelsAs += static_cast<char>('0' + first);
                 client->SetViewport(RectInt(0, 0, 1, 1));
                 const MaterialPassCache* cache = material.GetCachedPass(FirstPass(material));
                 const PassCacheEntry* newest = cache != nullptr ? cache->GetEntryAt(0) : nullptr;
@@ -267,6 +278,7 @@ TEST_F(MaterialPassCacheTest, ReplayedPassesDrawWhatPassesSetUpAfreshDraw)
         EXPECT_EQ(std::string(std::size(kPassSteps), '-'), uncached.kinds) << mode.name;
         EXPECT_EQ(expectedKinds, cached.kinds) << mode.name;
         EXPECT_EQ(uncached.calls, cached.calls) << mode.name;
+        EXPECT_EQ(uncached.sameChannelsAs, cached.sameChannelsAs) << mode.name << ": a replay returns the recorded channels";
         EXPECT_FALSE(uncached.calls.empty());
         const int steps = static_cast<int>(std::size(kPassSteps));
         EXPECT_EQ(steps, uncached.setPassCalls) << mode.name;
@@ -389,5 +401,21 @@ TEST_F(MaterialPassCacheListTest, AChangedPropertyDropsTheRecordingsButNotAHolde
     EXPECT_FALSE(held->properties.GetFloat(GetFastPropertyNameID("_Undeclared"), value)) << "the holder's block is untouched";
     EXPECT_EQ(1, held->GetRefCount());
     held->Release();
+}
+}
+
+namespace
+{
+TEST_F(MaterialPassCacheListTest, AGrabPassIsNeverRecorded)
+{
+    GetGraphicsCaps().hasRenderToTexture = true;
+    GetGraphicsCaps().npotRT = 2;
+    Material& material = *Material::CreateMaterial(ShaderOf(
+        "Shader \"Tests/Grab\" { SubShader { GrabPass { }"
+        " Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }"), 0);
+    for (int call = 0; call < 2; call++)
+        EXPECT_EQ(nullptr, material.SetPassSlow(0, m_Context, 0, true));
+    EXPECT_EQ(0, UsedSlots(material));
+    EXPECT_FALSE(material.IsInAllCachedMaterials());
 }
 }

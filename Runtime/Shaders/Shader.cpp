@@ -322,6 +322,7 @@ Shader* Shader::GetClearShader()
 
 void Shader::UnloadErrorShader()
 {
+    Tolva::Material::ResetAllMaterialsCachedPasses();
     ErrorShaderImpl().reset();
     if (Object* shader = Object::IDToPointer(gErrorShaderInstanceID))
         static_cast<Shader*>(shader)->m_Shader.reset();
