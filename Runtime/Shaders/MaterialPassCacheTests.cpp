@@ -224,7 +224,8 @@ protected:
             const int globalTint = GetFastPropertyNameID("_GlobalTint");
             const int globalTex = GetFastPropertyNameID("_GlobalTex");
             ShaderPassContext context;
-            std::set<const GfxDisplayList*> seen;
+            // Each list seen is held, so that a new one cannot take a dropped one's address.
+            std::set<GfxDisplayList*> seen;
             for (const PassStep& step : kPassSteps)
             {
                 context.properties.SetVector(globalTint, Vector4f(step.globalTint, 0, 0, 1), false);
@@ -250,9 +251,16 @@ protected:
                 const PassCacheEntry* newest = cache != nullptr ? cache->GetEntryAt(0) : nullptr;
                 if (newest == nullptr)
                     run.kinds += '-';
+                else if (seen.insert(newest->displayList).second)
+                {
+                    newest->displayList->AddRef();
+                    run.kinds += 'R';
+                }
                 else
-                    run.kinds += seen.insert(newest->displayList).second ? 'R' : 'P';
+                    run.kinds += 'P';
             }
+            for (GfxDisplayList* list : seen)
+                list->Release();
             run.setPassCalls = client->GetFrameStats().setPassCalls;
             run.calls = WithoutAddresses(CallsWhenFinished(*client, *device));
             DestroyAll();
@@ -387,7 +395,8 @@ TEST_F(MaterialPassCacheListTest, AChangedPropertyDropsTheRecordingsButNotAHolde
     material.SetPassSlow(0, m_Context, 0, true);
     const MaterialPassCache* cache = material.GetCachedPass(FirstPass(material));
     ASSERT_NE(nullptr, cache);
-    const GfxDisplayList* recorded = cache->GetEntryAt(0)->displayList;
+    GfxDisplayList* recorded = cache->GetEntryAt(0)->displayList;
+    recorded->AddRef();     // held, so that the new recording cannot take its address
     SharedMaterialData* held = material.AcquireSharedMaterialData();
 
     material.SetFloat(Tintforge::FastPropertyName("_Undeclared"), 2);
@@ -396,6 +405,7 @@ TEST_F(MaterialPassCacheListTest, AChangedPropertyDropsTheRecordingsButNotAHolde
     material.SetPassSlow(0, m_Context, 0, true);
     EXPECT_EQ(1, cache->GetUsedCount());
     EXPECT_NE(recorded, cache->GetEntryAt(0)->displayList) << "recorded anew";
+    recorded->Release();
     EXPECT_FALSE(material.GetSharedMaterialData().passCacheDirty);
     float value = 0;
     EXPECT_FALSE(held->properties.GetFloat(GetFastPropertyNameID("_Undeclared"), value)) << "the holder's block is untouched";
