@@ -1,8 +1,10 @@
 // The internal calls of the managed Renderer: the enabled switch, its materials (shared, or its
 // own copies), whether a camera sees it, its world bounds, material slot count, static-batch
 // membership, shadow, lightmap, probe and sorting settings. Main thread only; value types travel by address.
+// Also the quality level's pass options that scripts' material set-ups obey.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -15,6 +17,9 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPassOptions.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
 #include <vector>
@@ -176,6 +181,26 @@ void Renderer_set_sortingOrder(ScriptingObjectPtr self, int order)
     // The stored order is 16 bits wide: values beyond it are clamped, not wrapped.
     renderer->SetSortingOrder(static_cast<int16_t>(order < -32768 ? -32768 : order > 32767 ? 32767 : order));
 }
+
+// A script's material set-up sets a pass only when the quality level makes the options it
+// requires available (soft vegetation); the quality settings that decide it sit above the
+// shaders, so their answer is installed here with the material calls' other renderer parts.
+unsigned QualityPassOptions()
+{
+    return IsSoftVegetationEnabled() ? unsigned(kPassOptionSoftVegetation) : 0u;
+}
+
+void InstallQualityPassOptions(void*)
+{
+    SetAvailablePassOptionsSource(QualityPassOptions);
+}
+
+void UninstallQualityPassOptions(void*)
+{
+    SetAvailablePassOptionsSource(nullptr);
+}
+
+InitCleanupRegistration gQualityPassOptions(InstallQualityPassOptions, UninstallQualityPassOptions);
 
 // The managed Material[] class, asked of the scripting manager by the material class ID.
 ScriptingClassPtr MaterialClass()

@@ -48,11 +48,16 @@ Material::Material(MemLabelId label, ObjectCreationMode mode)
     , m_LightmapFlags(5)
     , m_SharedMaterialData(nullptr)
 {
+    m_CachedMaterialsNode.owner = this;
 }
 
-// Holders of the shared data keep it alive on their own; the material only lets go of it.
+// Holders of the shared data and of recorded lists keep them alive on their own; the material
+// only lets go of them.
 Material::~Material()
 {
+    for (MaterialPassCache& cache : m_CachedPasses)
+        cache.Clear();
+    m_CachedMaterialsNode.Unlink();
     if (m_SharedMaterialData != nullptr)
         m_SharedMaterialData->Release();
 }
@@ -62,6 +67,7 @@ void Material::MainThreadCleanup()
     if (m_SharedMaterialData != nullptr)
         m_SharedMaterialData->Release();
     m_SharedMaterialData = nullptr;
+    m_CachedMaterialsNode.Unlink();
     Super::MainThreadCleanup();
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/MaterialPassCache.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/TolvaString.h"
@@ -170,8 +171,16 @@ public:
                                       bool useCache);
     // Pass passIndex of sub-shader subShaderIndex of GetShader; the indices must be valid.
     const ChannelAssigns* SetPassSlow(int passIndex, ShaderPassContext& context, int subShaderIndex, bool useCache);
-    // Forgets every recorded pass set-up.
+    // Forgets every recorded pass set-up; the pass records stay.
     void InvalidateDisplayLists();
+    // Every material holding recordings forgets them and leaves the list of such materials
+    // (before a shader's passes are made again or go away).
+    static void ResetAllMaterialsCachedPasses();
+    // Joins the list of materials holding recordings, unless it is in it.
+    void AddToAllCachedMaterials();
+    bool IsInAllCachedMaterials() const                 { return m_CachedMaterialsNode.IsLinked(); }
+    // The recorded set-ups of a pass applied with caching; null before its first such use.
+    const MaterialPassCache* GetCachedPass(const Tintforge::Pass* pass) const;
     // Counted: the caller releases it.
     SharedMaterialData* AcquireSharedMaterialData();
 
@@ -219,7 +228,14 @@ private:
     void ApplySavedProperties(SharedMaterialData& data);
     static Material* ProduceMaterial();
 
+    // Uncached part of SetPassFast: applies the pass, recording it when the device can and
+    // storing a replayable recording in cache (null: no caching).
+    const ChannelAssigns* ApplyAndRecordPass(Tintforge::Pass& pass, ShaderPassContext& context, MaterialPassCache* cache);
+
     PPtr<Object>        m_Shader;
+    std::vector<Tintforge::Pass*>  m_CachedPassKeys;
+    std::vector<MaterialPassCache> m_CachedPasses;
+    MaterialListNode    m_CachedMaterialsNode;
     int32_t             m_CustomRenderQueue;
     PPtr<Object>        m_Owner;
     SavedProperties     m_SavedProperties;

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPassOptions.h"
 #include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/ScriptingPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
@@ -225,6 +226,9 @@ ManagedBool Material_SetPass(ScriptingObjectPtr self, int pass)
                           material->GetInstanceID());
         return 0;
     }
+    // A pass the quality level leaves out (it requires soft vegetation, which is off).
+    if (!IsMaterialPassAvailable(*material, pass))
+        return 0;
     ScriptPassState& state = GetScriptPassState();
     state.shaderInstanceID = material->GetShaderReference().GetInstanceID();
     state.channels = material->SetPassSlow(pass, GetDefaultPassContext(), 0, true);

@@ -1,38 +1,113 @@
-// Applying a material's passes and handing its shared data to render nodes.
+// Applying a material's passes, with the recorded set-ups that replay a pass already applied
+// with the same keywords, and handing its shared data to render nodes.
 
 #include "Runtime/Shaders/Material.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/MaterialPassValues.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
+#include <algorithm>
+
 namespace
 {
 const ProfilerInformation gSetPassFastMarker("Material.SetPassFast", kProfilerRender);
+const ProfilerInformation gSetPassUncachedMarker("Material.SetPassUncached", kProfilerRender);
+
+// The sentinel of the list of materials holding recordings.
+MaterialListNode& AllCachedMaterials()
+{
+    static MaterialListNode head;
+    if (head.next == nullptr)
+        head.next = head.previous = &head;
+    return head;
+}
 }
 
 namespace Tolva
 {
-const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassContext& context, Shader*, int, bool)
+const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassContext& context, Shader*, int, bool useCache)
 {
     ProfilerAutoSample sample(&gSetPassFastMarker, GetInstanceID());
     const ShaderKeywordSet contextKeywords = context.keywords;
     EnsurePropertiesExist();
     UpdateHashesIfNeeded();
-    SharedMaterialData& data = GetSharedMaterialData();
-    if (data.passCacheDirty)
+    if (m_SharedMaterialData->passCacheDirty)
         InvalidateDisplayLists();
     for (int word = 0; word < 4; word++)
-        context.keywords.words[word] |= data.shaderKeywordSet.words[word];
+        context.keywords.words[word] |= m_SharedMaterialData->shaderKeywordSet.words[word];
+    GfxDevice& device = GetGfxDevice();
+    device.AddSetPassCall();
+
+    // A recording holds the stencil set-up of the context it was made in: passes applied without
+    // their own stencil state are not cached.
+    MaterialPassCache* cache = nullptr;
+    if (pass != nullptr && useCache && context.m_ApplyPassStencil)
+    {
+        const std::vector<Tintforge::Pass*>::iterator found = std::find(m_CachedPassKeys.begin(), m_CachedPassKeys.end(), pass);
+        if (found != m_CachedPassKeys.end())
+            cache = &m_CachedPasses[found - m_CachedPassKeys.begin()];
+        else
+        {
+            m_CachedPassKeys.push_back(pass);
+            m_CachedPasses.emplace_back();
+            cache = &m_CachedPasses.back();
+        }
+        if (const PassCacheEntry* hit = cache->Find(context.keywords))
+        {
+            const MaterialPassValues values(context.properties, device.GetBuiltinParamValues());
+            hit->displayList->Call(&values);
+            context.keywords = contextKeywords;
+            return hit->channelAssigns;
+        }
+    }
+
+    const ChannelAssigns* channels = nullptr;
+    if (pass != nullptr && useCache)
+    {
+        ProfilerAutoSample uncached(&gSetPassUncachedMarker, GetInstanceID());
+        channels = ApplyAndRecordPass(*pass, context, cache);
+    }
+    else if (pass != nullptr)
+        channels = ApplyAndRecordPass(*pass, context, nullptr);
+    context.keywords = contextKeywords;
+    return channels;
+}
+
+const ChannelAssigns* Material::ApplyAndRecordPass(Tintforge::Pass& pass, ShaderPassContext& context, MaterialPassCache* cache)
+{
+    GfxDevice& device = GetGfxDevice();
+    // Grab passes and passes whose state follows properties the shader does not declare are
+    // applied afresh every time; so is everything while the device already records another list.
+    const bool recordable = cache != nullptr && pass.GetKind() == Tintforge::Pass::kNormalPass &&
+                            !pass.StateDependsOnOtherProperties() && !device.IsRecording();
+    const bool recording = recordable && device.BeginRecording();
 
     Shader* errorShader = Shader::GetErrorShader();
     const Tintforge::ShaderImpl* errorParsed = errorShader != nullptr ? errorShader->GetShaderImpl() : nullptr;
-    const ChannelAssigns* channels =
-        pass != nullptr ? pass->ApplyPass(m_SharedMaterialData->stateKeyHash, &m_SharedMaterialData->properties, context, errorParsed)
-                        : nullptr;
-    context.keywords = contextKeywords;
+    bool replayable = true;
+    const ChannelAssigns* channels = pass.ApplyPass(m_SharedMaterialData->stateKeyHash, &m_SharedMaterialData->properties,
+                                                    context, errorParsed, nullptr, &replayable);
+    if (!recording)
+        return channels;
+
+    // Ending plays the recorded calls once, so the pass is set either way.
+    const MaterialPassValues values(context.properties, device.GetBuiltinParamValues());
+    GfxDisplayList* list = nullptr;
+    if (!device.EndRecording(&list, &values) || list == nullptr)
+        return channels;
+    if (!replayable)
+    {
+        list->Release();
+        return channels;
+    }
+    cache->Store(list, channels, context.keywords);
+    AddToAllCachedMaterials();
     return channels;
 }
 
@@ -48,10 +123,37 @@ const ChannelAssigns* Material::SetPassSlow(int passIndex, ShaderPassContext& co
 
 void Material::InvalidateDisplayLists()
 {
+    for (MaterialPassCache& cache : m_CachedPasses)
+        cache.Clear();
     if (m_SharedMaterialData == nullptr)
         return;
     UnshareMaterialData();
     m_SharedMaterialData->passCacheDirty = false;
+}
+
+void Material::ResetAllMaterialsCachedPasses()
+{
+    MaterialListNode& head = AllCachedMaterials();
+    while (head.next != &head)
+    {
+        MaterialListNode* node = head.next;
+        static_cast<Material*>(node->owner)->InvalidateDisplayLists();
+        node->Unlink();
+    }
+}
+
+void Material::AddToAllCachedMaterials()
+{
+    if (!m_CachedMaterialsNode.IsLinked())
+        m_CachedMaterialsNode.InsertAfter(AllCachedMaterials());
+}
+
+const MaterialPassCache* Material::GetCachedPass(const Tintforge::Pass* pass) const
+{
+    for (size_t i = 0; i < m_CachedPassKeys.size(); i++)
+        if (m_CachedPassKeys[i] == pass)
+            return &m_CachedPasses[i];
+    return nullptr;
 }
 
 SharedMaterialData* Material::AcquireSharedMaterialData()

@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/ShaderImpl/CurrentShaderName.h"
@@ -100,6 +101,7 @@ void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
 void Shader::MainThreadCleanup()
 {
     ForgetScriptPassChannels(GetInstanceID());
+    Tolva::Material::ResetAllMaterialsCachedPasses();
     m_Shader.reset();
     ClearShadowCaster();
     Super::MainThreadCleanup();
@@ -120,6 +122,7 @@ void Shader::Parse()
     ProfilerAutoSample sample(&gParseMarker, GetInstanceID());
     ObjectAllocationRootScope root(*this);
     ForgetScriptPassChannels(GetInstanceID());
+    Tolva::Material::ResetAllMaterialsCachedPasses();
     m_NeedsParsing = false;
     m_Shader.reset();
 
@@ -319,6 +322,7 @@ Shader* Shader::GetClearShader()
 
 void Shader::UnloadErrorShader()
 {
+    Tolva::Material::ResetAllMaterialsCachedPasses();
     ErrorShaderImpl().reset();
     if (Object* shader = Object::IDToPointer(gErrorShaderInstanceID))
         static_cast<Shader*>(shader)->m_Shader.reset();

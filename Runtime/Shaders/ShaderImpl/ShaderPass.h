@@ -138,9 +138,11 @@ public:
     // reference, or only the reference when the context does not let passes set stencil. The
     // vertex variant's channel assignment, or null (also for placeholders, which set nothing,
     // and grab passes, which copy the current camera's screen into their texture instead).
+    // While the device records, the parameter values not taken from properties are handed to it
+    // as patches, and replayable (when given) tells whether a replay can refresh them all.
     const ChannelAssigns* ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
                                     ShaderPassContext& context, const ShaderImpl* errorShader,
-                                    int* choice = nullptr);
+                                    int* choice = nullptr, bool* replayable = nullptr);
 
     int                 GetKind() const                 { return m_Kind; }
     Program*            GetProgram(int slot) const      { return m_Programs[slot]; }

@@ -1,19 +1,55 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/GpuProgramValues.h"
 #include "Runtime/Shaders/ShaderImpl/GrabPassAccess.h"
 #include "Runtime/Shaders/ShaderImpl/PassVariants.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderPropertyValues.h"
+
+#include <vector>
 
 namespace Tintforge
 {
-const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
-                                      ShaderPassContext& context, const ShaderImpl* errorShader, int* choice)
+namespace
 {
+// The patches of one stage's recorded parameter buffer: the values that did not come from the
+// local sheet, which a replay takes afresh (the local values stay as recorded).
+struct StagePatchSet
+{
+    std::vector<DisplayListPatch> patches[kDisplayListValueKindCount];
+    ShaderStagePatches            view;
+
+    void Take(const GpuProgramValueRecorder& recorder)
+    {
+        for (int kind = 0; kind < kDisplayListValueKindCount; kind++)
+        {
+            for (const GpuProgramValuePatch& value : recorder.patches[kind])
+                if (value.sheetOffset < 0)
+                    patches[kind].push_back({value.sheetOffset, value.nameID, value.dataOffset,
+                                             {value.bindingWords[0], value.bindingWords[1]}});
+            view.patches[kind] = patches[kind].data();
+            view.counts[kind] = static_cast<int>(patches[kind].size());
+        }
+    }
+};
+
+bool HasLocalFloat(const ShaderPropertySheet* properties, int nameID)
+{
+    return properties != nullptr && properties->FindPropertyOffset(nameID, ShaderPropertySheet::kKindFloat) >= 0;
+}
+}
+
+const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
+                                      ShaderPassContext& context, const ShaderImpl* errorShader, int* choice,
+                                      bool* replayable)
+{
+    if (replayable != nullptr)
+        *replayable = true;
     if (m_Kind == kGrabPass)
         GrabScreenForGrabPass(m_GrabTextureName, context);
     if (m_Kind != kNormalPass)
@@ -29,6 +65,12 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropert
     size_t starts[kProgramSlotCount] = {};
     GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
     const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+    // While the device records, each stage's values that a replay must refresh are noted; a
+    // texture found nowhere, or a stencil reference read from outside the local sheet, cannot be
+    // refreshed, so such a recording is not replayable.
+    const bool recording = device.IsRecording();
+    StagePatchSet stagePatches[kProgramSlotCount];
+    bool missingTexture = false;
     for (int slot = 0; slot < kProgramSlotCount; slot++)
     {
         starts[slot] = values.size();
@@ -36,8 +78,14 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropert
             continue;
         programs[slot] = variants[slot]->GetGpuProgram();
         params[slot] = &variants[slot]->GetParameters();
-        PrepareGpuProgramValues(variants[slot]->GetParameters(), scope, values, nullptr);
+        GpuProgramValueRecorder recorder;
+        recorder.position = -static_cast<int32_t>(starts[slot]);
+        missingTexture |= PrepareGpuProgramValues(variants[slot]->GetParameters(), scope, values, recording ? &recorder : nullptr);
+        if (recording)
+            stagePatches[slot].Take(recorder);
     }
+    if (recording && replayable != nullptr)
+        *replayable = !missingTexture && (m_StencilRef.property == -1 || HasLocalFloat(properties, m_StencilRef.property));
     // The sizes let a recording device or the render thread copy each stage's values.
     const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
     uint32_t sizes[GfxDevice::kShaderStageCount] = {};
@@ -49,6 +97,8 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropert
         buffers[slot] = values.data() + starts[slot];
         const size_t end = slot + 1 < kProgramSlotCount ? starts[slot + 1] : values.size();
         sizes[slot] = static_cast<uint32_t>(end - starts[slot]);
+        if (recording)
+            patches[slot] = &stagePatches[slot].view;
     }
     device.SetShadersWithSizes(programs, params, buffers, sizes, patches);
     const ChannelAssigns* channels =
