@@ -2,16 +2,11 @@
 
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPassOptions.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 
 #include <cmath>
-
-namespace
-{
-enum { kRequireSoftVegetation = 1 << 1 };
-}
 
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
 {
@@ -42,20 +37,12 @@ bool IsSoftVegetationEnabled()
 
 bool AreRequiredOptionsAvailable(unsigned requireOptions)
 {
-    const unsigned available = IsSoftVegetationEnabled() ? unsigned(kRequireSoftVegetation) : 0u;
-    return (requireOptions & ~available) == 0;
+    return (requireOptions & ~GetAvailablePassOptions()) == 0;
 }
 
 bool ShouldRenderPass(int passIndex, Tolva::Material& material)
 {
-    Shader* shader = material.GetShader();
-    const Tintforge::ShaderImpl* parsed = shader != nullptr ? shader->GetShaderImpl() : nullptr;
-    if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
-        return false;
-    const Tintforge::SubShader& subShader = parsed->GetSubShader(parsed->GetActiveSubShaderIndex());
-    if (passIndex < 0 || passIndex >= subShader.GetPassCount())
-        return false;
-    return AreRequiredOptionsAvailable(subShader.GetPass(passIndex)->GetRequireOptions());
+    return IsMaterialPassAvailable(material, passIndex);
 }
 
 bool CompareApproximately(float a, float b, float epsilon)

@@ -20,8 +20,8 @@ int GetReplacementSubShaderIndex(const Shader& shader, const Shader* replacement
 
 // The current quality level's soft-vegetation setting (false before the quality settings load).
 bool IsSoftVegetationEnabled();
-// Whether every option a pass requires is available: soft vegetation (bit 1) while enabled; no
-// other option ever is.
+// Whether every option a pass requires is available (MaterialPassOptions.h: soft vegetation while
+// the quality level has it on; no other option ever is).
 bool AreRequiredOptionsAvailable(unsigned requireOptions);
 // The same for pass passIndex of the active sub-shader of the material's shader.
 bool ShouldRenderPass(int passIndex, Tolva::Material& material);
