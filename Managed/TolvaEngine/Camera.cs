@@ -78,6 +78,14 @@ namespace TolvaEngine
 
         // Renders the camera now, even when it is disabled, and puts the render state back.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void Render();
+        // Renders the camera now with shader replacing the objects' shaders: each object draws with
+        // the sub-shader whose tag value (tag "RenderType", say) matches its own shader's, and an
+        // object without a match is left out; an empty tag takes the first sub-shader for all. No
+        // OnPreRender, OnPostRender or GUI layer.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void RenderWithShader(Shader shader, string replacementTag);
+        // Every later render of the camera replaces shaders as RenderWithShader does.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetReplacementShader(Shader shader, string replacementTag);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void ResetReplacementShader();
         // Renders the camera now and leaves its target bound and its matrices loaded.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void RenderDontRestore();
         // Six 90-degree renders from the camera's position into the faces of the mask (bit i for

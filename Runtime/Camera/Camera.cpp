@@ -22,6 +22,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -685,6 +686,23 @@ bool Camera::IsValidToRender() const
     return m_NearClip > 0.0f && std::fabs(m_FieldOfView) >= kCameraSmallValue;
 }
 
+Shader* Camera::GetReplacementShader() const
+{
+    return m_ReplacementShader;
+}
+
+void Camera::SetReplacementShader(Shader* shader, const TolvaStr& tag)
+{
+    m_ReplacementShader = shader;
+    m_ReplacementTag = tag;
+}
+
+void Camera::ResetReplacementShader()
+{
+    m_ReplacementShader = PPtr<Shader>();
+    m_ReplacementTag.clear();
+}
+
 void Camera::CopyFrom(const Camera& other)
 {
     Transform* transform = TransformOf(*this);
@@ -728,6 +746,8 @@ void Camera::CopyFrom(const Camera& other)
     std::copy(other.m_TargetBufferTextures, other.m_TargetBufferTextures + kMaxColorBuffers, m_TargetBufferTextures);
     m_TargetDepthBuffer = other.m_TargetDepthBuffer;
     m_DepthTextureMode = other.m_DepthTextureMode;
+    m_ReplacementShader = other.m_ReplacementShader;
+    m_ReplacementTag = other.m_ReplacementTag;
     m_StereoSeparation = other.m_StereoSeparation;
     m_StereoConvergence = other.m_StereoConvergence;
     m_StereoMirrorMode = other.m_StereoMirrorMode;

@@ -13,6 +13,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Utilities/TolvaString.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,7 @@ class RenderingEvents;
 class GfxDevice;
 class MonoBehaviour;
 class RenderTexture;
+class Shader;
 class Texture;
 namespace Tolva { class Material; }
 
@@ -113,6 +115,11 @@ class Camera : public Tolva::Behaviour
     bool  GetStereoMirrorMode() const           { return m_StereoMirrorMode; }
     bool  GetStereoEnabled() const;             // no target texture, and a stereoscopic screen or an active headset
     const Vector3f& GetVelocity() const         { return m_Velocity; }
+    // Shader replacement for every render of the camera: null and an empty tag for none.
+    Shader* GetReplacementShader() const;
+    const TolvaStr& GetReplacementShaderTag() const { return m_ReplacementTag; }
+    void  SetReplacementShader(Shader* shader, const TolvaStr& tag);
+    void  ResetReplacementShader();
     bool  IsCurrentlyRendering() const          { return m_IsRendering; }
 
     // Viewport: the normalised rectangle, the pixel rectangle on the target.
@@ -209,7 +216,11 @@ class Camera : public Tolva::Behaviour
     void  Cull(CullResults& results);
     // The pre-cull message and managed call, then, for an active camera (or any with
     // kCullFlagForceEvenIfCameraIsNotActive), the scene culling; a recursive call is refused.
-    void  CustomCull(uint32_t cullFlags, CullResults& results);
+    // The results carry the replacement given (a tag ID, -1 for none), else the camera's own.
+    void  CustomCull(uint32_t cullFlags, CullResults& results, const Shader* replacement = nullptr, int replacementTag = -1);
+    // The cull of a render on demand: forced for a disabled camera, lit; with a shader, that
+    // shader replaces the objects' by the tag (empty: the first sub-shader for every object).
+    void  StandaloneCull(Shader* replacement, const TolvaStr& tag, CullResults& results);
     // One camera's frame from its cull results: current camera, messages, target and viewport,
     // shader values and the render loop; refused with a warning while the camera already
     // renders, and nothing for results that are not valid.
@@ -219,8 +230,10 @@ class Camera : public Tolva::Behaviour
     RenderLoop& GetRenderLoop()                 { return *m_RenderLoop; }
     // A render on demand: the dirty renderers enter the scene, the camera culls even when
     // disabled and renders with its end-of-render work; the surrounding render state is put back
-    // unless kRenderFlagDontRestore. A lost device culls but draws nothing.
-    void  StandaloneRender(int renderFlags);
+    // unless kRenderFlagDontRestore. A lost device culls but draws nothing. With a replacement
+    // shader, objects draw with its sub-shader of their tag's value (none: left out), and the
+    // camera sends no render messages and draws no GUI layer.
+    void  StandaloneRender(int renderFlags, Shader* replacement = nullptr, const TolvaStr& tag = TolvaStr());
     // Six 90-degree renders from the camera's position into the faces of the mask (bit i for face
     // i) of a readable ARGB32 or RGB24 cube map (read back) or a cube render texture; false with
     // an error for any other texture, and false when the device cannot. The camera's view is
@@ -294,6 +307,8 @@ private:
     RenderSurfaceHandle m_TargetDepthBuffer;
     Texture*    m_TargetBufferTextures[kMaxColorBuffers];
     uint32_t    m_DepthTextureMode;
+    PPtr<Shader> m_ReplacementShader;
+    TolvaStr    m_ReplacementTag;
     float       m_StereoSeparation;
     float       m_StereoConvergence;
     bool        m_StereoMirrorMode;

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SavedCameraRenderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,12 +15,11 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
 const ProfilerInformation gRenderToCubemapMarker("Camera.RenderToCubemap", kProfilerRender);
-const char* const kBlitCopyShaderName = "Internal-BlitCopy.shader";
 
 // The rows of each face's view rotation: the camera's x, y and z axes in world space.
 const Vector3f kFaceAxes[kCubemapFaceCount][3] = {
@@ -31,30 +30,6 @@ const Vector3f kFaceAxes[kCubemapFaceCount][3] = {
     {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},    // +Z
     {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},    // -Z
 };
-
-int gBlitCopyMaterialID = 0;
-
-Tolva::Material* GetBlitCopyMaterial()
-{
-    return GetBuiltinShaderMaterial(kBlitCopyShaderName, gBlitCopyMaterialID);
-}
-
-// The source drawn over the whole of the active target with the copy material.
-void BlitIntoActiveTarget(RenderTexture& source)
-{
-    Tolva::Material* material = GetBlitCopyMaterial();
-    if (material == nullptr)
-        return;
-    GfxDevice& device = GetGfxDevice();
-    const int width = source.GetDataWidth(), height = source.GetDataHeight();
-    device.SetViewport(RectInt(0, 0, width, height));
-    Matrix4x4f topDown;
-    topDown.SetOrtho(0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 100.0f);
-    device.SetProjectionMatrix(topDown);
-    device.SetViewMatrix(Matrix4x4f::identity);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    DrawGUITextureNoBorders(Rectf(0, 0, 1, 1), &source, ColorRGBA32(255, 255, 255, 255), material);
-}
 
 // Why the texture cannot be rendered into, or null; the render format it takes otherwise.
 const char* CheckCubemapTarget(Texture* texture, RenderTextureFormat& format, int& antiAliasing)
@@ -132,7 +107,7 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask)
     }
 
     SavedCameraRenderState state;
-    state.Save();
+    state.Save(GetDefaultPassContext());
     GetRenderManager().SetCurrentCamera(this);
     const PPtr<RenderTexture> savedTarget = m_TargetTexture;
     const float savedFov = m_FieldOfView, savedAspect = m_Aspect;
@@ -169,8 +144,9 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask)
             cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, flip, false);
         else
         {
-            RenderTexture::SetActive(static_cast<RenderTexture*>(texture), 0, CubemapFace(face));
-            BlitIntoActiveTarget(*temporary);
+            RenderTexture* destination = static_cast<RenderTexture*>(texture);
+            RenderTexture::SetActive(destination, 0, CubemapFace(face));
+            ImageFiltersBlit::Blit(temporary, destination, ImageFiltersBlit::GetBlitCopyMaterial(), -1, false);
         }
         results.SyncJobs();
     }
@@ -183,7 +159,7 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask)
     m_RenderingPath = savedPath;
     MarkProjectionDirty();
     m_TargetTexture = savedTarget;
-    state.Restore();
+    state.Restore(GetDefaultPassContext());
     device.SetUserBackfaceMode(false);
     GetRenderBufferManager().ReleaseTempBuffer(temporary);
     if (cubemap != nullptr)

@@ -6,10 +6,14 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -166,4 +170,48 @@ TEST_F(CameraCubemapTest, ALostDeviceCullsButDrawsNothing)
     device.SetDeviceLost(false);
     GlobalCallbacks::Get().beforeCameraRender.Unregister(CountRender);
 }
+
+// What a nested camera render leaves in the global depth textures, and what the saved state puts
+// back: a saved texture with its texel size, or none where there was none.
+struct SavedDepthTextureCase
+{
+    const char* name;
+    int savedTexture;           // 0: the context has no such property when saved
+    int textureAfterRestore;
+    Vector4f texelSizeAfterRestore;
+};
+
+class SavedDepthTextureTest : public CameraTest, public testing::WithParamInterface<SavedDepthTextureCase>
+{
+};
+
+TEST_P(SavedDepthTextureTest, RestorePutsTheSavedTextureBack)
+{
+    const SavedDepthTextureCase& param = GetParam();
+    ShaderPassContext context;
+    const int nameID = GetFastPropertyNameID(param.name);
+    if (param.savedTexture != 0)
+        context.properties.SetTextureByID(nameID, param.savedTexture, 64, 32, 1.0f / 64, 1.0f / 32);
+    SavedCameraRenderState state;
+    state.Save(context);
+    // the nested render's own texture, of another size
+    context.properties.SetTextureByID(nameID, 91, 16, 16, 1.0f / 16, 1.0f / 16);
+    state.Restore(context);
+
+    const int offset = context.properties.FindPropertyOffset(nameID, ShaderPropertySheet::kKindTexture);
+    ASSERT_GE(offset, 0);
+    ShaderTextureProperty value;
+    std::memcpy(&value, context.properties.GetValueData() + offset, sizeof(value));
+    EXPECT_EQ(param.textureAfterRestore, value.texture);
+    Vector4f texelSize;
+    ASSERT_TRUE(context.properties.GetVector(GetFastPropertyNameID((std::string(param.name) + "_TexelSize").c_str()), texelSize));
+    EXPECT_EQ(param.texelSizeAfterRestore, texelSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Globals, SavedDepthTextureTest,
+    testing::Values(SavedDepthTextureCase{"_CameraDepthTexture", 42, 42, Vector4f(1.0f / 64, 1.0f / 32, 64, 32)},
+                    SavedDepthTextureCase{"_CameraDepthNormalsTexture", 43, 43, Vector4f(1.0f / 64, 1.0f / 32, 64, 32)},
+                    SavedDepthTextureCase{"_CameraDepthTexture", 0, 0, Vector4f(1, 1, 1, 1)},
+                    SavedDepthTextureCase{"_CameraDepthNormalsTexture", 0, 0, Vector4f(1, 1, 1, 1)}));
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -89,7 +90,7 @@ void Camera::Cull(CullResults& results)
     CustomCull(uint32_t(kCullFlagNeedsLighting) | (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCull) : 0u), results);
 }
 
-void Camera::CustomCull(uint32_t cullFlags, CullResults& results)
+void Camera::CustomCull(uint32_t cullFlags, CullResults& results, const Shader* replacement, int replacementTag)
 {
     if (m_IsCulling)
     {
@@ -119,6 +120,10 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results)
     values.active = GetEnabled() && IsActive();
     m_IsCulling = true;
     CullCamera(values, cullFlags, this, results);
+    if (replacement == nullptr && (replacement = GetReplacementShader()) != nullptr)
+        replacementTag = m_ReplacementTag.empty() ? -1 : GetShaderTagID(m_ReplacementTag.c_str());
+    results.replacementShader = replacement;
+    results.replacementTag = replacement != nullptr ? replacementTag : -1;
     if (results.isValid)
     {
         GetSceneIntermediateRenderers().AppendVisible(results);
@@ -170,7 +175,7 @@ void Camera::Render(CullResults& results, int renderFlags)
     DoRender(results, renderFlags);
 
     const bool postLayers = (renderFlags & kRenderFlagStandalone) != 0 || GetEnabled();
-    if (postLayers)
+    if (postLayers && results.replacementShader == nullptr)
         DoRenderPostLayers();
     if (!replacement)
         RenderImageFilters();

@@ -9,13 +9,22 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
 const ProfilerInformation gStandaloneRenderMarker("Camera.Render", kProfilerRender);
 }
 
-void Camera::StandaloneRender(int renderFlags)
+void Camera::StandaloneCull(Shader* replacement, const TolvaStr& tag, CullResults& results)
+{
+    const uint32_t flags = uint32_t(kCullFlagForceEvenIfCameraIsNotActive) | uint32_t(kCullFlagNeedsLighting) |
+                           (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCull) : 0u);
+    CustomCull(flags, results, replacement, replacement != nullptr && !tag.empty() ? GetShaderTagID(tag.c_str()) : -1);
+}
+
+void Camera::StandaloneRender(int renderFlags, Shader* replacement, const TolvaStr& tag)
 {
     ProfilerAutoSample sample(&gStandaloneRenderMarker, GetInstanceID());
     GfxDevice& device = GetGfxDevice();
@@ -26,21 +35,22 @@ void Camera::StandaloneRender(int renderFlags)
     const bool restore = (renderFlags & kRenderFlagDontRestore) == 0;
     SavedCameraRenderState state;
     if (restore)
-        state.Save();
+        state.Save(GetDefaultPassContext());
     GetRenderManager().SetCurrentCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
     {
         CullResults results;
-        CustomCull(uint32_t(kCullFlagForceEvenIfCameraIsNotActive) | uint32_t(kCullFlagNeedsLighting) |
-                       (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCull) : 0u),
-                   results);
+        StandaloneCull(replacement, tag, results);
         DeviceFrameScope frame;
         if (frame.IsValid())
         {
-            Render(results, renderFlags | kRenderFlagStandalone);
+            renderFlags |= kRenderFlagStandalone;
+            if (replacement != nullptr)
+                renderFlags |= kRenderFlagReplacementShader;
+            Render(results, renderFlags);
             if (restore)
-                state.Restore();
+                state.Restore(GetDefaultPassContext());
         }
         results.SyncJobs();
     }

@@ -4,8 +4,48 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
-void SavedCameraRenderState::Save()
+#include <cstring>
+#include <string>
+
+namespace
+{
+const char* const kDepthTextureName = "_CameraDepthTexture";
+const char* const kDepthNormalsTextureName = "_CameraDepthNormalsTexture";
+
+int TexelSizeNameID(const char* name)
+{
+    return GetFastPropertyNameID((std::string(name) + "_TexelSize").c_str());
+}
+}
+
+void SavedGlobalTexture::Save(const ShaderPassContext& context, const char* name)
+{
+    const ShaderPropertySheet& sheet = context.properties;
+    const int offset = sheet.FindPropertyOffset(GetFastPropertyNameID(name), ShaderPropertySheet::kKindTexture);
+    present = offset >= 0;
+    if (!present)
+        return;
+    std::memcpy(&value, sheet.GetValueData() + offset, sizeof(value));
+    sheet.GetVector(TexelSizeNameID(name), texelSize);
+}
+
+void SavedGlobalTexture::Restore(ShaderPassContext& context, const char* name) const
+{
+    ShaderPropertySheet& sheet = context.properties;
+    const int nameID = GetFastPropertyNameID(name);
+    if (present)
+    {
+        sheet.SetTextureRecord(nameID, value);
+        sheet.SetVector(TexelSizeNameID(name), texelSize, false);
+    }
+    else if (sheet.FindPropertyOffset(nameID, ShaderPropertySheet::kKindTexture) >= 0)
+        sheet.SetTexture(nameID, nullptr);
+}
+
+void SavedCameraRenderState::Save(const ShaderPassContext& context)
 {
     GfxDevice& device = GetGfxDevice();
     viewport = device.GetViewport();
@@ -17,9 +57,11 @@ void SavedCameraRenderState::Save()
     worldMatrix = device.GetWorldMatrix();
     viewMatrix = device.GetViewMatrix();
     projectionMatrix = device.GetProjectionMatrix();
+    depthTexture.Save(context, kDepthTextureName);
+    depthNormalsTexture.Save(context, kDepthNormalsTextureName);
 }
 
-void SavedCameraRenderState::Restore() const
+void SavedCameraRenderState::Restore(ShaderPassContext& context) const
 {
     Object* cameraObject = Object::IDToPointer(cameraID);
     Camera* camera = cameraObject != nullptr && cameraObject->IsDerivedFrom(Camera::GetClassIDStatic()) ? static_cast<Camera*>(cameraObject)
@@ -37,6 +79,8 @@ void SavedCameraRenderState::Restore() const
     device.SetProjectionMatrix(projectionMatrix);
     device.SetViewMatrix(viewMatrix);
     device.SetWorldMatrix(worldMatrix);
+    depthTexture.Restore(context, kDepthTextureName);
+    depthNormalsTexture.Restore(context, kDepthNormalsTextureName);
 }
 
 DeviceFrameScope::DeviceFrameScope() : m_BeganFrame(false), m_Valid(true)

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Camera;
+class Shader;
 
 // One visible renderer as the render loops read it.
 struct VisibleNode
@@ -39,6 +40,8 @@ struct CullResults
     JobGroupID perObjectLightCullingJob = {nullptr, 0};
     dynamic_array<PerObjectLight> perObjectLightIndices;
     dynamic_array<int32_t> perObjectLightOffsets;
+    const Shader* replacementShader = nullptr;                  // the cull's shader replacement, or none
+    int replacementTag = -1;                                    // its tag's ID; -1 for none
     bool isValid = false;
 
     CullResults();

@@ -153,7 +153,7 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         // Per-object lights are read from here on.
         if (HasJobQueue())
             GetJobQueue().WaitForJobGroup(results.perObjectLightCullingJob, false);
-        BuildRenderObjectLists(loop, results, nullptr, -1);
+        BuildRenderObjectLists(loop, results, results.replacementShader, results.replacementTag);
     }
     if (GetActiveColorSpace() == 1)
         device.SetSRGBWrite(true);
