@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
@@ -23,8 +24,7 @@
 #include <algorithm>
 #include <cstring>
 
-const char* const kDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
-const char* const kDeferredShadingUnavailable = "its render path draws forward";
+const char* const kDeferredShadingUnavailable = "the camera's rendering path draws forward";
 
 namespace DeferredLoopDetail
 {
@@ -205,7 +205,7 @@ bool Less(const RenderObjectEntry& a, const RenderObjectEntry& b, bool distanceS
 DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, const ActiveLights& lights)
 {
     forward.resize_uninitialized(0);
-    Tolva::Material* material = GetDeferredBuiltinMaterial(kDeferredShadingShaderName, 2, kDeferredShadingUnavailable);
+    Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredShading, 2, kDeferredShadingUnavailable);
     if (material == nullptr)
     {
         forward.assign(opaque.begin(), opaque.end());

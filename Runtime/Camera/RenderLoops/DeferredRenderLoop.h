@@ -10,9 +10,8 @@
 
 struct ActiveLights;
 
-// The built-in shader of the lights and the final pass (pass 0 lights, pass 1 final).
-extern const char* const kDeferredShadingShaderName;
-// What the loop does without it, as the logged line says.
+// What the loop does without the graphics settings' deferred shading shader (pass 0 lights, pass 1
+// the final pass), as the logged line says.
 extern const char* const kDeferredShadingUnavailable;
 
 // How an opaque list was drawn.

@@ -40,7 +40,7 @@ protected:
     // The loop's material, destroyed with the test's assets.
     void KeepShadingMaterial()
     {
-        if (Tolva::Material* material = GetDeferredBuiltinMaterial(kDeferredShadingShaderName, 2, kDeferredShadingUnavailable))
+        if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredShading, 2, kDeferredShadingUnavailable))
             m_Assets.push_back(material);
     }
     Camera& DeferredCamera()
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAfterThem)
 {
-    mapper->AddShader(ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
     Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
     BoxRenderer& nearForward = Drawn(Vector3f(0, 0, 3), {&forwardOnly});
@@ -91,7 +91,7 @@ TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAf
 
 TEST_F(DeferredLoop, ACameraThatDoesNotClearStillGetsAClearedGBufferAndKeepsItsTarget)
 {
-    mapper->AddShader(ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
     Drawn(Vector3f(0, 0, 5), {&surface});
     Camera& camera = DeferredCamera();
@@ -104,7 +104,7 @@ TEST_F(DeferredLoop, ACameraThatDoesNotClearStillGetsAClearedGBufferAndKeepsItsT
 
 TEST_F(DeferredLoop, AnObjectsStencilReferenceMarksGeometryDynamicObjectsAndTheLayersALightExcludes)
 {
-    mapper->AddShader(ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
     Tolva::Material& second = MaterialOf(*surface.GetShader());
     Drawn(Vector3f(0, 0, 3), {&surface}, 0);
@@ -132,8 +132,9 @@ TEST_F(DeferredLoop, WithoutTheDeferredShadingShaderTheWholeOpaqueListDrawsForwa
     EXPECT_EQ((std::vector<BoxRenderer*>{&nearObject, &farObject, &nearObject, &farObject}), DrawOrder());
     for (const std::string& binding : device.CallsNamed("SetRenderTargets"))
         EXPECT_NE(0u, binding.rfind("SetRenderTargets(4,", 0)) << "no G-buffer: " << binding;
-    // Logged by the first render that met the problem (no other test of the run lacks the shader), never again.
-    EXPECT_EQ(1u, ConsoleLinesContaining("The built-in shader \"Hidden/Internal-DeferredShading\" is missing; its render path draws forward."));
+    // Logged by the first render that met the problem, never again.
+    EXPECT_EQ(1u, ConsoleLinesContaining(
+                      "The graphics settings have no usable deferred shading shader; the camera's rendering path draws forward."));
 }
 
 TEST(DeferredOrdering, GBufferEntriesOrderByLayerQueueDistanceBucketLightmapMaterialThenNearness)

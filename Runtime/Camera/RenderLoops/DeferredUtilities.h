@@ -65,11 +65,12 @@ int GetLightExcludedStencilBits(uint32_t cullingMask, const StencilLayerTable& t
 // The stencil bit of a renderer on the layer, or 0.
 int GetLayerStencilBit(int layer, const StencilLayerTable& table);
 
-// A built-in material of a loop made from the shader of that name (hide flags 61) the first time
-// the shader is found with at least minimumPasses passes in its active sub-shader, re-pointed when
-// the name finds another shader; null while there is no such shader. The problem is logged once
-// per name, ending with what the loop does without it ("its render path draws forward").
-Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence);
+// A loop's material of the graphics settings' built-in shader of that type (GraphicsSettings::
+// kDeferredShading ...), made with hide flags 61 once the setting's shader has at least
+// minimumPasses passes in its active sub-shader and re-pointed when the setting changes shader;
+// null while there is no usable shader. The absence is logged once until a material is made again,
+// ending with what the loop does without it ("the camera's rendering path draws forward").
+Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPasses, const char* consequence);
 
 // Binds a loop's buffer (or its depth: textureID its secondary ID) to the global texture name, with
 // the buffer's size and texel size.

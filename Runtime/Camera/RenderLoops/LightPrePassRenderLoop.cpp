@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
@@ -18,8 +19,6 @@
 #include "Runtime/Shaders/SharedPassContext.h"
 
 #include <algorithm>
-
-const char* const kLightPrePassShaderName = "Hidden/Internal-PrePassLighting";
 
 namespace LightPrePassDetail
 {
@@ -93,7 +92,7 @@ RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, Rend
     ShaderPassContext& context = GetDefaultPassContext();
     const PrePassNames& names = Names();
     const float noLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};     // 2^-0
-    Tolva::Material* material = GetDeferredBuiltinMaterial(kLightPrePassShaderName, 2, "its lights are left out");
+    Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out");
     if (material == nullptr || lights.lights.empty())
     {
         RenderTexture* fallback = MakeBuffer(kFallbackLightBufferSize, kFallbackLightBufferSize, kDepthFormatNone, "Fake Light Buffer");
