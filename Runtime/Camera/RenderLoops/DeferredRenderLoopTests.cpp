@@ -6,6 +6,8 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
 
@@ -135,6 +137,79 @@ TEST_F(DeferredLoop, WithoutTheDeferredShadingShaderTheWholeOpaqueListDrawsForwa
     // Logged by the first render that met the problem, never again.
     EXPECT_EQ(1u, ConsoleLinesContaining(
                       "The graphics settings have no usable deferred shading shader; the camera's rendering path draws forward."));
+}
+
+// Every camera event gets an empty command buffer; the events that ran, in order, up to the
+// forward part of the opaque queue.
+class DeferredEvents : public DeferredLoop
+{
+protected:
+    std::vector<std::string> EventsOfOneRender(Camera& camera)
+    {
+        for (int event = 0; event < kRenderCameraEventCount; ++event)
+        {
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+            camera.GetRenderingEvents().AddCommandBuffer(event, buffer, "Camera");
+            buffer->Release();
+        }
+        device.calls.clear();
+        Render(camera);
+        camera.GetRenderingEvents().RemoveAllCommandBuffers();
+        std::vector<std::string> events;
+        const std::string prefix = "BeginProfileEvent(CommandBuffer.";
+        for (const std::string& call : device.calls)
+        {
+            if (call.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            events.push_back(call.substr(prefix.size(), call.size() - prefix.size() - 1));
+            if (events.back() == "BeforeForwardOpaque")
+                break;
+        }
+        return events;
+    }
+};
+
+TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAroundTheirSectionsBeforeTheForwardPart)
+{
+    const char* const lighting = "Shader \"Tests/Lighting\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
+    const char* const prePassSurface =
+        "Shader \"Tests/PrePassSurface\" { SubShader {"
+        " Pass { Tags { \"LightMode\" = \"PrePassBase\" } PROGRAMS }"
+        " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } PROGRAMS } } }";
+    typedef std::vector<std::string> Events;
+    const Events all = {"BeforeGBuffer", "AfterGBuffer", "BeforeLighting", "AfterLighting", "BeforeFinalPass", "AfterFinalPass",
+                        "BeforeForwardOpaque"};
+    const Events noLighting = {"BeforeGBuffer", "AfterGBuffer", "BeforeFinalPass", "AfterFinalPass", "BeforeForwardOpaque"};
+    struct Case { int path; bool shaders; bool deferredObject; Events expected; const char* what; };
+    const Case cases[] = {
+        {Camera::kRenderPathDeferred, true, true, all, "deferred shading"},
+        {Camera::kRenderPathDeferred, true, false, all, "deferred shading with only forward objects"},
+        {Camera::kRenderPathDeferred, false, true, {"BeforeForwardOpaque"}, "no deferred shading shader: forward only"},
+        {Camera::kRenderPathPrePass, true, true, all, "light pre-pass"},
+        {Camera::kRenderPathPrePass, true, false, all, "light pre-pass with only forward objects"},
+        {Camera::kRenderPathPrePass, false, true, noLighting, "no lighting shader: no lighting events"},
+    };
+    Tolva::Material& deferredSurface = MaterialOf(ShaderOf(kDeferredSurface));
+    Tolva::Material& prePass = MaterialOf(ShaderOf(prePassSurface));
+    Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
+    MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
+    Shader& shading = ShaderOf(kShading);
+    Shader& lights = ShaderOf(lighting);
+    for (const Case& c : cases)
+    {
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader = c.shaders ? &shading : nullptr;
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader = c.shaders ? &lights : nullptr;
+        Tolva::Material& surface = !c.deferredObject ? forwardOnly : c.path == Camera::kRenderPathDeferred ? deferredSurface : prePass;
+        BoxRenderer& box = Drawn(Vector3f(0, 0, 5), {&surface});
+        Camera& camera = DeferredCamera();
+        camera.SetRenderingPath(c.path);
+        EXPECT_EQ(c.expected, EventsOfOneRender(camera)) << c.what;
+        box.SetEnabled(false);
+        camera.SetEnabled(false);
+    }
+    KeepShadingMaterial();
+    if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out"))
+        m_Assets.push_back(material);
 }
 
 TEST(DeferredOrdering, GBufferEntriesOrderByLayerQueueDistanceBucketLightmapMaterialThenNearness)

@@ -123,6 +123,13 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
     return made;
 }
 
+void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource)
+{
+    RenderSurfaceHandle surface = color.GetColorSurfaceHandle();
+    RenderTexture* texture = &color;
+    RenderTexture::SetActive(1, &surface, depthSource.GetDepthSurfaceHandle(), &texture);
+}
+
 void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID)
 {
     context.properties.SetTextureByID(name, textureID, texture.GetWidth(), texture.GetHeight(), texture.GetTexelSizeX(),

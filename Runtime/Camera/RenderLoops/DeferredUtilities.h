@@ -72,6 +72,8 @@ int GetLayerStencilBit(int layer, const StencilLayerTable& table);
 // ending with what the loop does without it ("the camera's rendering path draws forward").
 Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPasses, const char* consequence);
 
+// Binds the colour of one buffer with the depth and stencil of another (or the same).
+void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource);
 // Binds a loop's buffer (or its depth: textureID its secondary ID) to the global texture name, with
 // the buffer's size and texel size.
 void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID);
