@@ -34,6 +34,7 @@ const ProfilerInformation gGBufferMarker("RenderDeferred.GBuffer", kProfilerRend
 const ProfilerInformation gLightingMarker("RenderDeferred.Lighting", kProfilerRender);
 const ProfilerInformation gLightMarker("RenderDeferred.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderDeferred.FinalPass", kProfilerRender);
+const ProfilerInformation gForwardDepthMarker("RenderDeferred.ForwardObjectsToDepth", kProfilerRender);
 
 enum
 {
@@ -245,6 +246,9 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     RenderDeferredLighting(loop, lights, *material, targets, layers);
     context.m_ApplyPassStencil = true;
     RenderDeferredFinalPass(loop, *material, targets);
+    // Drawn after the lights and the final pass, which read the deferred objects' depth alone.
+    if (AddForwardObjectsToDeferredDepth(loop, forward, *targets.gbuffer[0], gForwardDepthMarker))
+        targets.gbuffer[0] = nullptr;
     device.SetViewMatrix(loop.worldToCamera);
     device.SetUserBackfaceMode(false);
     targets.Release();

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ const char* const kDeferredSurface =
     " Pass { Tags { \"LightMode\" = \"Deferred\" } PROGRAMS }"
     " Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
 const char* const kShading = "Shader \"Hidden/Internal-DeferredShading\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
+
 
 class DeferredLoop : public DeferredTest
 {
@@ -171,11 +173,6 @@ protected:
 
 TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAroundTheirSectionsBeforeTheForwardPart)
 {
-    const char* const lighting = "Shader \"Tests/Lighting\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
-    const char* const prePassSurface =
-        "Shader \"Tests/PrePassSurface\" { SubShader {"
-        " Pass { Tags { \"LightMode\" = \"PrePassBase\" } PROGRAMS }"
-        " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } PROGRAMS } } }";
     typedef std::vector<std::string> Events;
     const Events all = {"BeforeGBuffer", "AfterGBuffer", "BeforeLighting", "AfterLighting", "BeforeFinalPass", "AfterFinalPass",
                         "BeforeForwardOpaque"};
@@ -190,11 +187,11 @@ TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAr
         {Camera::kRenderPathPrePass, false, true, noLighting, "no lighting shader: no lighting events"},
     };
     Tolva::Material& deferredSurface = MaterialOf(ShaderOf(kDeferredSurface));
-    Tolva::Material& prePass = MaterialOf(ShaderOf(prePassSurface));
+    Tolva::Material& prePass = MaterialOf(ShaderOf(kPrePassSurface));
     Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
     MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
     Shader& shading = ShaderOf(kShading);
-    Shader& lights = ShaderOf(lighting);
+    Shader& lights = ShaderOf(kLighting);
     for (const Case& c : cases)
     {
         settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader = c.shaders ? &shading : nullptr;
@@ -205,6 +202,57 @@ TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAr
         camera.SetRenderingPath(c.path);
         EXPECT_EQ(c.expected, EventsOfOneRender(camera)) << c.what;
         box.SetEnabled(false);
+        camera.SetEnabled(false);
+    }
+    KeepShadingMaterial();
+    if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out"))
+        m_Assets.push_back(material);
+}
+
+TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCastersAddedAfterTheFinalPass)
+{
+    const char* const forwardCaster =
+        "Shader \"Tests/ForwardCaster\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS }"
+        " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kLighting));
+    Tolva::Material& deferredSurface = MaterialOf(ShaderOf(kDeferredSurface));
+    Tolva::Material& prePass = MaterialOf(ShaderOf(kPrePassSurface));
+    Tolva::Material& caster = MaterialOf(ShaderOf(forwardCaster));
+    Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
+    MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
+    GetRenderBufferManager().Cleanup();
+    const int taken = GetRenderBufferManager().GetTakenCount();
+    struct Case { int path; uint32_t mode; int depthDraws; const char* what; };
+    const Case cases[] = {
+        {Camera::kRenderPathDeferred, Camera::kDepthTextureDepth, 1, "deferred shading asking for depth"},
+        {Camera::kRenderPathDeferred, 0, 0, "deferred shading without a depth texture"},
+        {Camera::kRenderPathDeferred, Camera::kDepthTextureDepthNormals, 0, "depth and normals: not made on a deferred path"},
+        {Camera::kRenderPathPrePass, Camera::kDepthTextureDepth, 1, "light pre-pass asking for depth"},
+    };
+    for (const Case& c : cases)
+    {
+        Tolva::Material& surface = c.path == Camera::kRenderPathDeferred ? deferredSurface : prePass;
+        BoxRenderer& lit = Drawn(Vector3f(0, 0, 6), {&surface});
+        BoxRenderer& forward = Drawn(Vector3f(0, 0, 3), {&caster});
+        BoxRenderer& noCaster = Drawn(Vector3f(1, 0, 4), {&forwardOnly});
+        Camera& camera = DeferredCamera();
+        camera.SetRenderingPath(c.path);
+        camera.SetDepthTextureMode(c.mode);
+        Draws().clear();
+        device.calls.clear();
+        Render(camera);
+        // The lit object (twice on the pre-pass path), then the caster's depth, then both forward objects.
+        std::vector<BoxRenderer*> expected(c.path == Camera::kRenderPathDeferred ? 1 : 2, &lit);
+        if (c.depthDraws != 0)
+            expected.push_back(&forward);
+        const std::vector<BoxRenderer*> order = DrawOrder();
+        ASSERT_EQ(expected.size() + 2, order.size()) << c.what;
+        EXPECT_EQ(expected, std::vector<BoxRenderer*>(order.begin(), order.begin() + long(expected.size()))) << c.what;
+        EXPECT_EQ(0, std::count(device.calls.begin(), device.calls.end(), "BeginProfileEvent(UpdateDepthTexture)")) << c.what;
+        EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount()) << c.what << ": every buffer back in the pool";
+        for (BoxRenderer* box : {&lit, &forward, &noCaster})
+            box->SetEnabled(false);
         camera.SetEnabled(false);
     }
     KeepShadingMaterial();

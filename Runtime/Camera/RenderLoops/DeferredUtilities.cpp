@@ -5,15 +5,19 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/DeferredSection.h"
+#include "Runtime/Camera/RenderLoops/ListDepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <cstring>
@@ -121,6 +125,27 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
     record.materialID = made->GetInstanceID();
     record.logged = false;
     return made;
+}
+
+bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+                                      const ProfilerInformation& marker)
+{
+    Camera& camera = *loop.camera;
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) == 0)
+        return false;
+    if (!forward.empty())
+    {
+        DeferredSection section(marker, marker.name);
+        BindDeferredTarget(depthHolder, depthHolder);
+        RenderDepthPassForList(loop, forward, GetDefaultPassContext());
+        camera.SetupRender(Camera::kRenderFlagSetTarget);
+    }
+    ShaderPassContext& context = GetDefaultPassContext();
+    SetDeferredGlobalTexture(context, Tintforge::FastPropertyName("_CameraDepthTexture").index, depthHolder, depthHolder.GetSecondaryTextureID());
+    SetDeferredGlobalTexture(context, Tintforge::FastPropertyName("_LastCameraDepthTexture").index, depthHolder,
+                             depthHolder.GetSecondaryTextureID());
+    camera.AdoptDeferredDepthTexture(&depthHolder);
+    return true;
 }
 
 void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource)

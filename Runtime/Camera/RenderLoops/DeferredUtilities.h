@@ -10,12 +10,15 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
 #include <cstdint>
 
 class Camera;
 class ChannelAssigns;
 class Mesh;
 class RenderTexture;
+class ProfilerInformation;
 struct ActiveLight;
 struct ShaderPassContext;
 namespace Tolva { class Material; }
@@ -71,6 +74,14 @@ int GetLayerStencilBit(int layer, const StencilLayerTable& table);
 // null while there is no usable shader. The absence is logged once until a material is made again,
 // ending with what the loop does without it ("the camera's rendering path draws forward").
 Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPasses, const char* consequence);
+
+// When the camera asks for a depth texture: the forward list's objects drawn with their
+// shadow-caster passes into the loop's buffer holding the depth (its colour bound with it), which
+// becomes the camera's depth texture for the rest of its render; the camera target is bound again.
+// True when the camera took the buffer (the loop must not hand it back).
+// The drawing is a section of the marker's name.
+bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+                                      const ProfilerInformation& marker);
 
 // Binds the colour of one buffer with the depth and stencil of another (or the same).
 void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource);

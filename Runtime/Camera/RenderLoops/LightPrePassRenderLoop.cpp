@@ -28,6 +28,7 @@ const ProfilerInformation gGeometryMarker("RenderPrePass.GeometryPass", kProfile
 const ProfilerInformation gLightingMarker("RenderPrePass.Lighting", kProfilerRender);
 const ProfilerInformation gLightMarker("RenderPrePass.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderPrePass.FinalPass", kProfilerRender);
+const ProfilerInformation gForwardDepthMarker("RenderPrePass.ForwardObjectsToDepth", kProfilerRender);
 
 enum
 {
@@ -163,11 +164,13 @@ bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forwar
     RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, layers);
     context.m_ApplyPassStencil = true;
     RenderFinal(loop, opaque, lightBuffer, layers);
+    const bool depthAdopted = AddForwardObjectsToDeferredDepth(loop, forward, *normals, gForwardDepthMarker);
     GetGfxDevice().SetViewMatrix(loop.worldToCamera);
     RenderBufferManager& pool = GetRenderBufferManager();
     if (lightBuffer != nullptr)
         pool.ReleaseTempBuffer(lightBuffer);
-    pool.ReleaseTempBuffer(normals);
+    if (!depthAdopted)
+        pool.ReleaseTempBuffer(normals);
     return true;
 }
 }

@@ -18,11 +18,6 @@ using RendererTests::BoxRenderer;
 
 namespace
 {
-const char* const kPrePassSurface =
-    "Shader \"Tests/PrePassSurface\" { SubShader {"
-    " Pass { Tags { \"LightMode\" = \"PrePassBase\" } PROGRAMS }"
-    " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } PROGRAMS } } }";
-const char* const kLighting = "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
 
 class PrePassLoop : public DeferredTest
 {

@@ -14,6 +14,13 @@ namespace RenderLoopTests
 const char* const kForwardOnlyShader =
     "Shader \"Tests/ForwardOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
 
+// A surface of the light pre-pass path, and a lighting shader of the two passes it needs.
+const char* const kPrePassSurface =
+    "Shader \"Tests/PrePassSurface\" { SubShader {"
+    " Pass { Tags { \"LightMode\" = \"PrePassBase\" } PROGRAMS }"
+    " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } PROGRAMS } } }";
+const char* const kLighting = "Shader \"Tests/PrePassLighting\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
+
 class DeferredTest : public RenderLoopTest
 {
 protected:

@@ -52,20 +52,30 @@ class PrimitiveMeshTest : public GameFolderTest
 {
 protected:
     static void SetUpTestSuite() { InitializeBuilderEngine(); }
+
+    // Builds an empty game and runs check while the player's built-in resources are loaded from it.
+    template <typename Check>
+    void WithBuiltinResources(Check check)
+    {
+        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+        WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+        const BuildResult result = RunBuilder();
+        ASSERT_EQ(0, result.exitCode) << result.output;
+        CreateAsyncReadManager();
+        {
+            PathNamePersistentManager manager(DataFolder().c_str());
+            RegisterBuiltinResourceFiles(DataFolder().c_str());
+            InitializeBuiltinResources();
+            check();
+            DestroyAllBuiltinResources();
+        }
+        DestroyAsyncReadManager();
+    }
 };
 
 TEST_F(PrimitiveMeshTest, ThePlayersBuiltinResourcesHoldEveryPrimitiveWithItsShape)
 {
-    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
-
-    CreateAsyncReadManager();
-    {
-        PathNamePersistentManager manager(DataFolder().c_str());
-        RegisterBuiltinResourceFiles(DataFolder().c_str());
-        InitializeBuiltinResources();
+    WithBuiltinResources([] {
         for (const Shape& shape : kShapes)
         {
             SCOPED_TRACE(shape.resourceName);
@@ -123,9 +133,7 @@ TEST_F(PrimitiveMeshTest, ThePlayersBuiltinResourcesHoldEveryPrimitiveWithItsSha
             EXPECT_EQ(0, wrongWay) << "triangles wound against their normals";
             EXPECT_EQ(0, wrongFrame) << "triangles whose tangent frame disagrees with their texture coordinates";
         }
-        DestroyAllBuiltinResources();
-    }
-    DestroyAsyncReadManager();
+    });
 }
 
 // The deferred paths' light volumes: each holds what the light's range scales (the unit sphere,
@@ -133,11 +141,6 @@ TEST_F(PrimitiveMeshTest, ThePlayersBuiltinResourcesHoldEveryPrimitiveWithItsSha
 // out by hand: an icosahedron of circumradius 1 has its faces 0.7946545 from the centre.
 TEST_F(PrimitiveMeshTest, TheLightVolumesEncloseTheUnitSphereAndTheSpotPyramidWithOutwardFaces)
 {
-    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
-
     struct Volume
     {
         const char* resourceName;
@@ -154,11 +157,7 @@ TEST_F(PrimitiveMeshTest, TheLightVolumesEncloseTheUnitSphereAndTheSpotPyramidWi
         {"icosphere.fbx", 162, 320, 1.0f, 1.04f, Vector3f::zero, Vector3f::zero, Vector3f::zero},
         {"pyramid.fbx", 16, 6, 0.0f, std::sqrt(3.0f), Vector3f(0, 0, 0.5f), Vector3f(0, 0, 0.5f), Vector3f(1, 1, 0.5f)},
     };
-    CreateAsyncReadManager();
-    {
-        PathNamePersistentManager manager(DataFolder().c_str());
-        RegisterBuiltinResourceFiles(DataFolder().c_str());
-        InitializeBuiltinResources();
+    WithBuiltinResources([&] {
         for (const Volume& volume : kVolumes)
         {
             SCOPED_TRACE(volume.resourceName);
@@ -199,8 +198,6 @@ TEST_F(PrimitiveMeshTest, TheLightVolumesEncloseTheUnitSphereAndTheSpotPyramidWi
                 EXPECT_NEAR(volume.farthestVertex, farthest, 1e-5f) << "the base corners lie at (+-1, +-1, 1)";
             }
         }
-        DestroyAllBuiltinResources();
-    }
-    DestroyAsyncReadManager();
+    });
 }
 }
