@@ -1,8 +1,9 @@
 #pragma once
 
 // Helpers of the deferred render loops: the stencil bits they reserve, the table that gives the
-// first four light-excluded layers a stencil bit each, the built-in materials of the loops, the
-// light-volume meshes, the deferred quad and a light's shape, and volume marking.
+// first four light-excluded layers a stencil bit each, the loops' materials from the graphics
+// settings, the light-volume meshes, the deferred quad and a light's shape, volume marking, and
+// the forward objects added to a loop's depth when the camera asks for a depth texture.
 //
 // Stencil (8 bits): 0x80 deferred geometry, 0x40 neither lightmapped nor probe-lit, 0x20 beyond
 // the shadow distance, 0x10 light and probe volume marking, 0x08..0x01 the excluded layers.
