@@ -27,7 +27,6 @@ namespace DeferredUtilitiesDetail
 enum
 {
     kMeshClassID = 43,
-    kBuiltinMaterialHideFlags = 61,
 };
 
 const char* const kLightMeshNames[kLightMeshCount] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
@@ -106,8 +105,7 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
         record = DeferredUtilitiesDetail::BuiltinMaterialRecord{settingsID, 0, false};
     PPtr<Tolva::Material> held;
     held.SetInstanceID(record.materialID);
-    Tolva::Material* material = held;
-    Tolva::Material* made = material;
+    Tolva::Material* made = held;
     if (settings != nullptr)
         settings->GetBuiltinShaderSettings(builtinShaderType).CreateMaterial(made, minimumPasses);
     const Shader* shader = settings != nullptr ? static_cast<Shader*>(settings->GetBuiltinShaderSettings(builtinShaderType).m_Shader) : nullptr;
@@ -141,9 +139,8 @@ bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& 
         camera.SetupRender(Camera::kRenderFlagSetTarget);
     }
     ShaderPassContext& context = GetDefaultPassContext();
-    SetDeferredGlobalTexture(context, Tintforge::FastPropertyName("_CameraDepthTexture").index, depthHolder, depthHolder.GetSecondaryTextureID());
-    SetDeferredGlobalTexture(context, Tintforge::FastPropertyName("_LastCameraDepthTexture").index, depthHolder,
-                             depthHolder.GetSecondaryTextureID());
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        SetDeferredGlobalTexture(context, Tintforge::FastPropertyName(name).index, depthHolder, depthHolder.GetSecondaryTextureID());
     camera.AdoptDeferredDepthTexture(&depthHolder);
     return true;
 }
