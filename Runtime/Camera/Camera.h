@@ -200,10 +200,13 @@ class Camera : public Tolva::Behaviour
     RenderTexture* GetBuiltinRenderTexture(int type) const;
     // Before the render loop: the depth texture ("_CameraDepthTexture") and the depth-normals
     // texture ("_CameraDepthNormalsTexture") the depth-texture mode asks for, drawn from the
-    // visible renderers into temporary textures; the target is bound again after.
+    // visible renderers into temporary textures; the target is bound again after. On the deferred
+    // paths the loop's own depth buffer is the depth texture and neither is drawn here.
     void  UpdateDepthTextures(CullResults& results);
     // Returns both textures to the pool; the globals keep naming them.
     void  CleanupDepthTextures();
+    // A deferred loop's buffer whose depth is the camera's depth texture for the rest of the render.
+    void  AdoptDeferredDepthTexture(RenderTexture* texture);
 
     // One-frame renderers only this camera sees; emptied when its render ends unless the render
     // keeps them (kRenderFlagKeepIntermediateRenderers).

@@ -1,10 +1,14 @@
 // The camera's depth and depth-normals textures: temporary render textures of the camera's
-// size, drawn from its visible renderers before the render loop and named to shaders as globals.
+// size, drawn from its visible renderers before the render loop and named to shaders as globals;
+// on the deferred paths the loop's own buffer, handed over.
 
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -65,7 +69,16 @@ void Camera::UpdateDepthTextures(CullResults& results)
     const QualitySettings* quality = GetQualitySettingsPtr();
     const bool softParticles = !m_Orthographic && quality != nullptr && quality->GetCurrent().softParticles;
 
-    const uint32_t mode = m_DepthTextureMode & (kDepthTextureDepth | kDepthTextureDepthNormals);
+    // The deferred loops' depth and stencil buffer is a texture of their own: it becomes the depth
+    // texture (soft particles can read it), and they make no depth-normals texture.
+    // Deferred shading without its material draws forward, and so makes its depth texture here.
+    const int path = CalculateRenderingPath();
+    const bool deferred = path == kRenderPathPrePass ||
+                          (path == kRenderPathDeferred &&
+                           GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredShading, 2, kDeferredShadingUnavailable) != nullptr);
+    if (deferred && softParticles)
+        context.keywords.Enable(softParticlesKeyword);
+    const uint32_t mode = deferred ? 0u : m_DepthTextureMode & (kDepthTextureDepth | kDepthTextureDepthNormals);
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (mode == 0 || !caps.hasRenderToTexture || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
         return;
@@ -123,6 +136,12 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& 
         InvokeRenderEventCB(kAfterDepthNormalsTexture, context);
     }
     device.EndProfileEvent();
+}
+
+void Camera::AdoptDeferredDepthTexture(RenderTexture* texture)
+{
+    ReturnToPool(m_DepthTexture);
+    m_DepthTexture = texture;
 }
 
 void Camera::CleanupDepthTextures()

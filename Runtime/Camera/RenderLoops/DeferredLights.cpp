@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
@@ -167,6 +168,11 @@ void DrawDeferredLights(const RenderLoop& loop, const ActiveLights& lights, cons
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     device.SetWorldMatrix(Matrix4x4f::identity);
     device.SetViewMatrix(loop.worldToCamera);
+    ShaderPassContext& context = GetDefaultPassContext();
+    loop.camera->InvokeRenderEventCB(kBeforeLighting, context);
+    // Bound after the event: a command buffer there may have bound its own target.
+    if (pass.target != nullptr)
+        BindDeferredTarget(*pass.target, *pass.depthSource);
     const size_t first = lights.hasMainLight ? 1 : 0;
     for (size_t i = first; i < lights.lights.size(); ++i)
     {
@@ -176,6 +182,7 @@ void DrawDeferredLights(const RenderLoop& loop, const ActiveLights& lights, cons
     if (lights.hasMainLight && !lights.lights.empty())
         DeferredLightsDetail::DrawLight(loop, lights.lights[0], pass, layers);
     device.SetStencilState(CreateDeferredStencilOffState(), 0);
+    loop.camera->InvokeRenderEventCB(kAfterLighting, context);
     device.SetWorldMatrix(savedWorld);
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);

@@ -10,6 +10,7 @@ struct ActiveLights;
 struct RenderLoop;
 struct StencilLayerTable;
 class ProfilerInformation;
+class RenderTexture;
 namespace Tolva { class Material; }
 
 struct DeferredLightPass
@@ -19,8 +20,11 @@ struct DeferredLightPass
     bool multiplyBlend;                 // sets "_SrcBlend" and "_DstBlend" on the material to destination colour and zero
     const ProfilerInformation* marker;  // one section per light, with the light's instance ID
     const char* markerName;
+    RenderTexture* target;              // drawn into, with the depth and stencil of depthSource; null: the bound one
+    const RenderTexture* depthSource;
 };
 
-// Draws every light but the main one in order, then the main light, into the bound target with
-// the world matrix identity; the device's matrices, wireframe flag and stencil (off) are set back.
+// Between the camera's BeforeLighting and AfterLighting events, binds the pass's target and draws
+// every light but the main one in order, then the main light, with the world matrix identity; the
+// device's matrices, wireframe flag and stencil (off) are set back.
 void DrawDeferredLights(const RenderLoop& loop, const ActiveLights& lights, const DeferredLightPass& pass, const StencilLayerTable& layers);

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
@@ -23,8 +25,7 @@
 #include <algorithm>
 #include <cstring>
 
-const char* const kDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
-const char* const kDeferredShadingUnavailable = "its render path draws forward";
+const char* const kDeferredShadingUnavailable = "the camera's rendering path draws forward";
 
 namespace DeferredLoopDetail
 {
@@ -33,6 +34,7 @@ const ProfilerInformation gGBufferMarker("RenderDeferred.GBuffer", kProfilerRend
 const ProfilerInformation gLightingMarker("RenderDeferred.Lighting", kProfilerRender);
 const ProfilerInformation gLightMarker("RenderDeferred.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderDeferred.FinalPass", kProfilerRender);
+const ProfilerInformation gForwardDepthMarker("RenderDeferred.ForwardObjectsToDepth", kProfilerRender);
 
 enum
 {
@@ -121,12 +123,6 @@ struct DeferredTargets
         }
         RenderTexture::SetActive(kGBufferCount, colors, Depth(), textures);
     }
-    void BindEmission() const
-    {
-        RenderSurfaceHandle color = gbuffer[3]->GetColorSurfaceHandle();
-        RenderTexture* texture = gbuffer[3];
-        RenderTexture::SetActive(1, &color, Depth(), &texture);
-    }
     void SetDepthTexture(ShaderPassContext& context, int name) const
     {
         SetDeferredGlobalTexture(context, name, *gbuffer[0], gbuffer[0]->GetSecondaryTextureID());
@@ -151,9 +147,12 @@ void RenderDeferredGBuffer(RenderLoop& loop, RenderObjectList& opaque, RenderObj
     const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
     device.SetViewMatrix(loop.worldToCamera);
+    ShaderPassContext& context = GetDefaultPassContext();
+    loop.camera->InvokeRenderEventCB(kBeforeGBuffer, context);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     DrawDeferredObjects(loop, opaque, &forward, kRenderPathDeferred, kLightModeDeferred, layers, stencil);
+    loop.camera->InvokeRenderEventCB(kAfterGBuffer, context);
 }
 
 void RenderDeferredLighting(RenderLoop& loop, const ActiveLights& lights, Tolva::Material& material, const DeferredTargets& targets,
@@ -164,9 +163,8 @@ void RenderDeferredLighting(RenderLoop& loop, const ActiveLights& lights, Tolva:
     const DeferredPropertyNames& names = Names();
     SetGlobalTexture(context, names.normals, *targets.gbuffer[2]);
     SetGlobalTexture(context, names.lastNormals, *targets.gbuffer[2]);
-    targets.BindEmission();
     // Low dynamic range: lights multiply into the logarithmically encoded emission target.
-    const DeferredLightPass pass{&material, 0, true, &gLightMarker, "RenderDeferred.Light"};
+    const DeferredLightPass pass{&material, 0, true, &gLightMarker, "RenderDeferred.Light", targets.gbuffer[3], targets.gbuffer[0]};
     DrawDeferredLights(loop, lights, pass, layers);
 }
 
@@ -184,8 +182,10 @@ void RenderDeferredFinalPass(RenderLoop& loop, Tolva::Material& material, const 
     context.properties.SetFloat(names.stencilNonBackground, float(kStencilGeometry));
     SetGlobalTexture(context, names.lightBuffer, *targets.gbuffer[3]);
     camera.ClearNoSkybox(false);
+    camera.InvokeRenderEventCB(kBeforeFinalPass, context);
     if (const ChannelAssigns* channels = material.SetPassSlow(1, context, material.GetShader()->GetActiveSubShaderIndex(), false))
         DrawDeferredQuad(camera, *channels, 0.0f, 1.0f, 0.0f, 1.0f, camera.GetProjectionNear() * 1.001f);
+    camera.InvokeRenderEventCB(kAfterFinalPass, context);
     device.SetWireframe(wireframe);
 }
 
@@ -205,7 +205,7 @@ bool Less(const RenderObjectEntry& a, const RenderObjectEntry& b, bool distanceS
 DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, const ActiveLights& lights)
 {
     forward.resize_uninitialized(0);
-    Tolva::Material* material = GetDeferredBuiltinMaterial(kDeferredShadingShaderName, 2, kDeferredShadingUnavailable);
+    Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredShading, 2, kDeferredShadingUnavailable);
     if (material == nullptr)
     {
         forward.assign(opaque.begin(), opaque.end());
@@ -246,6 +246,9 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     RenderDeferredLighting(loop, lights, *material, targets, layers);
     context.m_ApplyPassStencil = true;
     RenderDeferredFinalPass(loop, *material, targets);
+    // Drawn after the lights and the final pass, which read the deferred objects' depth alone.
+    if (AddForwardObjectsToDeferredDepth(loop, forward, *targets.gbuffer[0], gForwardDepthMarker))
+        targets.gbuffer[0] = nullptr;
     device.SetViewMatrix(loop.worldToCamera);
     device.SetUserBackfaceMode(false);
     targets.Release();

@@ -3,16 +3,18 @@
 // The deferred shading loop: the opaque objects' DEFERRED passes fill a four-target G-buffer
 // (with a depth and stencil texture of the loop's own, which the lights read), each visible light
 // is added into the emission target with a full-viewport quad or its stencil-marked volume, and a
-// final pass resolves the emission target into the camera target and restores its depth. No
-// shadows, reflections or depth-normals yet; the camera is drawn in low dynamic range.
+// final pass resolves the emission target into the camera target and restores its depth. The
+// camera's command buffers run before and after the G-buffer, the lights and the final pass; a
+// camera asking for a depth texture keeps the loop's depth, with the forward objects added, for
+// the rest of its render. No shadows, reflections or depth-normals yet; the camera is drawn in
+// low dynamic range.
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 struct ActiveLights;
 
-// The built-in shader of the lights and the final pass (pass 0 lights, pass 1 final).
-extern const char* const kDeferredShadingShaderName;
-// What the loop does without it, as the logged line says.
+// What the loop does without the graphics settings' deferred shading shader (pass 0 lights, pass 1
+// the final pass), as the logged line says.
 extern const char* const kDeferredShadingUnavailable;
 
 // How an opaque list was drawn.

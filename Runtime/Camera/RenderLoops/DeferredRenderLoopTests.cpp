@@ -6,8 +6,11 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@ const char* const kDeferredSurface =
     " Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
 const char* const kShading = "Shader \"Hidden/Internal-DeferredShading\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
 
+
 class DeferredLoop : public DeferredTest
 {
 protected:
@@ -40,7 +44,7 @@ protected:
     // The loop's material, destroyed with the test's assets.
     void KeepShadingMaterial()
     {
-        if (Tolva::Material* material = GetDeferredBuiltinMaterial(kDeferredShadingShaderName, 2, kDeferredShadingUnavailable))
+        if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredShading, 2, kDeferredShadingUnavailable))
             m_Assets.push_back(material);
     }
     Camera& DeferredCamera()
@@ -71,7 +75,7 @@ protected:
 
 TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAfterThem)
 {
-    mapper->AddShader(ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
     Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
     BoxRenderer& nearForward = Drawn(Vector3f(0, 0, 3), {&forwardOnly});
@@ -91,7 +95,7 @@ TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAf
 
 TEST_F(DeferredLoop, ACameraThatDoesNotClearStillGetsAClearedGBufferAndKeepsItsTarget)
 {
-    mapper->AddShader(ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
     Drawn(Vector3f(0, 0, 5), {&surface});
     Camera& camera = DeferredCamera();
@@ -104,7 +108,7 @@ TEST_F(DeferredLoop, ACameraThatDoesNotClearStillGetsAClearedGBufferAndKeepsItsT
 
 TEST_F(DeferredLoop, AnObjectsStencilReferenceMarksGeometryDynamicObjectsAndTheLayersALightExcludes)
 {
-    mapper->AddShader(ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
     Tolva::Material& second = MaterialOf(*surface.GetShader());
     Drawn(Vector3f(0, 0, 3), {&surface}, 0);
@@ -132,8 +136,128 @@ TEST_F(DeferredLoop, WithoutTheDeferredShadingShaderTheWholeOpaqueListDrawsForwa
     EXPECT_EQ((std::vector<BoxRenderer*>{&nearObject, &farObject, &nearObject, &farObject}), DrawOrder());
     for (const std::string& binding : device.CallsNamed("SetRenderTargets"))
         EXPECT_NE(0u, binding.rfind("SetRenderTargets(4,", 0)) << "no G-buffer: " << binding;
-    // Logged by the first render that met the problem (no other test of the run lacks the shader), never again.
-    EXPECT_EQ(1u, ConsoleLinesContaining("The built-in shader \"Hidden/Internal-DeferredShading\" is missing; its render path draws forward."));
+    // Logged by the first render that met the problem, never again.
+    EXPECT_EQ(1u, ConsoleLinesContaining(
+                      "The graphics settings have no usable deferred shading shader; the camera's rendering path draws forward."));
+}
+
+// Every camera event gets an empty command buffer; the events that ran, in order, up to the
+// forward part of the opaque queue.
+class DeferredEvents : public DeferredLoop
+{
+protected:
+    std::vector<std::string> EventsOfOneRender(Camera& camera)
+    {
+        for (int event = 0; event < kRenderCameraEventCount; ++event)
+        {
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+            camera.GetRenderingEvents().AddCommandBuffer(event, buffer, "Camera");
+            buffer->Release();
+        }
+        device.calls.clear();
+        Render(camera);
+        camera.GetRenderingEvents().RemoveAllCommandBuffers();
+        std::vector<std::string> events;
+        const std::string prefix = "BeginProfileEvent(CommandBuffer.";
+        for (const std::string& call : device.calls)
+        {
+            if (call.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            events.push_back(call.substr(prefix.size(), call.size() - prefix.size() - 1));
+            if (events.back() == "BeforeForwardOpaque")
+                break;
+        }
+        return events;
+    }
+};
+
+TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAroundTheirSectionsBeforeTheForwardPart)
+{
+    typedef std::vector<std::string> Events;
+    const Events all = {"BeforeGBuffer", "AfterGBuffer", "BeforeLighting", "AfterLighting", "BeforeFinalPass", "AfterFinalPass",
+                        "BeforeForwardOpaque"};
+    const Events noLighting = {"BeforeGBuffer", "AfterGBuffer", "BeforeFinalPass", "AfterFinalPass", "BeforeForwardOpaque"};
+    struct Case { int path; bool shaders; bool deferredObject; Events expected; const char* what; };
+    const Case cases[] = {
+        {Camera::kRenderPathDeferred, true, true, all, "deferred shading"},
+        {Camera::kRenderPathDeferred, true, false, all, "deferred shading with only forward objects"},
+        {Camera::kRenderPathDeferred, false, true, {"BeforeForwardOpaque"}, "no deferred shading shader: forward only"},
+        {Camera::kRenderPathPrePass, true, true, all, "light pre-pass"},
+        {Camera::kRenderPathPrePass, true, false, all, "light pre-pass with only forward objects"},
+        {Camera::kRenderPathPrePass, false, true, noLighting, "no lighting shader: no lighting events"},
+    };
+    Tolva::Material& deferredSurface = MaterialOf(ShaderOf(kDeferredSurface));
+    Tolva::Material& prePass = MaterialOf(ShaderOf(kPrePassSurface));
+    Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
+    MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
+    Shader& shading = ShaderOf(kShading);
+    Shader& lights = ShaderOf(kLighting);
+    for (const Case& c : cases)
+    {
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader = c.shaders ? &shading : nullptr;
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader = c.shaders ? &lights : nullptr;
+        Tolva::Material& surface = !c.deferredObject ? forwardOnly : c.path == Camera::kRenderPathDeferred ? deferredSurface : prePass;
+        BoxRenderer& box = Drawn(Vector3f(0, 0, 5), {&surface});
+        Camera& camera = DeferredCamera();
+        camera.SetRenderingPath(c.path);
+        EXPECT_EQ(c.expected, EventsOfOneRender(camera)) << c.what;
+        box.SetEnabled(false);
+        camera.SetEnabled(false);
+    }
+    KeepShadingMaterial();
+    if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out"))
+        m_Assets.push_back(material);
+}
+
+TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCastersAddedAfterTheFinalPass)
+{
+    const char* const forwardCaster =
+        "Shader \"Tests/ForwardCaster\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS }"
+        " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kLighting));
+    Tolva::Material& deferredSurface = MaterialOf(ShaderOf(kDeferredSurface));
+    Tolva::Material& prePass = MaterialOf(ShaderOf(kPrePassSurface));
+    Tolva::Material& caster = MaterialOf(ShaderOf(forwardCaster));
+    Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
+    MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
+    GetRenderBufferManager().Cleanup();
+    const int taken = GetRenderBufferManager().GetTakenCount();
+    struct Case { int path; uint32_t mode; int depthDraws; const char* what; };
+    const Case cases[] = {
+        {Camera::kRenderPathDeferred, Camera::kDepthTextureDepth, 1, "deferred shading asking for depth"},
+        {Camera::kRenderPathDeferred, 0, 0, "deferred shading without a depth texture"},
+        {Camera::kRenderPathDeferred, Camera::kDepthTextureDepthNormals, 0, "depth and normals: not made on a deferred path"},
+        {Camera::kRenderPathPrePass, Camera::kDepthTextureDepth, 1, "light pre-pass asking for depth"},
+    };
+    for (const Case& c : cases)
+    {
+        Tolva::Material& surface = c.path == Camera::kRenderPathDeferred ? deferredSurface : prePass;
+        BoxRenderer& lit = Drawn(Vector3f(0, 0, 6), {&surface});
+        BoxRenderer& forward = Drawn(Vector3f(0, 0, 3), {&caster});
+        BoxRenderer& noCaster = Drawn(Vector3f(1, 0, 4), {&forwardOnly});
+        Camera& camera = DeferredCamera();
+        camera.SetRenderingPath(c.path);
+        camera.SetDepthTextureMode(c.mode);
+        Draws().clear();
+        device.calls.clear();
+        Render(camera);
+        // The lit object (twice on the pre-pass path), then the caster's depth, then both forward objects.
+        std::vector<BoxRenderer*> expected(c.path == Camera::kRenderPathDeferred ? 1 : 2, &lit);
+        if (c.depthDraws != 0)
+            expected.push_back(&forward);
+        const std::vector<BoxRenderer*> order = DrawOrder();
+        ASSERT_EQ(expected.size() + 2, order.size()) << c.what;
+        EXPECT_EQ(expected, std::vector<BoxRenderer*>(order.begin(), order.begin() + long(expected.size()))) << c.what;
+        EXPECT_EQ(0, std::count(device.calls.begin(), device.calls.end(), "BeginProfileEvent(UpdateDepthTexture)")) << c.what;
+        EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount()) << c.what << ": every buffer back in the pool";
+        for (BoxRenderer* box : {&lit, &forward, &noCaster})
+            box->SetEnabled(false);
+        camera.SetEnabled(false);
+    }
+    KeepShadingMaterial();
+    if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out"))
+        m_Assets.push_back(material);
 }
 
 TEST(DeferredOrdering, GBufferEntriesOrderByLayerQueueDistanceBucketLightmapMaterialThenNearness)

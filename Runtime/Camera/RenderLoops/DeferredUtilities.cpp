@@ -2,54 +2,48 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/DeferredSection.h"
+#include "Runtime/Camera/RenderLoops/ListDepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <cstring>
-#include <map>
-#include <string>
 
 namespace DeferredUtilitiesDetail
 {
 enum
 {
     kMeshClassID = 43,
-    kBuiltinMaterialHideFlags = 61,
 };
 
 const char* const kLightMeshNames[kLightMeshCount] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
 
+// A loop's material of one built-in shader type, and whether its absence was logged; both belong
+// to the graphics settings object they were made from.
 struct BuiltinMaterialRecord
 {
+    int settingsID = 0;
     int materialID = 0;                 // made again when destroyed
     bool logged = false;
 };
 
-std::map<std::string, BuiltinMaterialRecord>& BuiltinMaterials()
-{
-    static std::map<std::string, BuiltinMaterialRecord> materials;
-    return materials;
-}
+BuiltinMaterialRecord gBuiltinMaterials[GraphicsSettings::kBuiltinShaderTypeCount];
 
-bool HasEnoughPasses(const Shader& shader, int minimumPasses)
-{
-    const Tintforge::ShaderImpl* parsed = shader.GetShaderImpl();
-    const int active = shader.GetActiveSubShaderIndex();
-    return parsed != nullptr && active >= 0 && active < parsed->GetSubShaderCount() &&
-           parsed->GetSubShader(active).GetPassCount() >= minimumPasses;
-}
+const char* const kBuiltinShaderTypeNames[GraphicsSettings::kBuiltinShaderTypeCount] = {"deferred shading", "deferred reflections",
+                                                                                        "legacy deferred lighting"};
 }
 
 void BuildStencilLayerTable(uint32_t mask, StencilLayerTable& table)
@@ -100,35 +94,62 @@ int GetLayerStencilBit(int layer, const StencilLayerTable& table)
     return 1 << table.bit[layer];
 }
 
-Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence)
+Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPasses, const char* consequence)
 {
-    DeferredUtilitiesDetail::BuiltinMaterialRecord& record = DeferredUtilitiesDetail::BuiltinMaterials()[shaderName];
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(TolvaStr(shaderName)) : nullptr;
-    if (shader == nullptr || !DeferredUtilitiesDetail::HasEnoughPasses(*shader, minimumPasses))
+    if (builtinShaderType < 0 || builtinShaderType >= GraphicsSettings::kBuiltinShaderTypeCount)
+        builtinShaderType = GraphicsSettings::kDeferredShading;
+    DeferredUtilitiesDetail::BuiltinMaterialRecord& record = DeferredUtilitiesDetail::gBuiltinMaterials[builtinShaderType];
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const int settingsID = settings != nullptr ? settings->GetInstanceID() : 0;
+    if (record.settingsID != settingsID)
+        record = DeferredUtilitiesDetail::BuiltinMaterialRecord{settingsID, 0, false};
+    PPtr<Tolva::Material> held;
+    held.SetInstanceID(record.materialID);
+    Tolva::Material* made = held;
+    if (settings != nullptr)
+        settings->GetBuiltinShaderSettings(builtinShaderType).CreateMaterial(made, minimumPasses);
+    const Shader* shader = settings != nullptr ? static_cast<Shader*>(settings->GetBuiltinShaderSettings(builtinShaderType).m_Shader) : nullptr;
+    // A material left over from an earlier, usable shader is not drawn with.
+    if (made == nullptr || shader == nullptr || made->GetShader() != shader)
     {
         if (!record.logged)
         {
             record.logged = true;
-            ErrorString(shader == nullptr
-                            ? Format("The built-in shader \"%s\" is missing; %s.", shaderName, consequence).c_str()
-                            : Format("The built-in shader \"%s\" needs to have at least %i passes; %s.", shaderName, minimumPasses,
-                                     consequence)
-                                  .c_str());
+            ErrorString(Format("The graphics settings have no usable %s shader; %s.",
+                               DeferredUtilitiesDetail::kBuiltinShaderTypeNames[builtinShaderType], consequence).c_str());
         }
         return nullptr;
     }
-    PPtr<Tolva::Material> made;
-    made.SetInstanceID(record.materialID);
-    Tolva::Material* material = made;
-    if (material == nullptr)
+    record.materialID = made->GetInstanceID();
+    record.logged = false;
+    return made;
+}
+
+bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+                                      const ProfilerInformation& marker)
+{
+    Camera& camera = *loop.camera;
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) == 0)
+        return false;
+    if (!forward.empty())
     {
-        material = Tolva::Material::CreateMaterial(*shader, DeferredUtilitiesDetail::kBuiltinMaterialHideFlags);
-        record.materialID = material->GetInstanceID();
+        DeferredSection section(marker, marker.name);
+        BindDeferredTarget(depthHolder, depthHolder);
+        RenderDepthPassForList(loop, forward, GetDefaultPassContext());
+        camera.SetupRender(Camera::kRenderFlagSetTarget);
     }
-    else if (material->GetShader() != shader)
-        material->SetShader(shader);
-    return material;
+    ShaderPassContext& context = GetDefaultPassContext();
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        SetDeferredGlobalTexture(context, Tintforge::FastPropertyName(name).index, depthHolder, depthHolder.GetSecondaryTextureID());
+    camera.AdoptDeferredDepthTexture(&depthHolder);
+    return true;
+}
+
+void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource)
+{
+    RenderSurfaceHandle surface = color.GetColorSurfaceHandle();
+    RenderTexture* texture = &color;
+    RenderTexture::SetActive(1, &surface, depthSource.GetDepthSurfaceHandle(), &texture);
 }
 
 void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Helpers of the deferred render loops: the stencil bits they reserve, the table that gives the
-// first four light-excluded layers a stencil bit each, the built-in materials of the loops, the
-// light-volume meshes, the deferred quad and a light's shape, and volume marking.
+// first four light-excluded layers a stencil bit each, the loops' materials from the graphics
+// settings, the light-volume meshes, the deferred quad and a light's shape, volume marking, and
+// the forward objects added to a loop's depth when the camera asks for a depth texture.
 //
 // Stencil (8 bits): 0x80 deferred geometry, 0x40 neither lightmapped nor probe-lit, 0x20 beyond
 // the shadow distance, 0x10 light and probe volume marking, 0x08..0x01 the excluded layers.
@@ -10,12 +11,15 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
 #include <cstdint>
 
 class Camera;
 class ChannelAssigns;
 class Mesh;
 class RenderTexture;
+class ProfilerInformation;
 struct ActiveLight;
 struct ShaderPassContext;
 namespace Tolva { class Material; }
@@ -65,12 +69,23 @@ int GetLightExcludedStencilBits(uint32_t cullingMask, const StencilLayerTable& t
 // The stencil bit of a renderer on the layer, or 0.
 int GetLayerStencilBit(int layer, const StencilLayerTable& table);
 
-// A built-in material of a loop made from the shader of that name (hide flags 61) the first time
-// the shader is found with at least minimumPasses passes in its active sub-shader, re-pointed when
-// the name finds another shader; null while there is no such shader. The problem is logged once
-// per name, ending with what the loop does without it ("its render path draws forward").
-Tolva::Material* GetDeferredBuiltinMaterial(const char* shaderName, int minimumPasses, const char* consequence);
+// A loop's material of the graphics settings' built-in shader of that type (GraphicsSettings::
+// kDeferredShading ...), made with hide flags 61 once the setting's shader has at least
+// minimumPasses passes in its active sub-shader and re-pointed when the setting changes shader;
+// null while there is no usable shader. The absence is logged once until a material is made again,
+// ending with what the loop does without it ("the camera's rendering path draws forward").
+Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPasses, const char* consequence);
 
+// When the camera asks for a depth texture: the forward list's objects drawn with their
+// shadow-caster passes into the loop's buffer holding the depth (its colour bound with it), which
+// becomes the camera's depth texture for the rest of its render; the camera target is bound again.
+// True when the camera took the buffer (the loop must not hand it back).
+// The drawing is a section of the marker's name.
+bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+                                      const ProfilerInformation& marker);
+
+// Binds the colour of one buffer with the depth and stencil of another (or the same).
+void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource);
 // Binds a loop's buffer (or its depth: textureID its secondary ID) to the global texture name, with
 // the buffer's size and texel size.
 void SetDeferredGlobalTexture(ShaderPassContext& context, int name, const RenderTexture& texture, int textureID);

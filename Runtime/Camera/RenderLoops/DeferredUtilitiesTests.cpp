@@ -1,5 +1,5 @@
 // The deferred loops' stencil layer table and light-excluded bits, the light-volume choices and
-// the built-in materials' look-up with its one logged line.
+// the loops' materials from the graphics settings with their one logged line.
 
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace RenderLoopTests;
@@ -76,30 +77,51 @@ class DeferredMaterials : public DeferredTest
 {
 };
 
-TEST_F(DeferredMaterials, AMissingOrTooShortShaderGivesNoMaterialAndIsLoggedOnceAUsableOneAMaterialKeptForLaterCalls)
+TEST_F(DeferredMaterials, AnEmptyOrTooShortSettingGivesNoMaterialLoggedOnceAUsableOneAMaterialKeptAndRepointed)
 {
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2, "the test goes on"));
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-Missing", 2, "the test goes on"));
-    EXPECT_EQ(1u, ConsoleLinesContaining("The built-in shader \"Tests/Deferred-Missing\" is missing; the test goes on."));
+    const int type = GraphicsSettings::kLegacyDeferredLighting;
+    const char* const absent = "The graphics settings have no usable legacy deferred lighting shader; the test goes on.";
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial(type, 2, "the test goes on"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial(type, 2, "the test goes on"));
+    EXPECT_EQ(1u, ConsoleLinesContaining(absent));
 
-    Shader& onePass = ShaderOf("Shader \"Tests/Deferred-OnePass\" { SubShader { Pass { PROGRAMS } } }");
-    mapper->AddShader(onePass);
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2, "its render path draws forward"));
-    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial("Tests/Deferred-OnePass", 2, "its render path draws forward"));
-    EXPECT_EQ(1u, ConsoleLinesContaining("\"Tests/Deferred-OnePass\" needs to have at least 2 passes"));
+    // Too few passes: the settings' own error each call, the loop's line still once.
+    SetBuiltinShader(type, ShaderOf("Shader \"Tests/Deferred-OnePass\" { SubShader { Pass { PROGRAMS } } }"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial(type, 2, "the test goes on"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial(type, 2, "the test goes on"));
+    EXPECT_EQ(2u, ConsoleLinesContaining("This custom render path shader needs to have at least 2 passes."));
+    EXPECT_EQ(1u, ConsoleLinesContaining(absent));
 
     Shader& twoPasses = ShaderOf("Shader \"Tests/Deferred-TwoPasses\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }");
-    mapper->AddShader(twoPasses);
-    Tolva::Material* material = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2, "its render path draws forward");
+    SetBuiltinShader(type, twoPasses);
+    Tolva::Material* material = GetDeferredBuiltinMaterial(type, 2, "the test goes on");
     ASSERT_NE(nullptr, material);
+    m_Assets.push_back(material);
     EXPECT_EQ(&twoPasses, material->GetShader());
     EXPECT_EQ(61, material->GetHideFlags());
-    EXPECT_EQ(material, GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2, "its render path draws forward"));
+    EXPECT_EQ(material, GetDeferredBuiltinMaterial(type, 2, "the test goes on"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredShading, 2, "the test goes on"))
+        << "each type has its own setting";
+
+    // Another shader of enough passes re-points the same material.
+    Shader& threePasses = ShaderOf("Shader \"Tests/Deferred-Three\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } Pass { PROGRAMS } } }");
+    SetBuiltinShader(type, threePasses);
+    EXPECT_EQ(material, GetDeferredBuiltinMaterial(type, 2, "the test goes on"));
+    EXPECT_EQ(&threePasses, material->GetShader());
+
+    // Back to one pass: the material made for the other shader is not drawn with; logged again.
+    SetBuiltinShader(type, ShaderOf("Shader \"Tests/Deferred-OnePassAgain\" { SubShader { Pass { PROGRAMS } } }"));
+    EXPECT_EQ(nullptr, GetDeferredBuiltinMaterial(type, 2, "the test goes on"));
+    EXPECT_EQ(2u, ConsoleLinesContaining(absent));
+
     // Destroyed elsewhere: made again.
+    SetBuiltinShader(type, twoPasses);
+    m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), material));
     DestroySingleObject(material);
-    Tolva::Material* again = GetDeferredBuiltinMaterial("Tests/Deferred-TwoPasses", 2, "its render path draws forward");
+    Tolva::Material* again = GetDeferredBuiltinMaterial(type, 2, "the test goes on");
     ASSERT_NE(nullptr, again);
     m_Assets.push_back(again);
+    EXPECT_EQ(&twoPasses, again->GetShader());
 }
 }
 

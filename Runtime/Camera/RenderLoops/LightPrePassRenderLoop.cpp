@@ -1,7 +1,9 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
@@ -19,8 +21,6 @@
 
 #include <algorithm>
 
-const char* const kLightPrePassShaderName = "Hidden/Internal-PrePassLighting";
-
 namespace LightPrePassDetail
 {
 const ProfilerInformation gSortMarker("RenderPrePass.Sort", kProfilerRender);
@@ -28,6 +28,7 @@ const ProfilerInformation gGeometryMarker("RenderPrePass.GeometryPass", kProfile
 const ProfilerInformation gLightingMarker("RenderPrePass.Lighting", kProfilerRender);
 const ProfilerInformation gLightMarker("RenderPrePass.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderPrePass.FinalPass", kProfilerRender);
+const ProfilerInformation gForwardDepthMarker("RenderPrePass.ForwardObjectsToDepth", kProfilerRender);
 
 enum
 {
@@ -62,13 +63,6 @@ RenderTexture* MakeBuffer(int width, int height, DepthBufferFormat depth, const 
     return texture;
 }
 
-void Bind(RenderTexture& color, const RenderTexture& depth)
-{
-    RenderSurfaceHandle surface = color.GetColorSurfaceHandle();
-    RenderTexture* texture = &color;
-    RenderTexture::SetActive(1, &surface, depth.GetDepthSurfaceHandle(), &texture);
-}
-
 void RenderGeometry(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, RenderTexture& normals,
                     const StencilLayerTable& layers)
 {
@@ -76,44 +70,50 @@ void RenderGeometry(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList
     GfxDevice& device = GetGfxDevice();
     device.SetUserBackfaceMode(false);
     const DeviceStencilState* stencil = CreateDeferredGeometryStencilState();
-    Bind(normals, normals);
+    BindDeferredTarget(normals, normals);
     // The depth and stencil buffer is the loop's own, never the camera's: it is cleared whatever the
     // camera's clear mode (which its final pass follows).
     const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
     device.SetViewMatrix(loop.worldToCamera);
+    ShaderPassContext& context = GetDefaultPassContext();
+    loop.camera->InvokeRenderEventCB(kBeforeGBuffer, context);
     DrawDeferredObjects(loop, opaque, &forward, kRenderPathPrePass, kLightModePrePassBase, layers, stencil);
+    loop.camera->InvokeRenderEventCB(kAfterGBuffer, context);
 }
 
-// The light buffer: the lights accumulated at the camera's size, or a small one of no light.
+RenderTexture* MakeLightBuffer(int width, int height, const char* name)
+{
+    RenderTexture* buffer = MakeBuffer(width, height, kDepthFormatNone, name);
+    if (buffer != nullptr)
+    {
+        RenderTexture::SetActive(buffer);
+        const float noLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};     // 2^-0
+        GetGfxDevice().Clear(kGfxClearColor, noLight, 1.0f, 0);
+    }
+    return buffer;
+}
+
+// The light buffer: the lights accumulated at the camera's size, or a small one of no light. The
+// camera's lighting events run whenever there is a lighting material.
 RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture& normals, const StencilLayerTable& layers)
 {
     DeferredSection section(gLightingMarker, "RenderPrePass.Lighting");
-    GfxDevice& device = GetGfxDevice();
     ShaderPassContext& context = GetDefaultPassContext();
     const PrePassNames& names = Names();
-    const float noLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};     // 2^-0
-    Tolva::Material* material = GetDeferredBuiltinMaterial(kLightPrePassShaderName, 2, "its lights are left out");
-    if (material == nullptr || lights.lights.empty())
-    {
-        RenderTexture* fallback = MakeBuffer(kFallbackLightBufferSize, kFallbackLightBufferSize, kDepthFormatNone, "Fake Light Buffer");
-        if (fallback != nullptr)
-        {
-            RenderTexture::SetActive(fallback);
-            device.Clear(kGfxClearColor, noLight, 1.0f, 0);
-        }
-        return fallback;
-    }
-    RenderTexture* buffer = MakeBuffer(normals.GetWidth(), normals.GetHeight(), kDepthFormatNone, "Light Buffer");
-    if (buffer == nullptr)
-        return nullptr;
+    Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out");
+    if (material == nullptr)
+        return MakeLightBuffer(kFallbackLightBufferSize, kFallbackLightBufferSize, "Fake Light Buffer");
+    RenderTexture* buffer = lights.lights.empty()
+                                ? MakeLightBuffer(kFallbackLightBufferSize, kFallbackLightBufferSize, "Fake Light Buffer")
+                                : MakeLightBuffer(normals.GetWidth(), normals.GetHeight(), "Light Buffer");
     SetDeferredGlobalTexture(context, names.depth, normals, normals.GetSecondaryTextureID());
     SetDeferredGlobalTexture(context, names.lastDepth, normals, normals.GetSecondaryTextureID());
     SetDeferredGlobalTexture(context, names.normals, normals, normals.GetTextureID());
     SetDeferredGlobalTexture(context, names.lastNormals, normals, normals.GetTextureID());
-    Bind(*buffer, normals);
-    device.Clear(kGfxClearColor, noLight, 1.0f, 0);
-    const DeferredLightPass pass{material, 0, false, &gLightMarker, "RenderPrePass.Light"};
+    // Without a light the small buffer stays bound for the events and nothing is drawn into it.
+    const bool drawsLights = buffer != nullptr && !lights.lights.empty();
+    const DeferredLightPass pass{material, 0, false, &gLightMarker, "RenderPrePass.Light", drawsLights ? buffer : nullptr, &normals};
     DrawDeferredLights(loop, lights, pass, layers);
     return buffer;
 }
@@ -129,10 +129,12 @@ void RenderFinal(RenderLoop& loop, const RenderObjectList& opaque, RenderTexture
     camera.ClearNoSkybox(false);
     if (lightBuffer != nullptr)
         SetDeferredGlobalTexture(context, Names().lightBuffer, *lightBuffer, lightBuffer->GetTextureID());
+    camera.InvokeRenderEventCB(kBeforeFinalPass, context);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     device.SetViewMatrix(loop.worldToCamera);
     DrawDeferredObjects(loop, opaque, nullptr, kRenderPathPrePass, kLightModePrePassFinal, layers, nullptr);
+    camera.InvokeRenderEventCB(kAfterFinalPass, context);
 }
 
 bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, const ActiveLights& lights)
@@ -162,11 +164,13 @@ bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forwar
     RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, layers);
     context.m_ApplyPassStencil = true;
     RenderFinal(loop, opaque, lightBuffer, layers);
+    const bool depthAdopted = AddForwardObjectsToDeferredDepth(loop, forward, *normals, gForwardDepthMarker);
     GetGfxDevice().SetViewMatrix(loop.worldToCamera);
     RenderBufferManager& pool = GetRenderBufferManager();
     if (lightBuffer != nullptr)
         pool.ReleaseTempBuffer(lightBuffer);
-    pool.ReleaseTempBuffer(normals);
+    if (!depthAdopted)
+        pool.ReleaseTempBuffer(normals);
     return true;
 }
 }

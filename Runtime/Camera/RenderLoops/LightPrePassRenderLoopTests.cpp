@@ -18,11 +18,6 @@ using RendererTests::BoxRenderer;
 
 namespace
 {
-const char* const kPrePassSurface =
-    "Shader \"Tests/PrePassSurface\" { SubShader {"
-    " Pass { Tags { \"LightMode\" = \"PrePassBase\" } PROGRAMS }"
-    " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } PROGRAMS } } }";
-const char* const kLighting = "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
 
 class PrePassLoop : public DeferredTest
 {
@@ -38,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        if (Tolva::Material* material = GetDeferredBuiltinMaterial(kLightPrePassShaderName, 2, "its lights are left out"))
+        if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out"))
             m_Assets.push_back(material);
         DeferredTest::TearDown();
     }
@@ -62,7 +57,7 @@ protected:
 
 TEST_F(PrePassLoop, BasePassesThenFinalPassesForPrePassObjectsAndTheOthersForwardAfterThem)
 {
-    mapper->AddShader(ShaderOf(kLighting));
+    SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kLighting));
     Tolva::Material& surface = MaterialOf(ShaderOf(kPrePassSurface));
     Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
     BoxRenderer& nearForward = Drawn(Vector3f(0, 0, 3), {&forwardOnly});
@@ -86,12 +81,12 @@ TEST_F(PrePassLoop, WithoutLightsOrWithoutTheLightingShaderTheFinalPassesReadASm
     EXPECT_EQ((std::vector<BoxRenderer*>{&box, &box}), DrawOrder());
     EXPECT_EQ(1u, SmallSurfaces());
     EXPECT_EQ(1u, Count("Clear(1, 1 1 1 1, 1, 0)"));
-    EXPECT_EQ(1u, ConsoleLinesContaining("\"Hidden/Internal-PrePassLighting\" is missing; its lights are left out."));
+    EXPECT_EQ(1u, ConsoleLinesContaining("The graphics settings have no usable legacy deferred lighting shader; its lights are left out."));
 }
 
 TEST_F(PrePassLoop, WithTheLightingShaderButNoLightTheSmallBufferOfNoLightStandsIn)
 {
-    mapper->AddShader(ShaderOf(kLighting));
+    SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kLighting));
     Tolva::Material& surface = MaterialOf(ShaderOf(kPrePassSurface));
     BoxRenderer& box = Drawn(Vector3f(0, 0, 5), {&surface});
     Render();

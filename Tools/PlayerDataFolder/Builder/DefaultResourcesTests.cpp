@@ -145,7 +145,7 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 1u + 6u + 2u, file->GetObjects().size()) << "the shaders, the sprite material, the primitive meshes and the splash images";
+    EXPECT_EQ(count + 1u + 9u + 2u, file->GetObjects().size()) << "the shaders, the sprite material, the primitive meshes with the light volumes and the splash images";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];

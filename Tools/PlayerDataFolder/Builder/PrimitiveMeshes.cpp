@@ -5,19 +5,24 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace GameBuilder
 {
-const BuiltinMeshSource kBuiltinMeshSources[6] = {
+const BuiltinMeshSource kBuiltinMeshSources[9] = {
     {"Cube.fbx", "Cube", 10202, kPrimitiveShapeCube},
     {"New-Cylinder.fbx", "Cylinder", 10206, kPrimitiveShapeCylinder},
     {"New-Sphere.fbx", "Sphere", 10207, kPrimitiveShapeSphere},
     {"New-Capsule.fbx", "Capsule", 10208, kPrimitiveShapeCapsule},
     {"New-Plane.fbx", "Plane", 10209, kPrimitiveShapePlane},
     {"Quad.fbx", "Quad", 10210, kPrimitiveShapeQuad},
+    {"icosphere.fbx", "icosphere", 10211, kPrimitiveShapeFineLightSphere},
+    {"icosahedron.fbx", "icosahedron", 10212, kPrimitiveShapeCoarseLightSphere},
+    {"pyramid.fbx", "pyramid", 10213, kPrimitiveShapeSpotLightPyramid},
 };
 
 namespace
@@ -73,6 +78,15 @@ public:
             m_Vertices.push_back(rimAt(i));
         for (int i = 0; i < segments; ++i)
             AddTriangle(first, first + 1 + uint32_t(i), first + 1 + uint32_t((i + 1) % segments));
+    }
+
+    // Vertices as they are, then triangles of three indices each (relative to the first vertex).
+    void AddTriangles(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices)
+    {
+        const uint32_t first = uint32_t(m_Vertices.size());
+        m_Vertices.insert(m_Vertices.end(), vertices.begin(), vertices.end());
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+            AddTriangle(first + indices[i], first + indices[i + 1], first + indices[i + 2]);
     }
 
     bool StoreInto(Mesh& mesh) const
@@ -208,6 +222,107 @@ void BuildQuad(Geometry& geometry)
                       Vector3f(1, 0, 0)};
     });
 }
+
+// Any unit vector at right angles to n (the light volumes have no texture to follow).
+Vector3f AnyPerpendicular(const Vector3f& n)
+{
+    const Vector3f other = std::fabs(n.x) < 0.9f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+    return Normalize(Cross(n, other));
+}
+
+Vertex VolumeVertex(const Vector3f& position, const Vector3f& normal)
+{
+    return Vertex{position, normal, Vector2f(0, 0), AnyPerpendicular(normal)};
+}
+
+// An icosahedron on the unit sphere, its faces split into four subdivisions times over (the new
+// corners pushed out onto the sphere), then scaled so that its nearest face is 1 from the centre:
+// the volume holds the whole unit sphere a point light's range scales.
+void BuildLightSphere(Geometry& geometry, int subdivisions)
+{
+    const double t = (1.0 + std::sqrt(5.0)) / 2.0;
+    std::vector<Vector3f> corners;
+    for (const double a : {-1.0, 1.0})
+        for (const double b : {-t, t})
+        {
+            corners.push_back(Vector3f(float(a), float(b), 0));
+            corners.push_back(Vector3f(0, float(a), float(b)));
+            corners.push_back(Vector3f(float(b), 0, float(a)));
+        }
+    for (Vector3f& corner : corners)
+        corner = Normalize(corner);
+    // The 20 faces: every three corners at the shortest distance from each other.
+    float shortest = 10.0f;
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size(); ++j)
+            shortest = std::min(shortest, Magnitude(corners[i] - corners[j]));
+    auto adjacent = [&](size_t i, size_t j) { return Magnitude(corners[i] - corners[j]) < shortest * 1.01f; };
+    std::vector<uint32_t> faces;
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size(); ++j)
+            for (size_t k = j + 1; k < corners.size(); ++k)
+                if (adjacent(i, j) && adjacent(j, k) && adjacent(i, k))
+                    faces.insert(faces.end(), {uint32_t(i), uint32_t(j), uint32_t(k)});
+    for (int level = 0; level < subdivisions; ++level)
+    {
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> middles;
+        auto middle = [&](uint32_t a, uint32_t b) {
+            const std::pair<uint32_t, uint32_t> key(std::min(a, b), std::max(a, b));
+            const auto found = middles.find(key);
+            if (found != middles.end())
+                return found->second;
+            corners.push_back(Normalize(corners[a] + corners[b]));
+            return middles[key] = uint32_t(corners.size() - 1);
+        };
+        std::vector<uint32_t> split;
+        for (size_t f = 0; f < faces.size(); f += 3)
+        {
+            const uint32_t a = faces[f], b = faces[f + 1], c = faces[f + 2];
+            const uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            split.insert(split.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+        }
+        faces.swap(split);
+    }
+    float nearest = 1.0f;
+    for (size_t f = 0; f < faces.size(); f += 3)
+    {
+        const Vector3f& a = corners[faces[f]];
+        const Vector3f normal = Normalize(Cross(corners[faces[f + 1]] - a, corners[faces[f + 2]] - a));
+        nearest = std::min(nearest, std::fabs(Dot(normal, a)));
+    }
+    std::vector<Vertex> vertices;
+    for (const Vector3f& corner : corners)
+        vertices.push_back(VolumeVertex(corner / nearest, corner));
+    geometry.AddTriangles(vertices, faces);
+}
+
+// The spot light's volume: the apex at the centre, opening along +Z to a square base of corners
+// (+-1, +-1, 1), which holds the cone of a spot light whose range and angle scale it. Flat faces.
+void BuildLightPyramid(Geometry& geometry)
+{
+    const Vector3f apex(0, 0, 0);
+    const Vector3f base[4] = {Vector3f(-1, -1, 1), Vector3f(1, -1, 1), Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f& a = base[i];
+        const Vector3f& b = base[(i + 1) % 4];
+        Vector3f normal = Normalize(Cross(a - apex, b - apex));
+        const Vector3f inside(0, 0, 0.5f);
+        if (Dot(normal, 0.5f * (a + b) - inside) < 0)
+            normal = -normal;
+        const uint32_t first = uint32_t(vertices.size());
+        for (const Vector3f& corner : {apex, a, b})
+            vertices.push_back(VolumeVertex(corner, normal));
+        indices.insert(indices.end(), {first, first + 1, first + 2});
+    }
+    const uint32_t first = uint32_t(vertices.size());
+    for (const Vector3f& corner : base)
+        vertices.push_back(VolumeVertex(corner, Vector3f(0, 0, 1)));
+    indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    geometry.AddTriangles(vertices, indices);
+}
 }
 
 bool GeneratePrimitiveMesh(PrimitiveShape shape, Mesh& mesh)
@@ -221,6 +336,9 @@ bool GeneratePrimitiveMesh(PrimitiveShape shape, Mesh& mesh)
     case kPrimitiveShapeCapsule: BuildCapsule(geometry); break;
     case kPrimitiveShapeCylinder: BuildCylinder(geometry); break;
     case kPrimitiveShapeQuad: BuildQuad(geometry); break;
+    case kPrimitiveShapeCoarseLightSphere: BuildLightSphere(geometry, 0); break;
+    case kPrimitiveShapeFineLightSphere: BuildLightSphere(geometry, 2); break;
+    case kPrimitiveShapeSpotLightPyramid: BuildLightPyramid(geometry); break;
     }
     return geometry.StoreInto(mesh);
 }

@@ -14,6 +14,11 @@ class Mesh;
 //   Capsule    radius 0.5, 2 high, 24 around, 8 rings per half sphere    450 vertices, 768 triangles
 //   Cylinder   radius 0.5, 2 high, 24 around, flat caps                  100 vertices,  96 triangles
 //   Quad       1 x 1 in XY facing -Z                                       4 vertices,   2 triangles
+// and the light volumes of the deferred render paths (no texture: coordinates 0), each enclosing
+// what a light's range scales, its faces seen from outside:
+//   icosahedron  the 20 faces, nearest face 1 from the centre              12 vertices,  20 triangles
+//   icosphere    the icosahedron split twice, nearest face 1              162 vertices, 320 triangles
+//   pyramid      apex at the centre, square base of corners (+-1, +-1, 1)  16 vertices,   6 triangles
 namespace GameBuilder
 {
 enum PrimitiveShape
@@ -24,6 +29,9 @@ enum PrimitiveShape
     kPrimitiveShapeCapsule,
     kPrimitiveShapeCylinder,
     kPrimitiveShapeQuad,
+    kPrimitiveShapeCoarseLightSphere,
+    kPrimitiveShapeFineLightSphere,
+    kPrimitiveShapeSpotLightPyramid,
 };
 
 struct BuiltinMeshSource
@@ -34,7 +42,7 @@ struct BuiltinMeshSource
     PrimitiveShape shape;
 };
 
-extern const BuiltinMeshSource kBuiltinMeshSources[6];
+extern const BuiltinMeshSource kBuiltinMeshSources[9];
 
 // Replaces the mesh's geometry by the shape's, bounds recalculated; false with the engine's
 // logged refusal when the mesh takes none of it.

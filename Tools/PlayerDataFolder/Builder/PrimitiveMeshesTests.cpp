@@ -14,6 +14,7 @@
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -51,20 +52,30 @@ class PrimitiveMeshTest : public GameFolderTest
 {
 protected:
     static void SetUpTestSuite() { InitializeBuilderEngine(); }
+
+    // Builds an empty game and runs check while the player's built-in resources are loaded from it.
+    template <typename Check>
+    void WithBuiltinResources(Check check)
+    {
+        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+        WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+        const BuildResult result = RunBuilder();
+        ASSERT_EQ(0, result.exitCode) << result.output;
+        CreateAsyncReadManager();
+        {
+            PathNamePersistentManager manager(DataFolder().c_str());
+            RegisterBuiltinResourceFiles(DataFolder().c_str());
+            InitializeBuiltinResources();
+            check();
+            DestroyAllBuiltinResources();
+        }
+        DestroyAsyncReadManager();
+    }
 };
 
 TEST_F(PrimitiveMeshTest, ThePlayersBuiltinResourcesHoldEveryPrimitiveWithItsShape)
 {
-    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
-
-    CreateAsyncReadManager();
-    {
-        PathNamePersistentManager manager(DataFolder().c_str());
-        RegisterBuiltinResourceFiles(DataFolder().c_str());
-        InitializeBuiltinResources();
+    WithBuiltinResources([] {
         for (const Shape& shape : kShapes)
         {
             SCOPED_TRACE(shape.resourceName);
@@ -122,8 +133,71 @@ TEST_F(PrimitiveMeshTest, ThePlayersBuiltinResourcesHoldEveryPrimitiveWithItsSha
             EXPECT_EQ(0, wrongWay) << "triangles wound against their normals";
             EXPECT_EQ(0, wrongFrame) << "triangles whose tangent frame disagrees with their texture coordinates";
         }
-        DestroyAllBuiltinResources();
-    }
-    DestroyAsyncReadManager();
+    });
+}
+
+// The deferred paths' light volumes: each holds what the light's range scales (the unit sphere,
+// the square-based pyramid of a spot light's cone) and faces outward. The sphere radii are worked
+// out by hand: an icosahedron of circumradius 1 has its faces 0.7946545 from the centre.
+TEST_F(PrimitiveMeshTest, TheLightVolumesEncloseTheUnitSphereAndTheSpotPyramidWithOutwardFaces)
+{
+    struct Volume
+    {
+        const char* resourceName;
+        uint32_t vertices;
+        uint32_t triangles;
+        float nearestFace;      // from the inside point
+        float farthestVertex;   // from the centre (spheres: at most)
+        Vector3f inside;        // faces are measured from here
+        Vector3f center, extent;    // of the bounds; no extent: not checked
+    };
+    const float icosahedronRadius = 1.0f / 0.7946545f;
+    const Volume kVolumes[] = {
+        {"icosahedron.fbx", 12, 20, 1.0f, icosahedronRadius, Vector3f::zero, Vector3f::zero, Vector3f(1, 1, 1) * (icosahedronRadius * 0.8506508f)},
+        {"icosphere.fbx", 162, 320, 1.0f, 1.04f, Vector3f::zero, Vector3f::zero, Vector3f::zero},
+        {"pyramid.fbx", 16, 6, 0.0f, std::sqrt(3.0f), Vector3f(0, 0, 0.5f), Vector3f(0, 0, 0.5f), Vector3f(1, 1, 0.5f)},
+    };
+    WithBuiltinResources([&] {
+        for (const Volume& volume : kVolumes)
+        {
+            SCOPED_TRACE(volume.resourceName);
+            Mesh* mesh = static_cast<Mesh*>(GetBuiltinResources().GetResource(Mesh::GetClassIDStatic(), volume.resourceName));
+            ASSERT_NE(nullptr, mesh);
+            ASSERT_EQ(volume.vertices, mesh->GetVertexCount());
+            EXPECT_EQ(volume.triangles, mesh->CalculateTriangleCount());
+            EXPECT_TRUE(mesh->HasChannel(kShaderChannelNormal));
+            EXPECT_TRUE(Near(volume.center, mesh->GetLocalAABB().GetCenter()));
+            if (volume.extent != Vector3f::zero)
+                EXPECT_TRUE(Near(volume.extent, mesh->GetLocalAABB().GetExtent()));
+            std::vector<Vector3f> positions(volume.vertices);
+            mesh->ExtractVertexArray(positions.data());
+            std::vector<uint32_t> triangles;
+            mesh->GetTriangles(triangles);
+            ASSERT_EQ(3u * volume.triangles, triangles.size());
+            float nearest = 1e9f, farthest = 0.0f;
+            int inward = 0;
+            for (size_t t = 0; t < triangles.size(); t += 3)
+            {
+                const Vector3f& a = positions[triangles[t]];
+                const Vector3f normal = Normalize(Cross(positions[triangles[t + 1]] - a, positions[triangles[t + 2]] - a));
+                const float distance = Dot(normal, a - volume.inside);
+                inward += distance <= 0;
+                if (volume.resourceName[0] != 'p')
+                    nearest = std::min(nearest, distance);
+            }
+            for (const Vector3f& position : positions)
+                farthest = std::max(farthest, Magnitude(position));
+            EXPECT_EQ(0, inward) << "faces wound towards the inside";
+            if (volume.resourceName[0] != 'p')
+            {
+                EXPECT_NEAR(volume.nearestFace, nearest, 1e-4f) << "the nearest face touches the unit sphere";
+                EXPECT_GE(volume.farthestVertex + 1e-4f, farthest);
+            }
+            else
+            {
+                EXPECT_NEAR(volume.farthestVertex, farthest, 1e-5f) << "the base corners lie at (+-1, +-1, 1)";
+            }
+        }
+    });
 }
 }

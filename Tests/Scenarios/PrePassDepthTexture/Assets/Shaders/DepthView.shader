@@ -1,0 +1,61 @@
+// A filter pass: the camera's depth texture as grey.
+Shader "Scenario/DepthView" {
+    Properties { _MainTex ("Source", 2D) = "white" {} }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+out vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _CameraDepthTexture;
+in vec2 uv;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = vec4(vec3(texture(_CameraDepthTexture, uv).r), 1.0);
+}
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "glcore " { SetTexture 0 [_CameraDepthTexture] 2D 0 
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+out vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _CameraDepthTexture;
+in vec2 uv;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = vec4(vec3(texture(_CameraDepthTexture, uv).r), 1.0);
+}
+#endif
+" }
+            }
+        }
+    }
+}
