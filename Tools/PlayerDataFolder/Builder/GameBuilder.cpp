@@ -285,6 +285,13 @@ private:
                     error = ErrorAt(m_Game.game, given->offset, "the settings of " + className + " must be an object of its fields");
                     return false;
                 }
+                // The game's own fields take the place of what the builder knows.
+                for (const auto& member : given->members)
+                {
+                    auto& known = fields.members;
+                    known.erase(std::remove_if(known.begin(), known.end(), [&](const auto& field) { return field.first == member.first; }),
+                                known.end());
+                }
                 fields.members.insert(fields.members.end(), given->members.begin(), given->members.end());
             }
             BuiltObject* manager = m_Objects.AddObject(file, className, slot + 1, std::move(fields), &m_Game.game,
@@ -325,6 +332,26 @@ private:
             JSONValue map = Fields();
             map.members.emplace_back("m_ObjectToName", Array(std::move(shaders)));
             fields.members.emplace_back("m_Shaders", std::move(map));
+        }
+        else if (className == "GraphicsSettings")
+        {
+            // The deferred paths use the built-in shaders unless the game names others.
+            const struct { const char* field; const char* shaderName; } kDeferredShaders[] = {
+                {"m_Deferred", "Hidden/Internal-DeferredShading"},
+                {"m_LegacyDeferred", "Hidden/Internal-PrePassLighting"},
+            };
+            for (const auto& deferred : kDeferredShaders)
+            {
+                for (const BuiltinShaderSource& source : kBuiltinShaderSources)
+                {
+                    if (std::string(source.shaderName) != deferred.shaderName)
+                        continue;
+                    JSONValue setting = Fields();
+                    setting.members.emplace_back("m_Mode", Integer(1));
+                    setting.members.emplace_back("m_Shader", Reference(source.localIdentifier, kBuiltinResourcesReference));
+                    fields.members.emplace_back(deferred.field, std::move(setting));
+                }
+            }
         }
         else if (className == "MonoManager")
         {

@@ -168,7 +168,9 @@ TEST_F(PrimitiveMeshTest, TheLightVolumesEncloseTheUnitSphereAndTheSpotPyramidWi
             EXPECT_TRUE(mesh->HasChannel(kShaderChannelNormal));
             EXPECT_TRUE(Near(volume.center, mesh->GetLocalAABB().GetCenter()));
             if (volume.extent != Vector3f::zero)
+            {
                 EXPECT_TRUE(Near(volume.extent, mesh->GetLocalAABB().GetExtent()));
+            }
             std::vector<Vector3f> positions(volume.vertices);
             mesh->ExtractVertexArray(positions.data());
             std::vector<uint32_t> triangles;

@@ -18,7 +18,8 @@ public class SettingsCalls : MonoBehaviour
         GraphicsSettings.SetShaderMode((BuiltinShaderType)7, BuiltinShaderMode.UseCustom);
         Debug.Log("after setting: " + Modes());
         Debug.Log("type 7 answers: " + GraphicsSettings.GetShaderMode((BuiltinShaderType)7));
-        Debug.Log("custom shader: " + (GraphicsSettings.GetCustomShader(BuiltinShaderType.DeferredShading) == null ? "none" : "set"));
+        Shader deferred = GraphicsSettings.GetCustomShader(BuiltinShaderType.DeferredShading);
+        Debug.Log("deferred shader: " + (deferred == null ? "none" : deferred.name));
         Application.Quit();
     }
 }
