@@ -1693,6 +1693,40 @@ void GfxClientDevice::SynchronizeStats()
     WriteCommand(kGfxCmd_SynchronizeStats);
 }
 
+void GfxClientDevice::AddSetPassCall()
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->AddSetPassCall();
+        return;
+    }
+    WriteCommand(kGfxCmd_AddSetPassCall);
+}
+
+void GfxClientDevice::AddStaticBatchStats(int primitives, int vertices, int drawCalls)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->AddStaticBatchStats(primitives, vertices, drawCalls);
+        return;
+    }
+    WriteCommand(kGfxCmd_AddStaticBatchStats);
+    const int32_t counts[3] = {primitives, vertices, drawCalls};
+    WriteBytes(counts, sizeof(counts));
+}
+
+void GfxClientDevice::AddDynamicBatchStats(int primitives, int vertices, int drawCalls)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->AddDynamicBatchStats(primitives, vertices, drawCalls);
+        return;
+    }
+    WriteCommand(kGfxCmd_AddDynamicBatchStats);
+    const int32_t counts[3] = {primitives, vertices, drawCalls};
+    WriteBytes(counts, sizeof(counts));
+}
+
 void GfxClientDevice::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);

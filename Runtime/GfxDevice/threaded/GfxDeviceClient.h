@@ -190,6 +190,10 @@ public:
     void BeginFrameStats() override;
     void EndClientFrameStats() override;
     void SynchronizeStats() override;
+    // Counted where the draws run: the device part of the statistics is the real device's.
+    void AddSetPassCall() override;
+    void AddStaticBatchStats(int primitives, int vertices, int drawCalls) override;
+    void AddDynamicBatchStats(int primitives, int vertices, int drawCalls) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
 
     void BeginProfileEvent(const char* name) override;

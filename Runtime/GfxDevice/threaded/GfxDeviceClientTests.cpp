@@ -325,6 +325,38 @@ TEST_F(ClientDeviceTest, EverySequenceReachesTheDeviceAsCalledDirectly)
     EXPECT_EQ(std::vector<std::string>{}, Errors());
 }
 
+// The pass and batch counts the render loops add on the main thread are the device part of the
+// statistics: they reach the device that draws and come back with its statistics.
+TEST_F(ClientDeviceTest, PassAndBatchCountsComeBackWithTheDevicesStatistics)
+{
+    for (const ClientMode& mode : kClientModes)
+    {
+        RecordingGfxDevice* device = NewRecordingDevice();
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, mode.flags, mode.queueSize);
+        client->ResetFrameStats();
+        client->BeginFrameStats();
+        for (int pass = 0; pass < 3; ++pass)
+            client->AddSetPassCall();
+        client->AddStaticBatchStats(100, 300, 4);
+        client->AddDynamicBatchStats(20, 60, 5);
+        client->AddDynamicBatchStats(10, 30, 2);
+        client->SynchronizeStats();
+        client->FinishRendering();
+        client->SynchronizeStats();  // a render thread's statistics arrive one synchronisation later
+        const GfxDeviceStats& stats = client->GetFrameStats();
+        EXPECT_EQ(3, stats.setPassCalls) << mode.name;
+        EXPECT_EQ(1, stats.staticBatches) << mode.name;
+        EXPECT_EQ(4, stats.staticBatchedDrawCalls) << mode.name;
+        EXPECT_EQ(100, stats.staticBatchedPrimitives) << mode.name;
+        EXPECT_EQ(300, stats.staticBatchedVertices) << mode.name;
+        EXPECT_EQ(2, stats.dynamicBatches) << mode.name;
+        EXPECT_EQ(7, stats.dynamicBatchedDrawCalls) << mode.name;
+        EXPECT_EQ(30, stats.dynamicBatchedPrimitives) << mode.name;
+        EXPECT_EQ(90, stats.dynamicBatchedVertices) << mode.name;
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+}
+
 // Shaders set without the sizes of their parameter buffers cannot be copied into the stream: the
 // threaded client refuses them with one error; without a render thread they reach the device.
 TEST_F(ClientDeviceTest, ShadersWithoutBufferSizesDoNotReachTheRenderThread)

@@ -617,6 +617,20 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             stats.renderFrameTime -= static_cast<float>(stream.GetReaderWaitTime() - m_FrameWaitStart);
             break;
         }
+        case kGfxCmd_AddSetPassCall:
+            device.AddSetPassCall();
+            break;
+        case kGfxCmd_AddStaticBatchStats:
+        case kGfxCmd_AddDynamicBatchStats:
+        {
+            int32_t counts[3];  // primitives, vertices, draw calls
+            stream.ReadBytes(counts, sizeof(counts));
+            if (command == kGfxCmd_AddStaticBatchStats)
+                device.AddStaticBatchStats(counts[0], counts[1], counts[2]);
+            else
+                device.AddDynamicBatchStats(counts[0], counts[1], counts[2]);
+            break;
+        }
         case kGfxCmd_SynchronizeStats:
         {
             Mutex::AutoLock lock(m_StatsLock);
