@@ -44,6 +44,22 @@ protected:
         m_Compute->UpdateResources(resources);
         m_Compute->Dispatch(program, 1, 1, 1);
     }
+    // A dispatch writing the buffer as random-write target 0.
+    void DispatchWriting(ComputeProgramHandle program, ComputeBufferID buffer)
+    {
+        const uint32_t bindPoint = 0;
+        const ComputeBufferCounter noCounter;
+        const int noTexture = 0, dim = kTexDim2D;
+        ComputeDispatchResources resources;
+        resources.outputCount = 1;
+        resources.outputBuffers = &buffer;
+        resources.outputTextures = &noTexture;
+        resources.outputDims = &dim;
+        resources.outputBindPoints = &bindPoint;
+        resources.outputCounters = &noCounter;
+        m_Compute->UpdateResources(resources);
+        m_Compute->Dispatch(program, 4, 1, 1);
+    }
     // The barrier calls (as the bits written in hexadecimal) and dispatches recorded, in order.
     std::vector<std::string> BarriersAndDispatches() const
     {
@@ -104,19 +120,7 @@ TEST_F(ComputeGLESTest, ReadingABufferADispatchWroteIssuesTheBufferUpdateBarrier
 {
     ComputeProgramHandle program = MakeProgram();
     m_Compute->CreateBuffer(3, 4, 4, 0);
-    const ComputeBufferID buffer = 3;
-    const uint32_t bindPoint = 0;
-    const ComputeBufferCounter noCounter;
-    const int noTexture = 0, dim = kTexDim2D;
-    ComputeDispatchResources resources;
-    resources.outputCount = 1;
-    resources.outputBuffers = &buffer;
-    resources.outputTextures = &noTexture;
-    resources.outputDims = &dim;
-    resources.outputBindPoints = &bindPoint;
-    resources.outputCounters = &noCounter;
-    m_Compute->UpdateResources(resources);
-    m_Compute->Dispatch(program, 4, 1, 1);
+    DispatchWriting(program, 3);
     m_Fake.calls.clear();
 
     // As with dispatches, the read after the first still sees a write past the barrier's counter.
@@ -361,19 +365,7 @@ TEST_F(ComputeGLESTest, ADrawReadingABufferAKernelWroteBindsItAfterTheStorageBar
     ComputeProgramHandle program = MakeProgram();
     m_Compute->CreateBuffer(4, 4, 16, 0);
     m_Compute->CreateBuffer(6, 4, 16, 0);
-    const ComputeBufferID written = 4;
-    const uint32_t bindPoint = 0;
-    const ComputeBufferCounter noCounter;
-    const int noTexture = 0, dim = kTexDim2D;
-    ComputeDispatchResources resources;
-    resources.outputCount = 1;
-    resources.outputBuffers = &written;
-    resources.outputTextures = &noTexture;
-    resources.outputDims = &dim;
-    resources.outputBindPoints = &bindPoint;
-    resources.outputCounters = &noCounter;
-    m_Compute->UpdateResources(resources);
-    m_Compute->Dispatch(program, 1, 1, 1);
+    DispatchWriting(program, 4);
 
     // A buffer no kernel wrote needs no barrier; an unknown one binds nothing.
     m_Fake.calls.clear();
