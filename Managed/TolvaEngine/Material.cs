@@ -77,6 +77,10 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Texture GetTexture(int nameID);
 
+        // The buffer's device identifier under the name; a null or released buffer sets none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetBuffer(string propertyName, ComputeBuffer buffer);
+
         public bool HasProperty(string propertyName) { return HasProperty(Shader.PropertyToID(propertyName)); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool HasProperty(int nameID);

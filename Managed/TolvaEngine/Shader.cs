@@ -73,6 +73,10 @@ namespace TolvaEngine
         public static void SetGlobalTexture(string propertyName, Texture texture) { SetGlobalTexture(PropertyToID(propertyName), texture); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalTexture(int nameID, Texture texture);
+        // The buffer's device identifier under the global name; a null or released buffer sets none.
+        public static void SetGlobalBuffer(string propertyName, ComputeBuffer buffer) { SetGlobalBuffer(PropertyToID(propertyName), buffer); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalBuffer(int nameID, ComputeBuffer buffer);
 
         // Makes the GPU programs of every variant of every loaded shader now rather than when
         // first drawn, and prints how many shaders and combinations that took.

@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/ComputeShaderBindings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTextureBinder.h"
@@ -15,8 +16,15 @@
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+
+ComputeBufferID GetScriptComputeBufferID(ScriptingObjectPtr buffer)
+{
+    const ComputeBuffer* record = buffer != nullptr ? static_cast<ComputeBuffer*>(Scripting::GetNativeRecordPointer(buffer)) : nullptr;
+    return record != nullptr ? record->GetBufferID() : 0;
+}
 
 namespace
 {
@@ -157,13 +165,20 @@ void ComputeBuffer_DestroyBuffer(ScriptingObjectPtr self)
     TOLVA_DELETE(buffer, kMemScriptingNativeRuntime);
 }
 
-// The bytes of a script array of elementSize-byte elements; 0 for a null or empty one.
+// The bytes to move for a script array: elementSize (what the script side measured) per element,
+// in 64 bits, never more than the array itself holds (its own element size per element) nor than
+// an int counts; 0 for a null or empty array. The buffer then clamps to its own size.
 int ArrayBytes(ScriptingArrayPtr data, int elementSize)
 {
-    const size_t length = mono_array_length_safe_wrapper(data);
-    if (length == 0 || elementSize <= 0 || length > static_cast<size_t>(INT_MAX / elementSize))
+    const uint64_t length = mono_array_length_safe_wrapper(data);
+    if (length == 0 || elementSize <= 0)
         return 0;
-    return static_cast<int>(length) * elementSize;
+    const int32_t ownElementSize = scripting_array_element_size(scripting_object_get_class(reinterpret_cast<ScriptingObjectPtr>(data)));
+    if (ownElementSize <= 0)
+        return 0;
+    const uint64_t requested = length * static_cast<uint64_t>(elementSize);
+    const uint64_t held = length * static_cast<uint64_t>(ownElementSize);
+    return static_cast<int>(std::min<uint64_t>({requested, held, static_cast<uint64_t>(INT_MAX)}));
 }
 
 void ComputeBuffer_InternalSetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int elementSize)

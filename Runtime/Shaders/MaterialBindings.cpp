@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/ComputeShaderBindings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPassOptions.h"
 #include "Runtime/Shaders/ScriptPassState.h"
@@ -150,6 +151,14 @@ void Material_Internal_GetTextureScaleAndOffset(ScriptingObjectPtr self, MonoStr
     SCRIPTINGAPI_THREAD_CHECK("Internal_GetTextureScaleAndOffset");
     if (Material* material = SelfOf(self))
         *output = material->GetTextureScaleAndOffset(ScriptingStringToFastPropertyName(name));
+}
+
+// A null, never initialised or released buffer sets none (identifier 0).
+void Material_SetBuffer(ScriptingObjectPtr self, MonoString* name, ScriptingObjectPtr buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetBuffer");
+    if (Material* material = SelfOf(self))
+        material->SetComputeBuffer(ScriptingStringToFastPropertyName(name), static_cast<int>(GetScriptComputeBufferID(buffer)));
 }
 
 void Material_CUSTOM_INTERNAL_CALL_SetTextureOffset(ScriptingObjectPtr self, MonoString* name, const Vector2f* offset)
@@ -355,6 +364,7 @@ const char* const kMaterialNames[] = {
     "TolvaEngine.Material::set_shaderKeywords",
     "TolvaEngine.Material::get_globalIlluminationFlags",
     "TolvaEngine.Material::set_globalIlluminationFlags",
+    "TolvaEngine.Material::SetBuffer",
     nullptr};
 const void* const kMaterialFunctions[] = {
     SCRIPTING_ICALL(Material_Internal_CreateWithString),
@@ -389,6 +399,7 @@ const void* const kMaterialFunctions[] = {
     SCRIPTING_ICALL(Material_Set_Custom_PropShaderKeywords),
     SCRIPTING_ICALL(Material_Get_Custom_PropGlobalIlluminationFlags),
     SCRIPTING_ICALL(Material_Set_Custom_PropGlobalIlluminationFlags),
+    SCRIPTING_ICALL(Material_SetBuffer),
 };
 SCRIPTING_BINDINGS_TABLE(kShaderBindings, RegisterMaterialBindings, kMaterialNames, kMaterialFunctions);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/ComputeShaderBindings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ScriptingPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
@@ -151,6 +152,13 @@ void Shader_SetGlobalTexture(int nameID, ScriptingObjectPtr texture)
     GlobalProperties().SetTexture(nameID, hasTexture ? &bound : nullptr);
 }
 
+// A null, never initialised or released buffer sets none (identifier 0).
+void Shader_SetGlobalBuffer(int nameID, ScriptingObjectPtr buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetGlobalBuffer");
+    GlobalProperties().SetComputeBuffer(nameID, static_cast<int>(GetScriptComputeBufferID(buffer)));
+}
+
 void Shader_SetGlobalTexGenMode(ICallString, int)
 {
     SCRIPTINGAPI_THREAD_CHECK("SetGlobalTexGenMode");
@@ -188,6 +196,7 @@ const char* const kShaderNames[] = {
     "TolvaEngine.Shader::SetGlobalTexGenMode",
     "TolvaEngine.Shader::SetGlobalTextureMatrixName",
     "TolvaEngine.Shader::WarmupAllShaders",
+    "TolvaEngine.Shader::SetGlobalBuffer",
     nullptr};
 const void* const kShaderFunctions[] = {
     SCRIPTING_ICALL(Shader_Find),
@@ -210,6 +219,7 @@ const void* const kShaderFunctions[] = {
     SCRIPTING_ICALL(Shader_SetGlobalTexGenMode),
     SCRIPTING_ICALL(Shader_SetGlobalTextureMatrixName),
     SCRIPTING_ICALL(Shader_WarmupAllShaders),
+    SCRIPTING_ICALL(Shader_SetGlobalBuffer),
 };
 SCRIPTING_BINDINGS_TABLE(kShaderBindings, RegisterShaderBindings, kShaderNames, kShaderFunctions);
 }

@@ -128,6 +128,13 @@ void ComputeGLES::ReleaseAll()
             GetBufferManagerGLES().ReleaseBuffer(slot);
         slot = nullptr;
     }
+    UnbindBuiltinSamplers();
+    for (GLuint& sampler : m_BuiltinSamplers)
+    {
+        if (sampler != 0)
+            m_Api.DeleteSampler(sampler);
+        sampler = 0;
+    }
 }
 
 void ComputeGLES::ForgetAll()
@@ -135,6 +142,8 @@ void ComputeGLES::ForgetAll()
     // The pool forgot its buffers with the context; the records only drop their pointers.
     m_Buffers.clear();
     std::fill(std::begin(m_CounterSlots), std::end(m_CounterSlots), nullptr);
+    std::fill(std::begin(m_BuiltinSamplers), std::end(m_BuiltinSamplers), 0u);
+    m_SamplerUnits = 0;
     ClearRandomWriteTargets();
 }
 
@@ -353,6 +362,18 @@ void ComputeGLES::UpdateResources(const ComputeDispatchResources& resources)
             continue;
         m_Barriers.AddPending(texture->lastWrite, kGLBarrierTextureFetch);
         m_Api.SetTexture(unit, texture->name, m_Textures.GetGLTarget(resources.textureIDs[i]));
+        if (!GetGraphicsCapsGLES().hasSamplerObjects)
+            continue;
+        int kind = -1;
+        for (int j = 0; j < resources.samplerCount && kind < 0; ++j)
+        {
+            if (static_cast<int>(resources.samplers[j] & 0xFFFFu) == unit)
+                kind = static_cast<int>(resources.samplers[j] >> 16);
+        }
+        const GLuint sampler = GetBuiltinSampler(kind);
+        m_Api.BindSampler(unit, sampler);
+        if (sampler != 0)
+            m_SamplerUnits |= 1u << unit;
     }
     for (int i = 0; i < resources.inputCount; ++i)
         BindBuffer(resources.inputBuffers[i], resources.inputBindPoints[i], resources.inputCounters[i].bindpoint,
@@ -372,11 +393,34 @@ void ComputeGLES::Dispatch(ComputeProgramHandle handle, int x, int y, int z)
 {
     const GLuint program = GetProgramName(handle);
     if (!HasCompute() || program == 0 || program == kGLDeletedName)
+    {
+        UnbindBuiltinSamplers();
         return;
+    }
     m_Api.BindProgram(program, false);
     m_Barriers.SetMask(kGLBarrierMaskDispatch);
     m_Barriers.FlushPending();
     m_Api.gl.glDispatchCompute(static_cast<GLuint>(x), static_cast<GLuint>(y), static_cast<GLuint>(z));
+    // Draws sample with their textures' own state.
+    UnbindBuiltinSamplers();
+}
+
+GLuint ComputeGLES::GetBuiltinSampler(int kind)
+{
+    if (kind < 0 || kind >= 4)
+        return 0;
+    if (m_BuiltinSamplers[kind] == 0)
+        m_BuiltinSamplers[kind] = m_Api.CreateSampler(kind & 1, (kind & 2) != 0 ? 0 : 1, 0);
+    return m_BuiltinSamplers[kind];
+}
+
+void ComputeGLES::UnbindBuiltinSamplers()
+{
+    for (int unit = 0; m_SamplerUnits != 0; ++unit, m_SamplerUnits >>= 1)
+    {
+        if ((m_SamplerUnits & 1u) != 0)
+            m_Api.BindSampler(unit, 0);
+    }
 }
 
 // --- Compute buffers ---

@@ -46,7 +46,10 @@ public:
     void    UpdateConstantBuffers(const ComputeConstantBufferUpdate& update);
     // Too many elements warn and set what fits; too few log an error and set nothing.
     void    SetUniformParam(ComputeProgramHandle program, const ComputeShaderParam& param, int byteCount, const void* data);
+    // Binds the textures (each with the kernel's built-in sampler on its unit, else with its own
+    // sampling state), buffers and image targets of the next dispatch.
     void    UpdateResources(const ComputeDispatchResources& resources);
+    // Issues the pending barriers and the dispatch; the built-in samplers leave their units.
     void    Dispatch(ComputeProgramHandle handle, int x, int y, int z);
 
     void    CreateBuffer(ComputeBufferID id, int count, int stride, uint32_t flags);
@@ -55,6 +58,9 @@ public:
     void    GetBufferData(ComputeBufferID id, void* destination, int size);
     void    CopyBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset);
     const ComputeBufferGLES* FindBuffer(ComputeBufferID id) const;
+    // A draw program's storage buffer, read by the draw: bound at binding, in use by the GPU, and
+    // waiting for the barrier after a write; an unknown buffer binds nothing.
+    void    BindDrawBuffer(ComputeBufferID id, int binding) { BindBuffer(id, binding, -1, -1, false, true, false); }
 
     // An index outside 0 to 7 warns and changes nothing.
     void    SetRandomWriteTexture(int index, TextureID textureID);
@@ -85,6 +91,10 @@ private:
     void    BindBuffer(ComputeBufferID id, int binding, int counterBinding, int counterOffset, bool resetCounter, bool inUse, bool written);
     void    BindImageTexture(TextureID textureID, int unit);
     DataBufferGLES* GetCounterSlot(int slot);
+    // The sampler object of a built-in sampler kind (0 point and clamp, 1 linear and clamp, 2
+    // point and repeat, 3 linear and repeat), made on first use; 0 for any other kind.
+    GLuint  GetBuiltinSampler(int kind);
+    void    UnbindBuiltinSamplers();
 
     ApiGLES&            m_Api;
     TexturesGLES&       m_Textures;
@@ -93,4 +103,6 @@ private:
     DataBufferGLES*     m_CounterSlots[kGLCounterSlotCount] = {};
     RandomWriteTarget   m_RandomWrite[kGLRandomWriteTargetCount];
     int                 m_HighestRandomWrite = -1;
+    GLuint              m_BuiltinSamplers[4] = {};
+    uint32_t            m_SamplerUnits = 0;     // units a built-in sampler is bound to
 };

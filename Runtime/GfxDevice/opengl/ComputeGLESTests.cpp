@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengl/TestFixtures/FakeGLTest.h"
 #include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -42,6 +43,22 @@ protected:
         resources.inputCounters = &noCounter;
         m_Compute->UpdateResources(resources);
         m_Compute->Dispatch(program, 1, 1, 1);
+    }
+    // A dispatch writing the buffer as random-write target 0.
+    void DispatchWriting(ComputeProgramHandle program, ComputeBufferID buffer)
+    {
+        const uint32_t bindPoint = 0;
+        const ComputeBufferCounter noCounter;
+        const int noTexture = 0, dim = kTexDim2D;
+        ComputeDispatchResources resources;
+        resources.outputCount = 1;
+        resources.outputBuffers = &buffer;
+        resources.outputTextures = &noTexture;
+        resources.outputDims = &dim;
+        resources.outputBindPoints = &bindPoint;
+        resources.outputCounters = &noCounter;
+        m_Compute->UpdateResources(resources);
+        m_Compute->Dispatch(program, 4, 1, 1);
     }
     // The barrier calls (as the bits written in hexadecimal) and dispatches recorded, in order.
     std::vector<std::string> BarriersAndDispatches() const
@@ -103,19 +120,7 @@ TEST_F(ComputeGLESTest, ReadingABufferADispatchWroteIssuesTheBufferUpdateBarrier
 {
     ComputeProgramHandle program = MakeProgram();
     m_Compute->CreateBuffer(3, 4, 4, 0);
-    const ComputeBufferID buffer = 3;
-    const uint32_t bindPoint = 0;
-    const ComputeBufferCounter noCounter;
-    const int noTexture = 0, dim = kTexDim2D;
-    ComputeDispatchResources resources;
-    resources.outputCount = 1;
-    resources.outputBuffers = &buffer;
-    resources.outputTextures = &noTexture;
-    resources.outputDims = &dim;
-    resources.outputBindPoints = &bindPoint;
-    resources.outputCounters = &noCounter;
-    m_Compute->UpdateResources(resources);
-    m_Compute->Dispatch(program, 4, 1, 1);
+    DispatchWriting(program, 3);
     m_Fake.calls.clear();
 
     // As with dispatches, the read after the first still sees a write past the barrier's counter.
@@ -287,4 +292,96 @@ TEST_F(ComputeGLESTest, WithoutComputeNothingIsMadeOrBound)
     m_Compute->CreateConstantBuffers(2, sizes, handles);
     EXPECT_FALSE(handles[0].IsValid());
     EXPECT_FALSE(handles[1].IsValid());
+}
+
+TEST_F(ComputeGLESTest, AKernelsTextureTakesTheBuiltInSamplerOfItsUnitUntilTheDispatchEnds)
+{
+    // Sampler kind: the minification filter and wrap of its sampler object.
+    struct Case { int kind; GLint filter; GLint wrap; };
+    const Case cases[] = {
+        { 0, GL_NEAREST, GL_CLAMP_TO_EDGE }, { 1, GL_LINEAR, GL_CLAMP_TO_EDGE }, { 2, GL_NEAREST, GL_REPEAT }, { 3, GL_LINEAR, GL_REPEAT },
+    };
+    ComputeProgramHandle program = MakeProgram();
+    m_Textures.Register(21, 601, kTexDim2D);
+    for (const Case& c : cases)
+    {
+        const int textureID = 21, dim = kTexDim2D, unit = 3;
+        const uint32_t samplers[2] = { (2u << 16) | 1u, (static_cast<uint32_t>(c.kind) << 16) | 3u };   // one for another unit
+        ComputeDispatchResources resources;
+        resources.textureCount = 1;
+        resources.textureIDs = &textureID;
+        resources.textureDims = &dim;
+        resources.textureBindPoints = &unit;
+        resources.samplerCount = 2;
+        resources.samplers = samplers;
+        m_Fake.calls.clear();
+        m_Compute->UpdateResources(resources);
+        m_Compute->Dispatch(program, 1, 1, 1);
+
+        const std::vector<std::string> made = m_Fake.CallsOf("glGenSamplers");
+        ASSERT_EQ(made.size(), 1u) << "kind " << c.kind << ": made once, on first use";
+        const GLuint sampler = static_cast<GLuint>(std::stoul(made[0].substr(made[0].find('(') + 1)));
+        const std::vector<std::string> parameters = m_Fake.CallsOf("glSamplerParameteri");
+        auto has = [&](GLenum name, GLint value) {
+            return std::find(parameters.begin(), parameters.end(), FakeGL::Call("glSamplerParameteri", sampler, name, value)) != parameters.end();
+        };
+        EXPECT_TRUE(has(GL_TEXTURE_MIN_FILTER, c.filter) && has(GL_TEXTURE_MAG_FILTER, c.filter)) << "kind " << c.kind;
+        EXPECT_TRUE(has(GL_TEXTURE_WRAP_S, c.wrap) && has(GL_TEXTURE_WRAP_T, c.wrap)) << "kind " << c.kind;
+        const std::vector<std::string> expected = { FakeGL::Call("glBindSampler", 3, sampler), FakeGL::Call("glBindSampler", 3, 0) };
+        EXPECT_EQ(m_Fake.CallsOf("glBindSampler"), expected) << "kind " << c.kind << ": bound for the dispatch only";
+        const auto dispatched = std::find(m_Fake.calls.begin(), m_Fake.calls.end(), FakeGL::Call("glDispatchCompute", 1, 1, 1));
+        EXPECT_NE(std::find(dispatched, m_Fake.calls.end(), expected[1]), m_Fake.calls.end()) << "unbound after the dispatch";
+    }
+    m_Textures.Unregister(21);
+    m_Compute->DestroyProgram(program);
+}
+
+TEST_F(ComputeGLESTest, AKernelsTextureWithoutABuiltInSamplerKeepsItsOwnSampling)
+{
+    ComputeProgramHandle program = MakeProgram();
+    m_Textures.Register(22, 602, kTexDim2D);
+    const int textureID = 22, dim = kTexDim2D, unit = 1;
+    const uint32_t otherUnit = (1u << 16) | 4u;
+    ComputeDispatchResources resources;
+    resources.textureCount = 1;
+    resources.textureIDs = &textureID;
+    resources.textureDims = &dim;
+    resources.textureBindPoints = &unit;
+    resources.samplerCount = 1;
+    resources.samplers = &otherUnit;
+    m_Fake.calls.clear();
+    m_Compute->UpdateResources(resources);
+    m_Compute->Dispatch(program, 1, 1, 1);
+    EXPECT_TRUE(m_Fake.CallsOf("glGenSamplers").empty());
+    for (const std::string& call : m_Fake.CallsOf("glBindSampler"))
+        EXPECT_EQ(call, FakeGL::Call("glBindSampler", 1, 0)) << "no sampler object on the texture's unit";
+    EXPECT_NE(std::find(m_Fake.calls.begin(), m_Fake.calls.end(), FakeGL::Call("glBindTexture", GL_TEXTURE_2D, 602)), m_Fake.calls.end());
+    m_Textures.Unregister(22);
+    m_Compute->DestroyProgram(program);
+}
+
+TEST_F(ComputeGLESTest, ADrawReadingABufferAKernelWroteBindsItAfterTheStorageBarrier)
+{
+    ComputeProgramHandle program = MakeProgram();
+    m_Compute->CreateBuffer(4, 4, 16, 0);
+    m_Compute->CreateBuffer(6, 4, 16, 0);
+    DispatchWriting(program, 4);
+
+    // A buffer no kernel wrote needs no barrier; an unknown one binds nothing.
+    m_Fake.calls.clear();
+    m_Compute->BindDrawBuffer(6, 1);
+    m_Compute->BindDrawBuffer(99, 3);
+    m_Compute->BeforeDraw();
+    EXPECT_TRUE(m_Fake.CallsOf("glMemoryBarrier").empty());
+    const GLuint untouched = m_Compute->FindBuffer(6)->buffer->GetBuffer();
+    EXPECT_EQ(m_Fake.CallsOf("glBindBufferBase"), std::vector<std::string>{ FakeGL::Call("glBindBufferBase", GL_SHADER_STORAGE_BUFFER, 1, untouched) });
+
+    m_Fake.calls.clear();
+    m_Compute->BindDrawBuffer(4, 2);
+    m_Compute->BeforeDraw();
+    const GLuint name = m_Compute->FindBuffer(4)->buffer->GetBuffer();
+    EXPECT_EQ(m_Fake.CallsOf("glBindBufferBase"), std::vector<std::string>{ FakeGL::Call("glBindBufferBase", GL_SHADER_STORAGE_BUFFER, 2, name) });
+    EXPECT_EQ(m_Fake.CallsOf("glMemoryBarrier"), std::vector<std::string>{ FakeGL::Call("glMemoryBarrier", GL_SHADER_STORAGE_BARRIER_BIT) });
+    EXPECT_TRUE(m_Compute->FindBuffer(4)->buffer->IsRecentlyUsed()) << "in use by the draw";
+    m_Compute->DestroyProgram(program);
 }

@@ -371,7 +371,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output)
 {
     return CreateGpuProgramGLES(m_Api, &GetProgramBinaryCacheGLES(), &m_ConstantBuffers, GetGpuProgramDeviceTraits(*this), type, code,
-                                codeSize, output);
+                                codeSize, output, &m_Compute);
 }
 
 void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)

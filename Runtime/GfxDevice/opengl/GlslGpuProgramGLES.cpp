@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
+#include "Runtime/GfxDevice/opengl/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengl/GLNames.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
@@ -187,7 +188,7 @@ bool BindVertexAttributesGLES(ApiGLES& api, const TolvaStr& vertexText, ChannelA
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const GlslProgramContextGLES& context, const TolvaStr& source, GpuProgramParameters& params,
                                        ChannelAssigns& channels, std::set<int>* usedNames)
-    : m_Api(*context.api), m_Cache(context.cache), m_ConstantBuffers(context.constantBuffers), m_Program(0),
+    : m_Api(*context.api), m_Cache(context.cache), m_ConstantBuffers(context.constantBuffers), m_Compute(context.compute), m_Program(0),
       m_HasVertex(false), m_HasFragment(false), m_HasGeometry(false), m_HasHull(false), m_HasDomain(false),
       m_LoadedFromCache(false), m_GeometryInputTopology(kPrimitiveTriangles), m_PatchVertices(0), m_CacheKey()
 {
@@ -493,4 +494,8 @@ void GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters&, const uint
         const GLuint texture = static_cast<GLuint>(TextureIdMap::QueryNativeTexture(textureID));
         m_Api.SetTexture(unit, texture, static_cast<GLenum>(m_TextureTargets[static_cast<size_t>(unit)]));
     }
+    if (m_Compute == nullptr)
+        return;
+    for (int32_t binding = ReadGlslBufferInt(at); binding != -1; binding = ReadGlslBufferInt(at))
+        m_Compute->BindDrawBuffer(ReadGlslBufferInt(at), binding);
 }

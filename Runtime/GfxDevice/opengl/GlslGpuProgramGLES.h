@@ -17,18 +17,21 @@
 
 class ApiGLES;
 class ChannelAssigns;
+class ComputeGLES;
 class ConstantBuffersGLES;
 
 // Stage indices of the program's shaders.
 enum GlslStageGLES { kGlslVertex = 1, kGlslFragment = 2, kGlslGeometry = 3, kGlslHull = 4, kGlslDomain = 5, kGlslStageSlots = 6 };
 
 // What a program is made with: the GL layer, the cache (null: none), the device's uniform blocks
-// (null: none registered) and the shader's name for messages (null prints "<unknown>").
+// (null: none registered), its compute buffers (null: storage buffers are not bound) and the
+// shader's name for messages (null prints "<unknown>").
 struct GlslProgramContextGLES
 {
     ApiGLES*                api = nullptr;
     ProgramBinaryCacheGLES* cache = nullptr;
     ConstantBuffersGLES*    constantBuffers = nullptr;
+    ComputeGLES*            compute = nullptr;
     const char*             shaderName = nullptr;
 };
 
@@ -41,7 +44,8 @@ public:
                        ChannelAssigns& channels, std::set<int>* usedNames);
     ~GlslGpuProgramGLES() override;
 
-    // Binds the program, writes the values of the buffer and binds its textures.
+    // Binds the program, writes the values of the buffer and binds its textures and its compute
+    // buffers (as storage buffers by binding point).
     void    ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* paramsBuffer) override;
 
     // The stage split and CompileAndLink.
@@ -72,6 +76,7 @@ private:
     ApiGLES&                m_Api;
     ProgramBinaryCacheGLES* m_Cache;
     ConstantBuffersGLES*    m_ConstantBuffers;
+    ComputeGLES*            m_Compute;
     UniformCacheGLES        m_UniformCache;
     GLuint                  m_Shaders[kGlslStageSlots];
     GLuint                  m_Program;

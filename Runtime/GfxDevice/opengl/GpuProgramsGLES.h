@@ -12,6 +12,7 @@ class ApiGLES;
 class ConstantBuffersGLES;
 class CreateGpuProgramOutput;
 class GpuProgram;
+class ComputeGLES;
 class GpuProgramParameters;
 class ProgramBinaryCacheGLES;
 struct GpuProgramDeviceTraits;
@@ -20,9 +21,11 @@ struct GpuProgramDeviceTraits;
 // parameters and channel assignments in output and its uniform blocks registered in
 // constantBuffers (null: none); null for types the device does not run (an unrecognised type is
 // logged). The program comes back unsupported when it could not be made. cache null: no cache.
+// compute: the device's compute buffers, which the program binds as its storage buffers (null:
+// it binds none).
 GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, ConstantBuffersGLES* constantBuffers,
                                  const GpuProgramDeviceTraits& traits, int type, const uint8_t* code, size_t codeSize,
-                                 CreateGpuProgramOutput& output);
+                                 CreateGpuProgramOutput& output, ComputeGLES* compute = nullptr);
 
 // Makes the first supported GL program of the stages current with its parameter buffer applied,
 // and answers its stage; no program and -1 when there is none.

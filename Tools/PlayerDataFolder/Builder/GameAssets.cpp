@@ -6,8 +6,10 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ParsedShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
+#include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+#include "Tools/PlayerDataFolder/Builder/VariantCollectionDescription.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,7 +29,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -44,6 +46,10 @@ AssetKind KindOf(const std::string& path)
         return kJPEGAsset;
     if (extension == ".shader")
         return kShaderAsset;
+    if (extension == ".compute")
+        return kComputeAsset;
+    if (extension == ".shadervariants")
+        return kVariantsAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -60,6 +66,8 @@ const char* ClassOf(AssetKind kind)
     {
         case kShaderAsset: return "Shader";
         case kTextAsset:   return "TextAsset";
+        case kComputeAsset: return "ComputeShader";
+        case kVariantsAsset: return "ShaderVariantCollection";
         default:           return "Texture2D";
     }
 }
@@ -266,6 +274,17 @@ bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fi
     return true;
 }
 
+bool ComputeAssetFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& error)
+{
+    std::string text;
+    if (!ReadBytes(fs::path(game.root) / path, text))
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return ComputeShaderFields(path, text, fields, error);
+}
+
 // The file's bytes as they are.
 bool TextAssetFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& error)
 {
@@ -287,6 +306,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
     m_FileName = file.name;
     m_Places.clear();
     m_Resources.clear();
+    m_Descriptions.clear();
+    m_Referring.clear();
     BuiltFile* resources = nullptr;
     int64_t next = firstIdentifier;
     int64_t nextResource = 1;
@@ -307,8 +328,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         }
         if (kind == kNotAnAsset)
         {
-            error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader sources, "
-                           "text and bytes files)";
+            error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and "
+                           ".compute sources, .shadervariants lists, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -321,7 +342,19 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             return false;
         if (kind == kTextAsset && !TextAssetFields(game, path, fields, error))
             return false;
-        BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), nullptr, 0, error);
+        if (kind == kComputeAsset && !ComputeAssetFields(game, path, fields, error))
+            return false;
+        const DescriptionFile* description = nullptr;
+        if (kind == kVariantsAsset)
+        {
+            m_Descriptions.emplace_back(new DescriptionFile());
+            description = m_Descriptions.back().get();
+            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
+                !VariantCollectionFields(*description, fields, error))
+                return false;
+            m_Referring.push_back(Referring{&into, identifier});
+        }
+        BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), description, 0, error);
         if (built == nullptr)
             return false;
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
@@ -330,6 +363,15 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (!resourcePath.empty())
             m_Resources.push_back(Resource{resourcePath, into.name, identifier});
         ++identifier;
+    }
+    // Assets that refer to others do so once every asset has its place.
+    for (const Referring& referring : m_Referring)
+    {
+        for (BuiltObject& object : referring.file->objects)
+        {
+            if (object.localIdentifier == referring.localIdentifier && !ResolveReferences(object.fields, *object.source, error))
+                return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 //                          "filterMode": "point" | "bilinear" | "trilinear", "anisoLevel": N,
 //                          "mipMaps": true, "readable": false}
 //   *.shader               a Shader of the text
+//   *.compute              a ComputeShader of GLSL kernels (ComputeShaderSource.h has the form)
+//   *.shadervariants       a ShaderVariantCollection of the description, which refers to shaders
+//                          as a scene does (VariantCollectionDescription.h)
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
@@ -62,5 +66,12 @@ private:
     std::string m_FileName;
     std::map<std::string, Placed> m_Places;         // path under Assets/ -> where it was made
     std::vector<Resource> m_Resources;
+    struct Referring
+    {
+        BuiltFile* file;
+        int64_t    localIdentifier;
+    };
+    std::vector<std::unique_ptr<DescriptionFile>> m_Descriptions;  // of the assets described in JSON, kept for errors
+    std::vector<Referring> m_Referring;             // assets whose fields refer to other assets
 };
 }

@@ -12,7 +12,8 @@
 //                    beside the component's own
 //   Scripts/*.cs     the game's scripts
 //   Assets/          images (*.png, *.jpg, *.jpeg, each with optional settings "<image>.json")
-//                    and shader sources (*.shader), made into objects (GameAssets.h)
+//                    shader and compute-shader sources (*.shader, *.compute), variant lists
+//                    (*.shadervariants), made into objects (GameAssets.h)
 // A field that refers to an object takes {"fileID": <id>} for one of the same scene,
 // {"file": "<scene>", "fileID": <id>} for one of another, {"asset": "<path under Assets/>"} for
 // an asset ({"asset": "Textures/Stone.png"}), and {"file": "library/tolva default resources",

@@ -1,0 +1,206 @@
+// A game's compute-shader sources become ComputeShader assets with one GL core variant whose
+// kernels each hold the whole source with the other kernels' lines left empty, and its variant
+// lists become ShaderVariantCollection assets that refer to the game's shaders; a mistake in
+// either stops the build with a line naming the file and the place.
+
+#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
+
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace GameBuilder;
+
+const char* const kNumbersSource = "#version 430\n"
+                                   "layout(std430, binding = 0) buffer Output { uint values[]; };\n"
+                                   "#pragma kernel Fill\n"
+                                   "layout(local_size_x = 8) in;\n"
+                                   "void main() { values[gl_GlobalInvocationID.x] = 1u; }\n"
+                                   "  #pragma   kernel   Twice\r\n"
+                                   "layout(local_size_x = 4) in;\r\n"
+                                   "void main() { values[gl_GlobalInvocationID.x] *= 2u; }\n";
+
+// What each kernel's program is: the shared lines, its own, and the rest as empty lines.
+const char* const kFillProgram = "#version 430\n"
+                                 "layout(std430, binding = 0) buffer Output { uint values[]; };\n"
+                                 "\n"
+                                 "layout(local_size_x = 8) in;\n"
+                                 "void main() { values[gl_GlobalInvocationID.x] = 1u; }\n"
+                                 "\n"
+                                 "\n"
+                                 "\n";
+const char* const kTwiceProgram = "#version 430\n"
+                                  "layout(std430, binding = 0) buffer Output { uint values[]; };\n"
+                                  "\n"
+                                  "\n"
+                                  "\n"
+                                  "\n"
+                                  "layout(local_size_x = 4) in;\r\n"
+                                  "void main() { values[gl_GlobalInvocationID.x] *= 2u; }\n";
+
+const char* const kWarmShader = "Shader \"Tests/Warm\" {\n SubShader {\n  Pass {\n   Tags { \"LightMode\" = \"ForwardBase\" }\n  }\n }\n}\n";
+
+const char* const kStartupList = R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"},
+    "variants": [{"passType": "ForwardBase", "keywords": ["KW_A", "KW_B"]}, {"passType": 4}, {"passType": 0, "keywords": []}]}]})";
+
+class ComputeAssetsTest : public GameFolderTest
+{
+protected:
+    static void SetUpTestSuite() { InitializeBuilderEngine(); }
+
+    // The assets take identifiers from 2 in the order of their paths: the list (2) before the
+    // compute shader (3) and the shader it refers to (4).
+    void WriteGame(const std::string& computeSource, const std::string& list)
+    {
+        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+        WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+        WriteGameFile("Assets/Collections/Startup.shadervariants", list);
+        WriteGameFile("Assets/Compute/Numbers.compute", computeSource);
+        WriteGameFile("Assets/Shaders/Warm.shader", kWarmShader);
+    }
+};
+
+std::string Text(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ComputeAssetsTest, ASourceBecomesOneCoreVariantWithAProgramPerKernel)
+{
+    WriteGame(kNumbersSource, kStartupList);
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading((DataFolder() + "/sharedassets0.assets").c_str(), 4096, 0, 0, -1));
+    ComputeShader* shader = static_cast<ComputeShader*>(Object::Produce(ComputeShader::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    shader->Reset();
+    const TypeTree* storedTree = nullptr;
+    bool usedSafeRead = true;
+    file->ReadObject(3, 0, false, &storedTree, &usedSafeRead, static_cast<Object&>(*shader));
+
+    EXPECT_STREQ("Numbers", shader->GetName());
+    ASSERT_EQ(1u, shader->GetVariants().size());
+    const ComputeShaderVariant& variant = shader->GetVariants()[0];
+    EXPECT_EQ(17, variant.targetRenderer) << "the GL core device";
+    EXPECT_EQ(11, variant.targetLevel) << "OpenGL 4.3";
+    EXPECT_FALSE(variant.resourcesResolved);
+    EXPECT_TRUE(variant.constantBuffers.empty());
+    ASSERT_EQ(2u, variant.kernels.size());
+    EXPECT_EQ(GetFastPropertyNameID("Fill"), variant.kernels[0].name);
+    EXPECT_EQ(GetFastPropertyNameID("Twice"), variant.kernels[1].name);
+    EXPECT_EQ(kFillProgram, Text(variant.kernels[0].code));
+    EXPECT_EQ(kTwiceProgram, Text(variant.kernels[1].code));
+    for (const ComputeShaderKernel& kernel : variant.kernels)
+    {
+        EXPECT_TRUE(kernel.textures.empty() && kernel.inBuffers.empty() && kernel.outBuffers.empty() && kernel.builtinSamplers.empty())
+            << "the device finds the resources in the program";
+    }
+    DestroySingleObject(shader);
+    file->Release();
+}
+
+TEST_F(ComputeAssetsTest, AVariantListReachesTheShaderItNamesThroughThePersistentManager)
+{
+    WriteGame(kNumbersSource, kStartupList);
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    CreateAsyncReadManager();
+    {
+        PathNamePersistentManager manager(DataFolder().c_str());
+        PPtr<ShaderVariantCollection> reference;
+        reference.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((DataFolder() + "/sharedassets0.assets").c_str(), 2));
+        ShaderVariantCollection* collection = reference;
+        ASSERT_NE(nullptr, collection);
+        EXPECT_STREQ("Startup", collection->GetName());
+        ASSERT_EQ(1, collection->GetShaderCount());
+        EXPECT_EQ(3, collection->GetVariantCount());
+        Shader* shader = collection->GetShaders().begin()->first;
+        ASSERT_NE(nullptr, shader);
+        EXPECT_STREQ("Tests/Warm", shader->GetName());
+        EXPECT_TRUE(collection->ContainsVariant(shader, 4, KeywordSetFromScriptNames({"KW_B", "KW_A"})));
+        EXPECT_TRUE(collection->ContainsVariant(shader, 4, ShaderKeywordSet()));
+        EXPECT_TRUE(collection->ContainsVariant(shader, 0, ShaderKeywordSet()));
+        EXPECT_FALSE(collection->ContainsVariant(shader, 4, KeywordSetFromScriptNames({"KW_A"})));
+        const std::vector<int> loaded = {collection->GetInstanceID(), shader->GetInstanceID()};
+        for (int instanceID : loaded)
+            DestroySingleObject(Object::IDToPointer(instanceID));
+    }
+    DestroyAsyncReadManager();
+}
+
+struct ComputeAssetErrorCase
+{
+    const char* name;
+    const char* computeSource;
+    const char* list;
+    const char* expectedError;
+};
+
+const ComputeAssetErrorCase kErrorCases[] = {
+    {"KernelWithoutName", "#version 430\n#pragma kernel\n", kStartupList,
+     "Assets/Compute/Numbers.compute:2: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
+    {"KernelWithTwoNames", "#version 430\n#pragma kernel Fill Twice\n", kStartupList,
+     "Assets/Compute/Numbers.compute:2: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
+    {"KernelNameNotAnIdentifier", "#version 430\n#pragma kernel 2Fill\n", kStartupList,
+     "Assets/Compute/Numbers.compute:2: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
+    {"KernelNamedTwice", "#version 430\n#pragma kernel Fill\nvoid main() {}\n#pragma kernel Fill\nvoid main() {}\n", kStartupList,
+     "Assets/Compute/Numbers.compute:4: the kernel \"Fill\" is named twice"},
+    {"NoKernel", "#version 430\nvoid main() {}\n", kStartupList,
+     "Assets/Compute/Numbers.compute: no kernel (each kernel begins at a line \"#pragma kernel <name>\")"},
+    {"NoVersion", "// numbers\nlayout(local_size_x = 1) in;\n#pragma kernel Fill\nvoid main() {}\n", kStartupList,
+     "Assets/Compute/Numbers.compute:3: the kernel \"Fill\" does not begin with a \"#version\" line (the lines before the first "
+     "kernel begin every kernel)"},
+    {"NotAList", kNumbersSource, R"([])",
+     "Assets/Collections/Startup.shadervariants:1:1: a variant collection is {\"shaders\": [{\"shader\": <reference>, \"variants\": [...]}, ...]}"},
+    {"UnknownListKey", kNumbersSource, R"({"shaders": [], "name": "x"})",
+     "Assets/Collections/Startup.shadervariants:1:17: unknown key \"name\" (a variant collection: shaders)"},
+    {"EntryWithoutVariants", kNumbersSource, R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"}}]})",
+     "Assets/Collections/Startup.shadervariants:1:14: a shader's entry is {\"shader\": <reference>, \"variants\": [...]}"},
+    {"PassTypeTwelve", kNumbersSource, R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"}, "variants": [{"passType": 12}]}]})",
+     "Assets/Collections/Startup.shadervariants:1:85: \"passType\" is a pass type from 0 to 11 or its light-mode name (\"ForwardBase\")"},
+    {"UnknownPassName", kNumbersSource, R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"}, "variants": [{"passType": "Forward"}]}]})",
+     "Assets/Collections/Startup.shadervariants:1:85: \"passType\" is a pass type from 0 to 11 or its light-mode name (\"ForwardBase\")"},
+    {"NoPassType", kNumbersSource, R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"}, "variants": [{}]}]})",
+     "Assets/Collections/Startup.shadervariants:1:72: \"passType\" is a pass type from 0 to 11 or its light-mode name (\"ForwardBase\")"},
+    {"KeywordWithSpace", kNumbersSource, R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"}, "variants": [{"passType": 4, "keywords": ["KW_A KW_B"]}]}]})",
+     "Assets/Collections/Startup.shadervariants:1:101: a keyword is one name, without spaces"},
+    {"ShaderListedTwice", kNumbersSource,
+     R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"}, "variants": []}, {"shader": {"asset": "Shaders/Warm.shader"}, "variants": []}]})",
+     "Assets/Collections/Startup.shadervariants:1:87: the shader is listed twice"},
+    {"MissingShader", kNumbersSource, R"({"shaders": [{"shader": {"asset": "Shaders/Lit.shader"}, "variants": []}]})",
+     "Assets/Collections/Startup.shadervariants:1:35: no asset \"Shaders/Lit.shader\" in the game's Assets/ (an asset is referred to as "
+     "{\"asset\": \"<path under Assets/>\"})"},
+    {"NotAShader", kNumbersSource, R"({"shaders": [{"shader": {"asset": "Compute/Numbers.compute"}, "variants": []}]})",
+     "Assets/Collections/Startup.shadervariants:1:25: reference to a ComputeShader where a Shader is wanted"},
+};
+
+class ComputeAssetErrorTest : public ComputeAssetsTest, public testing::WithParamInterface<ComputeAssetErrorCase>
+{
+};
+
+TEST_P(ComputeAssetErrorTest, NamesTheFileAndTheFaultAndLeavesTheDataFolderAsItWas)
+{
+    WriteGame(GetParam().computeSource, GetParam().list);
+    ASSERT_TRUE(PlaceOldDataFolder());
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ(GetParam().expectedError, result.LastLine()) << result.output;
+    EXPECT_TRUE(OldDataFolderIsUntouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(ComputeAssets, ComputeAssetErrorTest, testing::ValuesIn(kErrorCases),
+                         [](const testing::TestParamInfo<ComputeAssetErrorCase>& info) { return std::string(info.param.name); });
+}

@@ -1,0 +1,180 @@
+#include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <cctype>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace GameBuilder
+{
+namespace
+{
+// The GL context level of OpenGL 4.3, the first core version with compute shaders.
+const int kComputeCoreLevel = 11;
+
+struct SourceLine
+{
+    size_t begin = 0;       // of the line's text in the source
+    size_t length = 0;      // without the line break
+    size_t end = 0;         // after the line break
+};
+
+std::vector<SourceLine> SplitLines(const std::string& text)
+{
+    std::vector<SourceLine> lines;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t brk = text.find('\n', at);
+        SourceLine line;
+        line.begin = at;
+        line.end = brk == std::string::npos ? text.size() : brk + 1;
+        line.length = (brk == std::string::npos ? text.size() : brk) - at;
+        if (line.length > 0 && text[at + line.length - 1] == '\r')
+            --line.length;
+        lines.push_back(line);
+        at = line.end;
+    }
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    std::string word;
+    while (stream >> word)
+        words.push_back(word);
+    return words;
+}
+
+bool IsIdentifier(const std::string& name)
+{
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
+        return false;
+    for (const char c : name)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    }
+    return true;
+}
+
+// Whether the program's first line that is neither blank nor a "//" comment is its version line.
+bool BeginsWithVersion(const std::string& program)
+{
+    std::istringstream lines(program);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line.compare(first, 2, "//") == 0)
+            continue;
+        return line.compare(first, 8, "#version") == 0;
+    }
+    return false;
+}
+
+JSONValue Value(JSONValue::Kind kind)
+{
+    JSONValue value;
+    value.kind = kind;
+    return value;
+}
+
+JSONValue Integer(int64_t number)
+{
+    JSONValue value = Value(JSONValue::kNumber);
+    value.isInteger = true;
+    value.integer = number;
+    value.number = double(number);
+    return value;
+}
+
+JSONValue PropertyName(const std::string& name)
+{
+    JSONValue text = Value(JSONValue::kString);
+    text.text = name;
+    JSONValue value = Value(JSONValue::kObject);
+    value.members.emplace_back("name", text);
+    return value;
+}
+
+struct Kernel
+{
+    std::string name;
+    size_t firstLine = 0;   // the "#pragma kernel" line
+    size_t endLine = 0;     // one past its last line
+};
+}
+
+bool ComputeShaderFields(const std::string& path, const std::string& text, JSONValue& fields, std::string& error)
+{
+    const std::vector<SourceLine> lines = SplitLines(text);
+    std::vector<Kernel> kernels;
+    std::set<std::string> names;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::vector<std::string> words = Words(text.substr(lines[i].begin, lines[i].length));
+        if (words.size() < 2 || words[0] != "#pragma" || words[1] != "kernel")
+            continue;
+        const std::string at = path + ":" + std::to_string(i + 1) + ": ";
+        if (words.size() != 3 || !IsIdentifier(words[2]))
+        {
+            error = at + "\"#pragma kernel\" names one kernel, of letters, digits and underscores";
+            return false;
+        }
+        if (!names.insert(words[2]).second)
+        {
+            error = at + "the kernel \"" + words[2] + "\" is named twice";
+            return false;
+        }
+        if (!kernels.empty())
+            kernels.back().endLine = i;
+        kernels.push_back(Kernel{words[2], i, lines.size()});
+    }
+    if (kernels.empty())
+    {
+        error = path + ": no kernel (each kernel begins at a line \"#pragma kernel <name>\")";
+        return false;
+    }
+
+    JSONValue kernelValues = Value(JSONValue::kArray);
+    for (const Kernel& kernel : kernels)
+    {
+        std::string program;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const bool own = i < kernels.front().firstLine || (i > kernel.firstLine && i < kernel.endLine);
+            if (own)
+                program.append(text, lines[i].begin, lines[i].end - lines[i].begin);
+            else
+                program += '\n';
+        }
+        if (!BeginsWithVersion(program))
+        {
+            error = path + ":" + std::to_string(kernel.firstLine + 1) + ": the kernel \"" + kernel.name +
+                    "\" does not begin with a \"#version\" line (the lines before the first kernel begin every kernel)";
+            return false;
+        }
+        JSONValue code = Value(JSONValue::kArray);
+        code.elements.reserve(program.size());
+        for (const char c : program)
+            code.elements.push_back(Integer(static_cast<unsigned char>(c)));
+        JSONValue value = Value(JSONValue::kObject);
+        value.members.emplace_back("name", PropertyName(kernel.name));
+        value.members.emplace_back("code", std::move(code));
+        kernelValues.elements.push_back(std::move(value));
+    }
+    JSONValue variant = Value(JSONValue::kObject);
+    variant.members.emplace_back("targetRenderer", Integer(kGfxRendererOpenGLCore));
+    variant.members.emplace_back("targetLevel", Integer(kComputeCoreLevel));
+    variant.members.emplace_back("kernels", std::move(kernelValues));
+    JSONValue variants = Value(JSONValue::kArray);
+    variants.elements.push_back(std::move(variant));
+    fields.members.emplace_back("variants", std::move(variants));
+    return true;
+}
+}
