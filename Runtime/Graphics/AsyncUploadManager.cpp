@@ -82,6 +82,7 @@ AsyncUploadManager::AsyncUploadManager()
     , m_RequestedSize(0)
     , m_Issued(0)
     , m_Completed(0)
+    , m_PeriodFailed(0)
 {
     for (std::atomic<FileTextureUploadInstruction*>& entry : m_Table)
         entry.store(nullptr, std::memory_order_relaxed);
@@ -222,6 +223,8 @@ void AsyncUploadManager::Complete(FileTextureUploadInstruction& instruction, boo
 {
     ++m_Completed;
     (uploaded ? m_UploadedTotal : m_FailedTotal).fetch_add(1, std::memory_order_relaxed);
+    if (!uploaded)
+        ++m_PeriodFailed;
     if (instruction.texture != nullptr)
         instruction.texture->SetAsyncUploadOutcome(uploaded);
     if (instruction.reservedSize != 0)
@@ -248,6 +251,9 @@ void AsyncUploadManager::ResizeBuffer(int bufferSizeMB)
     uint32_t issued = m_Issued;
     if (m_Kept == nullptr && m_Queued.compare_exchange_strong(issued, 0, std::memory_order_acq_rel))
     {
+        if (m_Completed != 0)
+            printf_console("Async texture upload: %u textures uploaded, %u failed\n", m_Completed - m_PeriodFailed, m_PeriodFailed);
+        m_PeriodFailed = 0;
         m_Buffer.Free();
         m_RequestedSize = 0;
         m_Issued = m_Completed = 0;

@@ -16,7 +16,8 @@ class GfxDevice;
 // run by the thread that owns the real device, hands finished file reads on, uploads the ready
 // textures within a time slice, sizes the ring buffer the pixels are read into and starts new
 // reads through the asynchronous file reader. Uploads happen in queue order; a failed read or
-// upload still completes its instruction, so no fence waits forever.
+// upload still completes its instruction, so no fence waits forever. Each time the work runs
+// out, the console gets "Async texture upload: <n> textures uploaded, <m> failed".
 class AsyncUploadManager
 {
 public:
@@ -98,6 +99,7 @@ private:
     size_t           m_RequestedSize;
     uint32_t         m_Issued;
     uint32_t         m_Completed;
+    uint32_t         m_PeriodFailed;            // of those completed since the manager was idle
 };
 
 // The process's manager, made and destroyed by the start-up registry; null outside that span.
