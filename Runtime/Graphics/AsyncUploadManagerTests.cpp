@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 
 #include "Runtime/Graphics/AsyncUploadDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,20 @@
 
 namespace
 {
+// A device that notes which thread uploaded each texture.
+class ThreadNotingDevice : public UploadKeepingDevice
+{
+public:
+    ThreadNotingDevice() : UploadKeepingDevice("glcore45") {}
+    void UploadTexture2D(TextureID id, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height, int format,
+                         int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override
+    {
+        UploadKeepingDevice::UploadTexture2D(id, dim, data, dataSize, width, height, format, mipCount, uploadFlags, skipMipLevels, colorSpace);
+        uploadThreads[id] = std::this_thread::get_id();
+    }
+    std::map<TextureID, std::thread::id> uploadThreads;
+};
+
 const int kSide = 4;
 const uint32_t kImageBytes = kSide * kSide * 4;   // RGBA32, one level
 
@@ -193,4 +209,40 @@ TEST_F(AsyncUploadManagerTest, ARequestLargerThanTheBufferWaitsForItToGrow)
     EXPECT_EQ(std::vector<TextureID>{801}, UploadOrder());
     EXPECT_TRUE(m_Device.uploaded[801] == big);
     std::remove(bigPath.c_str());
+}
+
+TEST_F(AsyncUploadManagerTest, WithARenderThreadUploadsRunThereEachFrameAndFenceWaitsBlockUntilDone)
+{
+    ThreadNotingDevice* real = TOLVA_NEW(ThreadNotingDevice, kMemGfxDevice)();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(real, kGfxCreateThreaded);
+    ASSERT_TRUE(client->IsThreaded());
+
+    // The fence wait: the main thread blocks while the render thread reads and uploads.
+    const AsyncFence waited = Queue(901, m_Path, kImageBytes * 4);
+    WaitOnAsyncFence(*client, waited, 4);
+    EXPECT_TRUE(Manager().IsFenceDifferent(waited));
+
+    // The frame's pass goes to the render thread as a command.
+    const AsyncFence framed = Queue(902, m_Path, kImageBytes * 6);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Manager().IsFenceDifferent(framed) && std::chrono::steady_clock::now() < deadline)
+    {
+        ExecuteAsyncUploads(*client, 1000, 4);
+        client->FinishRendering();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(Manager().IsFenceDifferent(framed));
+    client->FinishRendering();
+
+    const std::map<TextureID, std::vector<uint8_t>> uploaded = real->uploaded;
+    const std::map<TextureID, std::thread::id> threads = real->uploadThreads;
+    TOLVA_DELETE(client, kMemGfxDevice);
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+    SetGfxDevice(&m_Device);
+    ASSERT_EQ(2u, uploaded.size());
+    EXPECT_EQ(FileBytes(kImageBytes * 4, kImageBytes), uploaded.at(901));
+    EXPECT_EQ(FileBytes(kImageBytes * 6, kImageBytes), uploaded.at(902));
+    for (const auto& entry : threads)
+        EXPECT_NE(std::this_thread::get_id(), entry.second) << "texture " << entry.first;
+    EXPECT_TRUE(m_Device.uploaded.empty()) << "nothing went to the main thread's device";
 }
