@@ -11,14 +11,11 @@
 
 class Texture2D;
 
-// One texture whose pixels go from its resource file to the device without passing through the
-// main thread: filled on the loading thread, then read, uploaded and completed by the upload
-// manager. Recycled: the completion counter only ever grows, so a fence taken at queueing stays
-// reached once the instruction has moved on.
+// What the loading thread fills in for one texture whose pixels go from its resource file to the
+// device without passing through the main thread.
 struct FileTextureUploadDescription
 {
     TextureID     textureID = 0;
-    TextureID     unscaledTextureID = 0;
     uint32_t      unitSize = 0;             // bytes of one image with its mips
     uint32_t      unitCount = 0;            // images; the file read covers unitSize * unitCount
     int           width = 0, height = 0;    // of the stored pixels
@@ -30,7 +27,6 @@ struct FileTextureUploadDescription
     int           anisoLevel = 1;           // the effective level
     float         mipBias = 0.0f;
     bool          hasMips = false;
-    bool          uploadUnscaled = false;   // the same pixels also to the unscaled identifier
     TextureColorSpace colorSpace = kTexColorSpaceLinear;
     int           masterTextureLimit = 0;
     Texture2D*    texture = nullptr;        // told the outcome; kept alive until the fence is reached
@@ -39,6 +35,9 @@ struct FileTextureUploadDescription
     TolvaStr      name;                     // the texture's name
 };
 
+// The description and the upload manager's bookkeeping: read, uploaded and completed by the
+// manager, then recycled. The completion counter only ever grows, so a fence taken at queueing
+// stays reached once the instruction has moved on.
 struct FileTextureUploadInstruction : FileTextureUploadDescription
 {
     uint32_t      index = 0;                // its place in the manager's table, for fences

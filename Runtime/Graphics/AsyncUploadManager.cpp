@@ -203,14 +203,6 @@ void AsyncUploadManager::Upload(GfxDevice& device, FileTextureUploadInstruction&
     {
         device.SetTextureParams(instruction.textureID, kTexDim2D, instruction.filterMode, instruction.wrapMode, instruction.anisoLevel,
                                 instruction.mipBias, instruction.hasMips, instruction.colorSpace, kShadowSamplingNone);
-        if (instruction.uploadUnscaled)
-        {
-            UploadTexture2DData(device, instruction.unscaledTextureID, instruction.fileData, uint32_t(ReadSize(instruction)), instruction.width,
-                                instruction.height, instruction.mipCount, instruction.format, instruction.uploadFlags, instruction.colorSpace,
-                                instruction.masterTextureLimit);
-            device.SetTextureParams(instruction.unscaledTextureID, kTexDim2D, instruction.filterMode, instruction.wrapMode,
-                                    instruction.anisoLevel, instruction.mipBias, instruction.hasMips, instruction.colorSpace, kShadowSamplingNone);
-        }
         if (!instruction.name.empty())
             device.SetTextureName(instruction.textureID, instruction.name.c_str());
     }
@@ -249,7 +241,7 @@ void AsyncUploadManager::ResizeBuffer(int bufferSizeMB)
     if (m_Issued != m_Completed)
         return;
     uint32_t issued = m_Issued;
-    if (m_Kept == nullptr && m_Queued.compare_exchange_strong(issued, 0, std::memory_order_acq_rel))
+    if (m_Queued.compare_exchange_strong(issued, 0, std::memory_order_acq_rel))
     {
         if (m_Completed != 0)
             printf_console("Async texture upload: %u textures uploaded, %u failed\n", m_Completed - m_PeriodFailed, m_PeriodFailed);

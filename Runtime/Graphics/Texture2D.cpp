@@ -15,10 +15,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
-#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -713,8 +713,8 @@ bool Texture2D::CanUploadStreamDataAsync() const
 {
     const int alignment = std::max(GetTextureSizeAlignment(m_TextureFormat), 1);
     return GetAsyncUploadManager() != nullptr && IsGfxDevice() && !m_IsReadable && GetClassID() == Texture2D::GetClassIDStatic()
-           && (m_TextureDimension == kTexDim2D || m_TextureDimension == kTexDimAny) && m_Width == m_GLWidth && m_Height == m_GLHeight && m_Width % alignment == 0 && m_Height % alignment == 0
-           && (m_PowerOfTwo || IsNPOTAllowed()) && m_UsageMode != kTexUsageAlwaysPadded;
+           && (m_TextureDimension == kTexDim2D || m_TextureDimension == kTexDimAny) && m_Width == m_GLWidth && m_Height == m_GLHeight
+           && m_Width % alignment == 0 && m_Height % alignment == 0 && (m_PowerOfTwo || IsNPOTAllowed()) && m_UsageMode != kTexUsageAlwaysPadded;
 }
 
 void Texture2D::AwakeFromLoadThreaded()
@@ -746,7 +746,6 @@ bool Texture2D::CreateFileTextureUploadInstruction()
     if (instruction == nullptr)
         return false;
     instruction->textureID = m_TexID;
-    instruction->unscaledTextureID = m_UnscaledTexID;
     instruction->unitSize = m_TexData->imageSize;
     instruction->unitCount = uint32_t(m_TexData->imageCount);
     instruction->width = m_TexData->width;
