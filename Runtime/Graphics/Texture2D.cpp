@@ -5,15 +5,20 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AsyncUploadDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/AsyncUploadStreamPath.h"
 #include "Runtime/Graphics/CrunchDecompression.h"
 #include "Runtime/Graphics/ImageBlocks.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,6 +119,8 @@ Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode)
     , m_ReadAllowed(true)
     , m_IsUnreloadable(false)
     , m_UnscaledTexID(IsGfxDevice() ? GetRealGfxDevice().CreateTextureID() : TextureID())
+    , m_StreamUploadPending(false)
+    , m_AsyncUploadOutcome(kAsyncPending)
 {
 }
 
@@ -137,6 +144,10 @@ void Texture2D::ReleaseTextureData()
 
 void Texture2D::MainThreadCleanup()
 {
+    // The upload manager writes to the device texture and to this object until the fence moves.
+    if (!m_AsyncFence.IsEmpty() && IsGfxDevice())
+        WaitOnAsyncFence(GetGfxDevice(), m_AsyncFence, GetAsyncUploadBufferSize());
+    m_AsyncFence = AsyncFence();
     DeleteGfxTexture();
     TextureIDMapErase(m_UnscaledTexID);
     if (m_UnscaledTexID != 0 && IsGfxDevice())
@@ -692,11 +703,123 @@ void Texture2D::UploadToGfxDevice()
         UploadTexture(true);
 }
 
+AsyncFence Texture2D::GetAsyncFence() const
+{
+    const AsyncUploadManager* manager = GetAsyncUploadManager();
+    return manager != nullptr && !manager->IsFenceDifferent(m_AsyncFence) ? m_AsyncFence : AsyncFence();
+}
+
+bool Texture2D::CanUploadStreamDataAsync() const
+{
+    const int alignment = std::max(GetTextureSizeAlignment(m_TextureFormat), 1);
+    return GetAsyncUploadManager() != nullptr && IsGfxDevice() && !m_IsReadable && GetClassID() == Texture2D::GetClassIDStatic()
+           && (m_TextureDimension == kTexDim2D || m_TextureDimension == kTexDimAny) && m_Width == m_GLWidth && m_Height == m_GLHeight
+           && m_Width % alignment == 0 && m_Height % alignment == 0 && (m_PowerOfTwo || IsNPOTAllowed()) && m_UsageMode != kTexUsageAlwaysPadded;
+}
+
+void Texture2D::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    if (m_StreamUploadPending && m_AsyncFence.IsEmpty())
+        CreateFileTextureUploadInstruction();
+}
+
+bool Texture2D::CreateFileTextureUploadInstruction()
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    SerializedObjectIdentifier identifier;
+    if (persistent == nullptr || manager == nullptr || m_TexData == nullptr
+        || !persistent->InstanceIDToSerializedObjectIdentifier(GetInstanceID(), identifier))
+        return false;
+    if (!ResolveTextureStreamPath(persistent->GetResourceImage(identifier.serializedFileIndex, kGPUResourceImage), m_StreamData, GetName(),
+                                  m_StreamFilePath))
+        return false;
+    if (m_StreamData.size != m_TexData->GetImageStorageSize())
+    {
+        ErrorStringObject(Format("The resource file '%s' holds %u bytes where %u are expected.", m_StreamFilePath.c_str(), m_StreamData.size,
+                                 m_TexData->GetImageStorageSize()).c_str(), GetInstanceID());
+        m_StreamFilePath.clear();
+        return false;
+    }
+    FileTextureUploadInstruction* instruction = manager->GetFreeInstruction();
+    if (instruction == nullptr)
+        return false;
+    instruction->textureID = m_TexID;
+    instruction->unitSize = m_TexData->imageSize;
+    instruction->unitCount = uint32_t(m_TexData->imageCount);
+    instruction->width = m_TexData->width;
+    instruction->height = m_TexData->height;
+    instruction->format = m_TexData->format;
+    instruction->mipCount = m_TexData->mipCount;
+    instruction->uploadFlags = GetUploadFlags(m_TextureUploaded, false);
+    instruction->filterMode = m_TextureSettings.m_FilterMode;
+    instruction->wrapMode = m_TextureSettings.m_WrapMode;
+    instruction->anisoLevel = m_TextureSettings.GetEffectiveAnisoLevel();
+    instruction->mipBias = m_TextureSettings.m_MipBias;
+    instruction->hasMips = m_TexData->mipCount > 1;
+    instruction->colorSpace = GetActiveTextureColorSpace();
+    instruction->masterTextureLimit = GetMasterTextureLimit();
+    instruction->texture = this;
+    instruction->fileOffset = m_StreamData.offset;
+    instruction->filePath = m_StreamFilePath;
+    instruction->name = GetName();
+    m_AsyncUploadOutcome.store(kAsyncPending, std::memory_order_relaxed);
+    m_AsyncFence = manager->QueueUploadInstruction(*instruction);
+    return true;
+}
+
+void Texture2D::FinishAsyncUpload()
+{
+    if (IsGfxDevice())
+        WaitOnAsyncFence(GetGfxDevice(), m_AsyncFence, GetAsyncUploadBufferSize());
+    m_AsyncFence = AsyncFence();
+    // A failed read or upload leaves the texture without device pixels, and so not uploaded.
+    m_TextureUploaded = m_AsyncUploadOutcome.load(std::memory_order_acquire) == kAsyncUploaded;
+    if (m_TextureUploaded)
+    {
+        TextureIDMapInsert(m_TexID, this);
+        SetTexelSize(1.0f / float(m_GLWidth), 1.0f / float(m_GLHeight));
+    }
+    ReleaseTextureData();
+}
+
+void Texture2D::UploadStreamDataNow()
+{
+    if (m_StreamFilePath.empty() || m_TexData == nullptr)
+        return;
+    SharedTextureData* block = SharedTextureData::Create(m_TexData->width, m_TexData->height, m_TexData->format, m_TexData->imageSize,
+                                                         m_TexData->imageCount, m_TexData->mipCount, true, false);
+    if (block == nullptr)
+        return;
+    ReleaseTextureData();
+    m_TexData = block;
+    if (!ReadFromFile(m_StreamFilePath, block->data, m_StreamData.offset, block->GetImageStorageSize()))
+    {
+        ErrorStringObject(Format("Texture '%s' could not read its pixels from '%s'", GetName(), m_StreamFilePath.c_str()).c_str(), GetInstanceID());
+        ReleaseTextureData();
+        return;
+    }
+    UploadTexture(false);
+}
+
 void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if (int(mode) & 0x20)
         return;
+    if (m_StreamUploadPending)
+    {
+        m_StreamUploadPending = false;
+        if (!m_AsyncFence.IsEmpty())
+            FinishAsyncUpload();
+        else
+        {
+            UploadStreamDataNow();
+            ReleaseTextureData();
+        }
+        return;
+    }
     if (m_TexData != nullptr)
     {
         ProfilerAutoSample sample(&gTextureAwakeFromLoad);
@@ -711,7 +834,8 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
     uint32_t byteCount = 0;
     if (!transfer.IsReading())
     {
-        byteCount = m_TexData != nullptr && m_TexData->data != nullptr ? m_TexData->GetImageStorageSize() : 0;
+        const bool inResourceFile = !m_StreamData.path.empty() && m_StreamData.size != 0;
+        byteCount = !inResourceFile && m_TexData != nullptr && m_TexData->data != nullptr ? m_TexData->GetImageStorageSize() : 0;
         transfer.TransferTypeless(&byteCount, "image data", kTransferHideInEditor);
         transfer.TransferTypelessData(byteCount, m_TexData != nullptr ? m_TexData->data : nullptr);
         transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", m_StreamData, nullptr, 0);
@@ -720,6 +844,7 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
 
     transfer.TransferTypeless(&byteCount, "image data", kTransferHideInEditor);
     DestroyTexture();
+    m_StreamUploadPending = false;
     StreamingInfo stream;
     if (width == 0 && height == 0 && imageCount == 0 && byteCount == 0)
     {
@@ -748,17 +873,23 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
     }
     m_MipCount = mipCount;
     SetSizeFields(width, height, format, mipCount > 1);
-    m_TexData = SharedTextureData::Create(width, height, format, imageSize, imageCount, mipCount, true, byteCount == 0);
-    SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
     UpdatePOTStatus();
+    // Pixels in the resource file of a file being loaded may go to the device without passing
+    // through here: the block then keeps only its size fields.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    const bool streamAsync = byteCount == 0 && persistent != nullptr && persistent->IsReadingFileOnCurrentThread() && CanUploadStreamDataAsync();
+    m_TexData = SharedTextureData::Create(width, height, format, imageSize, imageCount, mipCount, !streamAsync, byteCount == 0);
+    SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
     uint8_t* pixels = m_TexData != nullptr ? m_TexData->data : nullptr;
     transfer.TransferTypelessData(byteCount, byteCount != 0 ? pixels : nullptr);
     if (pixels != nullptr && byteCount != 0 && transfer.ConvertEndianess())
         SwapPixelBytes(pixels, byteCount, format);
     // Pixels kept outside the stream are read from the file's own resource image, checked
-    // against the block's size there.
+    // against the block's size there, unless the upload manager reads them.
     transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", stream, byteCount == 0 ? pixels : nullptr, uint32_t(storage));
     m_StreamData = stream;
+    m_StreamFilePath.clear();
+    m_StreamUploadPending = streamAsync && m_TexData != nullptr && stream.size != 0;
     if (byteCount == 0 && stream.size == 0 && !m_IsReadable)
         ReleaseTextureData();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Runtime/Graphics/AsyncUploadInstruction.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
 
 // A 2D texture asset (class ID 28): a chain of mip levels for one or more images of one size in
@@ -31,6 +33,9 @@ class Texture2D : public Texture
     Texture2D(MemLabelId label, ObjectCreationMode mode);
 
     void MainThreadCleanup() override;
+    // A texture read from a file whose pixels stay in its resource file queues their upload here.
+    void AwakeFromLoadThreaded() override;
+    // Waits for a queued upload of its pixels, or uploads the pixels it holds.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     int64_t GetRuntimeMemorySize() const override;
@@ -136,6 +141,13 @@ class Texture2D : public Texture
     bool      IsNonPowerOfTwo() const                       { return !m_PowerOfTwo; }
     int       GetCreationFlags() const                      { return m_InitFlags; }
     const StreamingInfo& GetStreamData() const              { return m_StreamData; }
+    // Where the pixels are kept outside the object stream: with a path and a size set, a write
+    // leaves the pixels out (whoever writes the texture puts them in its resource file there).
+    void      SetStreamData(const StreamingInfo& stream)    { m_StreamData = stream; }
+    // The upload of the stream data still in flight, or an empty fence.
+    AsyncFence GetAsyncFence() const;
+    // The upload manager, once the queued upload is over (its thread; before the fence moves).
+    void      SetAsyncUploadOutcome(bool uploaded)          { m_AsyncUploadOutcome.store(uploaded ? kAsyncUploaded : kAsyncFailed, std::memory_order_release); }
     bool      GetSecurityPolicyAllowAccess() const          { return m_ReadAllowed; }
     // Storing false also clears the process-wide screen-read permission for good.
     void      SetSecurityPolicyAllowAccess(bool allow);
@@ -174,6 +186,17 @@ private:
     // texture's own); false when a block cannot be made.
     bool      CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextureData*& unscaled);
     uint32_t  GetUploadFlags(bool uploadedBefore, bool dontUseSubImage) const;
+    // Whether pixels in a resource file can go to the device through the upload manager as they
+    // are stored: a plain 2D texture, not kept readable, needing no scaled or padded copy.
+    bool      CanUploadStreamDataAsync() const;
+    // Loading thread: resolves the stream path and queues the upload; false when it is not queued.
+    bool      CreateFileTextureUploadInstruction();
+    // Main thread: the stream data read here and uploaded, for a texture whose upload was not queued.
+    void      UploadStreamDataNow();
+    // Main thread: the queued upload's outcome once its fence is reached.
+    void      FinishAsyncUpload();
+
+    enum { kAsyncPending = 0, kAsyncUploaded = 1, kAsyncFailed = 2 };
 
     TextureDimension m_TextureDimension;
     int           m_Width;
@@ -190,4 +213,8 @@ private:
     bool          m_IsUnreloadable;     // made unreadable by an apply: never uploaded again
     TextureID     m_UnscaledTexID;
     StreamingInfo m_StreamData;
+    bool          m_StreamUploadPending;    // read without its pixels: they come from the resource file
+    TolvaStr      m_StreamFilePath;         // the resolved resource file, once checked
+    AsyncFence    m_AsyncFence;
+    std::atomic<int> m_AsyncUploadOutcome;
 };

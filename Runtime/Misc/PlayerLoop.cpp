@@ -12,6 +12,7 @@
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
@@ -291,6 +292,12 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
             device->ResetFrameStats();
     }
 
+    if (device != nullptr)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const QualitySetting level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
+        ExecuteAsyncUploads(*device, level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
+    }
     {
         ProfilerAutoSample sample(&gUpdatePreloadingMarker);
         GetPreloadManager().UpdatePreloading();

@@ -62,6 +62,7 @@ void LoadObjectsOperation::AnnounceObject(Object& object, void* data)
             std::memcpy(entry, &fence, sizeof(fence));
             std::memcpy(entry + sizeof(fence), &instanceID, sizeof(instanceID));
             operation.m_UploadQueue.Push(entry, kUploadEntrySize);
+            return;   // published from the upload queue once its fence has passed
         }
     }
     // Heavy assets are published while the rest of the list is still loading.

@@ -18,6 +18,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+#include "Tools/PlayerDataFolder/Builder/TextureStreamData.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,12 +199,15 @@ public:
         }
         if (!m_Objects.Build(files, error))
             return false;
+        TextureStreamData streamData;
+        if (!streamData.Move(m_Game.game, m_Objects.Files(), files, error))
+            return false;
         for (size_t i = 0; i < files.size(); ++i)
         {
             if (!m_Objects.Files()[i]->external && !WriteFile(files[i], folder / m_Objects.Files()[i]->name, error))
                 return false;
         }
-        return true;
+        return streamData.Write(folder, error);
     }
 
 private:

@@ -61,8 +61,9 @@ bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& er
         error = ErrorAt(folder.game, game.offset, "game.json must hold an object");
         return false;
     }
-    // "bundles" is the bundle builder's (BundleBuilder.h).
-    if (!CheckKeys(folder.game, game, {"scenes", "settings", "bundles"}, error))
+    // "bundles" is the bundle builder's (BundleBuilder.h), "streamTexturesFrom" the texture
+    // stream data's (TextureStreamData.h).
+    if (!CheckKeys(folder.game, game, {"scenes", "settings", "bundles", "streamTexturesFrom"}, error))
         return false;
     const JSONValue* scenes = game.Find("scenes");
     if (scenes == nullptr || scenes->kind != JSONValue::kArray || scenes->elements.empty())

@@ -1,0 +1,182 @@
+#include "Runtime/Graphics/AsyncUploadManager.h"
+
+#include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
+#include "Runtime/Serialize/Persistence/LoadProgress.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Textures read from a file whose pixels sit in the file's resource file, loaded as the loading
+// thread and then the main thread take them: the upload is queued while the object is read and
+// is on the device once the texture is awoken.
+namespace
+{
+const int kLoadSide = 8;
+const uint32_t kLoadPixelBytes = kLoadSide * kLoadSide * 4;
+
+struct StoredStreamTexture
+{
+    const char* name;
+    uint32_t offset;
+    const char* path;
+};
+
+class AsyncUploadLoadTest : public TextureLogTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureLogTest::SetUp();
+        char pattern[] = "/tmp/tolva_async_upload_load_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_Folder = pattern;
+        m_Resource.resize(kLoadPixelBytes * 3);
+        for (size_t i = 0; i < m_Resource.size(); ++i)
+            m_Resource[i] = uint8_t(i * 13 + 5);
+    }
+    void TearDown() override
+    {
+        for (Object* texture : m_Loaded)
+            if (Object::IDToPointer(texture->GetInstanceID()) == texture)
+                DestroySingleObject(texture);
+        m_Persistent.reset();
+        std::remove((m_Folder + "/level0").c_str());
+        std::remove((m_Folder + "/level0.resS").c_str());
+        rmdir(m_Folder.c_str());
+        TextureLogTest::TearDown();
+    }
+
+    void WriteLevel(const std::vector<StoredStreamTexture>& stored)
+    {
+        SerializedFileWriter::File file;
+        file.storeTypeTrees = false;
+        SerializedFileWriter::Type type;
+        type.typeID = Texture2D::GetClassIDStatic();
+        file.types.push_back(type);
+        int64_t identifier = 1;
+        for (const StoredStreamTexture& entry : stored)
+        {
+            Texture2DPtr texture = NewTexture2D(entry.name);
+            ASSERT_TRUE(texture->InitTexture(kLoadSide, kLoadSide, kTexFormatRGBA32, Texture2D::kNoInitializeFlag));
+            texture->SetIsReadable(false);
+            StreamingInfo stream;
+            stream.offset = entry.offset;
+            stream.size = kLoadPixelBytes;
+            stream.path = entry.path;
+            texture->SetStreamData(stream);
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            WriteObjectToBytes(*texture, bytes, kNoTransferInstructionFlags);
+            SerializedFileWriter::Object object;
+            object.localIdentifierInFile = identifier++;
+            object.typeID = Texture2D::GetClassIDStatic();
+            object.classID = int16_t(Texture2D::GetClassIDStatic());
+            object.data.assign(bytes.begin(), bytes.end());
+            file.objects.push_back(object);
+        }
+        const std::vector<uint8_t> bytes = SerializedFileWriter::Write(file);
+        std::ofstream(m_Folder + "/level0", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(m_Folder + "/level0.resS", std::ios::binary)
+            .write(reinterpret_cast<const char*>(m_Resource.data()), std::streamsize(m_Resource.size()));
+    }
+    // Reads the objects as the loading thread does; the textures, in file order.
+    std::vector<Texture2D*> ReadThreaded(int count)
+    {
+        m_Persistent.reset(new PathNamePersistentManager(m_Folder.c_str()));
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(m_Persistent->GetInstanceIDFromPathAndFileID((m_Folder + "/level0").c_str(), i + 1));
+        LoadProgress progress;
+        m_Persistent->LoadObjectsThreaded(ids.data(), count, progress);
+        std::vector<Texture2D*> textures;
+        for (int id : ids)
+            textures.push_back(static_cast<Texture2D*>(m_Persistent->FindInThreadedActivationQueue(id)));
+        m_Loaded.assign(textures.begin(), textures.end());
+        return textures;
+    }
+    std::vector<uint8_t> ResourceBytes(size_t offset) const
+    {
+        return std::vector<uint8_t>(m_Resource.begin() + offset, m_Resource.begin() + offset + kLoadPixelBytes);
+    }
+    bool HasMessage(const std::string& text) const
+    {
+        for (const std::string& message : Messages())
+            if (message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    UploadKeepingDevice m_Device{"glcore45"};
+    std::string m_Folder;
+    std::vector<uint8_t> m_Resource;
+    std::unique_ptr<PathNamePersistentManager> m_Persistent;
+    std::vector<Object*> m_Loaded;
+};
+}
+
+TEST_F(AsyncUploadLoadTest, StreamedTexturesAreQueuedWhileReadAndOnTheDeviceOnceAwoken)
+{
+    WriteLevel({{"First", kLoadPixelBytes * 2, "level0.resS"}, {"Second", 0, "level0.resS"}});
+    const std::vector<Texture2D*> textures = ReadThreaded(2);
+    ASSERT_EQ(2u, textures.size());
+    for (Texture2D* texture : textures)
+    {
+        ASSERT_NE(nullptr, texture);
+        EXPECT_FALSE(texture->GetAsyncFence().IsEmpty()) << "the upload was queued by the read";
+        EXPECT_FALSE(texture->GetIsUploaded());
+    }
+    EXPECT_TRUE(m_Device.uploaded.empty()) << "nothing reaches the device before the manager runs";
+
+    m_Persistent->IntegrateAllActivationEntries();
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        EXPECT_TRUE(textures[i]->GetIsUploaded());
+        EXPECT_TRUE(textures[i]->GetAsyncFence().IsEmpty());
+        EXPECT_EQ(nullptr, textures[i]->GetSharedData()) << "not readable: no pixels kept";
+    }
+    EXPECT_EQ(ResourceBytes(kLoadPixelBytes * 2), m_Device.uploaded[textures[0]->GetTextureID()]);
+    EXPECT_EQ(ResourceBytes(0), m_Device.uploaded[textures[1]->GetTextureID()]);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(AsyncUploadLoadTest, AFailedReadLeavesTheTextureNotUploaded)
+{
+    WriteLevel({{"Kept", 0, "level0.resS"}, {"Cut", kLoadPixelBytes * 2, "level0.resS"}});
+    const std::vector<Texture2D*> textures = ReadThreaded(2);
+    ASSERT_FALSE(textures[1]->GetAsyncFence().IsEmpty());
+    // The file loses its end between the read of the objects and the read of the pixels.
+    ASSERT_EQ(0, truncate((m_Folder + "/level0.resS").c_str(), kLoadPixelBytes * 2));
+
+    m_Persistent->IntegrateAllActivationEntries();
+    EXPECT_TRUE(textures[0]->GetIsUploaded());
+    EXPECT_EQ(ResourceBytes(0), m_Device.uploaded[textures[0]->GetTextureID()]);
+    EXPECT_FALSE(textures[1]->GetIsUploaded());
+    EXPECT_TRUE(textures[1]->GetAsyncFence().IsEmpty());
+    EXPECT_TRUE(m_Device.CallsFor("UploadTexture2D", textures[1]->GetTextureID()).empty());
+    EXPECT_TRUE(HasMessage("async texture load: failed to load Cut from " + m_Folder + "/level0.resS"));
+}
+
+TEST_F(AsyncUploadLoadTest, StreamPathsOutsideTheFilesOwnResourceFileAreRefused)
+{
+    WriteLevel({{"Escaping", 0, "../level0.resS"}, {"Absolute", 0, "/etc/passwd"}, {"Beyond", kLoadPixelBytes * 3 - 4, "level0.resS"}});
+    const std::vector<Texture2D*> textures = ReadThreaded(3);
+    for (Texture2D* texture : textures)
+        EXPECT_TRUE(texture->GetAsyncFence().IsEmpty()) << texture->GetName();
+    m_Persistent->IntegrateAllActivationEntries();
+    for (Texture2D* texture : textures)
+    {
+        EXPECT_FALSE(texture->GetIsUploaded()) << texture->GetName();
+        EXPECT_EQ(0u, m_Device.uploaded.count(texture->GetTextureID())) << texture->GetName();
+    }
+    EXPECT_TRUE(HasMessage("'Escaping' names its stream data outside its own file"));
+    EXPECT_TRUE(HasMessage("'Absolute' names its stream data outside its own file"));
+    EXPECT_TRUE(HasMessage("'Beyond': 256 bytes of stream data at 764 lie beyond the end"));
+}
