@@ -261,8 +261,12 @@ protected:
             }
             for (GfxDisplayList* list : seen)
                 list->Release();
-            run.setPassCalls = client->GetFrameStats().setPassCalls;
             run.calls = WithoutAddresses(CallsWhenFinished(*client, *device));
+            // The counts are the drawing device's; a render thread's arrive one synchronisation later.
+            client->SynchronizeStats();
+            client->FinishRendering();
+            client->SynchronizeStats();
+            run.setPassCalls = client->GetFrameStats().setPassCalls;
             DestroyAll();
         }
         SetGfxDevice(nullptr);
