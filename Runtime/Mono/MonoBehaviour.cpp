@@ -9,7 +9,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Serialization/ScriptObjectTransfer.h"
-#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -537,18 +536,8 @@ void MonoBehaviour::CallUpdateMethod(int index)
         return;
     if (!m_DidStart)
         CallStart();
-    if (!IsInstanceAlive(instance))
-        return;
-    // CallMethodIfActive, with the call made through the cache's thunk of the entry: Start may
-    // have replaced the instance, the script and its cache, so all three are read again.
-    const ScriptingMethodMono method = GetMethod(index);
-    if (scripting_method_is_empty(method) || !IsActive())
-        return;
-    instance = GetInstance();
-    if (MonoVoidInstanceThunk thunk = GetVoidInstanceThunk(m_ScriptCache->updateThunks[index], method.monoMethod, instance))
-        InvokeThroughThunk(thunk, method, instance, GetInstanceID());
-    else
-        CallMethodDirect(method);
+    if (IsInstanceAlive(instance))
+        CallMethodIfActive(index);
 }
 
 void MonoBehaviour::Update()        { CallUpdateMethod(kUpdate); }
