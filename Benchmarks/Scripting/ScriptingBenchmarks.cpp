@@ -19,8 +19,10 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 // The script update pass over 1,000, 10,000 or 100,000 behaviours, per behaviour, against what an
@@ -30,7 +32,9 @@
 // and an internal call that only adds one against a managed method that does the same; and a
 // script's transform.position writes and reads against the same on the native Transform; and a
 // script's Random.value draws against the class library's System.Random.NextDouble in the same loop.
-// Per-call costs come from the items-per-second counter.
+// The update pass and the internal calls time their alternatives in turn within each timed pass
+// (counters in nanoseconds per item, and ratios), over five repetitions reported as mean, median,
+// deviation; the other per-call costs come from the items-per-second counter.
 namespace
 {
 // An internal call as thin as the runtime allows.
@@ -152,39 +156,58 @@ void CheckUpdatesRan(benchmark::State& state, const std::vector<MonoObject*>& in
     }
 }
 
-void BM_UpdatePassOfBehaviours(benchmark::State& state)
-{
-    Probes probes(size_t(state.range(0)));
-    for (auto _ : state)
-        GetBehaviourManager().Update();
-    CheckUpdatesRan(state, probes.Instances());
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_UpdatePassOfBehaviours)->Apply(AddSizes);
-
-void BM_UpdateThroughRuntimeInvoke(benchmark::State& state)
-{
-    Probes probes(size_t(state.range(0)));
-    const std::vector<MonoObject*> instances = probes.Instances();
-    MonoMethod* update = ProbeMethod("Update", 0);
-    for (auto _ : state)
-    {
-        for (MonoObject* instance : instances)
-        {
-            MonoObject* exception = nullptr;
-            mono_runtime_invoke(update, instance, nullptr, &exception);
-            benchmark::DoNotOptimize(exception);
-        }
-    }
-    CheckUpdatesRan(state, instances);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_UpdateThroughRuntimeInvoke)->Apply(AddSizes);
-
 typedef void (*UpdateThunk)(MonoObject* self, MonoObject** exception);
 typedef void* (*GetThunkFunction)(MonoMethod* method);
 
-void BM_UpdateThroughUnmanagedThunk(benchmark::State& state)
+typedef std::chrono::steady_clock Clock;
+
+double NanosecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// Times each of the ways in turn once per timed pass, so that all meet the same machine load and
+// the same caches; reports each one's nanoseconds per item (perItem calls per way and pass).
+template<size_t kWays>
+class InterleavedTimes
+{
+public:
+    InterleavedTimes(benchmark::State& state, const char* const (&names)[kWays], double perItem)
+        : m_State(state), m_Names(names), m_PerItem(perItem), m_Totals()
+    {
+    }
+
+    template<class Run>
+    void Time(size_t way, Run run)
+    {
+        const Clock::time_point start = Clock::now();
+        run();
+        m_Totals[way] += NanosecondsSince(start);
+    }
+
+    double PerItem(size_t way) const { return m_Totals[way] / (double(m_State.iterations()) * m_PerItem); }
+
+    // The counters, and the first way's time over each other way's.
+    void Report()
+    {
+        for (size_t way = 0; way < kWays; ++way)
+        {
+            m_State.counters[std::string(m_Names[way]) + "_ns"] = PerItem(way);
+            if (way > 0)
+                m_State.counters[std::string(m_Names[0]) + "/" + m_Names[way]] = m_Totals[0] / m_Totals[way];
+        }
+    }
+
+private:
+    benchmark::State& m_State;
+    const char* const (&m_Names)[kWays];
+    double m_PerItem;
+    double m_Totals[kWays];
+};
+
+// Per behaviour and pass: the engine's update pass, mono_runtime_invoke of the Update method
+// resolved once, and its unmanaged thunk called straight from C, interleaved.
+void BM_UpdatePass(benchmark::State& state)
 {
     Probes probes(size_t(state.range(0)));
     const std::vector<MonoObject*> instances = probes.Instances();
@@ -194,20 +217,35 @@ void BM_UpdateThroughUnmanagedThunk(benchmark::State& state)
         state.SkipWithError("the runtime has no unmanaged thunks");
         return;
     }
-    const UpdateThunk update = reinterpret_cast<UpdateThunk>(getThunk(ProbeMethod("Update", 0)));
+    MonoMethod* method = ProbeMethod("Update", 0);
+    const UpdateThunk thunk = reinterpret_cast<UpdateThunk>(getThunk(method));
+    static const char* const kWays[] = {"engine", "invoke", "thunk"};
+    InterleavedTimes<3> times(state, kWays, double(instances.size()));
     for (auto _ : state)
     {
-        for (MonoObject* instance : instances)
-        {
-            MonoObject* exception = nullptr;
-            update(instance, &exception);
-            benchmark::DoNotOptimize(exception);
-        }
+        times.Time(0, [] { GetBehaviourManager().Update(); });
+        times.Time(1, [&] {
+            for (MonoObject* instance : instances)
+            {
+                MonoObject* exception = nullptr;
+                mono_runtime_invoke(method, instance, nullptr, &exception);
+                benchmark::DoNotOptimize(exception);
+            }
+        });
+        times.Time(2, [&] {
+            for (MonoObject* instance : instances)
+            {
+                MonoObject* exception = nullptr;
+                thunk(instance, &exception);
+                benchmark::DoNotOptimize(exception);
+            }
+        });
     }
     CheckUpdatesRan(state, instances);
+    times.Report();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UpdateThroughUnmanagedThunk)->Apply(AddSizes);
+BENCHMARK(BM_UpdatePass)->Apply(AddSizes)->Repetitions(5)->ReportAggregatesOnly(true);
 
 const int kCallsPerInvoke = 100000;
 
@@ -230,29 +268,39 @@ MonoObject* RunManagedLoop(benchmark::State& state, const char* loop, int count 
     return result;
 }
 
-void BM_EngineGetterFromScript(benchmark::State& state)
+// Per call, interleaved: the engine's gameObject getter (an internal call with the binding's thread
+// check and its self and wrapper look-ups) and a managed getter returning the same object; an
+// internal call that only adds one and a managed method that does the same. The getters'
+// difference is what an internal call costs a script over a managed call; the bare pair's is the
+// runtime's own part of it, the rest is the binding's.
+void BM_InternalCall(benchmark::State& state)
 {
-    RunManagedLoop(state, "CallEngineGetter");
+    Probes probes(1);
+    MonoObject* instance = probes.Instances()[0];
+    static const char* const kLoops[] = {"CallEngineGetter", "CallManagedGetter", "CallBareInternal", "CallBareManaged"};
+    static const char* const kWays[] = {"engine_getter", "managed_getter", "bare_internal", "bare_managed"};
+    MonoMethod* methods[4];
+    for (size_t way = 0; way < 4; ++way)
+        methods[way] = ProbeMethod(kLoops[way], 1);
+    int count = kCallsPerInvoke;
+    void* arguments[] = {&count};
+    InterleavedTimes<4> times(state, kWays, kCallsPerInvoke);
+    for (auto _ : state)
+    {
+        for (size_t way = 0; way < 4; ++way)
+        {
+            times.Time(way, [&] {
+                MonoObject* exception = nullptr;
+                benchmark::DoNotOptimize(mono_runtime_invoke(methods[way], instance, arguments, &exception));
+            });
+        }
+    }
+    times.Report();
+    state.counters["internal_over_managed_ns"] = times.PerItem(0) - times.PerItem(1);
+    state.counters["runtime_part_ns"] = times.PerItem(2) - times.PerItem(3);
+    state.SetItemsProcessed(state.iterations() * kCallsPerInvoke);
 }
-BENCHMARK(BM_EngineGetterFromScript)->Unit(benchmark::kMicrosecond);
-
-void BM_ManagedGetterFromScript(benchmark::State& state)
-{
-    RunManagedLoop(state, "CallManagedGetter");
-}
-BENCHMARK(BM_ManagedGetterFromScript)->Unit(benchmark::kMicrosecond);
-
-void BM_BareInternalCallFromScript(benchmark::State& state)
-{
-    RunManagedLoop(state, "CallBareInternal");
-}
-BENCHMARK(BM_BareInternalCallFromScript)->Unit(benchmark::kMicrosecond);
-
-void BM_BareManagedCallFromScript(benchmark::State& state)
-{
-    RunManagedLoop(state, "CallBareManaged");
-}
-BENCHMARK(BM_BareManagedCallFromScript)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InternalCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A write and a read of the world position per item, from C# through the Transform bindings.
 void BM_TransformPositionFromScript(benchmark::State& state)

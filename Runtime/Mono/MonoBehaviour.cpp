@@ -63,6 +63,10 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode)
     , m_ScriptCache(nullptr)
     , m_Methods(nullptr)
+    , m_DidAwake(false)
+    , m_DidStart(false)
+    , m_UseGUILayout(true)
+    , m_IsDestroying(false)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
@@ -71,10 +75,6 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_ControlIDList(nullptr)
     , m_GUITargetDisplayMask(1)
     , m_AudioFilter(nullptr)
-    , m_DidAwake(false)
-    , m_DidStart(false)
-    , m_UseGUILayout(true)
-    , m_IsDestroying(false)
 {
 }
 
@@ -534,7 +534,8 @@ void MonoBehaviour::CallUpdateMethod(int index)
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || IsStateMachineTemplate())
         return;
-    CallStart();
+    if (!m_DidStart)
+        CallStart();
     if (IsInstanceAlive(instance))
         CallMethodIfActive(index);
 }

@@ -167,23 +167,25 @@ private:
     template<class TransferFunction>
     void TransferScriptFields(TransferFunction& transfer);
 
-    PPtr<MonoScript>   m_Script;
-    TolvaStr           m_Name;
+    // What the update callbacks read comes first, next to the base classes' fields, so that a
+    // pass over many behaviours touches few cache lines of each.
     MonoScriptCache*   m_ScriptCache;                      // retained; null without script
     const dynamic_array<ScriptingMethodMono>* m_Methods;  // the cache's table; null when the class is invalid
-    CoroutineList      m_ActiveCoroutines;                 // in start order
+    bool               m_DidAwake;
+    bool               m_DidStart;
+    bool               m_UseGUILayout;
+    bool               m_IsDestroying;
     BehaviourListNode  m_UpdateNode;
     BehaviourListNode  m_FixedUpdateNode;
     BehaviourListNode  m_LateUpdateNode;
+    PPtr<MonoScript>   m_Script;
+    TolvaStr           m_Name;
+    CoroutineList      m_ActiveCoroutines;                 // in start order
     MonoBehaviourListNode m_RenderObjectNode;              // in GetRenderObjectBehaviours while OnRenderObject runs
     MonoBehaviourListNode m_GUINode;                       // in the GUI's list while OnGUI runs
     ControlIDList*     m_ControlIDList;                    // the GUI module's; null until first asked
     int32_t            m_GUITargetDisplayMask;
     AudioCustomFilter* m_AudioFilter;                      // the audio module's; null when none
-    bool               m_DidAwake;
-    bool               m_DidStart;
-    bool               m_UseGUILayout;
-    bool               m_IsDestroying;
 };
 
 // The script components with OnRenderObject, most recently enabled first, which the render loop

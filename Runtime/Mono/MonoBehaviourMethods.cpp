@@ -9,6 +9,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptArgumentConversion.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
+#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -123,7 +124,16 @@ bool MonoBehaviour::CallMethodDirect(ScriptingMethodMono method)
 void MonoBehaviour::CallMethodIfActive(int index)
 {
     const ScriptingMethodMono method = GetMethod(index);
-    if (!scripting_method_is_empty(method) && IsActive())
+    if (scripting_method_is_empty(method) || !IsActive())
+        return;
+    // The update callbacks, every frame, through the script cache's thunk of their entry.
+    ScriptingObjectPtr instance = GetInstance();
+    MonoVoidInstanceThunk thunk = index <= kFixedUpdate
+                                      ? GetVoidInstanceThunk(m_ScriptCache->updateThunks[index], method.monoMethod, instance)
+                                      : nullptr;
+    if (thunk != nullptr)
+        InvokeThroughThunk(thunk, method, instance, GetInstanceID());
+    else
         CallMethodDirect(method);
 }
 

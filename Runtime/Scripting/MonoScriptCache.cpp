@@ -294,6 +294,7 @@ MonoScriptCache::MonoScriptCache()
     , isStateMachineBehaviour(false)
     , sharedBetweenAnimators(false)
     , cachedSerializationData(nullptr)
+    , updateThunks()
     , m_ReferenceCount(1)
 {
 }

@@ -6,6 +6,7 @@
 // registered with the scripting manager under the hash of the class key, so that every user of a
 // class shares one.
 
+#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunkSlot.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -85,6 +86,9 @@ struct MonoScriptCache
     // The class's prebuilt serialization command lists: built on first use by any thread, published
     // once with a compare-and-swap against null and never changed afterwards.
     std::atomic<CachedSerializationData*> cachedSerializationData;
+    // The unmanaged thunks of Update, LateUpdate and FixedUpdate (entries 0 to 2) for instances
+    // of the class, resolved by the first update callback; touched on the main thread only.
+    VoidInstanceThunkSlot               updateThunks[kFixedUpdate + 1];
 
 private:
     std::atomic<int>                    m_ReferenceCount;

@@ -144,3 +144,17 @@ ScriptingObjectPtr InvokeStaticWithObject(ScriptingMethodMono method, Object* ob
     invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(object));
     return invocation.Invoke();
 }
+
+ScriptingExceptionPtr InvokeThroughThunk(MonoVoidInstanceThunk thunk, ScriptingMethodMono method, ScriptingObjectPtr target,
+                                         int contextInstanceID)
+{
+    const int sample = mono_profiler_begin(method, nullptr, target);
+    MonoObject* thrown = nullptr;
+    thunk(target, &thrown);
+    if (sample >= 0)
+        mono_profiler_end(sample);
+    ScriptingExceptionPtr exception = reinterpret_cast<ScriptingExceptionPtr>(thrown);
+    if (exception != nullptr)
+        Scripting::LogException(exception, contextInstanceID, "");
+    return exception;
+}

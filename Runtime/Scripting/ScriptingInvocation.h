@@ -6,6 +6,7 @@
 // values on the caller's stack; they run on the main thread or on a thread attached to the
 // runtime.
 
+#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunkSlot.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
@@ -64,3 +65,10 @@ public:
 // Calls a static method with one argument, the engine object's managed wrapper; an exception is
 // logged.
 ScriptingObjectPtr InvokeStaticWithObject(ScriptingMethodMono method, Object* object);
+
+// Calls a parameterless void instance method on target through its resolved thunk, as a
+// ScriptingInvocationNoArgs of the method on target with the context would: inside the
+// method's profiler sample naming the target, the exception logged with the context. Returns the
+// exception, null when none.
+ScriptingExceptionPtr InvokeThroughThunk(MonoVoidInstanceThunk thunk, ScriptingMethodMono method, ScriptingObjectPtr target,
+                                         int contextInstanceID);

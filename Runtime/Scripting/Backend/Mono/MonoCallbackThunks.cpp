@@ -1,7 +1,5 @@
 #include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 
-#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
-
 #include <cstddef>
 #include <cstdint>
 
@@ -9,27 +7,19 @@ namespace
 {
 const int kMonoTypeVoid = 1;
 
-// One resolved pair per slot, overwritten by whichever pair maps to the same slot next.
-struct CallbackThunkSlot
-{
-    MonoMethod*           method;
-    MonoClass*            objectClass;
-    MonoVoidInstanceThunk thunk;        // null: the method is called through the runtime
-    unsigned              generation;   // of the entry-point table the thunk was made with
-};
-
 const size_t kCallbackThunkSlots = 256;
 
-// Per thread, so that resolving takes no lock; zeroed slots match no generation.
-thread_local CallbackThunkSlot tCallbackThunks[kCallbackThunkSlots];
+// Per thread, so that resolving takes no lock; each slot is overwritten by whichever pair maps to
+// it next. Zeroed slots match no generation.
+thread_local VoidInstanceThunkSlot tCallbackThunks[kCallbackThunkSlots];
 
-size_t CallbackThunkSlotIndex(MonoMethod* method, MonoClass* objectClass)
+size_t CallbackThunkSlotIndex(MonoMethod* method, const void* objectVTable)
 {
-    const uintptr_t key = (reinterpret_cast<uintptr_t>(method) >> 4) ^ (reinterpret_cast<uintptr_t>(objectClass) >> 6);
+    const uintptr_t key = (reinterpret_cast<uintptr_t>(method) >> 4) ^ (reinterpret_cast<uintptr_t>(objectVTable) >> 6);
     return (key ^ (key >> 8)) & (kCallbackThunkSlots - 1);
 }
 
-MonoVoidInstanceThunk ResolveCallbackThunk(MonoMethod* method, MonoObject* object)
+MonoVoidInstanceThunk MakeVoidInstanceThunk(MonoMethod* method, MonoObject* object)
 {
     MonoMethodSignature* signature = mono_method_signature(method);
     if (signature == nullptr || !mono_signature_is_instance(signature) || mono_signature_get_param_count(signature) != 0 ||
@@ -46,12 +36,14 @@ MonoVoidInstanceThunk ResolveCallbackThunk(MonoMethod* method, MonoObject* objec
 }
 }
 
+MonoVoidInstanceThunk ResolveVoidInstanceThunk(VoidInstanceThunkSlot& slot, MonoMethod* method, MonoObject* object)
+{
+    slot = VoidInstanceThunkSlot{method, MonoObjectVTable(object), MakeVoidInstanceThunk(method, object),
+                                 GetMonoFunctionsGeneration()};
+    return slot.thunk;
+}
+
 MonoVoidInstanceThunk GetVoidInstanceThunk(MonoMethod* method, MonoObject* object)
 {
-    MonoClass* objectClass = mono_object_get_class(object);
-    const unsigned generation = GetMonoFunctionsGeneration();
-    CallbackThunkSlot& slot = tCallbackThunks[CallbackThunkSlotIndex(method, objectClass)];
-    if (slot.method != method || slot.objectClass != objectClass || slot.generation != generation)
-        slot = CallbackThunkSlot{method, objectClass, ResolveCallbackThunk(method, object), generation};
-    return slot.thunk;
+    return GetVoidInstanceThunk(tCallbackThunks[CallbackThunkSlotIndex(method, MonoObjectVTable(object))], method, object);
 }

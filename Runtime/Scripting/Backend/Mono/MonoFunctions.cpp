@@ -25,10 +25,9 @@ const MonoFunctionSlot kMonoFunctionSlots[] = {
 };
 
 const size_t kMonoFunctionCount = sizeof(kMonoFunctionSlots) / sizeof(kMonoFunctionSlots[0]);
-
-// Starts at 1 so that zeroed records never match a generation.
-std::atomic<unsigned> gMonoFunctionsGeneration{1};
 }
+
+std::atomic<unsigned> gMonoFunctionsGeneration{1};
 
 size_t GetMonoFunctionCount()
 {
@@ -71,9 +70,4 @@ bool AreMonoFunctionsResolved()
             return false;
     }
     return true;
-}
-
-unsigned GetMonoFunctionsGeneration()
-{
-    return gMonoFunctionsGeneration.load(std::memory_order_relaxed);
 }

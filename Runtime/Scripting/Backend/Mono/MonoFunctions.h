@@ -8,6 +8,7 @@
 
 #include "Runtime/Scripting/Backend/Mono/MonoTypes.h"
 
+#include <atomic>
 #include <cstddef>
 
 #define MONO_FUNCTION(result, name, params) extern result(*name) params __attribute__((visibility("hidden")));
@@ -30,5 +31,9 @@ void ClearMonoFunctions();
 // True when every pointer is set.
 bool AreMonoFunctionsResolved();
 // Changes every time the table is resolved or cleared: what was derived from the runtime before
-// belongs to another runtime afterwards.
-unsigned GetMonoFunctionsGeneration();
+// belongs to another runtime afterwards. Starts at 1, so that zeroed records match no generation.
+extern std::atomic<unsigned> gMonoFunctionsGeneration __attribute__((visibility("hidden")));
+inline unsigned GetMonoFunctionsGeneration()
+{
+    return gMonoFunctionsGeneration.load(std::memory_order_relaxed);
+}
