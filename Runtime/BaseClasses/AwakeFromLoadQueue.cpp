@@ -94,6 +94,14 @@ void AwakeFromLoadQueue::Add(Object& object)
     m_Groups[DetermineQueueIndex(item.classID)].push_back(item);
 }
 
+bool AwakeFromLoadQueue::IsEmpty() const
+{
+    for (const dynamic_array<Item>& group : m_Groups)
+        if (group.size() != 0)
+            return false;
+    return true;
+}
+
 void AwakeFromLoadQueue::RegisterInstanceIDs()
 {
     AcquireObjectCreationLock();
@@ -156,7 +164,9 @@ void AwakeFromLoadQueue::AwakeFromLoadAfterPersistentLoad()
 {
     for (dynamic_array<Item>& group : m_Groups)
     {
-        std::sort(group.begin(), group.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        const auto byInstanceID = [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; };
+        if (!std::is_sorted(group.begin(), group.end(), byInstanceID))   // a bulk read queues in ascending ID
+            std::sort(group.begin(), group.end(), byInstanceID);
         for (size_t i = 0; i < group.size(); ++i)
         {
             const Item& item = group[i];
