@@ -18,16 +18,27 @@ bool ActivationQueue::IsLive(const ActivationEntry& entry)
     return entry.instanceID != kHoleKey;
 }
 
+ActivationEntry* ActivationQueue::Find(int instanceID, size_t position)
+{
+    // Live entries have distinct IDs, so an entry of this ID at the position is the one.
+    if (position < m_Entries.size() && m_Entries[position].instanceID == instanceID)
+        return &m_Entries[position];
+    return Find(instanceID);
+}
+
 ActivationEntry* ActivationQueue::Find(int instanceID)
 {
     DenseHashMap<int, uint32_t>::iterator found = m_Index.find(instanceID);
     return found != m_Index.end() ? &m_Entries[found->second] : nullptr;
 }
 
-void ActivationQueue::Insert(const ActivationEntry& entry)
+size_t ActivationQueue::Insert(const ActivationEntry& entry)
 {
-    if (m_Index.insert(std::make_pair(entry.instanceID, uint32_t(m_Entries.size()))).second)
-        m_Entries.push_back(entry);
+    const size_t position = m_Entries.size();
+    if (!m_Index.insert(std::make_pair(entry.instanceID, uint32_t(position))).second)
+        return kNoPosition;
+    m_Entries.push_back(entry);
+    return position;
 }
 
 void ActivationQueue::Erase(ActivationEntry& entry)
@@ -55,18 +66,18 @@ void ActivationQueue::Clear()
     m_Index.clear();
 }
 
-void ActivationQueue::Move(size_t from, size_t to)
-{
-    m_Entries[to] = m_Entries[from];
-    m_Index.find(m_Entries[to].instanceID)->second = uint32_t(to);
-}
-
-void ActivationQueue::Shrink(size_t liveCount)
+void ActivationQueue::Rebuild(size_t liveCount)
 {
     if (liveCount == 0)
+    {
         Clear();
-    else
-        m_Entries.resize_uninitialized(liveCount);
+        return;
+    }
+    m_Entries.resize_uninitialized(liveCount);
+    m_Index.clear();
+    m_Index.resize(DenseHashMinBuckets(uint32_t(liveCount), 0));
+    for (size_t i = 0; i < liveCount; ++i)
+        m_Index.insert(std::make_pair(m_Entries[i].instanceID, uint32_t(i)));
 }
 
 void ActivationQueue::CloseHoles()

@@ -32,7 +32,12 @@ public:
     ActivationQueue& operator=(const ActivationQueue&) = delete;
 
     ActivationEntry* Find(int instanceID);                      // null when absent
-    void   Insert(const ActivationEntry& entry);                // ignored when its instance ID is present
+    // Find, first trying the position an entry had when it was inserted or found.
+    ActivationEntry* Find(int instanceID, size_t position);
+    size_t PositionOf(const ActivationEntry& entry) const       { return size_t(&entry - m_Entries.begin()); }
+    // The entry's position; ignored (kNoPosition) when its instance ID is present.
+    size_t Insert(const ActivationEntry& entry);
+    static constexpr size_t kNoPosition = size_t(-1);
     void   Erase(ActivationEntry& entry);
     void   Reserve(size_t count);                               // room for count more entries
     void   Clear();                                             // frees the storage too
@@ -56,24 +61,18 @@ public:
         for (size_t i = 0; i < m_Entries.size(); ++i)
         {
             ActivationEntry& entry = m_Entries[i];
-            if (!IsLive(entry))
+            if (!IsLive(entry) || take(entry))
                 continue;
-            if (take(entry))
-            {
-                m_Index.erase(entry.instanceID);
-                continue;
-            }
             if (kept != i)
-                Move(i, kept);
+                m_Entries[kept] = entry;
             ++kept;
         }
-        Shrink(kept);
+        Rebuild(kept);
     }
 
 private:
     static bool IsLive(const ActivationEntry& entry);
-    void   Move(size_t from, size_t to);                        // the index follows the entry
-    void   Shrink(size_t liveCount);                            // entries past liveCount are holes
+    void   Rebuild(size_t liveCount);                           // the first liveCount entries are the live ones
     void   CloseHoles();
 
     dynamic_array<ActivationEntry> m_Entries;

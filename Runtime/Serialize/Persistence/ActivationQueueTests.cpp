@@ -56,12 +56,9 @@ TEST_P(ActivationQueueErase, TheRestKeepTheirOrderAndStayFindable)
 {
     const ErasePattern& pattern = GetParam();
     ActivationQueue queue(kMemSerialization);
-    std::vector<int> expected;
+    std::vector<size_t> positions;
     for (int i = 0; i < pattern.count; ++i)
-    {
-        queue.Insert(MakeEntry(2 * (i + 1)));
-        expected.push_back(2 * (i + 1));
-    }
+        positions.push_back(queue.Insert(MakeEntry(2 * (i + 1))));
     std::vector<int> kept;
     for (int i = 0; i < pattern.count; ++i)
     {
@@ -76,6 +73,9 @@ TEST_P(ActivationQueueErase, TheRestKeepTheirOrderAndStayFindable)
         queue.Erase(*entry);
     }
     ExpectHolds(queue, kept, 2 * pattern.count + 4);
+    // A position from before the holes closed is only a hint: the lookup still finds the entry.
+    for (int i = 0; i < pattern.count; ++i)
+        EXPECT_EQ(queue.Find(2 * (i + 1)), queue.Find(2 * (i + 1), positions[size_t(i)])) << "instance ID " << 2 * (i + 1);
 
     const int later = 2 * pattern.count + 2;
     queue.Insert(MakeEntry(later));
@@ -130,10 +130,10 @@ TEST(ActivationQueue, ASecondEntryOfAnIDIsIgnored)
 {
     ActivationQueue queue(kMemSerialization);
     queue.Reserve(4);
-    queue.Insert(MakeEntry(8));
+    EXPECT_EQ(0u, queue.Insert(MakeEntry(8)));
     ActivationEntry second = MakeEntry(8);
     second.object = FakeObject(99);
-    queue.Insert(second);
+    EXPECT_EQ(ActivationQueue::kNoPosition, queue.Insert(second));
     ASSERT_EQ(1u, queue.Size());
     EXPECT_EQ(FakeObject(8), queue.Find(8)->object);
 }

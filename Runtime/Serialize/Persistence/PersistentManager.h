@@ -169,9 +169,11 @@ private:
     // The script a behaviour's layout-mismatch message names: "" when it is not known.
     static TolvaStr DescribeScript(Object& object);
     // The entry's object, produced unread when there was no entry (claimed when claim); null
-    // when the object cannot be produced.
-    Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim);
-    void     MarkActivationEntryLoaded(int instanceID, const TypeTree* tree, bool readWithTypeTree);
+    // when the object cannot be produced. position, when given, is where the entry was: the hint
+    // for MarkActivationEntryLoaded.
+    Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim,
+                                   size_t* position = nullptr);
+    void     MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
     void     CallAwakeFromLoadThreaded(Object& object);
     void     ReadPreallocatedObjects();
     // Moves completed entries (and drops empty ones) into the queue; entries still being read

@@ -78,7 +78,7 @@ TolvaStr PersistentManager::DescribeScript(Object& object)
 }
 
 Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
-                                                 bool claim)
+                                                 bool claim, size_t* position)
 {
     LockActivationQueue(false);
     if (ActivationEntry* found = m_ActivationQueue.Find(instanceID))
@@ -86,6 +86,8 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
         if (claim)
             found->readStarted = true;
         Object* object = found->object;
+        if (position != nullptr)
+            *position = m_ActivationQueue.PositionOf(*found);
         m_ActivationQueueLock.Unlock();
         return object;
     }
@@ -96,7 +98,9 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
         entry.instanceID = instanceID;
         entry.object = object;
         entry.readStarted = claim;
-        m_ActivationQueue.Insert(entry);
+        const size_t inserted = m_ActivationQueue.Insert(entry);
+        if (position != nullptr)
+            *position = inserted;
     }
     m_ActivationQueueLock.Unlock();
     return object;
@@ -109,14 +113,14 @@ void PersistentManager::CallAwakeFromLoadThreaded(Object& object)
     --m_AwakeThreadedDepth;
 }
 
-void PersistentManager::MarkActivationEntryLoaded(int instanceID, const TypeTree* tree, bool readWithTypeTree)
+void PersistentManager::MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree)
 {
     LockActivationQueue(false);
-    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID))   // an entry taken away meanwhile is left alone
+    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID, position))   // an entry taken away meanwhile is left alone
     {
         CallAwakeFromLoadThreaded(*found->object);
         // AwakeFromLoadThreaded may have changed the queue: look again.
-        if ((found = m_ActivationQueue.Find(instanceID)) != nullptr)
+        if ((found = m_ActivationQueue.Find(instanceID, position)) != nullptr)
         {
             found->oldTypeTree = tree;
             found->readWithTypeTree = readWithTypeTree;
@@ -145,7 +149,8 @@ Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
     SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
     if (file == nullptr)
         return nullptr;
-    Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+    size_t position = ActivationQueue::kNoPosition;
+    Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
     if (object == nullptr)
         return nullptr;
     const TypeTree* tree = nullptr;
@@ -153,7 +158,7 @@ Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
     m_ActiveReadFileIndex = identifier.serializedFileIndex;
     file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object, DescribeScript);
     m_ActiveReadFileIndex = -1;
-    MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+    MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
     return object;
 }
 
@@ -303,7 +308,8 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
         if (file == nullptr)
             continue;
-        Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+        size_t position = ActivationQueue::kNoPosition;
+        Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
         if (object == nullptr)
             continue;
         ReachLoadingPausePoint("BulkRead.ObjectProduced");
@@ -311,7 +317,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         bool readWithTypeTree = false;
         m_ActiveReadFileIndex = identifier.serializedFileIndex;
         file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object, DescribeScript);
-        MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+        MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
         m_ActiveReadFileIndex = -1;
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*object);
@@ -367,14 +373,15 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
         if (instanceID == 0)
             continue;
         const SerializedObjectIdentifier identifier(streamIndex, localIdentifiers[i]);
-        Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+        size_t position = ActivationQueue::kNoPosition;
+        Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
         if (object == nullptr)
             continue;
         ReachLoadingPausePoint("BulkRead.ObjectProduced");
         const TypeTree* tree = nullptr;
         bool readWithTypeTree = false;
         file->ReadObject(identifier.localIdentifierInFile, 1, !ranged, &tree, &readWithTypeTree, *object, DescribeScript);
-        MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+        MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*object);
     }
