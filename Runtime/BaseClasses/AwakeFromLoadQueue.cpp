@@ -65,6 +65,12 @@ void AwakeFromLoadQueue::Reserve(size_t count)
         m_Groups[i].reserve(count);
 }
 
+void AwakeFromLoadQueue::Reserve(const size_t (&counts)[kGroupCount])
+{
+    for (int i = 0; i < kGroupCount; ++i)
+        m_Groups[i].reserve(counts[i]);
+}
+
 int AwakeFromLoadQueue::DetermineQueueIndex(int32_t classID)
 {
     if (classID == kMonoBehaviourClassID)

@@ -216,7 +216,14 @@ Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
 size_t PersistentManager::MoveCompletedEntries(AwakeFromLoadQueue& queue)
 {
     LockActivationQueue(true);
-    queue.Reserve(m_ActivationQueue.Size());
+    // Each group sized for what it gets: a bulk read of one class would otherwise reserve nine
+    // times what it uses.
+    size_t groupSizes[AwakeFromLoadQueue::kGroupCount] = {};
+    m_ActivationQueue.ForEach([&groupSizes](const ActivationEntry& entry) {
+        if (entry.completed && entry.object != nullptr)
+            ++groupSizes[AwakeFromLoadQueue::DetermineQueueIndex(entry.object->GetClassID())];
+    });
+    queue.Reserve(groupSizes);
     size_t moved = 0;
     m_ActivationQueue.RemoveIf([&queue, &moved](const ActivationEntry& entry) {
         // An entry still being read stays: its reader completes it and integration finds it later.
