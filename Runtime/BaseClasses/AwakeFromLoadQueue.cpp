@@ -65,6 +65,12 @@ void AwakeFromLoadQueue::Reserve(size_t count)
         m_Groups[i].reserve(count);
 }
 
+void AwakeFromLoadQueue::Reserve(const size_t (&counts)[kGroupCount])
+{
+    for (int i = 0; i < kGroupCount; ++i)
+        m_Groups[i].reserve(counts[i]);
+}
+
 int AwakeFromLoadQueue::DetermineQueueIndex(int32_t classID)
 {
     if (classID == kMonoBehaviourClassID)
@@ -92,6 +98,14 @@ void AwakeFromLoadQueue::Add(Object& object)
 {
     const Item item = {&object, object.GetInstanceID(), object.GetClassID()};
     m_Groups[DetermineQueueIndex(item.classID)].push_back(item);
+}
+
+bool AwakeFromLoadQueue::IsEmpty() const
+{
+    for (const dynamic_array<Item>& group : m_Groups)
+        if (group.size() != 0)
+            return false;
+    return true;
 }
 
 void AwakeFromLoadQueue::RegisterInstanceIDs()
@@ -156,7 +170,9 @@ void AwakeFromLoadQueue::AwakeFromLoadAfterPersistentLoad()
 {
     for (dynamic_array<Item>& group : m_Groups)
     {
-        std::sort(group.begin(), group.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        const auto byInstanceID = [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; };
+        if (!std::is_sorted(group.begin(), group.end(), byInstanceID))   // a bulk read queues in ascending ID
+            std::sort(group.begin(), group.end(), byInstanceID);
         for (size_t i = 0; i < group.size(); ++i)
         {
             const Item& item = group[i];

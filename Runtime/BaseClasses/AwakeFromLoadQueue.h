@@ -31,7 +31,9 @@ public:
 
     void Clear();                       // frees every group's storage
     void Reserve(size_t count);         // sizes groups 1 to 9 for count items each
+    void Reserve(const size_t (&counts)[kGroupCount]);   // sizes each group for its own count
     void Add(Object& object);           // at the end of its class's group; twice queues twice
+    bool IsEmpty() const;
 
     const dynamic_array<Item>& GetGroup(int index) const   { return m_Groups[index]; }
     static int DetermineQueueIndex(int32_t classID);

@@ -37,10 +37,14 @@ typedef std::map<int, Object::RTTI, std::less<int>,
 typedef std::map<const char*, int, CStringLess,
                  stl_allocator<std::pair<const char* const, int>, MemLabelIdentifier_BaseObject, 16>> NameMap;
 
+// Class IDs below this find their record by index; the rest search the map.
+const int kDirectClassIDs = 4096;
+
 // The registry's storage, one allocation root ("Managers"/"BaseObjectManager") that owns the maps.
 struct ClassRegistryStorage
 {
     ClassMap classes;
+    dynamic_array<Object::RTTI*> byClassID{kMemBaseObject};   // the records of class IDs below kDirectClassIDs
     NameMap names;
     dynamic_array<uint32_t> derivedFromBits{kMemBaseObject};
 };
@@ -145,7 +149,13 @@ void Object::RegisterClassA(int classID, int superClassID, const char* name, int
         return;
     RegistryRootScope root;
     RTTI record{ClassIDToRTTI(superClassID), factory, classID, name, size, isAbstract, isSealed, false};
-    gRegistry->classes.emplace(classID, record);
+    RTTI& stored = gRegistry->classes.emplace(classID, record).first->second;
+    if (classID >= 0 && classID < kDirectClassIDs)
+    {
+        if (gRegistry->byClassID.size() <= size_t(classID))
+            gRegistry->byClassID.resize_initialized(size_t(classID) + 1, nullptr);
+        gRegistry->byClassID[size_t(classID)] = &stored;
+    }
     gRegistry->names[name] = classID;
 }
 
@@ -207,6 +217,8 @@ Object::RTTI* Object::ClassIDToRTTI(int classID)
 {
     if (gRegistry == nullptr)
         return nullptr;
+    if (classID >= 0 && classID < kDirectClassIDs)
+        return size_t(classID) < gRegistry->byClassID.size() ? gRegistry->byClassID[size_t(classID)] : nullptr;
     ClassMap::iterator it = gRegistry->classes.find(classID);
     return it != gRegistry->classes.end() ? &it->second : nullptr;
 }

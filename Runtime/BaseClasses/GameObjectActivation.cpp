@@ -17,7 +17,8 @@ void ApplyActivationChange(GameObject& gameObject, DeactivateOperation operation
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);
     gameObject.ActivateAwakeRecursivelyInternal(operation, queue);
-    queue.AwakeFromLoad(kActivateAwakeFromLoad, false);
+    if (!queue.IsEmpty())   // a deactivation, or an object with nothing to wake
+        queue.AwakeFromLoad(kActivateAwakeFromLoad, false);
 }
 }
 

@@ -17,6 +17,7 @@ FileCacherRead::FileCacherRead(const TolvaStr& path, size_t blockSize, FileReadS
         slot.blockIndex = kNoBlock;
         slot.validBytes = 0;
         slot.lockCount = 0;
+        slot.queued = false;
         slot.command = m_Reads.CreateCommand();
     }
     m_Direct = m_Reads.CreateCommand();
@@ -26,8 +27,8 @@ FileCacherRead::~FileCacherRead()
 {
     for (Slot& slot : m_Slots)
     {
-        if (m_Reads.IsPending(*slot.command))
-            m_Reads.Wait(*slot.command);
+        if (IsPending(slot))
+            Wait(slot);
         TOLVA_FREE(kMemFile, slot.buffer);
     }
     m_Reads.CloseFile(m_Path);
@@ -46,6 +47,21 @@ void FileCacherRead::RequestBlock(Slot& slot, size_t index)
     command.size = slot.validBytes;
     command.offset = position;
     m_Reads.Request(command);
+    slot.queued = true;
+}
+
+bool FileCacherRead::IsPending(Slot& slot)
+{
+    // A finished read stays finished until the slot is requested again.
+    if (slot.queued)
+        slot.queued = m_Reads.IsPending(*slot.command);
+    return slot.queued;
+}
+
+bool FileCacherRead::Wait(Slot& slot)
+{
+    slot.queued = false;
+    return m_Reads.Wait(*slot.command);
 }
 
 FileCacherRead::Slot& FileCacherRead::FindBlock(size_t index)
@@ -55,11 +71,11 @@ FileCacherRead::Slot& FileCacherRead::FindBlock(size_t index)
             return slot;
     // Slot 1 unless its read is still pending (or it is locked); slot 0 is waited for first.
     Slot* slot = &m_Slots[1];
-    if (m_Reads.IsPending(*slot->command) || slot->lockCount != 0)
+    if (IsPending(*slot) || slot->lockCount != 0)
     {
         slot = &m_Slots[0];
-        if (m_Reads.IsPending(*slot->command))
-            m_Reads.Wait(*slot->command);
+        if (IsPending(*slot))
+            Wait(*slot);
     }
     RequestBlock(*slot, index);
     return *slot;
@@ -69,10 +85,10 @@ void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_
 {
     Slot& slot = FindBlock(index);
     Slot& other = Other(slot);
-    if (!m_Reads.IsPending(*other.command) && other.lockCount == 0 && other.blockIndex != index + 1 &&
+    if (!IsPending(other) && other.lockCount == 0 && other.blockIndex != index + 1 &&
         (index + 1) * m_BlockSize < m_FileSize)
         RequestBlock(other, index + 1);
-    if (m_Reads.IsPending(*slot.command) && !m_Reads.Wait(*slot.command))
+    if (IsPending(slot) && !Wait(slot))
     {
         // A failed read never hands out stale bytes: the block reads as zeros and is read again
         // the next time it is needed.

@@ -35,12 +35,15 @@ private:
         size_t   blockIndex;    // kNoBlock when empty
         size_t   validBytes;
         int      lockCount;
+        bool     queued;        // requested and not yet seen finished: only then is the service asked
         std::unique_ptr<FileReadService::Command> command;
     };
     static const size_t kNoBlock = size_t(-1);
 
     Slot&   FindBlock(size_t index);        // the slot holding block index, its read queued if needed
     void    RequestBlock(Slot& slot, size_t index);
+    bool    IsPending(Slot& slot);
+    bool    Wait(Slot& slot);
     Slot&   Other(const Slot& slot)         { return &slot == &m_Slots[0] ? m_Slots[1] : m_Slots[0]; }
 
     FileReadService& m_Reads;

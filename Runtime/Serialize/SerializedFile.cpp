@@ -128,6 +128,12 @@ bool HasOneRoot(const TypeTree& tree)
 // Whether two objects of the table share a local identifier (in any order).
 bool HoldsAnIdentifierTwice(const dynamic_array<SerializedObjectEntry>& objects)
 {
+    // Written files list their objects in ascending identifier: strictly ascending holds none twice.
+    const auto notAscending = [](const SerializedObjectEntry& a, const SerializedObjectEntry& b) {
+        return a.localIdentifierInFile >= b.localIdentifierInFile;
+    };
+    if (std::adjacent_find(objects.begin(), objects.end(), notAscending) == objects.end())
+        return false;
     dynamic_array<int64_t> identifiers(kMemTempAlloc);
     identifiers.reserve(objects.size());
     for (const SerializedObjectEntry& object : objects)
@@ -459,6 +465,14 @@ void SerializedFile::ReplaceObsoleteClassIDs()
 
 const SerializedObjectEntry* SerializedFile::FindObject(int64_t localIdentifierInFile) const
 {
+    // Most files number their objects densely: the entry then sits at its distance from the first.
+    const SerializedObjectEntry* objects = m_Objects.begin();
+    if (!m_Objects.empty() && localIdentifierInFile >= objects[0].localIdentifierInFile)
+    {
+        const uint64_t guess = uint64_t(localIdentifierInFile) - uint64_t(objects[0].localIdentifierInFile);
+        if (guess < m_Objects.size() && objects[guess].localIdentifierInFile == localIdentifierInFile)
+            return objects + guess;
+    }
     const SerializedObjectEntry* found = std::lower_bound(m_Objects.begin(), m_Objects.end(), localIdentifierInFile,
         [](const SerializedObjectEntry& entry, int64_t id) { return entry.localIdentifierInFile < id; });
     if (found == m_Objects.end() || found->localIdentifierInFile != localIdentifierInFile)

@@ -23,8 +23,6 @@ namespace
 PersistentManager* gPersistentManager = nullptr;
 
 const int kManagersLoadedInstanceID = 10000;
-const int kActivationQueueEmptyKey = -1;
-const int kActivationQueueDeletedKey = -2;
 
 struct RemapPathLess
 {
@@ -58,8 +56,6 @@ PersistentManager::PersistentManager(const TolvaStr& dataFolder)
       m_DataFolder(dataFolder),
       m_ActivationQueue(kMemSerialization)
 {
-    m_ActivationQueue.set_empty_key(kActivationQueueEmptyKey);
-    m_ActivationQueue.set_deleted_key(kActivationQueueDeletedKey);
     gPersistentManager = this;
     RegisterBuiltinSafeBinaryReadConverters();
     SetPersistentObjectSource(this);
@@ -79,9 +75,11 @@ PersistentManager::~PersistentManager()
         SafeBinaryRead::CleanupConverterTable();
     }
     // Objects read but never integrated belong to no one else: they are not in the instance-ID map.
-    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
-        DeleteObjectLocked(it->second.object);
-    m_ActivationQueue.clear();
+    dynamic_array<Object*> unintegrated(kMemTempAlloc);
+    m_ActivationQueue.ForEach([&unintegrated](const ActivationEntry& entry) { unintegrated.push_back(entry.object); });
+    m_ActivationQueue.Clear();
+    for (Object* object : unintegrated)
+        DeleteObjectLocked(object);
     if (gPersistentManager == this)
         gPersistentManager = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/PersistentObjectSource.h"
 #include "Runtime/Containers/DenseHashMap.h"
+#include "Runtime/Serialize/Persistence/ActivationQueue.h"
 #include "Runtime/Serialize/Persistence/FileIndexTable.h"
 #include "Runtime/Serialize/Persistence/LoadProgress.h"
 #include "Runtime/Serialize/Persistence/Remapper.h"
@@ -30,17 +31,6 @@ struct PathLessCaseInsensitive
 };
 class Object;
 class TypeTree;
-
-// An object read (or only produced) by a loading thread, waiting to be integrated.
-struct ActivationEntry
-{
-    int32_t instanceID = 0;
-    const TypeTree* oldTypeTree = nullptr;  // the stored tree it was read with
-    Object* object = nullptr;               // owned by the object system
-    bool readWithTypeTree = false;          // read through the type-tree guided reader
-    bool completed = false;                 // read and AwakeFromLoadThreaded run
-    bool readStarted = false;               // some reader claimed it
-};
 
 // Maps the objects of serialized files to instance IDs and back, opens files on demand, reads
 // objects on demand and in bulk, keeps bulk-read objects in the activation queue until the main
@@ -164,8 +154,6 @@ protected:
     };
 
 private:
-    typedef DenseHashMap<int, ActivationEntry> ActivationQueue;
-
     void     LockActivationQueue(bool stalledMarker);
     void     BuildFileNameSpace(StreamSlot& slot, int streamIndex);
     // A file opened at location, or null with the failure code in result.
@@ -181,9 +169,11 @@ private:
     // The script a behaviour's layout-mismatch message names: "" when it is not known.
     static TolvaStr DescribeScript(Object& object);
     // The entry's object, produced unread when there was no entry (claimed when claim); null
-    // when the object cannot be produced.
-    Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim);
-    void     MarkActivationEntryLoaded(int instanceID, const TypeTree* tree, bool readWithTypeTree);
+    // when the object cannot be produced. position, when given, is where the entry was: the hint
+    // for MarkActivationEntryLoaded.
+    Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim,
+                                   size_t* position = nullptr);
+    void     MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
     void     CallAwakeFromLoadThreaded(Object& object);
     void     ReadPreallocatedObjects();
     // Moves completed entries (and drops empty ones) into the queue; entries still being read

@@ -78,15 +78,16 @@ TolvaStr PersistentManager::DescribeScript(Object& object)
 }
 
 Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
-                                                 bool claim)
+                                                 bool claim, size_t* position)
 {
     LockActivationQueue(false);
-    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
-    if (found != m_ActivationQueue.end())
+    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID))
     {
         if (claim)
-            found->second.readStarted = true;
-        Object* object = found->second.object;
+            found->readStarted = true;
+        Object* object = found->object;
+        if (position != nullptr)
+            *position = m_ActivationQueue.PositionOf(*found);
         m_ActivationQueueLock.Unlock();
         return object;
     }
@@ -97,7 +98,9 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
         entry.instanceID = instanceID;
         entry.object = object;
         entry.readStarted = claim;
-        m_ActivationQueue.insert(std::make_pair(instanceID, entry));
+        const size_t inserted = m_ActivationQueue.Insert(entry);
+        if (position != nullptr)
+            *position = inserted;
     }
     m_ActivationQueueLock.Unlock();
     return object;
@@ -110,19 +113,18 @@ void PersistentManager::CallAwakeFromLoadThreaded(Object& object)
     --m_AwakeThreadedDepth;
 }
 
-void PersistentManager::MarkActivationEntryLoaded(int instanceID, const TypeTree* tree, bool readWithTypeTree)
+void PersistentManager::MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree)
 {
     LockActivationQueue(false);
-    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
-    if (found != m_ActivationQueue.end())   // an entry taken away meanwhile is left alone
+    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID, position))   // an entry taken away meanwhile is left alone
     {
-        CallAwakeFromLoadThreaded(*found->second.object);
-        found = m_ActivationQueue.find(instanceID);
-        if (found != m_ActivationQueue.end())
+        CallAwakeFromLoadThreaded(*found->object);
+        // AwakeFromLoadThreaded may have changed the queue: look again.
+        if ((found = m_ActivationQueue.Find(instanceID, position)) != nullptr)
         {
-            found->second.oldTypeTree = tree;
-            found->second.readWithTypeTree = readWithTypeTree;
-            found->second.completed = true;
+            found->oldTypeTree = tree;
+            found->readWithTypeTree = readWithTypeTree;
+            found->completed = true;
         }
     }
     m_ActivationQueueLock.Unlock();
@@ -132,10 +134,10 @@ Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
 {
     MainLockScope lock(*this);
     LockActivationQueue(true);
-    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
-    if (found != m_ActivationQueue.end() && found->second.readStarted)
+    const ActivationEntry* found = m_ActivationQueue.Find(instanceID);
+    if (found != nullptr && found->readStarted)
     {
-        Object* object = found->second.object;
+        Object* object = found->object;
         m_ActivationQueueLock.Unlock();
         return object;
     }
@@ -147,7 +149,8 @@ Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
     SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
     if (file == nullptr)
         return nullptr;
-    Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+    size_t position = ActivationQueue::kNoPosition;
+    Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
     if (object == nullptr)
         return nullptr;
     const TypeTree* tree = nullptr;
@@ -155,7 +158,7 @@ Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
     m_ActiveReadFileIndex = identifier.serializedFileIndex;
     file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object, DescribeScript);
     m_ActiveReadFileIndex = -1;
-    MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+    MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
     return object;
 }
 
@@ -167,9 +170,10 @@ void PersistentManager::ReadPreallocatedObjects()
         unread.clear();
         unread.reserve(kPreallocatedListRoom);
         LockActivationQueue(true);
-        for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
-            if (!it->second.readStarted)
-                unread.push_back(it->first);
+        m_ActivationQueue.ForEach([&unread](const ActivationEntry& entry) {
+            if (!entry.readStarted)
+                unread.push_back(entry.instanceID);
+        });
         m_ActivationQueueLock.Unlock();
         if (unread.empty())
             return;
@@ -179,11 +183,11 @@ void PersistentManager::ReadPreallocatedObjects()
         LockActivationQueue(true);
         for (int instanceID : unread)
         {
-            ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
-            if (found == m_ActivationQueue.end() || found->second.readStarted)
+            ActivationEntry* found = m_ActivationQueue.Find(instanceID);
+            if (found == nullptr || found->readStarted)
                 continue;
-            Object* object = found->second.object;
-            m_ActivationQueue.erase(found);
+            Object* object = found->object;
+            m_ActivationQueue.Erase(*found);
             DeleteObjectLocked(object);
         }
         m_ActivationQueueLock.Unlock();
@@ -212,22 +216,26 @@ Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
 size_t PersistentManager::MoveCompletedEntries(AwakeFromLoadQueue& queue)
 {
     LockActivationQueue(true);
-    queue.Reserve(m_ActivationQueue.size());
+    // Each group sized for what it gets: a bulk read of one class would otherwise reserve nine
+    // times what it uses.
+    size_t groupSizes[AwakeFromLoadQueue::kGroupCount] = {};
+    m_ActivationQueue.ForEach([&groupSizes](const ActivationEntry& entry) {
+        if (entry.completed && entry.object != nullptr)
+            ++groupSizes[AwakeFromLoadQueue::DetermineQueueIndex(entry.object->GetClassID())];
+    });
+    queue.Reserve(groupSizes);
     size_t moved = 0;
-    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
-    {
+    m_ActivationQueue.RemoveIf([&queue, &moved](const ActivationEntry& entry) {
         // An entry still being read stays: its reader completes it and integration finds it later.
-        if (!it->second.completed && it->second.object != nullptr)
-            continue;
-        if (it->second.object != nullptr)
+        if (!entry.completed && entry.object != nullptr)
+            return false;
+        if (entry.object != nullptr)
         {
-            queue.Add(*it->second.object);
+            queue.Add(*entry.object);
             ++moved;
         }
-        m_ActivationQueue.erase(it);
-    }
-    if (m_ActivationQueue.empty())
-        m_ActivationQueue.clear();
+        return true;
+    });
     m_ActivationQueueLock.Unlock();
     return moved;
 }
@@ -255,14 +263,14 @@ void PersistentManager::IntegrateAllActivationEntries()
 
 Object* PersistentManager::LoadFromActivationQueue(int instanceID)
 {
-    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
-    if (found == m_ActivationQueue.end() || !found->second.completed)
+    ActivationEntry* found = m_ActivationQueue.Find(instanceID);
+    if (found == nullptr || !found->completed)
     {
         m_ActivationQueueLock.Unlock();
         return nullptr;
     }
-    Object* object = found->second.object;
-    m_ActivationQueue.erase(found);
+    Object* object = found->object;
+    m_ActivationQueue.Erase(*found);
     Object::RegisterInstanceID(object);
     m_ActivationQueueLock.Unlock();
     ProfilerAutoSample sample(&gAwakeFromLoadMarker, instanceID);
@@ -307,7 +315,8 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         SerializedFile* file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
         if (file == nullptr)
             continue;
-        Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+        size_t position = ActivationQueue::kNoPosition;
+        Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
         if (object == nullptr)
             continue;
         ReachLoadingPausePoint("BulkRead.ObjectProduced");
@@ -315,7 +324,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         bool readWithTypeTree = false;
         m_ActiveReadFileIndex = identifier.serializedFileIndex;
         file->ReadObject(identifier.localIdentifierInFile, 1, true, &tree, &readWithTypeTree, *object, DescribeScript);
-        MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+        MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
         m_ActiveReadFileIndex = -1;
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*object);
@@ -353,10 +362,15 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
         const int64_t largest = std::max<int64_t>(0, *std::max_element(localIdentifiers, end));
         ranged = smallest >= 0 && m_Remapper->SetPreallocatedRange(streamIndex, largest);
     }
+    if (!ranged)
+        m_Remapper->Reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedObjectIdentifier(streamIndex, localIdentifiers[i]));
     if (!ranged)
         FilterQueuedOrLoadedInstanceIDs(instanceIDs, count);
+    LockActivationQueue(true);
+    m_ActivationQueue.Reserve(size_t(std::max(count, 0)));
+    m_ActivationQueueLock.Unlock();
 
     m_ActiveReadFileIndex = streamIndex;
     for (int i = 0; i < count; ++i)
@@ -366,14 +380,15 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
         if (instanceID == 0)
             continue;
         const SerializedObjectIdentifier identifier(streamIndex, localIdentifiers[i]);
-        Object* object = CreateActivationEntry(*file, identifier, instanceID, true);
+        size_t position = ActivationQueue::kNoPosition;
+        Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
         if (object == nullptr)
             continue;
         ReachLoadingPausePoint("BulkRead.ObjectProduced");
         const TypeTree* tree = nullptr;
         bool readWithTypeTree = false;
         file->ReadObject(identifier.localIdentifierInFile, 1, !ranged, &tree, &readWithTypeTree, *object, DescribeScript);
-        MarkActivationEntryLoaded(instanceID, tree, readWithTypeTree);
+        MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*object);
     }
@@ -399,8 +414,7 @@ int PersistentManager::LoadFileCompletely(const TolvaStr& path)
 void PersistentManager::WriteActivationQueueInstanceIDs(dynamic_array<int>& instanceIDs)
 {
     LockActivationQueue(true);
-    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
-        instanceIDs.push_back(it->first);
+    m_ActivationQueue.ForEach([&instanceIDs](const ActivationEntry& entry) { instanceIDs.push_back(entry.instanceID); });
     m_ActivationQueueLock.Unlock();
 }
 
@@ -410,12 +424,12 @@ void PersistentManager::TakeActivationEntries(const int* instanceIDs, int count,
     queue.Reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
     {
-        ActivationQueue::iterator found = m_ActivationQueue.find(instanceIDs[i]);
-        if (found == m_ActivationQueue.end())
+        ActivationEntry* found = m_ActivationQueue.Find(instanceIDs[i]);
+        if (found == nullptr)
             continue;
-        if (found->second.object != nullptr)
-            queue.Add(*found->second.object);
-        m_ActivationQueue.erase(found);
+        if (found->object != nullptr)
+            queue.Add(*found->object);
+        m_ActivationQueue.Erase(*found);
     }
     m_ActivationQueueLock.Unlock();
 }
@@ -423,8 +437,8 @@ void PersistentManager::TakeActivationEntries(const int* instanceIDs, int count,
 Object* PersistentManager::FindCompletedInActivationQueue(int instanceID)
 {
     LockActivationQueue(true);
-    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
-    Object* object = found != m_ActivationQueue.end() && found->second.completed ? found->second.object : nullptr;
+    const ActivationEntry* found = m_ActivationQueue.Find(instanceID);
+    Object* object = found != nullptr && found->completed ? found->object : nullptr;
     m_ActivationQueueLock.Unlock();
     return object;
 }
@@ -433,8 +447,8 @@ Object* PersistentManager::FindInThreadedActivationQueue(int instanceID)
 {
     ProfilerAutoSample sample(&gFindInActivationQueueMarker);
     LockActivationQueue(true);
-    ActivationQueue::iterator found = m_ActivationQueue.find(instanceID);
-    Object* object = found != m_ActivationQueue.end() ? found->second.object : nullptr;
+    const ActivationEntry* found = m_ActivationQueue.Find(instanceID);
+    Object* object = found != nullptr ? found->object : nullptr;
     m_ActivationQueueLock.Unlock();
     return object;
 }
@@ -442,14 +456,10 @@ Object* PersistentManager::FindInThreadedActivationQueue(int instanceID)
 void PersistentManager::FilterQueuedOrLoadedInstanceIDs(int* instanceIDs, int count)
 {
     m_ActivationQueueLock.Lock();
-    dynamic_array<int> queued(kMemTempAlloc);
-    queued.reserve(m_ActivationQueue.size());
-    for (ActivationQueue::iterator it = m_ActivationQueue.begin(); it != m_ActivationQueue.end(); ++it)
-        queued.push_back(it->first);
-    std::sort(queued.begin(), queued.end());
-    for (int i = 0; i < count; ++i)
-        if (std::binary_search(queued.begin(), queued.end(), instanceIDs[i]))
-            instanceIDs[i] = 0;
+    if (!m_ActivationQueue.Empty())
+        for (int i = 0; i < count; ++i)
+            if (m_ActivationQueue.Find(instanceIDs[i]) != nullptr)
+                instanceIDs[i] = 0;
     m_ActivationQueueLock.Unlock();
     AcquireObjectCreationLock();
     Object::CheckInstanceIDsLoaded(instanceIDs, count);
@@ -459,7 +469,7 @@ void PersistentManager::FilterQueuedOrLoadedInstanceIDs(int* instanceIDs, int co
 size_t PersistentManager::GetActivationQueueSize()
 {
     LockActivationQueue(true);
-    const size_t size = m_ActivationQueue.size();
+    const size_t size = m_ActivationQueue.Size();
     m_ActivationQueueLock.Unlock();
     return size;
 }

@@ -87,6 +87,11 @@ bool Remapper::GrowTableFor(FileMap& file, int64_t localIdentifier)
     return true;
 }
 
+void Remapper::Reserve(size_t count)
+{
+    m_ToIdentifier.resize(DenseHashMinBuckets(uint32_t(m_ToIdentifier.size() + count), 0));
+}
+
 int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
 {
     if (identifier.serializedFileIndex == -1)

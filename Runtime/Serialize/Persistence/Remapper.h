@@ -86,6 +86,7 @@ public:
     int  GetHighestInstanceID() const       { return m_HighestInstanceID; }
     void RaiseHighestInstanceID(int atLeast) { if (m_HighestInstanceID < atLeast) m_HighestInstanceID = atLeast; }
     size_t GetMappedCount() const           { return m_ToIdentifier.size(); }
+    void   Reserve(size_t count);           // room for count more mapped IDs
     // Entries of the file's identifier-indexed table (0 for a file with none): how far it grew.
     size_t GetTableSizeOfFile(int fileIndex) const;
 

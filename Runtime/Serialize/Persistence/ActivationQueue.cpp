@@ -1,0 +1,86 @@
+#include "Runtime/Serialize/Persistence/ActivationQueue.h"
+
+namespace
+{
+const int kEmptyKey = -1;
+const int kHoleKey = -2;   // the index's deleted key: never an entry's, so it marks a hole
+}
+
+ActivationQueue::ActivationQueue(MemLabelId label)
+    : m_Entries(label), m_Index(label)
+{
+    m_Index.set_empty_key(kEmptyKey);
+    m_Index.set_deleted_key(kHoleKey);
+}
+
+bool ActivationQueue::IsLive(const ActivationEntry& entry)
+{
+    return entry.instanceID != kHoleKey;
+}
+
+ActivationEntry* ActivationQueue::Find(int instanceID, size_t position)
+{
+    // Live entries have distinct IDs, so an entry of this ID at the position is the one.
+    if (position < m_Entries.size() && m_Entries[position].instanceID == instanceID)
+        return &m_Entries[position];
+    return Find(instanceID);
+}
+
+ActivationEntry* ActivationQueue::Find(int instanceID)
+{
+    DenseHashMap<int, uint32_t>::iterator found = m_Index.find(instanceID);
+    return found != m_Index.end() ? &m_Entries[found->second] : nullptr;
+}
+
+size_t ActivationQueue::Insert(const ActivationEntry& entry)
+{
+    const size_t position = m_Entries.size();
+    if (!m_Index.insert(std::make_pair(entry.instanceID, uint32_t(position))).second)
+        return kNoPosition;
+    m_Entries.push_back(entry);
+    return position;
+}
+
+void ActivationQueue::Erase(ActivationEntry& entry)
+{
+    m_Index.erase(entry.instanceID);
+    entry = ActivationEntry();
+    entry.instanceID = kHoleKey;
+    if (m_Index.empty())
+        Clear();
+    else if (m_Entries.size() > 64 && m_Entries.size() > 2 * size_t(m_Index.size()))
+        CloseHoles();
+}
+
+void ActivationQueue::Reserve(size_t count)
+{
+    const size_t wanted = size_t(m_Index.size()) + count;
+    m_Entries.reserve(m_Entries.size() + count);
+    m_Index.resize(DenseHashMinBuckets(uint32_t(wanted), 0));
+}
+
+void ActivationQueue::Clear()
+{
+    dynamic_array<ActivationEntry> empty(m_Entries.get_label());
+    m_Entries.swap(empty);
+    m_Index.clear();
+}
+
+void ActivationQueue::Rebuild(size_t liveCount)
+{
+    if (liveCount == 0)
+    {
+        Clear();
+        return;
+    }
+    m_Entries.resize_uninitialized(liveCount);
+    m_Index.clear();
+    m_Index.resize(DenseHashMinBuckets(uint32_t(liveCount), 0));
+    for (size_t i = 0; i < liveCount; ++i)
+        m_Index.insert(std::make_pair(m_Entries[i].instanceID, uint32_t(i)));
+}
+
+void ActivationQueue::CloseHoles()
+{
+    RemoveIf([](const ActivationEntry&) { return false; });
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Runtime/Containers/DenseHashMap.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Object;
+class TypeTree;
+
+// An object read (or only produced) by a loading thread, waiting to be integrated.
+struct ActivationEntry
+{
+    int32_t instanceID = 0;
+    const TypeTree* oldTypeTree = nullptr;  // the stored tree it was read with
+    Object* object = nullptr;               // owned by the object system
+    bool readWithTypeTree = false;          // read through the type-tree guided reader
+    bool completed = false;                 // read and AwakeFromLoadThreaded run
+    bool readStarted = false;               // some reader claimed it
+};
+
+// The entries waiting for integration, kept in the order they were made (a bulk read makes them
+// in ascending instance ID) with an index from instance ID to entry. Erasing leaves a hole that
+// the next RemoveIf (or an erase that leaves the holes outnumbering the entries) closes. An
+// entry reference stays valid until the next Insert, Reserve, Erase or RemoveIf.
+class ActivationQueue
+{
+public:
+    explicit ActivationQueue(MemLabelId label);
+    ActivationQueue(const ActivationQueue&) = delete;
+    ActivationQueue& operator=(const ActivationQueue&) = delete;
+
+    ActivationEntry* Find(int instanceID);                      // null when absent
+    // Find, first trying the position an entry had when it was inserted or found.
+    ActivationEntry* Find(int instanceID, size_t position);
+    size_t PositionOf(const ActivationEntry& entry) const       { return size_t(&entry - m_Entries.begin()); }
+    // The entry's position; ignored (kNoPosition) when its instance ID is present.
+    size_t Insert(const ActivationEntry& entry);
+    static constexpr size_t kNoPosition = size_t(-1);
+    void   Erase(ActivationEntry& entry);
+    void   Reserve(size_t count);                               // room for count more entries
+    void   Clear();                                             // frees the storage too
+    size_t Size() const                                         { return m_Index.size(); }
+    bool   Empty() const                                        { return m_Index.empty(); }
+
+    // visit(entry) for every entry, in order. visit must not insert or erase.
+    template<class Visit>
+    void ForEach(Visit visit)
+    {
+        for (size_t i = 0; i < m_Entries.size(); ++i)
+            if (IsLive(m_Entries[i]))
+                visit(m_Entries[i]);
+    }
+    // Drops, in order, every entry for which take(entry) is true; the rest keep their order.
+    // take must not insert or erase.
+    template<class Take>
+    void RemoveIf(Take take)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < m_Entries.size(); ++i)
+        {
+            ActivationEntry& entry = m_Entries[i];
+            if (!IsLive(entry) || take(entry))
+                continue;
+            if (kept != i)
+                m_Entries[kept] = entry;
+            ++kept;
+        }
+        Rebuild(kept);
+    }
+
+private:
+    static bool IsLive(const ActivationEntry& entry);
+    void   Rebuild(size_t liveCount);                           // the first liveCount entries are the live ones
+    void   CloseHoles();
+
+    dynamic_array<ActivationEntry> m_Entries;
+    DenseHashMap<int, uint32_t>    m_Index;
+};
