@@ -9,7 +9,7 @@
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
-static_assert(ResourceImageGroup::kCount == kResourceImageCount, "one image per kind");
+static_assert(int(ResourceImageGroup::kCount) == int(kResourceImageCount), "one image per kind");
 
 namespace
 {
