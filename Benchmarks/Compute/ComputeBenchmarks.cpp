@@ -2,14 +2,12 @@
 // (program binding, the dispatch barrier mask and flush) against glDispatchCompute issued
 // straight to GL with the program bound once.
 
+#include "Benchmarks/Common/OffscreenGLESDevice.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
-#include "Runtime/Utilities/CommandLine.h"
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -26,12 +24,7 @@ struct ComputeScene
 
     ComputeScene()
     {
-        setenv("LP_NUM_THREADS", "2", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        static const char* const kArguments[] = { "player" };
-        SetupArgv(1, kArguments);
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13));
+        device = CreateOffscreenGLESDevice();
         if (device != nullptr)
             program = device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(kEmptyKernel), std::strlen(kEmptyKernel));
     }

@@ -2,14 +2,12 @@
 // the per-draw preparation of its framebuffer and constant buffers, filtered attribute set-up)
 // against the same draws issued straight to GL with the state set once.
 
+#include "Benchmarks/Common/OffscreenGLESDevice.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
-#include "Runtime/Utilities/CommandLine.h"
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -35,12 +33,7 @@ struct DrawScene
 
     DrawScene()
     {
-        setenv("LP_NUM_THREADS", "2", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        static const char* const kArguments[] = { "player" };
-        SetupArgv(1, kArguments);
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13));
+        device = CreateOffscreenGLESDevice();
         if (device == nullptr)
             return;
         ApiGLES& api = device->GetApi();

@@ -4,17 +4,15 @@
 // the two a batch at a time and reports raw GL time over device time, which stays steady while
 // the machine's load moves.
 
+#include "Benchmarks/Common/OffscreenGLESDevice.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Utilities/CommandLine.h"
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -31,12 +29,7 @@ struct UploadScene
 
     UploadScene()
     {
-        setenv("LP_NUM_THREADS", "2", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        static const char* const kArguments[] = { "player" };
-        SetupArgv(1, kArguments);
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13));
+        device = CreateOffscreenGLESDevice();
         size_t bytes = 0;
         for (int mip = 0; mip < kMipCount; ++mip)
             bytes += static_cast<size_t>(LevelSize(mip)) * LevelSize(mip) * 4;
