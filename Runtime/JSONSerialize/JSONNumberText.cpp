@@ -93,19 +93,18 @@ const char* ReadDigitRun(const char* at, const char* end, long scale, DecimalDig
     if (significant == 0)
         for (; at < end && *at == '0'; ++at)
             exponent += scale;
-    for (;;)
+    // Eight digits at a time while they fit; a run with a non-digit among its next eight bytes
+    // ends within them.
+    uint64_t eight = 0;
+    while (end - at >= 8 && significant + 8 <= kMaxMantissaDigits && ReadEightDigits(at, eight))
     {
-        uint64_t eight = 0;
-        if (end - at >= 8 && significant + 8 <= kMaxMantissaDigits && ReadEightDigits(at, eight))
-        {
-            mantissa = mantissa * kEightDigits + eight;
-            significant += 8;
-            exponent += 8 * scale;
-            at += 8;
-            continue;
-        }
-        if (at == end || !IsDigit(*at))
-            break;
+        mantissa = mantissa * kEightDigits + eight;
+        significant += 8;
+        exponent += 8 * scale;
+        at += 8;
+    }
+    for (; at < end && IsDigit(*at); ++at)
+    {
         if (significant < kMaxMantissaDigits)
         {
             mantissa = mantissa * 10 + uint64_t(*at - '0');
@@ -117,7 +116,6 @@ const char* ReadDigitRun(const char* at, const char* end, long scale, DecimalDig
             truncated = true;
             exponent += 1 + scale;   // a left-out integer digit scales what was kept
         }
-        ++at;
     }
     digits.mantissa = mantissa;
     digits.exponent = exponent;
