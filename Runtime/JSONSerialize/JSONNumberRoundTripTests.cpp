@@ -102,9 +102,8 @@ TEST(JSONNumbers, AMillionRandomDoublesReadBackBitForBit)
     EXPECT_EQ(0, mismatches);
 }
 
-// Decimals of every length up to 20 digits, the point anywhere, exponents from -40 to 40: the
-// short ones are exact in a double with an exact power of ten, the others are not. Each reads as
-// the C library's strtod reads it, through the text with and without a known length.
+// Decimals of every length up to 20 digits, the point anywhere, exponents from -40 to 40, read
+// through the text with and without a known length: each reads as the C library's strtod reads it.
 TEST(JSONNumbers, DecimalsOfEveryLengthAndExponentReadAsStrtod)
 {
     std::mt19937_64 random(7031);
