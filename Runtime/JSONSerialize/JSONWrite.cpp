@@ -72,7 +72,8 @@ char* WriteQuoted(char* out, const char* text, size_t length)
 }
 
 JSONWrite::JSONWrite(TransferInstructionFlags flags)
-    : m_Text(nullptr)
+    : m_FullChunks(kMemTempAlloc)
+    , m_Text(nullptr)
     , m_At(nullptr)
     , m_End(nullptr)
     , m_Levels(kMemTempAlloc)
@@ -91,15 +92,17 @@ JSONWrite::JSONWrite(TransferInstructionFlags flags)
 
 JSONWrite::~JSONWrite()
 {
+    for (const Chunk& chunk : m_FullChunks)
+        TOLVA_FREE(kMemTempAlloc, chunk.text);
     TOLVA_FREE(kMemTempAlloc, m_Text);
 }
 
 char* JSONWrite::Grow(size_t count)
 {
-    const size_t size = size_t(m_At - m_Text);
-    const size_t capacity = std::max(size + count, size_t(m_End - m_Text) * 2);
-    m_Text = static_cast<char*>(TOLVA_REALLOC(kMemTempAlloc, m_Text, capacity));
-    m_At = m_Text + size;
+    // Each chunk twice the one before, so a text of n bytes takes about log2(n) of them.
+    const size_t capacity = std::max(count, size_t(m_End - m_Text) * 2);
+    m_FullChunks.push_back(Chunk{m_Text, size_t(m_At - m_Text)});
+    m_At = m_Text = static_cast<char*>(TOLVA_MALLOC(kMemTempAlloc, capacity));
     m_End = m_Text + capacity;
     return m_At;
 }
@@ -241,8 +244,13 @@ void JSONWrite::OutputToString(TolvaStr& output, bool prettyPrint) const
 {
     // The text so far with every open level closed: the root object and any level still open.
     TolvaStr compact;
-    compact.reserve(size_t(m_At - m_Text) + m_Levels.size());
-    compact.assign(m_Text, size_t(m_At - m_Text));
+    size_t size = size_t(m_At - m_Text);
+    for (const Chunk& chunk : m_FullChunks)
+        size += chunk.size;
+    compact.reserve(size + m_Levels.size());
+    for (const Chunk& chunk : m_FullChunks)
+        compact.append(chunk.text, chunk.size);
+    compact.append(m_Text, size_t(m_At - m_Text));
     for (size_t i = m_Levels.size(); i-- > 0;)
     {
         if (m_Levels[i].kind != kLevelPending)

@@ -83,11 +83,19 @@ private:
     char* BeginValue(const char* name, size_t valueBytes);
     void  OpenLevel(LevelKind kind);                                  // opens the pending innermost level
     void  WriteInteger64(uint64_t bytes, bool isSigned, const char* name, TransferMetaFlags metaFlags);
-    // Room for count more bytes at m_At.
+    // Room for count more bytes at m_At, in one chunk.
     char* Reserve(size_t count)         { return size_t(m_End - m_At) >= count ? m_At : Grow(count); }
     char* Grow(size_t count);
 
-    char* m_Text;                           // the compact text so far, the root object open
+    // The compact text so far, the root object open: full chunks, then the one being written.
+    // A chunk is never moved or grown, so the text is copied once, when it is handed out.
+    struct Chunk
+    {
+        char*  text;
+        size_t size;
+    };
+    dynamic_array<Chunk> m_FullChunks;
+    char* m_Text;                           // the chunk being written
     char* m_At;                             // its end
     char* m_End;                            // the end of its storage
     dynamic_array<Level> m_Levels;          // the root first
