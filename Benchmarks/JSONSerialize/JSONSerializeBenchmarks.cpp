@@ -12,15 +12,16 @@
 #include <cstring>
 #include <vector>
 
-// Writing and reading an object of 2,000 records (six fields each, one a Vector3f) and 4,000
-// samples through the JSON transfers, against what a user would write by hand with the same
+// Writing and reading an object of records (six fields each, one a Vector3f) and twice as many
+// samples through the JSON transfers: 2,000 records (about 0.3 MB of text) and 30,000 (about
+// 5 MB), against what a user would write by hand with the same
 // library: its SAX writer for output, its document (pool allocator, in-situ parse) and member
 // lookups for input. Both sides produce and consume the same text. The memory manager runs as in
 // the player: the transfers' temporary memory comes from the thread's scratch stack.
 namespace
 {
-const int kRecordCount = 2000;
-const int kSampleCount = 4000;
+const int kSmallRecordCount = 2000;
+const int kLargeRecordCount = 30000;
 
 struct Record
 {
@@ -57,27 +58,38 @@ struct Payload
     }
 };
 
-const Payload& SamplePayload()
+Payload MakePayload(int recordCount)
 {
-    static Payload payload = [] {
-        InitializeMemory();
-        Payload p;
-        for (int i = 0; i < kRecordCount; ++i)
-        {
-            Record r;
-            r.id = i * 7 - 3000;
-            r.value = float(i) * 0.37f;
-            r.weight = 1.0 / (i + 1);
-            r.name = "record number " + std::to_string(i);
-            r.flag = (i & 1) != 0;
-            r.position = Vector3f(float(i), float(-i) * 0.5f, 0.25f);
-            p.records.push_back(r);
-        }
-        for (int i = 0; i < kSampleCount; ++i)
-            p.samples.push_back(float(i) * 0.001f);
-        return p;
-    }();
-    return payload;
+    Payload p;
+    for (int i = 0; i < recordCount; ++i)
+    {
+        Record r;
+        r.id = i * 7 - 3000;
+        r.value = float(i) * 0.37f;
+        r.weight = 1.0 / (i + 1);
+        r.name = "record number " + std::to_string(i);
+        r.flag = (i & 1) != 0;
+        r.position = Vector3f(float(i), float(-i) * 0.5f, 0.25f);
+        p.records.push_back(r);
+    }
+    for (int i = 0; i < 2 * recordCount; ++i)
+        p.samples.push_back(float(i) * 0.001f);
+    return p;
+}
+
+// The payload of the benchmark's record count, made once per count.
+const Payload& SamplePayload(const benchmark::State& state)
+{
+    static const bool memoryReady = (InitializeMemory(), true);
+    (void)memoryReady;
+    static const Payload small = MakePayload(kSmallRecordCount);
+    static const Payload large = MakePayload(kLargeRecordCount);
+    return state.range(0) == kLargeRecordCount ? large : small;
+}
+
+void AddRecordCounts(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(kSmallRecordCount)->Arg(kLargeRecordCount)->Unit(benchmark::kMicrosecond);
 }
 
 TolvaStr WriteOurs(Payload& payload)
@@ -168,25 +180,25 @@ void ReadRaw(char* text, Payload& payload)
 
 void BM_JSONWrite_Ours(benchmark::State& state)
 {
-    Payload payload = SamplePayload();
+    Payload payload = SamplePayload(state);
     if (WriteOurs(payload) != WriteRaw(payload).c_str())
         state.SkipWithError("the two writers disagree");
     for (auto _ : state)
         benchmark::DoNotOptimize(WriteOurs(payload));
 }
-BENCHMARK(BM_JSONWrite_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JSONWrite_Ours)->Apply(AddRecordCounts);
 
 void BM_JSONWrite_RapidJSONWriter(benchmark::State& state)
 {
-    const Payload& payload = SamplePayload();
+    const Payload& payload = SamplePayload(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(WriteRaw(payload));
 }
-BENCHMARK(BM_JSONWrite_RapidJSONWriter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JSONWrite_RapidJSONWriter)->Apply(AddRecordCounts);
 
 void BM_JSONRead_Ours(benchmark::State& state)
 {
-    Payload source = SamplePayload();
+    Payload source = SamplePayload(state);
     const TolvaStr text = WriteOurs(source);
     std::vector<char> buffer(text.size() + 1);
     Payload payload;
@@ -197,14 +209,14 @@ void BM_JSONRead_Ours(benchmark::State& state)
         payload.Transfer(reader);
         benchmark::DoNotOptimize(payload.records.data());
     }
-    if (payload.records.size() != size_t(kRecordCount) || payload.records.back().name != source.records.back().name)
+    if (payload.records.size() != source.records.size() || payload.records.back().name != source.records.back().name)
         state.SkipWithError("read back wrong");
 }
-BENCHMARK(BM_JSONRead_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JSONRead_Ours)->Apply(AddRecordCounts);
 
 void BM_JSONRead_RapidJSONDocument(benchmark::State& state)
 {
-    Payload source = SamplePayload();
+    Payload source = SamplePayload(state);
     const TolvaStr text = WriteOurs(source);
     std::vector<char> buffer(text.size() + 1);
     Payload payload;
@@ -214,8 +226,8 @@ void BM_JSONRead_RapidJSONDocument(benchmark::State& state)
         ReadRaw(buffer.data(), payload);
         benchmark::DoNotOptimize(payload.records.data());
     }
-    if (payload.records.size() != size_t(kRecordCount) || payload.records.back().name != source.records.back().name)
+    if (payload.records.size() != source.records.size() || payload.records.back().name != source.records.back().name)
         state.SkipWithError("read back wrong");
 }
-BENCHMARK(BM_JSONRead_RapidJSONDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JSONRead_RapidJSONDocument)->Apply(AddRecordCounts);
 }

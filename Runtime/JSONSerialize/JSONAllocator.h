@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-// The allocator of every JSON document tree, parser stack and text buffer: the calling thread's
-// temporary memory (kMemTempAlloc), 16-byte aligned. It keeps no pool: each block is freed on
-// its own, so a tree frees its nodes as they are destroyed.
+// The allocator of the JSON parser's stack, its text buffers and the chunks a document tree
+// carves its nodes from: the calling thread's temporary memory (kMemTempAlloc), 16-byte
+// aligned. It keeps no pool itself: each block is freed on its own.
 class JSONAllocator
 {
 public:

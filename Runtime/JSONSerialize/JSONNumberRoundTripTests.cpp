@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -99,4 +100,71 @@ TEST(JSONNumbers, AMillionRandomDoublesReadBackBitForBit)
                 ADD_FAILURE() << "wrote " << Bits(written.values[i]) << ", read " << Bits(read.values[i]);
     }
     EXPECT_EQ(0, mismatches);
+}
+
+// Decimals of every length up to 20 digits, the point anywhere, exponents from -40 to 40, read
+// through the text with and without a known length: each reads as the C library's strtod reads it.
+TEST(JSONNumbers, DecimalsOfEveryLengthAndExponentReadAsStrtod)
+{
+    std::mt19937_64 random(7031);
+    int mismatches = 0;
+    for (int i = 0; i < 50000; ++i)
+    {
+        const int digitCount = 1 + int(random() % 20);
+        std::string digits;
+        for (int d = 0; d < digitCount; ++d)
+            digits += char('0' + random() % 10);
+        if (digits.size() > 1 && digits[0] == '0')
+            digits[0] = '1' + char(random() % 9);
+        const size_t point = random() % (digits.size() + 1);
+        std::string text = random() % 2 ? "-" : "";
+        text += point == 0 ? "0." + digits : point == digits.size() ? digits + ".5" : digits.substr(0, point) + "." + digits.substr(point);
+        if (random() % 2)
+            text += "e" + std::to_string(int(random() % 81) - 40);
+        const TolvaStr json = TolvaStr("{\"v\":") + text.c_str() + "}";
+        double terminated = 0, bounded = 0;
+        ReadJSONValue(json.c_str(), "v", terminated);
+        {
+            JSONRead reader(json.c_str(), json.size(), kCopyTransfer, kMemDefault);
+            reader.Transfer(bounded, "v");
+        }
+        const uint64_t expected = Bits(std::strtod(text.c_str(), nullptr));
+        if ((expected != Bits(terminated) || expected != Bits(bounded)) && ++mismatches <= 5)
+            ADD_FAILURE() << text << ": strtod " << expected << ", read " << Bits(terminated) << " and " << Bits(bounded);
+    }
+    EXPECT_EQ(0, mismatches);
+}
+
+// Integer texts at the edges of each kind the reader keeps: what a 64-bit field reads back, and
+// the text a string field gets, which tells the kind.
+TEST(JSONNumbers, IntegerTextsKeepTheirKindAtEveryEdge)
+{
+    struct Case { const char* text; const char* asString; };
+    const Case cases[] = {
+        {"0", "0"},
+        {"-0", "0"},
+        {"2147483647", "2147483647"},
+        {"-2147483648", "-2147483648"},
+        {"2147483648", "2147483648"},
+        {"4294967295", "4294967295"},
+        {"4294967296", "4294967296"},
+        {"-2147483649", "-2147483649"},
+        {"12345678", "12345678"},
+        {"1234567890123456789", "1234567890123456789"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"9999999999999999999", "9999999999999999999"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"-9223372036854775809", "-9223372036854775808.000000"},
+        {"18446744073709551616", "18446744073709551616.000000"},
+    };
+    for (const Case& c : cases)
+    {
+        const TolvaStr json = TolvaStr("{\"v\":") + c.text + "}";
+        JSONRead reader(json.c_str(), kCopyTransfer, kMemDefault);
+        ASSERT_EQ(0, reader.GetParseErrorCode()) << c.text;
+        TolvaStr text;
+        reader.Transfer(text, "v");
+        EXPECT_EQ(c.asString, text) << c.text;
+    }
 }

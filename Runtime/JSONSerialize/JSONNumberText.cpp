@@ -52,40 +52,58 @@ long LeadingDigitExponent(const char* at, const char* end)
     }
     return leading + exponent;
 }
+
+// An integer's value from its magnitude and sign; false when a negative one is beyond 64 bits.
+bool SetInteger(JSONNumberValue& value, bool negative, uint64_t magnitude)
+{
+    if (!negative)
+    {
+        value.kind = magnitude <= std::numeric_limits<uint32_t>::max() ? JSONNumberValue::kUint : JSONNumberValue::kUint64;
+        value.unsignedValue = magnitude;
+        return true;
+    }
+    if (magnitude > uint64_t(1) << 63)
+        return false;
+    value.kind = magnitude <= uint64_t(1) << 31 ? JSONNumberValue::kInt : JSONNumberValue::kInt64;
+    value.signedValue = int64_t(0 - magnitude);
+    return true;
+}
 }
 
 JSONNumberValue ParseJSONNumberText(const char* text, size_t length)
 {
+    // Up to 19 digits never overflow 64 bits.
+    const size_t kSafeDigits = 19;
     JSONNumberValue value;
     const char* const end = text + length;
     const bool negative = length > 0 && text[0] == '-';
     const char* const digits = negative ? text + 1 : text;
 
-    bool integral = true;
-    for (const char* at = digits; at < end; ++at)
-        if (!IsDigit(*at))
-            integral = false;
-    if (integral)
+    // An integer has digits only; the first other byte ends the look at a fraction's text.
+    if (size_t(end - digits) <= kSafeDigits)
     {
         uint64_t magnitude = 0;
-        const std::from_chars_result parsed = std::from_chars(digits, end, magnitude);
-        if (parsed.ec == std::errc() && parsed.ptr == end)
+        const char* at = digits;
+        for (; at < end && IsDigit(*at); ++at)
+            magnitude = magnitude * 10 + uint64_t(*at - '0');
+        if (at == end && at != digits && SetInteger(value, negative, magnitude))
+            return value;
+    }
+    else
+    {
+        const char* at = digits;
+        while (at < end && IsDigit(*at))
+            ++at;
+        uint64_t magnitude = 0;
+        if (at == end)
         {
-            if (!negative)
-            {
-                value.kind = magnitude <= std::numeric_limits<uint32_t>::max() ? JSONNumberValue::kUint : JSONNumberValue::kUint64;
-                value.unsignedValue = magnitude;
+            const std::from_chars_result parsed = std::from_chars(digits, end, magnitude);
+            if (parsed.ec == std::errc() && parsed.ptr == end && SetInteger(value, negative, magnitude))
                 return value;
-            }
-            if (magnitude <= uint64_t(1) << 63)
-            {
-                value.kind = magnitude <= uint64_t(1) << 31 ? JSONNumberValue::kInt : JSONNumberValue::kInt64;
-                value.signedValue = int64_t(0 - magnitude);
-                return value;
-            }
         }
     }
 
+    value.kind = JSONNumberValue::kDouble;
     const std::from_chars_result parsed = std::from_chars(text, end, value.doubleValue);
     if (parsed.ec == std::errc::result_out_of_range)
     {
@@ -96,6 +114,5 @@ JSONNumberValue ParseJSONNumberText(const char* text, size_t length)
         }
         value.doubleValue = negative ? -0.0 : 0.0;
     }
-    value.kind = JSONNumberValue::kDouble;
     return value;
 }

@@ -14,6 +14,8 @@
 
 namespace
 {
+const size_t kNodeChunkBytes = 64 << 10;
+
 // Passes the parser's events on to the document and stops the parse (code 16) at a nesting
 // depth beyond the limit, before the recursive parser and the tree's destruction could exhaust
 // the stack. Numbers arrive as their text and are converted here with full precision; one too
@@ -62,21 +64,27 @@ private:
 
 // The text as the parser reads it: exactly length bytes, ended there whatever follows, and in
 // place the buffer the decoded strings are written over (Put and Push, used with in-situ parsing
-// only).
-template<class T>
+// only). With kTerminated a NUL byte follows the length bytes and none lies among them, so the
+// byte at the end is read as is: the parser takes a byte only after peeking one that is not NUL,
+// so it never moves past it.
+template<class T, bool kTerminated>
 class BoundedStream
 {
 public:
     typedef char Ch;
     BoundedStream(T* text, size_t length) : m_Head(text), m_At(text), m_End(text + length), m_Put(nullptr) {}
 
-    Ch     Peek() const             { return m_At < m_End ? *m_At : '\0'; }
-    Ch     Take()                   { return m_At < m_End ? *m_At++ : '\0'; }
+    Ch     Peek() const             { return kTerminated || m_At < m_End ? *m_At : '\0'; }
+    Ch     Take()                   { return kTerminated || m_At < m_End ? *m_At++ : '\0'; }
     size_t Tell() const             { return size_t(m_At - m_Head); }
-    bool   RestIsBlank()
+    void   SkipBlanks()
     {
         while (m_At < m_End && (*m_At == ' ' || *m_At == '\t' || *m_At == '\n' || *m_At == '\r'))
             ++m_At;
+    }
+    bool   RestIsBlank()
+    {
+        SkipBlanks();
         return m_At == m_End;
     }
 
@@ -95,14 +103,22 @@ private:
     Ch* m_Put;
 };
 
+// The parser's blank skipping, found for the bounded stream by argument lookup in place of its
+// general one: one tight loop instead of a bounds check per Peek and Take.
+template<class T, bool kTerminated>
+void SkipWhitespace(BoundedStream<T, kTerminated>& stream)
+{
+    stream.SkipBlanks();
+}
+
 }
 
 // The parser works on a local copy of the stream inside a value and hands the copy back after
 // it, as for its own in-situ stream: a number's text then starts where the original still points.
 namespace rapidjson
 {
-template<class T>
-struct StreamTraits<BoundedStream<T>>
+template<class T, bool kTerminated>
+struct StreamTraits<BoundedStream<T, kTerminated>>
 {
     enum { copyOptimization = 1 };
 };
@@ -197,6 +213,25 @@ uint64_t DecimalPrefixToInteger64(const char* text, bool isSigned)
     return negative ? 0 - magnitude : magnitude;
 }
 
+// The value of the first member whose key is the length bytes of name, or null. Keys are short:
+// they are compared in place, their lengths first.
+const JSONNode* FindMemberValue(const JSONNode& object, const char* name, size_t length)
+{
+    for (JSONNode::ConstMemberIterator member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+    {
+        const JSONNode& key = member->name;
+        if (key.GetStringLength() != length)
+            continue;
+        const char* text = key.GetString();
+        size_t same = 0;
+        while (same < length && text[same] == name[same])
+            ++same;
+        if (same == length)
+            return &member->value;
+    }
+    return nullptr;
+}
+
 // The low 32 bits of a number that does not fit a 32-bit field.
 uint32_t LowBitsOfNumber(const JSONNode& node)
 {
@@ -205,30 +240,29 @@ uint32_t LowBitsOfNumber(const JSONNode& node)
 }
 
 JSONRead::JSONRead(const char* text, TransferInstructionFlags flags, MemLabelId label)
-    : JSONRead(text, std::strlen(text), flags, label)
+    : JSONRead(nullptr, text, std::strlen(text), true, flags, label)
 {
 }
 
 JSONRead::JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label, bool inPlace)
-    : JSONRead(text, std::strlen(text), flags, label, inPlace)
+    : JSONRead(inPlace ? text : nullptr, text, std::strlen(text), true, flags, label)
 {
 }
 
 JSONRead::JSONRead(const char* text, size_t length, TransferInstructionFlags flags, MemLabelId label)
-    : m_Document(nullptr)
-    , m_ParseErrorCode(0)
-    , m_ParseErrorOffset(0)
-    , m_Levels(kMemTempAlloc)
-    , m_DidReadLastProperty(false)
-    , m_NameConversions(nullptr)
+    : JSONRead(nullptr, text, length, false, flags, label)
 {
-    m_Flags = flags;
-    m_MemLabel = label;
-    Parse(nullptr, text, length);
 }
 
 JSONRead::JSONRead(char* text, size_t length, TransferInstructionFlags flags, MemLabelId label, bool inPlace)
-    : m_Document(nullptr)
+    : JSONRead(inPlace ? text : nullptr, text, length, false, flags, label)
+{
+}
+
+JSONRead::JSONRead(char* inPlaceText, const char* text, size_t length, bool terminated, TransferInstructionFlags flags,
+                   MemLabelId label)
+    : m_NodeAllocator(nullptr)
+    , m_Document(nullptr)
     , m_ParseErrorCode(0)
     , m_ParseErrorOffset(0)
     , m_Levels(kMemTempAlloc)
@@ -237,26 +271,38 @@ JSONRead::JSONRead(char* text, size_t length, TransferInstructionFlags flags, Me
 {
     m_Flags = flags;
     m_MemLabel = label;
-    Parse(inPlace ? text : nullptr, text, length);
+    Parse(inPlaceText, text, length, terminated);
 }
 
 JSONRead::~JSONRead()
 {
     TOLVA_DELETE(m_Document, kMemTempAlloc);
+    TOLVA_DELETE(m_NodeAllocator, kMemTempAlloc);
 }
 
-void JSONRead::Parse(char* text, const char* constText, size_t length)
+void JSONRead::Parse(char* text, const char* constText, size_t length, bool terminated)
 {
-    m_Document = TOLVA_NEW(JSONDocument, kMemTempAlloc)(&m_Allocator, 1024, &m_Allocator);
+    m_NodeAllocator = TOLVA_NEW(JSONNodeAllocator, kMemTempAlloc)(kNodeChunkBytes, &m_Allocator);
+    m_Document = TOLVA_NEW(JSONDocument, kMemTempAlloc)(m_NodeAllocator, 1024, &m_Allocator);
     rapidjson::ParseResult result;
-    if (text != nullptr)
+    if (text != nullptr && terminated)
     {
-        BoundedStream<char> stream(text, length);
+        BoundedStream<char, true> stream(text, length);
         result = ParseInto<rapidjson::kParseInsituFlag>(*m_Document, stream, m_Allocator);
+    }
+    else if (text != nullptr)
+    {
+        BoundedStream<char, false> stream(text, length);
+        result = ParseInto<rapidjson::kParseInsituFlag>(*m_Document, stream, m_Allocator);
+    }
+    else if (terminated)
+    {
+        BoundedStream<const char, true> stream(constText, length);
+        result = ParseInto<rapidjson::kParseNoFlags>(*m_Document, stream, m_Allocator);
     }
     else
     {
-        BoundedStream<const char> stream(constText, length);
+        BoundedStream<const char, false> stream(constText, length);
         result = ParseInto<rapidjson::kParseNoFlags>(*m_Document, stream, m_Allocator);
     }
     m_ParseErrorCode = int(result.Code());
@@ -303,9 +349,8 @@ const JSONNode* JSONRead::Find(const char* name)
     }
     if (!node.IsObject())
         return nullptr;
-    JSONNode::ConstMemberIterator member = node.FindMember(name);
-    if (member != node.MemberEnd())
-        return &member->value;
+    if (const JSONNode* value = FindMemberValue(node, name, std::strlen(name)))
+        return value;
     if (level.typeName == nullptr)
         return nullptr;
     const AllowNameConversions* tables[2] = {m_NameConversions, &GetAllowNameConversions()};
@@ -316,9 +361,8 @@ const JSONNode* JSONRead::Find(const char* name)
             continue;
         for (const TolvaStr& oldName : *oldNames)
         {
-            member = node.FindMember(oldName.c_str());
-            if (member != node.MemberEnd())
-                return &member->value;
+            if (const JSONNode* value = FindMemberValue(node, oldName.c_str(), std::strlen(oldName.c_str())))
+                return value;
         }
     }
     return nullptr;

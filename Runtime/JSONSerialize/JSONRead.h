@@ -84,7 +84,10 @@ private:
     };
     enum { kContainerRefused = -2, kContainerNull = -1 };
 
-    void    Parse(char* text, const char* constText, size_t length);
+    // Parses length bytes of text, in place when inPlaceText is given (the same bytes); terminated
+    // when a NUL byte follows them and none lies among them.
+    JSONRead(char* inPlaceText, const char* text, size_t length, bool terminated, TransferInstructionFlags flags, MemLabelId label);
+    void    Parse(char* inPlaceText, const char* text, size_t length, bool terminated);
     const JSONNode* Find(const char* name);
     // Finds name and makes it the current node; false when it is absent.
     bool    BeginValue(const char* name, const char* typeName, TransferMetaFlags metaFlags);
@@ -114,6 +117,7 @@ private:
     }
 
     JSONAllocator m_Allocator;
+    JSONNodeAllocator* m_NodeAllocator;     // the tree's chunks, over m_Allocator
     JSONDocument* m_Document;
     int m_ParseErrorCode;
     size_t m_ParseErrorOffset;

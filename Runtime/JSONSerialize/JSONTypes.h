@@ -4,6 +4,8 @@
 
 #include <rapidjson/fwd.h>
 
-// The document tree of the JSON transfers: UTF-8 nodes whose memory comes from JSONAllocator.
-typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONAllocator> JSONNode;
-typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONAllocator, JSONAllocator> JSONDocument;
+// The document tree of the JSON transfers: UTF-8 nodes carved from chunks that JSONAllocator
+// gives, all freed at once with the tree; the parser's stack comes from JSONAllocator itself.
+typedef rapidjson::MemoryPoolAllocator<JSONAllocator> JSONNodeAllocator;
+typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONNodeAllocator> JSONNode;
+typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONNodeAllocator, JSONAllocator> JSONDocument;

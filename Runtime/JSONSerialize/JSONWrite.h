@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -60,13 +61,14 @@ private:
     void WriteDouble(double value, const char* name);
     void WriteString(const char* text, const char* name);   // up to the first NUL
 
-    // A nesting level: the member name it goes under in its parent, and whether it is still
-    // waiting for its first value or is an open object or array.
+    // A nesting level: the member name it goes under in its parent, whether it is still waiting
+    // for its first value or is an open object or array, and whether a value went into it yet.
     enum LevelKind { kLevelPending, kLevelObject, kLevelArray };
     struct Level
     {
         const char* name;
         LevelKind   kind;
+        bool        hasValue;
     };
 
     // A nested object or container under name; its own text is opened by its first value.
@@ -76,12 +78,26 @@ private:
     // Opens the pending level as an empty array when it has no value yet.
     void BeginArray();
 
-    void BeginValue(const char* name);      // opens the pending level and writes the member name
-    void OpenLevel(LevelKind kind);                                   // opens the pending innermost level
-    void WriteInteger64(uint64_t bytes, bool isSigned, const char* name, TransferMetaFlags metaFlags);
+    // Opens the pending level, writes the separator and the member name, and returns where the
+    // value goes, with room for valueBytes more.
+    char* BeginValue(const char* name, size_t valueBytes);
+    void  OpenLevel(LevelKind kind);                                  // opens the pending innermost level
+    void  WriteInteger64(uint64_t bytes, bool isSigned, const char* name, TransferMetaFlags metaFlags);
+    // Room for count more bytes at m_At, in one chunk.
+    char* Reserve(size_t count)         { return size_t(m_End - m_At) >= count ? m_At : Grow(count); }
+    char* Grow(size_t count);
 
-    struct Stream;
-    Stream* m_Stream;                       // the compact text so far, the root object open
+    // The compact text so far, the root object open: full chunks, then the one being written.
+    // A chunk is never moved or grown, so the text is copied once, when it is handed out.
+    struct Chunk
+    {
+        char*  text;
+        size_t size;
+    };
+    dynamic_array<Chunk> m_FullChunks;
+    char* m_Text;                           // the chunk being written
+    char* m_At;                             // its end
+    char* m_End;                            // the end of its storage
     dynamic_array<Level> m_Levels;          // the root first
     dynamic_array<uint32_t> m_MetaFlags;    // flags of the enclosing nested values, OR'ed
     bool m_WarnedNonFinite;

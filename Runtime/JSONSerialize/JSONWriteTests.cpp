@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -292,6 +293,37 @@ TEST(JSONWrite, StringsAreEscapedAndCutAtNul)
     // Keys are escaped the same way.
     int32_t zero = 0;
     EXPECT_EQ("{\"a\\\"b\\n\":0}", WriteJSONValue(zero, "a\"b\n"));
+}
+
+namespace
+{
+struct LongText
+{
+    TolvaStr escapes = TolvaStr(5000, '\x01');
+    std::vector<double> values = std::vector<double>(3000, 0.1);
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(escapes, "escapes");
+        transfer.Transfer(values, "values");
+    }
+};
+}
+
+// Text far longer than the writer's first buffer, in values that each grow it by a different
+// amount: a string of escapes that take six bytes each, then many short members.
+TEST(JSONWrite, LongTextComesOutWhole)
+{
+    LongText object;
+    std::string expected = "{\"escapes\":\"";
+    for (int i = 0; i < 5000; ++i)
+        expected += "\\u0001";
+    expected += "\",\"values\":[";
+    for (int i = 0; i < 3000; ++i)
+        expected += i == 0 ? "0.1" : ",0.1";
+    expected += "]}";
+    EXPECT_EQ(expected, WriteJSONObject(object).c_str());
 }
 
 namespace

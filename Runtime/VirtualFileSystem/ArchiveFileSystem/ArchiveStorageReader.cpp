@@ -694,8 +694,9 @@ int ArchiveStorageReader::LoadWholeBlock(CacheEntry& entry, uint32_t block)
         return 1;
     if (!SizeBuffer(entry.data, m_BlocksInfo.storageBlocks[block].uncompressedSize))
         return -1;
+    // The stored bytes are used up; their buffer is kept for the entry's next block.
     const int result = DecodeBlock(block, entry.data.data(), entry.compressed);
-    dynamic_array<uint8_t>(kMemFile).swap(entry.compressed);
+    entry.compressed.resize_uninitialized(0);
     return result;
 }
 
@@ -725,6 +726,13 @@ int ArchiveStorageReader::DecodeBlock(uint32_t block, uint8_t* destination, dyna
 
 bool ArchiveStorageReader::HasStoredBytes(uint32_t block)
 {
+    // Initialize found every stored byte in the file unless it is still arriving: asking the file
+    // for its size again would cost a look-up of its path per block.
+    if (!m_IncrementalInput)
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        return m_Accessor != nullptr;
+    }
     const uint64_t end = m_DataOffset + m_BlockCompressedOffsets[block + 1] + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
     Mutex::AutoLock lock(m_FileMutex);
     return m_Accessor != nullptr && end <= m_Accessor->Size();

@@ -2,6 +2,8 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/TestFixtures/ArchiveTestHelpers.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -347,4 +349,53 @@ TEST_F(ArchiveStorageReaderTest, WholeBlocksAreDecodedStraightIntoTheBufferUnles
     ASSERT_TRUE(reader->Read(0, block.size(), &block[0], &actual));
     EXPECT_EQ(text.substr(0, 4096), block);
     EXPECT_EQ(3, reader->GetBlockDecodeCount()) << "the decoded copy is shared";
+}
+
+// One reader reading pieces of blocks in turn keeps one cache entry and refills it for each
+// block it moves to: blocks of text and of one repeated byte, whose stored sizes differ, so each
+// refill reads a different amount into what the entry kept from the block before.
+TEST_F(ArchiveStorageReaderTest, OneEntryRefilledForBlocksOfEveryStoredSize)
+{
+    const std::string text = MakeArchiveContents(4096, 21) + std::string(4096, 'z') + MakeArchiveContents(4096, 23) +
+                             std::string(4096, 'y');
+    const TolvaStr path = WriteArchive({{"a", text}}, BlockLayout(kCompressionLz4, 4096));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    const dynamic_array<StorageBlock>& blocks = reader->GetBlocksInfo().storageBlocks;
+    ASSERT_EQ(4u, blocks.size());
+    for (const StorageBlock& block : blocks)
+        ASSERT_LT(block.compressedSize, block.uncompressedSize) << "every block is decoded";
+    ASSERT_GT(blocks[0].compressedSize, 4 * blocks[1].compressedSize);
+    const uint64_t starts[] = {100, 4196, 12388, 8292, 100, 4196, 4396};
+    int decodes = 0;
+    for (size_t i = 0; i < sizeof(starts) / sizeof(starts[0]); ++i)
+    {
+        char piece[300];
+        uint64_t actual = 0;
+        ASSERT_TRUE(reader->Read(starts[i], sizeof(piece), piece, &actual));
+        ASSERT_EQ(sizeof(piece), actual);
+        EXPECT_EQ(text.substr(static_cast<size_t>(starts[i]), sizeof(piece)), std::string(piece, sizeof(piece))) << starts[i];
+        // Moving to another block evicts the one before; staying in it decodes nothing.
+        decodes += i == 0 || starts[i] / 4096 != starts[i - 1] / 4096;
+        EXPECT_EQ(decodes, reader->GetBlockDecodeCount()) << starts[i];
+    }
+}
+
+// A file cut short after it was opened: reads of blocks whose stored bytes are gone give no
+// bytes of them, those before still read.
+TEST_F(ArchiveStorageReaderTest, BlocksCutOffAfterInitializeReadNothing)
+{
+    const std::string text = MakeArchiveContents(4096, 31) + MakeArchiveContents(4096, 32);
+    const TolvaStr path = WriteArchive({{"a", text}}, BlockLayout(kCompressionLz4, 4096));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    const uint64_t secondBlockStored = reader->GetDataOffset() + reader->GetBlocksInfo().storageBlocks[0].compressedSize;
+    ASSERT_EQ(0, truncate(path.c_str(), static_cast<off_t>(secondBlockStored + 10)));
+    char piece[100];
+    uint64_t actual = 7;
+    EXPECT_TRUE(reader->Read(4096 + 50, sizeof(piece), piece, &actual));
+    EXPECT_EQ(0u, actual);
+    ASSERT_TRUE(reader->Read(50, sizeof(piece), piece, &actual));
+    ASSERT_EQ(sizeof(piece), actual);
+    EXPECT_EQ(text.substr(50, sizeof(piece)), std::string(piece, sizeof(piece)));
 }
