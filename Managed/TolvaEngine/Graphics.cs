@@ -4,7 +4,7 @@ using TolvaEngine.Rendering;
 namespace TolvaEngine
 {
     // Immediate drawing: full-screen blits with a material, one-frame mesh draws that take part
-    // in the frame's culling and lighting, and command buffers run at once.
+    // in the frame's culling and lighting, procedural geometry and command buffers run at once.
     public static partial class Graphics
     {
         // Copies source into dest (null: the screen) with the built-in copy shader.
@@ -41,6 +41,15 @@ namespace TolvaEngine
         {
             DrawMesh(mesh, Matrix4x4.TRS(position, rotation, new Vector3(1f, 1f, 1f)), material, layer);
         }
+
+        // Draws vertexCount vertices of the topology, instanceCount times, with the pass set last
+        // (Material.SetPass): the shader makes them from the vertex and instance IDs.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrawProcedural(MeshTopology topology, int vertexCount, int instanceCount = 1);
+        // The same with the counts the buffer holds at argsOffset bytes (vertex count, instance
+        // count, first vertex, first instance), as a kernel may have written them.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset = 0);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitCopy(Texture source, RenderTexture dest);

@@ -1,16 +1,19 @@
-// The internal calls of the managed Graphics: blits, immediate command-buffer execution and
-// one-frame mesh draws. Main thread only.
+// The internal calls of the managed Graphics: blits, immediate command-buffer execution,
+// one-frame mesh draws and procedural draws with the current pass. Main thread only.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ComputeShaderBindings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
@@ -68,11 +71,31 @@ void Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix(ScriptingObjectPtr mesh, con
                                 Scripting::NativeOf<Camera>(camera));
 }
 
+void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DrawProcedural");
+    DrawUtil::DrawProcedural(GfxPrimitiveType(topology), vertexCount, instanceCount);
+}
+
+void Graphics_DrawProceduralIndirect(int topology, ScriptingObjectPtr bufferWithArgs, int argsOffset)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DrawProceduralIndirect");
+    const ComputeBufferID arguments = GetScriptComputeBufferID(bufferWithArgs);
+    if (arguments == 0)
+    {
+        ErrorString("Graphics.DrawProceduralIndirect with null buffer");
+        return;
+    }
+    DrawUtil::DrawProceduralIndirect(GfxPrimitiveType(topology), arguments, uint32_t(argsOffset));
+}
+
 const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::Internal_BlitCopy",
     "TolvaEngine.Graphics::Internal_BlitMaterial",
     "TolvaEngine.Graphics::ExecuteCommandBuffer",
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshMatrix",
+    "TolvaEngine.Graphics::DrawProcedural",
+    "TolvaEngine.Graphics::DrawProceduralIndirect",
     nullptr,
 };
 const void* const kGraphicsFunctions[] = {
@@ -80,6 +103,8 @@ const void* const kGraphicsFunctions[] = {
     SCRIPTING_ICALL(Graphics_Internal_BlitMaterial),
     SCRIPTING_ICALL(Graphics_ExecuteCommandBuffer),
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix),
+    SCRIPTING_ICALL(Graphics_DrawProcedural),
+    SCRIPTING_ICALL(Graphics_DrawProceduralIndirect),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsDrawingBindings, kGraphicsNames, kGraphicsFunctions);
 }

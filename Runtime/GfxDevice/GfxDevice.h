@@ -134,6 +134,9 @@ public:
     virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
                              const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/,
                              const ChannelAssigns& /*channels*/) {}
+    // Draws vertexCount vertices of the kind (GfxPrimitiveType), instanceCount times, with no
+    // vertex input: the shader makes them from the vertex and instance IDs. The base draws nothing.
+    virtual void DrawNullGeometry(GfxPrimitiveType /*type*/, int /*vertexCount*/, int /*instanceCount*/) {}
 
     // --- Dynamic geometry ---
 

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
@@ -11,13 +12,25 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/StringFormat.h"
 
+#include <climits>
 #include <cstring>
 
 namespace
 {
 const ProfilerInformation gDrawVBOMarker("Mesh.DrawVBO", kProfilerRender);
 const ProfilerInformation gTextDynamicChunkMarker("TextRendering.RenderMeshWithDynamicChunk", kProfilerRender);
+const ProfilerInformation gDrawProceduralMarker("Graphics.DrawProcedural", kProfilerRender);
+
+// An error for a topology outside the primitive kinds (a script passes any integer).
+bool CheckTopology(GfxPrimitiveType topology)
+{
+    if (topology >= kPrimitiveTriangles && topology <= kPrimitivePoints)
+        return true;
+    ErrorString(Format("Graphics.DrawProcedural with unknown topology %d", static_cast<int>(topology)).c_str());
+    return false;
+}
 
 // The text mesh's vertices and first sub-mesh copied into a dynamic-buffer chunk and drawn; an
 // error when the mesh's layout is not the one-stream default layout of the mask.
@@ -183,4 +196,48 @@ void DrawUtil::DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint3
         DrawTextMeshWithDynamicChunk(channels, mesh, channelMask);
     else
         DrawMeshRaw(channels, mesh, 0, 0);
+}
+
+void DrawUtil::DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (instanceCount > 1 && !GetGraphicsCaps().hasInstancing)
+    {
+        ErrorString("Can't do instanced Graphics.DrawProcedural");
+        return;
+    }
+    if (!CheckTopology(topology))
+        return;
+    if (vertexCount < 0 || instanceCount < 0)
+    {
+        ErrorString(Format("Graphics.DrawProcedural with a negative count (%d vertices, %d instances)", vertexCount, instanceCount).c_str());
+        return;
+    }
+    ProfilerAutoSample sample(&gDrawProceduralMarker);
+    GetGfxDevice().DrawNullGeometry(topology, vertexCount, instanceCount);
+}
+
+void DrawUtil::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argumentsBuffer, uint32_t byteOffset)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasInstancing || !caps.hasComputeShaders)
+    {
+        ErrorString("Can't do indirect Graphics.DrawProcedural");
+        return;
+    }
+    if (argumentsBuffer == 0)
+    {
+        ErrorString("Graphics.DrawProcedural with invalid buffer");
+        return;
+    }
+    if (!CheckTopology(topology))
+        return;
+    // The GPU reads four 32-bit counts from a 4-aligned offset (a negative script offset wraps
+    // past the range).
+    if (byteOffset % 4 != 0 || byteOffset > uint32_t(INT_MAX))
+    {
+        ErrorString(Format("Graphics.DrawProceduralIndirect with arguments offset %u: not a multiple of 4 or out of range", byteOffset).c_str());
+        return;
+    }
+    ProfilerAutoSample sample(&gDrawProceduralMarker);
+    GetGfxDevice().DrawNullGeometryIndirect(topology, argumentsBuffer, static_cast<int>(byteOffset));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-// The draw calls behind meshes and text meshes once a shader pass is applied: the caller holds
+// The draw calls behind meshes, text meshes and procedural geometry once a shader pass is applied: the caller holds
 // the ChannelAssigns the pass returned. Every draw goes through the current device.
+
+#include "Runtime/GfxDevice/GfxComputeTypes.h"
+#include "Runtime/GfxDevice/GfxDrawTypes.h"
 
 #include <cstdint>
 
@@ -57,4 +60,13 @@ public:
     // dynamic vertex buffer; a mesh whose vertices are not laid out so is refused with an error
     // there. Every other kind draws the mesh's buffers.
     static void DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask);
+
+    // Draws geometry the pass's shader makes from the vertex and instance IDs: vertexCount
+    // vertices of the topology, instanceCount times. Several instances need instancing support;
+    // an unknown topology or a negative count is refused with an error.
+    static void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount);
+    // The same with the counts a GPU wrote into the arguments buffer at byteOffset (vertex count,
+    // instance count, first vertex, first instance). Needs instancing and compute support; a
+    // null buffer is refused with an error.
+    static void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argumentsBuffer, uint32_t byteOffset);
 };

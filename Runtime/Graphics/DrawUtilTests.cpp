@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/DrawUtil.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
@@ -133,5 +134,75 @@ TEST_F(DrawUtilTest, ATextMeshInAnotherLayoutIsRefusedOnTheDynamicBuffer)
     EXPECT_TRUE(m_Device.draws.empty());
     ASSERT_EQ(1u, Errors().size());
     EXPECT_NE(std::string::npos, Errors()[0].find("Text mesh vertices are not laid out"));
+}
+
+// Procedural draws on the recording device with the capabilities each case gives; the caps are
+// put back afterwards.
+class DrawProceduralTest : public DrawMeshTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawMeshTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps() = m_SavedCaps;
+        DrawMeshTest::TearDown();
+    }
+    GraphicsCaps m_SavedCaps;
+};
+
+TEST_F(DrawProceduralTest, DrawsReachTheDeviceOnlyWithTheCapabilitiesTheyNeed)
+{
+    enum Call { kDirect, kIndirect };
+    const struct
+    {
+        const char* name;
+        bool instancing, compute;
+        Call call;
+        int topology, vertices, instances;  // the buffer and the offset for indirect draws
+        const char* deviceCall;             // null: nothing drawn
+        const char* error;                  // null: none
+    } cases[] = {
+        {"one instance", false, false, kDirect, kPrimitiveTriangles, 6, 1, "DrawNullGeometry(0, 6, 1)", nullptr},
+        {"instances", true, false, kDirect, kPrimitivePoints, 4, 3, "DrawNullGeometry(5, 4, 3)", nullptr},
+        {"instances unsupported", false, true, kDirect, kPrimitiveTriangles, 6, 2, nullptr, "Can't do instanced Graphics.DrawProcedural"},
+        {"no vertices", true, false, kDirect, kPrimitiveLines, 0, 1, "DrawNullGeometry(3, 0, 1)", nullptr},
+        {"negative count", true, false, kDirect, kPrimitiveLines, -3, 1, nullptr, "Graphics.DrawProcedural with a negative count"},
+        {"unknown topology", true, false, kDirect, 6, 3, 1, nullptr, "Graphics.DrawProcedural with unknown topology 6"},
+        {"indirect", true, true, kIndirect, kPrimitiveLineStrip, 7, 16, "DrawNullGeometryIndirect(4, 7, 16)", nullptr},
+        {"indirect without compute", true, false, kIndirect, kPrimitiveTriangles, 7, 0, nullptr, "Can't do indirect Graphics.DrawProcedural"},
+        {"indirect without instancing", false, true, kIndirect, kPrimitiveTriangles, 7, 0, nullptr, "Can't do indirect Graphics.DrawProcedural"},
+        {"indirect null buffer", true, true, kIndirect, kPrimitiveTriangles, 0, 0, nullptr, "Graphics.DrawProcedural with invalid buffer"},
+        {"indirect unaligned", true, true, kIndirect, kPrimitiveTriangles, 7, 6, nullptr, "arguments offset 6: not a multiple of 4"},
+        {"indirect negative offset", true, true, kIndirect, kPrimitiveTriangles, 7, -4, nullptr, "arguments offset 4294967292"},
+        {"indirect unknown topology", true, true, kIndirect, -1, 7, 0, nullptr, "Graphics.DrawProcedural with unknown topology -1"},
+    };
+    for (const auto& c : cases)
+    {
+        GetGraphicsCaps().hasInstancing = c.instancing;
+        GetGraphicsCaps().hasComputeShaders = c.compute;
+        m_Recording.calls.clear();
+        const size_t earlierErrors = Errors().size();
+        if (c.call == kDirect)
+            DrawUtil::DrawProcedural(GfxPrimitiveType(c.topology), c.vertices, c.instances);
+        else
+            DrawUtil::DrawProceduralIndirect(GfxPrimitiveType(c.topology), ComputeBufferID(c.vertices), uint32_t(c.instances));
+        std::vector<std::string> drawn = m_Recording.CallsNamed("DrawNullGeometry");
+        const std::vector<std::string> indirect = m_Recording.CallsNamed("DrawNullGeometryIndirect");
+        drawn.insert(drawn.end(), indirect.begin(), indirect.end());
+        EXPECT_EQ(c.deviceCall != nullptr ? std::vector<std::string>{c.deviceCall} : std::vector<std::string>{}, drawn) << c.name;
+        const std::vector<std::string> all = Errors();
+        const std::vector<std::string> errors(all.begin() + std::ptrdiff_t(earlierErrors), all.end());
+        if (c.error == nullptr)
+            EXPECT_TRUE(errors.empty()) << c.name;
+        else
+        {
+            ASSERT_EQ(1u, errors.size()) << c.name;
+            EXPECT_NE(std::string::npos, errors[0].find(c.error)) << c.name << ": " << errors[0];
+        }
+    }
 }
 }

@@ -111,6 +111,10 @@ private:
     bool Resolve(const RenderTargetRecord& target, const char* label, RenderTexture*& texture, Object*& object);
     void DrawRenderer(const RenderCommandDrawRenderer& block);
     void DrawMesh(const RenderCommandDrawMesh& block);
+    // Applies the recorded pass (-1: each pass in turn) of the material at the matrix and runs
+    // draw after each pass applied; label names the command in the pass error.
+    template <class Draw>
+    void DrawProceduralPasses(const float (&matrix)[16], int materialInstanceID, int shaderPass, const char* label, Draw draw);
     void SetRenderTarget(const RenderCommandSetRenderTarget& block);
     void SetRenderTargets(const RenderCommandSetRenderTargetMulti& block);
     void Blit(const RenderCommandBlit& block);
@@ -213,6 +217,20 @@ void CommandBufferReplay::DrawMesh(const RenderCommandDrawMesh& block)
     for (int pass = first; pass < end; ++pass)
         if (const ChannelAssigns* channels = material->SetPassSlow(pass, m_Context, subShader, true))
             DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh, mesh->GetInstanceID());
+}
+
+template <class Draw>
+void CommandBufferReplay::DrawProceduralPasses(const float (&matrix)[16], int materialInstanceID, int shaderPass, const char* label, Draw draw)
+{
+    Tolva::Material* material = PPtr<Tolva::Material>(materialInstanceID);
+    int first = 0, end = 0;
+    if (material == nullptr || material->GetShader() == nullptr || !PassRange(shaderPass, material->GetPassCount(), label, first, end))
+        return;
+    m_Device.SetWorldMatrixAndType(MatrixOf(matrix), 1);
+    const int subShader = material->GetShader()->GetActiveSubShaderIndex();
+    for (int pass = first; pass < end; ++pass)
+        if (material->SetPassSlow(pass, m_Context, subShader, true) != nullptr)
+            draw();
 }
 
 void CommandBufferReplay::SetRenderTarget(const RenderCommandSetRenderTarget& block)
@@ -369,25 +387,18 @@ void CommandBufferReplay::Run(const uint8_t* data, uint32_t size)
             case kRenderCommandDrawProcedural:
             {
                 const RenderCommandDrawProcedural draw = ReadBlock<RenderCommandDrawProcedural>(block);
-                WarnOnce(Format("CommandBuffer: procedural draws are not supported by this player; skipped in %s", m_Buffer.GetName().c_str()));
+                DrawProceduralPasses(draw.matrix, draw.materialInstanceID, draw.shaderPass, "DrawProcedural", [&draw] {
+                    DrawUtil::DrawProcedural(GfxPrimitiveType(draw.topology), draw.vertexCount, draw.instanceCount);
+                });
                 blockSize = sizeof(draw) + RoundUp4(draw.propertyBytes);
                 break;
             }
             case kRenderCommandDrawProceduralIndirect:
             {
                 const RenderCommandDrawProceduralIndirect draw = ReadBlock<RenderCommandDrawProceduralIndirect>(block);
-                Tolva::Material* material = PPtr<Tolva::Material>(draw.materialInstanceID);
-                int first = 0, end = 0;
-                if (material != nullptr && material->GetShader() != nullptr &&
-                    PassRange(draw.shaderPass, material->GetPassCount(), "DrawProceduralIndirect", first, end))
-                {
-                    m_Device.SetWorldMatrixAndType(MatrixOf(draw.matrix), 1);
-                    const int subShader = material->GetShader()->GetActiveSubShaderIndex();
-                    for (int pass = first; pass < end; ++pass)
-                        if (material->SetPassSlow(pass, m_Context, subShader, true) != nullptr)
-                            m_Device.DrawNullGeometryIndirect(GfxPrimitiveType(draw.topology), ComputeBufferID(draw.argumentBuffer),
-                                                              int(draw.argumentOffset));
-                }
+                DrawProceduralPasses(draw.matrix, draw.materialInstanceID, draw.shaderPass, "DrawProceduralIndirect", [&draw] {
+                    DrawUtil::DrawProceduralIndirect(GfxPrimitiveType(draw.topology), ComputeBufferID(draw.argumentBuffer), draw.argumentOffset);
+                });
                 blockSize = sizeof(draw) + RoundUp4(draw.propertyBytes);
                 break;
             }

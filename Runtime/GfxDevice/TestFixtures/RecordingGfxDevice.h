@@ -515,6 +515,14 @@ public:
     {
         Log("CopyComputeBufferCount(%u, %u, %d)", source, destination, offset);
     }
+    void DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override
+    {
+        Log("DrawNullGeometry(%d, %d, %d)", static_cast<int>(type), vertexCount, instanceCount);
+    }
+    void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override
+    {
+        Log("DrawNullGeometryIndirect(%d, %u, %d)", static_cast<int>(type), argumentsBuffer, byteOffset);
+    }
     std::vector<uint8_t> lastConstantData;      // the block of the last UpdateComputeConstantBuffers
 
 private:

@@ -133,6 +133,8 @@ public:
     void  BeforeDrawCall() override;
     void  DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                       int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
+    // one instance only: this device has no instanced draws
+    void  DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
     DynamicVBO* CreateDynamicVBO() override;
 
     // Render surfaces, targets and read-back (GLGfxDeviceSurfaces.cpp).

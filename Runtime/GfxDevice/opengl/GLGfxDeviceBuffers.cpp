@@ -258,6 +258,23 @@ void GLGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* 
     }
 }
 
+void GLGfxDevice::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0 || instanceCount != 1)
+        return;
+    DisableUnusedVertexSlots(0);
+    BeforeDrawCall();
+    const PrimitiveGL primitive = PrimitiveOf(type, vertexCount);
+    glDrawArrays(primitive.mode, 0, vertexCount);
+    if (m_Stats.recording)
+    {
+        m_Stats.primitives += primitive.primitives;
+        m_Stats.vertices += vertexCount;
+        ++m_Stats.drawCalls;
+        ++m_Stats.batches;
+    }
+}
+
 void GLGfxDevice::SetupVertexInput(const ChannelAssigns& channels, const VertexChannelsLayout& layout, const VertexStreamSource* streams,
                                    int streamCount, int baseVertex)
 {

@@ -374,16 +374,6 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_
                                 codeSize, output, &m_Compute);
 }
 
-void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)
-{
-    const GLuint arguments = m_Compute.PrepareIndirectDraw(argumentsBuffer);
-    if (arguments == 0)
-        return;
-    BeforeDrawCall();
-    m_Api.BindDrawIndirectBuffer(arguments);
-    m_Api.DrawIndirect(type, byteOffset);
-}
-
 GPUSkinningInstance* GfxDeviceGLES::CreateGPUSkinningInstance()
 {
     return GetGraphicsCapsGLES().hasGPUSkinning ? new GPUSkinningGLES() : nullptr;

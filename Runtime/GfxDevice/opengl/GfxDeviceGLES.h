@@ -146,6 +146,7 @@ public:
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID bufferID) override { m_Compute.SetRandomWriteBuffer(index, bufferID); }
     void ClearRandomWriteTargets() override { m_Compute.ClearRandomWriteTargets(); }
     bool HasActiveRandomWriteTarget() const override { return m_Compute.HasActiveRandomWriteTarget(); }
+    void DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override;
 
     GPUSkinningInstance* CreateGPUSkinningInstance() override;

@@ -2,6 +2,7 @@
 // vertex inputs of a draw and the GL draws of its ranges, with their statistics.
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
@@ -46,6 +47,14 @@ int CountPrimitives(int topology, int count)
         case kPrimitivePoints: return count;
     }
     return 0;
+}
+
+// Every vertex attribute off: a buffer-less draw reads no stream, left over from an earlier draw
+// or otherwise.
+void DisableVertexInputs(ApiGLES& api, GfxDevice& device)
+{
+    SetupVertexInputsGLES(api, device, ChannelAssigns(), VertexChannelsLayout(), nullptr, 0, 0, 0);
+    api.DisableVertexAttrib(0);
 }
 
 GLuint BufferName(GfxBuffer* buffer)
@@ -182,5 +191,42 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
             if (i == 0)
                 ++stats.batches;
         }
+    }
+}
+
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0 || instanceCount <= 0)
+        return;
+    DisableVertexInputs(m_Api, *this);
+    BeforeDrawCall();
+    m_Api.DrawArrays(type, 0, vertexCount, instanceCount);
+    GfxDeviceStats& stats = GetFrameStats();
+    if (stats.recording)
+    {
+        const int primitives = CountPrimitives(type, vertexCount) * instanceCount;
+        ++stats.drawCalls;
+        ++stats.batches;
+        stats.primitives += primitives;
+        stats.primitivesTotal += primitives;
+        stats.vertices += vertexCount * instanceCount;
+    }
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)
+{
+    const GLuint arguments = m_Compute.PrepareIndirectDraw(argumentsBuffer);
+    if (arguments == 0)
+        return;
+    DisableVertexInputs(m_Api, *this);
+    BeforeDrawCall();
+    m_Api.BindDrawIndirectBuffer(arguments);
+    m_Api.DrawIndirect(type, byteOffset);
+    // The counts live on the GPU: only the draw is counted.
+    GfxDeviceStats& stats = GetFrameStats();
+    if (stats.recording)
+    {
+        ++stats.drawCalls;
+        ++stats.batches;
     }
 }

@@ -244,3 +244,60 @@ TEST_F(GfxDeviceGLESDrawTest, PerRendererValuesLastUntilTheNextValuesOrPass)
     ASSERT_TRUE(m_Device->ReadbackPixels(view, 3 * kDrawTargetSize / 4, 3 * kDrawTargetSize / 4, 1, 1, 0, 0));
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), pixel) << "the pass's green after the pass";
 }
+
+namespace
+{
+// Red squares filling the bottom quarters, one an instance, from the vertex and instance IDs
+// (clockwise, as the engine's front faces are). A
+// position attribute would move them: a buffer-less draw must not read one.
+const char* const kProceduralProgramText =
+    "#version 330\n"
+    "#ifdef VERTEX\n"
+    "in vec4 in_POSITION0;\n"
+    "const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(1.0, 0.0), vec2(0.0, 0.0), vec2(0.0, 1.0), vec2(1.0, 1.0));\n"
+    "void main()\n"
+    "{\n"
+    "    vec2 corner = vec2(-1.0 + float(gl_InstanceID), -1.0) + kCorners[gl_VertexID % 6];\n"
+    "    gl_Position = vec4(corner + in_POSITION0.xy, 0.0, 1.0);\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out vec4 color;\n"
+    "void main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n"
+    "#endif\n";
+}
+
+TEST_F(GfxDeviceGLESDrawTest, BufferlessDrawsReadNoVertexStreamAndCountIntoTheFrameStatistics)
+{
+    UseProgram();
+    DrawSquareAt(0, 0, 0);  // leaves the position attribute pointing at the squares' buffer
+    const float blue[4] = {0, 0, 1, 1};
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+
+    CreateGpuProgramOutput output;
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(kProceduralProgramText);
+    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(kShaderGpuProgramGLCore32, code, std::strlen(kProceduralProgramText), output));
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+    const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+    static const int32_t kNoValues[] = {-1, 0, -1};
+    programs[1] = program.get();
+    params[1] = output.GetParams();
+    buffers[1] = reinterpret_cast<const uint8_t*>(kNoValues);
+    m_Device->SetShaders(programs, params, buffers);
+
+    m_Device->GetFrameStats().BeginFrameStats();
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 6, 2);
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 0, 2);   // nothing to draw
+    m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, ComputeBufferID(12345), 0);  // no such buffer
+    const GfxDeviceStats& stats = m_Device->GetFrameStats();
+    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.batches, 1);
+    EXPECT_EQ(stats.primitives, 4);
+    EXPECT_EQ(stats.vertices, 12);
+    EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, true, false, false}));
+    programs[1] = nullptr;  // the program goes before the device
+    m_Device->SetShaders(programs, params, buffers);
+}

@@ -64,6 +64,7 @@ enum GfxCommand : int32_t
     kGfxCmd_AddSetPassCall = 10174,
     kGfxCmd_AddStaticBatchStats = 10175,
     kGfxCmd_AddDynamicBatchStats = 10176,
+    kGfxCmd_DrawNullGeometry = 10177,
     kGfxCmd_CreateColorRenderSurfacePlatform = 10051,
     kGfxCmd_CreateDepthRenderSurfacePlatform = 10052,
     kGfxCmd_DestroyRenderSurfacePlatform = 10053,

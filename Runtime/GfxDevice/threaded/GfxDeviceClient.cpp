@@ -2326,6 +2326,18 @@ void GfxClientDevice::SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* 
     SubmitCommands();
 }
 
+void GfxClientDevice::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->DrawNullGeometry(type, vertexCount, instanceCount);
+        return;
+    }
+    const int32_t arguments[3] = {static_cast<int32_t>(type), vertexCount, instanceCount};
+    WriteCommand(kGfxCmd_DrawNullGeometry);
+    WriteBytes(arguments, sizeof(arguments));
+}
+
 void GfxClientDevice::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)
 {
     if (!m_Serialize)

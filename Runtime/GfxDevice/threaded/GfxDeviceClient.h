@@ -230,6 +230,7 @@ public:
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID bufferID) override;
     void ClearRandomWriteTargets() override;
     bool HasActiveRandomWriteTarget() const override { return m_HighestRandomWrite != -1; }
+    void DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override;
 
     // None without the device's GPU skinning (the renderer then skins on the CPU).

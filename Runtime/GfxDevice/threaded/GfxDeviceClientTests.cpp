@@ -266,6 +266,12 @@ const std::vector<CallSequence>& CallSequences()
                  vbo.DrawChunk(handle, channels, 1, nullptr, &part);
              }
          }},
+        {"buffer-less draws, direct and indirect", [](GfxDevice& device) {
+             device.DrawNullGeometry(kPrimitiveTriangles, 6, 2);
+             device.DrawNullGeometry(kPrimitivePoints, 1000, 1);
+             device.DrawNullGeometryIndirect(kPrimitiveLineStrip, ComputeBufferID(9), 16);
+             device.DrawNullGeometry(kPrimitiveLines, 4, 7);
+         }},
         {"shader set-ups with their parameter buffers", [](GfxDevice& device) {
              const std::vector<uint8_t> code = Pattern(40, 3);
              CreateGpuProgramOutput output;

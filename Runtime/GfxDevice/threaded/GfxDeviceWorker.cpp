@@ -1119,6 +1119,13 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
                              arguments[2], static_cast<uint32_t>(arguments[3]), arguments[4] != 0);
             break;
         }
+        case kGfxCmd_DrawNullGeometry:
+        {
+            int32_t arguments[3];  // primitive type, vertex count, instance count
+            stream.ReadBytes(arguments, sizeof(arguments));
+            device.DrawNullGeometry(static_cast<GfxPrimitiveType>(arguments[0]), arguments[1], arguments[2]);
+            break;
+        }
         case kGfxCmd_DrawNullGeometryIndirect:
         {
             const int32_t type = Read<int32_t>(stream);
