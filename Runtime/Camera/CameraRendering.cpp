@@ -13,16 +13,19 @@
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LensFlare.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BillboardShaderParams.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -338,4 +341,9 @@ void Camera::SetCameraShaderProps()
     inverseProjection.Invert_Full();
     values.SetMatrixParam(index.cameraProjection, projection);
     values.SetMatrixParam(index.cameraInvProjection, inverseProjection);
+
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    SetBillboardCameraShaderParams(GetDefaultPassContext().keywords, values,
+                                   quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition, GetWorldToCameraMatrix(),
+                                   position);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Quaternion.h"
@@ -105,5 +106,24 @@ TEST_F(HaloComponentTest, AnActiveHaloKeepsItsRecordInStep)
     halo.SetEnabled(true);
     EXPECT_NE(0, halo.GetHandle());
     EXPECT_EQ(Vector3f(7, 8, 9), RecordOf(halo)->position);
+}
+
+TEST(LightHaloColor, IsTheLightsColourTimesIntensityTimesTheStrengthInGammaSpaceInBytes)
+{
+    struct Case
+    {
+        ColorRGBAf color;
+        float intensity, strength;
+        ColorRGBA32 expected;
+    };
+    // gamma of 0.25 is 0.53714, of 0.1 is 0.34919
+    const Case cases[] = {
+        {ColorRGBAf(1, 0.5f, 0.25f, 1), 2, 0.25f, ColorRGBA32(255, 137, 68, 255)},
+        {ColorRGBAf(0.2f, 0.4f, 0.6f, 1), 1.5f, 0.1f, ColorRGBA32(27, 53, 80, 134)},
+        {ColorRGBAf(1, 1, 1, 1), 1, 0, ColorRGBA32(0, 0, 0, 0)},
+        {ColorRGBAf(1, 1, 1, 1), 1, 1, ColorRGBA32(255, 255, 255, 255)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, CalculateLightHaloColor(c.color, c.intensity, c.strength)) << c.intensity << " " << c.strength;
 }
 }

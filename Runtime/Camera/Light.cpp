@@ -3,8 +3,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -129,11 +133,65 @@ Matrix4x4f Light::GetWorldToLocalMatrix() const
 void Light::AddToManager()
 {
     GetLightManager().AddLight(*this);
+    SetupHalo(m_DrawHalo);
 }
 
 void Light::RemoveFromManager()
 {
     GetLightManager().RemoveLight(*this);
+    SetupHalo(false);
+}
+
+void Light::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (m_HaloHandle != 0)
+        SetupHalo(m_DrawHalo);
+}
+
+uint32_t Light::CalculateSupportedMessages()
+{
+    return kSupportsTransformChanged;
+}
+
+void Light::OnTransformChanged(void* receiver, int, MessageData&)
+{
+    Light* light = static_cast<Light*>(static_cast<Tolva::Component*>(receiver));
+    if (light->m_HaloHandle != 0)
+        light->SetupHalo(true);
+}
+
+void Light::InitializeClass()
+{
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+}
+
+void Light::SetupHalo(bool wanted)
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    if (!wanted || gameObject == nullptr)
+    {
+        if (m_HaloHandle != 0)
+            GetHaloManager().DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+        return;
+    }
+    HaloManager& halos = GetHaloManager();
+    if (m_HaloHandle == 0)
+        m_HaloHandle = halos.AddHalo();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
+    halos.UpdateHalo(m_HaloHandle, GetWorldPosition(), CalculateLightHaloColor(m_Color, m_Intensity, strength), m_Range * strength,
+                     1u << (gameObject->GetLayer() & 31));
+}
+
+ColorRGBA32 CalculateLightHaloColor(const ColorRGBAf& color, float intensity, float haloStrength)
+{
+    const float scale = intensity * LinearToGammaSpace(haloStrength);
+    const auto toByte = [](float value) {
+        return static_cast<uint8_t>(std::clamp(std::lround(value * 255.0f), 0L, 255L));
+    };
+    return ColorRGBA32(toByte(color.r * scale), toByte(color.g * scale), toByte(color.b * scale), toByte(color.a * scale));
 }
 
 void LightManager::AddLight(Light& light)

@@ -88,8 +88,12 @@ class Light : public Tolva::Behaviour
 
     void Reset() override;
     void CheckConsistency() override;
-    void AddToManager() override;
+    void AddToManager() override;               // also its halo record when it draws a halo
     void RemoveFromManager() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    uint32_t CalculateSupportedMessages() override;
+    static void InitializeClass();              // the transform-changed message
+    int  GetHaloHandle() const                  { return m_HaloHandle; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -99,6 +103,10 @@ protected:
 
 private:
     friend class LightManager;
+    // With wanted: its halo record made when missing and filled from the light and the render
+    // settings; without: the record deleted.
+    void SetupHalo(bool wanted);
+    static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
     ListNode<Light> m_ListNode;
 
     int32_t     m_Type;
@@ -112,6 +120,7 @@ private:
     bool        m_DrawHalo;
     bool        m_ActuallyLightmapped;
     PPtr<Object> m_Flare;
+    int32_t     m_HaloHandle = 0;               // the halo manager's record while one is drawn; not stored
     int32_t     m_RenderMode;
     BitField    m_CullingMask;
     int32_t     m_Lightmapping;
@@ -120,6 +129,10 @@ private:
 
 // The enabled lights on active game objects, in joining order; a light that joins again moves to
 // the end. Main thread only.
+// A light's halo colour: its colour times intensity times the halo strength in gamma space, each
+// channel rounded to a byte.
+ColorRGBA32 CalculateLightHaloColor(const ColorRGBAf& color, float intensity, float haloStrength);
+
 class LightManager
 {
 public:

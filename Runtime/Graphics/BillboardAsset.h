@@ -10,8 +10,12 @@
 #include "Runtime/Containers/ListNode.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/BillboardData.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
 
 class BillboardRenderer;
+class Mesh;
 namespace Tolva
 {
 class Material;
@@ -42,6 +46,12 @@ class BillboardAsset : public NamedObject
     void SetMaterial(PPtr<Tolva::Material> material)    { m_Material = material; }
 
     SharedBillboardData& GetData() const                { return *m_Data; }
+    // The asset as a mesh to draw: every vertex at the origin with colour 0, the shape in uv 0 and
+    // (first, second, third, 0) in uv 1, the shape's triangles as the one sub-mesh.
+    void MakeRenderMesh(Mesh& mesh, float first, float second, float third) const;
+    // A flat two-sided preview: the shape placed in its plane facing +z, and a copy facing -z with
+    // its triangles turned the other way.
+    void MakePreviewMesh(Mesh& mesh) const;
     void UnshareData();                                 // a copy of its own when others share it
 
     void AddUser(ListNode<BillboardRenderer>& node)     { m_Users.push_back(node); }
@@ -78,6 +88,20 @@ void BillboardAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Data->bottom, "bottom");
     transfer.Transfer(m_Data->height, "height");
     transfer.Transfer(m_Data->imageTexCoords, "imageTexCoords");
+    if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(1))
+    {
+        // Older files flag the images stored turned in the atlas; the flag is now the sign of z and w.
+        dynamic_array<bool> rotated(kMemTempAlloc);
+        transfer.Transfer(rotated, "rotated");
+        const size_t count = std::min(rotated.size(), m_Data->imageTexCoords.size());
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!rotated[i])
+                continue;
+            m_Data->imageTexCoords[i].z = -m_Data->imageTexCoords[i].z;
+            m_Data->imageTexCoords[i].w = -m_Data->imageTexCoords[i].w;
+        }
+    }
     transfer.Transfer(m_Data->vertices, "vertices");
     transfer.Transfer(m_Data->indices, "indices");
     transfer.Align();

@@ -2,10 +2,12 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BillboardShaderParams.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,6 +17,16 @@ namespace
 const ProfilerInformation gBillboardBatchJobMarker("Billboard.BatchJob", kProfilerRender);
 
 constexpr uint32_t kBillboardChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+
+// Hands the device the asset's size, image count and atlas over a copy of the renderers' sheet.
+void ApplyBillboardProperties(GfxDevice& device, const SharedBillboardData& data, const ShaderPropertySheet* custom)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    if (custom != nullptr)
+        sheet.CopyFrom(*custom);
+    SetBillboardMaterialProperties(sheet, data);
+    device.SetMaterialProperties(sheet);
+}
 
 MeshVertexFormat* GetBillboardVertexFormat()
 {
@@ -120,7 +132,7 @@ VertexDeclaration* BillboardBatchManager::GetVertexDeclaration(const ChannelAssi
     return GetBillboardVertexFormat()->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
 }
 
-int BillboardBatchManager::FlushBatch(const ChannelAssigns& channels)
+int BillboardBatchManager::FlushBatch(const ChannelAssigns& channels, const ShaderPropertySheet* custom)
 {
     Batch* batch = m_Batch;
     m_Batch = nullptr;
@@ -171,6 +183,7 @@ int BillboardBatchManager::FlushBatch(const ChannelAssigns& channels)
         device.PutGeometryJobFence(instructions[0].fence);
         if (device.GetDynamicVBO().IsHandleValid(chunk))
         {
+            ApplyBillboardProperties(device, *data, custom);
             device.GetDynamicVBO().DrawChunk(chunk, channels, kBillboardChannels, GetVertexDeclaration(channels));
             ++draws;
         }
@@ -180,11 +193,12 @@ int BillboardBatchManager::FlushBatch(const ChannelAssigns& channels)
 }
 
 bool BillboardBatchManager::DrawBillboard(const ChannelAssigns& channels, const SharedBillboardData& data, float scaleX, float scaleY,
-                                          float angle, float extra, int instanceID)
+                                          float angle, float extra, int instanceID, const ShaderPropertySheet* custom)
 {
     if (!(scaleX > 0.0f) || !(scaleY > 0.0f) || data.vertices.empty() || data.indices.empty() || !ValidateBillboardData(data, instanceID))
         return false;
-    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
     const int vertexCount = static_cast<int>(data.vertices.size());
     const int indexCount = static_cast<int>(data.indices.size());
@@ -193,6 +207,7 @@ bool BillboardBatchManager::DrawBillboard(const ChannelAssigns& channels, const 
     const BillboardEntry entry{nullptr, Vector3f::zero, scaleX, scaleY, angle, extra};
     WriteBillboardGeometry(static_cast<BillboardVertex*>(chunk.vertexData), chunk.indexData, data, &entry, 0, 1);
     vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+    ApplyBillboardProperties(device, data, custom);
     vbo.DrawChunk(chunk, channels, kBillboardChannels, GetVertexDeclaration(channels));
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class ChannelAssigns;
+class ShaderPropertySheet;
 class VertexDeclaration;
 
 // One billboard vertex: 36 bytes.
@@ -54,11 +55,13 @@ public:
     void BeginBatch(int count);         // a new batch with room for count entries
     // false (nothing added) for a zero or negative scale or no data
     bool AddBillboard(SharedBillboardData* data, const Vector3f& position, float scaleX, float scaleY, float angle, float extra);
-    // draws the batch group by group and releases it; returns the number of draw calls
-    int  FlushBatch(const ChannelAssigns& channels);
-    // one billboard at the origin of the current world matrix; false when nothing was drawn
+    // Draws the batch group by group and releases it; returns the number of draw calls. Each group
+    // draws with a sheet of its asset's values laid over the renderers' own (custom, may be null).
+    int  FlushBatch(const ChannelAssigns& channels, const ShaderPropertySheet* custom = nullptr);
+    // One billboard at the origin of the current world matrix, with its asset's values over
+    // custom as in FlushBatch; false when nothing was drawn.
     bool DrawBillboard(const ChannelAssigns& channels, const SharedBillboardData& data, float scaleX, float scaleY, float angle,
-                       float extra, int instanceID);
+                       float extra, int instanceID, const ShaderPropertySheet* custom = nullptr);
 
     // the device declaration of the billboard layout for the channels
     VertexDeclaration* GetVertexDeclaration(const ChannelAssigns& channels) const;

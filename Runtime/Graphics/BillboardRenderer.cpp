@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/BillboardBatchManager.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
@@ -27,6 +28,11 @@ void AddBillboardRendererRegistration(void*)
 }
 
 InitCleanupRegistration gBillboardRendererRegistration(AddBillboardRendererRegistration, nullptr);
+
+const ShaderPropertySheet* BillboardCustomSheet(const SharedPropertySheet* properties)
+{
+    return properties != nullptr ? &properties->GetSheet() : nullptr;
+}
 }
 
 BillboardRenderer::BillboardRenderer(MemLabelId label, ObjectCreationMode mode)
@@ -124,8 +130,8 @@ void BillboardRenderer::Render(int, const ChannelAssigns& channels)
 {
     if (m_Resolved == nullptr)
         return;
-    DrawUtil::SetCustomProperties(m_CustomProperties);
-    GetBillboardBatchManager().DrawBillboard(channels, m_Resolved->GetData(), 1, 1, m_Angle, m_Extra, GetInstanceID());
+    GetBillboardBatchManager().DrawBillboard(channels, m_Resolved->GetData(), 1, 1, m_Angle, m_Extra, GetInstanceID(),
+                                             BillboardCustomSheet(m_CustomProperties));
 }
 
 uint32_t BillboardRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag)
@@ -153,17 +159,16 @@ void BillboardRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* n
         {
             if (started)
             {
-                manager.FlushBatch(channels);
+                manager.FlushBatch(channels, BillboardCustomSheet(batchProperties));
                 manager.BeginBatch(count - i);
             }
             started = true;
             batchProperties = node.customProperties;
-            DrawUtil::SetCustomProperties(batchProperties);
         }
         manager.AddBillboard(&renderer->m_Resolved->GetData(), node.worldMatrix.GetPosition(), renderer->m_ScaleX, renderer->m_ScaleY,
                              renderer->m_Angle, renderer->m_Extra);
     }
-    manager.FlushBatch(channels);
+    manager.FlushBatch(channels, BillboardCustomSheet(batchProperties));
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(BillboardRenderer)

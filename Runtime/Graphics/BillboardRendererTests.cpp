@@ -6,11 +6,53 @@
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Graphics/TestFixtures/StripRendererTestFixture.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// A billboard asset as another writer stores it: version 2, or version 1 with a "rotated" flag per
+// image after the atlas.
+struct StoredBillboardAsset
+{
+    int version = 2;
+    TolvaStr name = "stored";
+    float width = 2, bottom = 1, height = 4;
+    std::vector<Vector4f> imageTexCoords{Vector4f(0, 0, 0.25f, 0.5f), Vector4f(0.25f, 0, 0.25f, 0.5f), Vector4f(0.5f, 0, 0.25f, 0.5f)};
+    dynamic_array<bool> rotated = Flags({false, false, true});
+    std::vector<Vector2f> vertices{Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+    std::vector<uint16_t> indices{0, 1, 2, 0, 2, 3};
+
+    static dynamic_array<bool> Flags(std::initializer_list<bool> values)
+    {
+        dynamic_array<bool> flags(kMemDefault);
+        for (bool value : values)
+            flags.push_back(value);
+        return flags;
+    }
+    static const char* GetTypeString() { return "BillboardAsset"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(bottom, "bottom");
+        transfer.Transfer(height, "height");
+        transfer.Transfer(imageTexCoords, "imageTexCoords");
+        if (version == 1)
+            transfer.Transfer(rotated, "rotated");
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(indices, "indices");
+        transfer.Align();
+    }
+};
+
 class BillboardRendererTest : public StripRendererTest
 {
 protected:
@@ -158,6 +200,42 @@ TEST_P(BillboardRendererTest, UnsafeShapesAreRefusedWhenSetAndWhenLoaded)
     EXPECT_EQ(0, asset.GetVertexCount());
     EXPECT_EQ(0, asset.GetIndexCount());
     EXPECT_EQ(3u, Errors().size());
+}
+
+TEST_P(BillboardRendererTest, AVersionOneAssetMarksItsRotatedImagesByTheSign)
+{
+    struct Case
+    {
+        int version;
+        Vector4f third;     // the third image once read
+    };
+    const Case cases[] = {
+        {1, Vector4f(0.5f, 0, -0.25f, -0.5f)},
+        {2, Vector4f(0.5f, 0, 0.25f, 0.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        StoredBillboardAsset stored;
+        stored.version = c.version;
+        TypeTree tree;
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+        proxy.Transfer(stored, "Base");
+        const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
+
+        BillboardAsset& asset = MakeAsset();
+        ByteArrayCacheReader source(bytes);
+        SafeBinaryRead reader;
+        reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+        asset.VirtualRedirectTransfer(reader);
+        const std::vector<Vector4f>& images = asset.GetData().imageTexCoords;
+        ASSERT_EQ(3u, images.size()) << c.version;
+        EXPECT_EQ(Vector4f(0, 0, 0.25f, 0.5f), images[0]) << c.version;
+        EXPECT_EQ(Vector4f(0.25f, 0, 0.25f, 0.5f), images[1]) << c.version;
+        EXPECT_EQ(c.third, images[2]) << c.version;
+        EXPECT_EQ(4, asset.GetVertexCount()) << c.version;
+        EXPECT_EQ(2.0f, asset.GetWidth()) << c.version;
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, BillboardRendererTest, testing::Values(0u, 4u));
