@@ -47,26 +47,28 @@ void AppendAll(BehaviourList& from, BehaviourList& to)
 }
 
 const size_t kCacheLine = 64;
+const size_t kMostPrefetchedLines = 4;
+
+// Starts loading the cache lines of [start, end): the first few and the last.
+void PrefetchRange(const void* start, const void* end)
+{
+    const char* line = static_cast<const char*>(start);
+    for (size_t count = 0; count < kMostPrefetchedLines && line < static_cast<const char*>(end); ++count, line += kCacheLine)
+        __builtin_prefetch(line);
+    __builtin_prefetch(static_cast<const char*>(end) - 1);
+}
 
 // Starts loading a listed behaviour's fields from its start up to the end of its node.
 void PrefetchBehaviour(const BehaviourListNode& node)
 {
-    const char* line = reinterpret_cast<const char*>(node.GetData());
-    const char* end = reinterpret_cast<const char*>(&node + 1);
-    for (; line < end; line += kCacheLine)
-        __builtin_prefetch(line);
-    __builtin_prefetch(end - 1);
+    PrefetchRange(node.GetData(), &node + 1);
 }
 
 // Starts loading what a call reads past the behaviour: its game object and its managed object.
 void PrefetchBehaviourTargets(const Tolva::Behaviour& behaviour)
 {
     if (const Tolva::GameObject* gameObject = behaviour.GetGameObjectPtr())
-    {
-        const char* start = reinterpret_cast<const char*>(gameObject);
-        for (size_t offset = 0; offset < sizeof(Tolva::GameObject); offset += kCacheLine)
-            __builtin_prefetch(start + offset);
-    }
+        PrefetchRange(gameObject, gameObject + 1);
     if (const void* instance = behaviour.GetCachedScriptingObject())
         __builtin_prefetch(instance);
 }
