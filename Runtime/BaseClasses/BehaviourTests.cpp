@@ -129,6 +129,62 @@ TEST_F(BehaviourTest, ChangesDuringAPassTakeEffectSafely)
     EXPECT_EQ((std::vector<std::string>{"update late", "update first", "update last", "update self"}), Log());
 }
 
+// One change made by the first Update of a pass to the behaviours a, b, c and d (joined in that
+// order), with what that pass and the next one log.
+struct PassChange
+{
+    const char* name;
+    size_t actor;
+    void (*change)(TestBehaviour* const (&members)[4]);
+    std::vector<std::string> firstPass;
+    std::vector<std::string> secondPass;
+};
+
+// The members of the case running.
+TestBehaviour* const (*gMembers)[4] = nullptr;
+
+const PassChange kPassChanges[] = {
+    {"the next node leaves", 0, [](TestBehaviour* const (&m)[4]) { m[1]->SetEnabled(false); },
+     {"update a", "remove b", "update c", "update d"}, {"update a", "update c", "update d"}},
+    {"the next two nodes leave", 0, [](TestBehaviour* const (&m)[4]) { m[1]->SetEnabled(false); m[2]->SetEnabled(false); },
+     {"update a", "remove b", "remove c", "update d"}, {"update a", "update d"}},
+    {"the last node leaves", 0, [](TestBehaviour* const (&m)[4]) { m[3]->SetEnabled(false); },
+     {"update a", "remove d", "update b", "update c"}, {"update a", "update b", "update c"}},
+    {"the next node leaves and joins again", 0, [](TestBehaviour* const (&m)[4]) { m[1]->SetEnabled(false); m[1]->SetEnabled(true); },
+     {"update a", "remove b", "add b", "update c", "update d"}, {"update a", "update c", "update d", "update b"}},
+    {"a node called earlier leaves and joins again", 2, [](TestBehaviour* const (&m)[4]) { m[0]->SetEnabled(false); m[0]->SetEnabled(true); },
+     {"update a", "update b", "update c", "remove a", "add a", "update d"}, {"update b", "update c", "update d", "update a"}},
+    {"the running node and the next leave", 1, [](TestBehaviour* const (&m)[4]) { m[1]->SetEnabled(false); m[2]->SetEnabled(false); },
+     {"update a", "update b", "remove b", "remove c", "update d"}, {"update a", "update d"}},
+    {"the next node moves to another manager", 0, [](TestBehaviour* const (&m)[4]) { GetLateBehaviourManager().AddBehaviour(m[1]->node, 0); },
+     {"update a", "update c", "update d"}, {"update a", "update c", "update d"}},
+};
+
+TEST_F(BehaviourTest, APassGoesOnPastNodesThatLeaveOrJoinDuringIt)
+{
+    for (const PassChange& change : kPassChanges)
+    {
+        SCOPED_TRACE(change.name);
+        GameObject& go = ActiveObject(change.name);
+        TestBehaviour* members[4] = {&Behaviour(go, "a"), &Behaviour(go, "b"), &Behaviour(go, "c"), &Behaviour(go, "d")};
+        gMembers = &members;
+        members[change.actor]->user = const_cast<PassChange*>(&change);
+        members[change.actor]->onUpdate = [](TestBehaviour& actor) {
+            const PassChange& made = *static_cast<const PassChange*>(actor.user);
+            made.change(*gMembers);
+            actor.onUpdate = nullptr;
+        };
+        Log().clear();
+        GetBehaviourManager().Update();
+        EXPECT_EQ(change.firstPass, Log());
+        Log().clear();
+        GetBehaviourManager().Update();
+        EXPECT_EQ(change.secondPass, Log());
+        for (TestBehaviour* member : members)
+            member->node.RemoveFromList();
+    }
+}
+
 TEST_F(BehaviourTest, ADestroyedManagerUnlinksTheNodesStillListed)
 {
     BehaviourManager* manager = TOLVA_NEW(BehaviourManager, kMemDefault)();
