@@ -53,18 +53,19 @@ void AppendAll(List<ListNode<Renderer>>& from, List<ListNode<Renderer>>& to)
 
 enum { kSupportsWillRenderObjectBit = 1 << 4, kEventBecameVisible = 0, kEventBecameInvisible = 1 };
 
-// The hidden transform that positions a static batch whose root is gone: identity placement.
-Transform* gStaticBatchFallbackTransform = nullptr;
+// The hidden transform that positions a static batch whose root is gone: identity placement. It
+// is kept by instance ID, since the engine's clean-up of all objects may have destroyed it before
+// the class is cleaned up.
+int gStaticBatchFallbackTransformID = 0;
 Transform* GetStaticBatchFallbackTransform()
 {
-    if (gStaticBatchFallbackTransform == nullptr)
-    {
-        gStaticBatchFallbackTransform = static_cast<Transform*>(
-            Object::Produce(Transform::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        gStaticBatchFallbackTransform->Reset();
-        gStaticBatchFallbackTransform->SetHideFlags(61);
-    }
-    return gStaticBatchFallbackTransform;
+    if (Object* existing = gStaticBatchFallbackTransformID != 0 ? Object::IDToPointer(gStaticBatchFallbackTransformID) : nullptr)
+        return static_cast<Transform*>(existing);
+    Transform* transform = static_cast<Transform*>(Object::Produce(Transform::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    transform->Reset();
+    transform->SetHideFlags(61);
+    gStaticBatchFallbackTransformID = transform->GetInstanceID();
+    return transform;
 }
 }
 
@@ -101,9 +102,9 @@ void Renderer::InitializeClass()
 
 void Renderer::CleanupClass()
 {
-    if (gStaticBatchFallbackTransform != nullptr)
-        DestroySingleObject(gStaticBatchFallbackTransform);
-    gStaticBatchFallbackTransform = nullptr;
+    if (Object* transform = gStaticBatchFallbackTransformID != 0 ? Object::IDToPointer(gStaticBatchFallbackTransformID) : nullptr)
+        DestroySingleObject(transform);
+    gStaticBatchFallbackTransformID = 0;
 }
 
 void Renderer::OnTransformChanged(void* receiver, int, MessageData&)
