@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshBatching.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
 
@@ -59,8 +60,14 @@ uint32_t MeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, int l
     node.rendererType = kRendererMesh;
     node.customDataOffset = static_cast<int32_t>(dataOffset);
     node.renderCallback = DrawUtil::DrawMeshRawFromNodeQueue;
+    node.renderMultipleCallback = RenderMultipleMeshNodes;
     node.cleanupCallback = DrawUtil::CleanupDrawMeshRawFromNodeQueue;
     return index;
+}
+
+Mesh* MeshIntermediateRenderer::GetBatchMesh() const
+{
+    return m_Mesh;
 }
 
 bool MeshIntermediateRenderer::AllowsBatching() const

@@ -44,6 +44,7 @@ public:
     // No node without a mesh; else the mesh's node, drawn from its own drawing data.
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
     bool AllowsBatching() const override;
+    Mesh* GetBatchMesh() const override;
     int  GetSubsetIndex(int) const override                 { return m_SubMesh; }
 
 private:

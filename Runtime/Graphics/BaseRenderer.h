@@ -12,9 +12,11 @@
 #include <cstdint>
 
 class ChannelAssigns;
+class Mesh;
 class SharedPropertySheet;
 class Transform;
 struct RenderNodeQueue;
+struct RenderNodeRun;
 namespace Tolva
 {
 class Material;
@@ -93,6 +95,10 @@ public:
     virtual PPtr<Tolva::Material> GetMaterial(int slot) const = 0;
     virtual int  GetSubsetIndex(int slot) const         { return slot; }
     virtual int  GetStaticBatchIndex() const            { return 0; }
+    // What a run of mesh draws takes from this renderer: the mesh it draws (null: none) and the
+    // mesh whose vertex streams are drawn alongside (null: none).
+    virtual Mesh* GetBatchMesh() const                  { return nullptr; }
+    virtual Mesh* GetBatchAdditionalStreams() const     { return nullptr; }
     virtual uint32_t GetMeshIDSmall() const             { return 0; }
     virtual uint16_t GetDistanceSortPriority() const    { return 0; }
     // the renderer scene moved this renderer's entry to a new handle

@@ -141,17 +141,17 @@ uint32_t BillboardRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listInde
     return index;
 }
 
-void BillboardRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
+void BillboardRenderer::RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels)
 {
     ProfilerAutoSample sample(&gBillboardDynamicBatchMarker);
     BillboardBatchManager& manager = GetBillboardBatchManager();
-    manager.BeginBatch(count);
+    manager.BeginBatch(run.count);
     // A batch shares one per-renderer sheet: a billboard with another draws what came before it.
     bool started = false;
     const SharedPropertySheet* batchProperties = nullptr;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < run.count; ++i)
     {
-        const RenderNode& node = queue.GetNode(nodeIndices[i]);
+        const RenderNode& node = queue.GetNode(run.nodeIndices[i]);
         const BillboardRenderer* renderer = static_cast<const BillboardRenderer*>(node.renderer);
         if (renderer == nullptr || renderer->m_Resolved == nullptr)
             continue;
@@ -160,7 +160,7 @@ void BillboardRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* n
             if (started)
             {
                 manager.FlushBatch(channels, BillboardCustomSheet(batchProperties));
-                manager.BeginBatch(count - i);
+                manager.BeginBatch(run.count - i);
             }
             started = true;
             batchProperties = node.customProperties;

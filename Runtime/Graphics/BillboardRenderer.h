@@ -28,7 +28,7 @@ class BillboardRenderer : public Renderer
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
     bool AllowsBatching() const override                { return m_Resolved != nullptr; }
     // the nodes' billboards as one batch
-    static void RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels);
+    static void RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels);
     int  GetMaterialCount() const override;             // 1 when the asset has a material
     PPtr<Tolva::Material> GetMaterial(int slot) const override;
 

@@ -4,12 +4,13 @@
 #include "Runtime/Graphics/BillboardBatchManager.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/TestFixtures/RenderNodeRunSupport.h"
 #include "Runtime/Graphics/TestFixtures/StripRendererTestFixture.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_P(BillboardRendererTest, ARunOfNodesIsOneBatchAndADeletedAssetDrawsNothing)
     for (BillboardRenderer* renderer : renderers)
         nodes.push_back(renderer->AddAsRenderNode(queue, -1, -1, 0));
     ASSERT_EQ(&BillboardRenderer::RenderMultiple, queue.GetNode(nodes[0]).renderMultipleCallback);
-    BillboardRenderer::RenderMultiple(queue, nodes.data(), 3, m_Channels);
+    BillboardRenderer::RenderMultiple(queue, TestNodeRun(nodes).run, m_Channels);
     ASSERT_EQ(1u, m_Device.draws.size());
     EXPECT_EQ(18u, m_Device.draws[0].ranges[0].indexCount);
     EXPECT_EQ(3u, asset.GetUserCount());
@@ -179,7 +180,7 @@ TEST_P(BillboardRendererTest, ARunSplitsWhereTheRenderersPropertiesDiffer)
         sheet.ComputeHash();
         nodes.push_back(renderer.AddAsRenderNode(queue, -1, -1, 0));
     }
-    BillboardRenderer::RenderMultiple(queue, nodes.data(), 3, m_Channels);
+    BillboardRenderer::RenderMultiple(queue, TestNodeRun(nodes).run, m_Channels);
     ASSERT_EQ(2u, m_Device.draws.size());
     EXPECT_EQ(std::vector<int32_t>{5}, m_Device.draws[0].textures);
     EXPECT_EQ(12u, m_Device.draws[0].ranges[0].indexCount) << "two billboards of six indices";

@@ -202,9 +202,9 @@ uint32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, in
     return index;
 }
 
-void LineRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
+void LineRenderer::RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels)
 {
-    RenderStripNodes<LineRenderer>(queue, nodeIndices, count, channels, gLineRenderMarker);
+    RenderStripNodes<LineRenderer>(queue, run.nodeIndices, run.count, channels, gLineRenderMarker);
 }
 
 void LineRenderer::InitializeClass()

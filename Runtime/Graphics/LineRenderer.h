@@ -40,7 +40,7 @@ class LineRenderer : public Renderer, public StripSource
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
     bool AllowsBatching() const override                        { return true; }
     // draws the nodes' lines with one identity world matrix; lines without 2 points are skipped
-    static void RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels);
+    static void RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels);
 
     // The culling callback of line renderers: builds the visible lines for the camera.
     static void ScheduleGeometryJobs(BaseRenderer** renderers, int count, Camera& camera);

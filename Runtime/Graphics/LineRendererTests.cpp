@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
+#include "Runtime/Graphics/TestFixtures/RenderNodeRunSupport.h"
 #include "Runtime/Graphics/TestFixtures/StripRendererTestFixture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
@@ -58,7 +59,7 @@ TEST_P(LineRendererTest, EachLineOfARunDrawsWithItsOwnProperties)
         nodes.push_back(line.AddAsRenderNode(queue, -1, -1, 0));
     }
     Cull(lines);
-    queue.GetNode(nodes[0]).renderMultipleCallback(queue, nodes.data(), 2, m_Channels);
+    queue.GetNode(nodes[0]).renderMultipleCallback(queue, TestNodeRun(nodes).run, m_Channels);
     ASSERT_EQ(2u, m_Device.draws.size());
     EXPECT_EQ(std::vector<int32_t>{5}, m_Device.draws[0].textures);
     EXPECT_EQ(std::vector<int32_t>{9}, m_Device.draws[1].textures);

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -259,7 +260,17 @@ bool DrawDynamicBatch(const BatchInstance* instances, int count, int vertexTotal
     return true;
 }
 
-void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+namespace
+{
+// Draws one entry of a run that no batch took.
+typedef void (*DrawSingleEntry)(const RenderMultipleMeshData& data, int entry, const ChannelAssigns& channels, void* context);
+
+void DrawSingleMeshEntry(const RenderMultipleMeshData& data, int entry, const ChannelAssigns& channels, void*)
+{
+    DrawSingle(data.instances[entry], channels);
+}
+
+void DrawRun(const RenderMultipleMeshData& data, const ChannelAssigns& channels, DrawSingleEntry drawSingle, void* context)
 {
     const uint32_t source = channels.GetSourceMap();
     const uint32_t widened = WidenDynamicBatchChannels(source);
@@ -302,7 +313,62 @@ void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssig
             }
         }
         for (int i = first; i < end; ++i)
-            DrawSingle(data.instances[i], channels);
+            drawSingle(data, i, channels, context);
         first = end;
     }
+}
+
+// A node of the run drawn by itself through its own draw, as a batch renderer draws it alone.
+struct NodeRunContext
+{
+    RenderNodeQueue& queue;
+    const RenderNodeRun& run;
+};
+
+void DrawSingleNode(const RenderMultipleMeshData&, int entry, const ChannelAssigns& channels, void* context)
+{
+    NodeRunContext& nodes = *static_cast<NodeRunContext*>(context);
+    const uint32_t nodeIndex = nodes.run.nodeIndices[entry];
+    const RenderNode& node = nodes.queue.GetNode(nodeIndex);
+    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    DrawUtil::SetCustomProperties(node.customProperties);
+    if (node.renderCallback != nullptr)
+        node.renderCallback(nodes.queue, nodeIndex, channels, nodes.run.subsetIndices[entry]);
+    else if (node.renderer != nullptr)
+        node.renderer->Render(nodes.run.subsetIndices[entry], channels);
+}
+}
+
+void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    DrawRun(data, channels, DrawSingleMeshEntry, nullptr);
+}
+
+void RenderMultipleMeshNodes(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels)
+{
+    if (run.count <= 0)
+        return;
+    dynamic_array<BatchInstance> instances(static_cast<size_t>(run.count), kMemTempAlloc);
+    for (int i = 0; i < run.count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(run.nodeIndices[i]);
+        BatchInstance& entry = instances[i];
+        entry.worldMatrix = node.worldMatrix;
+        entry.transformType = node.transformType;
+        entry.subMeshIndex = run.subsetIndices[i];
+        entry.staticBatchKey = node.staticBatchIndex;
+        if (node.rendererType == kRendererMesh && node.renderer != nullptr)
+        {
+            entry.mesh = node.renderer->GetBatchMesh();
+            entry.additionalStreams = node.renderer->GetBatchAdditionalStreams();
+        }
+    }
+    // the run shares the first node's sheet: the loops end a run where the sheets differ
+    DrawUtil::SetCustomProperties(queue.GetNode(run.nodeIndices[0]).customProperties);
+    RenderMultipleMeshData data;
+    data.instances = instances.data();
+    data.count = run.count;
+    data.allowDynamicBatching = run.dynamicBatching;
+    NodeRunContext context = {queue, run};
+    DrawRun(data, channels, DrawSingleNode, &context);
 }

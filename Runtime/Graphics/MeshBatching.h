@@ -15,6 +15,8 @@
 class ChannelAssigns;
 class Mesh;
 struct MeshBuffers;
+struct RenderNodeQueue;
+struct RenderNodeRun;
 
 // One draw of a run, with what its renderer contributes.
 struct BatchInstance
@@ -38,6 +40,10 @@ struct RenderMultipleMeshData
 // Draws the run in as few device draws as it can (see above); entries without a mesh or buffers
 // are skipped, and a run no batch takes is drawn one entry at a time.
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& channels);
+// The same for a run of mesh render nodes (the multiple-draw callback of mesh renderer nodes):
+// each node's renderer gives its mesh, the node its matrix, transform type and static-batch key,
+// the run each draw's sub-mesh; a node no batch takes is drawn by its own draw callback.
+void RenderMultipleMeshNodes(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels);
 
 // One buffer draw of every entry's sub-mesh of the combined mesh under the first entry's world
 // matrix; counts a static batch. Returns true.

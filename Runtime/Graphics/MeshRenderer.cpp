@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GarbageCollectorState.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/MeshBatching.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -122,6 +123,7 @@ uint32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, in
     node.staticBatchIndex = GetStaticBatchIndex();
     node.customDataOffset = static_cast<int32_t>(dataOffset);
     node.renderCallback = DrawUtil::DrawMeshRawFromNodeQueue;
+    node.renderMultipleCallback = RenderMultipleMeshNodes;
     node.cleanupCallback = DrawUtil::CleanupDrawMeshRawFromNodeQueue;
     return index;
 }

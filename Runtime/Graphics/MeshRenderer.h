@@ -24,6 +24,8 @@ class MeshRenderer : public Renderer
     // the queue's cleanup.
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
     bool AllowsBatching() const override                { return true; }
+    Mesh* GetBatchMesh() const override                 { return m_CachedMesh; }
+    Mesh* GetBatchAdditionalStreams() const override    { return GetAdditionalVertexStreams(); }
     // the cached mesh's instance ID when statically batched, else 0
     int  GetStaticBatchIndex() const override;
     uint32_t GetMeshIDSmall() const override            { return m_CachedMesh != nullptr ? m_CachedMesh->GetInternalMeshID() : 0; }

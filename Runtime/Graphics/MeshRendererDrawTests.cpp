@@ -8,10 +8,12 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/MeshBatching.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
 #include "Runtime/Graphics/TestFixtures/MeshRendererTestSupport.h"
+#include "Runtime/Graphics/TestFixtures/RenderNodeRunSupport.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
@@ -257,4 +259,75 @@ TEST_F(MeshRendererDrawTest, DynamicDrawDefaultStreamsReachPastTheDrawsFirstVert
     EXPECT_EQ(m_Ordered.GetDefaultVertexBuffer(1, 1), buffers.streams[0].buffer);     // the normal's kind first
     EXPECT_EQ(m_Ordered.GetDefaultVertexBuffer(0, 1), buffers.streams[1].buffer);
 }
+}
+
+// A run of mesh renderer nodes, as a batch renderer hands it over: small meshes make one dynamic
+// batch (or draw one by one where dynamic batching is off), members of a static batch draw their
+// sub-meshes of the combined mesh in one buffer draw, and a lone node draws through its own draw.
+TEST_F(MeshRendererDrawTest, RunsOfNodesBatchThroughTheirMultipleDraw)
+{
+    MeshRenderer* second = static_cast<MeshRenderer*>(Object::Produce(MeshRenderer::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    Mesh& small = NewMeshWithSubMeshes(3, kPrimitiveTriangles, {{0, 1, 2}});
+    Mesh& combined = NewTwoSubMeshMesh();
+    struct Case
+    {
+        const char* what;
+        Mesh* mesh;
+        bool staticBatch;
+        std::vector<int32_t> subsets;
+        bool dynamicBatching;
+        std::vector<size_t> rangesPerDraw;      // each draw's range count
+        std::vector<uint32_t> indicesPerDraw;   // each draw's index total
+    };
+    const Case cases[] = {
+        {"two small meshes make one dynamic batch", &small, false, {0, 0}, true, {1}, {6}},
+        {"without dynamic batching each draws alone", &small, false, {0, 0}, false, {1, 1}, {3, 3}},
+        {"static members draw their sub-meshes at once", &combined, true, {0, 1}, true, {2}, {9}},
+        {"static members ignore the dynamic flag", &combined, true, {1, 0}, false, {2}, {9}},
+    };
+    for (const Case& c : cases)
+    {
+        RenderNodeQueue queue;
+        std::vector<uint32_t> nodes;
+        MeshRenderer* renderers[2] = {renderer, second};
+        for (int i = 0; i < 2; ++i)
+        {
+            renderers[i]->SetSharedMesh(c.mesh);
+            renderers[i]->SetMaterialCount(1);
+            renderers[i]->ClearSubsetIndices();
+            if (c.staticBatch)
+                renderers[i]->SetSubsetIndex(0, c.subsets[i]);
+            nodes.push_back(renderers[i]->AddAsRenderNode(queue, -1, -1, 0));
+            ASSERT_EQ(&RenderMultipleMeshNodes, queue.GetNode(nodes.back()).renderMultipleCallback) << c.what;
+        }
+        EXPECT_EQ(c.staticBatch ? c.mesh->GetInstanceID() : 0, queue.GetNode(nodes[0]).staticBatchIndex) << c.what;
+        m_Ordered.draws.clear();
+        const TestNodeRun run(nodes, c.subsets, c.dynamicBatching);
+        queue.GetNode(nodes[0]).renderMultipleCallback(queue, run.run, m_Channels);
+        std::vector<size_t> ranges;
+        std::vector<uint32_t> indices;
+        for (const StorageGfxDevice::Draw& draw : m_Ordered.draws)
+        {
+            ranges.push_back(draw.ranges.size());
+            uint32_t total = 0;
+            for (const DrawBuffersRange& range : draw.ranges)
+                total += range.indexCount;
+            indices.push_back(total);
+        }
+        EXPECT_EQ(c.rangesPerDraw, ranges) << c.what;
+        EXPECT_EQ(c.indicesPerDraw, indices) << c.what;
+        queue.Cleanup();
+    }
+
+    // a run of one node is drawn by the node's own draw, with the sub-mesh it was given
+    RenderNodeQueue queue;
+    renderer->SetSharedMesh(&combined);
+    renderer->ClearSubsetIndices();
+    const TestNodeRun lone({renderer->AddAsRenderNode(queue, -1, -1, 0)}, {1});
+    m_Ordered.draws.clear();
+    RenderMultipleMeshNodes(queue, lone.run, m_Channels);
+    ASSERT_EQ(1u, m_Ordered.draws.size());
+    EXPECT_EQ((std::vector<uint16_t>{3, 4, 5, 5, 4, 3}), DrawnIndices(m_Ordered.draws[0]));
+    queue.Cleanup();
+    DestroySingleObject(second);
 }

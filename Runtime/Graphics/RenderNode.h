@@ -13,7 +13,17 @@
 struct RenderNodeQueue;
 
 typedef void (*RenderNodeRenderCallback)(RenderNodeQueue& queue, uint32_t nodeIndex, const ChannelAssigns& channels, int subsetIndex);
-typedef void (*RenderNodeRenderMultipleCallback)(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels);
+// A run of node draws that share a pass, handed over at once: each node with the sub-set index
+// (the sub-mesh) of its draw, and whether meshes may be batched dynamically.
+struct RenderNodeRun
+{
+    const uint32_t* nodeIndices;
+    const int32_t* subsetIndices;
+    int count;
+    bool dynamicBatching;
+};
+
+typedef void (*RenderNodeRenderMultipleCallback)(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels);
 typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 enum RenderNodeFlags

@@ -112,15 +112,15 @@ Vector3f FlipScale(bool flipX, bool flipY)
     return Vector3f(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f);
 }
 
-void RenderSpriteNodes(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
+void RenderSpriteNodes(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels)
 {
-    dynamic_array<SpriteBatchInstance> instances(size_t(count), kMemTempAlloc);
-    for (int i = 0; i < count; ++i)
+    dynamic_array<SpriteBatchInstance> instances(size_t(run.count), kMemTempAlloc);
+    for (int i = 0; i < run.count; ++i)
     {
-        const RenderNode& node = queue.GetNode(nodeIndices[i]);
+        const RenderNode& node = queue.GetNode(run.nodeIndices[i]);
         instances[i] = SpriteBatchInstance{node.worldMatrix, static_cast<SpriteRenderer*>(node.renderer)};
     }
-    SpriteRenderer::RenderMultiple(instances.data(), count, channels);
+    SpriteRenderer::RenderMultiple(instances.data(), run.count, channels);
 }
 
 bool FitRectTransformToSprite(Tolva::GameObject& gameObject, RectTransformSpriteFit& fit)

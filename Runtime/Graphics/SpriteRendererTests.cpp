@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Graphics/SpriteGeometry.h"
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
+#include "Runtime/Graphics/TestFixtures/RenderNodeRunSupport.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -235,7 +236,7 @@ TEST_F(SpriteRendererTest, RenderNodesOfSpriteRenderersDrawAsABatch)
     EXPECT_EQ(kRendererSprite, node.rendererType);
     ASSERT_NE(nullptr, node.renderMultipleCallback);
     EXPECT_TRUE(node.flags & kRenderNodeAllowsBatching);
-    node.renderMultipleCallback(queue, nodes, 2, m_Channels);
+    node.renderMultipleCallback(queue, TestNodeRun({nodes[0], nodes[1]}).run, m_Channels);
     ASSERT_EQ(1u, m_Device.draws.size());
     EXPECT_EQ(8, DrawnVertexCount(m_Device.draws[0]));
     queue.Cleanup();

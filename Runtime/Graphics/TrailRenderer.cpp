@@ -205,9 +205,9 @@ uint32_t TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, i
     return index;
 }
 
-void TrailRenderer::RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels)
+void TrailRenderer::RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels)
 {
-    RenderStripNodes<TrailRenderer>(queue, nodeIndices, count, channels, gTrailRenderMarker);
+    RenderStripNodes<TrailRenderer>(queue, run.nodeIndices, run.count, channels, gTrailRenderMarker);
 }
 
 void TrailRenderer::OnTransformChanged(void* receiver, int, MessageData&)

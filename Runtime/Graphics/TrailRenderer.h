@@ -63,7 +63,7 @@ class TrailRenderer : public Renderer, public StripSource
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
     // identity world matrix once, then each node's trail with 2 or more points
-    static void RenderMultiple(RenderNodeQueue& queue, const uint32_t* nodeIndices, int count, const ChannelAssigns& channels);
+    static void RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels);
 
     // The culling callback of trail renderers: builds the visible trails for the camera.
     static void ScheduleGeometryJobs(BaseRenderer** renderers, int count, Camera& camera);

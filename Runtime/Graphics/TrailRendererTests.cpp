@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/TrailRenderer.h"
 
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/TestFixtures/RenderNodeRunSupport.h"
 #include "Runtime/Graphics/TestFixtures/StripRendererTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST_P(TrailRendererTest, ARunOfTrailsSkipsTheOneWithASinglePoint)
     for (TrailRenderer* trail : trails)
         nodes.push_back(trail->AddAsRenderNode(queue, -1, -1, 0));
     ASSERT_EQ(&TrailRenderer::RenderMultiple, queue.GetNode(nodes[0]).renderMultipleCallback);
-    TrailRenderer::RenderMultiple(queue, nodes.data(), 3, m_Channels);
+    TrailRenderer::RenderMultiple(queue, TestNodeRun(nodes).run, m_Channels);
     ASSERT_EQ(2u, m_Device.draws.size());
     EXPECT_EQ(6u, m_Device.draws[0].ranges[0].vertexCount);
     EXPECT_EQ(8u, m_Device.draws[1].ranges[0].vertexCount);

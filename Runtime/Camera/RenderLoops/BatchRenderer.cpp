@@ -106,7 +106,8 @@ void BatchRenderer::Flush()
     const RenderNode& first = m_Queue.GetNode(m_NodeIndices[0]);
     if (count >= 2 && first.renderMultipleCallback != nullptr)
     {
-        first.renderMultipleCallback(m_Queue, m_NodeIndices.data(), count, channels);
+        const RenderNodeRun run = {m_NodeIndices.data(), m_Subsets.data(), count, IsDynamicBatchingAllowed()};
+        first.renderMultipleCallback(m_Queue, run, channels);
         ++m_MultipleDraws;
     }
     else

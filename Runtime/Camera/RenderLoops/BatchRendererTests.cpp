@@ -16,7 +16,8 @@
 
 namespace
 {
-// What the node callbacks were asked to draw: "single 3/1" (node 3, sub-set 1) or "multiple 0 1 2".
+// What the node callbacks were asked to draw: "single 3/1" (node 3, sub-set 1) or "multiple 0/0 1/2"
+// (nodes with their sub-sets), followed by " dynamic" when the run may batch dynamically.
 std::vector<std::string> gDrawn;
 
 void DrawSingle(RenderNodeQueue&, uint32_t nodeIndex, const ChannelAssigns&, int subsetIndex)
@@ -24,12 +25,12 @@ void DrawSingle(RenderNodeQueue&, uint32_t nodeIndex, const ChannelAssigns&, int
     gDrawn.push_back("single " + std::to_string(nodeIndex) + "/" + std::to_string(subsetIndex));
 }
 
-void DrawMultiple(RenderNodeQueue&, const uint32_t* nodeIndices, int count, const ChannelAssigns&)
+void DrawMultiple(RenderNodeQueue&, const RenderNodeRun& run, const ChannelAssigns&)
 {
     std::string line = "multiple";
-    for (int i = 0; i < count; ++i)
-        line += " " + std::to_string(nodeIndices[i]);
-    gDrawn.push_back(line);
+    for (int i = 0; i < run.count; ++i)
+        line += " " + std::to_string(run.nodeIndices[i]) + "/" + std::to_string(run.subsetIndices[i]);
+    gDrawn.push_back(line + (run.dynamicBatching ? " dynamic" : ""));
 }
 
 class BatchRendering : public ::testing::Test
@@ -74,10 +75,10 @@ TEST_F(BatchRendering, DrawsShareABatchUntilTheChannelsTheRendererTypeOrAnUnbatc
     struct Case { std::vector<Step> steps; std::vector<std::string> drawn; const char* what; };
     const Case cases[] = {
         {{{1, true, 0}}, {"single 0/0"}, "a batch of one is a single draw"},
-        {{{1, true, 0}, {1, true, 0}, {1, true, 0}}, {"multiple 0 1 2"}, "equal draws make one multiple draw"},
-        {{{1, true, 0}, {2, true, 0}, {2, true, 0}}, {"single 0/0", "multiple 1 2"}, "another renderer type ends the batch"},
+        {{{1, true, 0}, {1, true, 0}, {1, true, 0}}, {"multiple 0/0 1/0 2/0 dynamic"}, "equal draws make one multiple draw"},
+        {{{1, true, 0}, {2, true, 0}, {2, true, 0}}, {"single 0/0", "multiple 1/0 2/0 dynamic"}, "another renderer type ends the batch"},
         {{{1, true, 0}, {1, true, 1}}, {"single 0/0", "single 1/0"}, "other channels end the batch"},
-        {{{1, true, 0}, {1, true, 0}, {1, true, 2}, {1, true, 0}}, {"multiple 0 1", "single 2/0", "single 3/0"},
+        {{{1, true, 0}, {1, true, 0}, {1, true, 2}, {1, true, 0}}, {"multiple 0/0 1/0 dynamic", "single 2/0", "single 3/0"},
          "a pass without positions is drawn alone and ends the batch"},
         {{{1, true, 0}, {1, false, 0}, {1, true, 0}}, {"single 0/0", "single 1/0", "single 2/0"},
          "a node that does not batch is drawn at once"},
@@ -97,6 +98,22 @@ TEST_F(BatchRendering, DrawsShareABatchUntilTheChannelsTheRendererTypeOrAnUnbatc
         EXPECT_EQ(c.drawn, gDrawn) << c.what;
         EXPECT_EQ(0, batch.GetPendingNodeCount()) << c.what;
     }
+}
+
+TEST_F(BatchRendering, AMultipleDrawGetsEachDrawsSubsetAndTheDynamicBatchingFlag)
+{
+    AddNode(1);
+    AddNode(1);
+    BatchRenderer batch(queue);
+    batch.Add(0, 2, positions);
+    batch.Add(1, 0, positions);
+    batch.Add(0, 1, positions);
+    batch.Flush();
+    batch.SetDynamicBatching(false);
+    batch.Add(1, 3, positions);
+    batch.Add(0, 0, positions);
+    batch.Flush();
+    EXPECT_EQ((std::vector<std::string>{"multiple 0/2 1/0 0/1 dynamic", "multiple 1/3 0/0"}), gDrawn);
 }
 
 TEST_F(BatchRendering, SingleDrawsSetTheNodesWorldMatrixAndTheSubsetReachesTheCallback)
