@@ -15,6 +15,9 @@
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/TransferInstructionFlags.h"
 
 #include <utility>
@@ -251,6 +254,21 @@ protected:
     ~Mesh() override;
 
 private:
+    // The per-channel arrays that files of layout version 5 and older store instead of the
+    // vertex data.
+    struct StoredVertexArrays
+    {
+        dynamic_array<Vector3f> vertices, normals;
+        dynamic_array<Vector2f> uv, uv1;
+        dynamic_array<Vector4f> tangents;
+        dynamic_array<ColorRGBA32> colors;
+    };
+    template<class TransferFunction>
+    void TransferStoredVertexArrays(TransferFunction& transfer);
+    // Lays the vertices out for the arrays' count (that of the positions) and channels (those of
+    // the non-empty arrays) in the default formats, and copies each array into its channel, as
+    // many elements as it and the vertices have.
+    void LoadStoredVertexArrays(const StoredVertexArrays& arrays);
     // After a read: true when every stored range and index fits the data; otherwise logs what
     // does not and empties the geometry.
     bool CheckLoadedGeometry();
@@ -292,6 +310,20 @@ private:
 DrawBuffersRange GetSubMeshDrawBuffersRange(const SubMesh& subMesh, bool stripsAsTriangles);
 
 template<class TransferFunction>
+void Mesh::TransferStoredVertexArrays(TransferFunction& transfer)
+{
+    StoredVertexArrays arrays;
+    transfer.Transfer(arrays.vertices, "m_Vertices");
+    transfer.Transfer(arrays.uv, "m_UV");
+    transfer.Transfer(arrays.uv1, "m_UV1");
+    transfer.Transfer(arrays.tangents, "m_Tangents");
+    transfer.Transfer(arrays.normals, "m_Normals");
+    transfer.Transfer(arrays.colors, "m_Colors");
+    if (transfer.IsReading())
+        LoadStoredVertexArrays(arrays);
+}
+
+template<class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -319,12 +351,18 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(shared.indexBuffer, "m_IndexBuffer");
         transfer.Align();
         transfer.Transfer(shared.skin, "m_Skin");
-        transfer.Transfer(shared.vertexData, "m_VertexData");
+        // files of layout 5 and older store one array per channel, read element by element
+        const bool storedArrays = transfer.IsVersionSmallerOrEqual(5);
+        if (storedArrays)
+            TransferStoredVertexArrays(transfer);
+        else
+            transfer.Transfer(shared.vertexData, "m_VertexData");
         if (transfer.IsReading() && transfer.ConvertEndianess())
         {
             for (size_t i = 0; i + 1 < shared.indexBuffer.size(); i += 2)
                 std::swap(shared.indexBuffer[i], shared.indexBuffer[i + 1]);
-            shared.vertexData.SwapEndianness();
+            if (!storedArrays)
+                shared.vertexData.SwapEndianness();
         }
     }
     else

@@ -85,6 +85,47 @@ void Mesh::CopyIntoChannel(ShaderChannel channel, const void* source, size_t ele
         std::memcpy(destination + size_t(v) * stride, from + v * elementSize, elementSize);
 }
 
+namespace
+{
+// Copies the first elements of an array into a channel, as many as both have.
+template<class T>
+void CopyStoredArray(VertexData& data, ShaderChannel channel, const dynamic_array<T>& values)
+{
+    if (!data.HasChannel(channel))
+        return;
+    uint8_t* destination = data.GetChannelDataPtr(channel);
+    const uint32_t stride = data.GetChannelStride(channel);
+    const size_t count = std::min<size_t>(values.size(), data.GetVertexCount());
+    for (size_t v = 0; v < count; ++v)
+        std::memcpy(destination + v * stride, &values[v], sizeof(T));
+}
+}
+
+void Mesh::LoadStoredVertexArrays(const StoredVertexArrays& arrays)
+{
+    uint32_t channels = 0;
+    if (!arrays.vertices.empty())
+        channels |= 1u << kShaderChannelVertex;
+    if (!arrays.normals.empty())
+        channels |= 1u << kShaderChannelNormal;
+    if (!arrays.colors.empty())
+        channels |= 1u << kShaderChannelColor;
+    if (!arrays.uv.empty())
+        channels |= 1u << kShaderChannelTexCoord0;
+    if (!arrays.uv1.empty())
+        channels |= 1u << kShaderChannelTexCoord1;
+    if (!arrays.tangents.empty())
+        channels |= 1u << kShaderChannelTangent;
+    ResizeVertices(static_cast<uint32_t>(arrays.vertices.size()), channels);
+    VertexData& data = m_SharedData->vertexData;
+    CopyStoredArray(data, kShaderChannelVertex, arrays.vertices);
+    CopyStoredArray(data, kShaderChannelNormal, arrays.normals);
+    CopyStoredArray(data, kShaderChannelColor, arrays.colors);
+    CopyStoredArray(data, kShaderChannelTexCoord0, arrays.uv);
+    CopyStoredArray(data, kShaderChannelTexCoord1, arrays.uv1);
+    CopyStoredArray(data, kShaderChannelTangent, arrays.tangents);
+}
+
 bool Mesh::SetVertices(const Vector3f* positions, size_t count)
 {
     if (count > kMaxVertexCount)

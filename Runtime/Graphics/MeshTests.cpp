@@ -243,3 +243,84 @@ TEST_F(MeshTest, FirstLayoutSubMeshesReadTheirStripFlag)
         EXPECT_EQ(5u, read.indexCount);
     }
 }
+
+namespace
+{
+// The stored layout of version 5: positions, normals and colours in arrays of their own, here 3
+// positions and only 2 normals.
+struct ArrayLayoutMesh
+{
+    std::string name = "Old";
+    decltype(SharedMeshData::subMeshes) subMeshes;
+    dynamic_array<uint8_t> indexBuffer;
+    dynamic_array<Vector3f> vertices;
+    dynamic_array<Vector3f> normals;
+    dynamic_array<ColorRGBA32> colors;
+
+    ArrayLayoutMesh()
+    {
+        SubMesh triangle;
+        triangle.indexCount = 3;
+        triangle.vertexCount = 3;
+        subMeshes.push_back(triangle);
+        const uint8_t indices[] = {0, 0, 1, 0, 2, 0};
+        indexBuffer.assign(indices, indices + 6);
+        vertices.push_back(Vector3f(1, 2, 3));
+        vertices.push_back(Vector3f(4, 5, 6));
+        vertices.push_back(Vector3f(7, 8, 9));
+        normals.push_back(Vector3f(0, 0, 1));
+        normals.push_back(Vector3f(0, 1, 0));
+        for (int i = 0; i < 3; ++i)
+            colors.push_back(ColorRGBA32(10 * i, 20, 30, 255));
+    }
+
+    static const char* GetTypeString() { return "Mesh"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(subMeshes, "m_SubMeshes");
+        transfer.Transfer(indexBuffer, "m_IndexBuffer");
+        transfer.Transfer(vertices, "m_Vertices");
+        transfer.Transfer(normals, "m_Normals");
+        transfer.Transfer(colors, "m_Colors");
+    }
+};
+}
+
+TEST_F(MeshTest, ArrayLayoutFilesFillTheChannelsTheirArraysHold)
+{
+    ArrayLayoutMesh stored;
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    proxy.Transfer(stored, "Base");
+    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
+
+    Mesh& read = NewMesh();
+    ByteArrayCacheReader source(bytes);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+    reader.Transfer(read, "Base");
+    reader.GetCachedReader().End();
+
+    EXPECT_TRUE(Errors().empty());
+    ASSERT_EQ(3u, read.GetVertexCount());
+    const uint32_t expectedChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor);
+    EXPECT_EQ(expectedChannels, read.GetAvailableChannels());
+    EXPECT_EQ(8.0f, PositionComponent(read, 2, 1));
+    const VertexData& data = read.GetVertexData();
+    const Vector3f expectedNormals[3] = {Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(0, 0, 0)};
+    for (int v = 0; v < 3; ++v)
+    {
+        Vector3f normal;
+        std::memcpy(&normal, data.GetChannelDataPtr(kShaderChannelNormal) + v * data.GetChannelStride(kShaderChannelNormal), sizeof(normal));
+        EXPECT_EQ(expectedNormals[v], normal) << "the third vertex has no stored normal: " << v;
+        ColorRGBA32 color;
+        std::memcpy(&color, data.GetChannelDataPtr(kShaderChannelColor) + v * data.GetChannelStride(kShaderChannelColor), sizeof(color));
+        EXPECT_EQ(10 * v, color.r) << v;
+        EXPECT_EQ(255, color.a) << v;
+    }
+    ASSERT_EQ(1u, read.GetSubMeshCount());
+    EXPECT_EQ(3u, read.GetSubMeshes()[0].indexCount);
+}
