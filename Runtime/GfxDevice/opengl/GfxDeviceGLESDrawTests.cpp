@@ -3,11 +3,11 @@
 
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 
-#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/DeviceTargetGLESTest.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr int kDrawTargetSize = 64;
-
 // Red where the unit square in x and y, placed by the world matrix, lands.
 const char* const kProgramText =
     "#version 330\n"
@@ -33,24 +31,13 @@ const char* const kProgramText =
     "void main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n"
     "#endif\n";
 
-class GfxDeviceGLESDrawTest : public OffscreenGLTest
+class GfxDeviceGLESDrawTest : public DeviceTargetGLESTest
 {
 protected:
     void SetUp() override
     {
         OffscreenGLTest::SetUp();
-        m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13)));
-        ASSERT_NE(m_Device, nullptr);
-        m_Color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kDrawTargetSize, kDrawTargetSize, 1, 1, kTexDim2D, 0, 0);
-        GfxRenderTargetSetup target;
-        target.color[0] = m_Color;
-        m_Device->SetRenderTargets(target);
-        m_Device->SetViewport(RectInt(0, 0, kDrawTargetSize, kDrawTargetSize));
-
-        const uint8_t* code = reinterpret_cast<const uint8_t*>(kProgramText);
-        m_Program = m_Device->CreateGpuProgram(kShaderGpuProgramGLCore32, code, std::strlen(kProgramText), m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        ASSERT_TRUE(m_Program->IsSupported());
+        ASSERT_NO_FATAL_FAILURE(SetUpDevice(kProgramText));
 
         // Two unit squares in one buffer: the second four vertices repeat the first.
         const float square[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
@@ -66,10 +53,6 @@ protected:
         layout.channels[0] = {0, 0, 0, 3};      // positions: stream 0, three floats
         m_Declaration = m_Device->GetVertexDeclaration(layout);
 
-        Matrix4x4f projection;
-        projection.SetOrtho(-1, 1, -1, 1, -1, 1);
-        m_Device->SetProjectionMatrix(projection);
-        m_Device->SetViewMatrix(Matrix4x4f::identity);
         const float blue[4] = {0, 0, 1, 1};
         m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
     }
@@ -79,25 +62,8 @@ protected:
         {
             m_Device->DeleteBuffer(m_Vertices);
             m_Device->DeleteBuffer(m_Indices);
-            delete m_Program;
-            m_Device->SetRenderTargets(GfxRenderTargetSetup());
-            m_Device->DestroyRenderSurface(m_Color);
         }
-        m_Device.reset();
-        GetGraphicsCaps() = m_SavedCaps;
-        GetGraphicsCapsGLES() = m_SavedCapsGLES;
-        OffscreenGLTest::TearDown();
-    }
-    void UseProgram()
-    {
-        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
-        const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
-        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
-        static const int32_t kNoValues[] = {-1, 0, -1};
-        programs[1] = m_Program;
-        params[1] = m_Output.GetParams();
-        buffers[1] = reinterpret_cast<const uint8_t*>(kNoValues);
-        m_Device->SetShaders(programs, params, buffers);
+        DeviceTargetGLESTest::TearDown();
     }
     void DrawSquareAt(float x, float y, uint32_t baseVertex)
     {
@@ -114,30 +80,22 @@ protected:
     // Red or not at the centre of each quarter: bottom left, bottom right, top left, top right.
     std::vector<bool> RedQuarters()
     {
-        std::vector<uint8_t> pixels(kDrawTargetSize * kDrawTargetSize * 4);
-        const GLImageView view = {4, kDrawTargetSize, kDrawTargetSize, kDrawTargetSize * 4, pixels.data()};
-        EXPECT_TRUE(m_Device->ReadbackPixels(view, 0, 0, kDrawTargetSize, kDrawTargetSize, 0, 0));
+        const std::vector<uint8_t> pixels = ReadTarget();
         std::vector<bool> red;
-        for (int y : {kDrawTargetSize / 4, 3 * kDrawTargetSize / 4})
+        for (int y : {kTargetSize / 4, 3 * kTargetSize / 4})
         {
-            for (int x : {kDrawTargetSize / 4, 3 * kDrawTargetSize / 4})
+            for (int x : {kTargetSize / 4, 3 * kTargetSize / 4})
             {
-                const uint8_t* p = &pixels[(y * kDrawTargetSize + x) * 4];
+                const uint8_t* p = &pixels[(y * kTargetSize + x) * 4];
                 red.push_back(p[0] == 255 && p[1] == 0 && p[2] == 0);
             }
         }
         return red;
     }
 
-    std::unique_ptr<GfxDeviceGLES> m_Device;
-    RenderSurfaceHandle m_Color;
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
     GfxBuffer* m_Vertices = nullptr;
     GfxBuffer* m_Indices = nullptr;
     VertexDeclaration* m_Declaration = nullptr;
-    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
-    GraphicsCapsGLES m_SavedCapsGLES = GetGraphicsCapsGLES();
 };
 }
 
@@ -241,7 +199,7 @@ TEST_F(GfxDeviceGLESDrawTest, PerRendererValuesLastUntilTheNextValuesOrPass)
     EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, false, true, false}));
     std::vector<uint8_t> pixel(4);
     const GLImageView view = {4, 1, 1, 4, pixel.data()};
-    ASSERT_TRUE(m_Device->ReadbackPixels(view, 3 * kDrawTargetSize / 4, 3 * kDrawTargetSize / 4, 1, 1, 0, 0));
+    ASSERT_TRUE(m_Device->ReadbackPixels(view, 3 * kTargetSize / 4, 3 * kTargetSize / 4, 1, 1, 0, 0));
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), pixel) << "the pass's green after the pass";
 }
 

@@ -4,13 +4,11 @@
 
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 
-#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
-#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/DeviceTargetGLESTest.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -20,8 +18,6 @@
 
 namespace
 {
-constexpr int kTargetSize = 64;
-
 // The vertex colour at the position the matrices give.
 const char* const kImmediateProgramText =
     "#version 330\n"
@@ -46,65 +42,22 @@ constexpr PixelRgb kPixelYellow = {255, 255, 0};
 
 // The parameter: immediate mode batches in the dynamic vertex buffer (true) or in the device's
 // own vertex buffer (false).
-class GfxDeviceGLESImmediateTest : public OffscreenGLTest, public testing::WithParamInterface<bool>
+class GfxDeviceGLESImmediateTest : public DeviceTargetGLESTest, public testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
         OffscreenGLTest::SetUp();
-        m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13)));
-        ASSERT_NE(m_Device, nullptr);
+        // the device's immediate mode takes its way of batching when the device is made
         GetGraphicsCaps().immediateModeHint = GetParam();
-        m_Color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kTargetSize, kTargetSize, 1, 1, kTexDim2D, 0, 0);
-        GfxRenderTargetSetup target;
-        target.color[0] = m_Color;
-        m_Device->SetRenderTargets(target);
-        m_Device->SetViewport(RectInt(0, 0, kTargetSize, kTargetSize));
-
-        const uint8_t* code = reinterpret_cast<const uint8_t*>(kImmediateProgramText);
-        m_Program = m_Device->CreateGpuProgram(kShaderGpuProgramGLCore32, code, std::strlen(kImmediateProgramText), m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        ASSERT_TRUE(m_Program->IsSupported());
-        GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
-        const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
-        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
-        static const int32_t kNoValues[] = {-1, 0, -1};
-        programs[1] = m_Program;
-        params[1] = m_Output.GetParams();
-        buffers[1] = reinterpret_cast<const uint8_t*>(kNoValues);
-        m_Device->SetShaders(programs, params, buffers);
-
-        Matrix4x4f projection;
-        projection.SetOrtho(-1, 1, -1, 1, -1, 1);
-        m_Device->SetProjectionMatrix(projection);
-        m_Device->SetViewMatrix(Matrix4x4f::identity);
-        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        ASSERT_NO_FATAL_FAILURE(SetUpDevice(kImmediateProgramText));
+        UseProgram();
         const float black[4] = {0, 0, 0, 1};
         m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
     }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-        {
-            delete m_Program;
-            m_Device->SetRenderTargets(GfxRenderTargetSetup());
-            m_Device->DestroyRenderSurface(m_Color);
-        }
-        m_Device.reset();
-        GetGraphicsCaps() = m_SavedCaps;
-        GetGraphicsCapsGLES() = m_SavedCapsGLES;
-        OffscreenGLTest::TearDown();
-    }
 
     const ChannelAssigns& Channels() const { return *m_Output.GetChannelAssigns(); }
-
-    std::vector<uint8_t> Read()
-    {
-        std::vector<uint8_t> pixels(kTargetSize * kTargetSize * 4);
-        const GLImageView view = {4, kTargetSize, kTargetSize, kTargetSize * 4, pixels.data()};
-        EXPECT_TRUE(m_Device->ReadbackPixels(view, 0, 0, kTargetSize, kTargetSize, 0, 0));
-        return pixels;
-    }
+    std::vector<uint8_t> Read() { return ReadTarget(); }
     static PixelRgb At(const std::vector<uint8_t>& pixels, int x, int y)
     {
         const uint8_t* p = &pixels[(y * kTargetSize + x) * 4];
@@ -115,13 +68,6 @@ protected:
     {
         return At(pixels, int((x + 1) * 0.5f * kTargetSize), int((y + 1) * 0.5f * kTargetSize));
     }
-
-    std::unique_ptr<GfxDeviceGLES> m_Device;
-    RenderSurfaceHandle m_Color;
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
-    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
-    GraphicsCapsGLES m_SavedCapsGLES = GetGraphicsCapsGLES();
 };
 
 bool operator==(PixelRgb a, PixelRgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
