@@ -223,4 +223,12 @@ TEST_F(MeshUploadTest, AwakeMeshesHoldDistinctInternalIDs)
     const uint32_t id = first.GetInternalMeshID();
     first.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(id, first.GetInternalMeshID());
+
+    // a cleaned-up mesh gives its ID back, and the next mesh awakened takes it
+    const uint32_t released = second.GetInternalMeshID();
+    second.MainThreadCleanup();
+    EXPECT_EQ(0u, second.GetInternalMeshID());
+    Mesh& third = NewMesh();
+    third.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(released, third.GetInternalMeshID());
 }
