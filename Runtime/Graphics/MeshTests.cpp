@@ -1,9 +1,8 @@
 #include "Runtime/Graphics/Mesh.h"
 
 #include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
-#include "Runtime/Serialize/ProxyTransfer.h"
-#include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -226,18 +225,9 @@ TEST_F(MeshTest, FirstLayoutSubMeshesReadTheirStripFlag)
     {
         FirstSubMeshLayout stored;
         stored.isTriStrip = strip;
-        TypeTree tree;
-        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
-        proxy.Transfer(stored, "Base");
-        const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
-
         SubMesh read;
         read.topology = kPrimitivePoints;
-        ByteArrayCacheReader source(bytes);
-        SafeBinaryRead reader;
-        reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
-        reader.Transfer(read, "Base");
-        reader.GetCachedReader().End();
+        ReadThroughStoredTypeTree(stored, read);
         EXPECT_EQ(strip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles, read.topology) << strip;
         EXPECT_EQ(6u, read.firstByte);
         EXPECT_EQ(5u, read.indexCount);
@@ -292,17 +282,8 @@ struct ArrayLayoutMesh
 TEST_F(MeshTest, ArrayLayoutFilesFillTheChannelsTheirArraysHold)
 {
     ArrayLayoutMesh stored;
-    TypeTree tree;
-    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
-    proxy.Transfer(stored, "Base");
-    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
-
     Mesh& read = NewMesh();
-    ByteArrayCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
-    reader.Transfer(read, "Base");
-    reader.GetCachedReader().End();
+    ReadThroughStoredTypeTree(stored, read);
 
     EXPECT_TRUE(Errors().empty());
     ASSERT_EQ(3u, read.GetVertexCount());
