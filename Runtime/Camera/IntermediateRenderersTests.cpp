@@ -9,6 +9,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshBatching.h"
 #include "Runtime/Graphics/RenderNode.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,21 @@ TEST_F(IntermediateRenderersTest, WithoutAMeshTheRendererHasAZeroBoxMakesNoNodeA
     EXPECT_FALSE(renderer->AllowsBatching());
     RenderNodeQueue queue;
     EXPECT_EQ(static_cast<uint32_t>(-1), renderer->AddAsRenderNode(queue, -1, 0, -1));
+}
+
+TEST_F(IntermediateRenderersTest, MeshRenderersNodesDrawTheirRunsAsMeshBatches)
+{
+    Mesh& mesh = TwoPartMesh();
+    Tolva::Material& material = MaterialOf(ShaderOf(kUnlit));
+    IntermediateRenderer* renderer = AddMeshIntermediateRenderer(At(Vector3f::zero), &mesh, &material, 0, kShadowCastingOn, true, 1, nullptr);
+    EXPECT_EQ(&mesh, renderer->GetBatchMesh());
+    EXPECT_EQ(nullptr, renderer->GetBatchAdditionalStreams());
+    RenderNodeQueue queue;
+    const uint32_t index = renderer->AddAsRenderNode(queue, -1, 0, -1);
+    ASSERT_NE(static_cast<uint32_t>(-1), index);
+    EXPECT_EQ(&RenderMultipleMeshNodes, queue.GetNode(index).renderMultipleCallback);
+    EXPECT_EQ(0, queue.GetNode(index).staticBatchIndex) << "never a static-batch member";
+    queue.Cleanup();
 }
 
 TEST_F(IntermediateRenderersTest, CamerasSeeTheSceneListAndTheirOwnWithinTheirFrustumAndCullingMask)
