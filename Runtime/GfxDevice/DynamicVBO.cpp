@@ -1,11 +1,14 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
 
 namespace
 {
+const ProfilerInformation gFillQuadIndexBufferMarker("FillQuadIndexBuffer", kProfilerRender);
+
 uint32_t gDynamicVBOFrame = 0;
 std::atomic<int> gFrameChunkCounter{0};
 
@@ -156,6 +159,7 @@ void DynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, int actualVertices,
 
 void DynamicVBO::ConvertQuadsToTriangles(DynamicVBOChunkHandle& handle, DynamicVBOChunk& chunk)
 {
+    ProfilerAutoSample sample(&gFillQuadIndexBufferMarker);
     const bool sourceIndices = chunk.hasIndices;
     const int n = sourceIndices ? chunk.indexCount : chunk.vertexCount;
     chunk.renderMode = kPrimitiveTriangles;
