@@ -592,6 +592,26 @@ TEST_F(ClientDeviceTest, GettersAnswerFromTheClientsCopies)
     TOLVA_DELETE(client, kMemGfxDevice);
 }
 
+// A display switch the caller makes on the real device itself answers what the device says (the
+// recording device refuses every switch, as a device with one display does); a recorded one
+// cannot wait for the render thread and answers that it was sent.
+TEST_F(ClientDeviceTest, ADisplaySwitchAnswersTheRealDevicesRefusalWhenCalledDirectly)
+{
+    GfxClientDevice* direct = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), 0);
+    EXPECT_FALSE(direct->SetDisplayTarget(1));
+    TOLVA_DELETE(direct, kMemGfxDevice);
+
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* threaded = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    EXPECT_TRUE(threaded->SetDisplayTarget(1));
+    threaded->AcquireThreadOwnership();
+    EXPECT_FALSE(threaded->SetDisplayTarget(2));
+    threaded->ReleaseThreadOwnership();
+    threaded->FinishRendering();
+    EXPECT_EQ((std::vector<std::string>{"SetDisplayTarget(1)", "SetDisplayTarget(2)"}), device->CallsNamed("SetDisplayTarget"));
+    TOLVA_DELETE(threaded, kMemGfxDevice);
+}
+
 TEST_F(ClientDeviceTest, ProfileEventNamesAreCopiedIntoTheStream)
 {
     RecordingGfxDevice* device = NewRecordingDevice();
