@@ -71,6 +71,8 @@ enum GfxCommand : int32_t
     kGfxCmd_ResetFrameStats = 10085,
     kGfxCmd_BeginFrameStats = 10086,
     kGfxCmd_EndClientFrameStats = 10087,
+    kGfxCmd_SaveStats = 10088,
+    kGfxCmd_RestoreStats = 10089,
     kGfxCmd_SynchronizeStats = 10090,
     kGfxCmd_SetGlobalDepthBias = 10091,
     kGfxCmd_SetWireframe = 10093,

@@ -217,6 +217,8 @@ const std::vector<CallSequence>& CallSequences()
              uint8_t pixel[16] = {};
              EXPECT_FALSE(device.CaptureScreenshot(0, 0, 2, 2, pixel));
              device.ResetFrameStats();
+             device.SaveStats();
+             device.RestoreStats();
          }},
         {"GPU programs made, named and destroyed", [](GfxDevice& device) {
              static const std::vector<uint8_t> code = Pattern(300, 6), large = Pattern(20000, 7);
@@ -359,6 +361,33 @@ TEST_F(ClientDeviceTest, PassAndBatchCountsComeBackWithTheDevicesStatistics)
         EXPECT_EQ(7, stats.dynamicBatchedDrawCalls) << mode.name;
         EXPECT_EQ(30, stats.dynamicBatchedPrimitives) << mode.name;
         EXPECT_EQ(90, stats.dynamicBatchedVertices) << mode.name;
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+}
+
+// Work bracketed by SaveStats and RestoreStats leaves no numbers on the device that draws, so the
+// statistics that come back hold only what was counted outside the bracket.
+TEST_F(ClientDeviceTest, SavedStatisticsComeBackWithoutTheWorkBetweenSaveAndRestore)
+{
+    for (const ClientMode& mode : kClientModes)
+    {
+        RecordingGfxDevice* device = NewRecordingDevice();
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, mode.flags, mode.queueSize);
+        client->ResetFrameStats();
+        client->BeginFrameStats();
+        client->AddSetPassCall();
+        client->SaveStats();
+        for (int pass = 0; pass < 5; ++pass)
+            client->AddSetPassCall();
+        client->AddStaticBatchStats(100, 300, 4);
+        client->RestoreStats();
+        client->AddSetPassCall();
+        client->SynchronizeStats();
+        client->FinishRendering();
+        client->SynchronizeStats();  // a render thread's statistics arrive one synchronisation later
+        EXPECT_EQ(2, client->GetFrameStats().setPassCalls) << mode.name;
+        EXPECT_EQ(0, client->GetFrameStats().staticBatches) << mode.name;
+        EXPECT_EQ(2, device->GetFrameStats().setPassCalls) << mode.name;
         TOLVA_DELETE(client, kMemGfxDevice);
     }
 }
