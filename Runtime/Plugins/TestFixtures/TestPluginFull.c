@@ -16,7 +16,15 @@ static void Record(const char* call)
     pthread_mutex_unlock(&gCallsLock);
 }
 
-const char* TestPluginCalls(void) { return gCalls; }
+/* A copy taken under the lock, so that a caller reads it while other threads go on recording. */
+const char* TestPluginCalls(void)
+{
+    static char copy[sizeof(gCalls)];
+    pthread_mutex_lock(&gCallsLock);
+    memcpy(copy, gCalls, sizeof(gCalls));
+    pthread_mutex_unlock(&gCallsLock);
+    return copy;
+}
 
 struct Registry
 {
