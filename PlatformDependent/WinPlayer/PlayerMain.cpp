@@ -44,6 +44,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Plugins/NativePlugins.h"
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Threads/Thread.h"
@@ -69,6 +70,14 @@ const int kInitialWindowHeight = 240;
 
 bool gRuntimeInitialized = false;
 SingleAppInstance* gSingleAppInstance = nullptr;
+
+// A script's native import of a plug-in the game ships loads it through the plug-in table, so the
+// plug-in gets its entry points called as a preloaded one does.
+TolvaStr FindGamePluginForScripts(const TolvaStr& name)
+{
+    const TolvaStr path = FindAndLoadNativePlugin(name);
+    return path == name ? TolvaStr() : path;
+}
 
 // The screen values the command line asks for; -1 where none was given.
 struct StartupScreenRequest
@@ -430,6 +439,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     // Plug-in names, from scripts' native imports and the build settings, resolve in this data
     // folder's plug-in folder from here on.
     SetNativePluginDataFolder(dataFolder);
+    SetNativePluginFileFinder(&FindGamePluginForScripts);
 
     SetScreenManagerFactory(&MakeScreenManager);
     SetCursorTextureResolver(&ResolveTexture2DCursor);

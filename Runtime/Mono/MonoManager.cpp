@@ -32,8 +32,11 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <string>
 #include <type_traits>
 
 namespace
@@ -49,6 +52,7 @@ const ProfilerInformation kReleaseScriptingObjectsMarker("ReleaseScriptingObject
 
 MonoManager* gMonoManager = nullptr;
 AssemblyReloadLoadingStop gLoadingStop = nullptr;
+std::atomic<NativePluginFileFinder> gPluginFileFinder{nullptr};
 
 // Mode bits of messages that carry no managed stack, and of messages whose file and line stay.
 const int kNoScriptStacktraceMode = 0x40000;
@@ -71,6 +75,21 @@ TolvaStr RuntimeManagedFolder()
 TolvaStr ChooseNativeLibraryFolder(const TolvaStr& dataFolder)
 {
     return ChooseArchitectureFolder(AppendPathComponent(dataFolder, "Mono"));
+}
+
+// The runtime keeps the text it is handed; each file found is kept for the run.
+const char* FindNativePluginFile(const char* name)
+{
+    const NativePluginFileFinder finder = gPluginFileFinder.load();
+    if (finder == nullptr || name == nullptr)
+        return nullptr;
+    const TolvaStr path = finder(name);
+    if (path.empty())
+        return nullptr;
+    static std::mutex mutex;
+    static std::set<std::string> files;
+    std::lock_guard<std::mutex> lock(mutex);
+    return files.insert(path.c_str()).first->c_str();
 }
 
 void* FallbackLoad(const char* name, int, char** error, void*)
@@ -120,6 +139,11 @@ void SetAssemblyReloadLoadingStop(AssemblyReloadLoadingStop stop)
     gLoadingStop = stop;
 }
 
+void SetNativePluginFileFinder(NativePluginFileFinder finder)
+{
+    gPluginFileFinder.store(finder);
+}
+
 MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     : ScriptingManager(label, mode)
     , m_Assemblies(RuntimeManagedFolder())
@@ -127,6 +151,8 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
 {
     gMonoManager = this;
     SetScriptingAssemblyResolver(ResolveAssemblyForManager);
+    // A game's own plug-ins are looked for first, then the native-library folder.
+    mono_set_find_plugin_callback(FindNativePluginFile);
     // Registered once for the process and never unregistered: the runtime's unregistering leaves
     // its list pointing at the freed handler. Without a manager the fallback loads nothing.
     static MonoDlFallbackHandler* const fallback = mono_dl_fallback_register(FallbackLoad, FallbackSymbol, FallbackClose, nullptr);

@@ -36,6 +36,12 @@ struct DomainReloadingData
 typedef void (*AssemblyReloadLoadingStop)();
 void SetAssemblyReloadLoadingStop(AssemblyReloadLoadingStop stop);
 
+// The player's native plug-in table: the file a script's native import of a plug-in name loads,
+// empty when the game has none of that name. Null (the default): scripts find plug-ins only
+// where the runtime itself looks and in the native-library folder.
+typedef TolvaStr (*NativePluginFileFinder)(const TolvaStr& name);
+void SetNativePluginFileFinder(NativePluginFileFinder finder);
+
 class MonoManager : public ScriptingManager
 {
     TOLVA_DECLARE_OBJECT_CLASS(MonoManager, ScriptingManager, 116, kObjectClassNoFlags)

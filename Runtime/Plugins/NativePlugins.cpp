@@ -121,17 +121,19 @@ void RegisterBuiltinInterfaces(void*)
     RegisterInterface(kTolvaD3D11InterfaceHigh, kTolvaD3D11InterfaceLow, &gD3D11Interface);
     RegisterInterface(kTolvaD3D12InterfaceHigh, kTolvaD3D12InterfaceLow, &gD3D12Interface);
     SetPluginRenderEventHandler(&PluginsRenderEvent);
+    SetPluginDeviceEventHandler(&PluginsSetGraphicsDevice);
 }
 
-void UnregisterRenderEventHandler(void*)
+void UnregisterDeviceHandlers(void*)
 {
     SetPluginRenderEventHandler(nullptr);
+    SetPluginDeviceEventHandler(nullptr);
 }
 
 // The registry empties after everything registered into it is cleaned up; the built-in
 // interfaces register before any plug-in loads.
 InitCleanupRegistration gInterfaceRegistry(nullptr, &ClearInterfaces, -1);
-InitCleanupRegistration gBuiltinInterfaces(&RegisterBuiltinInterfaces, &UnregisterRenderEventHandler, 0);
+InitCleanupRegistration gBuiltinInterfaces(&RegisterBuiltinInterfaces, &UnregisterDeviceHandlers, 0);
 
 template <typename Function>
 Function LookUp(void* module, const char* name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <vector>
@@ -9,15 +10,6 @@
 // folder only, and never unloaded while the player runs. One table, in load order, holds each
 // loaded module once with its optional entry points; any thread may load, the rendering thread
 // reads it.
-
-// Device events handed to TolvaSetGraphicsDevice.
-enum TolvaGfxDeviceEventType
-{
-    kTolvaGfxDeviceEventInitialize = 0,
-    kTolvaGfxDeviceEventShutdown = 1,
-    kTolvaGfxDeviceEventBeforeReset = 2,
-    kTolvaGfxDeviceEventAfterReset = 3
-};
 
 // The plug-in interface registry handed to TolvaPluginLoad: interfaces by a 128-bit identifier,
 // given as two unsigned halves, high first. The first registration of an identifier stays; a

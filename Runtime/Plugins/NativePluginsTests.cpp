@@ -29,7 +29,7 @@ void CopyFile(const std::string& from, const std::string& to)
 
 // One data folder for the process: plug-ins stay loaded, so every test uses names of its own.
 // Plugins/x86_64 holds "Full.so", "Twice.so", "libPrefixed.so", "Empty.so", "Race<N>.so" and
-// "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so";
+// "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so", "DeviceMade.so";
 // "Outside.so" lies in the data folder itself, beside the plug-in folder.
 class NativePlugins : public testing::Test
 {
@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(0, mkdir(plugins.c_str(), 0700));
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
         for (const char* name : { "Full.so", "Twice.so", "libPrefixed.so", "Race0.so", "Race1.so", "Race2.so", "Race3.so",
-                                  "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so" })
+                                  "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so", "DeviceMade.so" })
             CopyFile(TOLVA_TEST_PLUGIN_FULL, folder + "/" + name);
         CopyFile(TOLVA_TEST_PLUGIN_EMPTY, folder + "/Empty.so");
         CopyFile(TOLVA_TEST_PLUGIN_FULL, sDataFolder + "/Outside.so");
@@ -225,6 +225,23 @@ TEST_F(NativePlugins, APlugInUsesTheGraphicsInterface)
                                     "DeviceEvent(3);SetGraphicsDevice(17,3);DeviceEvent(1);SetGraphicsDevice(17,1);"
                                     "SetGraphicsDevice(4,0);",
               Calls(module));
+}
+
+// The graphics devices' own events (a GL device's, made and destroyed) reach the plug-ins through
+// the handler the plug-in layer installs at start-up.
+TEST_F(NativePlugins, TheDevicesOwnEventsReachThePlugIns)
+{
+    void* module = nullptr;
+    FindAndLoadNativePlugin("DeviceMade", &module);
+    ASSERT_NE(nullptr, module);
+    SendPluginDeviceEvent(17, kTolvaGfxDeviceEventInitialize);
+    EXPECT_EQ(17, GetPluginsRendererKind());
+    SendPluginDeviceEvent(17, kTolvaGfxDeviceEventShutdown);
+    EXPECT_EQ(17, GetPluginsRendererKind());
+    SendPluginDeviceEvent(4, kTolvaGfxDeviceEventInitialize);
+    EXPECT_NE(std::string::npos, Calls(module).find("SetGraphicsDevice(17,0);DeviceEvent(1);SetGraphicsDevice(17,1);DeviceEvent(0);"
+                                                    "SetGraphicsDevice(4,0);"))
+        << Calls(module);
 }
 
 TEST(PluginInterfaceRegistry, TheFirstRegistrationOfAnIdentifierStays)

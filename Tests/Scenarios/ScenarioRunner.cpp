@@ -9,6 +9,9 @@
 //   arguments <a> <b> ...  further command-line arguments of the player, after its own
 //   with graphics     the player runs without "-batchmode": the game is drawn by SDL's offscreen
 //                     video driver and not shown
+//   native plug-in <file>  the project-built plug-in of that file name (in the folder that the
+//                     environment variable TOLVA_SCENARIO_NATIVE_PLUGINS names) is put into the
+//                     data folder's "Plugins" folder once built
 //   game folder <folder>  the game folder to build, relative to the scenario folder (the scenario
 //                     folder itself when not given)
 //   golden image <golden> <file>  once the player has quit, the PNG file it wrote (the rest of the line,
@@ -67,6 +70,7 @@ struct Expectations
     std::vector<ExpectedLine> absentLines;
     std::vector<std::string> playerArguments;
     std::string gameFolder;                                   // relative to the scenario; empty: the scenario
+    std::vector<std::string> nativePlugins;                   // file names of project-built plug-ins
     std::vector<std::pair<std::string, std::string>> images;  // golden image, file written
 };
 
@@ -128,6 +132,8 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
         else if (line.rfind("game folder ", 0) == 0)
             expected.gameFolder = line.substr(12);
+        else if (line.rfind("native plug-in ", 0) == 0)
+            expected.nativePlugins.push_back(line.substr(15));
         else if (line.rfind("golden image ", 0) == 0)
         {
             const size_t split = line.find(' ', 13);
@@ -330,6 +336,16 @@ int main(int argc, char** argv)
         if (truncate((data + "/" + truncation.first).c_str(), truncation.second) != 0)
         {
             std::cerr << data << "/" << truncation.first << ": cannot be truncated\n";
+            return 1;
+        }
+    }
+    for (const std::string& plugin : expected.nativePlugins)
+    {
+        const char* folder = std::getenv("TOLVA_SCENARIO_NATIVE_PLUGINS");
+        const std::string from = std::string(folder != nullptr ? folder : ".") + "/" + plugin;
+        if (Run({"mkdir", "-p", data + "/Plugins"}, "/dev/null") != 0 || Run({"cp", from, data + "/Plugins/" + plugin}, "/dev/null") != 0)
+        {
+            std::cerr << from << ": cannot be put into the data folder's plug-ins\n";
             return 1;
         }
     }

@@ -461,9 +461,11 @@ void CommandBufferReplay::Run(const uint8_t* data, uint32_t size)
                 break;
             case kRenderCommandIssuePluginEvent:
             {
+                // The callback renders: it runs where the device's commands run (on the render
+                // thread, when there is one), between the device's forgetting of its state.
                 const RenderCommandIssuePluginEvent event = ReadBlock<RenderCommandIssuePluginEvent>(block);
                 if (event.callback != nullptr)
-                    event.callback(event.eventID);
+                    m_Device.InsertCustomMarkerCallback(event.callback, event.eventID);
                 blockSize = sizeof(event);
                 break;
             }

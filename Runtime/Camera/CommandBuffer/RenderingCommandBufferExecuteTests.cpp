@@ -1,5 +1,6 @@
 // Replaying a recorded command buffer: its commands reach the pass context and the device in
-// order, and a plug-in event calls the plug-in's own function with the recorded event.
+// order, and a plug-in event calls the plug-in's own function with the recorded event through the
+// device.
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 
@@ -61,10 +62,13 @@ TEST_F(CommandBufferReplayTest, APluginEventCallsThePluginsFunctionWithTheRecord
     const std::string before = calls();
     RenderingCommandBuffer buffer;
     ASSERT_TRUE(buffer.IssuePluginEvent(reinterpret_cast<RenderPluginEventCallback>(entry), 42));
+    device.calls.clear();
     buffer.Execute(context);
     const std::string after = calls();
     ASSERT_GT(after.size(), before.size());
     EXPECT_EQ("RenderEvent(42);", after.substr(before.size()));
+    // The callback went through the device, which forgets its state before and after it.
+    EXPECT_EQ(2u, device.CallsNamed("InvalidateState").size());
     dlclose(module);
 }
 }

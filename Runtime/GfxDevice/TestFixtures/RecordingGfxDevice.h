@@ -418,6 +418,8 @@ public:
     void ResetFrameStats() override { Log("ResetFrameStats()"); NullGfxDevice::ResetFrameStats(); }
     void BeginFrameStats() override { Log("BeginFrameStats()"); NullGfxDevice::BeginFrameStats(); }
     void EndClientFrameStats() override { Log("EndClientFrameStats()"); NullGfxDevice::EndClientFrameStats(); }
+    void SaveStats() override { Log("SaveStats()"); NullGfxDevice::SaveStats(); }
+    void RestoreStats() override { Log("RestoreStats()"); NullGfxDevice::RestoreStats(); }
     void SetGlobalDepthBias(float bias, float slopeBias) override
     {
         Log("SetGlobalDepthBias(%g, %g)", bias, slopeBias);

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/opengl/DebugOutputGL.h"
 #include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGL.h"
@@ -127,10 +128,12 @@ GLGfxDevice::GLGfxDevice()
     InitializeBackBufferSurface(m_BackBufferDepthGL, false);
     m_BackBufferColor = &m_BackBufferColorGL;
     m_BackBufferDepth = &m_BackBufferDepthGL;
+    SendPluginDeviceEvent(kGfxRendererOpenGL, kTolvaGfxDeviceEventInitialize);
 }
 
 GLGfxDevice::~GLGfxDevice()
 {
+    SendPluginDeviceEvent(kGfxRendererOpenGL, kTolvaGfxDeviceEventShutdown);
     if (m_Framebuffers[0] != 0 || m_Framebuffers[1] != 0)
     {
         for (GLuint& framebuffer : m_Framebuffers)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/opengl/DebugOutputGL.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGL.h"
 #include "Runtime/GfxDevice/opengl/TimerQueriesGL.h"
@@ -462,4 +463,27 @@ TEST_F(GLGfxDeviceTest, DriverDebugMessagesReachTheConsole)
     GLDebugOutputCallback(GL_DEBUG_SOURCE_API_ARB, 0x1234, 3, 0, -1, "odd", nullptr);
     ASSERT_EQ(s_Console.size(), 1u);
     EXPECT_EQ(s_Console[0].text, "GLDebug: OpenGL: () 3: odd\n");
+}
+
+namespace
+{
+std::vector<std::string> gLegacyPluginDeviceEvents;
+
+int RecordLegacyPluginDeviceEvent(void*, int rendererKind, int eventType)
+{
+    gLegacyPluginDeviceEvents.push_back(std::to_string(rendererKind) + ":" + std::to_string(eventType));
+    return 0;
+}
+}
+
+// Plug-ins hear of the legacy device, kind 0, when it is made and when it is destroyed.
+TEST_F(GLGfxDeviceTest, PlugInsHearOfTheDeviceWhenItIsMadeAndDestroyed)
+{
+    SetPluginDeviceEventHandler(&RecordLegacyPluginDeviceEvent);
+    delete m_Device;
+    m_Device = nullptr;
+    m_Device = static_cast<GLGfxDevice*>(CreateGLGfxDevice());
+    SetPluginDeviceEventHandler(nullptr);
+    ASSERT_NE(m_Device, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"0:1", "0:0"}), gLegacyPluginDeviceEvents);
 }

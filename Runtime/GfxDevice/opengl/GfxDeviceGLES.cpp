@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
@@ -70,6 +71,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (GLContextExists())
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
+    // Plug-ins release what they made on the device while its context is still current.
+    if (GetMasterGLContext() != nullptr)
+        SendPluginDeviceEvent(m_Renderer, kTolvaGfxDeviceEventShutdown);
     ReleaseSharedResources();
     m_Skinning.ReleasePrograms();
     m_Contexts.DestroyAll();
@@ -107,6 +111,8 @@ bool GfxDeviceGLES::Init(int level)
     FillRandomWriteFormats();
     InstallGLContextDeviceListener();
     InvalidateState();
+    // Plug-ins learn the device's own kind, so that one on an ES context knows it is there.
+    SendPluginDeviceEvent(m_Renderer, kTolvaGfxDeviceEventInitialize);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
@@ -264,4 +265,42 @@ TEST_F(GfxDeviceGLESTest, AThreadTakingTheDeviceDrawsToTheWindowsContext)
     EXPECT_EQ(currentThere, window);
     DestroyMainGLContext();
     SDL_DestroyWindow(window);
+}
+
+namespace
+{
+std::vector<std::string> gPluginDeviceEvents;
+
+int RecordPluginDeviceEvent(void* device, int rendererKind, int eventType)
+{
+    gPluginDeviceEvents.push_back(std::to_string(rendererKind) + ":" + std::to_string(eventType) + (device == nullptr ? "" : " with object"));
+    return 0;
+}
+}
+
+// Plug-ins hear of the device once it draws, with its own kind, and of its destruction; a device
+// that could not be made tells them nothing.
+TEST_F(GfxDeviceGLESTest, PlugInsHearOfTheDeviceWhenItIsMadeAndDestroyed)
+{
+    SetPluginDeviceEventHandler(&RecordPluginDeviceEvent);
+    struct Case { int level; std::string kind; };
+    for (const Case& c : { Case{13, "17"}, Case{2, "11"} })
+    {
+        gPluginDeviceEvents.clear();
+        Make(c.level);
+        EXPECT_EQ(std::vector<std::string>{c.kind + ":0"}, gPluginDeviceEvents) << c.level;
+        delete m_Device;
+        m_Device = nullptr;
+        EXPECT_EQ((std::vector<std::string>{c.kind + ":0", c.kind + ":1"}), gPluginDeviceEvents) << c.level;
+    }
+    gPluginDeviceEvents.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_EQ(nullptr, CreateGfxDeviceGLES(13));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SetPluginDeviceEventHandler(nullptr);
+    EXPECT_EQ(std::vector<std::string>{}, gPluginDeviceEvents);
 }

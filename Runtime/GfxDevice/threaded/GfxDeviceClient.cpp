@@ -1673,6 +1673,24 @@ void GfxClientDevice::EndClientFrameStats()
         m_RealDevice->EndClientFrameStats();
 }
 
+void GfxClientDevice::SaveStats()
+{
+    GfxDevice::SaveStats();
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_SaveStats);
+    else
+        m_RealDevice->SaveStats();
+}
+
+void GfxClientDevice::RestoreStats()
+{
+    GfxDevice::RestoreStats();
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_RestoreStats);
+    else
+        m_RealDevice->RestoreStats();
+}
+
 void GfxClientDevice::SynchronizeStats()
 {
     if (!m_Threaded)

@@ -189,6 +189,9 @@ public:
     void ResetFrameStats() override;
     void BeginFrameStats() override;
     void EndClientFrameStats() override;
+    // The client's numbers and the real device's are saved and restored together.
+    void SaveStats() override;
+    void RestoreStats() override;
     void SynchronizeStats() override;
     // Counted where the draws run: the device part of the statistics is the real device's.
     void AddSetPassCall() override;

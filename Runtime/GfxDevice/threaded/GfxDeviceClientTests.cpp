@@ -217,6 +217,8 @@ const std::vector<CallSequence>& CallSequences()
              uint8_t pixel[16] = {};
              EXPECT_FALSE(device.CaptureScreenshot(0, 0, 2, 2, pixel));
              device.ResetFrameStats();
+             device.SaveStats();
+             device.RestoreStats();
          }},
         {"GPU programs made, named and destroyed", [](GfxDevice& device) {
              static const std::vector<uint8_t> code = Pattern(300, 6), large = Pattern(20000, 7);
@@ -359,6 +361,33 @@ TEST_F(ClientDeviceTest, PassAndBatchCountsComeBackWithTheDevicesStatistics)
         EXPECT_EQ(7, stats.dynamicBatchedDrawCalls) << mode.name;
         EXPECT_EQ(30, stats.dynamicBatchedPrimitives) << mode.name;
         EXPECT_EQ(90, stats.dynamicBatchedVertices) << mode.name;
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+}
+
+// Work bracketed by SaveStats and RestoreStats leaves no numbers on the device that draws, so the
+// statistics that come back hold only what was counted outside the bracket.
+TEST_F(ClientDeviceTest, SavedStatisticsComeBackWithoutTheWorkBetweenSaveAndRestore)
+{
+    for (const ClientMode& mode : kClientModes)
+    {
+        RecordingGfxDevice* device = NewRecordingDevice();
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, mode.flags, mode.queueSize);
+        client->ResetFrameStats();
+        client->BeginFrameStats();
+        client->AddSetPassCall();
+        client->SaveStats();
+        for (int pass = 0; pass < 5; ++pass)
+            client->AddSetPassCall();
+        client->AddStaticBatchStats(100, 300, 4);
+        client->RestoreStats();
+        client->AddSetPassCall();
+        client->SynchronizeStats();
+        client->FinishRendering();
+        client->SynchronizeStats();  // a render thread's statistics arrive one synchronisation later
+        EXPECT_EQ(2, client->GetFrameStats().setPassCalls) << mode.name;
+        EXPECT_EQ(0, client->GetFrameStats().staticBatches) << mode.name;
+        EXPECT_EQ(2, device->GetFrameStats().setPassCalls) << mode.name;
         TOLVA_DELETE(client, kMemGfxDevice);
     }
 }
@@ -590,6 +619,26 @@ TEST_F(ClientDeviceTest, GettersAnswerFromTheClientsCopies)
     EXPECT_FLOAT_EQ(1.0f, client->GetWorldMatrix().Get(0, 3));   // the world copy stays
     EXPECT_FLOAT_EQ(0.0f, client->GetViewMatrix().Get(1, 3));
     TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+// A display switch the caller makes on the real device itself answers what the device says (the
+// recording device refuses every switch, as a device with one display does); a recorded one
+// cannot wait for the render thread and answers that it was sent.
+TEST_F(ClientDeviceTest, ADisplaySwitchAnswersTheRealDevicesRefusalWhenCalledDirectly)
+{
+    GfxClientDevice* direct = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), 0);
+    EXPECT_FALSE(direct->SetDisplayTarget(1));
+    TOLVA_DELETE(direct, kMemGfxDevice);
+
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* threaded = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded);
+    EXPECT_TRUE(threaded->SetDisplayTarget(1));
+    threaded->AcquireThreadOwnership();
+    EXPECT_FALSE(threaded->SetDisplayTarget(2));
+    threaded->ReleaseThreadOwnership();
+    threaded->FinishRendering();
+    EXPECT_EQ((std::vector<std::string>{"SetDisplayTarget(1)", "SetDisplayTarget(2)"}), device->CallsNamed("SetDisplayTarget"));
+    TOLVA_DELETE(threaded, kMemGfxDevice);
 }
 
 TEST_F(ClientDeviceTest, ProfileEventNamesAreCopiedIntoTheStream)

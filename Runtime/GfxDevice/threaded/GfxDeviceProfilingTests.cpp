@@ -57,3 +57,31 @@ TEST_F(RenderThreadProfilingTest, CommandsRunInsideTheProcessCommandsSample)
     TOLVA_DELETE(client, kMemGfxDevice);
     EXPECT_EQ(0, CountLog("BeginSample and EndSample count must match"));
 }
+
+// The main thread's wait for the render thread's present is measured as "Gfx.WaitForPresent",
+// once per recorded present: a frame begun with no present pending does not wait.
+TEST_F(RenderThreadProfilingTest, TheWaitForThePreviousPresentIsMeasured)
+{
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), kGfxCreateThreaded);
+    BeginFrame();
+    auto waits = [this] {
+        int count = 0;
+        for (int i = 0; i < m_Recorder->GetUsedSampleCount(); i++)
+            if (Sample(i).information != nullptr && std::string(Sample(i).information->name) == "Gfx.WaitForPresent")
+                count++;
+        return count;
+    };
+    client->BeginFrame();
+    client->EndFrame();
+    EXPECT_EQ(0, waits());
+    client->PresentFrame();
+    client->PresentFrame();
+    client->BeginFrame();
+    EXPECT_EQ(1, waits());
+    client->EndFrame();
+    client->BeginFrame();
+    client->EndFrame();
+    EXPECT_EQ(1, waits());
+    client->FinishRendering();
+    TOLVA_DELETE(client, kMemGfxDevice);
+}

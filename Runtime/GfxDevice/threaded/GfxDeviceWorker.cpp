@@ -604,6 +604,12 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         case kGfxCmd_ResetFrameStats:
             device.ResetFrameStats();
             break;
+        case kGfxCmd_SaveStats:
+            device.SaveStats();
+            break;
+        case kGfxCmd_RestoreStats:
+            device.RestoreStats();
+            break;
         // The render thread's frame, measured on the real device's statistics: its time waiting
         // for commands is not rendering time.
         case kGfxCmd_BeginFrameStats:

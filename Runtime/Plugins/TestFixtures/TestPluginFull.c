@@ -16,7 +16,15 @@ static void Record(const char* call)
     pthread_mutex_unlock(&gCallsLock);
 }
 
-const char* TestPluginCalls(void) { return gCalls; }
+/* A copy taken under the lock, so that a caller reads it while other threads go on recording. */
+const char* TestPluginCalls(void)
+{
+    static char copy[sizeof(gCalls)];
+    pthread_mutex_lock(&gCallsLock);
+    memcpy(copy, gCalls, sizeof(gCalls));
+    pthread_mutex_unlock(&gCallsLock);
+    return copy;
+}
 
 struct Registry
 {
@@ -30,6 +38,7 @@ struct GraphicsInterface
     void (*UnregisterDeviceEventCallback)(void (*callback)(int));
 };
 static struct GraphicsInterface* gGraphics;
+static pthread_t gLoadThread;
 
 static void OnDeviceEvent(int eventType)
 {
@@ -46,6 +55,7 @@ void TolvaPluginLoad(struct Registry* registry)
         return;
     }
     Record("Load;");
+    gLoadThread = pthread_self();
     gGraphics = (struct GraphicsInterface*)registry->GetInterface(0x7CBA0A9CA4DDB544ULL, 0x8C5AD4926EB17B11ULL);
     if (gGraphics == NULL)
         return;
@@ -79,6 +89,17 @@ void TolvaRenderEvent(int eventId)
     snprintf(call, sizeof(call), "RenderEvent(%d);", eventId);
     Record(call);
 }
+
+/* A callback for the engine's render events of command buffers: it records the event and whether
+   it ran on a thread other than the one that loaded the plug-in (a render thread). */
+static void OnRenderCallback(int eventId)
+{
+    char call[64];
+    snprintf(call, sizeof(call), "RenderCallback(%d%s);", eventId, pthread_equal(pthread_self(), gLoadThread) ? "" : ", another thread");
+    Record(call);
+}
+
+void* TestPluginRenderCallback(void) { return (void*)&OnRenderCallback; }
 
 static const char* gEffects[2] = { "Echo", "Chorus" };
 
