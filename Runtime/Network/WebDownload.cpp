@@ -80,8 +80,11 @@ WebDownload::WebDownload(const TolvaStr& url, const WebRequestHeaders& headers)
 {
 }
 
+// The last reference may go from the finaliser while the transfer runs: it is stopped rather
+// than waited for.
 WebDownload::~WebDownload()
 {
+    m_Cancelled.store(true);
     if (m_ThreadStarted)
         m_Thread.WaitForExit(true);
     if (m_BundleRequest != nullptr)

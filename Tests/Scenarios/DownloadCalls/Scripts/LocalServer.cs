@@ -40,7 +40,11 @@ public class LocalServer
             while (true)
             {
                 using (TcpClient client = m_Listener.AcceptTcpClient())
-                    Answer(client.GetStream());
+                {
+                    // A client that went away early (a download stopped) ends only its own answer.
+                    try { Answer(client.GetStream()); }
+                    catch (IOException) {}
+                }
             }
         }
         catch (SocketException) {}
