@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Preload/CachingManager.h"
+#include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Utilities/MD5.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -79,6 +80,15 @@ AssetBundle* WebDownloadCached::GetCachedAssetBundle()
             load->Finish();
         load->QueueForIntegration();
         m_Load = load;
+    }
+    // The cache's look-up runs as a background job before the load is queued for integration:
+    // asked early, the bundle is waited for.
+    while (m_FromCache && !m_Load->IsDone())
+    {
+        if (!GetPreloadManager().WaitForAllAsyncOperationsToComplete())
+            break;
+        if (!m_Load->IsDone())
+            Thread::Sleep(0.001);
     }
     return m_Load != nullptr ? m_Load->CompleteAndGetAssetBundle() : nullptr;
 }

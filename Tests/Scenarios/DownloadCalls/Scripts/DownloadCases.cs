@@ -138,6 +138,11 @@ public class DownloadCases : MonoBehaviour
         AssetBundle fromCache = again.assetBundle;
         Debug.Log("from the cache " + fromCache.LoadAsset<TextAsset>("First").text);
         fromCache.Unload(true);
+        again.Dispose();
+        // Asked for at once, the bundle is waited for.
+        fromCache = WWW.LoadFromCacheOrDownload(bundleUrl, hash).assetBundle;
+        Debug.Log("from the cache at once " + fromCache.LoadAsset<TextAsset>("First").text);
+        fromCache.Unload(true);
         Application.Quit();
     }
 }
