@@ -41,9 +41,10 @@ public class LocalServer
             {
                 using (TcpClient client = m_Listener.AcceptTcpClient())
                 {
-                    // A client that went away early (a download stopped) ends only its own answer.
+                    // A client that went away early (a download stopped, perhaps before it asked
+                    // anything) ends only its own answer.
                     try { Answer(client.GetStream()); }
-                    catch (IOException) {}
+                    catch (Exception) {}
                 }
             }
         }
