@@ -39,6 +39,10 @@ public class LocalServer
         {
             while (true)
             {
+                // Short waits for a client rather than one blocking accept: a thread held in a
+                // system call that long can keep the collector from stopping the world.
+                if (!m_Listener.Server.Poll(100000, SelectMode.SelectRead))
+                    continue;
                 using (TcpClient client = m_Listener.AcceptTcpClient())
                 {
                     // A client that went away early (a download stopped, perhaps before it asked
