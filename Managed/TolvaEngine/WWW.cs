@@ -53,7 +53,8 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void InitWWW(string url, byte[] postData, string[] iHeaders);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_CALL_WWW(string url, ref Hash128 hash, uint crc);
 
-        public static extern bool enforceWebSecurityRestrictions { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Whether a cross-domain policy is asked for; never on this player.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool enforceWebSecurityRestrictions();
 
         // The response's header lines as they came.
         public extern string responseHeadersString { [MethodImpl(MethodImplOptions.InternalCall)] get; }

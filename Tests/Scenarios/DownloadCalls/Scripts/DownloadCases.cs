@@ -64,6 +64,10 @@ public class DownloadCases : MonoBehaviour
         while (!echo.isDone) yield return null;
         Debug.Log("sent engine version " + Holds(echo.text, "X-Tolva-Version: " + Application.tolvaVersion) + " game header " + Holds(echo.text, "X-Game: Downloads"));
         Debug.Log("received " + echo.responseHeaders["X-SERVED-BY"] + " status " + echo.responseHeaders["STATUS"] + " error null " + (echo.error == null));
+        int priority = (int)echo.threadPriority;
+        echo.threadPriority = (TolvaEngine.ThreadPriority)7;
+        Debug.Log("thread priority " + priority + " then " + (int)echo.threadPriority + " security restrictions " + WWW.enforceWebSecurityRestrictions() +
+                  " clip without an audio module " + (echo.GetAudioClip(false, false, 0) == null) + " movie " + (echo.movie == null));
 
         // The header pairs as the engine reads them: a later pair replaces an earlier one, an odd
         // last name is dropped.
