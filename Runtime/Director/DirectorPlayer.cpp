@@ -25,10 +25,33 @@ DirectorPlayer::~DirectorPlayer()
     ReleaseController();
 }
 
-void DirectorPlayer::Play(Playable& playable)
+PlayableController::PlayableController(Playable* root, int timeUpdateMode, uint32_t customDataHandle)
+    : m_Root(root), m_TimeUpdateMode(timeUpdateMode), m_CustomDataHandle(customDataHandle)
 {
-    ReleaseController();
-    m_PlayableController = TOLVA_NEW(PlayableController, kMemDirector)(&playable);
+}
+
+PlayableController::~PlayableController()
+{
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (m_CustomDataHandle != 0 && scripting != nullptr)
+        scripting->ReleaseScriptHandle(m_CustomDataHandle);
+}
+
+void DirectorPlayer::SetTime(double time)
+{
+    if (m_PlayableController != nullptr)
+        m_PlayableController->SetTime(time);
+}
+
+double DirectorPlayer::GetTime() const
+{
+    return m_PlayableController != nullptr ? m_PlayableController->GetTime() : 0.0;
+}
+
+void DirectorPlayer::Play(Playable* playable, uint32_t customDataHandle)
+{
+    Stop();
+    m_PlayableController = TOLVA_NEW(PlayableController, kMemDirector)(playable, GetTimeUpdateMode(), customDataHandle);
 }
 
 void DirectorPlayer::ReleaseController()

@@ -2,17 +2,30 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 
+#include <cstdint>
+
 class Playable;
 
-// What a director player owns while it drives a playable: the graph's root (not owned).
+// What a director player owns while it drives a playable: the graph's root (not owned, may be
+// null), the time-update mode it was started with, its own time, and the strong handle of the
+// script's custom data for the play (0 for none), which it releases.
 class PlayableController
 {
 public:
-    explicit PlayableController(Playable* root) : m_Root(root) {}
-    Playable*       GetRoot() const { return m_Root; }
+    PlayableController(Playable* root, int timeUpdateMode, uint32_t customDataHandle);
+    ~PlayableController();
+
+    Playable*       GetRoot() const                 { return m_Root; }
+    int             GetTimeUpdateMode() const       { return m_TimeUpdateMode; }
+    double          GetTime() const                 { return m_Time; }
+    void            SetTime(double time)            { m_Time = time; }
+    uint32_t        GetCustomDataHandle() const     { return m_CustomDataHandle; }
 
 private:
     Playable*       m_Root;
+    int             m_TimeUpdateMode;
+    double          m_Time = 0.0;
+    uint32_t        m_CustomDataHandle;
 };
 
 // The abstract component that drives a playable graph (class ID 320); the animator is one. It
@@ -24,8 +37,17 @@ class DirectorPlayer : public Tolva::Behaviour
 
     DirectorPlayer(MemLabelId label, ObjectCreationMode mode);
 
-    // Gives it a playable to drive: any controller it has is deleted first.
-    virtual void    Play(Playable& playable);
+    // How its controllers advance time: stored, handed to the next controller.
+    virtual void    SetTimeUpdateMode(int mode)                 { m_TimeUpdateMode = mode; }
+    virtual int     GetTimeUpdateMode() const                   { return m_TimeUpdateMode; }
+    // The controller's time; nothing without one, 0 then.
+    virtual void    SetTime(double time);
+    virtual double  GetTime() const;
+    // Stops, then drives the playable (null: a controller without a graph) with the script's
+    // custom data, whose handle the controller then owns.
+    virtual void    Play(Playable* playable, uint32_t customDataHandle);
+    virtual void    Stop()                                      { ReleaseController(); }
+    void            Play(Playable& playable)                    { Play(&playable, 0); }
     virtual void    ReleaseController();                        // deletes the controller
     // The per-frame update: walks the graph from its root with ForwardPlayableVisit, weight 1
     // and third value 0.
@@ -38,6 +60,7 @@ protected:
 
 private:
     PlayableController* m_PlayableController;
+    int             m_TimeUpdateMode = 1;
 };
 
 // The visitor the director player hands the graph walk: ignores the parent and calls the

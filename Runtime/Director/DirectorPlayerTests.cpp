@@ -171,3 +171,45 @@ TEST(DirectorPlayer, BasePlayableHandsTheVisitToItsScriptObject)
     EXPECT_EQ((std::vector<std::vector<double>>{ { 7, 2, 1, 3 }, { 8, 5, 4, 6 } }), scripting.visits);
     EXPECT_EQ((std::vector<uint32_t>{ 7, 8 }), scripting.released);
 }
+
+// The time lives in the controller: none before a play, reset by each play and gone with a stop.
+// A play takes the player's time-update mode of the moment and owns the custom data's handle,
+// released when the controller goes (stop, a later play, the player's end).
+TEST(DirectorPlayer, PlayTakesTheModeAndTheCustomDataWhichAStopLetsGo)
+{
+    RecordingScripting scripting;
+    SetPlayableScripting(&scripting);
+    std::vector<std::string> log;
+    RecordingPlayable root("root", log);
+    TestDirector* director = MakeDirector();
+    EXPECT_EQ(1, director->GetTimeUpdateMode());
+    director->SetTime(4.0);
+    EXPECT_EQ(0.0, director->GetTime()) << "nothing plays";
+
+    director->SetTimeUpdateMode(2);
+    director->Play(&root, 21);
+    ASSERT_NE(nullptr, director->GetPlayableController());
+    EXPECT_EQ(2, director->GetPlayableController()->GetTimeUpdateMode());
+    EXPECT_EQ(21u, director->GetPlayableController()->GetCustomDataHandle());
+    director->SetTime(2.5);
+    EXPECT_EQ(2.5, director->GetTime());
+
+    director->SetTimeUpdateMode(3);
+    director->Play(nullptr, 22);
+    EXPECT_EQ((std::vector<uint32_t>{ 21 }), scripting.released) << "the earlier play's data let go";
+    EXPECT_EQ(nullptr, director->GetPlayableController()->GetRoot());
+    EXPECT_EQ(3, director->GetPlayableController()->GetTimeUpdateMode());
+    EXPECT_EQ(0.0, director->GetTime()) << "a new play starts at 0";
+    director->UpdateGraph(const_cast<char*>("ctx"), 1, 2);
+    EXPECT_TRUE(log.empty()) << "a play of no graph visits nothing";
+
+    director->Stop();
+    EXPECT_EQ(nullptr, director->GetPlayableController());
+    EXPECT_EQ((std::vector<uint32_t>{ 21, 22 }), scripting.released);
+    director->Stop();
+
+    director->Play(&root, 0);
+    DestroySingleObject(director);
+    EXPECT_EQ((std::vector<uint32_t>{ 21, 22 }), scripting.released) << "no data, no handle to let go";
+    SetPlayableScripting(nullptr);
+}

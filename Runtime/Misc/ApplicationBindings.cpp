@@ -9,6 +9,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/PlayerFolders.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ForcedCrash.h"
 #include "Runtime/Misc/OpenURL.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerState.h"
@@ -36,7 +37,6 @@
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/StringConversion.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -393,20 +393,10 @@ void Application_OpenURL(ICallString url)
     OpenURL(url.ToUTF8().c_str());
 }
 
-// 0: a write through a null pointer; 1: a logged fatal error; 2: an abort; others nothing.
 void Application_ForceCrash(int mode)
 {
     SCRIPTINGAPI_THREAD_CHECK("ForceCrash");
-    if (mode == 0)
-    {
-        printf_console("Forcing a crash -- Intentionally Dereferencing NULL pointer\n");
-        volatile int* volatile nowhere = nullptr;
-        *nowhere = 0;
-    }
-    else if (mode == 1)
-        DebugStringToFile("Intentionally caused fatal error", 0, __FILE__, __LINE__, 0x8011);
-    else if (mode == 2)
-        std::abort();
+    ForceCrash(mode);
 }
 
 int Application_get_targetFrameRate()

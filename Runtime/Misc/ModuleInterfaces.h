@@ -21,6 +21,8 @@ namespace Tolva
 {
 class Component;
 }
+class Object;
+class WWW;
 
 // The audio module; its custom filters for script components are those of IScriptAudioFilters.
 class IAudio : public IScriptAudioFilters
@@ -39,6 +41,10 @@ public:
     virtual void StopAllSources() {}                // the player quits
     virtual void FixedUpdate() {}                   // each fixed step
     virtual void Update() {}                        // once a frame, after the late scripts
+    // A script's clip or movie made from a download (WWW.GetAudioClip, WWW.movie); null when the
+    // module makes none.
+    virtual Object* GetAudioClipFromWWW(WWW& /*download*/, bool /*threeD*/, bool /*stream*/, int /*audioType*/) { return nullptr; }
+    virtual Object* GetMovieTextureFromWWW(WWW& /*download*/) { return nullptr; }
     virtual void LateUpdate() {}                    // once a frame, after the skinned meshes
 };
 

@@ -59,10 +59,10 @@ TEST_F(CoreScriptingClassesTest, TheEngineAssemblyHoldsEveryRequiredEntry)
     EXPECT_FALSE(scripting_method_is_empty(core.extractStackTrace));
     EXPECT_FALSE(scripting_method_is_empty(core.fireOnPreCull));
     EXPECT_FALSE(scripting_method_is_empty(core.callLogCallback));
+    EXPECT_EQ(mono_class_from_name(m_Assemblies.GetEngineImage(), "TolvaEngine", "WWW"), core.www);
     // Optional entries the engine assembly lacks stay null without a message.
     EXPECT_EQ(nullptr, core.androidJNIHelperInternal);
     EXPECT_EQ(nullptr, core.androidJNIHelper);
-    EXPECT_EQ(nullptr, core.www);
 }
 
 TEST_F(CoreScriptingClassesTest, AnAssemblyWithoutTheClassesLogsEachMissingRequiredEntryOnly)

@@ -123,7 +123,7 @@ TEST_F(MonoScriptAssembliesTest, CommonClassesFillAfterTheCoreTableAndClearAfter
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     EXPECT_NE(nullptr, core.monoBehaviour);
     EXPECT_FALSE(scripting_method_is_empty(core.setProjectFolder));
-    EXPECT_EQ(nullptr, core.www); // not in this engine assembly
+    EXPECT_EQ(nullptr, core.androidJNIHelper); // not in this engine assembly
 
     common.Clear();
     EXPECT_TRUE(gModuleClearSawFilledRecord);

@@ -59,7 +59,7 @@ TEST_F(ScriptingManagerTest, EngineClassesMapToTheirManagedClassesAndBack)
     const Case cases[] = {
         {0, "Object", "TolvaEngine"},     {1, "GameObject", "TolvaEngine"}, {2, "Component", "TolvaEngine"},
         {8, "Behaviour", "TolvaEngine"},  {114, "MonoBehaviour", "TolvaEngine"},
-        {241, "AudioMixer", "TolvaEngine.Audio"},
+        {241, "AudioMixer", "TolvaEngine.Audio"}, {320, "DirectorPlayer", "TolvaEngine.Experimental.Director"},
     };
     for (const Case& c : cases)
     {
@@ -72,8 +72,6 @@ TEST_F(ScriptingManagerTest, EngineClassesMapToTheirManagedClassesAndBack)
 
 TEST_F(ScriptingManagerTest, AClassWithoutAManagedClassMapsToItsNearestAncestorsOneWay)
 {
-    EXPECT_EQ(Engine("Behaviour"), m_Manager.ClassIDToScriptingClass(320));
-    EXPECT_EQ(8, m_Manager.ClassIDForScriptingClass(Engine("Behaviour")));
     // NamedObject and EditorExtension have no managed class: Object stands in.
     EXPECT_EQ(Engine("Object"), m_Manager.ClassIDToScriptingClass(130));
     EXPECT_EQ(Engine("Object"), m_Manager.ClassIDToScriptingClass(18));

@@ -1,0 +1,316 @@
+#include "Runtime/Network/WebDownload.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Preload/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+const char kCancelledError[] = "WWW request was cancelled";
+const char kZeroSizedPostError[] = "Error when creating request. POST request with a zero-sized post buffer is not supported.";
+const char kNullPostError[] = "Internal error when creating request. Post data is NULL but length is larger than 0";
+
+bool BeginsWith(const TolvaStr& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool IsLocalURL(const TolvaStr& url)
+{
+    return BeginsWith(url, "file://");
+}
+
+// The scheme before "://", lower-cased; empty when there is none.
+TolvaStr SchemeOf(const TolvaStr& url)
+{
+    const size_t end = url.find("://");
+    TolvaStr scheme = end == TolvaStr::npos ? TolvaStr() : url.substr(0, end);
+    for (char& c : scheme)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return scheme;
+}
+
+bool HasLineBreak(const TolvaStr& text)
+{
+    return text.find_first_of("\r\n") != TolvaStr::npos;
+}
+
+void InitializeTransferLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+}
+
+WebDownload* WebDownload::Create(const TolvaStr& url, const void* postData, int postLength, const WebRequestHeaders& headers)
+{
+    WebDownload* download = TOLVA_NEW(WebDownload, kMemDefault)(url, headers);
+    for (const auto& header : headers)
+    {
+        if (HasLineBreak(header.first) || HasLineBreak(header.second))
+        {
+            download->Refuse(Format("The request header '%s' is refused: header names and values may not hold a line break.",
+                                    header.first.c_str()));
+            return download;
+        }
+    }
+    const TolvaStr scheme = SchemeOf(url);
+    if (scheme != "http" && scheme != "https" && scheme != "file")
+    {
+        download->Refuse(Format("The URL '%s' is refused: only http, https and file URLs are downloaded.", url.c_str()));
+        return download;
+    }
+    if (postData != nullptr && postLength == 0)
+        download->Refuse(kZeroSizedPostError);
+    else if (postData == nullptr && postLength > 0)
+        download->Refuse(kNullPostError);
+    else
+        download->Start(postData, postLength);
+    return download;
+}
+
+WebDownload::WebDownload(const TolvaStr& url, const WebRequestHeaders& headers)
+    : m_URL(url), m_Headers(headers)
+{
+}
+
+// The last reference may go from the finaliser while the transfer runs: it is stopped rather
+// than waited for.
+WebDownload::~WebDownload()
+{
+    m_Cancelled.store(true);
+    if (m_ThreadStarted)
+        m_Thread.WaitForExit(true);
+    if (m_BundleRequest != nullptr)
+        m_BundleRequest->Release();
+}
+
+void WebDownload::Retain()
+{
+    m_RefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WebDownload::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        TOLVA_DELETE(this, kMemDefault);
+}
+
+void WebDownload::Refuse(const TolvaStr& error)
+{
+    m_Headers.clear();
+    SetError(error);
+    m_Progress.store(1.0f);
+    m_UploadProgress.store(1.0f);
+    m_Done.store(true, std::memory_order_release);
+}
+
+void WebDownload::Start(const void* postData, int postLength)
+{
+    if (BeginsWith(m_URL, "http"))
+        m_Headers["X-Tolva-Version"] = TOLVA_ENGINE_VERSION;
+    m_Post = postData != nullptr;
+    if (m_Post)
+        m_PostData.assign(static_cast<const uint8_t*>(postData), static_cast<const uint8_t*>(postData) + postLength);
+    InitializeTransferLibrary();
+    m_Thread.SetName("WWWCurl");
+    m_Thread.SetPriority(kBelowNormalPriority);
+    m_ThreadStarted = m_Thread.Run(TransferThread, this);
+    if (!m_ThreadStarted)
+        Refuse("The download's transfer thread could not be started.");
+}
+
+void* WebDownload::TransferThread(void* download)
+{
+    static_cast<WebDownload*>(download)->Transfer();
+    return nullptr;
+}
+
+void WebDownload::Transfer()
+{
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr)
+    {
+        SetError("The transfer could not be set up.");
+        m_Done.store(true, std::memory_order_release);
+        return;
+    }
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist* headerList = nullptr;
+    for (const auto& header : m_Headers)
+        headerList = curl_slist_append(headerList, (header.first + ": " + header.second).c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, m_URL.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    if (m_Post)
+    {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_PostData.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_PostData.size()));
+    }
+
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headerList);
+    curl_easy_cleanup(curl);
+
+    if (m_Cancelled.load())
+        SetError(kCancelledError);
+    else if (result != CURLE_OK)
+        SetError(errorText[0] != '\0' ? TolvaStr(errorText) : TolvaStr(curl_easy_strerror(result)));
+    else if (status >= 400)
+    {
+        // The status line's code and reason: "404 Not Found".
+        Mutex::AutoLock lock(m_Mutex);
+        const size_t code = m_StatusLine.find(' ');
+        m_Error = code != TolvaStr::npos ? m_StatusLine.substr(code + 1) : Format("%ld", status);
+    }
+    m_Progress.store(1.0f);
+    m_UploadProgress.store(1.0f);
+    m_Done.store(true, std::memory_order_release);
+}
+
+size_t WebDownload::OnBytes(char* bytes, size_t size, size_t count, void* download)
+{
+    WebDownload& self = *static_cast<WebDownload*>(download);
+    if (self.m_Cancelled.load())
+        return 0;
+    Mutex::AutoLock lock(self.m_Mutex);
+    self.m_Data.insert(self.m_Data.end(), bytes, bytes + size * count);
+    return size * count;
+}
+
+size_t WebDownload::OnHeader(char* bytes, size_t size, size_t count, void* download)
+{
+    WebDownload& self = *static_cast<WebDownload*>(download);
+    Mutex::AutoLock lock(self.m_Mutex);
+    const TolvaStr line(bytes, size * count);
+    // A status line starts the headers of each response (a redirect's included).
+    if (BeginsWith(line, "HTTP/"))
+    {
+        self.m_ResponseHeaders.clear();
+        self.m_StatusLine = line.substr(0, line.find_first_of("\r\n"));
+    }
+    self.m_ResponseHeaders += line;
+    return size * count;
+}
+
+int WebDownload::OnProgress(void* download, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow)
+{
+    WebDownload& self = *static_cast<WebDownload*>(download);
+    if (downTotal > 0)
+        self.m_Progress.store(float(double(downNow) / double(downTotal)));
+    if (upTotal > 0)
+        self.m_UploadProgress.store(float(double(upNow) / double(upTotal)));
+    return self.m_Cancelled.load() ? 1 : 0;
+}
+
+void WebDownload::SetError(const TolvaStr& error)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Error = error;
+}
+
+void WebDownload::BlockUntilDone()
+{
+    if (m_ThreadStarted)
+        m_Thread.WaitForExit(false);
+}
+
+const uint8_t* WebDownload::GetData()
+{
+    BlockUntilDone();
+    return m_Data.data();
+}
+
+size_t WebDownload::GetSize()
+{
+    BlockUntilDone();
+    return m_Data.size();
+}
+
+float WebDownload::GetProgress() const
+{
+    return m_Progress.load();
+}
+
+float WebDownload::GetUploadProgress() const
+{
+    return m_UploadProgress.load();
+}
+
+TolvaStr WebDownload::GetError() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Error;
+}
+
+TolvaStr WebDownload::GetResponseHeaders() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_ResponseHeaders;
+}
+
+void WebDownload::Cancel()
+{
+    if (!IsDone())
+    {
+        m_Cancelled.store(true);
+        BlockUntilDone();
+    }
+}
+
+bool WebDownload::HasDownloadedOrMayBlock()
+{
+    const TolvaStr error = GetError();
+    if (!error.empty())
+    {
+        ErrorString(Format("You are trying to load data from a www stream which had the following error when downloading.\n%s", error.c_str()).c_str());
+        return false;
+    }
+    if (IsDone() || IsLocalURL(m_URL))
+        return true;
+    ErrorString("You are trying to load data from a www stream which has not completed the download yet.\n"
+                "You need to yield the download or wait until isDone returns true.");
+    return false;
+}
+
+AssetBundleLoadFromAsyncOperation* WebDownload::GetAssetBundleCreateRequest()
+{
+    if (!IsLocalURL(m_URL))
+    {
+        ErrorString(Format("The AssetBundle downloaded from '%s' is not loaded: a bundle from the network loads only through "
+                           "WWW.LoadFromCacheOrDownload with the bundle's hash.", m_URL.c_str()).c_str());
+        return nullptr;
+    }
+    Mutex::AutoLock lock(m_BundleMutex);
+    if (m_BundleRequest == nullptr)
+    {
+        BlockUntilDone();
+        m_BundleRequest = TOLVA_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemDefault)(m_URL, true);
+        if (m_BundleRequest->Feed(m_Data.data(), uint32_t(m_Data.size())))
+            m_BundleRequest->Finish();
+        m_BundleRequest->QueueForIntegration();
+    }
+    return m_BundleRequest;
+}

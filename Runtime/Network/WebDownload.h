@@ -1,0 +1,116 @@
+#pragma once
+
+// A script's download of one URL (WWW): HTTP and HTTPS through the transfer library, and local
+// "file://" URLs, which a standalone player reads like any other (no cross-domain policy is
+// asked for). The bytes arrive on the download's own transfer thread ("WWWCurl"); the main
+// thread reads progress, the error and the response headers while they come, and the data once
+// the transfer has ended (reading the data waits for that).
+//
+// A request is refused before anything is sent when a header name or value holds a carriage
+// return or a line feed (a header cannot smuggle a second one into the request), when the URL's
+// scheme is none of http, https and file, or when post data are empty; the download is then done
+// at once with the reason as its error.
+//
+// A bundle made from the bytes of a download (WWW.assetBundle) is loaded only for a local
+// "file://" URL: bytes that came over the network become a bundle only through a cached download
+// that names the bundle's hash (WebDownloadCached), which the bytes must match.
+//
+// Reference counted from any thread; the creator holds the first reference.
+
+#include "Runtime/Preload/AssetBundleFromDownload.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/TolvaString.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class AssetBundleLoadFromStreamAsyncOperation;
+
+// Header names to values, ordered byte-wise (names that differ in letter case are two headers).
+typedef std::map<TolvaStr, TolvaStr> WebRequestHeaders;
+
+class WebDownload : public WWW
+{
+public:
+    // postLength -1 (postData null) asks with GET, otherwise the bytes are posted. Adds the header
+    // "X-Tolva-Version" for http and https URLs and starts the transfer, unless refused.
+    static WebDownload* Create(const TolvaStr& url, const void* postData, int postLength, const WebRequestHeaders& headers);
+
+    void Retain();
+    void Release();                                     // the last one waits for the transfer and deletes
+
+    // Both wait until the transfer has ended; what arrived, also after an error.
+    const uint8_t* GetData();
+    size_t   GetSize();
+    void     BlockUntilDone();
+
+    // Whether the transfer has ended (for a download whose bundle comes from the cache, whether
+    // that load has).
+    virtual bool IsDone() const                         { return m_Done.load(std::memory_order_acquire); }
+    float    GetProgress() const;                       // 0 to 1; 1 once done
+    float    GetUploadProgress() const;                 // 0 to 1; 1 once done
+    TolvaStr GetError() const;                          // empty while there is none
+    const TolvaStr& GetURL() const                      { return m_URL; }
+    TolvaStr GetResponseHeaders() const;                // the header lines as received, CR LF kept
+    // The headers the request carries (the engine's own included); empty when it was refused.
+    const WebRequestHeaders& GetRequestHeaders() const  { return m_Headers; }
+    int      GetThreadPriority() const                  { return m_ThreadPriority.load(); }
+    void     SetThreadPriority(int priority)            { m_ThreadPriority.store(priority); }   // kept unchecked
+    // Stops the transfer; the error becomes "WWW request was cancelled" unless it ended already.
+    void     Cancel();
+
+    // Whether the data may be read now: false with the reason logged as an error after a failed
+    // download or before a network download has ended; a "file://" URL may block instead.
+    bool     HasDownloadedOrMayBlock();
+
+    bool     IsReadyForAssetBundle() override           { return HasDownloadedOrMayBlock(); }
+    void     WaitUntilDone() override                   { BlockUntilDone(); }
+    int      GetKind() const override                   { return kWWWBuffered; }
+    // The load of a bundle from the data, made once; null, with the reason logged, for a URL that
+    // is not local.
+    AssetBundleLoadFromAsyncOperation* GetAssetBundleCreateRequest() override;
+
+    ~WebDownload() override;                            // through Release only
+
+protected:
+    WebDownload(const TolvaStr& url, const WebRequestHeaders& headers);
+
+    // Ends the download at once with the error, nothing sent.
+    void     Refuse(const TolvaStr& error);
+    void     Start(const void* postData, int postLength);
+
+private:
+    static void* TransferThread(void* download);
+    void     Transfer();
+    void     SetError(const TolvaStr& error);
+    static size_t OnBytes(char* bytes, size_t size, size_t count, void* download);
+    static size_t OnHeader(char* bytes, size_t size, size_t count, void* download);
+    static int    OnProgress(void* download, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow);
+
+    const TolvaStr      m_URL;
+    WebRequestHeaders   m_Headers;
+    std::vector<uint8_t> m_PostData;
+    bool                m_Post = false;
+
+    std::atomic<int>    m_RefCount{1};
+    std::atomic<bool>   m_Done{false};
+    std::atomic<bool>   m_Cancelled{false};
+    std::atomic<int>    m_ThreadPriority{kBelowNormalPriority};
+    std::atomic<float>  m_Progress{0.0f};
+    std::atomic<float>  m_UploadProgress{0.0f};
+
+    // Written by the transfer thread, read by any; the data only once done.
+    mutable Mutex       m_Mutex;
+    std::vector<uint8_t> m_Data;
+    TolvaStr            m_ResponseHeaders;
+    TolvaStr            m_StatusLine;
+    TolvaStr            m_Error;
+
+    Thread              m_Thread;
+    bool                m_ThreadStarted = false;
+    Mutex               m_BundleMutex;
+    AssetBundleLoadFromStreamAsyncOperation* m_BundleRequest = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "Runtime/Network/WebDownload.h"
+
+#include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+// Released at the end of the scope.
+struct Download
+{
+    explicit Download(WebDownload* download) : get(download) {}
+    ~Download() { get->Release(); }
+    WebDownload* operator->() const { return get; }
+    WebDownload* get;
+};
+
+// A loopback port that takes connections and never answers.
+class SilentServer
+{
+public:
+    SilentServer() : m_Socket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(m_Socket, reinterpret_cast<sockaddr*>(&address), length);
+        listen(m_Socket, 4);
+        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(m_Socket); }
+    TolvaStr Url() const { return "http://127.0.0.1:" + TolvaStr(std::to_string(m_Port).c_str()) + "/"; }
+
+private:
+    int m_Socket;
+    int m_Port = 0;
+};
+}
+
+TEST(WebDownload, ALocalFileArrivesWholeWithoutAnEngineHeader)
+{
+    TempDirectory folder;
+    TempDirectory::WriteFile(folder.Path("data.bin"), TolvaStr("ab\0cd", 5));
+    Download download(WebDownload::Create("file://" + folder.Path("data.bin"), nullptr, -1, WebRequestHeaders()));
+    ASSERT_EQ(5u, download->GetSize());
+    EXPECT_EQ(TolvaStr("ab\0cd", 5), TolvaStr(reinterpret_cast<const char*>(download->GetData()), 5));
+    EXPECT_TRUE(download->IsDone());
+    EXPECT_EQ(1.0f, download->GetProgress());
+    EXPECT_EQ("", download->GetError());
+    EXPECT_TRUE(download->HasDownloadedOrMayBlock());
+    EXPECT_TRUE(download->GetRequestHeaders().empty());
+}
+
+TEST(WebDownload, RefusedRequestsEndAtOnceWithTheirReason)
+{
+    const char zero = 0;
+    struct Case
+    {
+        const char* url;
+        WebRequestHeaders headers;
+        const void* post;
+        int postLength;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1/", {{"X-A", "1\r\nX-B: 2"}}, nullptr, -1,
+         "The request header 'X-A' is refused: header names and values may not hold a line break."},
+        {"http://127.0.0.1/", {{"X-A", "1\n"}}, nullptr, -1,
+         "The request header 'X-A' is refused: header names and values may not hold a line break."},
+        {"http://127.0.0.1/", {{"X-\rA", "1"}}, nullptr, -1,
+         "The request header 'X-\rA' is refused: header names and values may not hold a line break."},
+        {"ftp://127.0.0.1/x", {}, nullptr, -1, "The URL 'ftp://127.0.0.1/x' is refused: only http, https and file URLs are downloaded."},
+        {"127.0.0.1/x", {}, nullptr, -1, "The URL '127.0.0.1/x' is refused: only http, https and file URLs are downloaded."},
+        {"http://127.0.0.1/", {}, &zero, 0, "Error when creating request. POST request with a zero-sized post buffer is not supported."},
+        {"http://127.0.0.1/", {}, nullptr, 4, "Internal error when creating request. Post data is NULL but length is larger than 0"},
+    };
+    for (const Case& c : cases)
+    {
+        Download download(WebDownload::Create(c.url, c.post, c.postLength, c.headers));
+        EXPECT_TRUE(download->IsDone()) << c.error;
+        EXPECT_EQ(c.error, download->GetError());
+        EXPECT_TRUE(download->GetRequestHeaders().empty()) << c.error;
+        EXPECT_EQ(0u, download->GetSize());
+    }
+}
+
+// The engine's version goes with http and https requests beside the script's own headers.
+TEST(WebDownload, NetworkRequestsCarryTheEngineVersion)
+{
+    SilentServer server;
+    Download download(WebDownload::Create(server.Url(), nullptr, -1, {{"X-Game", "1"}}));
+    const WebRequestHeaders expected = {{"X-Game", "1"}, {"X-Tolva-Version", TOLVA_ENGINE_VERSION}};
+    EXPECT_EQ(expected, download->GetRequestHeaders());
+}
+
+// A transfer that waits for an answer stops when cancelled, and says so; a download released
+// while its transfer waits stops it too.
+TEST(WebDownload, CancellingStopsAWaitingTransfer)
+{
+    SilentServer server;
+    Download download(WebDownload::Create(server.Url(), nullptr, -1, WebRequestHeaders()));
+    EXPECT_FALSE(download->IsDone());
+    EXPECT_FALSE(download->HasDownloadedOrMayBlock()) << "a network download that has not ended";
+    download->Cancel();
+    EXPECT_TRUE(download->IsDone());
+    EXPECT_EQ("WWW request was cancelled", download->GetError());
+
+    WebDownload::Create(server.Url(), nullptr, -1, WebRequestHeaders())->Release();
+}
