@@ -180,7 +180,9 @@ CubemapConvolutionPlan PlanCubemapConvolution(int width, bool sameTexture, bool 
 void RenderMaterialToCubeMips(Tolva::Material& material, uint32_t faceMask, RenderTexture& target)
 {
     GfxDevice& device = GetGfxDevice();
-    for (int mip = 0; LevelSize(target.GetWidth(), mip) >= 1; ++mip)
+    // A target without mips has only its first level to draw into.
+    const int levels = target.GetMipMap() ? 32 : 1;
+    for (int mip = 0; mip < levels && LevelSize(target.GetWidth(), mip) >= 1; ++mip)
     {
         material.SetFloat(kLevel, float(mip));
         for (int face = 0; face < 6; ++face)
@@ -218,6 +220,14 @@ int ConvolveCubemap(RenderTexture* a, RenderTexture* b, bool skipCopy, uint32_t 
     ProfilerAutoSample sample(&gConvolutionMarker);
     if (a == nullptr || b == nullptr)
         return -1;
+    for (RenderTexture* texture : {a, b})
+    {
+        if (texture->GetDimension() != kTexDimCube || (!texture->GetMipMap() && texture->GetWidth() > 1))
+        {
+            ErrorString("ReflectionProbes.Convolution: the probe and its work texture must be cube render textures with mips");
+            return -1;
+        }
+    }
     Tolva::Material* copy = FindMaterial("Hidden/CubeCopy", gCopyMaterialID);
     Tolva::Material* blur = copy != nullptr ? FindMaterial("Hidden/CubeBlur", gBlurMaterialID) : nullptr;
     if (copy == nullptr || blur == nullptr)

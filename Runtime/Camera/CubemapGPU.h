@@ -50,11 +50,12 @@ float GetConvolutionSamplingLevel(int width, int mip);
 // "Hidden/CubeBlend" cannot be found.
 bool BlendCubemap(Texture* a, Texture* b, float blend, RenderTexture* target);
 
-// Draws the material into the masked faces of every mip of the target ("_Level" = the mip), then
-// leaves no render target active.
+// Draws the material into the masked faces of every mip of the target ("_Level" = the mip; only
+// the first level of a target without mips), then leaves no render target active.
 void RenderMaterialToCubeMips(Tolva::Material& material, uint32_t faceMask, RenderTexture& target);
 
 // Blurs A's mip chain level by level through B and, with convolve, builds the glossy chain in A;
-// -1 when a texture or a shader is missing, else the plan's result.
+// -1 when a texture or a shader is missing or a texture is not a cube render texture with mips
+// (error), else the plan's result.
 int ConvolveCubemap(RenderTexture* a, RenderTexture* b, bool skipCopy, uint32_t faceMask, uint32_t startMip, uint32_t endMip,
                     bool convolve);

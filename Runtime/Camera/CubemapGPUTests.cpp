@@ -117,6 +117,7 @@ TEST_F(CubemapGPUTest, WithoutTheShadersNothingIsDrawn)
     cube->SetWidth(8);
     cube->SetHeight(8);
     cube->SetDimension(kTexDimCube);
+    cube->SetMipMap(true);
     device.calls.clear();
     EXPECT_FALSE(BlendCubemap(nullptr, nullptr, 0.5f, cube));
     EXPECT_EQ(-1, ConvolveCubemap(cube, cube, false, kCubemapAllFaces, 0, kCubemapNoEndMip, true));
