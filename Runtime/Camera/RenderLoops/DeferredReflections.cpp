@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -39,12 +40,6 @@ int PropertyID(const char* name)
 
 struct ReflectionPropertyNames
 {
-    int specCube = PropertyID("tolva_SpecCube0");
-    int specCubeHDR = PropertyID("tolva_SpecCube0_HDR");
-    int boxMin = PropertyID("tolva_SpecCube0_BoxMin");
-    int boxMax = PropertyID("tolva_SpecCube0_BoxMax");
-    int probePosition = PropertyID("tolva_SpecCube0_ProbePosition");
-    int secondProbePosition = PropertyID("tolva_SpecCube1_ProbePosition");
     int lightAsQuad = PropertyID("_LightAsQuad");
     int reflections = PropertyID("_CameraReflectionsTexture");
 };
@@ -55,31 +50,57 @@ const ReflectionPropertyNames& Names()
     return names;
 }
 
-void SetCube(ShaderPassContext& context, int name, const Texture& cube)
+// The probe values the shaders read are the device's built-in values.
+struct ReflectionProbeParams
 {
-    context.properties.SetTextureByID(name, cube.GetTextureID(), cube.GetDataWidth(), cube.GetDataHeight(), cube.GetTexelSizeX(),
-                                      cube.GetTexelSizeY());
+    int cube = -1, hdr = -1, boxMin = -1, boxMax = -1, position = -1, secondPosition = -1;
+    ReflectionProbeParams()
+    {
+        IsBuiltinTexEnvParam("tolva_SpecCube0", &cube);
+        IsBuiltinVectorParam("tolva_SpecCube0_HDR", &hdr);
+        IsBuiltinVectorParam("tolva_SpecCube0_BoxMin", &boxMin);
+        IsBuiltinVectorParam("tolva_SpecCube0_BoxMax", &boxMax);
+        IsBuiltinVectorParam("tolva_SpecCube0_ProbePosition", &position);
+        IsBuiltinVectorParam("tolva_SpecCube1_ProbePosition", &secondPosition);
+    }
+};
+
+const ReflectionProbeParams& Params()
+{
+    static const ReflectionProbeParams params;
+    return params;
+}
+
+// The first probe's cube and decode values.
+void SetProbeCube(const Texture* cube, const Vector4f& decode)
+{
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const ReflectionProbeParams& params = Params();
+    BuiltinTexEnv env = values.GetTexEnvParam(params.cube);
+    env.texture = cube != nullptr ? cube->GetTextureID() : 0;
+    env.dimension = cube != nullptr ? cube->GetDimension() : 0;
+    values.SetTexEnvParam(params.cube, env);
+    values.SetVectorParam(params.hdr, decode);
 }
 
 // The default reflection: the render settings' custom cube map in the custom mode, else (no
 // reflection probes generate the sky's) the black cube; its decode values scale by the intensity.
-void SetDefaultReflection(ShaderPassContext& context)
+void SetDefaultReflection()
 {
-    const ReflectionPropertyNames& names = Names();
     const RenderSettings* settings = GetRenderSettingsPtr();
     const Cubemap* custom = settings != nullptr && settings->GetDefaultReflectionMode() == RenderSettings::kReflectionCustom
                                 ? settings->GetCustomReflection()
                                 : nullptr;
     const Texture* cube = custom != nullptr ? static_cast<const Texture*>(custom) : GetBlackCubeTexture();
-    if (cube != nullptr)
-        SetCube(context, names.specCube, *cube);
     const float intensity = settings != nullptr ? settings->GetReflectionIntensity() : 1.0f;
+    SetProbeCube(cube, Vector4f(intensity, 1.0f, 0.0f, 0.0f));
     const float infinity = std::numeric_limits<float>::infinity();
-    context.properties.SetVector(names.specCubeHDR, Vector4f(intensity, 1.0f, 0.0f, 0.0f), false);
-    context.properties.SetVector(names.boxMin, Vector4f(-infinity, -infinity, -infinity, 1.0f), false);
-    context.properties.SetVector(names.boxMax, Vector4f(infinity, infinity, infinity, 1.0f), false);
-    context.properties.SetVector(names.probePosition, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false);
-    context.properties.SetVector(names.secondProbePosition, Vector4f(0.0f, 0.0f, 0.0f, 1.0f), false);
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const ReflectionProbeParams& params = Params();
+    values.SetVectorParam(params.boxMin, Vector4f(-infinity, -infinity, -infinity, 1.0f));
+    values.SetVectorParam(params.boxMax, Vector4f(infinity, infinity, infinity, 1.0f));
+    values.SetVectorParam(params.position, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    values.SetVectorParam(params.secondPosition, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 // 10:10:10:2 where the device renders to it, else 8-bit (the deferred paths draw at low range).
@@ -111,14 +132,12 @@ Tolva::Material* GetDeferredReflectionsMaterial()
 
 void SetDeferredGBufferReflectionProbe()
 {
-    ShaderPassContext& context = GetDefaultPassContext();
-    if (const Texture* black = GetBlackCubeTexture())
-        SetCube(context, Names().specCube, *black);
-    context.properties.SetVector(Names().specCubeHDR, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false);
+    SetProbeCube(GetBlackCubeTexture(), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, RenderTexture& emission, const RenderTexture& depthSource)
 {
+
     Camera& camera = *loop.camera;
     ShaderPassContext& context = GetDefaultPassContext();
     const ReflectionPropertyNames& names = Names();
@@ -144,7 +163,7 @@ void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, Rend
         device.SetStencilState(CreateDeferredStencilOffState(), 0);
         {
             DeferredSection defaultSection(gDefaultReflectionMarker, "RenderDeferred.DefaultReflection");
-            SetDefaultReflection(context);
+            SetDefaultReflection();
             context.properties.SetFloat(names.lightAsQuad, 1.0f);
             material.SetFloat(Tolva::Material::PropertyID("_SrcBlend"), 1.0f);
             material.SetFloat(Tolva::Material::PropertyID("_DstBlend"), 0.0f);
