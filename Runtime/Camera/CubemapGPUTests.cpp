@@ -126,3 +126,67 @@ TEST_F(CubemapGPUTest, WithoutTheShadersNothingIsDrawn)
     DestroySingleObject(cube);
 }
 }
+
+#include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+
+namespace
+{
+const char* const kOnePass = "Shader \"Tests/CubePass\" { SubShader { Pass { PROGRAMS } } }";
+
+class CubemapConvolutionDrawTest : public RenderLoopTests::DeferredTest
+{
+protected:
+    void SetUp() override
+    {
+        DeferredTest::SetUp();
+        device.ApplyCapsProfile("glcore45");
+        GetGraphicsCaps().hasRenderToTexture = GetGraphicsCaps().hasAutoMipMapGeneration = true;
+    }
+    RenderTexture& MakeProbe()
+    {
+        RenderTexture& cube = *RendererTests::ProduceObject<RenderTexture>();
+        m_Assets.push_back(&cube);
+        cube.SetWidth(4);
+        cube.SetHeight(4);
+        cube.SetDimension(kTexDimCube);
+        cube.SetMipMap(true);
+        EXPECT_TRUE(cube.Create());
+        return cube;
+    }
+    GraphicsCapsRestorer m_Caps;
+    // The mip and face of every single-target binding, as "mip/face".
+    std::vector<std::string> FaceTargets() const
+    {
+        std::vector<std::string> targets;
+        int count = 0, mip = 0, face = 0;
+        unsigned flags = 0;
+        for (const std::string& call : device.calls)
+        {
+            if (std::sscanf(call.c_str(), "SetRenderTargets(%d, %d, %d, %u)", &count, &mip, &face, &flags) == 4 && face >= 0)
+                targets.push_back(std::to_string(mip) + "/" + std::to_string(face));
+        }
+        return targets;
+    }
+};
+
+TEST_F(CubemapConvolutionDrawTest, EachDrawGoesIntoItsFaceAndMipAndTheFinishedProbeSamplesTrilinearly)
+{
+    for (const char* name : {"Hidden/CubeCopy", "Hidden/CubeBlur"})
+        mapper->AddBuiltinShader(name, &ShaderOf(kOnePass));
+    RenderTexture& probe = MakeProbe();
+    RenderTexture& work = MakeProbe();
+    device.calls.clear();
+
+    // faces 0 and 5 from mip 1, convolved: blur 1 and 2, gather 0 and 2, then the glossy 1 and 2
+    EXPECT_EQ(1, ConvolveCubemap(&probe, &work, false, 0x21, 1, kCubemapNoEndMip, true));
+    const std::vector<std::string> expected = {"1/0", "1/5", "2/0", "2/5", "0/0", "0/5", "2/0", "2/5", "1/0", "1/5", "2/0", "2/5"};
+    EXPECT_EQ(expected, FaceTargets());
+    EXPECT_EQ(kTexFilterTrilinear, probe.GetSettings().m_FilterMode);
+    EXPECT_EQ(kTexFilterTrilinear, work.GetSettings().m_FilterMode);
+
+    device.calls.clear();
+    EXPECT_EQ(0, ConvolveCubemap(&probe, &work, false, 1, 1, 1, false)) << "an unfinished chain";
+    EXPECT_EQ((std::vector<std::string>{"1/0", "1/0"}), FaceTargets()) << "the blur into B and its copy back";
+    EXPECT_EQ(kTexFilterNearest, probe.GetSettings().m_FilterMode);
+}
+}
