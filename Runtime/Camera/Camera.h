@@ -110,7 +110,7 @@ class Camera : public Tolva::Behaviour
     void  SetTargetDisplay(int display);        // ResetAspect when implicit
     int   GetTargetEye() const                  { return m_TargetEye; }
     void  SetTargetEye(int eyes)                { m_TargetEye = eyes; }     // bit 1 left, bit 2 right
-    float GetStereoSeparation() const           { return m_StereoSeparation; }
+    float GetStereoSeparation() const;          // the headset's while the eyes are implicit and it supplies one
     void  SetStereoSeparation(float value)      { m_StereoSeparation = value; }
     float GetStereoConvergence() const          { return m_StereoConvergence; }
     void  SetStereoConvergence(float value)     { m_StereoConvergence = value; }

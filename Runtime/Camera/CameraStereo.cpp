@@ -24,6 +24,14 @@ struct SavedStereoMatrices
 };
 }
 
+float Camera::GetStereoSeparation() const
+{
+    IVRDevice* headset = GetIVRDevice();
+    if (m_StereoEyes.implicitViews && headset != nullptr && headset->SuppliesSeparation())
+        return headset->GetSeparation();
+    return m_StereoSeparation;
+}
+
 int Camera::GetStereoEyeBegin() const
 {
     return m_StereoMirrorMode || (m_TargetEye & CameraStereoEyes::kTargetEyeLeft) != 0 ? CameraStereoEyes::kEyeLeft

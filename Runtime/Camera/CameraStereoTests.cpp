@@ -26,6 +26,8 @@ public:
     void SetPaused(bool) override {}
 
     bool SuppliesEyeMatrices() override { return suppliesEyes; }
+    bool SuppliesSeparation() override { return separation > 0.0f; }
+    float GetSeparation() override { return separation; }
     void GetEyeViewMatrix(const Matrix4x4f& camera, int eye, Matrix4x4f& out) override
     {
         Matrix4x4f shift;
@@ -46,6 +48,7 @@ public:
 
     bool active = true;
     bool suppliesEyes = true;
+    float separation = 0.0f;    // none supplied
     std::vector<std::string> log;
 };
 
@@ -178,6 +181,15 @@ TEST_F(CameraStereoTest, WithoutEyeMatricesTheEyesStandHalfTheSeparationApart)
     camera.SetStereoSeparation(0.5f);
     EXPECT_EQ(Vector3f(0.25f, 0.0f, 10.0f), camera.GetStereoViewMatrix(0).GetPosition());
     EXPECT_EQ(Vector3f(-0.25f, 0.0f, 10.0f), camera.GetStereoViewMatrix(1).GetPosition());
+    headset.separation = 2.0f;
+    EXPECT_FLOAT_EQ(2.0f, camera.GetStereoSeparation()) << "the headset's separation while the eyes are implicit";
+    EXPECT_EQ(Vector3f(1.0f, 0.0f, 10.0f), camera.GetStereoViewMatrix(0).GetPosition());
+    Matrix4x4f left, right;
+    left.SetTranslate(Vector3f(3.0f, 0.0f, 0.0f));
+    right.SetTranslate(Vector3f(-3.0f, 0.0f, 0.0f));
+    camera.SetStereoViewMatrices(left, right);
+    EXPECT_FLOAT_EQ(0.5f, camera.GetStereoSeparation()) << "the camera's own once its eyes are explicit";
+    EXPECT_EQ(Vector3f(3.0f, 0.0f, 0.0f), camera.GetStereoViewMatrix(0).GetPosition());
     const Matrix4x4f projection = camera.GetProjectionMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(projection.m_Data[i], camera.GetStereoProjectionMatrix(1).m_Data[i]) << i;
