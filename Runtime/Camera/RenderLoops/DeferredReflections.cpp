@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <string>
 #include <limits>
 
 namespace
@@ -53,15 +55,23 @@ const ReflectionPropertyNames& Names()
 // The probe values the shaders read are the device's built-in values.
 struct ReflectionProbeParams
 {
-    int cube = -1, hdr = -1, boxMin = -1, boxMax = -1, position = -1, secondPosition = -1;
+    struct Probe
+    {
+        int cube = -1, hdr = -1, boxMin = -1, boxMax = -1, position = -1;
+    };
+    Probe probes[2];
     ReflectionProbeParams()
     {
-        IsBuiltinTexEnvParam("tolva_SpecCube0", &cube);
-        IsBuiltinVectorParam("tolva_SpecCube0_HDR", &hdr);
-        IsBuiltinVectorParam("tolva_SpecCube0_BoxMin", &boxMin);
-        IsBuiltinVectorParam("tolva_SpecCube0_BoxMax", &boxMax);
-        IsBuiltinVectorParam("tolva_SpecCube0_ProbePosition", &position);
-        IsBuiltinVectorParam("tolva_SpecCube1_ProbePosition", &secondPosition);
+        const char* const prefixes[2] = {"tolva_SpecCube0", "tolva_SpecCube1"};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string prefix = prefixes[i];
+            IsBuiltinTexEnvParam(prefix.c_str(), &probes[i].cube);
+            IsBuiltinVectorParam((prefix + "_HDR").c_str(), &probes[i].hdr);
+            IsBuiltinVectorParam((prefix + "_BoxMin").c_str(), &probes[i].boxMin);
+            IsBuiltinVectorParam((prefix + "_BoxMax").c_str(), &probes[i].boxMax);
+            IsBuiltinVectorParam((prefix + "_ProbePosition").c_str(), &probes[i].position);
+        }
     }
 };
 
@@ -71,36 +81,43 @@ const ReflectionProbeParams& Params()
     return params;
 }
 
-// The first probe's cube and decode values.
-void SetProbeCube(const Texture* cube, const Vector4f& decode)
+void SetCubeParam(int index, TextureID cube)
 {
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    const ReflectionProbeParams& params = Params();
-    BuiltinTexEnv env = values.GetTexEnvParam(params.cube);
-    env.texture = cube != nullptr ? cube->GetTextureID() : 0;
-    env.dimension = cube != nullptr ? cube->GetDimension() : 0;
-    values.SetTexEnvParam(params.cube, env);
-    values.SetVectorParam(params.hdr, decode);
+    BuiltinTexEnv env = values.GetTexEnvParam(index);
+    env.texture = cube;
+    env.dimension = cube != 0 ? kTexDimCube : 0;
+    values.SetTexEnvParam(index, env);
 }
 
-// The default reflection: the render settings' custom cube map in the custom mode, else (no
-// reflection probes generate the sky's) the black cube; its decode values scale by the intensity.
-void SetDefaultReflection()
+TextureID CubeID(const Texture* cube)
+{
+    return cube != nullptr ? cube->GetTextureID() : 0;
+}
+
+const Texture* DefaultReflectionCube()
 {
     const RenderSettings* settings = GetRenderSettingsPtr();
     const Cubemap* custom = settings != nullptr && settings->GetDefaultReflectionMode() == RenderSettings::kReflectionCustom
                                 ? settings->GetCustomReflection()
                                 : nullptr;
-    const Texture* cube = custom != nullptr ? static_cast<const Texture*>(custom) : GetBlackCubeTexture();
+    return custom != nullptr ? static_cast<const Texture*>(custom) : GetBlackCubeTexture();
+}
+
+// The default reflection drawn over every pixel: over all space, no box projection.
+void SetDefaultReflection()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
     const float intensity = settings != nullptr ? settings->GetReflectionIntensity() : 1.0f;
-    SetProbeCube(cube, Vector4f(intensity, 1.0f, 0.0f, 0.0f));
     const float infinity = std::numeric_limits<float>::infinity();
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    const ReflectionProbeParams& params = Params();
-    values.SetVectorParam(params.boxMin, Vector4f(-infinity, -infinity, -infinity, 1.0f));
-    values.SetVectorParam(params.boxMax, Vector4f(infinity, infinity, infinity, 1.0f));
-    values.SetVectorParam(params.position, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    values.SetVectorParam(params.secondPosition, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+    const ReflectionProbeParams::Probe& first = Params().probes[0];
+    SetCubeParam(first.cube, CubeID(DefaultReflectionCube()));
+    values.SetVectorParam(first.hdr, Vector4f(intensity, 1.0f, 0.0f, 0.0f));
+    values.SetVectorParam(first.boxMin, Vector4f(-infinity, -infinity, -infinity, 1.0f));
+    values.SetVectorParam(first.boxMax, Vector4f(infinity, infinity, infinity, 1.0f));
+    values.SetVectorParam(first.position, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    values.SetVectorParam(Params().probes[1].position, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 // 10:10:10:2 where the device renders to it, else 8-bit (the deferred paths draw at low range).
@@ -130,9 +147,56 @@ Tolva::Material* GetDeferredReflectionsMaterial()
     return GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredReflections, 1, kReflectionsUnavailable);
 }
 
-void SetDeferredGBufferReflectionProbe()
+bool ReflectionProbeSampleDiffers(const ReflectionProbeSample& a, const ReflectionProbeSample& b)
 {
-    SetProbeCube(GetBlackCubeTexture(), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 2; ++i)
+    {
+        const ReflectionProbeSample::Probe& p = a.probes[i];
+        const ReflectionProbeSample::Probe& q = b.probes[i];
+        if (p.center != q.center || p.extents != q.extents || p.cube != q.cube || p.decode != q.decode || p.position != q.position)
+            return true;
+    }
+    return a.blend != b.blend;
+}
+
+void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSample& sample)
+{
+    batch.Flush();
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    for (int i = 0; i < 2; ++i)
+    {
+        const ReflectionProbeSample::Probe& probe = sample.probes[i];
+        const ReflectionProbeParams::Probe& params = Params().probes[i];
+        const Vector3f low = probe.center - probe.extents;
+        const Vector3f high = probe.center + probe.extents;
+        SetCubeParam(params.cube, probe.cube);
+        values.SetVectorParam(params.hdr, probe.decode);
+        values.SetVectorParam(params.boxMin, Vector4f(low.x, low.y, low.z, i == 0 ? sample.blend : 1.0f));
+        values.SetVectorParam(params.boxMax, Vector4f(high.x, high.y, high.z, 1.0f));
+        values.SetVectorParam(params.position, probe.position);
+    }
+}
+
+ReflectionProbeSample GetDefaultReflectionProbeSample()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float intensity = settings != nullptr ? settings->GetReflectionIntensity() : 1.0f;
+    const float infinity = std::numeric_limits<float>::infinity();
+    ReflectionProbeSample sample = GetBlackReflectionProbeSample();
+    sample.probes[0].extents = Vector3f(infinity, infinity, infinity);
+    sample.probes[0].cube = CubeID(DefaultReflectionCube());
+    sample.probes[0].decode = Vector4f(intensity, 1.0f, 0.0f, 0.0f);
+    return sample;
+}
+
+ReflectionProbeSample GetBlackReflectionProbeSample()
+{
+    ReflectionProbeSample sample;
+    for (ReflectionProbeSample::Probe& probe : sample.probes)
+        probe = ReflectionProbeSample::Probe{Vector3f::zero, Vector3f::zero, CubeID(GetBlackCubeTexture()), Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
+                                             Vector4f(0.0f, 0.0f, 0.0f, 0.0f)};
+    sample.blend = 1.0f;
+    return sample;
 }
 
 void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, RenderTexture& emission, const RenderTexture& depthSource)

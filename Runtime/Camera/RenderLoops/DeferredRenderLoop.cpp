@@ -152,10 +152,9 @@ void RenderDeferredGBuffer(RenderLoop& loop, RenderObjectList& opaque, RenderObj
     loop.camera->InvokeRenderEventCB(kBeforeGBuffer, context);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
-    // The objects receive no probe reflections of their own: the loop draws them.
-    if (reflections)
-        SetDeferredGBufferReflectionProbe();
-    DrawDeferredObjects(loop, opaque, &forward, kRenderPathDeferred, kLightModeDeferred, layers, stencil);
+    // With the loop's reflections the objects receive none of their own.
+    const ReflectionProbeSample black = GetBlackReflectionProbeSample();
+    DrawDeferredObjects(loop, opaque, &forward, kRenderPathDeferred, kLightModeDeferred, layers, stencil, reflections ? &black : nullptr);
     loop.camera->InvokeRenderEventCB(kAfterGBuffer, context);
 }
 

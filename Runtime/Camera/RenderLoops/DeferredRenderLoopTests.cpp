@@ -8,10 +8,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderNode.h"
 
 #include <gtest/gtest.h>
 
@@ -383,5 +386,60 @@ TEST_F(DeferredReflectionsTest, TheBufferIsClearedOverTheLoopsDepthAndTheEventsR
         << "cleared while it is bound";
     EXPECT_EQ(0u, ConsoleLinesContaining("Failed to create RenderTexture"));
     KeepMaterials();
+}
+}
+
+namespace
+{
+TEST(ReflectionProbeSamples, EveryFieldOfEitherProbeAndTheBlendTellsSamplesApart)
+{
+    const ReflectionProbeSample base = {{{Vector3f(1, 2, 3), Vector3f(4, 5, 6), 7, Vector4f(1, 1, 0, 0), Vector4f(1, 2, 3, 1)},
+                                         {Vector3f(0, 0, 0), Vector3f(1, 1, 1), 8, Vector4f(2, 1, 0, 0), Vector4f(0, 0, 0, 0)}},
+                                        0.25f};
+    EXPECT_FALSE(ReflectionProbeSampleDiffers(base, base));
+    struct Change { const char* what; void (*apply)(ReflectionProbeSample&); };
+    const Change changes[] = {
+        {"centre", [](ReflectionProbeSample& s) { s.probes[0].center.y = 9; }},
+        {"extents", [](ReflectionProbeSample& s) { s.probes[1].extents.z = 9; }},
+        {"cube", [](ReflectionProbeSample& s) { s.probes[1].cube = 9; }},
+        {"decode", [](ReflectionProbeSample& s) { s.probes[0].decode.w = 9; }},
+        {"position", [](ReflectionProbeSample& s) { s.probes[1].position.x = 9; }},
+        {"blend", [](ReflectionProbeSample& s) { s.blend = 0.5f; }},
+    };
+    for (const Change& change : changes)
+    {
+        ReflectionProbeSample changed = base;
+        change.apply(changed);
+        EXPECT_TRUE(ReflectionProbeSampleDiffers(base, changed)) << change.what;
+    }
+}
+
+TEST_F(DeferredReflectionsTest, ASampleBecomesTheDevicesProbeValuesWithTheBlendInTheFirstBoxMinimum)
+{
+    const ReflectionProbeSample sample = {{{Vector3f(1, 2, 3), Vector3f(1, 1, 1), 7, Vector4f(2, 1, 0, 0), Vector4f(1, 2, 3, 1)},
+                                           {Vector3f(0, 0, 0), Vector3f(2, 2, 2), 8, Vector4f(1, 1, 0, 0), Vector4f(0, 0, 0, 0)}},
+                                          0.25f};
+    RenderNodeQueue queue;
+    BatchRenderer batch(queue);
+    ApplyReflectionProbeSample(batch, sample);
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    struct Expected { const char* name; Vector4f value; };
+    const Expected expected[] = {
+        {"tolva_SpecCube0_HDR", Vector4f(2, 1, 0, 0)},         {"tolva_SpecCube0_BoxMin", Vector4f(0, 1, 2, 0.25f)},
+        {"tolva_SpecCube0_BoxMax", Vector4f(2, 3, 4, 1)},       {"tolva_SpecCube0_ProbePosition", Vector4f(1, 2, 3, 1)},
+        {"tolva_SpecCube1_BoxMin", Vector4f(-2, -2, -2, 1)},    {"tolva_SpecCube1_BoxMax", Vector4f(2, 2, 2, 1)},
+    };
+    for (const Expected& e : expected)
+    {
+        int index = -1;
+        ASSERT_TRUE(IsBuiltinVectorParam(e.name, &index)) << e.name;
+        EXPECT_EQ(e.value, values.GetVectorParam(index)) << e.name;
+    }
+    int cube0 = -1, cube1 = -1;
+    ASSERT_TRUE(IsBuiltinTexEnvParam("tolva_SpecCube0", &cube0));
+    ASSERT_TRUE(IsBuiltinTexEnvParam("tolva_SpecCube1", &cube1));
+    EXPECT_EQ(7, values.GetTexEnvParam(cube0).texture);
+    EXPECT_EQ(8, values.GetTexEnvParam(cube1).texture);
+    EXPECT_EQ(int(kTexDimCube), values.GetTexEnvParam(cube1).dimension);
 }
 }
