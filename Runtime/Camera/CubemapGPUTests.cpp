@@ -190,3 +190,28 @@ TEST_F(CubemapConvolutionDrawTest, EachDrawGoesIntoItsFaceAndMipAndTheFinishedPr
     EXPECT_EQ(kTexFilterNearest, probe.GetSettings().m_FilterMode);
 }
 }
+
+namespace
+{
+TEST_F(CubemapConvolutionDrawTest, TexturesThatAreNoCubesWithMipsAreRefused)
+{
+    for (const char* name : {"Hidden/CubeCopy", "Hidden/CubeBlur"})
+        mapper->AddBuiltinShader(name, &ShaderOf(kOnePass));
+    RenderTexture& probe = MakeProbe();
+    RenderTexture& flat = *RendererTests::ProduceObject<RenderTexture>();
+    m_Assets.push_back(&flat);
+    flat.SetWidth(4);
+    flat.SetHeight(4);
+    flat.SetMipMap(true);
+    RenderTexture& noMips = *RendererTests::ProduceObject<RenderTexture>();
+    m_Assets.push_back(&noMips);
+    noMips.SetWidth(4);
+    noMips.SetHeight(4);
+    noMips.SetDimension(kTexDimCube);
+    device.calls.clear();
+    EXPECT_EQ(-1, ConvolveCubemap(&probe, &flat, false, kCubemapAllFaces, 1, kCubemapNoEndMip, true));
+    EXPECT_EQ(-1, ConvolveCubemap(&noMips, &probe, false, kCubemapAllFaces, 1, kCubemapNoEndMip, true));
+    EXPECT_EQ(2u, ConsoleLinesContaining("must be cube render textures with mips"));
+    EXPECT_TRUE(FaceTargets().empty());
+}
+}
