@@ -262,7 +262,7 @@ bool Camera::GetStereoEnabled() const
     const bool vrActive = IsVRDeviceActive() && m_TargetEye != 0;
     const ScreenManager* screen = GetScreenManagerPtr();
     const bool stereoscopic = screen != nullptr && screen->IsStereoscopic();
-    return GetTargetTexture() == nullptr && (stereoscopic || vrActive);
+    return (GetTargetTexture() == nullptr || m_StereoEyes.sharedCulling) && (stereoscopic || vrActive);
 }
 
 Rectf Camera::GetCameraTargetRect() const
@@ -318,14 +318,19 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix() const
 {
     if (m_DirtyWorldToCameraMatrix && m_ImplicitWorldToCameraMatrix)
     {
-        Matrix4x4f flip;
-        flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-        const Transform* transform = TransformOf(*this);
-        const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-        MultiplyMatrices4x4(&flip, &worldToLocal, &m_WorldToCameraMatrix);
+        GetImplicitWorldToCameraMatrix(m_WorldToCameraMatrix);
         m_DirtyWorldToCameraMatrix = false;
     }
     return m_WorldToCameraMatrix;
+}
+
+void Camera::GetImplicitWorldToCameraMatrix(Matrix4x4f& out) const
+{
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    const Transform* transform = TransformOf(*this);
+    const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    MultiplyMatrices4x4(&flip, &worldToLocal, &out);
 }
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const

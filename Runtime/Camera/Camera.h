@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraStereo.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/BitField.h"
@@ -108,12 +109,34 @@ class Camera : public Tolva::Behaviour
     int   GetTargetDisplay() const              { return m_TargetDisplay; }
     void  SetTargetDisplay(int display);        // ResetAspect when implicit
     int   GetTargetEye() const                  { return m_TargetEye; }
-    float GetStereoSeparation() const           { return m_StereoSeparation; }
+    void  SetTargetEye(int eyes)                { m_TargetEye = eyes; }     // bit 1 left, bit 2 right
+    float GetStereoSeparation() const;          // the headset's while the eyes are implicit and it supplies one
     void  SetStereoSeparation(float value)      { m_StereoSeparation = value; }
     float GetStereoConvergence() const          { return m_StereoConvergence; }
     void  SetStereoConvergence(float value)     { m_StereoConvergence = value; }
     bool  GetStereoMirrorMode() const           { return m_StereoMirrorMode; }
+    void  SetStereoMirrorMode(bool value)       { m_StereoMirrorMode = value; }
     bool  GetStereoEnabled() const;             // no target texture, and a stereoscopic screen or an active headset
+    // The eyes a stereo render covers, [begin, end): the left from the target eye's left bit or
+    // mirror mode, the right from its right bit unless mirrored.
+    int   GetStereoEyeBegin() const;
+    int   GetStereoEyeEnd() const;
+    bool  IsSingleCullStereoCamera() const;     // both implicit eyes of a both-eyes camera, or mirror mode
+    bool  IsSingleRenderStereoCamera() const    { return false; }
+    // An eye's view and projection: while implicit, the headset's when it supplies eye matrices,
+    // else the camera's own with the view moved half the separation to that side.
+    const Matrix4x4f& GetStereoViewMatrix(int eye);
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye);
+    void  SetStereoViewMatrices(const Matrix4x4f& left, const Matrix4x4f& right);
+    void  SetStereoProjectionMatrices(const Matrix4x4f& left, const Matrix4x4f& right);
+    void  ResetStereoViewMatrices()             { m_StereoEyes.implicitViews = true; }
+    void  ResetStereoProjectionMatrices()       { m_StereoEyes.implicitProjections = true; }
+    // Both eyes through the headset, culled once or per eye, each rendered between the headset's
+    // eye notifications; the camera's matrices, viewport and target are put back after. Without
+    // a headset nothing is drawn.
+    void  RenderStereo(int renderFlags);
+    // The eye's view and projection become the camera's explicit matrices.
+    void  ExtractStereoCameraRenderingParams(int eye);
     const Vector3f& GetVelocity() const         { return m_Velocity; }
     // Shader replacement for every render of the camera: null and an empty tag for none.
     Shader* GetReplacementShader() const;
@@ -139,6 +162,7 @@ class Camera : public Tolva::Behaviour
     const Matrix4x4f& GetProjectionMatrix() const;
     const Matrix4x4f& GetWorldToClipMatrix() const;
     Matrix4x4f GetClipToWorldMatrix() const;
+    void  GetImplicitWorldToCameraMatrix(Matrix4x4f& out) const;   // from the transform, whatever was set
     void  GetImplicitProjectionMatrix(float nearClip, Matrix4x4f& out) const;
     void  GetImplicitProjectionMatrix(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const;
     void  GetSkyboxProjectionMatrix(float nearClip, Matrix4x4f& out) const;    // keeps the last non-oblique shape
@@ -315,6 +339,7 @@ private:
     float       m_StereoSeparation;
     float       m_StereoConvergence;
     bool        m_StereoMirrorMode;
+    CameraStereoEyes m_StereoEyes;
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
@@ -40,12 +41,14 @@ float ChannelLuminance(const ColorRGBAf& color)
 Light::Light(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ListNode(this), m_Type(kLightPoint), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f),
       m_Range(10.0f), m_SpotAngle(30.0f), m_CookieSize(10.0f), m_DrawHalo(false), m_ActuallyLightmapped(false),
-      m_RenderMode(kLightRenderAuto), m_CullingMask(0xFFFFFFFFu), m_Lightmapping(4), m_BounceIntensity(1.0f)
+      m_RenderMode(kLightRenderAuto), m_CullingMask(0xFFFFFFFFu), m_Lightmapping(4), m_BounceIntensity(1.0f),
+      m_RenderingEvents(new RenderingEvents(kRenderLightEventCount))
 {
 }
 
 Light::~Light()
 {
+    m_RenderingEvents->RemoveAllCommandBuffers();
 }
 
 void Light::Reset()

@@ -14,6 +14,9 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
+#include <memory>
+
+class RenderingEvents;
 
 class Texture;
 
@@ -50,6 +53,9 @@ class Light : public Tolva::Behaviour
     TOLVA_DECLARE_OBJECT_SERIALIZE()
 
     Light(MemLabelId label, ObjectCreationMode mode);
+
+    // Command buffers run at the light's shadow events (RenderLightEventType); not stored.
+    RenderingEvents& GetRenderingEvents()       { return *m_RenderingEvents; }
 
     LightType GetType() const                   { return LightType(m_Type); }
     void  SetType(LightType type)               { m_Type = type; }
@@ -125,6 +131,7 @@ private:
     BitField    m_CullingMask;
     int32_t     m_Lightmapping;
     float       m_BounceIntensity;
+    std::unique_ptr<RenderingEvents> m_RenderingEvents;
 };
 
 // The enabled lights on active game objects, in joining order; a light that joins again moves to

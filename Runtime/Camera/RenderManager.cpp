@@ -143,6 +143,11 @@ void RenderManager::RenderOneCamera(Camera* camera)
     SetCurrentCamera(camera);
     if (camera == nullptr || !camera->GetEnabled())
         return;
+    if (camera->GetStereoEnabled())
+    {
+        camera->RenderStereo(Camera::kRenderFlagSetTarget);
+        return;
+    }
     CullResults results;
     camera->Cull(results);
     if (camera->GetEnabled())

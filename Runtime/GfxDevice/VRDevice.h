@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Matrix4x4f;
+
 class IVRDevice
 {
 public:
@@ -26,6 +28,22 @@ public:
     virtual intptr_t RenderEventA(int) { return 0; }
     virtual intptr_t RenderEventB(int) { return 0; }
     virtual intptr_t RenderEventC(int) { return 0; }
+
+    // Stereo rendering of a camera: the eyes' matrices and separation the headset supplies, the
+    // view and projection that one cull of both eyes takes, and the notifications that bracket a
+    // camera's eyes (begin, then per eye: the eye that renders now and its end, then end). Eye 0
+    // is the left, 1 the right.
+    virtual bool SuppliesEyeMatrices() { return false; }
+    virtual bool SuppliesSeparation() { return false; }
+    virtual float GetSeparation() { return 0.0f; }
+    virtual void GetEyeViewMatrix(const Matrix4x4f& cameraWorldToCamera, int eye, Matrix4x4f& out);
+    virtual void GetEyeProjectionMatrix(const Matrix4x4f& cameraProjection, int eye, Matrix4x4f& out);
+    virtual void GetCullingMatrices(const Matrix4x4f& cameraWorldToCamera, const Matrix4x4f& cameraProjection, Matrix4x4f& view,
+                                    Matrix4x4f& projection);
+    virtual void BeginStereoRendering(int /*cameraInstanceID*/) {}
+    virtual void SetActiveEye(int /*eye*/) {}
+    virtual void EyeRendered(int /*eye*/) {}
+    virtual void EndStereoRendering(int /*cameraInstanceID*/) {}
 };
 
 // The registered headset; null when there is none.

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -76,7 +77,7 @@ int GetDeferredStencilReference(bool lightmapped, bool beyondShadowDistance, int
 }
 
 void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderObjectList* forward, int renderPath, int lightMode,
-                         const StencilLayerTable& layers, const DeviceStencilState* stencil)
+                         const StencilLayerTable& layers, const DeviceStencilState* stencil, const ReflectionProbeSample* loopSample)
 {
     using namespace DeferredObjectsDetail;
     GfxDevice& device = GetGfxDevice();
@@ -85,6 +86,12 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
     const float shadowDistance = QualityShadowDistance();
     BatchRenderer batch(loop.nodes);
     SetSHShaderVectorsFlushing(batch, GetForwardAmbientProbe());
+    if (loopSample != nullptr)
+        ApplyReflectionProbeSample(batch, *loopSample);
+    // Without reflection probes every object samples the default reflection.
+    const ReflectionProbeSample objectSample = GetDefaultReflectionProbeSample();
+    bool sampleApplied = loopSample != nullptr;
+    ReflectionProbeSample lastSample = loopSample != nullptr ? *loopSample : objectSample;
     ObjectState state;
     int lastPass = -1, lastReference = -1;
     const ChannelAssigns* channels = nullptr;
@@ -109,6 +116,12 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
         {
             batch.Flush();
             state = current;
+        }
+        if (loopSample == nullptr && (!sampleApplied || ReflectionProbeSampleDiffers(lastSample, objectSample)))
+        {
+            ApplyReflectionProbeSample(batch, objectSample);
+            lastSample = objectSample;
+            sampleApplied = true;
         }
         const bool lightmapped = (entry.lightmapIndices & 0xFFFF) < kFirstReservedLightmapIndex;
         const bool beyond = IsBeyondShadowDistance(entry, visible.transformInfo.worldAABB, loop.worldToCamera, shadowDistance);

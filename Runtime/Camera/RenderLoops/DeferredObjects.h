@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 struct DeviceStencilState;
+struct ReflectionProbeSample;
 struct StencilLayerTable;
 
 // The stencil state the geometry passes write: write mask 0xEF, Replace, Always, both faces.
@@ -22,6 +23,9 @@ int GetDeferredStencilReference(bool lightmapped, bool beyondShadowDistance, int
 
 // Draws the passes of lightMode of each entry's sub-shader for renderPath (the entry's own
 // sub-shader when it has one); entries without that sub-shader go into forward, when given, and
-// are skipped otherwise. stencil null leaves the stencil alone.
+// are skipped otherwise. stencil null leaves the stencil alone. The objects sample the reflection
+// probes of loopSample when given (applied once), else each its own, applied when it differs from
+// the last one applied.
 void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderObjectList* forward, int renderPath, int lightMode,
-                         const StencilLayerTable& layers, const DeviceStencilState* stencil);
+                         const StencilLayerTable& layers, const DeviceStencilState* stencil,
+                         const ReflectionProbeSample* loopSample = nullptr);

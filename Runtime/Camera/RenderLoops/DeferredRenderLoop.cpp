@@ -6,6 +6,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -135,7 +136,7 @@ void SetGlobalTexture(ShaderPassContext& context, int name, const RenderTexture&
 }
 
 void RenderDeferredGBuffer(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, const DeferredTargets& targets,
-                           const StencilLayerTable& layers)
+                           const StencilLayerTable& layers, bool reflections)
 {
     DeferredSection section(gGBufferMarker, "RenderDeferred.GBuffer");
     GfxDevice& device = GetGfxDevice();
@@ -151,7 +152,9 @@ void RenderDeferredGBuffer(RenderLoop& loop, RenderObjectList& opaque, RenderObj
     loop.camera->InvokeRenderEventCB(kBeforeGBuffer, context);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
-    DrawDeferredObjects(loop, opaque, &forward, kRenderPathDeferred, kLightModeDeferred, layers, stencil);
+    // With the loop's reflections the objects receive none of their own.
+    const ReflectionProbeSample black = GetBlackReflectionProbeSample();
+    DrawDeferredObjects(loop, opaque, &forward, kRenderPathDeferred, kLightModeDeferred, layers, stencil, reflections ? &black : nullptr);
     loop.camera->InvokeRenderEventCB(kAfterGBuffer, context);
 }
 
@@ -237,12 +240,15 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     ShaderPassContext& context = GetDefaultPassContext();
     GfxDevice& device = GetGfxDevice();
     const DeferredPropertyNames& names = Names();
+    Tolva::Material* reflections = GetDeferredReflectionsMaterial();
     context.m_ApplyPassStencil = false;
-    RenderDeferredGBuffer(loop, opaque, forward, targets, layers);
+    RenderDeferredGBuffer(loop, opaque, forward, targets, layers, reflections != nullptr);
     targets.SetDepthTexture(context, names.depth);
     targets.SetDepthTexture(context, names.lastDepth);
     for (int i = 0; i < kGBufferCount; ++i)
         SetGlobalTexture(context, names.gbuffer[i], *targets.gbuffer[i]);
+    if (reflections != nullptr)
+        RenderDeferredReflections(loop, *reflections, *targets.gbuffer[3], *targets.gbuffer[0]);
     RenderDeferredLighting(loop, lights, *material, targets, layers);
     context.m_ApplyPassStencil = true;
     RenderDeferredFinalPass(loop, *material, targets);

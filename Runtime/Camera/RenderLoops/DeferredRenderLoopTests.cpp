@@ -8,9 +8,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderNode.h"
 
 #include <gtest/gtest.h>
 
@@ -285,5 +289,157 @@ TEST(DeferredOrdering, GBufferEntriesOrderByLayerQueueDistanceBucketLightmapMate
         EXPECT_EQ(c.firstBefore, less(entries[0], entries[1])) << c.what;
         EXPECT_EQ(!c.firstBefore, less(entries[1], entries[0])) << c.what;
     }
+}
+}
+
+namespace
+{
+const char* const kReflections =
+    "Shader \"Hidden/Internal-DeferredReflections\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
+const char* const kReflectionsOnePass = "Shader \"Tests/ReflectionsOnly\" { SubShader { Pass { PROGRAMS } } }";
+
+class DeferredReflectionsTest : public DeferredEvents
+{
+protected:
+    // The deferred sections the render opened, in order, up to the lighting.
+    std::vector<std::string> SectionsUpToLighting() const
+    {
+        std::vector<std::string> sections;
+        const std::string prefix = "BeginProfileEvent(RenderDeferred.";
+        for (const std::string& call : device.calls)
+        {
+            if (call.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            sections.push_back(call.substr(prefix.size(), call.size() - prefix.size() - 1));
+            if (sections.back() == "Lighting")
+                break;
+        }
+        return sections;
+    }
+    void RenderScene(Camera& camera)
+    {
+        device.calls.clear();
+        Render(camera);
+    }
+    // The loop's two materials, destroyed with the test's assets.
+    void KeepMaterials()
+    {
+        KeepShadingMaterial();
+        if (Tolva::Material* material = GetDeferredReflectionsMaterial())
+            m_Assets.push_back(material);
+    }
+};
+
+TEST_F(DeferredReflectionsTest, ReflectionsDrawBetweenTheGBufferAndTheLightsWhileTheirSettingIsOn)
+{
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    Drawn(Vector3f(0, 0, 5), {&surface});
+    Camera& camera = DeferredCamera();
+    typedef std::vector<std::string> Sections;
+    struct Case { const char* shader; int mode; Sections expected; const char* what; };
+    const Case cases[] = {
+        {nullptr, 1, {"GBuffer", "Lighting"}, "no shader"},
+        {kReflections, 0, {"GBuffer", "Lighting"}, "turned off"},
+        {kReflectionsOnePass, 1, {"GBuffer", "Reflections", "DefaultReflection", "Lighting"}, "no pass to add them"},
+        {kReflections, 1, {"GBuffer", "Reflections", "DefaultReflection", "ReflectionsToEmissive", "Lighting"}, "two passes"},
+    };
+    for (const Case& c : cases)
+    {
+        BuiltinShaderSettings& reflections = settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections);
+        reflections.m_Shader = c.shader != nullptr ? &ShaderOf(c.shader) : nullptr;
+        reflections.m_Mode = c.mode;
+        RenderScene(camera);
+        EXPECT_EQ(c.expected, SectionsUpToLighting()) << c.what;
+    }
+    EXPECT_EQ(0u, ConsoleLinesContaining("reflections")) << "no setting is a problem to report";
+    KeepMaterials();
+}
+
+TEST_F(DeferredReflectionsTest, TheBufferIsClearedOverTheLoopsDepthAndTheEventsRunAroundIt)
+{
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
+    SetBuiltinShader(GraphicsSettings::kDeferredReflections, ShaderOf(kReflections));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    Drawn(Vector3f(0, 0, 5), {&surface});
+    Camera& camera = DeferredCamera();
+    const std::vector<std::string> events = EventsOfOneRender(camera);
+    const std::vector<std::string> expected = {"BeforeGBuffer", "AfterGBuffer", "BeforeReflections", "AfterReflections",
+                                               "BeforeLighting", "AfterLighting", "BeforeFinalPass", "AfterFinalPass", "BeforeForwardOpaque"};
+    EXPECT_EQ(expected, events);
+
+    RenderScene(camera);
+    // After the G-buffer's four targets: one target cleared to no reflection, colour only.
+    const auto gbuffer = std::find_if(device.calls.begin(), device.calls.end(),
+                                      [](const std::string& call) { return call.rfind("SetRenderTargets(4,", 0) == 0; });
+    ASSERT_NE(device.calls.end(), gbuffer);
+    const auto reflections = std::find(gbuffer, device.calls.end(), "BeginProfileEvent(RenderDeferred.Reflections)");
+    ASSERT_NE(device.calls.end(), reflections);
+    const auto bound = std::find_if(reflections, device.calls.end(),
+                                    [](const std::string& call) { return call.rfind("SetRenderTargets(", 0) == 0; });
+    ASSERT_NE(device.calls.end(), bound);
+    EXPECT_EQ(0u, bound->rfind("SetRenderTargets(1,", 0)) << *bound;
+    const auto cleared = std::find_if(bound, device.calls.end(), [](const std::string& call) { return call.rfind("Clear(", 0) == 0; });
+    ASSERT_NE(device.calls.end(), cleared);
+    EXPECT_EQ("Clear(1, 0 0 0 0, 1, 0)", *cleared);
+    EXPECT_EQ(cleared, std::find_if(bound + 1, cleared, [](const std::string& call) { return call.rfind("SetRenderTargets(", 0) == 0; }))
+        << "cleared while it is bound";
+    EXPECT_EQ(0u, ConsoleLinesContaining("Failed to create RenderTexture"));
+    KeepMaterials();
+}
+}
+
+namespace
+{
+TEST(ReflectionProbeSamples, EveryFieldOfEitherProbeAndTheBlendTellsSamplesApart)
+{
+    const ReflectionProbeSample base = {{{Vector3f(1, 2, 3), Vector3f(4, 5, 6), 7, Vector4f(1, 1, 0, 0), Vector4f(1, 2, 3, 1)},
+                                         {Vector3f(0, 0, 0), Vector3f(1, 1, 1), 8, Vector4f(2, 1, 0, 0), Vector4f(0, 0, 0, 0)}},
+                                        0.25f};
+    EXPECT_FALSE(ReflectionProbeSampleDiffers(base, base));
+    struct Change { const char* what; void (*apply)(ReflectionProbeSample&); };
+    const Change changes[] = {
+        {"centre", [](ReflectionProbeSample& s) { s.probes[0].center.y = 9; }},
+        {"extents", [](ReflectionProbeSample& s) { s.probes[1].extents.z = 9; }},
+        {"cube", [](ReflectionProbeSample& s) { s.probes[1].cube = 9; }},
+        {"decode", [](ReflectionProbeSample& s) { s.probes[0].decode.w = 9; }},
+        {"position", [](ReflectionProbeSample& s) { s.probes[1].position.x = 9; }},
+        {"blend", [](ReflectionProbeSample& s) { s.blend = 0.5f; }},
+    };
+    for (const Change& change : changes)
+    {
+        ReflectionProbeSample changed = base;
+        change.apply(changed);
+        EXPECT_TRUE(ReflectionProbeSampleDiffers(base, changed)) << change.what;
+    }
+}
+
+TEST_F(DeferredReflectionsTest, ASampleBecomesTheDevicesProbeValuesWithTheBlendInTheFirstBoxMinimum)
+{
+    const ReflectionProbeSample sample = {{{Vector3f(1, 2, 3), Vector3f(1, 1, 1), 7, Vector4f(2, 1, 0, 0), Vector4f(1, 2, 3, 1)},
+                                           {Vector3f(0, 0, 0), Vector3f(2, 2, 2), 8, Vector4f(1, 1, 0, 0), Vector4f(0, 0, 0, 0)}},
+                                          0.25f};
+    RenderNodeQueue queue;
+    BatchRenderer batch(queue);
+    ApplyReflectionProbeSample(batch, sample);
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    struct Expected { const char* name; Vector4f value; };
+    const Expected expected[] = {
+        {"tolva_SpecCube0_HDR", Vector4f(2, 1, 0, 0)},         {"tolva_SpecCube0_BoxMin", Vector4f(0, 1, 2, 0.25f)},
+        {"tolva_SpecCube0_BoxMax", Vector4f(2, 3, 4, 1)},       {"tolva_SpecCube0_ProbePosition", Vector4f(1, 2, 3, 1)},
+        {"tolva_SpecCube1_BoxMin", Vector4f(-2, -2, -2, 1)},    {"tolva_SpecCube1_BoxMax", Vector4f(2, 2, 2, 1)},
+    };
+    for (const Expected& e : expected)
+    {
+        int index = -1;
+        ASSERT_TRUE(IsBuiltinVectorParam(e.name, &index)) << e.name;
+        EXPECT_EQ(e.value, values.GetVectorParam(index)) << e.name;
+    }
+    int cube0 = -1, cube1 = -1;
+    ASSERT_TRUE(IsBuiltinTexEnvParam("tolva_SpecCube0", &cube0));
+    ASSERT_TRUE(IsBuiltinTexEnvParam("tolva_SpecCube1", &cube1));
+    EXPECT_EQ(7, values.GetTexEnvParam(cube0).texture);
+    EXPECT_EQ(8, values.GetTexEnvParam(cube1).texture);
+    EXPECT_EQ(int(kTexDimCube), values.GetTexEnvParam(cube1).dimension);
 }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -34,6 +35,27 @@ struct DepthPassEntry
     Tolva::Material* material;
     uint32_t layering;          // the renderer's sorting layer and order (replacement pass)
     uint16_t distancePriority;  // replacement pass
+};
+
+// What a pass's drawing job owns: its own node queue, a copy of the caller's pass context, the
+// sorted entries and the camera's matrix, so that the caller may go on (and change its context,
+// destroy its cull results or clear its one-frame renderers) before the device runs the job.
+struct RenderPassJobData
+{
+    RenderNodeQueue queue;
+    ShaderPassContext context;
+    std::vector<DepthPassEntry> entries;
+    Matrix4x4f worldToCamera;
+    const Tintforge::ShaderImpl* replacement = nullptr;     // the replacement pass's parsed shader
+    Shader* replacementShader = nullptr;
+    JobFence sortFence = kNullJobGroupID;
+
+    explicit RenderPassJobData(const ShaderPassContext& caller, const Matrix4x4f& matrix) : worldToCamera(matrix)
+    {
+        context.keywords = caller.keywords;
+        context.properties.CopyFrom(caller.properties);
+        context.m_ApplyPassStencil = caller.m_ApplyPassStencil;
+    }
 };
 
 // From the top bit: 5 bits of sub-shader, 8 of static batch index, the top 10 of the depth's
@@ -61,19 +83,95 @@ void SetNodeTransformSign(const RenderNode& node)
                                                           Vector4f(0.0f, 0.0f, 0.0f, (node.transformType & 4) != 0 ? -1.0f : 1.0f));
 }
 
-// Sorts in jobs and waits; entries that compare equal keep their order of making.
+// Starts sorting in jobs, the fence into the data; entries that compare equal keep their order of
+// making.
 template <typename Less>
-void SortEntries(std::vector<DepthPassEntry>& entries, Less less)
+void StartSort(RenderPassJobData& data, Less less)
 {
+    std::vector<DepthPassEntry>& entries = data.entries;
     if (entries.empty())
         return;
-    JobFence fence = kNullJobGroupID;
-    ParallelSort::Start(fence, entries.data(), entries.data() + entries.size(), [less](const DepthPassEntry& a, const DepthPassEntry& b) {
+    ParallelSort::Start(data.sortFence, entries.data(), entries.data() + entries.size(),
+                        [less](const DepthPassEntry& a, const DepthPassEntry& b) {
         if (less(a, b) || less(b, a))
             return less(a, b);
         return a.nodeIndex != b.nodeIndex ? a.nodeIndex < b.nodeIndex : a.materialIndex < b.materialIndex;
     });
-    SyncJobFence(fence);
+}
+
+// The device runs the drawing job once the sort is done; the job frees the data.
+void StartDrawing(RenderPassJobData* data, void (*job)(void*))
+{
+    GetGfxDevice().ExecuteAsync(job, data, data->sortFence);
+}
+
+void FinishJob(RenderPassJobData* data)
+{
+    data->queue.Cleanup();
+    delete data;
+}
+
+void DepthPassJob(void* argument)
+{
+    RenderPassJobData* data = static_cast<RenderPassJobData*>(argument);
+    ProfilerAutoSample sample(&gDepthPassMarker);
+    RenderNodeQueue& queue = data->queue;
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(data->worldToCamera);
+    // Depth is drawn without the shadow bias a light's caster pass would get.
+    static int shadowBias = -1;
+    if (shadowBias < 0)
+        IsBuiltinVectorParam("tolva_LightShadowBias", &shadowBias);
+    device.GetBuiltinParamValues().SetVectorParam(shadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    {
+        BatchRenderer batch(queue);
+        const DepthPassEntry* previous = nullptr;
+        const ChannelAssigns* channels = nullptr;
+        for (const DepthPassEntry& entry : data->entries)
+        {
+            const RenderNode& node = queue.GetNode(entry.nodeIndex);
+            const bool reuse = previous != nullptr && previous->material == entry.material && previous->shader == entry.shader &&
+                               previous->subShader == entry.subShader;
+            if (!reuse)
+            {
+                batch.Flush();
+                SetNodeTransformSign(node);
+                int passIndex = 0;
+                Tintforge::Pass* pass = entry.shader->GetShadowCasterPass(entry.subShader, passIndex);
+                channels = entry.material->SetPassFast(pass, data->context, entry.shader, passIndex, true);
+                previous = &entry;
+            }
+            if (channels != nullptr)
+                batch.Add(entry.nodeIndex, queue.GetSubsetIndices(node)[entry.materialIndex], *channels);
+        }
+        batch.Flush();
+    }
+    FinishJob(data);
+}
+
+void ReplacementPassJob(void* argument)
+{
+    RenderPassJobData* data = static_cast<RenderPassJobData*>(argument);
+    ProfilerAutoSample sample(&gReplacementPassMarker);
+    RenderNodeQueue& queue = data->queue;
+    GetGfxDevice().SetViewMatrix(data->worldToCamera);
+    {
+        BatchRenderer batch(queue);
+        for (const DepthPassEntry& entry : data->entries)
+        {
+            const RenderNode& node = queue.GetNode(entry.nodeIndex);
+            SetNodeTransformSign(node);
+            const Tintforge::SubShader& subShader = data->replacement->GetSubShader(entry.subShader);
+            for (int p = 0; p < subShader.GetPassCount(); ++p)
+            {
+                const ChannelAssigns* channels =
+                    entry.material->SetPassFast(subShader.GetPass(p), data->context, data->replacementShader, p, true);
+                if (channels != nullptr)
+                    batch.RenderSingle(entry.nodeIndex, queue.GetSubsetIndices(node)[entry.materialIndex], *channels);
+            }
+        }
+    }
+    FinishJob(data);
 }
 
 // Flattens each visible renderer once; calls add (node index, node, materials, sub-sets, depth)
@@ -99,9 +197,9 @@ void FlattenVisible(CullResults& results, RenderNodeQueue& queue, int tag, const
 void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, int replacementTag, const Matrix4x4f& worldToCamera,
                              ShaderPassContext& context)
 {
-    ProfilerAutoSample sample(&gDepthPassMarker);
-    RenderNodeQueue queue;
-    std::vector<DepthPassEntry> entries;
+    RenderPassJobData* data = new RenderPassJobData(context, worldToCamera);
+    RenderNodeQueue& queue = data->queue;
+    std::vector<DepthPassEntry>& entries = data->entries;
     entries.reserve(results.visibleNodes.size());
     FlattenVisible(results, queue, replacementTag, worldToCamera, true,
                    [&](uint32_t index, const RenderNode& node, BaseRenderer&, float depth) {
@@ -123,48 +221,22 @@ void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, in
                                         drawing, material, 0, 0});
         }
     });
-    SortEntries(entries, [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
-
-    GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(worldToCamera);
-    // Depth is drawn without the shadow bias a light's caster pass would get.
-    static int shadowBias = -1;
-    if (shadowBias < 0)
-        IsBuiltinVectorParam("tolva_LightShadowBias", &shadowBias);
-    device.GetBuiltinParamValues().SetVectorParam(shadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    BatchRenderer batch(queue);
-    const DepthPassEntry* previous = nullptr;
-    const ChannelAssigns* channels = nullptr;
-    for (const DepthPassEntry& entry : entries)
-    {
-        const RenderNode& node = queue.GetNode(entry.nodeIndex);
-        const bool reuse = previous != nullptr && previous->material == entry.material && previous->shader == entry.shader &&
-                           previous->subShader == entry.subShader;
-        if (!reuse)
-        {
-            batch.Flush();
-            SetNodeTransformSign(node);
-            int passIndex = 0;
-            Tintforge::Pass* pass = entry.shader->GetShadowCasterPass(entry.subShader, passIndex);
-            channels = entry.material->SetPassFast(pass, context, entry.shader, passIndex, true);
-            previous = &entry;
-        }
-        if (channels != nullptr)
-            batch.Add(entry.nodeIndex, queue.GetSubsetIndices(node)[entry.materialIndex], *channels);
-    }
-    batch.Flush();
+    StartSort(*data, [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
+    StartDrawing(data, DepthPassJob);
 }
 
 void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, const char* tagName, const Matrix4x4f& worldToCamera,
                                    ShaderPassContext& context)
 {
-    ProfilerAutoSample sample(&gReplacementPassMarker);
     const int tag = tagName == nullptr || tagName[0] == '\0' ? -1 : GetShaderTagID(tagName);
     const Tintforge::ShaderImpl* parsed = replacement.GetShaderImpl();
     if (parsed == nullptr)
         return;
-    RenderNodeQueue queue;
-    std::vector<DepthPassEntry> entries;
+    RenderPassJobData* data = new RenderPassJobData(context, worldToCamera);
+    data->replacement = parsed;
+    data->replacementShader = &replacement;
+    RenderNodeQueue& queue = data->queue;
+    std::vector<DepthPassEntry>& entries = data->entries;
     entries.reserve(results.visibleNodes.size() / 4 + 1);
     FlattenVisible(results, queue, tag, worldToCamera, false, [&](uint32_t index, const RenderNode& node, BaseRenderer& renderer, float depth) {
         const RenderNodeMaterial* materials = queue.GetMaterials(node);
@@ -181,27 +253,12 @@ void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, co
                                         &replacement, material, renderer.GetGlobalLayeringData(), renderer.GetDistanceSortPriority()});
         }
     });
-    SortEntries(entries, [](const DepthPassEntry& a, const DepthPassEntry& b) {
+    StartSort(*data, [](const DepthPassEntry& a, const DepthPassEntry& b) {
         if (a.layering != b.layering)
             return a.layering < b.layering;
         if (a.key != b.key)
             return a.key < b.key;
         return a.distancePriority > b.distancePriority;
     });
-
-    GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(worldToCamera);
-    BatchRenderer batch(queue);
-    for (const DepthPassEntry& entry : entries)
-    {
-        const RenderNode& node = queue.GetNode(entry.nodeIndex);
-        SetNodeTransformSign(node);
-        const Tintforge::SubShader& subShader = parsed->GetSubShader(entry.subShader);
-        for (int p = 0; p < subShader.GetPassCount(); ++p)
-        {
-            const ChannelAssigns* channels = entry.material->SetPassFast(subShader.GetPass(p), context, &replacement, p, true);
-            if (channels != nullptr)
-                batch.RenderSingle(entry.nodeIndex, queue.GetSubsetIndices(node)[entry.materialIndex], *channels);
-        }
-    }
+    StartDrawing(data, ReplacementPassJob);
 }

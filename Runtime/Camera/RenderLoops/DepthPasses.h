@@ -3,8 +3,10 @@
 // Passes that draw a camera's visible renderers without lights: the depth pass draws every opaque
 // object with its shadow-caster pass (the camera's depth texture), the replacement pass every
 // object with the matching sub-shader of a replacement shader (the camera's depth-normals
-// texture). Each flattens the renderers into a node queue of its own, sorts small entries and
-// draws them on the calling thread. Main thread only.
+// texture). Each flattens the renderers into a node queue of its own, sorts small entries in
+// jobs and hands the drawing to the graphics device as a job of its own (GfxDevice::ExecuteAsync)
+// that runs after the sort with its own copies of the nodes, the pass context and the matrix: the
+// caller neither waits for it nor keeps anything alive for it. Called on the main thread.
 
 class Matrix4x4f;
 class Shader;

@@ -5,6 +5,9 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
@@ -111,5 +114,72 @@ TEST_F(DepthPassTest, DepthIsDrawnWithoutAShadowBias)
     Depth(camera);
     ASSERT_EQ(1u, Draws().size());
     EXPECT_EQ(Vector4f(0, 0, 0, 0), device.GetBuiltinParamValues().GetVectorParam(bias));
+}
+}
+
+namespace
+{
+// A device that runs asynchronous work later, as a render thread would: the passes' jobs must own
+// what they draw from.
+class DeferredDepthPassTest : public DepthPassTest
+{
+protected:
+    void SetUp() override
+    {
+        DepthPassTest::SetUp();
+        device.deferAsyncWork = true;
+    }
+    void TearDown() override
+    {
+        device.RunDeferredWork();
+        GetSceneIntermediateRenderers().ClearAll();
+        DepthPassTest::TearDown();
+    }
+    int ViewMatricesSet() const { return int(device.CallsNamed("SetViewMatrix").size()); }
+};
+
+TEST_F(DeferredDepthPassTest, TheDeviceRunsTheDrawingAfterTheCallerHasMovedOn)
+{
+    Camera& camera = MakeCamera();
+    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    BoxRenderer& far = Drawn(Vector3f(0, 0, 9), {&caster});
+    BoxRenderer& near = Drawn(Vector3f(0, 0, 3), {&caster});
+    Depth(camera);      // its cull results are gone when it returns
+    Replacement(camera, ShaderOf(kOpaqueReplacement), "RenderType");
+    EXPECT_TRUE(Draws().empty()) << "nothing drawn before the device runs the jobs";
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.calls.clear();
+
+    EXPECT_EQ(2u, device.RunDeferredWork());
+    EXPECT_EQ(2, ViewMatricesSet()) << "each job sets its own camera matrix";
+    // the depth job front to back, then the replacement job's two passes for each
+    std::vector<BoxRenderer*> order = DrawOrder();
+    ASSERT_EQ(6u, order.size());
+    EXPECT_EQ((std::vector<BoxRenderer*>{&near, &far}), std::vector<BoxRenderer*>(order.begin(), order.begin() + 2));
+    std::vector<BoxRenderer*> replaced(order.begin() + 2, order.end());
+    std::sort(replaced.begin(), replaced.end());
+    std::vector<BoxRenderer*> expectedReplaced = {&near, &near, &far, &far};
+    std::sort(expectedReplaced.begin(), expectedReplaced.end());
+    EXPECT_EQ(expectedReplaced, replaced);
+}
+
+TEST_F(DeferredDepthPassTest, OneFrameRenderersClearedBeforeTheJobRunsAreStillDrawnFromTheJobsOwnNodes)
+{
+    Camera& camera = MakeCamera();
+    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    Mesh& mesh = *RendererTests::ProduceObject<Mesh>();
+    m_Assets.push_back(&mesh);
+    mesh.SetBounds(AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)));
+    Matrix4x4f at;
+    at.SetTranslate(Vector3f(0, 0, 5));
+    AddMeshIntermediateRenderer(at, &mesh, &caster, 0, kShadowCastingOn, true, 0, &camera);
+    Depth(camera);
+    camera.GetIntermediateRenderers().Clear(0);     // as the camera's render does at its end
+    ASSERT_EQ(0u, camera.GetIntermediateRenderers().GetCount());
+    device.calls.clear();
+
+    EXPECT_EQ(1u, device.RunDeferredWork());
+    EXPECT_EQ(1, ViewMatricesSet());
+    EXPECT_EQ(1u, device.CallsNamed("SetShaders").size()) << "the cleared renderer's caster pass was applied from the job's node";
 }
 }

@@ -36,6 +36,36 @@ public:
         output.CreateChannelAssigns().Bind(0, 0);
         return new PositionProgram();
     }
+
+    // While set, asynchronous work waits for RunDeferredWork, as on a device that runs it later.
+    bool deferAsyncWork = false;
+    void ExecuteAsync(void (*callback)(void*), void* data, JobFence dependsOn) override
+    {
+        if (!deferAsyncWork)
+        {
+            RecordingGfxDevice::ExecuteAsync(callback, data, dependsOn);
+            return;
+        }
+        m_Deferred.push_back(DeferredWork{callback, data, dependsOn});
+    }
+    // Runs the waiting work in order; the count run.
+    size_t RunDeferredWork()
+    {
+        std::vector<DeferredWork> work;
+        work.swap(m_Deferred);
+        for (DeferredWork& item : work)
+            RecordingGfxDevice::ExecuteAsync(item.callback, item.data, item.dependsOn);
+        return work.size();
+    }
+
+private:
+    struct DeferredWork
+    {
+        void (*callback)(void*);
+        void* data;
+        JobFence dependsOn;
+    };
+    std::vector<DeferredWork> m_Deferred;
 };
 
 struct Draw

@@ -14,7 +14,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[11] = {
+const BuiltinShaderSource kBuiltinShaderSources[15] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -26,6 +26,10 @@ const BuiltinShaderSource kBuiltinShaderSources[11] = {
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 102},
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 10780},
     {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 10781},
+    {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 10782},
+    {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 10790},
+    {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 10791},
+    {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 10792},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {

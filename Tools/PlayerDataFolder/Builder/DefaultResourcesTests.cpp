@@ -60,6 +60,10 @@ const Expected kExpected[] = {
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
     {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2},
+    {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 2},
+    {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1},
+    {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1},
+    {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1},
 };
 
 // Every built-in shader's passes.

@@ -342,6 +342,7 @@ private:
             // The deferred paths use the built-in shaders unless the game names others.
             const struct { const char* field; const char* shaderName; } kDeferredShaders[] = {
                 {"m_Deferred", "Hidden/Internal-DeferredShading"},
+                {"m_DeferredReflections", "Hidden/Internal-DeferredReflections"},
                 {"m_LegacyDeferred", "Hidden/Internal-PrePassLighting"},
             };
             for (const auto& deferred : kDeferredShaders)

@@ -1,0 +1,252 @@
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DeferredObjects.h"
+#include "Runtime/Camera/RenderLoops/DeferredSection.h"
+#include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SharedPassContext.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <string>
+#include <limits>
+
+namespace
+{
+const ProfilerInformation gReflectionsMarker("RenderDeferred.Reflections", kProfilerRender);
+const ProfilerInformation gDefaultReflectionMarker("RenderDeferred.DefaultReflection", kProfilerRender);
+const ProfilerInformation gToEmissionMarker("RenderDeferred.ReflectionsToEmissive", kProfilerRender);
+const char* const kReflectionsUnavailable = "the deferred cameras draw no reflections";
+
+int PropertyID(const char* name)
+{
+    return Tintforge::FastPropertyName(name).index;
+}
+
+struct ReflectionPropertyNames
+{
+    int lightAsQuad = PropertyID("_LightAsQuad");
+    int reflections = PropertyID("_CameraReflectionsTexture");
+};
+
+const ReflectionPropertyNames& Names()
+{
+    static const ReflectionPropertyNames names;
+    return names;
+}
+
+// The probe values the shaders read are the device's built-in values.
+struct ReflectionProbeParams
+{
+    struct Probe
+    {
+        int cube = -1, hdr = -1, boxMin = -1, boxMax = -1, position = -1;
+    };
+    Probe probes[2];
+    ReflectionProbeParams()
+    {
+        const char* const prefixes[2] = {"tolva_SpecCube0", "tolva_SpecCube1"};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string prefix = prefixes[i];
+            IsBuiltinTexEnvParam(prefix.c_str(), &probes[i].cube);
+            IsBuiltinVectorParam((prefix + "_HDR").c_str(), &probes[i].hdr);
+            IsBuiltinVectorParam((prefix + "_BoxMin").c_str(), &probes[i].boxMin);
+            IsBuiltinVectorParam((prefix + "_BoxMax").c_str(), &probes[i].boxMax);
+            IsBuiltinVectorParam((prefix + "_ProbePosition").c_str(), &probes[i].position);
+        }
+    }
+};
+
+const ReflectionProbeParams& Params()
+{
+    static const ReflectionProbeParams params;
+    return params;
+}
+
+void SetCubeParam(int index, TextureID cube)
+{
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    BuiltinTexEnv env = values.GetTexEnvParam(index);
+    env.texture = cube;
+    env.dimension = cube != 0 ? kTexDimCube : 0;
+    values.SetTexEnvParam(index, env);
+}
+
+TextureID CubeID(const Texture* cube)
+{
+    return cube != nullptr ? cube->GetTextureID() : 0;
+}
+
+const Texture* DefaultReflectionCube()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const Cubemap* custom = settings != nullptr && settings->GetDefaultReflectionMode() == RenderSettings::kReflectionCustom
+                                ? settings->GetCustomReflection()
+                                : nullptr;
+    return custom != nullptr ? static_cast<const Texture*>(custom) : GetBlackCubeTexture();
+}
+
+// The default reflection drawn over every pixel: over all space, no box projection.
+void SetDefaultReflection()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float intensity = settings != nullptr ? settings->GetReflectionIntensity() : 1.0f;
+    const float infinity = std::numeric_limits<float>::infinity();
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const ReflectionProbeParams::Probe& first = Params().probes[0];
+    SetCubeParam(first.cube, CubeID(DefaultReflectionCube()));
+    values.SetVectorParam(first.hdr, Vector4f(intensity, 1.0f, 0.0f, 0.0f));
+    values.SetVectorParam(first.boxMin, Vector4f(-infinity, -infinity, -infinity, 1.0f));
+    values.SetVectorParam(first.boxMax, Vector4f(infinity, infinity, infinity, 1.0f));
+    values.SetVectorParam(first.position, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    values.SetVectorParam(Params().probes[1].position, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// 10:10:10:2 where the device renders to it, else 8-bit (the deferred paths draw at low range).
+RenderTextureFormat ReflectionsFormat()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.supportsRenderTextureFormat[kRTFormatA2R10G10B10])
+        return kRTFormatA2R10G10B10;
+    return kRTFormatARGB32;
+}
+
+void DrawQuadWithPass(Camera& camera, Tolva::Material& material, int pass)
+{
+    if (const ChannelAssigns* channels = material.SetPassSlow(pass, GetDefaultPassContext(), material.GetShader()->GetActiveSubShaderIndex(), false))
+        DrawDeferredQuad(camera, *channels, 0.0f, 1.0f, 0.0f, 1.0f, camera.GetProjectionNear() * 1.001f);
+}
+}
+
+Tolva::Material* GetDeferredReflectionsMaterial()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& reflections = settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections);
+    if (reflections.m_Mode == 0 || reflections.m_Shader.GetInstanceID() == 0)
+        return nullptr;
+    return GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredReflections, 1, kReflectionsUnavailable);
+}
+
+bool ReflectionProbeSampleDiffers(const ReflectionProbeSample& a, const ReflectionProbeSample& b)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const ReflectionProbeSample::Probe& p = a.probes[i];
+        const ReflectionProbeSample::Probe& q = b.probes[i];
+        if (p.center != q.center || p.extents != q.extents || p.cube != q.cube || p.decode != q.decode || p.position != q.position)
+            return true;
+    }
+    return a.blend != b.blend;
+}
+
+void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSample& sample)
+{
+    batch.Flush();
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    for (int i = 0; i < 2; ++i)
+    {
+        const ReflectionProbeSample::Probe& probe = sample.probes[i];
+        const ReflectionProbeParams::Probe& params = Params().probes[i];
+        const Vector3f low = probe.center - probe.extents;
+        const Vector3f high = probe.center + probe.extents;
+        SetCubeParam(params.cube, probe.cube);
+        values.SetVectorParam(params.hdr, probe.decode);
+        values.SetVectorParam(params.boxMin, Vector4f(low.x, low.y, low.z, i == 0 ? sample.blend : 1.0f));
+        values.SetVectorParam(params.boxMax, Vector4f(high.x, high.y, high.z, 1.0f));
+        values.SetVectorParam(params.position, probe.position);
+    }
+}
+
+ReflectionProbeSample GetDefaultReflectionProbeSample()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float intensity = settings != nullptr ? settings->GetReflectionIntensity() : 1.0f;
+    const float infinity = std::numeric_limits<float>::infinity();
+    ReflectionProbeSample sample = GetBlackReflectionProbeSample();
+    sample.probes[0].extents = Vector3f(infinity, infinity, infinity);
+    sample.probes[0].cube = CubeID(DefaultReflectionCube());
+    sample.probes[0].decode = Vector4f(intensity, 1.0f, 0.0f, 0.0f);
+    return sample;
+}
+
+ReflectionProbeSample GetBlackReflectionProbeSample()
+{
+    ReflectionProbeSample sample;
+    for (ReflectionProbeSample::Probe& probe : sample.probes)
+        probe = ReflectionProbeSample::Probe{Vector3f::zero, Vector3f::zero, CubeID(GetBlackCubeTexture()), Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
+                                             Vector4f(0.0f, 0.0f, 0.0f, 0.0f)};
+    sample.blend = 1.0f;
+    return sample;
+}
+
+void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, RenderTexture& emission, const RenderTexture& depthSource)
+{
+
+    Camera& camera = *loop.camera;
+    ShaderPassContext& context = GetDefaultPassContext();
+    const ReflectionPropertyNames& names = Names();
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* buffer = nullptr;
+    {
+        DeferredSection section(gReflectionsMarker, "RenderDeferred.Reflections");
+        const RenderTextureFormat format = ReflectionsFormat();
+        const int width = std::max(1, int(loop.cameraRect.width));
+        const int height = std::max(1, int(loop.cameraRect.height));
+        buffer = GetRenderBufferManager().GetTempBuffer(width, height, kDepthFormatNone, format, 0, RenderBufferManager::kRWDefault, 1);
+        if (buffer == nullptr)
+        {
+            WarningString(Format("Failed to create RenderTexture with format %d", int(format)).c_str());
+            return;
+        }
+        buffer->SetName("Deferred Reflections");
+        buffer->SetFilterMode(kTexFilterNearest);
+        BindDeferredTarget(*buffer, depthSource);
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        device.Clear(kGfxClearColor, clear, 1.0f, 0);
+        camera.InvokeRenderEventCB(kBeforeReflections, context);
+        device.SetStencilState(CreateDeferredStencilOffState(), 0);
+        {
+            DeferredSection defaultSection(gDefaultReflectionMarker, "RenderDeferred.DefaultReflection");
+            SetDefaultReflection();
+            context.properties.SetFloat(names.lightAsQuad, 1.0f);
+            material.SetFloat(Tolva::Material::PropertyID("_SrcBlend"), 1.0f);
+            material.SetFloat(Tolva::Material::PropertyID("_DstBlend"), 0.0f);
+            DrawQuadWithPass(camera, material, 0);
+        }
+        device.SetStencilState(CreateDeferredStencilOffState(), 0);
+        camera.InvokeRenderEventCB(kAfterReflections, context);
+    }
+    const Shader* shader = material.GetShader();
+    if (shader != nullptr && material.GetPassCount() > 1)
+    {
+        DeferredSection section(gToEmissionMarker, "RenderDeferred.ReflectionsToEmissive");
+        // The emission target holds 2^-light: the pass writes 2^-reflection, which multiplies in.
+        material.SetFloat(Tolva::Material::PropertyID("_SrcBlend"), 2.0f);
+        material.SetFloat(Tolva::Material::PropertyID("_DstBlend"), 0.0f);
+        SetDeferredGlobalTexture(context, names.reflections, *buffer, buffer->GetTextureID());
+        context.properties.SetFloat(names.lightAsQuad, 1.0f);
+        BindDeferredTarget(emission, depthSource);
+        DrawQuadWithPass(camera, material, 1);
+    }
+    GetRenderBufferManager().ReleaseTempBuffer(buffer);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The deferred shading loop's reflections: the default reflection drawn over every pixel of the
+// G-buffer into a reflections buffer, then added into the emission target. Main thread only.
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+
+class BatchRenderer;
+class RenderTexture;
+struct RenderLoop;
+namespace Tolva { class Material; }
+
+// The reflection probes an object samples: two probes, each a box (centre and extents), a cube
+// texture with its decode values and a position (w 1 for box projection), and the weight of the
+// first.
+struct ReflectionProbeSample
+{
+    struct Probe
+    {
+        Vector3f center;
+        Vector3f extents;
+        TextureID cube;
+        Vector4f decode;
+        Vector4f position;
+    };
+    Probe probes[2];
+    float blend;
+};
+// Field by field (the record has padding on 64-bit builds).
+bool ReflectionProbeSampleDiffers(const ReflectionProbeSample& a, const ReflectionProbeSample& b);
+// Flushes the batch when it holds nodes, then makes the sample the device's built-in probe values
+// ("tolva_SpecCube0" ... "tolva_SpecCube1_ProbePosition").
+void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSample& sample);
+// What every object samples while no reflection probes exist: the default reflection (the render
+// settings' custom cube map in the custom mode, else the black cube) over all space, fully.
+ReflectionProbeSample GetDefaultReflectionProbeSample();
+// Both probes the black cube with empty decode values: no reflection.
+ReflectionProbeSample GetBlackReflectionProbeSample();
+
+// The graphics settings' deferred reflections material when its mode is not 0 and it is usable
+// (an unusable shader is said once); else null.
+Tolva::Material* GetDeferredReflectionsMaterial();
+
+// Draws the reflections with the material's pass 0 into a buffer of the camera's size over the
+// loop's depth (depthSource), then, when the material has a second pass, adds the buffer into the
+// emission target with it. Without a buffer the loop goes on without reflections (warning).
+void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, RenderTexture& emission, const RenderTexture& depthSource);
