@@ -237,6 +237,17 @@ public:
     // keeps nothing.
     virtual void UploadTexture3D(TextureID /*textureID*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/, int /*height*/,
                                  int /*depth*/, int /*textureFormat*/, int /*mipCount*/, uint32_t /*uploadFlags*/) {}
+    // A partially resident 2D texture whose tiles come and go one by one: answers the device's tile
+    // size for it, (1, 1) when it makes none. The base makes none.
+    virtual void CreateSparseTexture(TextureID /*textureID*/, int /*width*/, int /*height*/, int /*textureFormat*/, int /*mipCount*/,
+                                     int /*colorSpace*/, int& tileWidth, int& tileHeight)
+    {
+        tileWidth = tileHeight = 1;
+    }
+    // Fills one tile of a sparse texture's mip level with dataSize bytes of rows rowPitch bytes
+    // apart; null data releases the tile. The base keeps nothing.
+    virtual void UploadSparseTextureTile(TextureID /*textureID*/, int /*tileX*/, int /*tileY*/, int /*mipLevel*/, const uint8_t* /*data*/,
+                                         int /*dataSize*/, int /*rowPitch*/) {}
     virtual void DeleteTexture(TextureID textureID) = 0;
     // The sampler state of a texture: filter mode (0 nearest, 1 bilinear, 2 trilinear), wrap mode
     // (0 repeat, 1 clamp), anisotropic level, mip bias, whether it has mips, its colour space and

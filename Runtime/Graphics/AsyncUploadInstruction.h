@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Utilities/TolvaString.h"
@@ -16,8 +17,10 @@ class Texture2D;
 struct FileTextureUploadDescription
 {
     TextureID     textureID = 0;
-    uint32_t      unitSize = 0;             // bytes of one image with its mips
-    uint32_t      unitCount = 0;            // images; the file read covers unitSize * unitCount
+    TextureDimension dimension = kTexDim2D; // kTexDim2D or kTexDimCube
+    uint32_t      unitSize = 0;             // bytes of one image with its mips; a cube's six faces
+    uint32_t      faceSize = 0;             // bytes of one cube face with its mips
+    uint32_t      unitCount = 0;            // images (1 for a cube); the file read covers unitSize * unitCount
     int           width = 0, height = 0;    // of the stored pixels
     uint32_t      uploadFlags = 0;
     TextureFormat format = kTexFormatNone;
@@ -45,6 +48,13 @@ struct FileTextureUploadInstruction : FileTextureUploadDescription
     uint8_t*      fileData = nullptr;       // inside the ring buffer
     size_t        reservedSize = 0;         // taken in the ring buffer
     bool          readFailed = false;
+    // A crunched texture's pixels are decoded by a job once read: the decoded DXT blocks (null
+    // when decoding failed), their size and format.
+    JobFence      jobFence = JobFence();
+    bool          jobStarted = false;
+    uint8_t*      decrunched = nullptr;
+    size_t        decrunchedSize = 0;
+    TextureFormat decrunchedFormat = kTexFormatNone;
     FileTextureUploadInstruction* next = nullptr;   // free list and queues
 };
 

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Serialize/Persistence/LoadProgress.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -57,12 +59,7 @@ protected:
 
     void WriteLevel(const std::vector<StoredStreamTexture>& stored)
     {
-        SerializedFileWriter::File file;
-        file.storeTypeTrees = false;
-        SerializedFileWriter::Type type;
-        type.typeID = Texture2D::GetClassIDStatic();
-        file.types.push_back(type);
-        int64_t identifier = 1;
+        std::vector<Texture2DPtr> textures;
         for (const StoredStreamTexture& entry : stored)
         {
             Texture2DPtr texture = NewTexture2D(entry.name);
@@ -73,12 +70,34 @@ protected:
             stream.size = kLoadPixelBytes;
             stream.path = entry.path;
             texture->SetStreamData(stream);
+            textures.push_back(std::move(texture));
+        }
+        std::vector<Texture2D*> objects;
+        for (const Texture2DPtr& texture : textures)
+            objects.push_back(texture.get());
+        WriteObjects(objects);
+    }
+    // The textures (2D or cubes, each with its stream data set) as the level's objects, in order.
+    void WriteObjects(const std::vector<Texture2D*>& textures)
+    {
+        SerializedFileWriter::File file;
+        file.storeTypeTrees = false;
+        int64_t identifier = 1;
+        for (Texture2D* texture : textures)
+        {
+            const int classID = texture->GetClassID();
+            if (std::none_of(file.types.begin(), file.types.end(), [&](const SerializedFileWriter::Type& t) { return t.typeID == classID; }))
+            {
+                SerializedFileWriter::Type type;
+                type.typeID = classID;
+                file.types.push_back(type);
+            }
             dynamic_array<uint8_t> bytes(kMemTempAlloc);
             WriteObjectToBytes(*texture, bytes, kNoTransferInstructionFlags);
             SerializedFileWriter::Object object;
             object.localIdentifierInFile = identifier++;
-            object.typeID = Texture2D::GetClassIDStatic();
-            object.classID = int16_t(Texture2D::GetClassIDStatic());
+            object.typeID = classID;
+            object.classID = int16_t(classID);
             object.data.assign(bytes.begin(), bytes.end());
             file.objects.push_back(object);
         }
@@ -179,4 +198,69 @@ TEST_F(AsyncUploadLoadTest, StreamPathsOutsideTheFilesOwnResourceFileAreRefused)
     EXPECT_TRUE(HasMessage("'Escaping' names its stream data outside its own file"));
     EXPECT_TRUE(HasMessage("'Absolute' names its stream data outside its own file"));
     EXPECT_TRUE(HasMessage("'Beyond': 256 bytes of stream data at 764 lie beyond the end"));
+}
+
+namespace
+{
+// A device that keeps the bytes of each cube upload.
+class CubeKeepingDevice : public UploadKeepingDevice
+{
+public:
+    CubeKeepingDevice() : UploadKeepingDevice("glcore45") {}
+    void UploadTextureCube(TextureID id, const uint8_t* data, int dataSize, int faceDataSize, int size, int format, int mipCount,
+                           uint32_t uploadFlags, int colorSpace) override
+    {
+        UploadKeepingDevice::UploadTextureCube(id, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
+        uploaded[id].assign(data, data + dataSize);
+    }
+};
+
+class AsyncUploadCubeLoadTest : public AsyncUploadLoadTest
+{
+protected:
+    CubeKeepingDevice m_CubeDevice;
+};
+}
+
+// A streamed cube goes through the upload manager as one unit of six faces, clamped whatever its
+// settings say, and is on the device once awoken.
+TEST_F(AsyncUploadCubeLoadTest, AStreamedCubeUploadsItsSixFacesClamped)
+{
+    const int side = 4;
+    const uint32_t faceBytes = side * side * 4;
+    Cubemap* cube = static_cast<Cubemap*>(Object::Produce(Cubemap::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    cube->Reset();
+    cube->SetName("Sky");
+    ASSERT_TRUE(cube->InitTexture(side, side, kTexFormatRGBA32, Texture2D::kNoInitializeFlag));
+    cube->SetIsReadable(false);
+    cube->GetSettings().m_WrapMode = kTexWrapRepeat;
+    StreamingInfo stream;
+    stream.offset = 8;
+    stream.size = faceBytes * 6;
+    stream.path = "level0.resS";
+    cube->SetStreamData(stream);
+    WriteObjects({cube});
+    DestroySingleObject(cube);
+
+    m_Persistent.reset(new PathNamePersistentManager(m_Folder.c_str()));
+    const int id = m_Persistent->GetInstanceIDFromPathAndFileID((m_Folder + "/level0").c_str(), 1);
+    LoadProgress progress;
+    m_Persistent->LoadObjectsThreaded(&id, 1, progress);
+    Cubemap* loaded = static_cast<Cubemap*>(m_Persistent->FindInThreadedActivationQueue(id));
+    ASSERT_NE(nullptr, loaded);
+    m_Loaded.push_back(loaded);
+    EXPECT_FALSE(loaded->GetAsyncFence().IsEmpty()) << "the upload was queued by the read";
+    m_Persistent->IntegrateAllActivationEntries();
+
+    EXPECT_TRUE(loaded->GetIsUploaded());
+    const TextureID texture = loaded->GetTextureID();
+    EXPECT_EQ((std::vector<std::string>{"UploadTextureCube(" + std::to_string(texture) + ", 384, 64, 4, 4, 1, 2, 0)"}),
+              m_CubeDevice.CallsFor("UploadTextureCube", texture));
+    EXPECT_EQ(std::vector<uint8_t>(m_Resource.begin() + 8, m_Resource.begin() + 8 + faceBytes * 6), m_CubeDevice.uploaded[texture]);
+    const std::vector<std::string> params = m_CubeDevice.CallsFor("SetTextureParams", texture);
+    ASSERT_EQ(1u, params.size());
+    EXPECT_EQ(0u, params[0].find("SetTextureParams(" + std::to_string(texture) + ", 4, 1, 1,"));
+    EXPECT_EQ(kTexWrapClamp, loaded->GetSettings().m_WrapMode);
+    EXPECT_TRUE(m_CubeDevice.CallsNamed("UploadTexture2D").empty());
+    EXPECT_TRUE(Messages().empty());
 }

@@ -2,8 +2,10 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CrunchDecompression.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureUpload.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/LoadObjectsOperation.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -70,11 +72,14 @@ FileTextureUploadInstruction* AsyncUploadManager::InstructionList::Pop()
     return instruction;
 }
 
+const AsyncUploadServices AsyncUploadManager::kDefaultServices = {AsyncReadRequest, AsyncReadWait, UploadClockSeconds};
+
 AsyncUploadManager::AsyncUploadManager()
     : m_InstructionCount(0)
     , m_Queued(0)
     , m_UploadedTotal(0)
     , m_FailedTotal(0)
+    , m_Services(kDefaultServices)
     , m_IssueIndex(0)
     , m_ProcessIndex(0)
     , m_Kept(nullptr)
@@ -96,10 +101,13 @@ AsyncUploadManager::~AsyncUploadManager()
     // The reader writes into the ring buffer until its commands are done.
     for (ReadSlot& slot : m_Slots)
         if (slot.instruction != nullptr)
-            AsyncReadWait(slot.command);
+            m_Services.waitForRead(slot.command);
     for (uint32_t i = 0; i < m_InstructionCount; ++i)
     {
         FileTextureUploadInstruction* instruction = m_Table[i].load(std::memory_order_relaxed);
+        SyncJobFence(instruction->jobFence);
+        if (instruction->decrunched != nullptr)
+            TOLVA_FREE(kMemTempJobAlloc, instruction->decrunched);
         instruction->completion.fetch_add(1, std::memory_order_release);
         TOLVA_DELETE(instruction, kMemGfxDevice);
     }
@@ -128,6 +136,10 @@ FileTextureUploadInstruction* AsyncUploadManager::GetFreeInstruction()
     instruction->fileData = nullptr;
     instruction->reservedSize = 0;
     instruction->readFailed = false;
+    instruction->jobStarted = false;
+    instruction->decrunched = nullptr;
+    instruction->decrunchedSize = 0;
+    instruction->decrunchedFormat = kTexFormatNone;
     return instruction;
 }
 
@@ -150,7 +162,7 @@ bool AsyncUploadManager::IsFenceDifferent(AsyncFence fence) const
 
 void AsyncUploadManager::ScheduleAsyncCommands(GfxDevice& device, int timeSliceMs, int bufferSizeMB)
 {
-    const double start = UploadClockSeconds();
+    const double start = m_Services.clockSeconds();
     ProcessFinishedReads();
     UploadReady(device, double(timeSliceMs) / 1000.0, start);
     ResizeBuffer(bufferSizeMB);
@@ -168,6 +180,9 @@ void AsyncUploadManager::ProcessFinishedReads()
         if (status == kAsyncReadPending)
             break;
         FileTextureUploadInstruction& instruction = *slot.instruction;
+        // Later reads wait for this one's job, so uploads keep their queue order.
+        if (status == kAsyncReadDone && !IsPrepared(instruction))
+            break;
         if (status != kAsyncReadDone)
         {
             // Completed in turn with the reads before it, so ring ranges go back in order.
@@ -180,6 +195,38 @@ void AsyncUploadManager::ProcessFinishedReads()
     }
 }
 
+bool AsyncUploadManager::IsPrepared(FileTextureUploadInstruction& instruction)
+{
+    if (!IsCompressedCrunchTextureFormat(instruction.format))
+        return true;
+    if (!instruction.jobStarted)
+    {
+        instruction.jobStarted = true;
+        if (GetJobWorkerThreadCount() == 0)
+            DecrunchJob(&instruction);
+        else
+            ScheduleJobWithFence(instruction.jobFence, DecrunchJob, &instruction);
+    }
+    return IsJobFenceDone(instruction.jobFence);
+}
+
+void AsyncUploadManager::DecrunchJob(void* userData)
+{
+    FileTextureUploadInstruction& instruction = *static_cast<FileTextureUploadInstruction*>(userData);
+    size_t size = size_t(ReadSize(instruction));
+    TextureFormat format = instruction.format;
+    const int faces = instruction.dimension == kTexDimCube ? 6 : 1;
+    instruction.decrunched = CrunchDecompress(instruction.fileData, size, format, instruction.mipCount, instruction.width, instruction.height,
+                                              faces, kMemTempJobAlloc);
+    if (instruction.decrunched == nullptr)
+    {
+        ErrorString("DoDeCruncherJob failed.");
+        return;
+    }
+    instruction.decrunchedSize = size;
+    instruction.decrunchedFormat = format;
+}
+
 void AsyncUploadManager::UploadReady(GfxDevice& device, double sliceSeconds, double startSeconds)
 {
     double elapsed = 0.0;
@@ -190,18 +237,32 @@ void AsyncUploadManager::UploadReady(GfxDevice& device, double sliceSeconds, dou
             Complete(instruction, false);
         else
             Upload(device, instruction);
-        elapsed = UploadClockSeconds() - startSeconds;
+        elapsed = m_Services.clockSeconds() - startSeconds;
     }
 }
 
 void AsyncUploadManager::Upload(GfxDevice& device, FileTextureUploadInstruction& instruction)
 {
-    const bool uploaded = UploadTexture2DData(device, instruction.textureID, instruction.fileData, uint32_t(ReadSize(instruction)), instruction.width,
-                                              instruction.height, instruction.mipCount, instruction.format, instruction.uploadFlags,
-                                              instruction.colorSpace, instruction.masterTextureLimit);
+    SyncJobFence(instruction.jobFence);
+    const bool crunched = IsCompressedCrunchTextureFormat(instruction.format);
+    const uint8_t* pixels = crunched ? instruction.decrunched : instruction.fileData;
+    const uint32_t size = crunched ? uint32_t(instruction.decrunchedSize) : uint32_t(ReadSize(instruction));
+    const TextureFormat format = crunched ? instruction.decrunchedFormat : instruction.format;
+    bool uploaded = false;
+    if (pixels == nullptr)
+        uploaded = false;
+    else if (instruction.dimension == kTexDimCube)
+        uploaded = UploadTextureCubeData(device, instruction.textureID, pixels, size, crunched ? size / 6 : instruction.faceSize,
+                                         instruction.width, instruction.mipCount, format, instruction.uploadFlags, instruction.colorSpace);
+    else
+        uploaded = UploadTexture2DData(device, instruction.textureID, pixels, size, instruction.width, instruction.height, instruction.mipCount,
+                                       format, instruction.uploadFlags, instruction.colorSpace, instruction.masterTextureLimit);
+    if (instruction.decrunched != nullptr)
+        TOLVA_FREE(kMemTempJobAlloc, instruction.decrunched);
+    instruction.decrunched = nullptr;
     if (uploaded)
     {
-        device.SetTextureParams(instruction.textureID, kTexDim2D, instruction.filterMode, instruction.wrapMode, instruction.anisoLevel,
+        device.SetTextureParams(instruction.textureID, instruction.dimension, instruction.filterMode, instruction.wrapMode, instruction.anisoLevel,
                                 instruction.mipBias, instruction.hasMips, instruction.colorSpace, kShadowSamplingNone);
         if (!instruction.name.empty())
             device.SetTextureName(instruction.textureID, instruction.name.c_str());
@@ -307,7 +368,7 @@ void AsyncUploadManager::IssueReads()
         slot.command.size = ReadSize(*instruction);
         slot.command.offset = instruction->fileOffset;
         slot.command.type = kAsyncReadFile;
-        AsyncReadRequest(slot.command);
+        m_Services.requestRead(slot.command);
         ++m_Issued;
         m_IssueIndex = (m_IssueIndex + 1) % kReadSlotCount;
         Mutex::AutoLock lock(m_Lock);

@@ -11,11 +11,22 @@
 
 class GfxDevice;
 
+// How the upload manager reads files and tells time: the asynchronous file reader and the steady
+// clock, unless a test puts in a scripted reader and a clock of its own.
+struct AsyncUploadServices
+{
+    void   (*requestRead)(AsyncReadCommand& command);
+    void   (*waitForRead)(AsyncReadCommand& command);
+    double (*clockSeconds)();
+};
+
 // Brings textures whose pixels sit in a resource file to the device without the pixels passing
 // through the main thread. The loading thread queues one instruction per texture; each pass,
 // run by the thread that owns the real device, hands finished file reads on, uploads the ready
 // textures within a time slice, sizes the ring buffer the pixels are read into and starts new
-// reads through the asynchronous file reader. Uploads happen in queue order; a failed read or
+// reads through the asynchronous file reader. Crunched pixels are decoded by a job on the job
+// queue's workers (or at once without workers) before they upload. Uploads happen in queue
+// order; a failed read or
 // upload still completes its instruction, so no fence waits forever. Each time the work runs
 // out, the console gets "Async texture upload: <n> textures uploaded, <m> failed".
 class AsyncUploadManager
@@ -55,6 +66,10 @@ public:
     size_t     GetBufferCapacity() const            { return m_Buffer.GetCapacity(); }
     size_t     GetRequestedBufferSize() const       { return m_RequestedSize; }
 
+    // The uploading thread, with nothing in flight: the reader and clock from now on.
+    void       SetServices(const AsyncUploadServices& services) { m_Services = services; }
+    static const AsyncUploadServices kDefaultServices;
+
 private:
     struct ReadSlot
     {
@@ -71,6 +86,10 @@ private:
 
     FileTextureUploadInstruction* AllocateInstruction();        // caller holds m_Lock
     void       ProcessFinishedReads();
+    // Whether the read instruction may go on to its upload: a crunched one once its decoding job,
+    // started here on first ask, has finished.
+    bool       IsPrepared(FileTextureUploadInstruction& instruction);
+    static void DecrunchJob(void* instruction);
     void       UploadReady(GfxDevice& device, double sliceSeconds, double startSeconds);
     void       Upload(GfxDevice& device, FileTextureUploadInstruction& instruction);
     void       ResizeBuffer(int bufferSizeMB);
@@ -90,6 +109,7 @@ private:
     std::atomic<uint64_t> m_FailedTotal;
 
     // The uploading thread's own.
+    AsyncUploadServices m_Services;
     ReadSlot         m_Slots[kReadSlotCount];
     int              m_IssueIndex;
     int              m_ProcessIndex;

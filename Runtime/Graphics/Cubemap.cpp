@@ -170,6 +170,18 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
         ReleaseTextureData();
 }
 
+void Cubemap::UpdateFileTextureUploadInstruction(FileTextureUploadInstruction& instruction)
+{
+    instruction.dimension = kTexDimCube;
+    instruction.faceSize = m_TexData->imageSize;
+    instruction.unitSize = m_TexData->imageSize * uint32_t(m_TexData->imageCount);
+    instruction.unitCount = 1;
+    instruction.width = GetGLWidth();
+    instruction.height = GetGLHeight();
+    m_TextureSettings.m_WrapMode = kTexWrapClamp;
+    instruction.wrapMode = kTexWrapClamp;
+}
+
 void Cubemap::SmoothEdges(int edgeWidth)
 {
     UnshareTextureData();

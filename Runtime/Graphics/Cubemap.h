@@ -26,6 +26,8 @@ class Cubemap : public Texture2D
     bool      InitTexture(int width, int height, TextureFormat format, int flags, int imageCount = 6, int mipCount = -1,
                           intptr_t nativeTexture = 0) override;
     void      RebuildMipMap() override;
+    // One unit of all six faces, at the GL size, clamped (the cube's own wrap mode becomes clamp).
+    void      UpdateFileTextureUploadInstruction(FileTextureUploadInstruction& instruction) override;
 
     // Blends each mip level's texels edgeWidth texels deep across the seams between faces (in
     // linear space), with the three texels at each cube corner made equal. Changes the CPU

@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 
 #include <cstdlib>
 
@@ -51,7 +52,7 @@ ScreenBlitTexture* ScreenManager::GetScreenBlitTexture() const
     return static_cast<ScreenBlitTexture*>(Object::IDToPointer(m_ScreenBlitTextureID));
 }
 
-Tolva::Material* ScreenManager::SetupScreenBlitPass()
+const ChannelAssigns* ScreenManager::SetupScreenBlitPass()
 {
     ScreenBlitTexture* texture = GetScreenBlitTexture();
     if (texture == nullptr)
@@ -60,7 +61,12 @@ Tolva::Material* ScreenManager::SetupScreenBlitPass()
         m_ScreenBlitTextureID = texture->GetInstanceID();
     }
     texture->SetSize(GetWidth(), GetHeight());
+    Tolva::Material* material = GetScreenBlitMaterial(*texture);
+    return material != nullptr ? material->SetPassSlow(0, GetDefaultPassContext(), 0, true) : nullptr;
+}
 
+Tolva::Material* ScreenManager::GetScreenBlitMaterial(ScreenBlitTexture& texture)
+{
     if (Object* existing = Object::IDToPointer(m_BlitMaterialID))
         return static_cast<Tolva::Material*>(existing);
     if (GetBuiltinResources().FindResource(kShaderClassID, kBlitShaderName) == 0)
@@ -76,7 +82,7 @@ Tolva::Material* ScreenManager::SetupScreenBlitPass()
     material->Reset();
     material->SetHideFlags(kBlitHideFlags);
     material->SetShaderReference(PPtr<Object>(shader));
-    material->SetTexture("_MainTex", PPtr<Object>(texture));
+    material->SetTexture("_MainTex", PPtr<Object>(&texture));
     material->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     m_BlitMaterialID = material->GetInstanceID();
     return material;

@@ -8,6 +8,7 @@
 // texture and material that draw the screen onto itself. The one manager is the platform's kind
 // (the player's ScreenManagerWin), made by the factory the platform shell registers.
 
+class ChannelAssigns;
 class ScreenBlitTexture;
 namespace Tolva { class Material; }
 
@@ -66,11 +67,12 @@ public:
     // entry on a tie), -1 for an empty list.
     static int      FindClosestResolution(const std::vector<Resolution>& resolutions, int width, int height);
 
-    // Sizes the screen blit texture to the screen (made on first use) and answers the blit
-    // material, made on first use from the built-in "Internal-BlitCopy.shader" with the blit
-    // texture as its "_MainTex"; null, with an error, while that shader is not among the
-    // built-in resources (said once).
-    Tolva::Material* SetupScreenBlitPass();
+    // Sizes the screen blit texture to the screen (made on first use), sets pass 0 of the blit
+    // material (made on first use from the built-in "Internal-BlitCopy.shader" with the blit
+    // texture as its "_MainTex") on the device with the global pass context, and answers the
+    // pass's channel assignment for the draw; null, with an error, while that shader is not
+    // among the built-in resources (said once).
+    const ChannelAssigns* SetupScreenBlitPass();
     ScreenBlitTexture* GetScreenBlitTexture() const;    // null before the first set-up
 
 protected:
@@ -86,6 +88,10 @@ protected:
     int32_t m_RequestedOrientation = 0;
     int32_t m_ScreenBlitTextureID = 0;      // instance IDs: each made on first use
     int32_t m_BlitMaterialID = 0;
+
+private:
+    // The blit material, made on first use; null while the shader is missing.
+    Tolva::Material* GetScreenBlitMaterial(ScreenBlitTexture& texture);
 };
 
 typedef ScreenManager* (*ScreenManagerFactory)();

@@ -709,11 +709,14 @@ AsyncFence Texture2D::GetAsyncFence() const
     return manager != nullptr && !manager->IsFenceDifferent(m_AsyncFence) ? m_AsyncFence : AsyncFence();
 }
 
-bool Texture2D::CanUploadStreamDataAsync() const
+bool Texture2D::CanUploadStreamDataAsync(int imageCount) const
 {
     const int alignment = std::max(GetTextureSizeAlignment(m_TextureFormat), 1);
-    return GetAsyncUploadManager() != nullptr && IsGfxDevice() && !m_IsReadable && GetClassID() == Texture2D::GetClassIDStatic()
-           && (m_TextureDimension == kTexDim2D || m_TextureDimension == kTexDimAny) && m_Width == m_GLWidth && m_Height == m_GLHeight
+    // A cube of other faces goes the synchronous way, whose upload refuses it.
+    const bool shapeFits = GetDimension() == kTexDimCube
+                               ? imageCount == 6 && m_Width == m_Height
+                               : GetClassID() == Texture2D::GetClassIDStatic() && (m_TextureDimension == kTexDim2D || m_TextureDimension == kTexDimAny);
+    return GetAsyncUploadManager() != nullptr && IsGfxDevice() && !m_IsReadable && shapeFits && m_Width == m_GLWidth && m_Height == m_GLHeight
            && m_Width % alignment == 0 && m_Height % alignment == 0 && (m_PowerOfTwo || IsNPOTAllowed()) && m_UsageMode != kTexUsageAlwaysPadded;
 }
 
@@ -764,6 +767,7 @@ bool Texture2D::CreateFileTextureUploadInstruction()
     instruction->fileOffset = m_StreamData.offset;
     instruction->filePath = m_StreamFilePath;
     instruction->name = GetName();
+    UpdateFileTextureUploadInstruction(*instruction);
     m_AsyncUploadOutcome.store(kAsyncPending, std::memory_order_relaxed);
     m_AsyncFence = manager->QueueUploadInstruction(*instruction);
     return true;
@@ -877,7 +881,7 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
     // Pixels in the resource file of a file being loaded may go to the device without passing
     // through here: the block then keeps only its size fields.
     PersistentManager* persistent = GetPersistentManagerPtr();
-    const bool streamAsync = byteCount == 0 && persistent != nullptr && persistent->IsReadingFileOnCurrentThread() && CanUploadStreamDataAsync();
+    const bool streamAsync = byteCount == 0 && persistent != nullptr && persistent->IsReadingFileOnCurrentThread() && CanUploadStreamDataAsync(imageCount);
     m_TexData = SharedTextureData::Create(width, height, format, imageSize, imageCount, mipCount, !streamAsync, byteCount == 0);
     SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
     uint8_t* pixels = m_TexData != nullptr ? m_TexData->data : nullptr;

@@ -66,6 +66,8 @@ class Texture2D : public Texture
     virtual void UpdateImageDataDontTouchMipmap();  // uploads
     // Recomputes mip levels 1 and up of every image from level 0 (uncompressed formats only).
     virtual void RebuildMipMap();
+    // Loading thread: what a kind of texture changes in its queued upload's description.
+    virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction&) {}
 
     // The data block's format when there is one, else the stored format; -1 reads as ARGB32.
     TextureFormat GetTextureFormat() const;
@@ -187,8 +189,9 @@ private:
     bool      CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextureData*& unscaled);
     uint32_t  GetUploadFlags(bool uploadedBefore, bool dontUseSubImage) const;
     // Whether pixels in a resource file can go to the device through the upload manager as they
-    // are stored: a plain 2D texture, not kept readable, needing no scaled or padded copy.
-    bool      CanUploadStreamDataAsync() const;
+    // are stored: a plain 2D texture or a cube of six square faces, not kept readable, needing
+    // no scaled or padded copy.
+    bool      CanUploadStreamDataAsync(int imageCount) const;
     // Loading thread: resolves the stream path and queues the upload; false when it is not queued.
     bool      CreateFileTextureUploadInstruction();
     // Main thread: the stream data read here and uploaded, for a texture whose upload was not queued.

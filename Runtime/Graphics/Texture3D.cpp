@@ -153,6 +153,12 @@ int Texture3D::GetLevelTexelCount(int mipLevel) const
     return LevelSide(m_Width, mipLevel) * LevelSide(m_Height, mipLevel) * LevelSide(m_Depth, mipLevel);
 }
 
+bool Texture3D::HasLevel(int mipLevel) const
+{
+    int width = 0, rows = 0;
+    return GetLevel(mipLevel, width, rows) != nullptr;
+}
+
 uint8_t* Texture3D::GetLevel(int mipLevel, int& width, int& rows) const
 {
     if (m_Data == nullptr)

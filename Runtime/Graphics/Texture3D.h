@@ -47,6 +47,8 @@ class Texture3D : public Texture
     bool      GetPixels32(ColorRGBA32* colors, int mipLevel) const;
     // Texels of one level: width x height x depth of that level.
     int       GetLevelTexelCount(int mipLevel) const;
+    // Whether the level's pixels can be read or written; logs why not as the pixel calls do.
+    bool      HasLevel(int mipLevel) const;
 
     void      RebuildMipMap();
     // Rebuilds the mips when asked, then uploads.

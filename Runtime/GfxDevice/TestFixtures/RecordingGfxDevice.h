@@ -304,6 +304,25 @@ public:
     {
         Log("UploadTexture3D(%d, %d, %dx%dx%d, %d, %d, %u)", id, dataSize, width, height, depth, format, mipCount, uploadFlags);
     }
+    // Sparse textures answer tiles of this size (128 x 128 until set); the capability itself is
+    // the caps record's sparseTextures.
+    void SetSparseTileSize(int width, int height) { m_SparseTileWidth = width; m_SparseTileHeight = height; }
+    void CreateSparseTexture(TextureID id, int width, int height, int format, int mipCount, int colorSpace, int& tileWidth,
+                             int& tileHeight) override
+    {
+        Log("CreateSparseTexture(%d, %dx%d, %d, %d, %d)", id, width, height, format, mipCount, colorSpace);
+        tileWidth = m_SparseTileWidth;
+        tileHeight = m_SparseTileHeight;
+    }
+    // A filled tile is logged with its first and last bytes, a released one as "released".
+    void UploadSparseTextureTile(TextureID id, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize, int rowPitch) override
+    {
+        if (data == nullptr)
+            Log("UploadSparseTextureTile(%d, %d, %d, %d, released)", id, tileX, tileY, mipLevel);
+        else
+            Log("UploadSparseTextureTile(%d, %d, %d, %d, %d, %d, %d..%d)", id, tileX, tileY, mipLevel, dataSize, rowPitch, data[0],
+                data[dataSize - 1]);
+    }
     void DeleteTexture(TextureID id) override { Log("DeleteTexture(%d)", id); }
     void SetTextureParams(TextureID id, TextureDimension dim, int filter, int wrap, int aniso, float mipBias, bool hasMipMap,
                           int colorSpace, int shadowSamplingMode) override
@@ -583,6 +602,8 @@ private:
     std::vector<uint8_t> m_WriteMemory;
     std::string m_Profile;
     int m_ProgramCount = 0;
+    int m_SparseTileWidth = 128;
+    int m_SparseTileHeight = 128;
     int m_TimerQueryCount = 0;
     bool m_RecordPrograms = false;
     bool m_RecordTimerQueries = false;

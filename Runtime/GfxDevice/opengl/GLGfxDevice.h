@@ -169,8 +169,9 @@ public:
 
     // Sparse textures (SparseTexturesGL.cpp): the tile size, (1, 1) on failure.
     void CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,
-                             int& tileWidth, int& tileHeight);
-    void UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data);
+                             int& tileWidth, int& tileHeight) override;
+    void UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                 int rowPitch) override;
 
     bool IsThreaded() const override { return false; }
 

@@ -413,16 +413,16 @@ TEST_F(GLGfxDeviceDoublesTest, SparseTexturesCommitTheirMipTailAtOnceAndTilesAsT
 
     std::vector<uint8_t> tile(128 * 128 * 4, 7);
     gCalls.commitments.clear();
-    m_Device->UploadSparseTextureTile(texture, 1, 0, 0, tile.data());
-    m_Device->UploadSparseTextureTile(texture, 0, 0, 1, tile.data());   // the tail: no commitment
-    m_Device->UploadSparseTextureTile(texture, 1, 0, 0, nullptr);       // released
-    m_Device->UploadSparseTextureTile(texture, 1, 0, 0, tile.data());   // committed again
+    m_Device->UploadSparseTextureTile(texture, 1, 0, 0, tile.data(), int(tile.size()), 512);
+    m_Device->UploadSparseTextureTile(texture, 0, 0, 1, tile.data(), int(tile.size()), 512);   // the tail: no commitment
+    m_Device->UploadSparseTextureTile(texture, 1, 0, 0, nullptr, 0, 512);       // released
+    m_Device->UploadSparseTextureTile(texture, 1, 0, 0, tile.data(), int(tile.size()), 512);   // committed again
     const std::vector<std::vector<int>> expected = { { 0, 128, 0, 128, 128, 1 }, { 0, 128, 0, 128, 128, 0 }, { 0, 128, 0, 128, 128, 1 } };
     EXPECT_EQ(gCalls.commitments, expected);
     // Deleting the texture forgets its sparse record: later uploads do nothing.
     m_Device->DeleteTexture(texture);
     gCalls.commitments.clear();
-    m_Device->UploadSparseTextureTile(texture, 0, 0, 0, tile.data());
+    m_Device->UploadSparseTextureTile(texture, 0, 0, 0, tile.data(), int(tile.size()), 512);
     EXPECT_TRUE(gCalls.commitments.empty());
 }
 

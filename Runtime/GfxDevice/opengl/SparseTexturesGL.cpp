@@ -71,7 +71,7 @@ void GLGfxDevice::CreateSparseTexture(TextureID textureID, int width, int height
     tileHeight = pageHeight;
 }
 
-void GLGfxDevice::UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data)
+void GLGfxDevice::UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int, int)
 {
     const SparseTextureInfoGL* info = FindSparseTextureGL(textureID);
     if (info == nullptr)

@@ -59,6 +59,8 @@ enum GfxCommand : int32_t
     kGfxCmd_UploadTextureCube = 10063,
     kGfxCmd_UploadTexture3D = 10064,
     kGfxCmd_DeleteTexture = 10065,
+    kGfxCmd_CreateSparseTexture = 10066,
+    kGfxCmd_UploadSparseTextureTile = 10067,
     kGfxCmd_BeginFrame = 10068,
     kGfxCmd_EndFrame = 10069,
     kGfxCmd_PresentFrame = 10070,

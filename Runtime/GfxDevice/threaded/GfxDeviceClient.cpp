@@ -1171,6 +1171,43 @@ void GfxClientDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, 
     WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxClientDevice::CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,
+                                          int& tileWidth, int& tileHeight)
+{
+    MarkRecordingUnreplayable();
+    if (!m_Threaded)
+    {
+        m_RealDevice->CreateSparseTexture(textureID, width, height, textureFormat, mipCount, colorSpace, tileWidth, tileHeight);
+        return;
+    }
+    // The render thread answers the tile size into the caller's variables while this thread waits.
+    CommandQueueScope queue(*this);
+    const int32_t arguments[6] = {textureID, width, height, textureFormat, mipCount, colorSpace};
+    WriteCommand(kGfxCmd_CreateSparseTexture);
+    WriteBytes(arguments, sizeof(arguments));
+    Write(&tileWidth);
+    Write(&tileHeight);
+    SubmitCommands();
+    WaitForSignal();
+}
+
+void GfxClientDevice::UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                              int rowPitch)
+{
+    MarkRecordingUnreplayable();
+    if (!m_Serialize && !m_Threaded)
+    {
+        m_RealDevice->UploadSparseTextureTile(textureID, tileX, tileY, mipLevel, data, dataSize, rowPitch);
+        return;
+    }
+    const int32_t size = data != nullptr ? dataSize : 0;
+    const int32_t arguments[7] = {textureID, tileX, tileY, mipLevel, size, rowPitch, data != nullptr ? 1 : 0};
+    WriteCommand(kGfxCmd_UploadSparseTextureTile);
+    WriteBytes(arguments, sizeof(arguments));
+    if (data != nullptr)
+        WriteBulkData(data, static_cast<uint32_t>(size), false);
+}
+
 void GfxClientDevice::DeleteTexture(TextureID textureID)
 {
     MarkRecordingUnreplayable();

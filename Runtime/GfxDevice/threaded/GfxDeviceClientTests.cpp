@@ -206,6 +206,13 @@ const std::vector<CallSequence>& CallSequences()
              device.UploadTextureCube(7, pixels.data(), int(pixels.size()), 170, 4, 5, 1, 1, 0);
              device.UploadTexture3D(8, large.data(), int(large.size()), 16, 8, 4, 5, 2, 2);
              device.UploadTexture3D(9, pixels.data(), int(pixels.size()), 8, 8, 4, 5, 1, 1);
+             int tileWidth = 0, tileHeight = 0;   // answered before the call returns
+             device.CreateSparseTexture(10, 1000, 500, 4, 10, 1, tileWidth, tileHeight);
+             EXPECT_EQ(128, tileWidth);
+             EXPECT_EQ(128, tileHeight);
+             device.UploadSparseTextureTile(10, 7, 3, 0, large.data(), int(large.size()), 512);
+             device.UploadSparseTextureTile(10, 0, 0, 9, pixels.data(), 4, 4);
+             device.UploadSparseTextureTile(10, 7, 3, 0, nullptr, 0, 512);
              device.UnregisterNativeTexture(3);
              device.DeleteTexture(4);
              device.BeginProfileEvent("Shadows");

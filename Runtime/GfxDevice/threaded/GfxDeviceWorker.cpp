@@ -511,6 +511,29 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             FreeScratch();
             break;
         }
+        case kGfxCmd_CreateSparseTexture:
+        {
+            // The client waits with its tile-size variables in place until the signal.
+            int32_t arguments[6];
+            stream.ReadBytes(arguments, sizeof(arguments));
+            int* tileWidth = Read<int*>(stream);
+            int* tileHeight = Read<int*>(stream);
+            device.CreateSparseTexture(arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5], *tileWidth,
+                                       *tileHeight);
+            Signal();
+            break;
+        }
+        case kGfxCmd_UploadSparseTextureTile:
+        {
+            ProfilerAutoSample sample(&gUploadTextureMarker);
+            int32_t arguments[7];
+            stream.ReadBytes(arguments, sizeof(arguments));
+            const void* data = arguments[6] != 0 ? ReadBulkData(stream, static_cast<uint32_t>(arguments[4]), false) : nullptr;
+            device.UploadSparseTextureTile(arguments[0], arguments[1], arguments[2], arguments[3], static_cast<const uint8_t*>(data),
+                                           arguments[4], arguments[5]);
+            FreeScratch();
+            break;
+        }
         case kGfxCmd_DeleteTexture:
             device.DeleteTexture(Read<int32_t>(stream));
             break;

@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/TextureStreamData.h"
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -36,7 +37,7 @@ bool TextureStreamData::Move(const DescriptionFile& game, std::vector<std::uniqu
         for (size_t j = 0; j < file.objects.size(); ++j)
         {
             BuiltObject& built = file.objects[j];
-            if (built.classID != Texture2D::GetClassIDStatic() || built.object == nullptr)
+            if ((built.classID != Texture2D::GetClassIDStatic() && built.classID != Cubemap::GetClassIDStatic()) || built.object == nullptr)
                 continue;
             Texture2D& texture = static_cast<Texture2D&>(*built.object);
             const SharedTextureData* pixels = texture.GetSharedData();
