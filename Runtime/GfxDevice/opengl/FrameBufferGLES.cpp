@@ -462,7 +462,7 @@ void FrameBufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTarget
 {
     if (!GetGraphicsCapsGLES().hasDebugLabel)
         return;
-    enum { kLabelCapacity = 128, kTextureKind = 8, kRenderbufferKind = 9, kFramebufferKind = 10 };
+    enum { kLabelCapacity = 128 };
     char shared[kLabelCapacity + 1] = {};
     bool first = true;
     const RenderSurfaceGLES* surfaces[GfxRenderTargetSetup::kMaxColorTargets + 1];
@@ -479,9 +479,9 @@ void FrameBufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTarget
         GLsizei length = 0;
         const GLuint texture = m_Textures.GetName(surfaces[i]->textureID);
         if (texture != 0)
-            m_Api.GetObjectLabel(kTextureKind, texture, kLabelCapacity, &length, label);
+            m_Api.GetObjectLabel(kGLLabelTexture, texture, kLabelCapacity, &length, label);
         else
-            m_Api.GetObjectLabel(kRenderbufferKind, surfaces[i]->renderbuffer, kLabelCapacity, &length, label);
+            m_Api.GetObjectLabel(kGLLabelRenderbuffer, surfaces[i]->renderbuffer, kLabelCapacity, &length, label);
         if (first)
             std::memcpy(shared, label, sizeof(shared));
         else if (std::strcmp(shared, label) != 0)
@@ -489,7 +489,7 @@ void FrameBufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTarget
         first = false;
     }
     if (!first && shared[0] != 0)
-        m_Api.ObjectLabel(kFramebufferKind, framebuffer, -1, shared);
+        m_Api.ObjectLabel(kGLLabelFramebuffer, framebuffer, -1, shared);
 }
 
 bool FrameBufferGLES::UsesSurface(const GfxRenderTargetSetup& setup, const RenderSurfaceBase* surface)

@@ -235,3 +235,37 @@ TEST_F(FrameBufferGLESTest, AFramebufferTakesTheLabelItsAttachmentsShare)
         }
     }
 }
+
+// A texture target's mip level is attached as asked where the context renders into any level;
+// an ES 2.0 context attaches level 0 and says so once per framebuffer it makes.
+TEST_F(FrameBufferGLESTest, AMipLevelIsAttachedWhereTheContextRendersIntoItElseLevelZeroWithAWarning)
+{
+    // ES 2.0 has one framebuffer target for drawing and reading.
+    struct Case { int level; GLenum target; int attached; size_t warnings; };
+    const Case cases[] = { { kFramebufferTestLevel, GL_DRAW_FRAMEBUFFER, 2, 0 }, { 1, GL_FRAMEBUFFER, 0, 1 } };
+    for (const Case& c : cases)
+    {
+        Start(c.level);
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        const TextureID texture(77);
+        m_Textures.Register(texture, 501, kTexDim2D);
+        RenderSurfaceGLES color = MakeSurface(0, true);
+        color.textureID = texture;
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(&color);
+        setup.mipLevel = 2;
+        for (int i = 0; i < 2; ++i)
+            framebuffers.SetRenderTargets(setup);
+        EXPECT_EQ(m_Fake.CallsOf("glFramebufferTexture2D"),
+                  (std::vector<std::string>{ FakeGL::Call("glFramebufferTexture2D", c.target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 501,
+                                                          c.attached) }))
+            << c.level;
+        size_t warnings = 0;
+        for (const Callback& callback : s_Callbacks)
+            warnings += callback.message.find("Rendering to mipmap levels other than zero is not supported") != TolvaStr::npos;
+        EXPECT_EQ(warnings, c.warnings) << c.level;
+        framebuffers.SetRenderTargets(GfxRenderTargetSetup());
+        m_Textures.Unregister(texture);
+    }
+}

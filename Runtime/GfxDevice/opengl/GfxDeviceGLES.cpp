@@ -4,12 +4,14 @@
 #include "PlatformDependent/Win/GLContextLevels.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/DynamicVertexBuffer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
 #include "Runtime/GfxDevice/opengl/GLNames.h"
+#include "Runtime/GfxDevice/opengl/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengl/GpuProgramsGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
@@ -24,6 +26,8 @@ namespace
 {
 // Activation flags of the device's own switches: it re-establishes all its state itself.
 const int kGLActivateKeepAll = kGLActivateKeepDeviceState | kGLActivateKeepBufferBindings;
+// The half-float render-texture format, the HDR default where the context renders into it.
+const int kRenderTextureFormatARGBHalf = 2;
 
 GfxDeviceRenderer GetRendererOfLevel(int level)
 {
@@ -372,6 +376,39 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_
 {
     return CreateGpuProgramGLES(m_Api, &GetProgramBinaryCacheGLES(), &m_ConstantBuffers, GetGpuProgramDeviceTraits(*this), type, code,
                                 codeSize, output, &m_Compute);
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    // The active program goes with it: no later draw or value write may reach the deleted one.
+    if (program != nullptr && program == m_ActiveProgram)
+    {
+        m_ActiveProgram = nullptr;
+        m_ActiveParams = nullptr;
+        m_PropertyOverride.PassApplied(nullptr, 0);
+    }
+    GfxDevice::DestroyGpuProgram(program);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program == nullptr || name == nullptr || program->GetImplType() != 6)
+        return;
+    const GLuint glProgram = static_cast<GlslGpuProgramGLES*>(program)->GetProgram();
+    if (glProgram != 0 && glProgram != static_cast<GLuint>(-1))
+        m_Api.ObjectLabel(kGLLabelProgram, glProgram, -1, name);
+}
+
+int GfxDeviceGLES::GetDefaultHDRRTFormat() const
+{
+    return GetGraphicsCaps().supportsRenderTextureFormat[kRenderTextureFormatARGBHalf] ? kRenderTextureFormatARGBHalf : GetDefaultRTFormat();
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    if (GetGraphicsCapsGLES().hasMapBufferRangeForStreaming)
+        return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, kGfxBufferModeStreaming, 1048576, 65536);
+    return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, kGfxBufferModeDynamic, 0, 0);
 }
 
 GPUSkinningInstance* GfxDeviceGLES::CreateGPUSkinningInstance()

@@ -4,9 +4,11 @@
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengl/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
@@ -14,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -300,4 +303,120 @@ TEST_F(GfxDeviceGLESDrawTest, BufferlessDrawsReadNoVertexStreamAndCountIntoTheFr
     EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, true, false, false}));
     programs[1] = nullptr;  // the program goes before the device
     m_Device->SetShaders(programs, params, buffers);
+}
+
+TEST_F(GfxDeviceGLESDrawTest, ADestroyedProgramStopsBeingTheOneDrawnWith)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* other = m_Device->CreateGpuProgram(kShaderGpuProgramGLCore32, reinterpret_cast<const uint8_t*>(kTintProgramText),
+                                                   std::strlen(kTintProgramText), output);
+    ASSERT_NE(other, nullptr);
+    UseProgram();
+    DrawSquareAt(-1, -1, 0);
+    // Another program goes: the active one still draws.
+    m_Device->DestroyGpuProgram(other);
+    DrawSquareAt(0, -1, 0);
+    // The active program goes: later draws must not reach it (nor its GL program).
+    m_Device->DestroyGpuProgram(m_Program);
+    m_Program = nullptr;
+    DrawSquareAt(-1, 0, 0);
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 6, 1);
+    EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, true, false, false}));
+}
+
+TEST_F(GfxDeviceGLESDrawTest, ProgramsAndTexturesTakeTheNamesTheyAreGiven)
+{
+    ASSERT_TRUE(GetGraphicsCapsGLES().hasDebugLabel);
+    ApiGLES& api = m_Device->GetApi();
+    const auto labelOf = [&api](int kind, GLuint name) {
+        char text[64] = {};
+        GLsizei length = 0;
+        api.GetObjectLabel(kind, name, sizeof(text), &length, text);
+        return std::string(text, static_cast<size_t>(length));
+    };
+    m_Device->SetGpuProgramName(m_Program, "Hidden/Red Pass");
+    EXPECT_EQ(labelOf(kGLLabelProgram, static_cast<GlslGpuProgramGLES*>(m_Program)->GetProgram()), "Hidden/Red Pass");
+
+    const TextureID texture = m_Device->CreateTextureID();
+    const uint8_t texels[16] = {};
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2, 4, 1, 0, 0, 0);
+    m_Device->SetTextureName(texture, "Checker");
+    EXPECT_EQ(labelOf(kGLLabelTexture, static_cast<GLuint>(m_Device->GetNativeTexturePointer(texture))), "Checker");
+    m_Device->DeleteTexture(texture);
+    // Nothing to name: no program, no name.
+    m_Device->SetGpuProgramName(nullptr, "None");
+    m_Device->SetGpuProgramName(m_Program, nullptr);
+    EXPECT_EQ(labelOf(kGLLabelProgram, static_cast<GlslGpuProgramGLES*>(m_Program)->GetProgram()), "Hidden/Red Pass");
+}
+
+TEST_F(GfxDeviceGLESDrawTest, APluginDrawsIntoTheTargetsLastAskedFor)
+{
+    RenderSurfaceHandle other =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kDrawTargetSize, kDrawTargetSize, 1, 1, kTexDim2D, 0, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = other;
+    m_Device->SetRenderTargets(setup);
+    // The plug-in clears with GL of its own, between the device's calls around plug-in rendering.
+    m_Device->BeforePluginRender();
+    GLEntryTable& gl = m_Device->GetApi().gl;
+    gl.glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    m_Device->AfterPluginRender();
+
+    std::vector<uint8_t> pixel(4);
+    const GLImageView view = {4, 1, 1, 4, pixel.data()};
+    ASSERT_TRUE(m_Device->ReadbackPixels(view, kDrawTargetSize / 2, kDrawTargetSize / 2, 1, 1, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), pixel);
+    GfxRenderTargetSetup first;
+    first.color[0] = m_Color;
+    m_Device->SetRenderTargets(first);
+    ASSERT_TRUE(m_Device->ReadbackPixels(view, kDrawTargetSize / 2, kDrawTargetSize / 2, 1, 1, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), pixel) << "the first target keeps its clear";
+    m_Device->DestroyRenderSurface(other);
+}
+
+// The device's dynamic geometry: chunks share one streamed buffer where the context maps ranges
+// for streaming, else each takes a buffer of its own; either way every chunk draws.
+TEST_F(GfxDeviceGLESDrawTest, DynamicChunksStreamThroughOneBufferWhereTheContextMapsRanges)
+{
+    ASSERT_TRUE(GetGraphicsCapsGLES().hasMapBufferRangeForStreaming);
+    UseProgram();
+    for (bool streaming : {true, false})
+    {
+        GetGraphicsCapsGLES().hasMapBufferRangeForStreaming = streaming;
+        m_Device->DeleteDynamicVBO();
+        DynamicVBO& vbo = m_Device->GetDynamicVBO();
+        const float blue[4] = {0, 0, 1, 1};
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        DynamicVBOChunkHandle chunks[2];
+        const float corners[2][2] = {{-1, -1}, {0, 0}};
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(vbo.GetChunk(3 * sizeof(float), 4, 6, kPrimitiveTriangles, chunks[i]));
+            const float x = corners[i][0], y = corners[i][1];
+            const float square[12] = {x, y, 0, x + 1, y, 0, x + 1, y + 1, 0, x, y + 1, 0};
+            std::memcpy(chunks[i].vertexData, square, sizeof(square));
+            const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+            std::memcpy(chunks[i].indexData, indices, sizeof(indices));
+            vbo.ReleaseChunk(chunks[i], 4, 6);
+        }
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        for (const DynamicVBOChunkHandle& chunk : chunks)
+            vbo.DrawChunk(chunk, *m_Output.GetChannelAssigns(), 1, m_Declaration);
+        const DynamicVBOChunk* first = vbo.FindChunk(chunks[0]);
+        const DynamicVBOChunk* second = vbo.FindChunk(chunks[1]);
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        EXPECT_EQ(first->vertexBuffer == second->vertexBuffer, streaming);
+        EXPECT_EQ(second->vertexByteOffset > 0, streaming);
+        EXPECT_EQ(RedQuarters(), (std::vector<bool>{true, false, false, true})) << streaming;
+    }
+}
+
+TEST_F(GfxDeviceGLESDrawTest, TheHDRDefaultIsHalfFloatWhereTheContextRendersIntoIt)
+{
+    EXPECT_EQ(m_Device->GetDefaultRTFormat(), 0);
+    ASSERT_TRUE(GetGraphicsCaps().supportsRenderTextureFormat[2]);
+    EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), 2);
+    GetGraphicsCaps().supportsRenderTextureFormat[2] = false;
+    EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), 0);
 }
