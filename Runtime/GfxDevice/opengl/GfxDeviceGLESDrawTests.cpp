@@ -7,12 +7,14 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Math/Quaternion.h"
 
 #include <cstring>
 #include <memory>
@@ -419,4 +421,80 @@ TEST_F(GfxDeviceGLESDrawTest, TheHDRDefaultIsHalfFloatWhereTheContextRendersInto
     EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), 2);
     GetGraphicsCaps().supportsRenderTextureFormat[2] = false;
     EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), 0);
+}
+
+namespace
+{
+// The unit square placed by the world matrix, showing _MainTex at the square's own coordinates.
+const char* const kTexturedProgramText =
+    "#version 330\n"
+    "#ifdef VERTEX\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "in vec4 in_POSITION0;\n"
+    "out vec2 uv;\n"
+    "void main() { uv = in_POSITION0.xy; gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in vec2 uv;\n"
+    "uniform sampler2D _MainTex;\n"
+    "out vec4 color;\n"
+    "void main() { color = texture(_MainTex, uv); }\n"
+    "#endif\n";
+}
+
+// A quad through a program made from sub-program text shows an uploaded texture texel for texel:
+// the image the legacy device draws for the same scene.
+TEST_F(GfxDeviceGLESDrawTest, ATexturedQuadThroughASubProgramShowsTheUploadedTexels)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(kDrawTargetSize) * kDrawTargetSize * 4);
+    for (int y = 0; y < kDrawTargetSize; ++y)
+    {
+        for (int x = 0; x < kDrawTargetSize; ++x)
+        {
+            const uint8_t texel[4] = {uint8_t(x * 4), uint8_t(y * 4), uint8_t(((x / 8 + y / 8) & 1) * 255), uint8_t(255 - x)};
+            std::memcpy(&rgba[(y * kDrawTargetSize + x) * 4], texel, 4);
+        }
+    }
+    // Programs find textures through the process-wide map, as the player makes it.
+    const bool ownMap = TextureIdMap::GetBucketCount() == 0;
+    if (ownMap)
+        TextureIdMap::Initialize();
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, rgba.data(), static_cast<int>(rgba.size()), kDrawTargetSize, kDrawTargetSize, 4, 1, 0, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 2);
+
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GpuProgram> program(m_Device->CreateGpuProgram(
+        kShaderGpuProgramGLCore32, reinterpret_cast<const uint8_t*>(kTexturedProgramText), std::strlen(kTexturedProgramText), output));
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    ASSERT_EQ(output.GetParams()->GetTextureParams().size(), 1u);
+    // No values; one texture on unit 0 (no sampler of its own); no buffers.
+    const int32_t values[] = {-1, 1, 0, -1, static_cast<int32_t>(texture), -1};
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+    const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+    programs[1] = program.get();
+    params[1] = output.GetParams();
+    buffers[1] = reinterpret_cast<const uint8_t*>(values);
+    m_Device->SetShaders(programs, params, buffers);
+
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(-1, -1, 0), Quaternionf::identity(), Vector3f(2, 2, 1));
+    m_Device->SetWorldMatrix(world);
+    const VertexStreamSource stream = {m_Vertices, 3 * sizeof(float)};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    m_Device->DrawBuffers(m_Indices, &stream, 1, &range, 1, m_Declaration, *output.GetChannelAssigns());
+
+    std::vector<uint8_t> pixels(rgba.size());
+    const GLImageView view = {4, kDrawTargetSize, kDrawTargetSize, kDrawTargetSize * 4, pixels.data()};
+    ASSERT_TRUE(m_Device->ReadbackPixels(view, 0, 0, kDrawTargetSize, kDrawTargetSize, 0, 0));
+    EXPECT_EQ(pixels, rgba);
+    EXPECT_TRUE(golden::MatchesGolden("UploadedTexture", pixels.data(), kDrawTargetSize, kDrawTargetSize));
+    programs[1] = nullptr;  // the program goes before the device
+    m_Device->SetShaders(programs, params, buffers);
+    m_Device->DeleteTexture(texture);
+    if (ownMap)
+        TextureIdMap::Uninitialize();
 }
