@@ -22,6 +22,7 @@ GfxThreadingMode gGfxThreadingMode = kGfxThreadingModeDirect;
 std::atomic<int> gTextureIDCounter{0};
 std::atomic<uint32_t> gComputeBufferIDCounter{0};
 std::atomic<void (*)(int)> gPluginRenderEventHandler{nullptr};
+std::atomic<void (*)(int, int)> gPluginDeviceEventHandler{nullptr};
 
 const int kDefaultVertexStride = 8;
 
@@ -448,6 +449,17 @@ void GfxDevice::InsertCustomMarker(int eventID)
 void SetPluginRenderEventHandler(void (*handler)(int eventID))
 {
     gPluginRenderEventHandler.store(handler);
+}
+
+void SetPluginDeviceEventHandler(void (*handler)(int rendererKind, int eventType))
+{
+    gPluginDeviceEventHandler.store(handler);
+}
+
+void SendPluginDeviceEvent(int rendererKind, int eventType)
+{
+    if (void (*handler)(int, int) = gPluginDeviceEventHandler.load())
+        handler(rendererKind, eventType);
 }
 
 void GfxDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)

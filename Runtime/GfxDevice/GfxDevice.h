@@ -513,6 +513,11 @@ void DestroyRealGfxDevice();
 // The native plug-in layer's render-event dispatcher, which InsertCustomMarker calls on the
 // thread that renders (null: none; plug-in start-up sets it).
 void SetPluginRenderEventHandler(void (*handler)(int eventID));
+// The native plug-in layer's device-event dispatcher (null: none; plug-in start-up sets it), and
+// the call a back end makes when it has started (event 0) or is about to shut down (event 1).
+enum { kGfxDevicePluginEventInitialize = 0, kGfxDevicePluginEventShutdown = 1 };
+void SetPluginDeviceEventHandler(void (*handler)(int rendererKind, int eventType));
+void SendPluginDeviceEvent(int rendererKind, int eventType);
 
 void SetGfxThreadingMode(GfxThreadingMode mode);
 GfxThreadingMode GetGfxThreadingMode();

@@ -114,6 +114,12 @@ TolvaD3D11Interface    gD3D11Interface = { &NoDirect3DObject };
 TolvaD3D12Interface    gD3D12Interface = { &NoDirect3DObject, &NoDirect3DObject, &NoDirect3DObject, &NoFrameFenceValue,
                                            &NoResourceState, &IgnoreResourceState };
 
+// A back end started or shuts down: the plug-ins hear it without a device pointer of its own.
+void SendDeviceEventToPlugins(int rendererKind, int eventType)
+{
+    PluginsSetGraphicsDevice(nullptr, rendererKind, eventType);
+}
+
 void RegisterBuiltinInterfaces(void*)
 {
     RegisterInterface(kTolvaGraphicsInterfaceHigh, kTolvaGraphicsInterfaceLow, &gGraphicsInterface);
@@ -121,11 +127,13 @@ void RegisterBuiltinInterfaces(void*)
     RegisterInterface(kTolvaD3D11InterfaceHigh, kTolvaD3D11InterfaceLow, &gD3D11Interface);
     RegisterInterface(kTolvaD3D12InterfaceHigh, kTolvaD3D12InterfaceLow, &gD3D12Interface);
     SetPluginRenderEventHandler(&PluginsRenderEvent);
+    SetPluginDeviceEventHandler(&SendDeviceEventToPlugins);
 }
 
 void UnregisterRenderEventHandler(void*)
 {
     SetPluginRenderEventHandler(nullptr);
+    SetPluginDeviceEventHandler(nullptr);
 }
 
 // The registry empties after everything registered into it is cleaned up; the built-in

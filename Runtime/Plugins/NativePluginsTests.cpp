@@ -29,7 +29,7 @@ void CopyFile(const std::string& from, const std::string& to)
 
 // One data folder for the process: plug-ins stay loaded, so every test uses names of its own.
 // Plugins/x86_64 holds "Full.so", "Twice.so", "libPrefixed.so", "Empty.so", "Race<N>.so" and
-// "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so";
+// "DeviceEvents.so", "BackEndEvents.so", "GraphicsUser.so", "RenderEvents.so";
 // "Outside.so" lies in the data folder itself, beside the plug-in folder.
 class NativePlugins : public testing::Test
 {
@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(0, mkdir(plugins.c_str(), 0700));
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
         for (const char* name : { "Full.so", "Twice.so", "libPrefixed.so", "Race0.so", "Race1.so", "Race2.so", "Race3.so",
-                                  "DeviceEvents.so", "GraphicsUser.so", "RenderEvents.so" })
+                                  "DeviceEvents.so", "BackEndEvents.so", "GraphicsUser.so", "RenderEvents.so" })
             CopyFile(TOLVA_TEST_PLUGIN_FULL, folder + "/" + name);
         CopyFile(TOLVA_TEST_PLUGIN_EMPTY, folder + "/Empty.so");
         CopyFile(TOLVA_TEST_PLUGIN_FULL, sDataFolder + "/Outside.so");
@@ -196,6 +196,21 @@ TEST_F(NativePlugins, DeviceEventsReachTheEngineAndThePlugInsAndTheKindIsRemembe
     EXPECT_EQ((std::vector<int>{ 0, 2, 0 }), gEngineDeviceEvents);
     EXPECT_NE(std::string::npos, Calls(module).find("DeviceEvent(0);SetGraphicsDevice(17,0);DeviceEvent(2);SetGraphicsDevice(2,2);"
                                                     "DeviceEvent(0);SetGraphicsDevice(4,0);"))
+        << Calls(module);
+}
+
+// A back end's start and shutdown reach the plug-ins through the device layer, and the kind it
+// started as is what the graphics interface answers.
+TEST_F(NativePlugins, ABackEndsStartAndShutdownReachThePlugIns)
+{
+    void* module = nullptr;
+    FindAndLoadNativePlugin("BackEndEvents", &module);
+    ASSERT_NE(nullptr, module);
+    SendPluginDeviceEvent(kGfxRendererOpenGLCore, kGfxDevicePluginEventInitialize);
+    EXPECT_EQ(kGfxRendererOpenGLCore, GetPluginsRendererKind());
+    SendPluginDeviceEvent(kGfxRendererOpenGLCore, kGfxDevicePluginEventShutdown);
+    EXPECT_EQ(kGfxRendererOpenGLCore, GetPluginsRendererKind());
+    EXPECT_NE(std::string::npos, Calls(module).find("DeviceEvent(0);SetGraphicsDevice(17,0);DeviceEvent(1);SetGraphicsDevice(17,1);"))
         << Calls(module);
 }
 

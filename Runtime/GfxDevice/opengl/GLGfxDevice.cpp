@@ -127,10 +127,12 @@ GLGfxDevice::GLGfxDevice()
     InitializeBackBufferSurface(m_BackBufferDepthGL, false);
     m_BackBufferColor = &m_BackBufferColorGL;
     m_BackBufferDepth = &m_BackBufferDepthGL;
+    SendPluginDeviceEvent(kGfxRendererOpenGL, kGfxDevicePluginEventInitialize);
 }
 
 GLGfxDevice::~GLGfxDevice()
 {
+    SendPluginDeviceEvent(kGfxRendererOpenGL, kGfxDevicePluginEventShutdown);
     if (m_Framebuffers[0] != 0 || m_Framebuffers[1] != 0)
     {
         for (GLuint& framebuffer : m_Framebuffers)

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -157,6 +158,29 @@ TEST_F(GLGfxDeviceTest, TheDeviceIsALegacyCompatibilityContextWhoseCapabilitiesC
     EXPECT_EQ(ConsoleLinesContaining("OpenGL:\n"), 1u);
 }
 
+namespace
+{
+std::vector<std::pair<int, int>> gPluginDeviceEvents;
+void RecordPluginDeviceEvent(int rendererKind, int eventType)
+{
+    gPluginDeviceEvents.emplace_back(rendererKind, eventType);
+}
+}
+
+TEST_F(GLGfxDeviceTest, PlugInsHearTheLegacyKindStartAndShutDown)
+{
+    delete m_Device;
+    gPluginDeviceEvents.clear();
+    SetPluginDeviceEventHandler(&RecordPluginDeviceEvent);
+    m_Device = static_cast<GLGfxDevice*>(CreateGLGfxDevice());
+    ASSERT_NE(m_Device, nullptr);
+    EXPECT_EQ(gPluginDeviceEvents, (std::vector<std::pair<int, int>>{{0, 0}}));
+    delete m_Device;
+    m_Device = nullptr;
+    SetPluginDeviceEventHandler(nullptr);
+    EXPECT_EQ(gPluginDeviceEvents, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}}));
+}
+
 TEST_F(GLGfxDeviceTest, BlendStatesTurnBlendingOffForOneZeroAndKeepEquationsTheDriverLacks)
 {
     GfxBlendState add;
@@ -208,6 +232,45 @@ TEST_F(GLGfxDeviceTest, CullingFollowsTheForcedModeAndTheFrontFaceBothFlags)
         m_Device->SetUserBackfaceMode(c.backface);
         m_Device->SetOddNegativeScale(c.odd);
         EXPECT_EQ(GetInteger(GL_FRONT_FACE), c.face) << c.backface << c.odd;
+    }
+}
+
+// Sampling filters by mip maps, read back from the driver: trilinear without mip maps is bilinear.
+TEST_F(GLGfxDeviceTest, TextureFiltersFollowTheFilterAndWhetherTheTextureHasMipMaps)
+{
+    struct Case { int filter; bool mips; GLint minFilter, magFilter; };
+    const Case cases[] = {
+        { 0, true, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST }, { 1, true, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR },
+        { 2, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR },     { 0, false, GL_NEAREST, GL_NEAREST },
+        { 1, false, GL_LINEAR, GL_LINEAR },                  { 2, false, GL_LINEAR, GL_LINEAR },
+    };
+    const uint8_t texels[4 * 4 * 4 + 2 * 2 * 4 + 4] = {};
+    for (const Case& c : cases)
+    {
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 4, 4, 4, c.mips ? 3 : 1, 0, 0, 0);
+        m_Device->SetTextureParams(texture, kTexDim2D, c.filter, 1, 1, 0.0f, c.mips, 0, 2);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_Device->GetNativeTexturePointer(texture)));
+        GLint minFilter = 0, magFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(minFilter, c.minFilter) << c.filter << " " << c.mips;
+        EXPECT_EQ(magFilter, c.magFilter) << c.filter << " " << c.mips;
+        m_Device->DeleteTexture(texture);
+    }
+}
+
+// A 3D texture needs the driver's 3D textures: without them the upload leaves nothing.
+TEST_F(GLGfxDeviceTest, A3DUploadWithout3DTexturesMakesNothing)
+{
+    const uint8_t texels[2 * 2 * 2 * 4] = {};
+    for (bool has3D : { false, true })
+    {
+        GetGraphicsCaps().has3DTexture = has3D;
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture3D(texture, texels, sizeof(texels), 2, 2, 2, 4, 1, 0);
+        EXPECT_EQ(m_Device->GetNativeTexturePointer(texture) != 0, has3D);
+        m_Device->DeleteTexture(texture);
     }
 }
 

@@ -74,6 +74,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (GLContextExists())
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
+    if (m_Framebuffers != nullptr)
+        SendPluginDeviceEvent(kGfxRendererOpenGLCore, kGfxDevicePluginEventShutdown);
     ReleaseSharedResources();
     m_Skinning.ReleasePrograms();
     m_Contexts.DestroyAll();
@@ -111,6 +113,8 @@ bool GfxDeviceGLES::Init(int level)
     FillRandomWriteFormats();
     InstallGLContextDeviceListener();
     InvalidateState();
+    // Plug-ins hear of the core kind whatever the level, as they did of every unified device.
+    SendPluginDeviceEvent(kGfxRendererOpenGLCore, kGfxDevicePluginEventInitialize);
     return true;
 }
 

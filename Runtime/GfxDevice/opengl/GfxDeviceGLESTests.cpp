@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -62,6 +63,41 @@ TEST_F(GfxDeviceGLESTest, TheRendererKindFollowsTheLevelTheContextReached)
         m_Device = nullptr;
         EXPECT_FALSE(GLContextExists());
     }
+}
+
+namespace
+{
+std::vector<std::pair<int, int>> gPluginDeviceEvents;
+void RecordPluginDeviceEvent(int rendererKind, int eventType)
+{
+    gPluginDeviceEvents.emplace_back(rendererKind, eventType);
+}
+}
+
+// Plug-ins hear that the core kind started and shuts down, on ES contexts too; a device that
+// never started says nothing.
+TEST_F(GfxDeviceGLESTest, PlugInsHearTheCoreKindStartAndShutDownAtEveryLevel)
+{
+    gPluginDeviceEvents.clear();
+    SetPluginDeviceEventHandler(&RecordPluginDeviceEvent);
+    for (int level : {13, 1})
+    {
+        Make(level);
+        EXPECT_EQ(gPluginDeviceEvents, (std::vector<std::pair<int, int>>{{17, 0}})) << level;
+        delete m_Device;
+        m_Device = nullptr;
+        EXPECT_EQ(gPluginDeviceEvents, (std::vector<std::pair<int, int>>{{17, 0}, {17, 1}})) << level;
+        gPluginDeviceEvents.clear();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_EQ(CreateGfxDeviceGLES(13), nullptr);
+    SetPluginDeviceEventHandler(nullptr);
+    EXPECT_TRUE(gPluginDeviceEvents.empty());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 }
 
 TEST_F(GfxDeviceGLESTest, ADeviceWithoutAContextIsNotMade)
