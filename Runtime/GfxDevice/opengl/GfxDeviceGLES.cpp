@@ -487,6 +487,8 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::OnContextRecreated()
 {
+    // The dynamic geometry starts over in buffers of the new context (taken on its next use).
+    DeleteDynamicVBO();
     if (IsBufferManagerGLES())
         GetBufferManagerGLES().InvalidateAll();
     ReleaseAllBuffers();

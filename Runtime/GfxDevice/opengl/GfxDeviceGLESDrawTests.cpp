@@ -414,6 +414,36 @@ TEST_F(GfxDeviceGLESDrawTest, DynamicChunksStreamThroughOneBufferWhereTheContext
     }
 }
 
+// After a lost context the device's dynamic geometry is taken anew and draws again.
+TEST_F(GfxDeviceGLESDrawTest, DynamicChunksDrawAgainAfterALostContext)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        UseProgram();
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        const float blue[4] = {0, 0, 1, 1};
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        DynamicVBO& vbo = m_Device->GetDynamicVBO();
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(3 * sizeof(float), 4, 6, kPrimitiveTriangles, chunk));
+        const float square[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+        std::memcpy(chunk.vertexData, square, sizeof(square));
+        const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+        std::memcpy(chunk.indexData, indices, sizeof(indices));
+        vbo.ReleaseChunk(chunk, 4, 6);
+        vbo.DrawChunk(chunk, *m_Output.GetChannelAssigns(), 1, m_Declaration);
+        EXPECT_EQ(RedQuarters(), (std::vector<bool>{false, false, false, true})) << round;
+        // The context's objects count as gone; the target is made again in the new one.
+        m_Device->SetRenderTargets(GfxRenderTargetSetup());
+        m_Device->OnContextRecreated();
+        m_Device->DestroyRenderSurface(m_Color);
+        m_Color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kDrawTargetSize, kDrawTargetSize, 1, 1, kTexDim2D, 0, 0);
+        GfxRenderTargetSetup target;
+        target.color[0] = m_Color;
+        m_Device->SetRenderTargets(target);
+    }
+}
+
 TEST_F(GfxDeviceGLESDrawTest, TheHDRDefaultIsHalfFloatWhereTheContextRendersIntoIt)
 {
     EXPECT_EQ(m_Device->GetDefaultRTFormat(), 0);
