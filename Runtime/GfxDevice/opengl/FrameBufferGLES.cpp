@@ -393,6 +393,13 @@ void FrameBufferGLES::AttachColor(int index, RenderSurfaceGLES* surface, int mip
     }
     const GLenum textureTarget = surface->dim == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(std::clamp(cubeFace, 0, 5))
                                                              : GL_TEXTURE_2D;
+    // Drivers that render multisampled into a texture resolve into it by themselves.
+    if (surface->dim != kTexDimCube && surface->samples > 1 && GetGraphicsCapsGLES().hasMultiSampleAutoResolve &&
+        m_Api.gl.glFramebufferTexture2DMultisample != nullptr)
+    {
+        m_Api.gl.glFramebufferTexture2DMultisample(target, attachment, textureTarget, texture, mipLevel, surface->samples);
+        return;
+    }
     m_Api.gl.glFramebufferTexture2D(target, attachment, textureTarget, texture, mipLevel);
 }
 
@@ -595,6 +602,12 @@ void FrameBufferGLES::DiscardContents(RenderSurfaceGLES* surface)
     const bool canInvalidate = GetGraphicsCapsGLES().hasInvalidateFramebuffer;
     surface->storeAction = canInvalidate && UsesSurface(m_Requested.setup, surface) ? kSurfaceStoreDontCare : 0;
     surface->loadAction = GetGraphicsCapsGLES().hasTiledGPU ? kSurfaceLoadDontCare : 0;
+}
+
+void FrameBufferGLES::InvalidateDefaultFramebuffer()
+{
+    if (m_Current.framebuffer == m_Default.framebuffer && m_Current.setup.color[0].object == m_Default.setup.color[0].object)
+        InvalidateStoredAttachments();
 }
 
 void FrameBufferGLES::GenerateMipmaps()

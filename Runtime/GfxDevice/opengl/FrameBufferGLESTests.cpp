@@ -269,3 +269,64 @@ TEST_F(FrameBufferGLESTest, AMipLevelIsAttachedWhereTheContextRendersIntoItElseL
         m_Textures.Unregister(texture);
     }
 }
+
+// A multisampled texture target is attached with its sample count where the driver renders
+// multisampled into textures, and as a plain texture elsewhere.
+TEST_F(FrameBufferGLESTest, AMultisampledTextureTargetIsAttachedWithItsSamplesWhereTheDriverResolvesIt)
+{
+    const TextureID texture(78);
+    m_Textures.Register(texture, 502, kTexDim2D);
+    RenderSurfaceGLES color = MakeSurface(0, true);
+    color.textureID = texture;
+    color.samples = 4;
+    GfxRenderTargetSetup setup;
+    setup.color[0] = RenderSurfaceHandle(&color);
+    for (bool autoResolve : { true, false })
+    {
+        m_Fake.calls.clear();
+        GetGraphicsCapsGLES().hasMultiSampleAutoResolve = autoResolve;
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        framebuffers.SetRenderTargets(setup);
+        const std::vector<std::string> multisampled = m_Fake.CallsOf("glFramebufferTexture2DMultisampleEXT");
+        const std::vector<std::string> plain = m_Fake.CallsOf("glFramebufferTexture2D");
+        if (autoResolve)
+        {
+            EXPECT_EQ(multisampled, (std::vector<std::string>{ FakeGL::Call("glFramebufferTexture2DMultisampleEXT", GL_DRAW_FRAMEBUFFER,
+                                                                             GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 502, 0, 4) }));
+            EXPECT_TRUE(plain.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(multisampled.empty());
+            EXPECT_EQ(plain, (std::vector<std::string>{ FakeGL::Call("glFramebufferTexture2D", GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                                      GL_TEXTURE_2D, 502, 0) }));
+        }
+        framebuffers.SetRenderTargets(GfxRenderTargetSetup());
+    }
+    m_Textures.Unregister(texture);
+}
+
+// The end of a frame drops the back buffer's discarded contents, once, and leaves a render
+// texture's alone.
+TEST_F(FrameBufferGLESTest, TheEndOfAFrameInvalidatesTheBackBuffersDiscardedContents)
+{
+    GetGraphicsCapsGLES().hasInvalidateFramebuffer = true;
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    framebuffers.Prepare();
+    framebuffers.DiscardContents(&m_DefaultDepth);
+    m_Fake.calls.clear();
+    framebuffers.InvalidateDefaultFramebuffer();
+    framebuffers.InvalidateDefaultFramebuffer();
+    EXPECT_EQ(m_Fake.CallsOf("glInvalidateFramebuffer"),
+              (std::vector<std::string>{ FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 2, GL_DEPTH, GL_STENCIL, 0) }));
+
+    framebuffers.SetRenderTargets(Setup());
+    framebuffers.Prepare();
+    framebuffers.DiscardContents(&m_Depth);
+    m_Fake.calls.clear();
+    framebuffers.InvalidateDefaultFramebuffer();
+    EXPECT_TRUE(m_Fake.CallsOf("glInvalidateFramebuffer").empty());
+    EXPECT_EQ(m_Depth.storeAction, kSurfaceStoreDontCare) << "kept until the render texture's set-up is left";
+}

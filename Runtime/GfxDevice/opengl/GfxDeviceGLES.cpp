@@ -458,6 +458,8 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    if (GetGraphicsCapsGLES().hasInvalidateFramebuffer)
+        m_Framebuffers->InvalidateDefaultFramebuffer();
     m_InsideFrame = false;
 }
 
