@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/opengl/BuffersGL.h"
 #include "Runtime/GfxDevice/opengl/DebugOutputGL.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGL.h"
 #include "Runtime/GfxDevice/opengl/TimerQueriesGL.h"
@@ -272,6 +273,54 @@ TEST_F(GLGfxDeviceTest, A3DUploadWithout3DTexturesMakesNothing)
         EXPECT_EQ(m_Device->GetNativeTexturePointer(texture) != 0, has3D);
         m_Device->DeleteTexture(texture);
     }
+}
+
+namespace
+{
+std::vector<uint8_t> BufferBytes(GLuint buffer, size_t offset, size_t size)
+{
+    std::vector<uint8_t> bytes(size, 0xCD);
+    glBindBufferARB(GL_ARRAY_BUFFER, buffer);
+    glGetBufferSubDataARB(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), bytes.data());
+    glBindBufferARB(GL_ARRAY_BUFFER, 0);
+    return bytes;
+}
+}
+
+// Buffers as the driver holds them: an update of the same size writes in place, a write into a
+// buffer made without data lands at its offset, and a system-memory buffer (mode 4) grown without
+// data keeps its bytes with zeros after them.
+TEST_F(GLGfxDeviceTest, BufferUpdatesAndWritesLandWhereTheyAreAsked)
+{
+    VertexBuffer* buffer = m_Device->CreateVertexBuffer();
+    const std::vector<uint8_t> first(512, 1), second(512, 2);
+    m_Device->UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, 512, first.data(), 0);
+    const GLuint name = GetGLBufferData(*buffer).m_Buffer;
+    ASSERT_NE(name, 0u);
+    m_Device->UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, 512, second.data(), 0);
+    EXPECT_EQ(GetGLBufferData(*buffer).m_Buffer, name);
+    EXPECT_EQ(BufferBytes(name, 0, 512), second);
+
+    VertexBuffer* streamed = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(streamed, kGfxBufferModeDynamic, 0, 512, nullptr, 0);
+    uint8_t* written = static_cast<uint8_t*>(m_Device->BeginBufferWrite(streamed, 256, 64));
+    ASSERT_NE(written, nullptr);
+    std::memset(written, 7, 64);
+    m_Device->EndBufferWrite(streamed, 64);
+    EXPECT_EQ(BufferBytes(GetGLBufferData(*streamed).m_Buffer, 256, 64), std::vector<uint8_t>(64, 7));
+
+    VertexBuffer* system = m_Device->CreateVertexBuffer();
+    const std::vector<uint8_t> sixteen(16, 5);
+    m_Device->UpdateBuffer(system, kGfxBufferModeSystemMemory, 0, 16, sixteen.data(), 0);
+    m_Device->UpdateBuffer(system, kGfxBufferModeSystemMemory, 0, 32, nullptr, 0);
+    std::vector<uint8_t> grown(sixteen);
+    grown.resize(32, 0);
+    EXPECT_EQ(GetGLBufferData(*system).m_SystemCopy, grown);
+    EXPECT_EQ(GetGLBufferData(*system).m_Buffer, 0u);
+
+    m_Device->InvalidateState();
+    for (VertexBuffer* made : { buffer, streamed, system })
+        m_Device->DeleteBuffer(made);
 }
 
 TEST_F(GLGfxDeviceTest, ColourClearsDoNotReachADepthFormatRenderTexture)
