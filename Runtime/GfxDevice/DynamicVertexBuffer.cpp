@@ -76,7 +76,7 @@ void* DynamicVertexBuffer::AllocateSpace(Side& side, bool index, int bytes, Dyna
     // A shared buffer only grows when it is empty (a chunk that does not fit moved on to the
     // next one), so re-creating it loses no earlier chunk.
     const int wanted = bytes > side.minimumSize ? bytes : side.minimumSize;
-    if (m_BufferMode == 4 || m_BufferMode == kGfxBufferModeDynamic)
+    if (m_BufferMode == kGfxBufferModeSystemMemory || m_BufferMode == kGfxBufferModeDynamic)
     {
         if (buffer->size != wanted)
             m_Device.UpdateBuffer(buffer, m_BufferMode, 1, wanted, nullptr, 0);

@@ -17,6 +17,7 @@ enum GfxBufferMode
     kGfxBufferModeImmutable = 0,
     kGfxBufferModeDynamic = 1,      // the two dynamic kinds a lost device releases
     kGfxBufferModeStreaming = 2,
+    kGfxBufferModeSystemMemory = 4, // bytes kept in system memory and drawn from there (legacy GL)
 };
 
 class GfxBuffer;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/FakeGLTest.h"
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -89,6 +90,10 @@ TEST_F(ConstantBuffersGLESTest, ClearingDeletesEveryBlockAndItsMemoryRecord)
     buffers.AddBuffer(5, 64);
     buffers.AddBuffer(6, 32);
     EXPECT_EQ(GetExternalAllocationTotal(), before + 96);
+    // The record's identifier is the block's GL name tagged 0xB0000000: withdrawn by it, the
+    // block's bytes leave the total.
+    unregister_external_allocation(reinterpret_cast<const void*>(static_cast<uintptr_t>(buffers.GetGLBuffer(1) | 0xB0000000u)));
+    EXPECT_EQ(GetExternalAllocationTotal(), before + 64);
     const GLuint first = buffers.GetGLBuffer(0);
     buffers.FindBuffer(5, 1, 64);
     buffers.UpdateBuffers();

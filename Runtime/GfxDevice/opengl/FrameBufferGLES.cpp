@@ -393,6 +393,13 @@ void FrameBufferGLES::AttachColor(int index, RenderSurfaceGLES* surface, int mip
     }
     const GLenum textureTarget = surface->dim == kTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(std::clamp(cubeFace, 0, 5))
                                                              : GL_TEXTURE_2D;
+    // Drivers that render multisampled into a texture resolve into it by themselves.
+    if (surface->dim != kTexDimCube && surface->samples > 1 && GetGraphicsCapsGLES().hasMultiSampleAutoResolve &&
+        m_Api.gl.glFramebufferTexture2DMultisample != nullptr)
+    {
+        m_Api.gl.glFramebufferTexture2DMultisample(target, attachment, textureTarget, texture, mipLevel, surface->samples);
+        return;
+    }
     m_Api.gl.glFramebufferTexture2D(target, attachment, textureTarget, texture, mipLevel);
 }
 
@@ -462,7 +469,7 @@ void FrameBufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTarget
 {
     if (!GetGraphicsCapsGLES().hasDebugLabel)
         return;
-    enum { kLabelCapacity = 128, kTextureKind = 8, kRenderbufferKind = 9, kFramebufferKind = 10 };
+    enum { kLabelCapacity = 128 };
     char shared[kLabelCapacity + 1] = {};
     bool first = true;
     const RenderSurfaceGLES* surfaces[GfxRenderTargetSetup::kMaxColorTargets + 1];
@@ -479,9 +486,9 @@ void FrameBufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTarget
         GLsizei length = 0;
         const GLuint texture = m_Textures.GetName(surfaces[i]->textureID);
         if (texture != 0)
-            m_Api.GetObjectLabel(kTextureKind, texture, kLabelCapacity, &length, label);
+            m_Api.GetObjectLabel(kGLLabelTexture, texture, kLabelCapacity, &length, label);
         else
-            m_Api.GetObjectLabel(kRenderbufferKind, surfaces[i]->renderbuffer, kLabelCapacity, &length, label);
+            m_Api.GetObjectLabel(kGLLabelRenderbuffer, surfaces[i]->renderbuffer, kLabelCapacity, &length, label);
         if (first)
             std::memcpy(shared, label, sizeof(shared));
         else if (std::strcmp(shared, label) != 0)
@@ -489,7 +496,7 @@ void FrameBufferGLES::LabelFramebuffer(GLuint framebuffer, const GfxRenderTarget
         first = false;
     }
     if (!first && shared[0] != 0)
-        m_Api.ObjectLabel(kFramebufferKind, framebuffer, -1, shared);
+        m_Api.ObjectLabel(kGLLabelFramebuffer, framebuffer, -1, shared);
 }
 
 bool FrameBufferGLES::UsesSurface(const GfxRenderTargetSetup& setup, const RenderSurfaceBase* surface)
@@ -595,6 +602,12 @@ void FrameBufferGLES::DiscardContents(RenderSurfaceGLES* surface)
     const bool canInvalidate = GetGraphicsCapsGLES().hasInvalidateFramebuffer;
     surface->storeAction = canInvalidate && UsesSurface(m_Requested.setup, surface) ? kSurfaceStoreDontCare : 0;
     surface->loadAction = GetGraphicsCapsGLES().hasTiledGPU ? kSurfaceLoadDontCare : 0;
+}
+
+void FrameBufferGLES::InvalidateDefaultFramebuffer()
+{
+    if (m_Current.framebuffer == m_Default.framebuffer && m_Current.setup.color[0].object == m_Default.setup.color[0].object)
+        InvalidateStoredAttachments();
 }
 
 void FrameBufferGLES::GenerateMipmaps()

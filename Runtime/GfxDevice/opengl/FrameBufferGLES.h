@@ -91,6 +91,9 @@ public:
     void    Invalidate();
     // The caller no longer needs the surface's contents.
     void    DiscardContents(RenderSurfaceGLES* surface);
+    // At the end of a frame on the back buffer: its attachments whose contents were discarded
+    // are invalidated.
+    void    InvalidateDefaultFramebuffer();
     // After rendering: generates the mip levels of the current colour surfaces that ask for it.
     void    GenerateMipmaps();
 

@@ -235,3 +235,98 @@ TEST_F(FrameBufferGLESTest, AFramebufferTakesTheLabelItsAttachmentsShare)
         }
     }
 }
+
+// A texture target's mip level is attached as asked where the context renders into any level;
+// an ES 2.0 context attaches level 0 and says so once per framebuffer it makes.
+TEST_F(FrameBufferGLESTest, AMipLevelIsAttachedWhereTheContextRendersIntoItElseLevelZeroWithAWarning)
+{
+    // ES 2.0 has one framebuffer target for drawing and reading.
+    struct Case { int level; GLenum target; int attached; size_t warnings; };
+    const Case cases[] = { { kFramebufferTestLevel, GL_DRAW_FRAMEBUFFER, 2, 0 }, { 1, GL_FRAMEBUFFER, 0, 1 } };
+    for (const Case& c : cases)
+    {
+        Start(c.level);
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        const TextureID texture(77);
+        m_Textures.Register(texture, 501, kTexDim2D);
+        RenderSurfaceGLES color = MakeSurface(0, true);
+        color.textureID = texture;
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(&color);
+        setup.mipLevel = 2;
+        for (int i = 0; i < 2; ++i)
+            framebuffers.SetRenderTargets(setup);
+        EXPECT_EQ(m_Fake.CallsOf("glFramebufferTexture2D"),
+                  (std::vector<std::string>{ FakeGL::Call("glFramebufferTexture2D", c.target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 501,
+                                                          c.attached) }))
+            << c.level;
+        size_t warnings = 0;
+        for (const Callback& callback : s_Callbacks)
+            warnings += callback.message.find("Rendering to mipmap levels other than zero is not supported") != TolvaStr::npos;
+        EXPECT_EQ(warnings, c.warnings) << c.level;
+        framebuffers.SetRenderTargets(GfxRenderTargetSetup());
+        m_Textures.Unregister(texture);
+    }
+}
+
+// A multisampled texture target is attached with its sample count where the driver renders
+// multisampled into textures, and as a plain texture elsewhere.
+TEST_F(FrameBufferGLESTest, AMultisampledTextureTargetIsAttachedWithItsSamplesWhereTheDriverResolvesIt)
+{
+    const TextureID texture(78);
+    m_Textures.Register(texture, 502, kTexDim2D);
+    RenderSurfaceGLES color = MakeSurface(0, true);
+    color.textureID = texture;
+    color.samples = 4;
+    GfxRenderTargetSetup setup;
+    setup.color[0] = RenderSurfaceHandle(&color);
+    for (bool autoResolve : { true, false })
+    {
+        m_Fake.calls.clear();
+        GetGraphicsCapsGLES().hasMultiSampleAutoResolve = autoResolve;
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        framebuffers.SetRenderTargets(setup);
+        const std::vector<std::string> multisampled = m_Fake.CallsOf("glFramebufferTexture2DMultisampleEXT");
+        const std::vector<std::string> plain = m_Fake.CallsOf("glFramebufferTexture2D");
+        if (autoResolve)
+        {
+            EXPECT_EQ(multisampled, (std::vector<std::string>{ FakeGL::Call("glFramebufferTexture2DMultisampleEXT", GL_DRAW_FRAMEBUFFER,
+                                                                             GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 502, 0, 4) }));
+            EXPECT_TRUE(plain.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(multisampled.empty());
+            EXPECT_EQ(plain, (std::vector<std::string>{ FakeGL::Call("glFramebufferTexture2D", GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                                      GL_TEXTURE_2D, 502, 0) }));
+        }
+        framebuffers.SetRenderTargets(GfxRenderTargetSetup());
+    }
+    m_Textures.Unregister(texture);
+}
+
+// The end of a frame drops the back buffer's discarded contents, once, and leaves a render
+// texture's alone.
+TEST_F(FrameBufferGLESTest, TheEndOfAFrameInvalidatesTheBackBuffersDiscardedContents)
+{
+    GetGraphicsCapsGLES().hasInvalidateFramebuffer = true;
+    FrameBufferGLES framebuffers(m_Api, m_Textures);
+    framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+    framebuffers.Prepare();
+    framebuffers.DiscardContents(&m_DefaultDepth);
+    m_Fake.calls.clear();
+    framebuffers.InvalidateDefaultFramebuffer();
+    framebuffers.InvalidateDefaultFramebuffer();
+    EXPECT_EQ(m_Fake.CallsOf("glInvalidateFramebuffer"),
+              (std::vector<std::string>{ FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 2, GL_DEPTH, GL_STENCIL, 0) }));
+
+    framebuffers.SetRenderTargets(Setup());
+    framebuffers.Prepare();
+    framebuffers.DiscardContents(&m_Depth);
+    m_Fake.calls.clear();
+    framebuffers.InvalidateDefaultFramebuffer();
+    EXPECT_TRUE(m_Fake.CallsOf("glInvalidateFramebuffer").empty());
+    EXPECT_EQ(m_Depth.storeAction, kSurfaceStoreDontCare) << "kept until the render texture's set-up is left";
+}

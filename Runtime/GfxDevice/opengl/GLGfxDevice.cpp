@@ -653,8 +653,8 @@ bool GLGfxDevice::SetActiveContext(void* context)
 
 DynamicVBO* GLGfxDevice::CreateDynamicVBO()
 {
-    // Mode 4: the chunks live in system memory and are drawn from there.
-    return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, static_cast<GfxBufferMode>(4), 0, 0);
+    // The chunks live in system memory and are drawn from there.
+    return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, kGfxBufferModeSystemMemory, 0, 0);
 }
 
 GfxDevice* CreateGLGfxDevice()

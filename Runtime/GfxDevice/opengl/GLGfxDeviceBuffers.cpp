@@ -15,8 +15,6 @@
 
 namespace
 {
-const int kSystemMemoryMode = 4;
-
 GLenum TargetOf(const GfxBuffer& buffer)
 {
     return buffer.target == kGfxBufferTargetIndex ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
@@ -106,7 +104,7 @@ void GLGfxDevice::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage,
     }
     buffer->mode = mode;
     buffer->size = size;
-    if (mode == kSystemMemoryMode)
+    if (mode == kGfxBufferModeSystemMemory)
     {
         ForgetGLStorage(data);
         if (bytes != nullptr)

@@ -9,12 +9,14 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
+#include "Runtime/GfxDevice/opengl/BuffersGL.h"
 #include "Runtime/GfxDevice/opengl/DebugOutputGL.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGL.h"
 #include "Runtime/GfxDevice/opengl/TimerQueriesGL.h"
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -210,6 +212,93 @@ TEST_F(GLGfxDeviceTest, CullingFollowsTheForcedModeAndTheFrontFaceBothFlags)
         m_Device->SetOddNegativeScale(c.odd);
         EXPECT_EQ(GetInteger(GL_FRONT_FACE), c.face) << c.backface << c.odd;
     }
+}
+
+// Sampling filters by mip maps, read back from the driver: trilinear without mip maps is bilinear.
+TEST_F(GLGfxDeviceTest, TextureFiltersFollowTheFilterAndWhetherTheTextureHasMipMaps)
+{
+    struct Case { int filter; bool mips; GLint minFilter, magFilter; };
+    const Case cases[] = {
+        { 0, true, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST }, { 1, true, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR },
+        { 2, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR },     { 0, false, GL_NEAREST, GL_NEAREST },
+        { 1, false, GL_LINEAR, GL_LINEAR },                  { 2, false, GL_LINEAR, GL_LINEAR },
+    };
+    const uint8_t texels[4 * 4 * 4 + 2 * 2 * 4 + 4] = {};
+    for (const Case& c : cases)
+    {
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 4, 4, 4, c.mips ? 3 : 1, 0, 0, 0);
+        m_Device->SetTextureParams(texture, kTexDim2D, c.filter, 1, 1, 0.0f, c.mips, 0, 2);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_Device->GetNativeTexturePointer(texture)));
+        GLint minFilter = 0, magFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(minFilter, c.minFilter) << c.filter << " " << c.mips;
+        EXPECT_EQ(magFilter, c.magFilter) << c.filter << " " << c.mips;
+        m_Device->DeleteTexture(texture);
+    }
+}
+
+// A 3D texture needs the driver's 3D textures: without them the upload leaves nothing.
+TEST_F(GLGfxDeviceTest, A3DUploadWithout3DTexturesMakesNothing)
+{
+    const uint8_t texels[2 * 2 * 2 * 4] = {};
+    for (bool has3D : { false, true })
+    {
+        GetGraphicsCaps().has3DTexture = has3D;
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture3D(texture, texels, sizeof(texels), 2, 2, 2, 4, 1, 0);
+        EXPECT_EQ(m_Device->GetNativeTexturePointer(texture) != 0, has3D);
+        m_Device->DeleteTexture(texture);
+    }
+}
+
+namespace
+{
+std::vector<uint8_t> BufferBytes(GLuint buffer, size_t offset, size_t size)
+{
+    std::vector<uint8_t> bytes(size, 0xCD);
+    glBindBufferARB(GL_ARRAY_BUFFER, buffer);
+    glGetBufferSubDataARB(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), bytes.data());
+    glBindBufferARB(GL_ARRAY_BUFFER, 0);
+    return bytes;
+}
+}
+
+// Buffers as the driver holds them: an update of the same size writes in place, a write into a
+// buffer made without data lands at its offset, and a system-memory buffer (mode 4) grown without
+// data keeps its bytes with zeros after them.
+TEST_F(GLGfxDeviceTest, BufferUpdatesAndWritesLandWhereTheyAreAsked)
+{
+    VertexBuffer* buffer = m_Device->CreateVertexBuffer();
+    const std::vector<uint8_t> first(512, 1), second(512, 2);
+    m_Device->UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, 512, first.data(), 0);
+    const GLuint name = GetGLBufferData(*buffer).m_Buffer;
+    ASSERT_NE(name, 0u);
+    m_Device->UpdateBuffer(buffer, kGfxBufferModeDynamic, 0, 512, second.data(), 0);
+    EXPECT_EQ(GetGLBufferData(*buffer).m_Buffer, name);
+    EXPECT_EQ(BufferBytes(name, 0, 512), second);
+
+    VertexBuffer* streamed = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(streamed, kGfxBufferModeDynamic, 0, 512, nullptr, 0);
+    uint8_t* written = static_cast<uint8_t*>(m_Device->BeginBufferWrite(streamed, 256, 64));
+    ASSERT_NE(written, nullptr);
+    std::memset(written, 7, 64);
+    m_Device->EndBufferWrite(streamed, 64);
+    EXPECT_EQ(BufferBytes(GetGLBufferData(*streamed).m_Buffer, 256, 64), std::vector<uint8_t>(64, 7));
+
+    VertexBuffer* system = m_Device->CreateVertexBuffer();
+    const std::vector<uint8_t> sixteen(16, 5);
+    m_Device->UpdateBuffer(system, kGfxBufferModeSystemMemory, 0, 16, sixteen.data(), 0);
+    m_Device->UpdateBuffer(system, kGfxBufferModeSystemMemory, 0, 32, nullptr, 0);
+    std::vector<uint8_t> grown(sixteen);
+    grown.resize(32, 0);
+    EXPECT_EQ(GetGLBufferData(*system).m_SystemCopy, grown);
+    EXPECT_EQ(GetGLBufferData(*system).m_Buffer, 0u);
+
+    m_Device->InvalidateState();
+    for (VertexBuffer* made : { buffer, streamed, system })
+        m_Device->DeleteBuffer(made);
 }
 
 TEST_F(GLGfxDeviceTest, ColourClearsDoNotReachADepthFormatRenderTexture)

@@ -4,6 +4,7 @@
 #include "PlatformDependent/Win/GLContextLevels.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/DynamicVertexBuffer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
 #include "Runtime/GfxDevice/opengl/GLNames.h"
+#include "Runtime/GfxDevice/opengl/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengl/GpuProgramsGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
@@ -25,6 +27,8 @@ namespace
 {
 // Activation flags of the device's own switches: it re-establishes all its state itself.
 const int kGLActivateKeepAll = kGLActivateKeepDeviceState | kGLActivateKeepBufferBindings;
+// The half-float render-texture format, the HDR default where the context renders into it.
+const int kRenderTextureFormatARGBHalf = 2;
 
 GfxDeviceRenderer GetRendererOfLevel(int level)
 {
@@ -73,7 +77,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ActivateGLContext(GetMasterGLContext(), true, kGLActivateKeepAll);
     // Plug-ins release what they made on the device while its context is still current.
     if (GetMasterGLContext() != nullptr)
-        SendPluginDeviceEvent(m_Renderer, kTolvaGfxDeviceEventShutdown);
+        SendPluginDeviceEvent(kGfxRendererOpenGLCore, kTolvaGfxDeviceEventShutdown);
     ReleaseSharedResources();
     m_Skinning.ReleasePrograms();
     m_Contexts.DestroyAll();
@@ -111,8 +115,8 @@ bool GfxDeviceGLES::Init(int level)
     FillRandomWriteFormats();
     InstallGLContextDeviceListener();
     InvalidateState();
-    // Plug-ins learn the device's own kind, so that one on an ES context knows it is there.
-    SendPluginDeviceEvent(m_Renderer, kTolvaGfxDeviceEventInitialize);
+    // Plug-ins hear of the core kind whatever the context's level.
+    SendPluginDeviceEvent(kGfxRendererOpenGLCore, kTolvaGfxDeviceEventInitialize);
     return true;
 }
 
@@ -380,6 +384,39 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_
                                 codeSize, output, &m_Compute);
 }
 
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    // The active program goes with it: no later draw or value write may reach the deleted one.
+    if (program != nullptr && program == m_ActiveProgram)
+    {
+        m_ActiveProgram = nullptr;
+        m_ActiveParams = nullptr;
+        m_PropertyOverride.PassApplied(nullptr, 0);
+    }
+    GfxDevice::DestroyGpuProgram(program);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program == nullptr || name == nullptr || program->GetImplType() != 6)
+        return;
+    const GLuint glProgram = static_cast<GlslGpuProgramGLES*>(program)->GetProgram();
+    if (glProgram != 0 && glProgram != static_cast<GLuint>(-1))
+        m_Api.ObjectLabel(kGLLabelProgram, glProgram, -1, name);
+}
+
+int GfxDeviceGLES::GetDefaultHDRRTFormat() const
+{
+    return GetGraphicsCaps().supportsRenderTextureFormat[kRenderTextureFormatARGBHalf] ? kRenderTextureFormatARGBHalf : GetDefaultRTFormat();
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    if (GetGraphicsCapsGLES().hasMapBufferRangeForStreaming)
+        return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, kGfxBufferModeStreaming, 1048576, 65536);
+    return TOLVA_NEW(DynamicVertexBuffer, kMemGfxDevice)(*this, kGfxBufferModeDynamic, 0, 0);
+}
+
 GPUSkinningInstance* GfxDeviceGLES::CreateGPUSkinningInstance()
 {
     return GetGraphicsCapsGLES().hasGPUSkinning ? new GPUSkinningGLES() : nullptr;
@@ -423,6 +460,8 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    if (GetGraphicsCapsGLES().hasInvalidateFramebuffer)
+        m_Framebuffers->InvalidateDefaultFramebuffer();
     m_InsideFrame = false;
 }
 
@@ -452,6 +491,8 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::OnContextRecreated()
 {
+    // The dynamic geometry starts over in buffers of the new context (taken on its next use).
+    DeleteDynamicVBO();
     if (IsBufferManagerGLES())
         GetBufferManagerGLES().InvalidateAll();
     ReleaseAllBuffers();

@@ -33,6 +33,8 @@ public:
     bool Init(int level);
 
     void InvalidateState() override;
+    // A plug-in draws into the targets last asked for: they are bound before it runs.
+    void BeforePluginRender() override { m_Framebuffers->Prepare(); }
     int  GetContextLevel() const override;
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool) override {}
@@ -107,8 +109,13 @@ public:
     void UnregisterNativeTexture(TextureID textureID) override;
     intptr_t GetNativeTexturePointer(TextureID textureID) override { return static_cast<intptr_t>(m_Textures.GetName(textureID)); }
     bool IsThreaded() const override { return false; }
+    int  GetDefaultHDRRTFormat() const override;
+    // Streaming chunks in shared buffers where the context maps ranges without waiting.
+    DynamicVBO* CreateDynamicVBO() override;
 
     GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
     // SetShaders, keeping the bound program's buffer for undoing per-renderer properties.

@@ -16,6 +16,7 @@
 #include "Runtime/Math/FloatConversion.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -237,6 +238,67 @@ TEST_F(GfxDeviceGLESPixelTest, AFourTimesMultisampledTargetResolvesIntoATexture)
     for (size_t i = 0; i < pixels.size(); i += 4)
         mixed += pixels[i] != 0 && pixels[i] != 255 ? 1 : 0;
     EXPECT_GT(mixed, 0);
+}
+
+namespace
+{
+// The log of one test body inside a fixture of another kind.
+struct CapturedLog : LogCapture
+{
+    void TestBody() override {}
+    using LogCapture::SetUp;
+    using LogCapture::TearDown;
+    static std::vector<std::string> Warnings()
+    {
+        std::vector<std::string> warnings;
+        for (const Callback& callback : s_Callbacks)
+        {
+            if (callback.type == LogType_Warning)
+                warnings.push_back(callback.message.c_str());
+        }
+        return warnings;
+    }
+};
+}
+
+// A resolve needs a multisampled colour source and a colour destination with a texture: anything
+// else is refused with a warning and leaves the destination as it was.
+TEST_F(GfxDeviceGLESPixelTest, AResolveOfAnythingButMultisampledColourIntoATextureIsRefused)
+{
+    RenderSurfaceHandle multisampled = MakeColor(0, 4);
+    RenderSurfaceHandle single = MakeColor(m_Device->CreateTextureID(), 1);
+    RenderSurfaceHandle destination = MakeColor(m_Device->CreateTextureID(), 1);
+    RenderSurfaceHandle depth = MakeDepth(4);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = multisampled;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearColor, kYellow, 1.0f, 0);
+    GfxRenderTargetSetup into;
+    into.color[0] = destination;
+    m_Device->SetRenderTargets(into);
+    m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+
+    struct Case { RenderSurfaceHandle source, destination; const char* warning; };
+    const Case cases[] = {
+        { depth, destination, "RenderTexture: Resolving non-color surfaces." },
+        { multisampled, depth, "RenderTexture: Resolving non-color surfaces." },
+        { single, destination, "RenderTexture: Resolving NULL buffers." },      // no multisampled storage
+        { multisampled, multisampled, "RenderTexture: Resolving NULL buffers." },  // no texture to resolve into
+    };
+    for (const Case& c : cases)
+    {
+        CapturedLog log;
+        log.SetUp();
+        m_Device->ResolveColorSurface(c.source, c.destination);
+        EXPECT_EQ(CapturedLog::Warnings(), std::vector<std::string>{ c.warning });
+        log.TearDown();
+    }
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{ 0, 0, 255, 255 }));
+    // The same source into the texture resolves.
+    m_Device->ResolveColorSurface(multisampled, destination);
+    const std::vector<uint8_t> resolved = ReadActive();
+    EXPECT_EQ(std::vector<uint8_t>(resolved.begin(), resolved.begin() + 4), (std::vector<uint8_t>{ 255, 255, 0, 255 }));
 }
 
 TEST_F(GfxDeviceGLESPixelTest, UploadedTexturesReadBackAsTheirTexels)

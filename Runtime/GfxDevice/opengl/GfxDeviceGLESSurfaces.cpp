@@ -255,7 +255,7 @@ void GfxDeviceGLES::SetTextureName(TextureID textureID, const char* name)
 {
     const GLuint texture = m_Textures.GetName(textureID);
     if (texture != 0 && name != nullptr)
-        m_Api.ObjectLabel(8, texture, -1, name);
+        m_Api.ObjectLabel(kGLLabelTexture, texture, -1, name);
 }
 
 void GfxDeviceGLES::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim)

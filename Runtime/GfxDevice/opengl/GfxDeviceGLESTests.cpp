@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -278,13 +279,13 @@ int RecordPluginDeviceEvent(void* device, int rendererKind, int eventType)
 }
 }
 
-// Plug-ins hear of the device once it draws, with its own kind, and of its destruction; a device
-// that could not be made tells them nothing.
+// Plug-ins hear of the device once it draws, as the core kind whatever the context's level, and
+// of its destruction; a device that could not be made tells them nothing.
 TEST_F(GfxDeviceGLESTest, PlugInsHearOfTheDeviceWhenItIsMadeAndDestroyed)
 {
     SetPluginDeviceEventHandler(&RecordPluginDeviceEvent);
     struct Case { int level; std::string kind; };
-    for (const Case& c : { Case{13, "17"}, Case{2, "11"} })
+    for (const Case& c : { Case{13, "17"}, Case{2, "17"} })
     {
         gPluginDeviceEvents.clear();
         Make(c.level);

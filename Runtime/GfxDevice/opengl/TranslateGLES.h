@@ -58,6 +58,13 @@ struct GLStencilStateRecord
     GLenum          passBack, failBack, depthFailBack;
 };
 
+// The object kinds that take labels.
+enum GLLabelKind
+{
+    kGLLabelBuffer, kGLLabelShader, kGLLabelProgram, kGLLabelVertexArray, kGLLabelQuery, kGLLabelProgramPipeline,
+    kGLLabelTransformFeedback, kGLLabelSampler, kGLLabelTexture, kGLLabelRenderbuffer, kGLLabelFramebuffer,
+};
+
 namespace gles
 {
 GLenum      GetCapability(int capability);      // GLCapability
@@ -80,7 +87,7 @@ GLenum      GetWrapMode(int wrap);              // 0 repeat, 1 clamp
 GLbitfield  GetBlitMask(int mask);              // GLBlitMask
 GLBlendStateRecord   TranslateBlendState(const GfxBlendState& state);
 GLStencilStateRecord TranslateStencilState(const GfxStencilState& state);
-// The identifier of an object kind (0 buffer ... 10 framebuffer) for labels: the core (KHR debug)
-// identifiers, or those of the label extension.
+// The identifier of an object kind (GLLabelKind) for labels: the core (KHR debug) identifiers, or
+// those of the label extension.
 GLenum      GetLabelIdentifier(int kind, bool khrDebug);
 }

@@ -200,6 +200,10 @@ inline void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textur
 {
     FakeGL::Record("glFramebufferTexture2D", target, attachment, textureTarget, texture, level);
 }
+inline void FramebufferTexture2DMultisample(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture, GLint level, GLsizei samples)
+{
+    FakeGL::Record("glFramebufferTexture2DMultisampleEXT", target, attachment, textureTarget, texture, level, samples);
+}
 inline void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)
 {
     FakeGL::Record("glFramebufferRenderbuffer", target, attachment, renderbufferTarget, renderbuffer);
@@ -512,6 +516,7 @@ inline const std::map<std::string, void*>& FakeGL::Implemented()
         TOLVA_FAKE_GL("glGenTextures", GenTextures) TOLVA_FAKE_GL("glGenFramebuffers", GenFramebuffers)
         TOLVA_FAKE_GL("glDeleteTextures", DeleteTextures) TOLVA_FAKE_GL("glTexImage2D", TexImage2D)
         TOLVA_FAKE_GL("glFramebufferTexture2D", FramebufferTexture2D)
+        TOLVA_FAKE_GL("glFramebufferTexture2DMultisampleEXT", FramebufferTexture2DMultisample)
         TOLVA_FAKE_GL("glFramebufferRenderbuffer", FramebufferRenderbuffer)
         TOLVA_FAKE_GL("glInvalidateFramebuffer", InvalidateFramebuffer)
         TOLVA_FAKE_GL("glTexPageCommitmentARB", TexPageCommitment) TOLVA_FAKE_GL("glTexturePageCommitmentARB", TexturePageCommitment)
