@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -303,6 +304,7 @@ void Camera::SetActiveTarget()
 
 void Camera::SetCameraShaderProps()
 {
+    UpdateShaderTimeParams(-1);
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const CameraParamIndices& index = ParamIndices();
