@@ -6,6 +6,9 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
@@ -26,8 +29,7 @@ void Camera::ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& colo
     GfxDevice& device = GetGfxDevice();
     device.BeginProfileEvent("Clear");
     device.SetScissorRect(RoundRectToInt(rect));
-    const float rgba[4] = {color.r, color.g, color.b, color.a};
-    device.Clear(flags, rgba, 1.0f, 0);
+    GraphicsHelper::Clear(flags, color, 1.0f, 0, GetDefaultPassContext());
     device.DisableScissor();
     device.EndProfileEvent();
 }

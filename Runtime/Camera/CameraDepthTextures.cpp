@@ -12,9 +12,11 @@
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderBinding.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -55,7 +57,7 @@ RenderTexture* BeginTexture(const RectInt& pixels, DepthBufferFormat depth, Rend
     texture->SetName(name);
     texture->SetFilterMode(kPointFilter);
     RenderTexture::SetActive(texture);
-    GetGfxDevice().Clear(kClearAll, color, 1.0f, 0);
+    GraphicsHelper::Clear(kClearAll, ColorRGBAf(color[0], color[1], color[2], color[3]), 1.0f, 0, GetDefaultPassContext());
     return texture;
 }
 }

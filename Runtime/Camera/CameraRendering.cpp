@@ -25,8 +25,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -36,6 +38,8 @@
 
 namespace
 {
+// Camera renders under way, a render from inside another's counted too.
+int gCamerasRendering = 0;
 
 // The built-in values a camera publishes, looked up by name once.
 struct CameraParamIndices
@@ -157,6 +161,7 @@ void Camera::Render(CullResults& results, int renderFlags)
     if (!device.IsInsideFrame())
         device.BeginFrame();
     m_IsRendering = true;
+    gCamerasRendering++;
     const Vector3f position = GetPosition();
     const TimeManager* time = GetTimeManager();
     m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
@@ -191,6 +196,9 @@ void Camera::Render(CullResults& results, int renderFlags)
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncJobs();
+    // Shaders that lost programs while drawing are cut down once no render holds their passes.
+    if (--gCamerasRendering == 0)
+        Shader::ProcessQueuedShaders();
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers->ClearAll();
 }
@@ -303,6 +311,7 @@ void Camera::SetActiveTarget()
 
 void Camera::SetCameraShaderProps()
 {
+    UpdateShaderTimeParams(-1);
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const CameraParamIndices& index = ParamIndices();

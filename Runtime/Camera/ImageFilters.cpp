@@ -290,15 +290,7 @@ void Blit(Texture* source, RenderTexture* destination, Tolva::Material* material
         v = float(source->GetDataHeight()) / float(source->GetGLHeight());
     }
 
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f::identity);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-
+    const FullScreenOrthoScope ortho(device);
     Shader* shader = material->GetShader();
     const int passCount = material->GetPassCount();
     const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
@@ -320,10 +312,6 @@ void Blit(Texture* source, RenderTexture* destination, Tolva::Material* material
             DrawFullscreenQuad(device, *channels, flip, u, v);
         gpu_time_sample();
     }
-
-    device.SetWorldMatrix(savedWorld);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
     if (hasMainTex)
         material->SetTexture(kMainTex, nullptr);
 }

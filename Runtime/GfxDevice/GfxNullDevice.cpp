@@ -69,6 +69,7 @@ void FillNullGfxDeviceCaps(GraphicsCaps& caps)
     caps.needsToSwizzleVertexColors = false;
     caps.npot = 0;
     caps.npotRT = 0;
+    caps.deviceClearAnyViewport = true;     // its clear touches nothing anywhere
 }
 
 NullGfxDevice::NullGfxDevice()

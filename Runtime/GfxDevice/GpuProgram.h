@@ -90,11 +90,15 @@ public:
     // usedNames of the parameters' add functions); null for nowhere.
     void                    SetUsedPropertyIds(std::set<int>* ids) { m_UsedPropertyIds = ids; }
     std::set<int>*          GetUsedPropertyIds() const  { return m_UsedPropertyIds; }
+    // The name of the shader the program belongs to, for the back end's messages; null when none.
+    void                    SetShaderName(const char* name) { m_ShaderName = name; }
+    const char*             GetShaderName() const       { return m_ShaderName; }
 
 private:
     GpuProgramParameters*   m_Params = nullptr;
     ChannelAssigns*         m_ChannelAssigns = nullptr;
     std::set<int>*          m_UsedPropertyIds = nullptr;
+    const char*             m_ShaderName = nullptr;
 };
 
 // A device program; each back end derives its program classes.

@@ -27,6 +27,8 @@
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <cmath>
@@ -268,6 +270,9 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         return;
     }
 
+    // Shaders see this frame's time from here on; each camera render refreshes it again.
+    UpdateShaderTimeParams(-1);
+    Shader::ProcessQueuedShaders();
     const int presentDelay = device != nullptr ? device->GetPresentDelay() : 0;
     if (presentDelay == 0)
         profiler_end_frame(kPlayerLoopProfilerMode);

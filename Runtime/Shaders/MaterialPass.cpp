@@ -8,6 +8,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/MaterialPassValues.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassVariants.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
@@ -91,8 +92,10 @@ const ChannelAssigns* Material::ApplyAndRecordPass(Tintforge::Pass& pass, Shader
     Shader* errorShader = Shader::GetErrorShader();
     const Tintforge::ShaderImpl* errorParsed = errorShader != nullptr ? errorShader->GetShaderImpl() : nullptr;
     bool replayable = true;
+    int choice = Tintforge::kPassVariantsChosen;
     const ChannelAssigns* channels = pass.ApplyPass(m_SharedMaterialData->stateKeyHash, &m_SharedMaterialData->properties,
-                                                    context, errorParsed, nullptr, &replayable);
+                                                    context, errorParsed, &choice, &replayable);
+    Shader::QueueAfterVariantChoice(GetShader(), pass, choice);
     if (!recording)
         return channels;
 

@@ -153,8 +153,14 @@ void Shader::Parse()
                                error.line);
         printf_console("WARNING: Shader ");
         printf_console("Unsupported: '%s' - Setting to default shader.\n", m_DeclaredName.c_str());
-        m_Shader = ErrorShaderImpl();
+        UseErrorShader();
     }
+}
+
+void Shader::UseErrorShader()
+{
+    m_Shader = ErrorShaderImpl();
+    ClearShadowCaster();
 }
 
 void Shader::ParseIfNeeded()

@@ -74,6 +74,15 @@ class Shader : public TextAsset
     static Shader* GetClearShader();
     // Forgets the error shader's runtime shader; shaders still using it keep their reference.
     static void UnloadErrorShader();
+    // Shaders whose passes lost GPU programs while drawing are dealt with later, by instance ID:
+    // a shader queued for a recheck loses the sub-shaders it can no longer run; one queued for the
+    // error shader (or left without sub-shaders) draws with the error shader from then on.
+    static void QueueForErrorShader(const Shader* shader);
+    static void QueueForSubShaderRecheck(const Shader* shader);
+    // Queues the shader as the variant choice of one of its passes asks (PassVariantChoice).
+    static void QueueAfterVariantChoice(const Shader* shader, const Tintforge::Pass& pass, int choice);
+    // Runs both queues and empties them; after every camera's render and once per frame.
+    static void ProcessQueuedShaders();
     // The shader a name met while parsing means: among dependencies when baked (the declared
     // name, or the current name of a superseded built-in name), else through the script mapper,
     // in which case it joins dependencies. Parsed when needed.
@@ -92,6 +101,8 @@ private:
     // runtime shader).
     void PostLoadAndFindShadowCaster();
     void ClearShadowCaster()                        { m_ShadowCasterPass = nullptr; m_ShadowCasterPassIndex = 0; }
+    // Draws with the error shader's runtime shader from now on.
+    void UseErrorShader();
 
     // Shared with the error shader when this shader cannot be used.
     std::shared_ptr<Tintforge::ShaderImpl> m_Shader;

@@ -102,6 +102,8 @@ public:
         }
         else
             return false;
+        // Clears stay inside the scissor rectangle, as on the GL devices the profiles stand for.
+        caps.deviceClearAnyViewport = true;
         m_Profile = profile;
         return true;
     }
@@ -584,6 +586,8 @@ private:
         return instance == nullptr ? 0 : -1;
     }
 
+protected:
+    // Appends the formatted line to calls; for devices that record more calls of their own.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
         char line[256];
@@ -593,6 +597,8 @@ private:
         va_end(args);
         calls.push_back(line);
     }
+
+private:
     void LogMatrix(const char* name, const Matrix4x4f& m)
     {
         Log("%s(%g %g %g %g)", name, m.Get(0, 3), m.Get(1, 3), m.Get(2, 3), m.Get(3, 3));

@@ -402,6 +402,8 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
     caps.hasTwoSidedStencil = true;
     caps.hasStencil = true;
+    // Clears are limited by the scissor rectangle, which the cameras set to their viewports.
+    caps.deviceClearAnyViewport = true;
     caps.hasInstancing = l.core || l.es3;
     caps.hasMipLevelBias = l.core;
     caps.hasS3TCCompression = HasUnclampedGLExtension(api, l, { "GL_EXT_texture_compression_s3tc", "WEBGL_compressed_texture_s3tc", "WEBKIT_WEBGL_compressed_texture_s3tc" });

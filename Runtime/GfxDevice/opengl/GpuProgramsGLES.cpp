@@ -16,6 +16,7 @@ GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, Co
     context.cache = cache;
     context.constantBuffers = constantBuffers;
     context.compute = compute;
+    context.shaderName = output.GetShaderName();
     const TolvaStr source(reinterpret_cast<const char*>(code), code != nullptr ? codeSize : 0);
     return new GlslGpuProgramGLES(context, source, output.CreateParams(), output.CreateChannelAssigns(), output.GetUsedPropertyIds());
 }

@@ -223,6 +223,8 @@ void InitGLCaps(GraphicsCaps& caps, GraphicsCapsGL& gl, const GLDriverProfile& p
     gl.canClearPartialViewport = false;
     caps.needsToSwizzleVertexColors = false;
     caps.hasNativeQuad = true;
+    // Clears are limited by the scissor rectangle, which the cameras set to their viewports.
+    caps.deviceClearAnyViewport = true;
     caps.immediateModeHint = true;
     caps.maxTextureSize = IntegerOr(profile, GL_MAX_TEXTURE_SIZE, 0);
     caps.maxCubeMapSize = IntegerOr(profile, GL_MAX_CUBE_MAP_TEXTURE_SIZE, 0);

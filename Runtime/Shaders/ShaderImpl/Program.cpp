@@ -61,6 +61,7 @@ void SubProgram::EnsureGpuProgram()
     GfxDevice& device = GetGfxDevice();
     CreateGpuProgramOutput output;
     output.SetUsedPropertyIds(m_UsedPropertyIds);
+    output.SetShaderName(m_Name.empty() ? nullptr : m_Name.c_str());
     m_GpuProgram = device.CreateGpuProgram(m_GpuProgramType, m_ProgramCode.data(), m_ProgramCode.size(), output);
     if (m_GpuProgram != nullptr)
         device.SetGpuProgramName(m_GpuProgram, m_Name.c_str());

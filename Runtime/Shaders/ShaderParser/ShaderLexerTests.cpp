@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -55,6 +57,71 @@ TEST(ShaderLexerTest, KeywordsIgnoreCaseAndMatchOnlyWhole)
     EXPECT_EQ(tokens[6].integer, 1);
     EXPECT_EQ(tokens[7].token, kTokOn);
     EXPECT_EQ(tokens[8].token, kTokOff);
+}
+
+// Every value word of the language with its number, read after the words that put the lexer in
+// the mode that knows it, as written and in lower case.
+TEST(ShaderLexerTest, EveryValueWordHasItsNumberInTheModeThatKnowsIt)
+{
+    struct Group
+    {
+        const char* prefix;
+        int token;
+        std::vector<std::pair<const char*, int>> words;
+    };
+    const Group groups[] = {
+        {"Blend ", kTokBlendFactor,
+         {{"Zero", 0}, {"One", 1}, {"DstColor", 2}, {"SrcColor", 3}, {"OneMinusDstColor", 4}, {"SrcAlpha", 5},
+          {"OneMinusSrcColor", 6}, {"DstAlpha", 7}, {"OneMinusDstAlpha", 8}, {"SrcAlphaSaturate", 9},
+          {"OneMinusSrcAlpha", 10}, {"ConstantColor", 1}, {"OneMinusConstantColor", 0}, {"ConstantAlpha", 1},
+          {"OneMinusConstantAlpha", 0}}},
+        {"BlendOp ", kTokBlendOpValue,
+         {{"Add", 0}, {"Sub", 1}, {"RevSub", 2}, {"Min", 3}, {"Max", 4}, {"LogicalClear", 5}, {"LogicalSet", 6},
+          {"LogicalCopy", 7}, {"LogicalCopyInverted", 8}, {"LogicalNoop", 9}, {"LogicalInvert", 10},
+          {"LogicalAnd", 11}, {"LogicalNand", 12}, {"LogicalOr", 13}, {"LogicalNor", 14}, {"LogicalXor", 15},
+          {"LogicalEquiv", 16}, {"LogicalAndReverse", 17}, {"LogicalAndInverted", 18}, {"LogicalOrReverse", 19},
+          {"LogicalOrInverted", 20}, {"Multiply", 21}, {"Screen", 22}, {"Overlay", 23}, {"Darken", 24},
+          {"Lighten", 25}, {"ColorDodge", 26}, {"ColorBurn", 27}, {"HardLight", 28}, {"SoftLight", 29},
+          {"Difference", 30}, {"Exclusion", 31}, {"HSLHue", 32}, {"HSLSaturation", 33}, {"HSLColor", 34},
+          {"HSLLuminosity", 35}}},
+        {"ZTest ", kTokCompareFunc,
+         {{"Never", 1}, {"Less", 2}, {"Equal", 3}, {"LEqual", 4}, {"Greater", 5}, {"NotEqual", 6}, {"GEqual", 7},
+          {"Always", 8}}},
+        {"Stencil { Comp ", kTokCompareFunc, {{"Never", 1}, {"GEqual", 7}, {"Always", 8}}},
+        {"Stencil { Pass ", kTokStencilOpValue,
+         {{"Keep", 0}, {"Zero", 1}, {"Replace", 2}, {"IncrSat", 3}, {"DecrSat", 4}, {"Invert", 5}, {"IncrWrap", 6},
+          {"DecrWrap", 7}}},
+        {"Cull ", kTokCullModeValue, {{"Front", 1}, {"Back", 2}}},
+        {"Bind \"v\", ", kTokChannelTarget,
+         {{"Vertex", 0}, {"Color", 1}, {"Color0", 1}, {"Normal", 2}, {"TexCoord", 3}, {"TexCoord0", 4},
+          {"TexCoord7", 11}, {"ATTR0", 12}, {"ATTR9", 21}, {"ATTR15", 27}}},
+        {"", kTokTextureDim, {{"2D", 2}, {"3D", 3}, {"Cube", 4}, {"Rect", 2}, {"Any", 5}}},
+        {"SetTexture [_T] { Combine ", kTokCombinerSource,
+         {{"Previous", 0}, {"Texture", 1}, {"Constant", 2}, {"Primary", 3}, {"Previous Alpha", 4},
+          {"Texture Alpha", 5}, {"Constant Alpha", 6}, {"Primary Alpha", 7}}},
+        {"SetTexture [_T] { TexGen ", kTokTexGenMode,
+         {{"SphereMap", 0}, {"EyeLinear", 0}, {"CubeReflect", 0}, {"CubeNormal", 0}, {"ObjectLinear", 0}}},
+        {"Fog { Mode ", kTokFogModeValue, {{"Off", 0}, {"Linear", 1}, {"Exp", 2}, {"Exp2", 3}, {"Global", -1}}},
+        {"ColorMaterial ", kTokColorMaterialMode, {{"Emission", 1}, {"AmbientAndDiffuse", 2}}},
+        {"ColorMask ", kTokColorMaskBits, {{"RGBA", 15}, {"R", 8}, {"g", 4}, {"BA", 3}, {"0", 0}, {"A0GG", 5}}},
+    };
+    for (const Group& group : groups)
+    {
+        const size_t at = Lex(group.prefix).size();
+        for (const auto& word : group.words)
+        {
+            std::string lower = word.first;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const std::string& spelling : {std::string(word.first), lower})
+            {
+                const std::vector<Lexed> tokens = Lex(group.prefix + spelling);
+                ASSERT_EQ(at + 1, tokens.size()) << group.prefix << spelling;
+                EXPECT_EQ(group.token, tokens[at].token) << group.prefix << spelling;
+                EXPECT_EQ(word.second, tokens[at].integer) << group.prefix << spelling;
+            }
+        }
+    }
 }
 
 TEST(ShaderLexerTest, LiteralsReferencesAndSingleCharacters)

@@ -6,9 +6,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/PlayerDataFolder/Writer/StoredObjects.h"
+
+#include <initializer_list>
 
 class ShaderObjectTest : public LogCapture
 {
@@ -19,6 +22,16 @@ protected:
         ExecuteInitializations();
         RegisterBuiltinClasses();
         Object::InitializeAllClasses();
+    }
+    // Destroys every object left of the classes.
+    static void DestroyObjectsOfClasses(std::initializer_list<int> classIDs)
+    {
+        dynamic_array<int> left(kMemTempAlloc);
+        for (int classID : classIDs)
+            Object::FindInstanceIDsOfType(classID, left);
+        for (int instanceID : left)
+            if (Object* object = Object::IDToPointer(instanceID))
+                DestroySingleObject(object);
     }
     static dynamic_array<uint8_t> Bytes(const PlayerDataFolder::ObjectData& data)
     {
