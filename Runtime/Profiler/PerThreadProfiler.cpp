@@ -51,7 +51,7 @@ void ResetProfilerManagedAllocationStatistics()
     __atomic_store_n(&gManagedAllocations.bytes, 0, __ATOMIC_RELEASE);
 }
 
-std::atomic<int> PerThreadProfiler::gActiveRecorderCount(0);
+std::atomic<int> PerThreadProfiler::s_ActiveRecorderCount(0);
 
 PerThreadProfiler::PerThreadProfiler(const char* threadGroupName, const char* threadName)
     : m_Active(false)
@@ -276,7 +276,7 @@ void PerThreadProfiler::SetActive(bool on)
 void PerThreadProfiler::SetActiveFlag(bool active)
 {
     if (active != m_Active)
-        gActiveRecorderCount.fetch_add(active ? 1 : -1, std::memory_order_relaxed);
+        s_ActiveRecorderCount.fetch_add(active ? 1 : -1, std::memory_order_relaxed);
     m_Active = active;
 }
 

@@ -93,7 +93,7 @@ public:
     bool IsActive() const { return m_Active; }
     // Whether any thread's recorder is active: managed calls ask this first, so that they reach
     // for their thread's recorder only while someone records.
-    static bool AnyRecorderActive() { return gActiveRecorderCount.load(std::memory_order_relaxed) != 0; }
+    static bool AnyRecorderActive() { return s_ActiveRecorderCount.load(std::memory_order_relaxed) != 0; }
 
     // Garbage-collection event of the managed runtime (1 start, 4 end).
     void GCEvent(int event);
@@ -151,7 +151,7 @@ private:
 
     void SetActiveFlag(bool active);                 // m_Active, keeping the count of active recorders
 
-    static std::atomic<int> gActiveRecorderCount;
+    static std::atomic<int> s_ActiveRecorderCount;
     bool m_Active;
     int32_t m_UsedSampleCount;
     dynamic_array<ProfilerSample> m_Samples;
