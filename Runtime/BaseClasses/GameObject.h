@@ -127,7 +127,8 @@ class GameObject : public EditorExtension
     static ActiveGameObjectLists& GetActiveGameObjectLists() { return *s_ActiveGameObjects; }
 
     // Activation (GameObjectActivation.cpp).
-    bool        IsActive() const;                       // cached; own flag, not persistent, active parent
+    // Cached; own flag, not persistent, active parent.
+    bool        IsActive() const                        { return m_IsActiveCached != 255 ? m_IsActiveCached != 0 : ComputeIsActive(); }
     bool        IsActiveIgnoreImplicitPrefab() const;   // own flags up the chain, uncached
     void        Activate();
     void        Deactivate(DeactivateOperation operation);
@@ -162,6 +163,7 @@ private:
     bool        ActivationPassWouldChangeNothing(bool parentActive) const;
     void        RelinkActiveGONodesRecursively();       // the pass's relinking alone, children first
     void        RemoveUnloadedComponentAt(size_t index); // logged
+    bool        ComputeIsActive() const;                // fills m_IsActiveCached
 
     Container m_Component;
     uint32_t m_Layer;

@@ -22,10 +22,8 @@ void ApplyActivationChange(GameObject& gameObject, DeactivateOperation operation
 }
 }
 
-bool GameObject::IsActive() const
+bool GameObject::ComputeIsActive() const
 {
-    if (m_IsActiveCached != 255)
-        return m_IsActiveCached != 0;
     const bool self = m_IsActive && !IsPersistent();
     m_IsActiveCached = self ? 1 : 0;
     const Transform* transform = QueryComponentTransform();

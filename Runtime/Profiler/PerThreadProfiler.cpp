@@ -51,6 +51,8 @@ void ResetProfilerManagedAllocationStatistics()
     __atomic_store_n(&gManagedAllocations.bytes, 0, __ATOMIC_RELEASE);
 }
 
+std::atomic<int> PerThreadProfiler::s_ActiveRecorderCount(0);
+
 PerThreadProfiler::PerThreadProfiler(const char* threadGroupName, const char* threadName)
     : m_Active(false)
     , m_UsedSampleCount(0)
@@ -80,6 +82,7 @@ PerThreadProfiler::PerThreadProfiler(const char* threadGroupName, const char* th
 
 PerThreadProfiler::~PerThreadProfiler()
 {
+    SetActiveFlag(false);
     ReleaseGPUQueries();
     for (DynamicMarkerMap::iterator it = m_DynamicMarkers.begin(); it != m_DynamicMarkers.end(); ++it)
         TOLVA_FREE(kMemProfiler, const_cast<char*>(it->first));
@@ -252,7 +255,7 @@ void PerThreadProfiler::ResetFrame()
     m_InstanceIDs.clear();
     m_Warnings.clear();
     m_Stack.clear();
-    m_Active = false;
+    SetActiveFlag(false);
     m_GPUProfiling = false;
     m_OutOfSamplesReported = false;
     m_MismatchReported = false;
@@ -262,12 +265,19 @@ void PerThreadProfiler::SetActive(bool on)
 {
     if (on)
     {
-        m_Active = !m_Stack.empty();
+        SetActiveFlag(!m_Stack.empty());
         return;
     }
     if (m_Active && m_PendingGCTimeNS != 0)
         FlushGCSample();
-    m_Active = false;
+    SetActiveFlag(false);
+}
+
+void PerThreadProfiler::SetActiveFlag(bool active)
+{
+    if (active != m_Active)
+        s_ActiveRecorderCount.fetch_add(active ? 1 : -1, std::memory_order_relaxed);
+    m_Active = active;
 }
 
 void PerThreadProfiler::GCEvent(int event)

@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -90,6 +91,9 @@ public:
     // pending garbage-collection time).
     void SetActive(bool on);
     bool IsActive() const { return m_Active; }
+    // Whether any thread's recorder is active: managed calls ask this first, so that they reach
+    // for their thread's recorder only while someone records.
+    static bool AnyRecorderActive() { return s_ActiveRecorderCount.load(std::memory_order_relaxed) != 0; }
 
     // Garbage-collection event of the managed runtime (1 start, 4 end).
     void GCEvent(int event);
@@ -145,6 +149,9 @@ private:
     void FreeArena();
     const ProfilerInformation* MakeManagedMarker(ScriptingMethodMono method, MonoClass* coroutineOwner);
 
+    void SetActiveFlag(bool active);                 // m_Active, keeping the count of active recorders
+
+    static std::atomic<int> s_ActiveRecorderCount;
     bool m_Active;
     int32_t m_UsedSampleCount;
     dynamic_array<ProfilerSample> m_Samples;

@@ -10,7 +10,7 @@ const ProfilerScriptingServices* gServices = nullptr;
 // The calling thread's active recorder, on the main thread only.
 PerThreadProfiler* MainThreadActiveRecorder()
 {
-    if (!Thread::CurrentThreadIsMainThread())
+    if (!PerThreadProfiler::AnyRecorderActive() || !Thread::CurrentThreadIsMainThread())
         return nullptr;
     PerThreadProfiler* recorder = GetPerThreadProfiler();
     return recorder != nullptr && recorder->IsActive() ? recorder : nullptr;

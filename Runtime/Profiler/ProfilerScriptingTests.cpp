@@ -2,6 +2,9 @@
 
 #include "Runtime/Profiler/ProfilerScripting.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 // A scripted managed runtime: classes with a parent, methods of a class, objects of a class.
@@ -163,6 +166,59 @@ TEST_F(ProfilerScriptingTest, CallsAreSampledOnTheMainThreadOnly)
     }).join();
     EXPECT_EQ(-1, token);
     EXPECT_EQ(-1, mono_profiler_begin({&gUpdate}, nullptr, nullptr)); // not active yet
+}
+
+// Whether a call is sampled follows the main thread's recorder through every change of its
+// state, whatever other threads' recorders did: one made active and destroyed while active, one
+// still active while the main thread's goes off and on.
+TEST_F(ProfilerScriptingTest, CallsAreSampledExactlyWhileTheMainThreadRecords)
+{
+    std::thread([] {
+        profiler_initialize_thread("", "Gone");
+        profiler_begin_thread_frame(kProfilerGame);
+        profiler_set_thread_active(true);
+        profiler_cleanup_thread();
+    }).join();
+    BeginFrame();
+    const int first = mono_profiler_begin({&gUpdate}, nullptr, nullptr);
+    EXPECT_LE(0, first);
+    mono_profiler_end(first);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool otherActive = false, otherDone = false;
+    std::thread other([&] {
+        profiler_initialize_thread("", "Other");
+        profiler_begin_thread_frame(kProfilerGame);
+        profiler_set_thread_active(true);
+        std::unique_lock<std::mutex> lock(mutex);
+        otherActive = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return otherDone; });
+        lock.unlock();
+        profiler_cleanup_thread();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return otherActive; }));
+    }
+    profiler_set_thread_active(false);
+    EXPECT_EQ(-1, mono_profiler_begin({&gUpdate}, nullptr, nullptr));
+    profiler_set_thread_active(true);
+    const int second = mono_profiler_begin({&gUpdate}, nullptr, nullptr);
+    EXPECT_LE(0, second);
+    mono_profiler_end(second);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        otherDone = true;
+    }
+    changed.notify_all();
+    other.join();
+
+    const int third = mono_profiler_begin({&gUpdate}, nullptr, nullptr);
+    EXPECT_LE(0, third);
+    mono_profiler_end(third);
+    EXPECT_STREQ("Mover.Update()", SampleName(3));
 }
 
 TEST_F(ProfilerScriptingTest, AllocationsAreChargedToTheInnermostSample)

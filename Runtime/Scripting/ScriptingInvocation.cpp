@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/PerThreadProfiler.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -148,7 +149,8 @@ ScriptingObjectPtr InvokeStaticWithObject(ScriptingMethodMono method, Object* ob
 ScriptingExceptionPtr InvokeThroughThunk(MonoVoidInstanceThunk thunk, ScriptingMethodMono method, ScriptingObjectPtr target,
                                          int contextInstanceID)
 {
-    const int sample = mono_profiler_begin(method, nullptr, target);
+    // Every frame's callbacks come here: while nothing records, not even the sampling is called.
+    const int sample = PerThreadProfiler::AnyRecorderActive() ? mono_profiler_begin(method, nullptr, target) : -1;
     MonoObject* thrown = nullptr;
     thunk(target, &thrown);
     if (sample >= 0)
