@@ -54,6 +54,29 @@ class Camera : public Tolva::Behaviour
         kRenderFlagNoTargetCopy = 128,
     };
 
+    enum CameraType { kCameraTypeGame = 1 };
+    enum StereoEye { kStereoEyeLeft = 0, kStereoEyeRight = 1 };
+
+    // The values a render on demand changes for a while and puts back.
+    struct TemporarySettings
+    {
+        int   renderingPath;
+        float fieldOfView;
+        float aspect;
+        bool  implicitAspect;
+        bool  implicitFieldOfView;
+    };
+    // The view, projection and skybox projection with their implicit flags.
+    struct MatrixState
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Matrix4x4f skyboxProjection;
+        bool implicitWorldToCamera;
+        bool implicitProjection;
+        bool implicitSkyboxProjection;
+    };
+
     Camera(MemLabelId label, ObjectCreationMode mode);
 
     // Projection fields; the setters mark the projection and world-to-clip matrices dirty.
@@ -61,10 +84,12 @@ class Camera : public Tolva::Behaviour
     float GetFar() const                        { return m_FarClip; }
     void  SetNear(float value);
     void  SetFar(float value);
-    float GetFov() const                        { return m_FieldOfView; }
+    // The field of view and aspect; a headset that supplies them overrides the implicit ones of
+    // a game camera drawing in stereo.
+    float GetFov() const;
     void  SetFov(float degrees);                // explicit: clears the implicit flag
     void  ResetFieldOfView();                   // implicit again, 60 degrees
-    float GetAspect() const                     { return m_Aspect; }
+    float GetAspect() const;
     void  SetAspect(float aspect);              // explicit: the aspect no longer follows the viewport
     void  ResetAspect();                        // the viewport's width / height (1 for a zero height); implicit
     bool  GetOrthographic() const               { return m_Orthographic; }
@@ -108,12 +133,40 @@ class Camera : public Tolva::Behaviour
     int   GetTargetDisplay() const              { return m_TargetDisplay; }
     void  SetTargetDisplay(int display);        // ResetAspect when implicit
     int   GetTargetEye() const                  { return m_TargetEye; }
-    float GetStereoSeparation() const           { return m_StereoSeparation; }
+    void  SetTargetEye(int eyeMask)             { m_TargetEye = eyeMask; }  // bit 0 left, bit 1 right
+    float GetStereoSeparation() const;          // the headset's while the eye views are implicit and it supplies one
     void  SetStereoSeparation(float value)      { m_StereoSeparation = value; }
     float GetStereoConvergence() const          { return m_StereoConvergence; }
     void  SetStereoConvergence(float value)     { m_StereoConvergence = value; }
     bool  GetStereoMirrorMode() const           { return m_StereoMirrorMode; }
+    void  SetStereoMirrorMode(bool mirror)      { m_StereoMirrorMode = mirror; }
     bool  GetStereoEnabled() const;             // no target texture, and a stereoscopic screen or an active headset
+    // One cull serves both eyes: implicit eye matrices for both eyes, or the mirror mode.
+    bool  IsSingleCullStereoCamera() const;
+    bool  IsSingleRenderStereoCamera() const    { return false; }
+    // The eye matrices (left, right): explicit ones as set, else the headset's when it supplies them.
+    const Matrix4x4f& GetStereoViewMatrix(int eye) const;
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye) const;
+    void  SetStereoViewMatrices(const Matrix4x4f& left, const Matrix4x4f& right);
+    void  SetStereoProjectionMatrices(const Matrix4x4f& left, const Matrix4x4f& right);
+    void  ResetStereoViewMatrices()             { m_ImplicitStereoViewMatrices = true; }
+    void  ResetStereoProjectionMatrices()       { m_ImplicitStereoProjectionMatrices = true; }
+    bool  IsImplicitStereoViewMatrix() const    { return m_ImplicitStereoViewMatrices; }
+    bool  IsImplicitStereoProjectionMatrix() const { return m_ImplicitStereoProjectionMatrices; }
+    // The eyes drawn, first and one past the last: the mirror mode draws the left eye only.
+    int   GetStereoEyeBegin() const;
+    int   GetStereoEyeEnd() const;
+    int   GetCameraType() const                 { return m_CameraType; }
+    void  SetCameraType(int type)               { m_CameraType = type; }
+    bool  GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void  SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
+    // Whether opaque objects are sorted by distance: not with kOpaqueSortNoDistanceSort (no
+    // device here removes hidden surfaces itself, so the default mode sorts).
+    bool  GetShouldUseOpaqueDepthSorting() const { return m_OpaqueSortMode != 2; }
+    TemporarySettings GetTemporarySettings() const;
+    void  SetTemporarySettings(const TemporarySettings& settings);  // projection and world-to-clip dirty
+    MatrixState SaveMatrixState() const;
+    void  RestoreMatrixState(const MatrixState& state);             // every cached matrix dirty
     const Vector3f& GetVelocity() const         { return m_Velocity; }
     // Shader replacement for every render of the camera: null and an empty tag for none.
     Shader* GetReplacementShader() const;
@@ -281,7 +334,7 @@ private:
 
     float       m_NearClip;
     float       m_FarClip;
-    float       m_FieldOfView;
+    mutable float m_FieldOfView;                // a headset's eye field of view is kept here
     bool        m_Orthographic;
     float       m_OrthographicSize;
     float       m_Aspect;
@@ -315,6 +368,12 @@ private:
     float       m_StereoSeparation;
     float       m_StereoConvergence;
     bool        m_StereoMirrorMode;
+    int32_t     m_CameraType;
+    bool        m_ClearStencilAfterLightingPass;
+    mutable Matrix4x4f m_StereoViewMatrices[2];
+    mutable Matrix4x4f m_StereoProjectionMatrices[2];
+    bool        m_ImplicitStereoViewMatrices;
+    bool        m_ImplicitStereoProjectionMatrices;
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;

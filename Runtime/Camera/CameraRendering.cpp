@@ -117,7 +117,8 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, const Shader* 
     values.cullingMask = m_CullingMask.m_Bits;
     values.orthographic = m_Orthographic;
     values.orthographicSize = m_OrthographicSize;
-    values.fieldOfView = m_FieldOfView;
+    values.fieldOfView = GetFov();
+    values.cameraType = m_CameraType;
     values.pixelHeight = GetScreenViewportRectInt().height;
     values.renderingPath = CalculateRenderingPath();
     values.active = GetEnabled() && IsActive();

@@ -14,3 +14,10 @@ void SetIVRDevice(IVRDevice* device)
 {
     gVRDevice = device;
 }
+
+Matrix4x4f IVRDevice::GetEyeProjectionMatrix(float nearClip, float farClip, int)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(GetEyeFieldOfView(), GetEyeAspect(), nearClip, farClip);
+    return projection;
+}

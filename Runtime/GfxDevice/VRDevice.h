@@ -3,6 +3,8 @@
 // The head-mounted display, as the player shell and the graphics device use it. There is none
 // unless one registers itself, from the callbacks that run before the graphics device is created.
 
+#include "Runtime/Math/Matrix4x4.h"
+
 #include <cstdint>
 
 class IVRDevice
@@ -22,6 +24,19 @@ public:
 
     // It renders the eye buffers itself: the back buffer then gets no antialiasing.
     virtual bool RendersEyeBuffers() { return false; }
+    // What the headset supplies to the cameras that render for it; a camera keeps its own values
+    // for what it does not supply. Eyes: 0 left, 1 right.
+    virtual bool SuppliesEyeMatrices() { return false; }
+    virtual bool SuppliesFieldOfView() { return false; }
+    virtual bool SuppliesAspect() { return false; }
+    virtual bool SuppliesSeparation() { return false; }
+    virtual float GetEyeFieldOfView() { return 60.0f; }
+    virtual float GetEyeAspect() { return 1.0f; }
+    virtual float GetEyeSeparation() { return 0.022f; }
+    // The eye's view for a camera with that world-to-camera matrix, and its projection.
+    virtual Matrix4x4f GetEyeViewMatrix(const Matrix4x4f& worldToCamera, int) { return worldToCamera; }
+    virtual Matrix4x4f GetEyeProjectionMatrix(float nearClip, float farClip, int);
+
     // The three operations the graphics device runs in render order (VRDeviceRenderEventA .. C).
     virtual intptr_t RenderEventA(int) { return 0; }
     virtual intptr_t RenderEventB(int) { return 0; }
