@@ -120,8 +120,18 @@ class Camera : public Tolva::Behaviour
     void  SetOpaqueSortMode(int mode)           { m_OpaqueSortMode = mode; }
     int   GetTransparencySortMode() const       { return m_TransparencySortMode; } // 0 default, 1 perspective, 2 orthographic
     void  SetTransparencySortMode(int mode)     { m_TransparencySortMode = mode; }
-    bool  GetHDR() const                        { return m_HDR; }
+    bool  GetHDR() const                        { return m_HDR; }     // asked for
     void  SetHDR(bool hdr)                      { m_HDR = hdr; }
+    bool  GetUsingHDR() const                   { return m_UsingHDR; } // decided by the last render's set-up
+    // HDR is used when asked for, the device renders into its HDR format, the quality level has no
+    // anti-aliasing (or the path is deferred) and, on deferred shading, the device's render
+    // targets may differ in bit depth.
+    bool  CalculateUsingHDR() const;
+    // The reasons, in order, why HDR asked for is not used.
+    std::vector<const char*> GetHDRWarnings() const;
+    // The samples of the texture the camera draws into for its image filters: its target
+    // texture's on the forward path when the device renders multisampled textures, else 1.
+    int   CalculateAntiAliasingForRT() const;
     bool  GetUseOcclusionCulling() const        { return m_OcclusionCulling; }
     void  SetUseOcclusionCulling(bool use)      { m_OcclusionCulling = use; }
     uint32_t GetDepthTextureMode() const        { return m_DepthTextureMode; }
@@ -324,6 +334,9 @@ private:
     void  SetActiveTarget();
     void  SetCameraShaderProps();
     void  DoRender(CullResults& results, int renderFlags);
+    // Whether this render is in HDR (warning once for each reason it is not, when asked for), and
+    // the HDR and gamma keywords to match.
+    void  DecideHDR();
     // Gathers the image filters and, with any, makes the texture the camera draws into.
     void  PrepareImageFilters();
     // Runs the chain into the camera's target, between the image-effect events.

@@ -23,8 +23,10 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedPassContext.h"
@@ -171,6 +173,7 @@ void Camera::Render(CullResults& results, int renderFlags)
         SendMessage(kPreRender);
         FireManagedCallback(&CoreScriptingClasses::fireOnPreRender, *this);
     }
+    DecideHDR();
     if (!replacement)
         PrepareImageFilters();
     UpdateDepthTextures(results);
@@ -211,11 +214,32 @@ void Camera::DoRender(CullResults& results, int renderFlags)
     device.EndProfileEvent();
 }
 
+void Camera::DecideHDR()
+{
+    m_UsingHDR = CalculateUsingHDR();
+    if (m_HDR && !m_UsingHDR)
+    {
+        for (const char* warning : GetHDRWarnings())
+            LogStringOnce(warning, kLogModeWarning, GetInstanceID());
+    }
+    static const int hdrKeyword = ShaderKeywords::Create("TOLVA_HDR_ON");
+    static const int gammaKeyword = ShaderKeywords::Create("TOLVA_COLORSPACE_GAMMA");
+    ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
+    if (m_UsingHDR)
+        keywords.Enable(hdrKeyword);
+    else
+        keywords.Disable(hdrKeyword);
+    if (GetActiveColorSpace() == 1)
+        keywords.Disable(gammaKeyword);
+    else
+        keywords.Enable(gammaKeyword);
+}
+
 void Camera::PrepareImageFilters()
 {
     CollectImageFilters();
     const RectInt pixels = GetScreenViewportRectInt();
-    m_ImageFilters->Prepare(false, m_HDR, 1, pixels.width, pixels.height);
+    m_ImageFilters->Prepare(false, m_UsingHDR, CalculateAntiAliasingForRT(), pixels.width, pixels.height);
     m_ImageFilterTarget = m_ImageFilters->GetTargetTexture();
 }
 
@@ -227,7 +251,7 @@ void Camera::RenderImageFilters()
     InvokeRenderEventCB(kBeforeImageEffects, context);
     m_ImageFilterTarget = nullptr;
     RenderTexture* destination = GetTargetTexture();
-    m_ImageFilters->DoRender(destination, m_HDR);
+    m_ImageFilters->DoRender(destination, m_UsingHDR);
     m_CurrentTargetTexture = destination;
     InvokeRenderEventCB(kAfterImageEffects, context);
 }
@@ -238,7 +262,7 @@ void Camera::RenderAfterOpaqueImageFilters()
         return;
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kBeforeImageEffectsOpaque, context);
-    if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_HDR))
+    if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_UsingHDR))
     {
         m_ImageFilterTarget = output;
         m_CurrentTargetTexture = output;
