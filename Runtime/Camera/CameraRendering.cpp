@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
@@ -44,7 +45,6 @@ struct CameraParamIndices
 {
     int worldSpaceCameraPos, projectionParams, screenParams, zBufferParams, orthoParams;
     int worldToCamera, cameraToWorld, cameraProjection, cameraInvProjection;
-    int clipPlanes[kPlaneCount];
 
     CameraParamIndices()
     {
@@ -57,11 +57,6 @@ struct CameraParamIndices
         IsBuiltinMatrixParam("_CameraToWorld", &cameraToWorld);
         IsBuiltinMatrixParam("tolva_CameraProjection", &cameraProjection);
         IsBuiltinMatrixParam("tolva_CameraInvProjection", &cameraInvProjection);
-        const char* const planeNames[kPlaneCount] = {"tolva_CameraWorldClipPlanes0", "tolva_CameraWorldClipPlanes1",
-                                                     "tolva_CameraWorldClipPlanes2", "tolva_CameraWorldClipPlanes3",
-                                                     "tolva_CameraWorldClipPlanes4", "tolva_CameraWorldClipPlanes5"};
-        for (int i = 0; i < kPlaneCount; ++i)
-            IsBuiltinVectorParam(planeNames[i], &clipPlanes[i]);
     }
 };
 
@@ -342,12 +337,7 @@ void Camera::SetCameraShaderProps()
     values.SetMatrixParam(index.worldToCamera, worldToCamera);
     values.SetMatrixParam(index.cameraToWorld, cameraToWorld);
 
-    Plane planes[kPlaneCount];
-    Matrix4x4f viewProjection;
-    MultiplyMatrices4x4(&device.GetDeviceProjectionMatrix(), &device.GetViewMatrix(), &viewProjection);
-    ExtractProjectionPlanes(viewProjection, planes);
-    for (int i = 0; i < kPlaneCount; ++i)
-        values.SetVectorParam(index.clipPlanes[i], Vector4f(planes[i].m_Normal, planes[i].m_Distance));
+    UpdateDeviceClipPlanes(device);
 
     const float nearPlane = GetProjectionNear();
     const float farPlane = GetProjectionFar();
