@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
@@ -290,13 +291,8 @@ void Blit(Texture* source, RenderTexture* destination, Tolva::Material* material
         v = float(source->GetDataHeight()) / float(source->GetGLHeight());
     }
 
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f::identity);
+    const DeviceMatricesState savedMatrices(device);
+    LoadFullScreenOrthoMatrix(device);
     device.SetWorldMatrix(Matrix4x4f::identity);
 
     Shader* shader = material->GetShader();
@@ -321,9 +317,6 @@ void Blit(Texture* source, RenderTexture* destination, Tolva::Material* material
         gpu_time_sample();
     }
 
-    device.SetWorldMatrix(savedWorld);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
     if (hasMainTex)
         material->SetTexture(kMainTex, nullptr);
 }
