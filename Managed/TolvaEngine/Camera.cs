@@ -4,6 +4,10 @@ namespace TolvaEngine
 {
     public enum CameraClearFlags { Skybox = 1, Color = 2, SolidColor = 2, Depth = 3, Nothing = 4 }
 
+    public enum OpaqueSortMode { Default = 0, FrontToBack = 1, NoDistanceSort = 2 }
+    public enum TransparencySortMode { Default = 0, Perspective = 1, Orthographic = 2 }
+    public enum StereoTargetEyeMask { None = 0, Left = 1, Right = 2, Both = 3 }
+
     public enum RenderingPath { UsePlayerSettings = -1, VertexLit = 0, Forward = 1, DeferredLighting = 2, DeferredShading = 3 }
 
     // The component through which a frame is drawn: its projection, viewport, clear mode and
@@ -39,6 +43,32 @@ namespace TolvaEngine
         public CameraClearFlags clearFlags { get { return (CameraClearFlags)get_clearFlagsValue(); } set { set_clearFlagsValue((int)value); } }
         public RenderingPath renderingPath { get { return (RenderingPath)get_renderingPathValue(); } set { set_renderingPathValue((int)value); } }
         public extern int targetDisplay { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public OpaqueSortMode opaqueSortMode { get { return (OpaqueSortMode)get_opaqueSortModeValue(); } set { set_opaqueSortModeValue((int)value); } }
+        public TransparencySortMode transparencySortMode { get { return (TransparencySortMode)get_transparencySortModeValue(); } set { set_transparencySortModeValue((int)value); } }
+        public StereoTargetEyeMask stereoTargetEye { get { return (StereoTargetEyeMask)get_stereoTargetEyeValue(); } set { set_stereoTargetEyeValue((int)value); } }
+        public extern bool stereoMirrorMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool stereoEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool clearStencilAfterLightingPass { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The render texture the camera draws into; null for the screen.
+        public extern RenderTexture targetTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // 32 distances, one per layer; 0 culls the layer at the far plane.
+        public float[] layerCullDistances
+        {
+            get { float[] distances = new float[32]; INTERNAL_GetLayerCullDistances(distances); return distances; }
+            set { INTERNAL_SetLayerCullDistances(value); }
+        }
+
+        public void SetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer) { Internal_SetTargetBuffers(new RenderBuffer[] { colorBuffer }, ref depthBuffer); }
+        public void SetTargetBuffers(RenderBuffer[] colorBuffer, RenderBuffer depthBuffer) { Internal_SetTargetBuffers(colorBuffer, ref depthBuffer); }
+
+        public enum StereoscopicEye { Left = 0, Right = 1 }
+        public void SetStereoViewMatrices(Matrix4x4 leftMatrix, Matrix4x4 rightMatrix) { INTERNAL_CALL_SetStereoViewMatrices(this, ref leftMatrix, ref rightMatrix); }
+        public void SetStereoProjectionMatrices(Matrix4x4 leftMatrix, Matrix4x4 rightMatrix) { INTERNAL_CALL_SetStereoProjectionMatrices(this, ref leftMatrix, ref rightMatrix); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void ResetStereoViewMatrices();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void ResetStereoProjectionMatrices();
+        public Matrix4x4 GetStereoViewMatrix(StereoscopicEye eye) { Matrix4x4 v; INTERNAL_CALL_GetStereoViewMatrix(this, (int)eye, out v); return v; }
+        public Matrix4x4 GetStereoProjectionMatrix(StereoscopicEye eye) { Matrix4x4 v; INTERNAL_CALL_GetStereoProjectionMatrix(this, (int)eye, out v); return v; }
+
         public extern int depthTextureMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         // Command buffers the camera runs at its rendering events; a buffer may be added to an
@@ -101,6 +131,19 @@ namespace TolvaEngine
         public static extern int allCamerasCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern bool Internal_RenderToCubemap(Texture cubemap, int faceMask);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int get_opaqueSortModeValue();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void set_opaqueSortModeValue(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int get_transparencySortModeValue();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void set_transparencySortModeValue(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int get_stereoTargetEyeValue();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void set_stereoTargetEyeValue(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void Internal_SetTargetBuffers(RenderBuffer[] colors, ref RenderBuffer depth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_GetLayerCullDistances(float[] distances);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_SetLayerCullDistances(float[] distances);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetStereoViewMatrices(Camera self, ref Matrix4x4 left, ref Matrix4x4 right);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetStereoProjectionMatrices(Camera self, ref Matrix4x4 left, ref Matrix4x4 right);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetStereoViewMatrix(Camera self, int eye, out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetStereoProjectionMatrix(Camera self, int eye, out Matrix4x4 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern int get_clearFlagsValue();
         [MethodImpl(MethodImplOptions.InternalCall)] extern void set_clearFlagsValue(int value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern int get_renderingPathValue();

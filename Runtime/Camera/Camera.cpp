@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -75,6 +76,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
       m_TransparencySortMode(0), m_RenderingPath(kRenderPathUsePlayerSettings), m_HDR(false), m_UsingHDR(false),
       m_TargetEye(3), m_CurrentTargetTexture(nullptr), m_TargetColorBufferCount(1), m_DepthTextureMode(0),
       m_StereoSeparation(0.022f), m_StereoConvergence(10.0f), m_StereoMirrorMode(false),
+      m_CameraType(kCameraTypeGame), m_ClearStencilAfterLightingPass(false),
       m_WorldToCameraMatrix(Matrix4x4f::identity), m_ProjectionMatrix(Matrix4x4f::identity),
       m_WorldToClipMatrix(Matrix4x4f::identity), m_SkyboxProjectionMatrix(Matrix4x4f::identity),
       m_ImplicitWorldToCameraMatrix(true), m_ImplicitProjectionMatrix(true), m_ImplicitSkyboxProjectionMatrix(true),
@@ -257,6 +259,64 @@ void Camera::WindowSizeHasChanged()
         ResetAspect();
 }
 
+namespace
+{
+// A headset that supplies eye matrices, for a game camera drawing in stereo in a playing world.
+IVRDevice* EyeMatrixSupplier(const Camera& camera)
+{
+    IVRDevice* device = GetIVRDevice();
+    if (device == nullptr || !device->IsActive() || !device->SuppliesEyeMatrices())
+        return nullptr;
+    return camera.GetCameraType() == Camera::kCameraTypeGame && IsWorldPlaying() && camera.GetStereoEnabled() ? device : nullptr;
+}
+}
+
+float Camera::GetFov() const
+{
+    IVRDevice* device = m_ImplicitFieldOfView ? EyeMatrixSupplier(*this) : nullptr;
+    if (device != nullptr && device->SuppliesFieldOfView())
+        m_FieldOfView = device->GetEyeFieldOfView();
+    return m_FieldOfView;
+}
+
+float Camera::GetAspect() const
+{
+    IVRDevice* device = m_ImplicitAspect ? EyeMatrixSupplier(*this) : nullptr;
+    return device != nullptr && device->SuppliesAspect() ? device->GetEyeAspect() : m_Aspect;
+}
+
+Camera::TemporarySettings Camera::GetTemporarySettings() const
+{
+    return TemporarySettings{m_RenderingPath, m_FieldOfView, m_Aspect, m_ImplicitAspect, m_ImplicitFieldOfView};
+}
+
+void Camera::SetTemporarySettings(const TemporarySettings& settings)
+{
+    m_RenderingPath = settings.renderingPath;
+    m_FieldOfView = settings.fieldOfView;
+    m_Aspect = settings.aspect;
+    m_ImplicitAspect = settings.implicitAspect;
+    m_ImplicitFieldOfView = settings.implicitFieldOfView;
+    MarkProjectionDirty();
+}
+
+Camera::MatrixState Camera::SaveMatrixState() const
+{
+    return MatrixState{m_WorldToCameraMatrix, m_ProjectionMatrix, m_SkyboxProjectionMatrix,
+                       m_ImplicitWorldToCameraMatrix, m_ImplicitProjectionMatrix, m_ImplicitSkyboxProjectionMatrix};
+}
+
+void Camera::RestoreMatrixState(const MatrixState& state)
+{
+    m_WorldToCameraMatrix = state.worldToCamera;
+    m_ProjectionMatrix = state.projection;
+    m_SkyboxProjectionMatrix = state.skyboxProjection;
+    m_ImplicitWorldToCameraMatrix = state.implicitWorldToCamera;
+    m_ImplicitProjectionMatrix = state.implicitProjection;
+    m_ImplicitSkyboxProjectionMatrix = state.implicitSkyboxProjection;
+    m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = m_DirtySkyboxProjectionMatrix = true;
+}
+
 bool Camera::GetStereoEnabled() const
 {
     const bool vrActive = IsVRDeviceActive() && m_TargetEye != 0;
@@ -342,7 +402,7 @@ Matrix4x4f Camera::GetCameraToWorldMatrix() const
 
 void Camera::GetImplicitProjectionMatrix(float nearClip, Matrix4x4f& out) const
 {
-    GetImplicitProjectionMatrix(nearClip, m_FarClip, m_FieldOfView, m_Aspect, out);
+    GetImplicitProjectionMatrix(nearClip, m_FarClip, GetFov(), GetAspect(), out);
 }
 
 void Camera::GetImplicitProjectionMatrix(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const
@@ -764,6 +824,8 @@ void Camera::CopyFrom(const Camera& other)
     m_TransparencySortMode = other.m_TransparencySortMode;
     m_LayerCullSpherical = other.m_LayerCullSpherical;
     m_OcclusionCulling = other.m_OcclusionCulling;
+    m_ClearStencilAfterLightingPass = other.m_ClearStencilAfterLightingPass;
+    m_CameraType = other.m_CameraType;
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Camera)

@@ -55,6 +55,28 @@ class Camera : public Tolva::Behaviour
         kRenderFlagNoTargetCopy = 128,
     };
 
+    enum CameraType { kCameraTypeGame = 1 };
+
+    // The values a render on demand changes for a while and puts back.
+    struct TemporarySettings
+    {
+        int   renderingPath;
+        float fieldOfView;
+        float aspect;
+        bool  implicitAspect;
+        bool  implicitFieldOfView;
+    };
+    // The view, projection and skybox projection with their implicit flags.
+    struct MatrixState
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Matrix4x4f skyboxProjection;
+        bool implicitWorldToCamera;
+        bool implicitProjection;
+        bool implicitSkyboxProjection;
+    };
+
     Camera(MemLabelId label, ObjectCreationMode mode);
 
     // Projection fields; the setters mark the projection and world-to-clip matrices dirty.
@@ -62,10 +84,12 @@ class Camera : public Tolva::Behaviour
     float GetFar() const                        { return m_FarClip; }
     void  SetNear(float value);
     void  SetFar(float value);
-    float GetFov() const                        { return m_FieldOfView; }
+    // The field of view and aspect; a headset that supplies them overrides the implicit ones of
+    // a game camera drawing in stereo.
+    float GetFov() const;
     void  SetFov(float degrees);                // explicit: clears the implicit flag
     void  ResetFieldOfView();                   // implicit again, 60 degrees
-    float GetAspect() const                     { return m_Aspect; }
+    float GetAspect() const;
     void  SetAspect(float aspect);              // explicit: the aspect no longer follows the viewport
     void  ResetAspect();                        // the viewport's width / height (1 for a zero height); implicit
     bool  GetOrthographic() const               { return m_Orthographic; }
@@ -96,8 +120,18 @@ class Camera : public Tolva::Behaviour
     void  SetOpaqueSortMode(int mode)           { m_OpaqueSortMode = mode; }
     int   GetTransparencySortMode() const       { return m_TransparencySortMode; } // 0 default, 1 perspective, 2 orthographic
     void  SetTransparencySortMode(int mode)     { m_TransparencySortMode = mode; }
-    bool  GetHDR() const                        { return m_HDR; }
+    bool  GetHDR() const                        { return m_HDR; }     // asked for
     void  SetHDR(bool hdr)                      { m_HDR = hdr; }
+    bool  GetUsingHDR() const                   { return m_UsingHDR; } // decided by the last render's set-up
+    // HDR is used when asked for, the device renders into its HDR format, the quality level has no
+    // anti-aliasing (or the path is deferred) and, on deferred shading, the device's render
+    // targets may differ in bit depth.
+    bool  CalculateUsingHDR() const;
+    // The reasons, in order, why HDR asked for is not used.
+    std::vector<const char*> GetHDRWarnings() const;
+    // The samples of the texture the camera draws into for its image filters: its target
+    // texture's on the forward path when the device renders multisampled textures, else 1.
+    int   CalculateAntiAliasingForRT() const;
     bool  GetUseOcclusionCulling() const        { return m_OcclusionCulling; }
     void  SetUseOcclusionCulling(bool use)      { m_OcclusionCulling = use; }
     uint32_t GetDepthTextureMode() const        { return m_DepthTextureMode; }
@@ -109,8 +143,8 @@ class Camera : public Tolva::Behaviour
     int   GetTargetDisplay() const              { return m_TargetDisplay; }
     void  SetTargetDisplay(int display);        // ResetAspect when implicit
     int   GetTargetEye() const                  { return m_TargetEye; }
-    void  SetTargetEye(int eyes)                { m_TargetEye = eyes; }     // bit 1 left, bit 2 right
-    float GetStereoSeparation() const;          // the headset's while the eyes are implicit and it supplies one
+    void  SetTargetEye(int eyes)                { m_TargetEye = eyes; }     // 1 left, 2 right, 3 both
+    float GetStereoSeparation() const;          // an active headset's while the eyes are implicit and it supplies one
     void  SetStereoSeparation(float value)      { m_StereoSeparation = value; }
     float GetStereoConvergence() const          { return m_StereoConvergence; }
     void  SetStereoConvergence(float value)     { m_StereoConvergence = value; }
@@ -131,12 +165,25 @@ class Camera : public Tolva::Behaviour
     void  SetStereoProjectionMatrices(const Matrix4x4f& left, const Matrix4x4f& right);
     void  ResetStereoViewMatrices()             { m_StereoEyes.implicitViews = true; }
     void  ResetStereoProjectionMatrices()       { m_StereoEyes.implicitProjections = true; }
+    bool  IsImplicitStereoViewMatrix() const    { return m_StereoEyes.implicitViews; }
+    bool  IsImplicitStereoProjectionMatrix() const { return m_StereoEyes.implicitProjections; }
     // Both eyes through the headset, culled once or per eye, each rendered between the headset's
     // eye notifications; the camera's matrices, viewport and target are put back after. Without
     // a headset nothing is drawn.
     void  RenderStereo(int renderFlags);
     // The eye's view and projection become the camera's explicit matrices.
     void  ExtractStereoCameraRenderingParams(int eye);
+    int   GetCameraType() const                 { return m_CameraType; }
+    void  SetCameraType(int type)               { m_CameraType = type; }
+    bool  GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void  SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
+    // Whether opaque objects are sorted by distance: not with kOpaqueSortNoDistanceSort (no
+    // device here removes hidden surfaces itself, so the default mode sorts).
+    bool  GetShouldUseOpaqueDepthSorting() const { return m_OpaqueSortMode != 2; }
+    TemporarySettings GetTemporarySettings() const;
+    void  SetTemporarySettings(const TemporarySettings& settings);  // projection and world-to-clip dirty
+    MatrixState SaveMatrixState() const;
+    void  RestoreMatrixState(const MatrixState& state);             // every cached matrix dirty
     const Vector3f& GetVelocity() const         { return m_Velocity; }
     // Shader replacement for every render of the camera: null and an empty tag for none.
     Shader* GetReplacementShader() const;
@@ -295,6 +342,9 @@ private:
     void  SetActiveTarget();
     void  SetCameraShaderProps();
     void  DoRender(CullResults& results, int renderFlags);
+    // Whether this render is in HDR (warning once for each reason it is not, when asked for), and
+    // the HDR and gamma keywords to match.
+    void  DecideHDR();
     // Gathers the image filters and, with any, makes the texture the camera draws into.
     void  PrepareImageFilters();
     // Runs the chain into the camera's target, between the image-effect events.
@@ -305,7 +355,7 @@ private:
 
     float       m_NearClip;
     float       m_FarClip;
-    float       m_FieldOfView;
+    mutable float m_FieldOfView;                // a headset's eye field of view is kept here
     bool        m_Orthographic;
     float       m_OrthographicSize;
     float       m_Aspect;
@@ -340,6 +390,8 @@ private:
     float       m_StereoConvergence;
     bool        m_StereoMirrorMode;
     CameraStereoEyes m_StereoEyes;
+    int32_t     m_CameraType;
+    bool        m_ClearStencilAfterLightingPass;
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;

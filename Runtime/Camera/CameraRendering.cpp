@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
@@ -23,9 +24,11 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
@@ -46,7 +49,6 @@ struct CameraParamIndices
 {
     int worldSpaceCameraPos, projectionParams, screenParams, zBufferParams, orthoParams;
     int worldToCamera, cameraToWorld, cameraProjection, cameraInvProjection;
-    int clipPlanes[kPlaneCount];
 
     CameraParamIndices()
     {
@@ -59,11 +61,6 @@ struct CameraParamIndices
         IsBuiltinMatrixParam("_CameraToWorld", &cameraToWorld);
         IsBuiltinMatrixParam("tolva_CameraProjection", &cameraProjection);
         IsBuiltinMatrixParam("tolva_CameraInvProjection", &cameraInvProjection);
-        const char* const planeNames[kPlaneCount] = {"tolva_CameraWorldClipPlanes0", "tolva_CameraWorldClipPlanes1",
-                                                     "tolva_CameraWorldClipPlanes2", "tolva_CameraWorldClipPlanes3",
-                                                     "tolva_CameraWorldClipPlanes4", "tolva_CameraWorldClipPlanes5"};
-        for (int i = 0; i < kPlaneCount; ++i)
-            IsBuiltinVectorParam(planeNames[i], &clipPlanes[i]);
     }
 };
 
@@ -121,7 +118,8 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, const Shader* 
     values.cullingMask = m_CullingMask.m_Bits;
     values.orthographic = m_Orthographic;
     values.orthographicSize = m_OrthographicSize;
-    values.fieldOfView = m_FieldOfView;
+    values.fieldOfView = GetFov();
+    values.cameraType = m_CameraType;
     values.pixelHeight = GetScreenViewportRectInt().height;
     values.renderingPath = CalculateRenderingPath();
     values.active = GetEnabled() && IsActive();
@@ -175,6 +173,7 @@ void Camera::Render(CullResults& results, int renderFlags)
         SendMessage(kPreRender);
         FireManagedCallback(&CoreScriptingClasses::fireOnPreRender, *this);
     }
+    DecideHDR();
     if (!replacement)
         PrepareImageFilters();
     UpdateDepthTextures(results);
@@ -218,11 +217,32 @@ void Camera::DoRender(CullResults& results, int renderFlags)
     device.EndProfileEvent();
 }
 
+void Camera::DecideHDR()
+{
+    m_UsingHDR = CalculateUsingHDR();
+    if (m_HDR && !m_UsingHDR)
+    {
+        for (const char* warning : GetHDRWarnings())
+            LogStringOnce(warning, kLogModeWarning, GetInstanceID());
+    }
+    static const int hdrKeyword = ShaderKeywords::Create("TOLVA_HDR_ON");
+    static const int gammaKeyword = ShaderKeywords::Create("TOLVA_COLORSPACE_GAMMA");
+    ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
+    if (m_UsingHDR)
+        keywords.Enable(hdrKeyword);
+    else
+        keywords.Disable(hdrKeyword);
+    if (GetActiveColorSpace() == 1)
+        keywords.Disable(gammaKeyword);
+    else
+        keywords.Enable(gammaKeyword);
+}
+
 void Camera::PrepareImageFilters()
 {
     CollectImageFilters();
     const RectInt pixels = GetScreenViewportRectInt();
-    m_ImageFilters->Prepare(false, m_HDR, 1, pixels.width, pixels.height);
+    m_ImageFilters->Prepare(false, m_UsingHDR, CalculateAntiAliasingForRT(), pixels.width, pixels.height);
     m_ImageFilterTarget = m_ImageFilters->GetTargetTexture();
 }
 
@@ -234,7 +254,7 @@ void Camera::RenderImageFilters()
     InvokeRenderEventCB(kBeforeImageEffects, context);
     m_ImageFilterTarget = nullptr;
     RenderTexture* destination = GetTargetTexture();
-    m_ImageFilters->DoRender(destination, m_HDR);
+    m_ImageFilters->DoRender(destination, m_UsingHDR);
     m_CurrentTargetTexture = destination;
     InvokeRenderEventCB(kAfterImageEffects, context);
 }
@@ -245,7 +265,7 @@ void Camera::RenderAfterOpaqueImageFilters()
         return;
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kBeforeImageEffectsOpaque, context);
-    if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_HDR))
+    if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_UsingHDR))
     {
         m_ImageFilterTarget = output;
         m_CurrentTargetTexture = output;
@@ -326,12 +346,7 @@ void Camera::SetCameraShaderProps()
     values.SetMatrixParam(index.worldToCamera, worldToCamera);
     values.SetMatrixParam(index.cameraToWorld, cameraToWorld);
 
-    Plane planes[kPlaneCount];
-    Matrix4x4f viewProjection;
-    MultiplyMatrices4x4(&device.GetDeviceProjectionMatrix(), &device.GetViewMatrix(), &viewProjection);
-    ExtractProjectionPlanes(viewProjection, planes);
-    for (int i = 0; i < kPlaneCount; ++i)
-        values.SetVectorParam(index.clipPlanes[i], Vector4f(planes[i].m_Normal, planes[i].m_Distance));
+    UpdateDeviceClipPlanes(device);
 
     const float nearPlane = GetProjectionNear();
     const float farPlane = GetProjectionFar();

@@ -6,12 +6,20 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 
+#include <algorithm>
+
 namespace
 {
 bool HeadsetSuppliesEyeMatrices()
 {
     IVRDevice* headset = GetIVRDevice();
     return headset != nullptr && headset->SuppliesEyeMatrices();
+}
+
+// A script may ask for any eye: outside the two it gets the nearer.
+int ClampEye(int eye)
+{
+    return std::clamp(eye, int(CameraStereoEyes::kEyeLeft), int(CameraStereoEyes::kEyeRight));
 }
 
 // The matrices and viewport a stereo render changes and puts back.
@@ -27,7 +35,7 @@ struct SavedStereoMatrices
 float Camera::GetStereoSeparation() const
 {
     IVRDevice* headset = GetIVRDevice();
-    if (m_StereoEyes.implicitViews && headset != nullptr && headset->SuppliesSeparation())
+    if (m_StereoEyes.implicitViews && headset != nullptr && headset->IsActive() && headset->SuppliesSeparation())
         return headset->GetSeparation();
     return m_StereoSeparation;
 }
@@ -53,6 +61,7 @@ bool Camera::IsSingleCullStereoCamera() const
 
 const Matrix4x4f& Camera::GetStereoViewMatrix(int eye)
 {
+    eye = ClampEye(eye);
     Matrix4x4f& view = m_StereoEyes.views[eye];
     if (m_StereoEyes.implicitViews)
     {
@@ -75,6 +84,7 @@ const Matrix4x4f& Camera::GetStereoViewMatrix(int eye)
 
 const Matrix4x4f& Camera::GetStereoProjectionMatrix(int eye)
 {
+    eye = ClampEye(eye);
     Matrix4x4f& projection = m_StereoEyes.projections[eye];
     if (m_StereoEyes.implicitProjections)
     {

@@ -61,7 +61,7 @@ RenderTexture* TakeGrabTexture(const Camera& camera)
         height = RoundHalfUp(rect.height);
     }
     RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(
-        width, height, kDepthFormat24, camera.GetHDR() ? kRTFormatDefaultHDR : kRTFormatDefault, 0, RenderBufferManager::kRWDefault, 1);
+        width, height, kDepthFormat24, camera.GetUsingHDR() ? kRTFormatDefaultHDR : kRTFormatDefault, 0, RenderBufferManager::kRWDefault, 1);
     if (texture != nullptr)
         texture->SetName("GrabPass Temp");
     return texture;

@@ -2,7 +2,6 @@
 
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LODGroupManager.h"
-#include "Runtime/Camera/QualitySettings.h"
 
 void PrepareLODCulling(const void* camera, float deltaTime, IRendererScene* scene, dynamic_array<LODDataArray>& sets,
                        SceneCullingParameters& parameters)
@@ -10,11 +9,6 @@ void PrepareLODCulling(const void* camera, float deltaTime, IRendererScene* scen
     if (scene != nullptr)
         LODGroup::ApplyToRendererScene(*scene);
     LODGroupManager& manager = GetLODGroupManager();
-    if (const QualitySettings* quality = GetQualitySettingsPtr())
-    {
-        manager.SetLODBias(quality->GetCurrent().lodBias);
-        manager.SetMaximumLODLevel(quality->GetCurrent().maximumLODLevel);
-    }
     const int slots = GetLODGroupManagerSlotCount();
     sets.resize_initialized(size_t(slots > 1 ? slots : 1), LODDataArray());
     sets[0] = manager.PrepareLODDataForCamera(parameters, camera, deltaTime);

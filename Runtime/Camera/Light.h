@@ -100,6 +100,8 @@ class Light : public Tolva::Behaviour
     uint32_t CalculateSupportedMessages() override;
     static void InitializeClass();              // the transform-changed message
     int  GetHaloHandle() const                  { return m_HaloHandle; }
+    // A light that draws a halo fills its record anew (after a change of the halo strength).
+    void RenewHalo()                            { if (m_HaloHandle != 0) SetupHalo(true); }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Settings/PlayerPrefs.h"
@@ -149,6 +150,9 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
     const QualitySetting& level = GetCurrent();
     Texture::SetAnisoLimit(Texture::AnisotropicFiltering(level.anisotropicTextures));
     Texture::SetMasterTextureLimit(level.textureQuality, true);
+    LODGroupManager& lods = GetLODGroupManager();
+    lods.SetLODBias(level.lodBias);
+    lods.SetMaximumLODLevel(GetMaximumLODLevel());
     if (!applyExpensiveChanges || previousIndex < 0 || previousIndex >= int(m_Levels.size()))
         return;
     const QualitySetting& previous = m_Levels[size_t(previousIndex)];
@@ -185,6 +189,23 @@ void QualitySettings::SetShadowCascades(int cascades)
     Current().shadowCascades = ClampedShadowCascades(cascades);
 }
 
+void QualitySettings::SetShadowProjection(int projection)   { Current().shadowProjection = std::clamp(projection, 0, 1); }
+void QualitySettings::SetShadowNearPlaneOffset(float offset) { Current().shadowNearPlaneOffset = std::max(offset, 0.0f); }
+void QualitySettings::SetShadowCascade2Split(float split)   { Current().shadowCascade2Split = std::clamp(split, 0.0f, 1.0f); }
+void QualitySettings::SetAsyncUploadTimeSlice(int milliseconds) { Current().asyncUploadTimeSlice = std::clamp(milliseconds, 1, 33); }
+void QualitySettings::SetAsyncUploadBufferSize(int megabytes) { Current().asyncUploadBufferSize = std::clamp(megabytes, 2, 512); }
+
+void QualitySettings::SetShadowCascade4Split(const Vector3f& splits)
+{
+    Current().shadowCascade4Split = Vector3f(std::clamp(splits.x, 0.0f, 1.0f), std::clamp(splits.y, 0.0f, 1.0f), std::clamp(splits.z, 0.0f, 1.0f));
+}
+
+int QualitySettings::GetMaximumLODLevel() const
+{
+    const int level = GetCurrent().maximumLODLevel;
+    return IsWorldPlaying() ? std::max(level, int(m_StrippedMaximumLODLevel)) : level;
+}
+
 template<class T>
 void QualitySettings::SetApplied(T QualitySetting::*field, T value, bool expensive)
 {
@@ -204,6 +225,8 @@ void QualitySettings::SetMasterTextureLimit(int limit)  { SetApplied(&QualitySet
 void QualitySettings::SetAnisotropicTextures(int mode)  { SetApplied(&QualitySetting::anisotropicTextures, int32_t(mode), false); }
 void QualitySettings::SetLODBias(float bias)            { SetApplied(&QualitySetting::lodBias, bias, false); }
 void QualitySettings::SetBlendWeights(int weights)      { SetApplied(&QualitySetting::blendWeights, int32_t(weights), false); }
+void QualitySettings::SetMaximumLODLevel(int level)     { SetApplied(&QualitySetting::maximumLODLevel, int32_t(level), false); }
+void QualitySettings::SetParticleRaycastBudget(int budget) { SetApplied(&QualitySetting::particleRaycastBudget, int32_t(budget), false); }
 
 template<class TransferFunction>
 void QualitySettings::Transfer(TransferFunction& transfer)

@@ -74,10 +74,24 @@ class QualitySettings : public GlobalGameManager
     const QualitySetting& GetCurrent() const    { return m_Levels[size_t(m_CurrentQuality)]; }
     const std::vector<QualitySetting>& GetLevels() const { return m_Levels; }
 
-    // Setters of the current level.
+    float GetShadowDistance() const             { return GetCurrent().shadowDistance; }
+    // The maximum LOD level in force: the level's, raised to the one the data was built with
+    // while the world plays.
+    int  GetMaximumLODLevel() const;
+
+    // Setters of the current level. Those with a range clamp into it; the rest store as given.
     void SetPixelLightCount(int count)          { Current().pixelLightCount = count; }
     void SetShadowDistance(float distance);     // not below 0
     void SetShadowCascades(int cascades);       // 1 .. 4, 3 becomes 2
+    void SetShadowProjection(int projection);   // 0 .. 1
+    void SetShadowNearPlaneOffset(float offset); // not below 0
+    void SetShadowCascade2Split(float split);   // 0 .. 1
+    void SetShadowCascade4Split(const Vector3f& splits); // each 0 .. 1
+    void SetSoftVegetation(bool on)             { Current().softVegetation = on; }
+    void SetRealtimeReflectionProbes(bool on)   { Current().realtimeReflectionProbes = on; }
+    void SetBillboardsFaceCameraPosition(bool on) { Current().billboardsFaceCameraPosition = on; }
+    void SetAsyncUploadTimeSlice(int milliseconds); // 1 .. 33
+    void SetAsyncUploadBufferSize(int megabytes);   // 2 .. 512
     void SetAntiAliasing(int samples);          // then the consistency check and the expensive changes
     void SetVSyncCount(int count);              // the same
     void SetMasterTextureLimit(int limit);      // then the consistency check and the texture settings
@@ -85,6 +99,9 @@ class QualitySettings : public GlobalGameManager
     void SetLODBias(float bias);
     void SetSoftParticles(bool on)              { Current().softParticles = on; }
     void SetBlendWeights(int weights);
+    void SetMaximumLODLevel(int level);
+    void SetParticleRaycastBudget(int budget);
+    void SetStrippedMaximumLODLevel(int level)  { m_StrippedMaximumLODLevel = level; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -1,5 +1,5 @@
 // The internal calls of the managed QualitySettings: the level names, the level in force and the
-// commonly tuned fields of the current level. Main thread only; every call needs the loaded
+// fields of the current level. Main thread only; every call needs the loaded
 // quality settings and answers a zero value without them.
 
 #include "Runtime/Camera/QualitySettings.h"
@@ -53,100 +53,51 @@ void QualitySettings_DecreaseLevel(ManagedBool applyExpensiveChanges)
     quality->SetCurrentIndex(quality->GetCurrentIndex() - 1, applyExpensiveChanges != 0);
 }
 
-int QualitySettings_get_pixelLightCount()
+// A property of the current level: its getter reads the field, its setter goes through the
+// manager's setter (which clamps and applies as that field needs).
+#define QUALITY_PROPERTY(Type, name, field, setter)                  \
+    Type QualitySettings_get_##name()                                \
+    {                                                                \
+        QUALITY_BINDING("get_" #name, Type());                       \
+        return Type(quality->GetCurrent().field);                    \
+    }                                                                \
+    void QualitySettings_set_##name(Type value)                      \
+    {                                                                \
+        QUALITY_BINDING("set_" #name);                               \
+        quality->setter(value);                                      \
+    }
+
+QUALITY_PROPERTY(int, pixelLightCount, pixelLightCount, SetPixelLightCount)
+QUALITY_PROPERTY(float, shadowDistance, shadowDistance, SetShadowDistance)
+QUALITY_PROPERTY(int, shadowCascades, shadowCascades, SetShadowCascades)
+QUALITY_PROPERTY(int, shadowProjection, shadowProjection, SetShadowProjection)
+QUALITY_PROPERTY(float, shadowNearPlaneOffset, shadowNearPlaneOffset, SetShadowNearPlaneOffset)
+QUALITY_PROPERTY(float, shadowCascade2Split, shadowCascade2Split, SetShadowCascade2Split)
+QUALITY_PROPERTY(int, antiAliasing, antiAliasing, SetAntiAliasing)
+QUALITY_PROPERTY(int, vSyncCount, vSyncCount, SetVSyncCount)
+QUALITY_PROPERTY(float, lodBias, lodBias, SetLODBias)
+QUALITY_PROPERTY(int, maximumLODLevel, maximumLODLevel, SetMaximumLODLevel)
+QUALITY_PROPERTY(int, masterTextureLimit, textureQuality, SetMasterTextureLimit)
+QUALITY_PROPERTY(int, anisotropicFiltering, anisotropicTextures, SetAnisotropicTextures)
+QUALITY_PROPERTY(int, blendWeights, blendWeights, SetBlendWeights)
+QUALITY_PROPERTY(int, particleRaycastBudget, particleRaycastBudget, SetParticleRaycastBudget)
+QUALITY_PROPERTY(int, asyncUploadTimeSlice, asyncUploadTimeSlice, SetAsyncUploadTimeSlice)
+QUALITY_PROPERTY(int, asyncUploadBufferSize, asyncUploadBufferSize, SetAsyncUploadBufferSize)
+QUALITY_PROPERTY(ManagedBool, softParticles, softParticles, SetSoftParticles)
+QUALITY_PROPERTY(ManagedBool, softVegetation, softVegetation, SetSoftVegetation)
+QUALITY_PROPERTY(ManagedBool, realtimeReflectionProbes, realtimeReflectionProbes, SetRealtimeReflectionProbes)
+QUALITY_PROPERTY(ManagedBool, billboardsFaceCameraPosition, billboardsFaceCameraPosition, SetBillboardsFaceCameraPosition)
+
+void QualitySettings_INTERNAL_get_shadowCascade4Split(Vector3f* value)
 {
-    QUALITY_BINDING("get_pixelLightCount", 0);
-    return quality->GetCurrent().pixelLightCount;
+    QUALITY_BINDING("INTERNAL_get_shadowCascade4Split");
+    *value = quality->GetCurrent().shadowCascade4Split;
 }
 
-void QualitySettings_set_pixelLightCount(int value)
+void QualitySettings_INTERNAL_set_shadowCascade4Split(const Vector3f* value)
 {
-    QUALITY_BINDING("set_pixelLightCount");
-    quality->SetPixelLightCount(value);
-}
-
-float QualitySettings_get_shadowDistance()
-{
-    QUALITY_BINDING("get_shadowDistance", 0.0f);
-    return quality->GetCurrent().shadowDistance;
-}
-
-void QualitySettings_set_shadowDistance(float value)
-{
-    QUALITY_BINDING("set_shadowDistance");
-    quality->SetShadowDistance(value);
-}
-
-int QualitySettings_get_shadowCascades()
-{
-    QUALITY_BINDING("get_shadowCascades", 0);
-    return quality->GetCurrent().shadowCascades;
-}
-
-void QualitySettings_set_shadowCascades(int value)
-{
-    QUALITY_BINDING("set_shadowCascades");
-    quality->SetShadowCascades(value);
-}
-
-int QualitySettings_get_antiAliasing()
-{
-    QUALITY_BINDING("get_antiAliasing", 0);
-    return quality->GetCurrent().antiAliasing;
-}
-
-void QualitySettings_set_antiAliasing(int value)
-{
-    QUALITY_BINDING("set_antiAliasing");
-    quality->SetAntiAliasing(value);
-}
-
-int QualitySettings_get_vSyncCount()
-{
-    QUALITY_BINDING("get_vSyncCount", 0);
-    return quality->GetCurrent().vSyncCount;
-}
-
-void QualitySettings_set_vSyncCount(int value)
-{
-    QUALITY_BINDING("set_vSyncCount");
-    quality->SetVSyncCount(value);
-}
-
-float QualitySettings_get_lodBias()
-{
-    QUALITY_BINDING("get_lodBias", 0.0f);
-    return quality->GetCurrent().lodBias;
-}
-
-void QualitySettings_set_lodBias(float value)
-{
-    QUALITY_BINDING("set_lodBias");
-    quality->SetLODBias(value);
-}
-
-int QualitySettings_get_masterTextureLimit()
-{
-    QUALITY_BINDING("get_masterTextureLimit", 0);
-    return quality->GetCurrent().textureQuality;
-}
-
-void QualitySettings_set_masterTextureLimit(int value)
-{
-    QUALITY_BINDING("set_masterTextureLimit");
-    quality->SetMasterTextureLimit(value);
-}
-
-ManagedBool QualitySettings_get_softParticles()
-{
-    QUALITY_BINDING("get_softParticles", 0);
-    return quality->GetCurrent().softParticles ? 1 : 0;
-}
-
-void QualitySettings_set_softParticles(ManagedBool value)
-{
-    QUALITY_BINDING("set_softParticles");
-    quality->SetSoftParticles(value != 0);
+    QUALITY_BINDING("INTERNAL_set_shadowCascade4Split");
+    quality->SetShadowCascade4Split(*value);
 }
 
 const char* const kQualitySettingsNames[] = {
@@ -161,16 +112,42 @@ const char* const kQualitySettingsNames[] = {
     "TolvaEngine.QualitySettings::set_shadowDistance",
     "TolvaEngine.QualitySettings::get_shadowCascades",
     "TolvaEngine.QualitySettings::set_shadowCascades",
+    "TolvaEngine.QualitySettings::get_shadowProjection",
+    "TolvaEngine.QualitySettings::set_shadowProjection",
+    "TolvaEngine.QualitySettings::get_shadowNearPlaneOffset",
+    "TolvaEngine.QualitySettings::set_shadowNearPlaneOffset",
+    "TolvaEngine.QualitySettings::get_shadowCascade2Split",
+    "TolvaEngine.QualitySettings::set_shadowCascade2Split",
     "TolvaEngine.QualitySettings::get_antiAliasing",
     "TolvaEngine.QualitySettings::set_antiAliasing",
     "TolvaEngine.QualitySettings::get_vSyncCount",
     "TolvaEngine.QualitySettings::set_vSyncCount",
     "TolvaEngine.QualitySettings::get_lodBias",
     "TolvaEngine.QualitySettings::set_lodBias",
+    "TolvaEngine.QualitySettings::get_maximumLODLevel",
+    "TolvaEngine.QualitySettings::set_maximumLODLevel",
     "TolvaEngine.QualitySettings::get_masterTextureLimit",
     "TolvaEngine.QualitySettings::set_masterTextureLimit",
+    "TolvaEngine.QualitySettings::get_anisotropicFiltering",
+    "TolvaEngine.QualitySettings::set_anisotropicFiltering",
+    "TolvaEngine.QualitySettings::get_blendWeights",
+    "TolvaEngine.QualitySettings::set_blendWeights",
+    "TolvaEngine.QualitySettings::get_particleRaycastBudget",
+    "TolvaEngine.QualitySettings::set_particleRaycastBudget",
+    "TolvaEngine.QualitySettings::get_asyncUploadTimeSlice",
+    "TolvaEngine.QualitySettings::set_asyncUploadTimeSlice",
+    "TolvaEngine.QualitySettings::get_asyncUploadBufferSize",
+    "TolvaEngine.QualitySettings::set_asyncUploadBufferSize",
     "TolvaEngine.QualitySettings::get_softParticles",
     "TolvaEngine.QualitySettings::set_softParticles",
+    "TolvaEngine.QualitySettings::get_softVegetation",
+    "TolvaEngine.QualitySettings::set_softVegetation",
+    "TolvaEngine.QualitySettings::get_realtimeReflectionProbes",
+    "TolvaEngine.QualitySettings::set_realtimeReflectionProbes",
+    "TolvaEngine.QualitySettings::get_billboardsFaceCameraPosition",
+    "TolvaEngine.QualitySettings::set_billboardsFaceCameraPosition",
+    "TolvaEngine.QualitySettings::INTERNAL_get_shadowCascade4Split",
+    "TolvaEngine.QualitySettings::INTERNAL_set_shadowCascade4Split",
     nullptr};
 
 const void* const kQualitySettingsFunctions[] = {
@@ -185,16 +162,42 @@ const void* const kQualitySettingsFunctions[] = {
     SCRIPTING_ICALL(QualitySettings_set_shadowDistance),
     SCRIPTING_ICALL(QualitySettings_get_shadowCascades),
     SCRIPTING_ICALL(QualitySettings_set_shadowCascades),
+    SCRIPTING_ICALL(QualitySettings_get_shadowProjection),
+    SCRIPTING_ICALL(QualitySettings_set_shadowProjection),
+    SCRIPTING_ICALL(QualitySettings_get_shadowNearPlaneOffset),
+    SCRIPTING_ICALL(QualitySettings_set_shadowNearPlaneOffset),
+    SCRIPTING_ICALL(QualitySettings_get_shadowCascade2Split),
+    SCRIPTING_ICALL(QualitySettings_set_shadowCascade2Split),
     SCRIPTING_ICALL(QualitySettings_get_antiAliasing),
     SCRIPTING_ICALL(QualitySettings_set_antiAliasing),
     SCRIPTING_ICALL(QualitySettings_get_vSyncCount),
     SCRIPTING_ICALL(QualitySettings_set_vSyncCount),
     SCRIPTING_ICALL(QualitySettings_get_lodBias),
     SCRIPTING_ICALL(QualitySettings_set_lodBias),
+    SCRIPTING_ICALL(QualitySettings_get_maximumLODLevel),
+    SCRIPTING_ICALL(QualitySettings_set_maximumLODLevel),
     SCRIPTING_ICALL(QualitySettings_get_masterTextureLimit),
     SCRIPTING_ICALL(QualitySettings_set_masterTextureLimit),
+    SCRIPTING_ICALL(QualitySettings_get_anisotropicFiltering),
+    SCRIPTING_ICALL(QualitySettings_set_anisotropicFiltering),
+    SCRIPTING_ICALL(QualitySettings_get_blendWeights),
+    SCRIPTING_ICALL(QualitySettings_set_blendWeights),
+    SCRIPTING_ICALL(QualitySettings_get_particleRaycastBudget),
+    SCRIPTING_ICALL(QualitySettings_set_particleRaycastBudget),
+    SCRIPTING_ICALL(QualitySettings_get_asyncUploadTimeSlice),
+    SCRIPTING_ICALL(QualitySettings_set_asyncUploadTimeSlice),
+    SCRIPTING_ICALL(QualitySettings_get_asyncUploadBufferSize),
+    SCRIPTING_ICALL(QualitySettings_set_asyncUploadBufferSize),
     SCRIPTING_ICALL(QualitySettings_get_softParticles),
     SCRIPTING_ICALL(QualitySettings_set_softParticles),
+    SCRIPTING_ICALL(QualitySettings_get_softVegetation),
+    SCRIPTING_ICALL(QualitySettings_set_softVegetation),
+    SCRIPTING_ICALL(QualitySettings_get_realtimeReflectionProbes),
+    SCRIPTING_ICALL(QualitySettings_set_realtimeReflectionProbes),
+    SCRIPTING_ICALL(QualitySettings_get_billboardsFaceCameraPosition),
+    SCRIPTING_ICALL(QualitySettings_set_billboardsFaceCameraPosition),
+    SCRIPTING_ICALL(QualitySettings_INTERNAL_get_shadowCascade4Split),
+    SCRIPTING_ICALL(QualitySettings_INTERNAL_set_shadowCascade4Split),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterQualitySettingsBindings, kQualitySettingsNames, kQualitySettingsFunctions);
 }

@@ -2,6 +2,7 @@
 
 #include "External/Win32/Registry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Settings/PlayerPrefs.h"
 
@@ -145,5 +146,74 @@ TEST_F(QualitySettingsTest, SetCurrentIndexClampsToTheList)
     EXPECT_FLOAT_EQ(QualitySettings::kMinimumLODBias, quality->GetCurrent().lodBias);
     quality->SetShadowCascades(3);
     EXPECT_EQ(2, quality->GetCurrent().shadowCascades);
+}
+
+TEST_F(QualitySettingsTest, FieldSettersClampIntoTheirRanges)
+{
+    struct Case { const char* field; float given, expected; };
+    const Case cases[] = {
+        {"shadowProjection", 5.0f, 1.0f},      {"shadowProjection", -2.0f, 0.0f},
+        {"shadowNearPlaneOffset", -1.5f, 0.0f}, {"shadowNearPlaneOffset", 3.25f, 3.25f},
+        {"shadowCascade2Split", 1.5f, 1.0f},   {"shadowCascade2Split", 0.25f, 0.25f},
+        {"asyncUploadTimeSlice", 0.0f, 1.0f},  {"asyncUploadTimeSlice", 40.0f, 33.0f},
+        {"asyncUploadBufferSize", 1.0f, 2.0f}, {"asyncUploadBufferSize", 600.0f, 512.0f},
+        {"asyncUploadBufferSize", 64.0f, 64.0f}, {"maximumLODLevel", 9.0f, 7.0f},
+        {"maximumLODLevel", -1.0f, 0.0f},      {"particleRaycastBudget", 77.0f, 77.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string field = c.field;
+        const QualitySetting& level = quality->GetCurrent();
+        float read = 0.0f;
+        if (field == "shadowProjection") { quality->SetShadowProjection(int(c.given)); read = float(level.shadowProjection); }
+        if (field == "shadowNearPlaneOffset") { quality->SetShadowNearPlaneOffset(c.given); read = level.shadowNearPlaneOffset; }
+        if (field == "shadowCascade2Split") { quality->SetShadowCascade2Split(c.given); read = level.shadowCascade2Split; }
+        if (field == "asyncUploadTimeSlice") { quality->SetAsyncUploadTimeSlice(int(c.given)); read = float(level.asyncUploadTimeSlice); }
+        if (field == "asyncUploadBufferSize") { quality->SetAsyncUploadBufferSize(int(c.given)); read = float(level.asyncUploadBufferSize); }
+        if (field == "maximumLODLevel") { quality->SetMaximumLODLevel(int(c.given)); read = float(level.maximumLODLevel); }
+        if (field == "particleRaycastBudget") { quality->SetParticleRaycastBudget(int(c.given)); read = float(level.particleRaycastBudget); }
+        EXPECT_FLOAT_EQ(c.expected, read) << c.field << " " << c.given;
+    }
+    quality->SetShadowCascade4Split(Vector3f(-0.5f, 0.5f, 2.0f));
+    EXPECT_EQ(Vector3f(0.0f, 0.5f, 1.0f), quality->GetCurrent().shadowCascade4Split);
+}
+
+TEST_F(QualitySettingsTest, AFieldSetOnOneLevelIsFoundAgainAfterSwitchingBack)
+{
+    quality->SetCurrentIndex(2, false);
+    quality->SetSoftVegetation(true);
+    quality->SetBillboardsFaceCameraPosition(true);
+    quality->SetAsyncUploadBufferSize(16);
+    quality->SetCurrentIndex(1, false);
+    EXPECT_FALSE(quality->GetCurrent().softVegetation);
+    EXPECT_EQ(4, quality->GetCurrent().asyncUploadBufferSize);
+    quality->SetCurrentIndex(2, false);
+    EXPECT_TRUE(quality->GetCurrent().softVegetation);
+    EXPECT_TRUE(quality->GetCurrent().billboardsFaceCameraPosition);
+    EXPECT_EQ(16, quality->GetCurrent().asyncUploadBufferSize);
+}
+
+TEST_F(QualitySettingsTest, ApplyingALevelHandsItsLODBiasAndMaximumLevelToTheLODGroupManager)
+{
+    LODGroupManager& lods = GetLODGroupManager();
+    quality->SetCurrentIndex(1, false);                 // "Fast": bias 0.4
+    EXPECT_FLOAT_EQ(0.4f, lods.GetLODBias());
+    EXPECT_EQ(0, lods.GetMaximumLODLevel());
+    quality->SetLODBias(2.5f);
+    EXPECT_FLOAT_EQ(2.5f, lods.GetLODBias());
+    quality->SetMaximumLODLevel(1);
+    EXPECT_EQ(1, lods.GetMaximumLODLevel());
+
+    // The data was built without the levels below 2: a playing world never asks for them.
+    quality->SetStrippedMaximumLODLevel(2);
+    quality->ApplySettings(-1, false);
+    EXPECT_EQ(2, quality->GetMaximumLODLevel());
+    EXPECT_EQ(2, lods.GetMaximumLODLevel());
+    quality->SetMaximumLODLevel(4);
+    EXPECT_EQ(4, lods.GetMaximumLODLevel());
+    quality->SetStrippedMaximumLODLevel(0);
+    quality->SetCurrentIndex(4, false);                 // "Beautiful": bias 1.5
+    EXPECT_FLOAT_EQ(1.5f, lods.GetLODBias());
+    EXPECT_EQ(0, lods.GetMaximumLODLevel());
 }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -204,6 +205,13 @@ void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 // --- Fog ---
 
 void RenderSettings::SetUseFog(bool fog)                    { m_Fog = fog; ApplyFogParams(); }
+void RenderSettings::SetHaloStrength(float strength)
+{
+    m_HaloStrength = strength;
+    for (ListNode<Light>& node : GetLightManager().GetAllLights())
+        node.GetData()->RenewHalo();
+}
+
 void RenderSettings::SetFogMode(int mode)                   { m_FogMode = mode; ApplyFogParams(); }
 void RenderSettings::SetFogColor(const ColorRGBAf& color)   { m_FogColor = color; ApplyFogParams(); }
 void RenderSettings::SetFogDensity(float density)           { m_FogDensity = density; ApplyFogParams(); }

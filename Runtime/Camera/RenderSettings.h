@@ -109,7 +109,7 @@ class RenderSettings : public LevelGameManager
     float GetHaloStrength() const               { return m_HaloStrength; }
     float GetFlareStrength() const              { return m_FlareStrength; }
     float GetFlareFadeSpeed() const             { return m_FlareFadeSpeed; }
-    void  SetHaloStrength(float strength)       { m_HaloStrength = strength; }
+    void  SetHaloStrength(float strength);      // every light's halo follows
     void  SetFlareStrength(float strength)      { m_FlareStrength = strength; }
     void  SetFlareFadeSpeed(float speed)        { m_FlareFadeSpeed = speed; }
 

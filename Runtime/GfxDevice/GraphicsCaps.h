@@ -81,6 +81,7 @@ struct GraphicsCaps
     // Derived once the device has filled the record (ComputeRenderLoopSupport).
     bool     prePassLoopSupported = false;   // the deferred lighting loop can run
     bool     deferredLoopSupported = false;  // the deferred shading loop can run
+    bool     hasMixedBitDepthMRT = false;    // the colour targets of one draw may differ in bit depth
 
     // whether format n is in range and supported
     bool SupportsTextureFormat(int format) const

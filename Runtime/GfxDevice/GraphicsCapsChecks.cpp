@@ -81,6 +81,8 @@ void ComputeRenderLoopSupport(GraphicsCaps& caps, int physicalMemoryMB)
                                 caps.supportsRenderTextureFormat[kDepthRenderTextureFormat] && caps.hasStencil &&
                                 caps.hasTwoSidedStencil && enoughMemory;
     caps.deferredLoopSupported = caps.prePassLoopSupported && caps.maxMRTs >= kDeferredMinimumRenderTargets;
+    // Framebuffers of GL 3 and ES 3 take attachments of different formats.
+    caps.hasMixedBitDepthMRT = caps.maxMRTs > 1 && (caps.glMajorVersion >= 3 || caps.legacyGLVersion >= 30);
 }
 
 TolvaStr CheckMinimumRequirements(const GraphicsCaps& caps, int renderer)

@@ -24,6 +24,13 @@ public:
 
     // It renders the eye buffers itself: the back buffer then gets no antialiasing.
     virtual bool RendersEyeBuffers() { return false; }
+    // What the headset supplies to a game camera drawing in stereo for it; a camera keeps its own
+    // values for what it does not supply.
+    virtual bool SuppliesFieldOfView() { return false; }
+    virtual bool SuppliesAspect() { return false; }
+    virtual float GetEyeFieldOfView() { return 60.0f; }
+    virtual float GetEyeAspect() { return 1.0f; }
+
     // The three operations the graphics device runs in render order (VRDeviceRenderEventA .. C).
     virtual intptr_t RenderEventA(int) { return 0; }
     virtual intptr_t RenderEventB(int) { return 0; }

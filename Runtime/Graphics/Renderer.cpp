@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererSceneHooks.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -98,10 +99,12 @@ void Renderer::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kLayerChanged, OnLayerChanged, kNoParameter);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     if (Object* transform = gStaticBatchFallbackTransformID != 0 ? Object::IDToPointer(gStaticBatchFallbackTransformID) : nullptr)
         DestroySingleObject(transform);
     gStaticBatchFallbackTransformID = 0;

@@ -122,7 +122,9 @@ class Renderer : public Tolva::Component, public BaseRenderer
     // collector.
     void MarkDependencies(GarbageCollectorThreadState& state) const;
 
-    static void InitializeClass();                      // the transform and layer messages
+    // Custom animation binding types of class 25: material slots and material properties.
+    enum { kMaterialReferenceCustomBinding = 21, kMaterialPropertyCustomBinding = 22 };
+    static void InitializeClass();                      // the transform and layer messages, the animation bindings
     static void CleanupClass();
 
     template<class TransferFunction>

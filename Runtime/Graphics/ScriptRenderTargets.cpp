@@ -34,6 +34,12 @@ bool IsScreen(const ScriptRenderBuffer& buffer)
 }
 }
 
+RenderTexture* ResolveScriptRenderBuffer(const ScriptRenderBuffer& buffer, RenderSurfaceHandle& surface)
+{
+    surface = SurfaceOf(buffer);
+    return TextureOf(buffer);
+}
+
 const char* ValidateScriptRenderBuffers(int count, const ScriptRenderBuffer* colors, const ScriptRenderBuffer* depth)
 {
     count = std::min(count, int(GfxRenderTargetSetup::kMaxColorTargets));

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+struct RenderSurfaceHandle;
+class RenderTexture;
+
 struct ScriptRenderBuffer
 {
     enum { kColor = 0, kDepth = 1 };
@@ -21,3 +24,7 @@ const char* ValidateScriptRenderBuffers(int count, const ScriptRenderBuffer* col
 // no texture). The mip level is clamped to the first texture's mip maps and a face outside 0 .. 5,
 // or on a texture that is no cube, becomes -1.
 void        SetRenderTargetsFromScript(int count, const ScriptRenderBuffer* colors, const ScriptRenderBuffer& depth, int mipLevel, int face);
+// The render texture a buffer names (null for the screen and for a name of no render texture),
+// and the surface it means in surface: the back buffer's for the screen, none for a texture
+// without surfaces.
+RenderTexture* ResolveScriptRenderBuffer(const ScriptRenderBuffer& buffer, RenderSurfaceHandle& surface);

@@ -134,11 +134,25 @@ void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
 bool GetFrameRenderedNotPresented() { return gFrameRenderedNotPresented; }
 bool GetPresentAtEndOfFrame() { return gPresentAtEndOfFrame; }
 
-void WaitForTargetFrameRate()
+float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate)
 {
-    float target = static_cast<float>(gTargetFrameRate);
+    float target = static_cast<float>(scriptRate);
+    if (vSyncCount > 0)
+        target = static_cast<float>(refreshRate > 0 ? refreshRate : 60) / static_cast<float>(vSyncCount);
     if (target <= 0.0f || target > kMaximumFrameRate)
         target = kMaximumFrameRate;
+    return target;
+}
+
+void WaitForTargetFrameRate()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int vSyncCount = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
+    ScreenManager* screen = GetScreenManagerPtr();
+    const int refreshRate = screen != nullptr ? screen->GetCurrentResolution().refreshRate : 0;
+    // No device here can say that its swaps wait for vertical blanks (SDL's offscreen driver never
+    // does), so the player paces every frame to the vSync count's rate itself.
+    const float target = CalculateTargetFrameRate(gTargetFrameRate, vSyncCount, refreshRate);
     TimeManager* time = GetTimeManager();
     if (time == nullptr)
         return;

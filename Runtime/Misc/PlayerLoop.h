@@ -79,6 +79,9 @@ void SetCursorInsideWindowTracker(CursorInsideWindowTracker tracker);
 
 // Frame pacing: waits until the frame time of the target frame rate has passed since the last
 // frame (at most 1000 frames a second).
+// The frames per second the player paces to: the script's target, or with a vSync count above 0
+// the refresh rate (60 when unknown) over that count; 1000 for 0 or less and at most 1000.
+float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate);
 void WaitForTargetFrameRate();
 // Application.targetFrameRate; -1 (the start) and values of 0 or less pace at 1000.
 int  GetTargetFrameRate();

@@ -340,3 +340,20 @@ TEST(PlayerLoopBehaviours, LateUpdateAndTheUpdateManagerRunAtTheirPlacesInTheFra
     GTEST_FLAG_SET(death_test_style, "threadsafe");   // a new process, whatever this one holds
     EXPECT_EXIT(_exit(RunAFrameWithBehaviours()), ::testing::ExitedWithCode(0), "");
 }
+
+TEST(PlayerFramePacing, TheVSyncCountPacesToTheRefreshRateOverItsCount)
+{
+    struct Case { int scriptRate, vSyncCount, refreshRate; float expected; };
+    const Case cases[] = {
+        {-1, 0, 60, 1000.0f},       // no target, no vSync: as fast as 1000 frames a second
+        {30, 0, 60, 30.0f},
+        {5000, 0, 60, 1000.0f},
+        {-1, 2, 60, 30.0f},         // every second blank of a 60 Hz display
+        {30, 1, 75, 75.0f},         // the vSync count wins over the script's target
+        {-1, 1, 0, 60.0f},          // an unknown refresh rate counts as 60 Hz
+        {0, 0, 144, 1000.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.expected, CalculateTargetFrameRate(c.scriptRate, c.vSyncCount, c.refreshRate))
+            << c.scriptRate << " " << c.vSyncCount << " " << c.refreshRate;
+}

@@ -483,8 +483,7 @@ void RenderForwardQueue(RenderLoop& loop, RenderObjectList& list, bool opaque, b
     {
         ProfilerAutoSample sample(opaque ? &gOpaqueSortMarker : &gAlphaSortMarker);
         const Camera& camera = *loop.camera;
-        // No device here removes hidden surfaces itself, so the default mode sorts coarsely by distance.
-        const bool coarse = camera.GetOpaqueSortMode() == 0 || camera.GetOpaqueSortMode() == 1;
+        const bool coarse = camera.GetShouldUseOpaqueDepthSorting();
         ForwardPassEntry* first = state.passes.data();
         ForwardPassEntry* last = first + state.passes.size();
         if (opaque)

@@ -74,6 +74,31 @@ TEST_F(ForwardLoop, OpaqueObjectsDrawNearFirstAndTransparentOnesFarFirst)
     EXPECT_EQ((std::vector<BoxRenderer*>{&nearOpaque, &farOpaque, &farGlass, &nearGlass}), DrawOrder());
 }
 
+TEST_F(ForwardLoop, WithoutDistanceSortingOpaqueObjectsOfOneMaterialDrawTogether)
+{
+    Shader& unlit = ShaderOf(kUnlit);
+    Tolva::Material& stone = MaterialOf(unlit);
+    Tolva::Material& wood = MaterialOf(unlit);
+    BoxRenderer& nearStone = Drawn(Vector3f(0, 0, 3), {&stone});
+    BoxRenderer& midWood = Drawn(Vector3f(0, 0, 40), {&wood});
+    BoxRenderer& farStone = Drawn(Vector3f(0, 0, 400), {&stone});
+    Camera& camera = MakeCamera();
+    camera.SetFar(2000.0f);
+    camera.SetOpaqueSortMode(1);
+    Render(camera);
+    EXPECT_EQ((std::vector<BoxRenderer*>{&nearStone, &midWood, &farStone}), DrawOrder());
+
+    Draws().clear();
+    camera.SetOpaqueSortMode(2);
+    Render(camera);
+    const std::vector<BoxRenderer*> order = DrawOrder();
+    ASSERT_EQ(3u, order.size());
+    // The two stone objects one after the other, the near one first.
+    const bool stoneFirst = order[0] == &nearStone && order[1] == &farStone && order[2] == &midWood;
+    const bool woodFirst = order[0] == &midWood && order[1] == &nearStone && order[2] == &farStone;
+    EXPECT_TRUE(stoneFirst || woodFirst);
+}
+
 TEST_F(ForwardLoop, TheStateCacheSetsAPassOncePerRunOfEqualState)
 {
     Shader& unlit = ShaderOf(kUnlit);

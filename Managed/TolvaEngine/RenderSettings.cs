@@ -1,0 +1,63 @@
+using System.Runtime.CompilerServices;
+using TolvaEngine.Rendering;
+
+namespace TolvaEngine
+{
+    public enum FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 }
+}
+
+namespace TolvaEngine.Rendering
+{
+    public enum AmbientMode { Skybox = 0, Trilight = 1, Flat = 3, Custom = 4 }
+    public enum DefaultReflectionMode { Skybox = 0, Custom = 1 }
+}
+
+namespace TolvaEngine
+{
+    // The active scene's fog, ambient light, halos and flares, skybox and default reflection.
+    public sealed class RenderSettings : Object
+    {
+        public static extern bool fog { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static FogMode fogMode { get { return (FogMode)get_fogModeValue(); } set { set_fogModeValue((int)value); } }
+        public static Color fogColor { get { Color v; INTERNAL_get_fogColor(out v); return v; } set { INTERNAL_set_fogColor(ref value); } }
+        public static extern float fogDensity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern float fogStartDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern float fogEndDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public static AmbientMode ambientMode { get { return (AmbientMode)get_ambientModeValue(); } set { set_ambientModeValue((int)value); } }
+        public static Color ambientSkyColor { get { Color v; INTERNAL_get_ambientSkyColor(out v); return v; } set { INTERNAL_set_ambientSkyColor(ref value); } }
+        public static Color ambientEquatorColor { get { Color v; INTERNAL_get_ambientEquatorColor(out v); return v; } set { INTERNAL_set_ambientEquatorColor(ref value); } }
+        public static Color ambientGroundColor { get { Color v; INTERNAL_get_ambientGroundColor(out v); return v; } set { INTERNAL_set_ambientGroundColor(ref value); } }
+        // The sky colour.
+        public static Color ambientLight { get { return ambientSkyColor; } set { ambientSkyColor = value; } }
+        public static extern float ambientIntensity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static SphericalHarmonicsL2 ambientProbe { get { SphericalHarmonicsL2 v; INTERNAL_get_ambientProbe(out v); return v; } set { INTERNAL_set_ambientProbe(ref value); } }
+
+        public static extern float reflectionIntensity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern int reflectionBounces { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern float haloStrength { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern float flareStrength { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern float flareFadeSpeed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern Material skybox { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static DefaultReflectionMode defaultReflectionMode { get { return (DefaultReflectionMode)get_defaultReflectionModeValue(); } set { set_defaultReflectionModeValue((int)value); } }
+        public static extern int defaultReflectionResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern Cubemap customReflection { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_fogModeValue();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void set_fogModeValue(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_ambientModeValue();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void set_ambientModeValue(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_defaultReflectionModeValue();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void set_defaultReflectionModeValue(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_fogColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_fogColor(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientSkyColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientSkyColor(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientEquatorColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientEquatorColor(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientGroundColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientGroundColor(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientProbe(out SphericalHarmonicsL2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientProbe(ref SphericalHarmonicsL2 value);
+    }
+}

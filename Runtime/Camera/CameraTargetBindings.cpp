@@ -1,0 +1,188 @@
+// The internal calls of the managed Camera for where and how it draws: its target texture and
+// explicit target buffers, the sort modes, per-layer cull distances, the stencil clear of the
+// deferred paths and the stereo settings with their eye matrices. Main thread only; value types
+// travel by address.
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScriptRenderTargets.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <algorithm>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+#define CAMERA_TARGET_BINDING(name, ...)                              \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
+    Camera* camera = Scripting::SelfOf<Camera>(self);                 \
+    if (camera == nullptr)                                            \
+        return __VA_ARGS__
+
+// A plain property of the camera: the getter reads, the setter stores through the camera.
+#define CAMERA_PROPERTY(Type, name, getter, setter)                   \
+    Type Camera_get_##name(ScriptingObjectPtr self)                   \
+    {                                                                 \
+        CAMERA_TARGET_BINDING("get_" #name, Type());                  \
+        return Type(camera->getter());                                \
+    }                                                                 \
+    void Camera_set_##name(ScriptingObjectPtr self, Type value)       \
+    {                                                                 \
+        CAMERA_TARGET_BINDING("set_" #name);                          \
+        camera->setter(value);                                        \
+    }
+
+CAMERA_PROPERTY(int, opaqueSortModeValue, GetOpaqueSortMode, SetOpaqueSortMode)
+CAMERA_PROPERTY(int, transparencySortModeValue, GetTransparencySortMode, SetTransparencySortMode)
+CAMERA_PROPERTY(int, stereoTargetEyeValue, GetTargetEye, SetTargetEye)
+CAMERA_PROPERTY(ManagedBool, stereoMirrorMode, GetStereoMirrorMode, SetStereoMirrorMode)
+CAMERA_PROPERTY(ManagedBool, clearStencilAfterLightingPass, GetClearStencilAfterLightingPass, SetClearStencilAfterLightingPass)
+
+ManagedBool Camera_get_stereoEnabled(ScriptingObjectPtr self)
+{
+    CAMERA_TARGET_BINDING("get_stereoEnabled", 0);
+    return camera->GetStereoEnabled() ? 1 : 0;
+}
+
+ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
+{
+    CAMERA_TARGET_BINDING("get_targetTexture", nullptr);
+    return Scripting::ScriptingWrapperFor(camera->GetTargetTexture());
+}
+
+void Camera_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    CAMERA_TARGET_BINDING("set_targetTexture");
+    camera->SetTargetTexture(Scripting::NativeOf<RenderTexture>(texture));
+}
+
+// The buffers name render textures by instance ID; each is looked up with its surface. The
+// camera refuses a count outside 1 .. 8 and buffers mixed from textures and the screen.
+void Camera_Internal_SetTargetBuffers(ScriptingObjectPtr self, ScriptingArrayPtr colors, const ScriptRenderBuffer* depth)
+{
+    CAMERA_TARGET_BINDING("SetTargetBuffers");
+    const int count = colors != nullptr ? int(scripting_array_length_safe(colors)) : 0;
+    RenderSurfaceHandle colorSurfaces[Camera::kMaxColorBuffers];
+    Texture* colorTextures[Camera::kMaxColorBuffers] = {};
+    const int resolved = std::min(count, int(Camera::kMaxColorBuffers));
+    const ScriptRenderBuffer* buffers =
+        resolved > 0 ? static_cast<const ScriptRenderBuffer*>(scripting_array_element_ptr(colors, 0, sizeof(ScriptRenderBuffer))) : nullptr;
+    for (int i = 0; i < resolved; ++i)
+        colorTextures[i] = ResolveScriptRenderBuffer(buffers[i], colorSurfaces[i]);
+    RenderSurfaceHandle depthSurface;
+    ResolveScriptRenderBuffer(*depth, depthSurface);
+    camera->SetTargetBuffers(count, colorSurfaces, depthSurface, colorTextures);
+}
+
+void Camera_INTERNAL_GetLayerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
+{
+    CAMERA_TARGET_BINDING("get_layerCullDistances");
+    if (distances == nullptr || scripting_array_length_safe(distances) != Camera::kLayerCount)
+        return;
+    float* out = static_cast<float*>(scripting_array_element_ptr(distances, 0, sizeof(float)));
+    std::copy(camera->GetLayerCullDistances(), camera->GetLayerCullDistances() + Camera::kLayerCount, out);
+}
+
+void Camera_INTERNAL_SetLayerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
+{
+    CAMERA_TARGET_BINDING("set_layerCullDistances");
+    if (distances == nullptr || scripting_array_length_safe(distances) != Camera::kLayerCount)
+    {
+        Scripting::RaiseArgumentException("Array needs to contain exactly 32 floats for layerCullDistances.");
+        return;
+    }
+    camera->SetLayerCullDistances(static_cast<const float*>(scripting_array_element_ptr(distances, 0, sizeof(float))));
+}
+
+void Camera_INTERNAL_CALL_SetStereoViewMatrices(ScriptingObjectPtr self, const Matrix4x4f* left, const Matrix4x4f* right)
+{
+    CAMERA_TARGET_BINDING("SetStereoViewMatrices");
+    camera->SetStereoViewMatrices(*left, *right);
+}
+
+void Camera_INTERNAL_CALL_SetStereoProjectionMatrices(ScriptingObjectPtr self, const Matrix4x4f* left, const Matrix4x4f* right)
+{
+    CAMERA_TARGET_BINDING("SetStereoProjectionMatrices");
+    camera->SetStereoProjectionMatrices(*left, *right);
+}
+
+void Camera_ResetStereoViewMatrices(ScriptingObjectPtr self)
+{
+    CAMERA_TARGET_BINDING("ResetStereoViewMatrices");
+    camera->ResetStereoViewMatrices();
+}
+
+void Camera_ResetStereoProjectionMatrices(ScriptingObjectPtr self)
+{
+    CAMERA_TARGET_BINDING("ResetStereoProjectionMatrices");
+    camera->ResetStereoProjectionMatrices();
+}
+
+void Camera_INTERNAL_CALL_GetStereoViewMatrix(ScriptingObjectPtr self, int eye, Matrix4x4f* value)
+{
+    CAMERA_TARGET_BINDING("GetStereoViewMatrix");
+    *value = camera->GetStereoViewMatrix(eye);
+}
+
+void Camera_INTERNAL_CALL_GetStereoProjectionMatrix(ScriptingObjectPtr self, int eye, Matrix4x4f* value)
+{
+    CAMERA_TARGET_BINDING("GetStereoProjectionMatrix");
+    *value = camera->GetStereoProjectionMatrix(eye);
+}
+
+const char* const kCameraTargetNames[] = {
+    "TolvaEngine.Camera::get_opaqueSortModeValue",
+    "TolvaEngine.Camera::set_opaqueSortModeValue",
+    "TolvaEngine.Camera::get_transparencySortModeValue",
+    "TolvaEngine.Camera::set_transparencySortModeValue",
+    "TolvaEngine.Camera::get_stereoTargetEyeValue",
+    "TolvaEngine.Camera::set_stereoTargetEyeValue",
+    "TolvaEngine.Camera::get_stereoMirrorMode",
+    "TolvaEngine.Camera::set_stereoMirrorMode",
+    "TolvaEngine.Camera::get_clearStencilAfterLightingPass",
+    "TolvaEngine.Camera::set_clearStencilAfterLightingPass",
+    "TolvaEngine.Camera::get_stereoEnabled",
+    "TolvaEngine.Camera::get_targetTexture",
+    "TolvaEngine.Camera::set_targetTexture",
+    "TolvaEngine.Camera::Internal_SetTargetBuffers",
+    "TolvaEngine.Camera::INTERNAL_GetLayerCullDistances",
+    "TolvaEngine.Camera::INTERNAL_SetLayerCullDistances",
+    "TolvaEngine.Camera::INTERNAL_CALL_SetStereoViewMatrices",
+    "TolvaEngine.Camera::INTERNAL_CALL_SetStereoProjectionMatrices",
+    "TolvaEngine.Camera::ResetStereoViewMatrices",
+    "TolvaEngine.Camera::ResetStereoProjectionMatrices",
+    "TolvaEngine.Camera::INTERNAL_CALL_GetStereoViewMatrix",
+    "TolvaEngine.Camera::INTERNAL_CALL_GetStereoProjectionMatrix",
+    nullptr};
+
+const void* const kCameraTargetFunctions[] = {
+    SCRIPTING_ICALL(Camera_get_opaqueSortModeValue),
+    SCRIPTING_ICALL(Camera_set_opaqueSortModeValue),
+    SCRIPTING_ICALL(Camera_get_transparencySortModeValue),
+    SCRIPTING_ICALL(Camera_set_transparencySortModeValue),
+    SCRIPTING_ICALL(Camera_get_stereoTargetEyeValue),
+    SCRIPTING_ICALL(Camera_set_stereoTargetEyeValue),
+    SCRIPTING_ICALL(Camera_get_stereoMirrorMode),
+    SCRIPTING_ICALL(Camera_set_stereoMirrorMode),
+    SCRIPTING_ICALL(Camera_get_clearStencilAfterLightingPass),
+    SCRIPTING_ICALL(Camera_set_clearStencilAfterLightingPass),
+    SCRIPTING_ICALL(Camera_get_stereoEnabled),
+    SCRIPTING_ICALL(Camera_get_targetTexture),
+    SCRIPTING_ICALL(Camera_set_targetTexture),
+    SCRIPTING_ICALL(Camera_Internal_SetTargetBuffers),
+    SCRIPTING_ICALL(Camera_INTERNAL_GetLayerCullDistances),
+    SCRIPTING_ICALL(Camera_INTERNAL_SetLayerCullDistances),
+    SCRIPTING_ICALL(Camera_INTERNAL_CALL_SetStereoViewMatrices),
+    SCRIPTING_ICALL(Camera_INTERNAL_CALL_SetStereoProjectionMatrices),
+    SCRIPTING_ICALL(Camera_ResetStereoViewMatrices),
+    SCRIPTING_ICALL(Camera_ResetStereoProjectionMatrices),
+    SCRIPTING_ICALL(Camera_INTERNAL_CALL_GetStereoViewMatrix),
+    SCRIPTING_ICALL(Camera_INTERNAL_CALL_GetStereoProjectionMatrix),
+};
+}
+SCRIPTING_BINDINGS_TABLE(kCameraBindings, RegisterCameraTargetBindings, kCameraTargetNames, kCameraTargetFunctions);

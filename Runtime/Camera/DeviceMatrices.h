@@ -1,0 +1,51 @@
+#pragma once
+
+// The device-matrix helpers that render paths share: scopes that put the device's matrices back,
+// the camera clip planes that follow the device's view and projection, and the orthographic
+// matrices of full-screen and pixel-space drawing. The devices here sample texel centres as GL
+// does, so none of these shifts by half a pixel.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+
+class GfxDevice;
+
+// The six "tolva_CameraWorldClipPlanes" values from the device's projection times its view.
+void UpdateDeviceClipPlanes(GfxDevice& device);
+
+// Saves the device's world, view and projection; when it ends, puts back the projection, the
+// view and the world in that order and updates the clip planes.
+class DeviceMatricesState
+{
+public:
+    explicit DeviceMatricesState(GfxDevice& device);
+    ~DeviceMatricesState();
+    DeviceMatricesState(const DeviceMatricesState&) = delete;
+    DeviceMatricesState& operator=(const DeviceMatricesState&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World, m_View, m_Projection;
+};
+
+// The same for the view and projection alone.
+class DeviceViewProjMatricesState
+{
+public:
+    explicit DeviceViewProjMatricesState(GfxDevice& device);
+    ~DeviceViewProjMatricesState();
+    DeviceViewProjMatricesState(const DeviceViewProjMatricesState&) = delete;
+    DeviceViewProjMatricesState& operator=(const DeviceViewProjMatricesState&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View, m_Projection;
+};
+
+// The unit square (0..1 on both axes) over the whole viewport, between nearClip and farClip,
+// with the identity view.
+void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip = -1.0f, float farClip = 100.0f);
+// Pixels of rect: x .. x + width, y .. y + height, depth -1 .. 100.
+void MakePixelOrthoMatrix(const Rectf& rect, Matrix4x4f& out);
+// The pixel matrix of rect as the projection, optionally with the identity view.
+void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool loadIdentityView);
