@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CubemapGPU.h"
 
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -73,10 +74,7 @@ const Tintforge::FastPropertyName kRadius("_Radius");
 void DrawCubeFace(GfxDevice& device, Tolva::Material& material, RenderTexture& target, int mip, int face, float z)
 {
     RenderTexture::SetActive(&target, mip, static_cast<CubemapFace>(face));
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f::identity);
+    LoadFullScreenOrthoMatrix(device);
     device.SetWorldMatrix(Matrix4x4f::identity);
     Shader* shader = material.GetShader();
     const ChannelAssigns* channels =

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -286,13 +287,8 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
     if (material == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    Matrix4x4f pixels;
-    pixels.SetOrtho(0.0f, cameraRect.width, 0.0f, cameraRect.height, -1.0f, 100.0f);
-    device.SetProjectionMatrix(pixels);
-    device.SetViewMatrix(Matrix4x4f::identity);
+    const DeviceMatricesState savedMatrices(device);
+    LoadPixelMatrix(device, Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), true);
     device.SetWorldMatrix(Matrix4x4f::identity);
     {
         ProfilerAutoSample sample(&gGUITextureRenderMarker, GetInstanceID());
@@ -303,9 +299,6 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
         SetMainTexture(*material, *texture);
         DrawGUIGeometry(vertices, kGUINineSliceVertexCount, indices, kGUINineSliceIndexCount, *material);
     }
-    device.SetProjectionMatrix(savedProjection);
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(GUITexture)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
@@ -290,7 +291,9 @@ void Blit(Texture* source, RenderTexture* destination, Tolva::Material* material
         v = float(source->GetDataHeight()) / float(source->GetGLHeight());
     }
 
-    const FullScreenOrthoScope ortho(device);
+    const DeviceMatricesState savedMatrices(device);
+    LoadFullScreenOrthoMatrix(device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
     Shader* shader = material->GetShader();
     const int passCount = material->GetPassCount();
     const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;

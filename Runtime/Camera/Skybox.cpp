@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SkyboxGeometry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -151,9 +152,7 @@ void RenderSkybox(Tolva::Material* material, const Camera& camera)
     ProfilerAutoSample sample(&gRenderSkyboxMarker, camera.GetInstanceID());
     GfxDevice& device = GetGfxDevice();
     device.BeginProfileEvent("Camera.RenderSkybox");
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const DeviceMatricesState savedMatrices(device);
 
     const float scale = camera.GetFar() * 10.0f;
     Matrix4x4f world;
@@ -165,9 +164,6 @@ void RenderSkybox(Tolva::Material* material, const Camera& camera)
     DrawPasses(*material, device);
 
     device.EndProfileEvent();
-    device.SetWorldMatrix(savedWorld);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Skybox)

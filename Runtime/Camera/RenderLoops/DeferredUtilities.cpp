@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Light.h"
@@ -187,13 +188,8 @@ void DrawDeferredQuad(const Camera& camera, const ChannelAssigns& channels, floa
                                  camera.ViewportToCameraPoint(Vector3f(x1, y1, depth)), camera.ViewportToCameraPoint(Vector3f(x1, y0, depth))};
     const float xs[4] = {x0, x0, x1, x1};
     const float ys[4] = {y0, y1, y1, y0};
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, camera.GetProjectionFar());
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f::identity);
+    const DeviceMatricesState savedMatrices(device);
+    LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetProjectionFar());
     device.SetWorldMatrix(Matrix4x4f::identity);
     device.ImmediateBegin(kPrimitiveQuads, &channels);
     for (int i = 0; i < 4; ++i)
@@ -202,9 +198,6 @@ void DrawDeferredQuad(const Camera& camera, const ChannelAssigns& channels, floa
         device.ImmediateVertex(xs[i], ys[i], 0.0f);
     }
     device.ImmediateEnd();
-    device.SetWorldMatrix(savedWorld);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 
 Matrix4x4f GetLightVolumeMatrix(const ActiveLight& light)
