@@ -8,6 +8,7 @@
 #include "PlatformDependent/WinPlayer/TestFixtures/MemoryPreferences.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/TestFixtures/IdleVRDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/SplashScreen.h"
 #include "Runtime/Network/PlayerConnection.h"
@@ -221,19 +222,12 @@ void CountRepaint(int) { ++gRepaints; }
 
 // A headset, not in use, that shows a start-up scene of its own: it stands in for the first
 // scene's file, which these tests do not have.
-class StartupSceneHeadset : public IVRDevice
+class StartupSceneHeadset : public IdleVRDevice
 {
 public:
     bool IsActive() override { return false; }
-    bool TakesPartInPausing() override { return false; }
-    bool HasFocus() override { return true; }
-    void WaitForFocus() override {}
-    bool ShouldQuit() override { return false; }
-    bool PacesFrames() override { return false; }
-    bool KeepsRunningInBackground() override { return false; }
     bool ShowsOwnStartupScene() override { return true; }
     void ShowStartupScene() override { ++shown; }
-    void SetPaused(bool) override {}
     int shown = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/TestFixtures/IdleVRDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,10 @@ namespace
 // A headset whose eyes stand at preset offsets: the left eye's view moves the world by (+shift, 0, 0),
 // the right eye's by (-shift, 0, 0), the shared cull's by (0, 5, 0). It supplies a field of view,
 // aspect and separation only when they are set above zero, and writes down every notification.
-class ScriptedHeadset : public IVRDevice
+class ScriptedHeadset : public IdleVRDevice
 {
 public:
     bool IsActive() override { return active; }
-    bool TakesPartInPausing() override { return false; }
-    bool HasFocus() override { return true; }
-    void WaitForFocus() override {}
-    bool ShouldQuit() override { return false; }
-    bool PacesFrames() override { return false; }
-    bool KeepsRunningInBackground() override { return false; }
-    bool ShowsOwnStartupScene() override { return false; }
-    void ShowStartupScene() override {}
-    void SetPaused(bool) override {}
 
     bool SuppliesEyeMatrices() override { return suppliesEyes; }
     bool SuppliesFieldOfView() override { return fieldOfView > 0.0f; }

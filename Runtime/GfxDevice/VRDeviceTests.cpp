@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestFixtures/IdleVRDevice.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -13,19 +14,10 @@
 namespace
 {
 // A headset that answers as told and records the operations it runs.
-class FakeVRDevice : public IVRDevice
+class FakeVRDevice : public IdleVRDevice
 {
 public:
     bool IsActive() override { return present; }
-    bool TakesPartInPausing() override { return false; }
-    bool HasFocus() override { return true; }
-    void WaitForFocus() override {}
-    bool ShouldQuit() override { return false; }
-    bool PacesFrames() override { return false; }
-    bool KeepsRunningInBackground() override { return false; }
-    bool ShowsOwnStartupScene() override { return false; }
-    void ShowStartupScene() override {}
-    void SetPaused(bool) override {}
     bool RendersEyeBuffers() override { return rendersEyeBuffers; }
     intptr_t RenderEventA(int value) override { return Record("A", value, 100); }
     intptr_t RenderEventB(int value) override { return Record("B", value, 200); }

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/GfxDevice/TestFixtures/IdleVRDevice.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Misc/TestFixtures/LoadedManager.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -55,7 +56,7 @@ TEST(RaycastPreTest, BatchBoxGrowsByEveryEndPoint)
 
 namespace
 {
-class FakeHeadset : public IVRDevice
+class FakeHeadset : public IdleVRDevice
 {
 public:
     bool active = true, pausing = true, focus = true, quit = false;
@@ -67,10 +68,6 @@ public:
     bool HasFocus() override { return focus; }
     void WaitForFocus() override { ++waits; }
     bool ShouldQuit() override { return quit; }
-    bool PacesFrames() override { return false; }
-    bool KeepsRunningInBackground() override { return false; }
-    bool ShowsOwnStartupScene() override { return false; }
-    void ShowStartupScene() override {}
     void SetPaused(bool paused) override { pausedTold.push_back(paused); }
 };
 

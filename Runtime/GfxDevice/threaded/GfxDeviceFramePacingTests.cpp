@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestFixtures/IdleVRDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/TestFixtures/ClientDeviceTestSupport.h"
@@ -45,24 +46,15 @@ private:
 };
 
 // A headset that tells the test when the client asks whether it paces the frames.
-class PacingHeadset : public IVRDevice
+class PacingHeadset : public IdleVRDevice
 {
 public:
     explicit PacingHeadset(bool pacesFrames, TestFlag* asked) : m_PacesFrames(pacesFrames), m_Asked(asked) {}
-    bool IsActive() override { return true; }
-    bool TakesPartInPausing() override { return false; }
-    bool HasFocus() override { return true; }
-    void WaitForFocus() override {}
-    bool ShouldQuit() override { return false; }
     bool PacesFrames() override
     {
         m_Asked->Raise();
         return m_PacesFrames;
     }
-    bool KeepsRunningInBackground() override { return false; }
-    bool ShowsOwnStartupScene() override { return false; }
-    void ShowStartupScene() override {}
-    void SetPaused(bool) override {}
 
 private:
     bool m_PacesFrames;
