@@ -85,6 +85,7 @@ public:
     // freeing space never deletes it.
     bool     MarkFolderInUse(const TolvaStr& folder);
     void     ReleaseFolderInUse(const TolvaStr& folder);   // nothing when it is not in use
+    void     ReleaseAllFoldersInUse();                     // the runtime's shutdown does this
     bool     IsFolderInUse(const TolvaStr& folder);
     // Counts a completed item's bytes as used and enters it into the index as used now.
     void     AddCompletedEntry(const TolvaStr& folder, uint64_t size);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
@@ -26,13 +27,32 @@ struct CachingManager::StoredEntry
     FileSystemEntry lockFile;
 };
 
+namespace
+{
+// The held lock files belong to the file system, which the runtime's shutdown destroys before
+// static objects go: bundles still loaded at quit give their folders back during the cleanups.
+void ReleaseFoldersInUseAtShutdown(void*)
+{
+    GetCachingManager().ReleaseAllFoldersInUse();
+}
+
+InitCleanupRegistration gCachingManagerRegistration(nullptr, ReleaseFoldersInUseAtShutdown);
+}
+
 CachingManager::~CachingManager()
 {
+    ReleaseAllFoldersInUse();
+}
+
+void CachingManager::ReleaseAllFoldersInUse()
+{
+    Mutex::AutoLock lock(m_SpaceLock);
     for (auto& entry : m_FoldersInUse)
     {
         entry.second->lockFile.Lock(kFileLockNone);
         TOLVA_DELETE(entry.second, kMemFile);
     }
+    m_FoldersInUse.clear();
 }
 
 size_t CachingManager::WriteInfoFileNow(const TolvaStr& folder, const std::vector<TolvaStr>& fileNames)

@@ -146,7 +146,7 @@ public class DownloadCases : MonoBehaviour
         // Asked for at once, the bundle is waited for.
         fromCache = WWW.LoadFromCacheOrDownload(bundleUrl, hash).assetBundle;
         Debug.Log("from the cache at once " + fromCache.LoadAsset<TextAsset>("First").text);
-        fromCache.Unload(true);
+        // Quitting with a bundle from the cache still loaded.
         Application.Quit();
     }
 }
