@@ -445,6 +445,22 @@ void GfxDevice::InsertCustomMarker(int eventID)
         handler(eventID);
 }
 
+namespace
+{
+void (*gSubProgramDeleter)(Tintforge::SubProgram*) = nullptr;
+}
+
+void SetSubProgramDeleter(void (*deleter)(Tintforge::SubProgram* subProgram))
+{
+    gSubProgramDeleter = deleter;
+}
+
+void GfxDevice::DestroySubProgram(Tintforge::SubProgram* subProgram)
+{
+    if (subProgram != nullptr && gSubProgramDeleter != nullptr)
+        gSubProgramDeleter(subProgram);
+}
+
 void SetPluginRenderEventHandler(void (*handler)(int eventID))
 {
     gPluginRenderEventHandler.store(handler);

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/LegacyGLTest.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenScenes.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/TexelImages.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -327,4 +328,65 @@ TEST_F(GLGfxDevicePixelTest, PerRendererValuesLastUntilTheNextValuesOrPass)
             EXPECT_EQ(expected[column][c], pixels[at + static_cast<size_t>(c)]) << "column " << column << " channel " << c;
     }
     EXPECT_TRUE(Errors().empty());
+}
+
+// The first upload specifies the texture; a second one of the same size and a rectangle replace
+// texels in place.
+TEST_F(GLGfxDevicePixelTest, ASecondUploadAndARectangleUploadReplaceTheTexelsInPlace)
+{
+    const uint8_t red[4] = { 255, 0, 0, 255 }, blue[4] = { 0, 0, 255, 255 }, green[4] = { 0, 255, 0, 255 };
+    const std::vector<uint8_t> first = golden::Filled(kSize, kSize, red);
+    const std::vector<uint8_t> second = golden::Filled(kSize, kSize, blue);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, first.data(), static_cast<int>(first.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    const intptr_t name = m_Device->GetNativeTexturePointer(texture);
+    m_Device->UploadTexture2D(texture, kTexDim2D, second.data(), static_cast<int>(second.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), name);
+    const std::vector<uint8_t> greenRect = golden::Filled(7, 9, green);
+    m_Device->UploadTextureSubData2D(texture, greenRect.data(), static_cast<int>(greenRect.size()), 0, 30, 3, 7, 9, 4, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 2);
+
+    Bind(MakeProgram(kTexturedSource), texture);
+    NoCulling();
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    Draw(Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0, 0, 0, 1));
+    EXPECT_EQ(ReadActive(), golden::FilledWithRect(kSize, blue, green, 30, 3, 7, 9));
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(GLGfxDevicePixelTest, ARectangleUploadOfAnUnknownTextureMakesNone)
+{
+    const std::vector<uint8_t> rect(4 * 4 * 4, 0x55);
+    const TextureID unknown = m_Device->CreateTextureID();
+    m_Device->UploadTextureSubData2D(unknown, rect.data(), static_cast<int>(rect.size()), 0, 0, 0, 4, 4, 4, 0);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(unknown), 0);
+}
+
+TEST_F(GLGfxDevicePixelTest, ADepthResolveCopiesTheActiveDepthIntoTheDepthTexture)
+{
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    const float black[4] = { 0, 0, 0, 1 };
+    m_Device->Clear(kGfxClearAll, black, 0.25f, 0);
+    NoCulling();
+    Bind(MakeProgram(kColorSource));
+    Draw(Quad(0.0f, -1.0f, 1.0f, 1.0f, 0.5f, 1, 1, 1, 1));   // z 0.5 in clip space is depth 0.75
+
+    const TextureID depthTexture = m_Device->CreateTextureID();
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(depthTexture, kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0));
+    ASSERT_EQ(m_Surfaces.back().object->flags & RenderSurfaceBase::kFlagCreationFailed, 0u);
+    m_Device->ResolveDepthIntoTexture(m_Target.color[0], m_Surfaces.back());
+
+    std::vector<float> values(static_cast<size_t>(kSize) * kSize, -1.0f);
+    m_Device->BindTextureUnit0(depthTexture, kTexDim2D);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
+    EXPECT_NEAR(values[10 * kSize + 5], 0.25f, 1e-3f);
+    EXPECT_NEAR(values[50 * kSize + 60], 0.75f, 1e-3f);
+    // The target drawn into stays bound.
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{ 0, 255, 0, 255 }));
 }

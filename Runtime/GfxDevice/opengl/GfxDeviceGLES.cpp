@@ -458,6 +458,12 @@ void GfxDeviceGLES::BeginFrame()
     }
 }
 
+void GfxDeviceGLES::SetStereoTarget(int eye)
+{
+    const GLenum buffer = eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT;
+    m_Api.DrawBuffers(m_Framebuffers->GetDefaultFramebuffer(), 1, &buffer);
+}
+
 void GfxDeviceGLES::EndFrame()
 {
     if (GetGraphicsCapsGLES().hasInvalidateFramebuffer)

@@ -242,6 +242,42 @@ int TexturesGLES::Upload(TextureID textureID, int target, const uint8_t* data, s
     return static_cast<int>(uploaded);
 }
 
+bool TexturesGLES::UploadSubRect(TextureID textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width,
+                                 int height, int textureFormat, bool sRGB)
+{
+    const TextureGLES* texture = Find(textureID);
+    if (texture == nullptr || texture->name == 0 || texture->target != kTexDim2D)
+        return false;
+    const int uploadFormat = GetUploadFormatGLES(textureFormat);
+    const int sourceSize = GetTextureImageSizeGLES(textureFormat, width, height);
+    if (IsCompressedFormat(textureFormat) || IsCompressedFormat(uploadFormat) || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        mipLevel < 0 || data == nullptr || sourceSize <= 0 || static_cast<size_t>(sourceSize) != dataSize)
+    {
+        ErrorString(Format("OpenGL: refused a %dx%d sub-rectangle upload of %zu bytes in format %d for texture %d", width, height, dataSize,
+                           textureFormat, textureID).c_str());
+        return false;
+    }
+    const int formatRow = m_Api.formats.GetTextureFormatRow(uploadFormat, sRGB);
+    if (formatRow <= 0)
+        return false;
+    std::vector<uint8_t> converted;
+    const uint8_t* pixels = data;
+    if (uploadFormat != textureFormat)
+    {
+        converted.resize(static_cast<size_t>(GetTextureImageSizeGLES(uploadFormat, width, height)));
+        if (!ConvertTextureImageGLES(textureFormat, data, uploadFormat, converted.data(), width, height))
+        {
+            ErrorString(Format("OpenGL: texture format %d is not supported by this context and cannot be converted", textureFormat).c_str());
+            return false;
+        }
+        pixels = converted.data();
+    }
+    m_Api.SetTexture(0, texture->name, GL_TEXTURE_2D);
+    m_Api.TexSubImage(texture->name, GL_TEXTURE_2D, formatRow, mipLevel, x, y, 0, width, height, 1,
+                      static_cast<GLsizei>(GetTextureImageSizeGLES(uploadFormat, width, height)), pixels);
+    return true;
+}
+
 void TexturesGLES::Register(TextureID textureID, GLuint name, int target)
 {
     if (m_Textures.count(textureID) != 0 || name == 0)

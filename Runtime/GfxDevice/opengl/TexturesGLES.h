@@ -48,6 +48,11 @@ public:
     // when the format cannot be uploaded here (logged).
     int                 Upload(TextureID textureID, int target, const uint8_t* data, size_t dataSize, size_t faceSize, int width,
                                int height, int depth, int textureFormat, int mipCount, bool sRGB);
+    // Replaces a width x height rectangle at (x, y) of a 2D texture's mip level, converted when the
+    // context uploads the format as another; false (logged when the data is wrong) for a texture
+    // without a GL name, a compressed format or data of the wrong size.
+    bool                UploadSubRect(TextureID textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width,
+                                      int height, int textureFormat, bool sRGB);
     // A GL texture made elsewhere stands under the identifier (a known identifier keeps its
     // own); Unregister forgets it without deleting the GL texture.
     void                Register(TextureID textureID, GLuint name, int target);
