@@ -107,6 +107,11 @@ public:
                          int mipCount, uint32_t uploadFlags) override;
     void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
                                 int textureFormat, int colorSpace) override;
+    // Sparse textures where the context has them; tiles of (1, 1) without.
+    void CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,
+                             int& tileWidth, int& tileHeight) override;
+    void UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                 int rowPitch) override;
     void DeleteTexture(TextureID textureID) override;
     void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
                           int colorSpace, int shadowSamplingMode) override;

@@ -261,6 +261,25 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID textureID, const uint8_t* d
                                  IsSRGBColorSpace(colorSpace));
 }
 
+void GfxDeviceGLES::CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,
+                                        int& tileWidth, int& tileHeight)
+{
+    tileWidth = tileHeight = 1;
+    if (GetGraphicsCaps().sparseTextures == 0)
+    {
+        ErrorString("OpenGL: this context has no sparse textures");
+        return;
+    }
+    if (!m_Textures.CreateSparse(textureID, width, height, textureFormat, mipCount, IsSRGBColorSpace(colorSpace), tileWidth, tileHeight))
+        tileWidth = tileHeight = 1;
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                            int rowPitch)
+{
+    m_Textures.UploadSparseTile(textureID, tileX, tileY, mipLevel, data, dataSize, rowPitch);
+}
+
 void GfxDeviceGLES::DeleteTexture(TextureID textureID)
 {
     if (m_Framebuffers != nullptr && textureID != 0)
