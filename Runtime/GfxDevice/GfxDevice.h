@@ -396,6 +396,10 @@ public:
     virtual void EndRenderingPass() {}                     // the end of the frame's rendering
     virtual bool IsValidState() = 0;                       // the device can render (not lost)
     virtual bool HandleInvalidState() { return true; }     // tries to restore a lost device; true when usable
+    // Puts back what a reset or recreated device lost, by flags in this order: 4 uploads every
+    // texture again (uploaded ones too), 2 logs that shaders cannot be reloaded here, 1 releases
+    // every render texture; through the reloaders the texture code installs.
+    void ReloadGfxResources(uint32_t flags);
     virtual void FinishRendering() = 0;                    // waits until submitted work is done
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
@@ -547,6 +551,14 @@ void SetRealGfxDeviceThreadOwnership();
 bool IsRealGfxDeviceThread();
 // Deletes and clears the registered real device.
 void DestroyRealGfxDevice();
+
+// What ReloadGfxResources calls; the texture code installs them (null: nothing).
+struct GfxResourceReloaders
+{
+    void (*reloadAllTextures)();
+    void (*releaseAllRenderTextures)();
+};
+void SetGfxResourceReloaders(const GfxResourceReloaders& reloaders);
 
 // The function that deletes a shader sub-program; the shader code installs it.
 void SetSubProgramDeleter(void (*deleter)(Tintforge::SubProgram* subProgram));

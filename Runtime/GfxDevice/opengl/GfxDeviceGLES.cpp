@@ -507,6 +507,8 @@ void GfxDeviceGLES::OnContextRecreated()
     m_Compute.ForgetAll();
     m_Framebuffers = nullptr;
     SwitchContextTable(GetMainGLContext());
+    // The textures upload again into the new context; render textures are made again on use.
+    ReloadGfxResources(7);
     InvalidateState();
 }
 

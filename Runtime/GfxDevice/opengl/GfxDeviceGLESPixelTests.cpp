@@ -714,3 +714,43 @@ TEST_F(GfxDeviceGLESPixelTest, ADepthResolveCopiesTheActiveDepthIntoTheDepthText
     EXPECT_EQ(ReadActive()[0], 0);
     EXPECT_EQ(ReadActive()[1], 255);
 }
+
+namespace
+{
+// The texture the test's reloader uploads again, and into which device.
+GfxDeviceGLES* gReloadDevice = nullptr;
+TextureID gReloadTexture = 0;
+std::vector<std::string> gReloadSteps;
+void ReuploadTestTexture()
+{
+    const uint8_t yellow[4] = { 255, 255, 0, 255 };
+    const std::vector<uint8_t> texels = golden::Filled(kSize, kSize, yellow);
+    gReloadDevice->UploadTexture2D(gReloadTexture, kTexDim2D, texels.data(), static_cast<int>(texels.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    gReloadSteps.push_back("textures");
+}
+}
+
+// A recreated context has none of the old textures: the device has them uploaded again and the
+// render textures released, and says that shaders stay as they are.
+TEST_F(GfxDeviceGLESPixelTest, ARecreatedContextGetsItsTexturesUploadedAgain)
+{
+    gReloadDevice = m_Device;
+    gReloadTexture = m_Device->CreateTextureID();
+    gReloadSteps.clear();
+    ReuploadTestTexture();
+    gReloadSteps.clear();
+    SetGfxResourceReloaders({ ReuploadTestTexture, [] { gReloadSteps.push_back("render textures"); } });
+    CapturedLog log;
+    log.SetUp();
+    m_Device->SetRenderTargets(GfxRenderTargetSetup());
+    m_Device->OnContextRecreated();
+    const std::vector<std::string> errors = CapturedLog::Errors();
+    log.TearDown();
+    SetGfxResourceReloaders({ nullptr, nullptr });
+    EXPECT_EQ(gReloadSteps, (std::vector<std::string>{ "textures", "render textures" }));
+    EXPECT_EQ(errors, std::vector<std::string>{ "Cannot reload shaders on this platform" });
+    const uint8_t yellow[4] = { 255, 255, 0, 255 };
+    EXPECT_NE(m_Device->GetNativeTexturePointer(gReloadTexture), 0);
+    EXPECT_EQ(ReadTexture(gReloadTexture), golden::Filled(kSize, kSize, yellow));
+    m_Device->DeleteTexture(gReloadTexture);
+}
