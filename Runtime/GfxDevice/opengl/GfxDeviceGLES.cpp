@@ -460,8 +460,11 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::SetStereoTarget(int eye)
 {
+    // Only the window's own framebuffer has left and right back buffers.
+    if (m_Framebuffers->GetDefaultFramebuffer() != 0)
+        return;
     const GLenum buffer = eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT;
-    m_Api.DrawBuffers(m_Framebuffers->GetDefaultFramebuffer(), 1, &buffer);
+    m_Api.DrawBuffers(0, 1, &buffer);
 }
 
 void GfxDeviceGLES::EndFrame()
