@@ -308,9 +308,10 @@ public:
     }
     // Lays a renderer's per-renderer shader properties over the current programs' values of the
     // same names (floats, vectors, matrices, textures) for the next draws, until a pass is
-    // applied or the next call replaces them. Defined beside the sheet (Runtime/Shaders), which
-    // hands its values to SetMaterialPropertyValues.
-    void SetMaterialProperties(const ShaderPropertySheet& sheet);
+    // applied or the next call replaces them; a recording device copies the values into its
+    // stream. Defined beside the sheet (Runtime/Shaders), which hands its values to
+    // SetMaterialPropertyValues.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet);
     // The same from the sheet's values; the base, without programs, ignores them.
     virtual void SetMaterialPropertyValues(const GfxPropertyValues& /*values*/) {}
 

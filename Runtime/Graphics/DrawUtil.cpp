@@ -145,7 +145,7 @@ void DrawUtil::DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffe
 void DrawUtil::SetCustomProperties(const SharedPropertySheet* properties)
 {
     if (properties != nullptr)
-        GetGfxDevice().SetMaterialProperties(properties->GetSheet());
+        GetGfxDevice().SetShaderPropertiesCopied(properties->GetSheet());
 }
 
 bool DrawUtil::SameCustomProperties(const SharedPropertySheet* a, const SharedPropertySheet* b)

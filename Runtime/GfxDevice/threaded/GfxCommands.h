@@ -34,7 +34,7 @@ enum GfxCommand : int32_t
     kGfxCmd_DisableScissor = 10025,
     kGfxCmd_SetTextureParams = 10027,
     // A renderer's own property sheet, copied into the stream.
-    kGfxCmd_SetMaterialProperties = 10028,
+    kGfxCmd_SetShaderPropertiesCopied = 10028,
     kGfxCmd_CreateGpuProgram = 10030,
     // Six programs, six parameter sets, then for each stage with a program its parameter
     // buffer's size and bytes.

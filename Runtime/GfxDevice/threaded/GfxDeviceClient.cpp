@@ -1428,7 +1428,7 @@ void GfxClientDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
         ErrorString(Format("GfxDevice: %u bytes of per-renderer property values do not fit the command stream; they are not applied", size).c_str());
         return;
     }
-    WriteCommand(kGfxCmd_SetMaterialProperties);
+    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
     Write(size);
     void* destination = m_Queue->GetWriteDataPointer(size);
     if (destination == nullptr)

@@ -929,7 +929,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.SetShadersWithSizes(programs, params, buffers, sizes, noPatches);
             break;
         }
-        case kGfxCmd_SetMaterialProperties:
+        case kGfxCmd_SetShaderPropertiesCopied:
         {
             // The values are used before the next read hands their bytes back to the writer.
             const uint32_t size = Read<uint32_t>(stream);
