@@ -168,7 +168,7 @@ void DrawNodes(benchmark::State& state, int sheets)
             world.m_Data[12] = 0.001f * static_cast<float>(node);
             device.SetWorldMatrix(world);
             if (sheets != 0)
-                device.SetMaterialProperties(*scene.sheets[sheets == 2 ? node & 1 : 0]);
+                device.SetShaderPropertiesCopied(*scene.sheets[sheets == 2 ? node & 1 : 0]);
             device.BeforeDrawCall();
             api.SetVertexAttribute(0, scene.buffer, kGLAttributeFloat, 4, 0, 16, 0);
             api.DrawArrays(0, 0, 3, 1);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VRDevice.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <atomic>
@@ -443,6 +444,38 @@ void GfxDevice::InsertCustomMarker(int eventID)
 {
     if (void (*handler)(int) = gPluginRenderEventHandler.load())
         handler(eventID);
+}
+
+namespace
+{
+void (*gSubProgramDeleter)(Tintforge::SubProgram*) = nullptr;
+GfxResourceReloaders gResourceReloaders = { nullptr, nullptr };
+}
+
+void SetGfxResourceReloaders(const GfxResourceReloaders& reloaders)
+{
+    gResourceReloaders = reloaders;
+}
+
+void GfxDevice::ReloadGfxResources(uint32_t flags)
+{
+    if ((flags & 4) != 0 && gResourceReloaders.reloadAllTextures != nullptr)
+        gResourceReloaders.reloadAllTextures();
+    if ((flags & 2) != 0)
+        ErrorString("Cannot reload shaders on this platform");
+    if ((flags & 1) != 0 && gResourceReloaders.releaseAllRenderTextures != nullptr)
+        gResourceReloaders.releaseAllRenderTextures();
+}
+
+void SetSubProgramDeleter(void (*deleter)(Tintforge::SubProgram* subProgram))
+{
+    gSubProgramDeleter = deleter;
+}
+
+void GfxDevice::DestroySubProgram(Tintforge::SubProgram* subProgram)
+{
+    if (subProgram != nullptr && gSubProgramDeleter != nullptr)
+        gSubProgramDeleter(subProgram);
 }
 
 void SetPluginRenderEventHandler(void (*handler)(int eventID))

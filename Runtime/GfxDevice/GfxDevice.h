@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+namespace Tintforge { class SubProgram; }
 class ChannelAssigns;
 class ShaderPropertySheet;
 class CreateGpuProgramOutput;
@@ -123,6 +124,8 @@ public:
     virtual void* BeginBufferWrite(GfxBuffer* /*buffer*/, size_t /*offset*/, size_t /*size*/) { return nullptr; }
     virtual void  EndBufferWrite(GfxBuffer* /*buffer*/, size_t /*bytesWritten*/) {}
     virtual void  DeleteBuffer(GfxBuffer* /*buffer*/) {}
+    // A name debugging tools show for the buffer; the base keeps none.
+    virtual void  SetBufferName(GfxBuffer* /*buffer*/, const char* /*name*/) {}
 
     // --- Vertex input ---
 
@@ -187,6 +190,14 @@ public:
     // Frees a surface and clears the handle; a back-buffer surface stays, and so does the handle.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    // Copies the active depth into the depth surface's texture over the depth surface's size, so
+    // that shaders can read the scene's depth; color is the colour surface drawn with it. The base
+    // copies nothing.
+    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/) {}
+    // Two values about how the surface is used next; no back end of this player reads them.
+    virtual void SetRenderSurfaceHint(RenderSurfaceHandle /*surface*/, int /*hint*/, int /*value*/) {}
+    // A name debugging tools show for the surface's API object; the base keeps none.
+    virtual void SetRenderSurfaceName(RenderSurfaceBase* /*surface*/, const char* /*name*/) {}
     // Copies the rectangle of the active colour target into the colour surface's texture, at its
     // origin (grab passes). The base copies nothing.
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/, int /*x*/, int /*y*/,
@@ -249,6 +260,11 @@ public:
     virtual void UploadSparseTextureTile(TextureID /*textureID*/, int /*tileX*/, int /*tileY*/, int /*mipLevel*/, const uint8_t* /*data*/,
                                          int /*dataSize*/, int /*rowPitch*/) {}
     virtual void DeleteTexture(TextureID textureID) = 0;
+    // Replaces a width x height rectangle at (x, y) of a 2D texture's mip level with dataSize bytes
+    // of texels of the format, rows tightly packed. Nothing for a texture the device has not made;
+    // the base keeps nothing.
+    virtual void UploadTextureSubData2D(TextureID /*textureID*/, const uint8_t* /*data*/, int /*dataSize*/, int /*mipLevel*/, int /*x*/,
+                                        int /*y*/, int /*width*/, int /*height*/, int /*textureFormat*/, int /*colorSpace*/) {}
     // The sampler state of a texture: filter mode (0 nearest, 1 bilinear, 2 trilinear), wrap mode
     // (0 repeat, 1 clamp), anisotropic level, mip bias, whether it has mips, its colour space and
     // its shadow sampling mode. The base keeps nothing.
@@ -265,7 +281,13 @@ public:
     virtual GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output);
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void SetGpuProgramName(GpuProgram*, const char* /*name*/) {}
+    // Deletes a shader's sub-program, and so its GPU program, once the device is done with what was
+    // sent before: a recording device deletes it on its render thread. The base deletes it at once
+    // through the shader code's deleter (SetSubProgramDeleter); null is ignored.
+    virtual void DestroySubProgram(Tintforge::SubProgram* subProgram);
     enum { kShaderStageCount = 6 };
+    // Whether a program is bound for the stage (ShaderType); the base binds none.
+    virtual bool IsShaderActive(int /*stage*/) const { return false; }
     // Binds the programs of the stages (null: none), each with its parameters and the parameter
     // buffer prepared for it (GpuProgramParameters.h).
     virtual void SetShaders(GpuProgram* const /*programs*/[kShaderStageCount],
@@ -286,9 +308,10 @@ public:
     }
     // Lays a renderer's per-renderer shader properties over the current programs' values of the
     // same names (floats, vectors, matrices, textures) for the next draws, until a pass is
-    // applied or the next call replaces them. Defined beside the sheet (Runtime/Shaders), which
-    // hands its values to SetMaterialPropertyValues.
-    void SetMaterialProperties(const ShaderPropertySheet& sheet);
+    // applied or the next call replaces them; a recording device copies the values into its
+    // stream. Defined beside the sheet (Runtime/Shaders), which hands its values to
+    // SetMaterialPropertyValues.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet);
     // The same from the sheet's values; the base, without programs, ignores them.
     virtual void SetMaterialPropertyValues(const GfxPropertyValues& /*values*/) {}
 
@@ -374,12 +397,19 @@ public:
     virtual void EndRenderingPass() {}                     // the end of the frame's rendering
     virtual bool IsValidState() = 0;                       // the device can render (not lost)
     virtual bool HandleInvalidState() { return true; }     // tries to restore a lost device; true when usable
+    // Puts back what a reset or recreated device lost, by flags in this order: 4 uploads every
+    // texture again (uploaded ones too), 2 logs that shaders cannot be reloaded here, 1 releases
+    // every render texture; through the reloaders the texture code installs.
+    void ReloadGfxResources(uint32_t flags);
     virtual void FinishRendering() = 0;                    // waits until submitted work is done
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
     // Makes a GL context current on the device's own thread (the render thread's when it has one);
     // false off GL.
     virtual bool SetActiveContext(void* /*context*/) { return false; }
+    // Binds no programs and no vertex or index buffers, and forgets the bindings, before another
+    // GL context takes over the objects. The base binds nothing.
+    virtual void UnbindObjects() {}
 
     // --- Read-back ---
 
@@ -441,6 +471,8 @@ public:
     virtual bool ActivateDisplay(int /*index*/) { return false; }
     virtual bool SetDisplayTarget(int /*index*/) { return false; }
     virtual bool ActivateDisplayOutput(int /*outputIndex*/) { return false; }  // renders to a further display too
+    // The eye (0 left, else right) whose back buffer a stereo context draws into; the base has one.
+    virtual void SetStereoTarget(int /*eye*/) {}
 
     // --- Plain members ---
 
@@ -520,6 +552,17 @@ void SetRealGfxDeviceThreadOwnership();
 bool IsRealGfxDeviceThread();
 // Deletes and clears the registered real device.
 void DestroyRealGfxDevice();
+
+// What ReloadGfxResources calls; the texture code installs them (null: nothing).
+struct GfxResourceReloaders
+{
+    void (*reloadAllTextures)();
+    void (*releaseAllRenderTextures)();
+};
+void SetGfxResourceReloaders(const GfxResourceReloaders& reloaders);
+
+// The function that deletes a shader sub-program; the shader code installs it.
+void SetSubProgramDeleter(void (*deleter)(Tintforge::SubProgram* subProgram));
 
 // The native plug-in layer's render-event dispatcher, which InsertCustomMarker calls on the
 // thread that renders (null: none; plug-in start-up sets it).

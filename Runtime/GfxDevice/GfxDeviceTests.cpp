@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
+#include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,42 @@ TEST(GfxDevice, EveryThreadIsTheDeviceThreadUntilARealDeviceIsRegistered)
     DestroyRealGfxDevice();
     EXPECT_TRUE(IsRealGfxDeviceThread());
 }
+}
+
+namespace
+{
+std::vector<std::string> gReloads;
+class GfxDeviceReloadTest : public LogCapture
+{
+protected:
+    void TearDown() override
+    {
+        SetGfxResourceReloaders({ nullptr, nullptr });
+        LogCapture::TearDown();
+    }
+};
+}
+
+// Textures first, then the shader message, then render textures; each only by its flag.
+TEST_F(GfxDeviceReloadTest, ResourcesReloadByFlagInTheirOrder)
+{
+    SetGfxResourceReloaders({ [] { gReloads.push_back("textures"); }, [] { gReloads.push_back("render textures"); } });
+    struct Case { uint32_t flags; std::vector<std::string> calls; size_t shaderMessages; };
+    const Case cases[] = {
+        { 7, { "textures", "render textures" }, 1 },
+        { 4, { "textures" }, 0 },
+        { 2, {}, 1 },
+        { 1, { "render textures" }, 0 },
+        { 0, {}, 0 },
+    };
+    GfxNullDevice device;
+    size_t messages = 0;
+    for (const Case& c : cases)
+    {
+        gReloads.clear();
+        device.ReloadGfxResources(c.flags);
+        EXPECT_EQ(gReloads, c.calls) << c.flags;
+        messages += c.shaderMessages;
+        EXPECT_EQ(Errors(), std::vector<std::string>(messages, "Cannot reload shaders on this platform")) << c.flags;
+    }
 }

@@ -25,7 +25,7 @@ void ApplyBillboardProperties(GfxDevice& device, const SharedBillboardData& data
     if (custom != nullptr)
         sheet.CopyFrom(*custom);
     SetBillboardMaterialProperties(sheet, data);
-    device.SetMaterialProperties(sheet);
+    device.SetShaderPropertiesCopied(sheet);
 }
 
 MeshVertexFormat* GetBillboardVertexFormat()

@@ -123,8 +123,10 @@ void DrawUtil::DrawMeshBuffersRaw(const MeshBuffers& buffers, Mesh& mesh, const 
     const int clamped = ClampSubMeshIndex(mesh, subMesh);
     if (clamped < 0)
         return;
-    // no device reports an active tessellation stage, so quads (not strips) draw from their copy
-    const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(clamped, false);
+    // With a hull or domain program bound quads stay patches and strips draw from their copy.
+    const GfxDevice& device = GetGfxDevice();
+    const bool tessellation = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
+    const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(clamped, tessellation);
     if (range.vertexCount != 0)
         DrawMeshBuffersRanges(buffers, &range, 1, channels);
 }
@@ -143,7 +145,7 @@ void DrawUtil::DrawMeshBuffersRanges(const MeshBuffers& buffers, const DrawBuffe
 void DrawUtil::SetCustomProperties(const SharedPropertySheet* properties)
 {
     if (properties != nullptr)
-        GetGfxDevice().SetMaterialProperties(properties->GetSheet());
+        GetGfxDevice().SetShaderPropertiesCopied(properties->GetSheet());
 }
 
 bool DrawUtil::SameCustomProperties(const SharedPropertySheet* a, const SharedPropertySheet* b)

@@ -42,6 +42,26 @@ TEST_F(DrawUtilTest, QuadsDrawFromTheirTriangleCopyAndStripsAsTheyAre)
     EXPECT_EQ(4u, m_Device.draws[1].ranges[0].indexCount);
 }
 
+// A bound hull or domain program draws quads as patches and strips from their triangle copy.
+TEST_F(DrawUtilTest, WithTessellationStripsDrawFromTheirTriangleCopyAndQuadsAsTheyAre)
+{
+    Mesh& quads = NewMeshWithSubMeshes(8, kPrimitiveQuads, {{0, 1, 2, 3, 4, 5, 6, 7}});
+    Mesh& strip = NewMeshWithSubMeshes(4, kPrimitiveTriangleStrip, {{0, 1, 2, 3}});
+    for (int stage : {kShaderHull, kShaderDomain})
+    {
+        m_Device.draws.clear();
+        m_Device.activeStages[kShaderHull] = stage == kShaderHull;
+        m_Device.activeStages[kShaderDomain] = stage == kShaderDomain;
+        DrawUtil::DrawMeshRaw(m_Channels, quads, 0, 0);
+        DrawUtil::DrawMeshRaw(m_Channels, strip, 0, 0);
+        ASSERT_EQ(2u, m_Device.draws.size()) << stage;
+        EXPECT_EQ(kPrimitiveQuads, m_Device.draws[0].ranges[0].topology) << stage;
+        EXPECT_EQ(8u, m_Device.draws[0].ranges[0].indexCount) << stage;
+        EXPECT_EQ(kPrimitiveTriangles, m_Device.draws[1].ranges[0].topology) << stage;
+        EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 2, 1, 3}), DrawnIndices(m_Device.draws[1])) << stage;
+    }
+}
+
 TEST_F(DrawUtilTest, MeshesWithoutBuffersOrSubMeshesDrawNothing)
 {
     Mesh& empty = NewMesh();

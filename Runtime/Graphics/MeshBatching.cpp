@@ -197,13 +197,14 @@ bool DrawStaticBatch(Mesh& mesh, const MeshBuffers& buffers, const BatchInstance
     ranges.reserve(static_cast<size_t>(count));
     int primitives = 0;
     int vertices = 0;
+    // With a hull or domain program bound quads stay patches and strips draw from their copy.
+    const bool tessellation = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
     for (int i = 0; i < count; ++i)
     {
         const int clamped = DrawUtil::ClampSubMeshIndex(mesh, instances[i].subMeshIndex);
         if (clamped < 0)
             continue;
-        // no device reports an active tessellation stage, so quads (not strips) draw from their copy
-        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(clamped, false);
+        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(clamped, tessellation);
         primitives += GetPrimitiveCount(static_cast<GfxPrimitiveType>(range.topology), static_cast<int>(range.indexCount));
         vertices += static_cast<int>(range.vertexCount);
         ranges.push_back(range);

@@ -225,6 +225,25 @@ TEST_F(MeshBatchingTest, StaticRunsDrawTheirSubMeshesInOneCallUpToTheIndexLimit)
     EXPECT_EQ(32002, stats.staticBatchedPrimitives);
 }
 
+// A static run's quads draw from their triangle copy, unless a hull or domain program is bound:
+// then quads stay patches and strips draw from their copy.
+TEST_F(MeshBatchingTest, StaticRunsChooseEachSubMeshsRangeByTessellation)
+{
+    Mesh& combined = NewMeshWithSubMeshes(8, kPrimitiveQuads, {{0, 1, 2, 3}});
+    Mesh& strips = NewMeshWithSubMeshes(4, kPrimitiveTriangleStrip, {{0, 1, 2, 3}});
+    struct Case { bool hull; int quadsTopology; int stripTopology; };
+    for (const Case c : {Case{false, kPrimitiveTriangles, kPrimitiveTriangleStrip}, Case{true, kPrimitiveQuads, kPrimitiveTriangles}})
+    {
+        m_Device.draws.clear();
+        m_Device.activeStages[kShaderHull] = c.hull;
+        Render({Instance(combined, 0, 0, 0, combined.GetInstanceID())});
+        Render({Instance(strips, 0, 0, 0, strips.GetInstanceID())});
+        ASSERT_EQ(2u, m_Device.draws.size()) << c.hull;
+        EXPECT_EQ(c.quadsTopology, m_Device.draws[0].ranges[0].topology) << c.hull;
+        EXPECT_EQ(c.stripTopology, m_Device.draws[1].ranges[0].topology) << c.hull;
+    }
+}
+
 TEST_F(MeshBatchingTest, EntriesWithoutMeshesOrBuffersAreSkipped)
 {
     Mesh& mesh = NewMeshWithSubMeshes(3, kPrimitiveTriangles, {{0, 1, 2}});

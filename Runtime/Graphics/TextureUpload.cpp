@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CrunchDecompression.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -10,6 +12,9 @@
 
 namespace
 {
+// A device that lost its resources uploads every texture again and drops its render textures.
+const bool gReloadersInstalled = (SetGfxResourceReloaders({ [] { Texture::ReloadAll(true, true, false); }, RenderTexture::ReleaseAll }), true);
+
 int Log2OfNextPowerOfTwo(int value)
 {
     int log = 0;

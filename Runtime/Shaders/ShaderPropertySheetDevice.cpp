@@ -12,7 +12,7 @@ namespace
 const int kStackProperties = 32;
 }
 
-void GfxDevice::SetMaterialProperties(const ShaderPropertySheet& sheet)
+void GfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet& sheet)
 {
     static_assert(static_cast<int>(GfxPropertyValues::kKindCount) == static_cast<int>(ShaderPropertySheet::kKindCount),
                   "the device reads the sheet's kinds in the sheet's order");

@@ -190,6 +190,18 @@ public:
     {
         Log("ResolveColorSurface(%p, %p)", static_cast<void*>(source.object), static_cast<void*>(destination.object));
     }
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override
+    {
+        Log("ResolveDepthIntoTexture(%p, %p)", static_cast<void*>(color.object), static_cast<void*>(depth.object));
+    }
+    void SetRenderSurfaceHint(RenderSurfaceHandle surface, int hint, int value) override
+    {
+        Log("SetRenderSurfaceHint(%p, %d, %d)", static_cast<void*>(surface.object), hint, value);
+    }
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override
+    {
+        Log("SetRenderSurfaceName(%p, %s)", static_cast<void*>(surface), name);
+    }
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height) override
     {
         Log("GrabIntoRenderTexture(%d, %d, %d, %d, %d)", color.object != nullptr ? color.object->textureID : 0, x, y, width, height);
@@ -237,6 +249,8 @@ public:
             bonesPerVertex, channels, runNow ? 1 : 0);
     }
 
+    // A buffer is logged by its size.
+    void SetBufferName(GfxBuffer* buffer, const char* name) override { Log("SetBufferName(%d, %s)", buffer->size, name); }
     void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override
     {
         const uint32_t* words = static_cast<const uint32_t*>(data);
@@ -286,6 +300,8 @@ public:
     }
     bool SetDisplayTarget(int index) override { Log("SetDisplayTarget(%d)", index); return NullGfxDevice::SetDisplayTarget(index); }
     bool SetActiveContext(void* context) override { Log("SetActiveContext(%p)", context); return true; }
+    void SetStereoTarget(int eye) override { Log("SetStereoTarget(%d)", eye); }
+    void UnbindObjects() override { Log("UnbindObjects()"); }
     intptr_t VRDeviceRenderEventA(int value) override { Log("VRDeviceRenderEventA(%d)", value); return NullGfxDevice::VRDeviceRenderEventA(value); }
     intptr_t VRDeviceRenderEventB(int value) override { Log("VRDeviceRenderEventB(%d)", value); return NullGfxDevice::VRDeviceRenderEventB(value); }
     intptr_t VRDeviceRenderEventC(int value) override { Log("VRDeviceRenderEventC(%d)", value); return NullGfxDevice::VRDeviceRenderEventC(value); }
@@ -295,6 +311,13 @@ public:
     {
         Log("UploadTexture2D(%d, %d, %d, %dx%d, %d, %d, %u, %d, %d)", id, int(dim), dataSize, width, height, format, mipCount,
             uploadFlags, skipMipLevels, colorSpace);
+    }
+    // Logged with the first and last texel bytes.
+    void UploadTextureSubData2D(TextureID id, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height, int format,
+                                int colorSpace) override
+    {
+        Log("UploadTextureSubData2D(%d, %d, %d, %d, %d, %dx%d, %d, %d, %d..%d)", id, dataSize, mipLevel, x, y, width, height, format,
+            colorSpace, data != nullptr && dataSize > 0 ? data[0] : -1, data != nullptr && dataSize > 0 ? data[dataSize - 1] : -1);
     }
     void UploadTextureCube(TextureID id, const uint8_t*, int dataSize, int faceDataSize, int size, int format, int mipCount,
                            uint32_t uploadFlags, int colorSpace) override
@@ -353,6 +376,12 @@ public:
         if (m_RecordPrograms)
             Log("DestroyGpuProgram(#%d)", ProgramSerial(program));
         NullGfxDevice::DestroyGpuProgram(program);
+    }
+    void DestroySubProgram(Tintforge::SubProgram* subProgram) override
+    {
+        if (m_RecordPrograms)
+            Log("DestroySubProgram()");
+        NullGfxDevice::DestroySubProgram(subProgram);
     }
     void SetGpuProgramName(GpuProgram* program, const char* name) override
     {

@@ -87,6 +87,8 @@ public:
     // storage made, when the size is not a whole number of pages.
     bool        CreateSparseTextureStorage(GLuint texture, GLenum target, int formatRow, int levels, int width, int height,
                                            int& pageX, int& pageY);
+    // Commits (or releases) the pages of a rectangle of a sparse texture's level.
+    void        CommitTexturePages(GLuint texture, GLenum target, int level, int x, int y, int width, int height, bool commit);
 
     // Debug groups and object labels, when the context has them; lengths and capacities pass
     // through unchanged.

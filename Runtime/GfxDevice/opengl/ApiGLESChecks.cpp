@@ -180,6 +180,20 @@ bool ApiGLES::CreateSparseTextureStorage(GLuint texture, GLenum target, int form
     return true;
 }
 
+void ApiGLES::CommitTexturePages(GLuint texture, GLenum target, int level, int x, int y, int width, int height, bool commit)
+{
+    const GLboolean committed = commit ? GL_TRUE : GL_FALSE;
+    if (GetGraphicsCapsGLES().hasDirectStateAccess)
+    {
+        gl.glTexturePageCommitment(texture, level, x, y, 0, width, height, 1, committed);
+        return;
+    }
+    GLenum heldTarget = target;
+    const GLuint held = BindTemporarily(texture, target, heldTarget);
+    gl.glTexPageCommitment(target, level, x, y, 0, width, height, 1, committed);
+    BindTexture(held, heldTarget);
+}
+
 const char* GetFramebufferStatusName(GLenum status)
 {
     switch (status)

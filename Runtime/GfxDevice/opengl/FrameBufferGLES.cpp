@@ -376,6 +376,14 @@ GLuint FrameBufferGLES::GetFramebufferForColor(RenderSurfaceGLES* surface)
     return GetFramebuffer(setup);
 }
 
+GLuint FrameBufferGLES::GetFramebufferForDepth(RenderSurfaceGLES* surface)
+{
+    GfxRenderTargetSetup setup;
+    setup.depth = RenderSurfaceHandle(surface);
+    setup.colorCount = 0;
+    return GetFramebuffer(setup);
+}
+
 void FrameBufferGLES::AttachColor(int index, RenderSurfaceGLES* surface, int mipLevel, int cubeFace)
 {
     const GLenum target = gles::GetTarget(kGLTargetDrawFramebuffer);

@@ -78,6 +78,7 @@ public:
     // Cache look-up or creation.
     GLuint  GetFramebuffer(const GfxRenderTargetSetup& setup);
     GLuint  GetFramebufferForColor(RenderSurfaceGLES* surface);
+    GLuint  GetFramebufferForDepth(RenderSurfaceGLES* surface);     // the surface as the only attachment
 
     // The surface is being destroyed: its framebuffers go here and, later, in the other contexts
     // of the table; a requested set-up that uses it falls back to the back buffer.

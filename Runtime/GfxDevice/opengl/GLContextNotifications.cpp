@@ -39,13 +39,16 @@ public:
         m_TookForSwitch = false;
     }
     // The unified device re-establishes its own state when it is told of the context; other
-    // devices forget their cached state unless the flags keep it.
+    // devices forget their cached state and unbind their programs and buffers unless the flags
+    // keep them.
     void ContextMadeCurrent(int flags) override
     {
         if (!IsGfxDevice() || IsRealDeviceUnifiedGL())
             return;
         if ((flags & kGLActivateKeepDeviceState) == 0)
             GetRealGfxDevice().InvalidateState();
+        if ((flags & kGLActivateKeepBufferBindings) == 0)
+            GetRealGfxDevice().UnbindObjects();
     }
     void ContextActivated(GLContext* context) override
     {

@@ -88,10 +88,12 @@ TEST_F(GLContextNotificationsTest, AFailedSwitchStillMakesADeviceOffTheUnifiedKi
     struct Case { GfxDeviceRenderer renderer; int flags; std::vector<std::string> calls; };
     const Case cases[] =
     {
-        { kGfxRendererOpenGL, 0, { "InvalidateState()", "SetActiveContext(master)" } },
-        { kGfxRendererOpenGL, kGLActivateKeepDeviceState, { "SetActiveContext(master)" } },
+        { kGfxRendererOpenGL, 0, { "InvalidateState()", "UnbindObjects()", "SetActiveContext(master)" } },
+        { kGfxRendererOpenGL, kGLActivateKeepDeviceState, { "UnbindObjects()", "SetActiveContext(master)" } },
+        { kGfxRendererOpenGL, kGLActivateKeepBufferBindings, { "InvalidateState()", "SetActiveContext(master)" } },
+        { kGfxRendererOpenGL, kGLActivateKeepDeviceState | kGLActivateKeepBufferBindings, { "SetActiveContext(master)" } },
         { kGfxRendererOpenGLCore, 0, { "SetActiveContext(master)" } },
-        { kGfxRendererNull, 0, { "InvalidateState()" } },
+        { kGfxRendererNull, 0, { "InvalidateState()", "UnbindObjects()" } },
     };
     ASSERT_TRUE(ActivateGLContext(GetMasterGLContext(), true, 0));
     for (const Case& c : cases)

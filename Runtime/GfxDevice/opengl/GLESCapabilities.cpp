@@ -392,6 +392,7 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
         || ((!l.clamped || level == kGLContextLevelES31AEP)
             && HasAnyGLExtension(api, { "GL_ARB_geometry_shader4", "GL_OES_geometry_shader", "GL_EXT_geometry_shader" }));
     gles.hasHalfVertexFormat = l.core || l.es3 || HasUnclampedGLExtension(api, l, { "GL_OES_vertex_half_float" });
+    caps.sparseTextures = HasUnclampedGLExtension(api, l, { "GL_ARB_sparse_texture", "GL_EXT_sparse_texture" }) ? 1 : 0;
     gles.shaderPlatformTag = l.core ? "glcore " : level == kGLContextLevelES20 ? "gles " : l.es3 ? "gles3 " : "";
     gles.hasProgramBinary = !gles.isVivante && caps.rendererString.find("Immersion") == TolvaStr::npos
         && (l.In(9, 13) || l.es3 || HasUnclampedGLExtension(api, l, { "GL_OES_get_program_binary", "GL_ARB_get_program_binary" }));

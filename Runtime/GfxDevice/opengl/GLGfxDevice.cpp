@@ -583,6 +583,22 @@ void GLGfxDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
         m_PropertyOverride.ApplyTo(*m_CurrentProgram, *m_CurrentParams, values);
 }
 
+void GLGfxDevice::UnbindObjects()
+{
+    GpuProgram* const programs[kShaderStageCount] = {};
+    const GpuProgramParameters* const params[kShaderStageCount] = {};
+    const uint8_t* const buffers[kShaderStageCount] = {};
+    SetShaders(programs, params, buffers);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    InvalidateBufferBindings();
+}
+
+void GLGfxDevice::SetStereoTarget(int eye)
+{
+    glDrawBuffer(eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT);
+}
+
 bool GLGfxDevice::IsShaderActive(int stage) const
 {
     if (stage == kShaderGeometry || stage == kShaderHull || stage == kShaderDomain)

@@ -140,6 +140,8 @@ public:
     // Render surfaces, targets and read-back (GLGfxDeviceSurfaces.cpp).
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Blits the active depth into the depth surface's texture, else copies the active target into it.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void DiscardContents(RenderSurfaceHandle&) override {}
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
@@ -164,6 +166,9 @@ public:
                            int mipCount, uint32_t uploadFlags, int colorSpace) override;
     void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
                          int mipCount, uint32_t uploadFlags) override;
+    // Uncompressed formats only, uploaded as they are.
+    void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int textureFormat, int colorSpace) override;
     void DeleteTexture(TextureID textureID) override;
     intptr_t GetNativeTexturePointer(TextureID textureID) override;
 
@@ -187,7 +192,9 @@ public:
     // Writes the values' floats, vectors, matrices and textures into the current program.
     void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
     // Whether a program of the stage is bound (never for geometry, hull and domain).
-    bool IsShaderActive(int stage) const;
+    bool IsShaderActive(int stage) const override;
+    // No program and no array or element buffer bound, the buffer bindings unknown.
+    void UnbindObjects() override;
     // A program's reflection bound its GL program behind the device's back.
     void ForgetCurrentProgram();
 
@@ -200,6 +207,7 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     bool SetActiveContext(void* context) override;
+    void SetStereoTarget(int eye) override;     // glDrawBuffer of the left (eye 0) or right back buffer
 
     // GPU timer queries (TimerQueriesGL.cpp); the frame timing runs only with hasTimerQuery.
     GfxTimerQuery* CreateTimerQuery() override;

@@ -4,11 +4,14 @@
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/LegacyGLTest.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenScenes.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/TexelImages.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/TintValues.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
+#include "Runtime/GfxDevice/opengl/RenderSurfaceGL.h"
 
 #include <cstring>
 #include <vector>
@@ -327,4 +330,181 @@ TEST_F(GLGfxDevicePixelTest, PerRendererValuesLastUntilTheNextValuesOrPass)
             EXPECT_EQ(expected[column][c], pixels[at + static_cast<size_t>(c)]) << "column " << column << " channel " << c;
     }
     EXPECT_TRUE(Errors().empty());
+}
+
+// The first upload specifies the texture; a second one of the same size and a rectangle replace
+// texels in place.
+TEST_F(GLGfxDevicePixelTest, ASecondUploadAndARectangleUploadReplaceTheTexelsInPlace)
+{
+    const uint8_t red[4] = { 255, 0, 0, 255 }, blue[4] = { 0, 0, 255, 255 }, green[4] = { 0, 255, 0, 255 };
+    const std::vector<uint8_t> first = golden::Filled(kSize, kSize, red);
+    const std::vector<uint8_t> second = golden::Filled(kSize, kSize, blue);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, first.data(), static_cast<int>(first.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    const intptr_t name = m_Device->GetNativeTexturePointer(texture);
+    m_Device->UploadTexture2D(texture, kTexDim2D, second.data(), static_cast<int>(second.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), name);
+    const std::vector<uint8_t> greenRect = golden::Filled(7, 9, green);
+    m_Device->UploadTextureSubData2D(texture, greenRect.data(), static_cast<int>(greenRect.size()), 0, 30, 3, 7, 9, 4, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 2);
+
+    Bind(MakeProgram(kTexturedSource), texture);
+    NoCulling();
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    Draw(Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0, 0, 0, 1));
+    EXPECT_EQ(ReadActive(), golden::FilledWithRect(kSize, blue, green, 30, 3, 7, 9));
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(GLGfxDevicePixelTest, ARectangleUploadOfAnUnknownTextureMakesNone)
+{
+    const std::vector<uint8_t> rect(4 * 4 * 4, 0x55);
+    const TextureID unknown = m_Device->CreateTextureID();
+    m_Device->UploadTextureSubData2D(unknown, rect.data(), static_cast<int>(rect.size()), 0, 0, 0, 4, 4, 4, 0);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(unknown), 0);
+}
+
+TEST_F(GLGfxDevicePixelTest, ADepthResolveCopiesTheActiveDepthIntoTheDepthTexture)
+{
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    const float black[4] = { 0, 0, 0, 1 };
+    m_Device->Clear(kGfxClearAll, black, 0.25f, 0);
+    NoCulling();
+    Bind(MakeProgram(kColorSource));
+    Draw(Quad(0.0f, -1.0f, 1.0f, 1.0f, 0.5f, 1, 1, 1, 1));   // z 0.5 in clip space is depth 0.75
+
+    const TextureID depthTexture = m_Device->CreateTextureID();
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(depthTexture, kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0));
+    ASSERT_EQ(m_Surfaces.back().object->flags & RenderSurfaceBase::kFlagCreationFailed, 0u);
+    m_Device->ResolveDepthIntoTexture(m_Target.color[0], m_Surfaces.back());
+
+    std::vector<float> values(static_cast<size_t>(kSize) * kSize, -1.0f);
+    m_Device->BindTextureUnit0(depthTexture, kTexDim2D);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
+    EXPECT_NEAR(values[10 * kSize + 5], 0.25f, 1e-3f);
+    EXPECT_NEAR(values[50 * kSize + 60], 0.75f, 1e-3f);
+    // The target drawn into stays bound.
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    const std::vector<uint8_t> pixels = ReadActive();
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{ 0, 255, 0, 255 }));
+}
+
+namespace
+{
+// Read-backs into a plain view: the image handle the device is given is the view itself.
+bool ViewOfImage(ImageReference& image, GLImageView& view)
+{
+    view = reinterpret_cast<GLImageView&>(image);
+    return true;
+}
+}
+
+// A float image holds alpha first: the four floats of each pixel read back as A, R, G, B.
+TEST_F(GLGfxDevicePixelTest, AFloatReadBackHoldsEachPixelAlphaFirst)
+{
+    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, 11, 0));
+    GfxRenderTargetSetup setup;
+    setup.color[0] = m_Surfaces.back();
+    m_Device->SetRenderTargets(setup);
+    const float color[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
+    m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+
+    const ImageViewAccessGLES saved = GetImageViewAccessGLES();
+    SetImageViewAccessGLES(ViewOfImage);
+    std::vector<float> pixels(4 * 4 * 4, -1.0f);
+    GLImageView view = { 6, 4, 4, 4 * 4 * static_cast<int>(sizeof(float)), reinterpret_cast<uint8_t*>(pixels.data()) };
+    // A 2 x 2 rectangle at (1, 1) of the image; the rest stays as it was.
+    EXPECT_TRUE(m_Device->ReadbackImage(reinterpret_cast<ImageReference&>(view), 10, 10, 2, 2, 1, 1));
+    SetImageViewAccessGLES(saved);
+    const float argb[4] = { 1.0f, 0.25f, 0.5f, 0.75f };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(pixels[(y * 4 + x) * 4 + c], inside ? argb[c] : -1.0f) << x << "," << y << " channel " << c;
+        }
+}
+
+// Two colour targets take one clear and each its own output of one draw.
+TEST_F(GLGfxDevicePixelTest, AMultipleTargetSetUpWritesEveryTarget)
+{
+    const char* const kTwoOutputs =
+        "#ifdef VERTEX\n"
+        "void main() { gl_FrontColor = gl_Color; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "void main() { gl_FragData[0] = gl_Color; gl_FragData[1] = vec4(1.0 - gl_Color.rgb, gl_Color.a); }\n"
+        "#endif\n";
+    GfxRenderTargetSetup setup;
+    setup.color[0] = MakeColor(m_Device->CreateTextureID(), 1);
+    setup.color[1] = MakeColor(m_Device->CreateTextureID(), 1);
+    setup.colorCount = 2;
+    setup.depth = m_Target.depth;
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetCount(), 2);
+    m_Device->Clear(kGfxClearAll, kGreen, 1.0f, 0);
+    NoCulling();
+    Bind(MakeProgram(kTwoOutputs));
+    Draw(Quad(-1.0f, -1.0f, 0.0f, 1.0f, 0.0f, 1, 1, 0, 1));   // yellow on the left half
+
+    // The clear's green in both; yellow on the left of the first, its complement blue on the second's.
+    const uint8_t green[4] = { 0, 255, 0, 255 }, yellow[4] = { 255, 255, 0, 255 }, blue[4] = { 0, 0, 255, 255 };
+    for (int target = 0; target < 2; ++target)
+    {
+        GfxRenderTargetSetup single;
+        single.color[0] = setup.color[target];
+        m_Device->SetRenderTargets(single);
+        const std::vector<uint8_t> expected = golden::FilledWithRect(kSize, green, target == 0 ? yellow : blue, 0, 0, kSize / 2, kSize);
+        EXPECT_EQ(ReadActive(), expected) << "target " << target;
+    }
+}
+
+// Where the driver wants a colour buffer beside depth alone, a depth-format colour surface gets
+// one of its size, and rendering into its depth works.
+TEST_F(GLGfxDevicePixelTest, ADepthOnlyTargetGetsADummyColourBufferWhereTheDriverNeedsOne)
+{
+    struct Case { bool needsColor; };
+    for (const Case c : { Case{ true }, Case{ false } })
+    {
+        GetGraphicsCapsGL().needsColorBufferForDepthOnlyFBO = c.needsColor;
+        m_Surfaces.push_back(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 32, 16, 1, 1, kTexDim2D, 1, 0));
+        const RenderSurfaceGL* color = static_cast<const RenderSurfaceGL*>(m_Surfaces.back().object);
+        ASSERT_EQ(color->flags & RenderSurfaceBase::kFlagCreationFailed, 0u);
+        EXPECT_EQ(color->m_Renderbuffer != 0, c.needsColor);
+        if (c.needsColor)
+        {
+            GLint width = 0, height = 0, format = 0;
+            glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, color->m_Renderbuffer);
+            glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_WIDTH_EXT, &width);
+            glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_HEIGHT_EXT, &height);
+            glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_INTERNAL_FORMAT_EXT, &format);
+            EXPECT_EQ(width, 32);
+            EXPECT_EQ(height, 16);
+            EXPECT_EQ(format, GL_RGBA8);
+        }
+    }
+}
+
+// Depth storage asked for more samples than the driver has steps down to the most it takes.
+TEST_F(GLGfxDevicePixelTest, MultisampledDepthStepsDownToTheDriversMostSamples)
+{
+    GLint driverMost = 0;
+    glGetIntegerv(GL_MAX_SAMPLES_EXT, &driverMost);
+    ASSERT_GE(driverMost, 2);
+    GetGraphicsCapsGL().maxAASamples = driverMost * 4;   // the capability claims more than the driver takes
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, kSize, kSize, driverMost * 4, kTexDim2D, kDepthFormat24, 0));
+    const RenderSurfaceGL* depth = static_cast<const RenderSurfaceGL*>(m_Surfaces.back().object);
+    EXPECT_EQ(depth->samples, driverMost);
+    GLint samples = 0;
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth->m_Renderbuffer);
+    glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_SAMPLES_EXT, &samples);
+    EXPECT_EQ(samples, driverMost);
+    // One sample asked is single-sampled storage.
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0));
+    EXPECT_EQ(m_Surfaces.back().object->samples, 1);
 }

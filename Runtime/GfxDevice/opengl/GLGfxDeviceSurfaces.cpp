@@ -463,6 +463,43 @@ void GLGfxDevice::ResolveColorSurface(RenderSurfaceHandle sourceHandle, RenderSu
     gActiveColorCount = -1;
 }
 
+void GLGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
+{
+    RenderSurfaceGL* depth = AsGL(depthHandle.object);
+    const GLuint texture = depth != nullptr && !depth->colorSurface && depth->textureID != 0
+                               ? GetOrCreateGLTexture(depth->textureID, depth->dim).m_Texture : 0;
+    if (texture == 0)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    if (!GetGraphicsCapsGL().hasFramebufferBlit)
+    {
+        BindTextureUnit0(depth->textureID, kTexDim2D);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, depth->width, depth->height);
+        return;
+    }
+    const GLint current = CurrentFramebuffer();
+    const GLuint helper = GetHelperFramebuffer(1);
+    const RenderSurfaceGL* color = AsGL(colorHandle.object);
+    const bool colorRenderbuffer = color != nullptr && color->textureID == 0 && color->m_Renderbuffer != 0;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, helper);
+    if (colorRenderbuffer)
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, color->m_Renderbuffer);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, static_cast<GLuint>(current));
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, helper);
+    glBlitFramebufferEXT(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, helper);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, 0, 0);
+    if (colorRenderbuffer)
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(current));
+}
+
 bool GLGfxDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     if (rgba32 == nullptr || width <= 0 || height <= 0)

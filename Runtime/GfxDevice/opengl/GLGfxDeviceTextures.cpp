@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengl/TexturesGL.h"
 #include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <map>
@@ -284,6 +285,25 @@ void GLGfxDevice::UploadTexture2D(TextureID textureID, TextureDimension dim, con
         height = std::max(height / 2, 1);
     }
     Register(textureID, uploaded);
+}
+
+void GLGfxDevice::UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
+                                         int height, int textureFormat, int)
+{
+    const TextureGL* texture = FindTextureGL(textureID);
+    if (texture == nullptr || texture->m_Texture == 0)
+        return;
+    const TextureFormatGL row = GetTextureFormatGL(textureFormat);
+    if (IsDXT(textureFormat) || row.format == 0 || row.format == static_cast<unsigned>(-1) || data == nullptr || width <= 0 ||
+        height <= 0 || dataSize != GetTextureImageSizeGLES(textureFormat, width, height))
+    {
+        ErrorString(Format("OpenGL: refused a %dx%d sub-rectangle upload of %d bytes in format %d", width, height, dataSize, textureFormat).c_str());
+        return;
+    }
+    BindTextureUnit0(textureID, kTexDim2D);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.format, row.type, data);
 }
 
 void GLGfxDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int textureFormat,

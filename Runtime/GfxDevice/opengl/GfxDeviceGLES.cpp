@@ -458,6 +458,15 @@ void GfxDeviceGLES::BeginFrame()
     }
 }
 
+void GfxDeviceGLES::SetStereoTarget(int eye)
+{
+    // Only the window's own framebuffer has left and right back buffers.
+    if (m_Framebuffers->GetDefaultFramebuffer() != 0)
+        return;
+    const GLenum buffer = eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT;
+    m_Api.DrawBuffers(0, 1, &buffer);
+}
+
 void GfxDeviceGLES::EndFrame()
 {
     if (GetGraphicsCapsGLES().hasInvalidateFramebuffer)
@@ -501,6 +510,8 @@ void GfxDeviceGLES::OnContextRecreated()
     m_Compute.ForgetAll();
     m_Framebuffers = nullptr;
     SwitchContextTable(GetMainGLContext());
+    // The textures upload again into the new context; render textures are made again on use.
+    ReloadGfxResources(7);
     InvalidateState();
 }
 

@@ -79,6 +79,7 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void  DeleteBuffer(GfxBuffer* buffer) override;
+    void  SetBufferName(GfxBuffer* buffer, const char* name) override;
     void  BeforeDrawCall() override;
     void  DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                       int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
@@ -86,6 +87,9 @@ public:
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Blits the current framebuffer's depth into the depth surface's, where the context blits.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -101,6 +105,13 @@ public:
                            int mipCount, uint32_t uploadFlags, int colorSpace) override;
     void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
                          int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int textureFormat, int colorSpace) override;
+    // Sparse textures where the context has them; tiles of (1, 1) without.
+    void CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,
+                             int& tileWidth, int& tileHeight) override;
+    void UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                 int rowPitch) override;
     void DeleteTexture(TextureID textureID) override;
     void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
                           int colorSpace, int shadowSamplingMode) override;
@@ -124,6 +135,8 @@ public:
                              const ShaderStagePatches* const patches[kShaderStageCount]) override;
     // Writes the values' floats, vectors, matrices and textures into the active program.
     void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
+    // The active program's flag for the stage; false without one.
+    bool IsShaderActive(int stage) const override;
 
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override { return m_Compute.CreateProgram(code, codeSize); }
     void DestroyComputeProgram(ComputeProgramHandle& handle) override { m_Compute.DestroyProgram(handle); }
@@ -171,6 +184,8 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     bool SetActiveContext(void* context) override;
+    // The default framebuffer's single draw buffer: the left back buffer for eye 0, else the right.
+    void SetStereoTarget(int eye) override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;

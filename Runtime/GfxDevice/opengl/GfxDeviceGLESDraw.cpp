@@ -88,6 +88,28 @@ void GfxDeviceGLES::SetShadersWithSizes(GpuProgram* const programs[kShaderStageC
     m_PropertyOverride.PassAppliedFromStages(m_ActiveProgram, m_ActiveParams, programs, params, paramsBuffers, paramsSizes, kShaderStageCount);
 }
 
+bool GfxDeviceGLES::IsShaderActive(int stage) const
+{
+    if (m_ActiveProgram == nullptr)
+        return false;
+    switch (stage)
+    {
+        case kShaderVertex:   return m_ActiveProgram->HasVertex();
+        case kShaderFragment: return m_ActiveProgram->HasFragment();
+        case kShaderGeometry: return m_ActiveProgram->HasGeometry();
+        case kShaderHull:     return m_ActiveProgram->HasHull();
+        case kShaderDomain:   return m_ActiveProgram->HasDomain();
+        default:              return false;
+    }
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    const GLuint glBuffer = BufferName(buffer);
+    if (glBuffer != 0 && name != nullptr)
+        m_Api.ObjectLabel(kGLLabelBuffer, glBuffer, -1, name);
+}
+
 void GfxDeviceGLES::SetMaterialPropertyValues(const GfxPropertyValues& values)
 {
     if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)

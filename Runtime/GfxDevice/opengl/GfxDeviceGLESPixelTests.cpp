@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengl/GrabGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenImage.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenScenes.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/TexelImages.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/FloatConversion.h"
 
@@ -105,6 +106,24 @@ protected:
         std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * bytesPerPixel, 0xCD);
         const GLImageView view = { format, size, size, size * bytesPerPixel, pixels.data() };
         EXPECT_TRUE(m_Device->ReadbackPixels(view, 0, 0, size, size, 0, 0));
+        return pixels;
+    }
+    // The texels of a 2D texture of kSize x kSize, read through a target with it as its colour.
+    std::vector<uint8_t> ReadTexture(TextureID texture)
+    {
+        RenderSurfaceGLES surface = {};
+        surface.textureID = texture;
+        surface.width = surface.height = kSize;
+        surface.samples = 1;
+        surface.dim = kTexDim2D;
+        surface.colorSurface = true;
+        surface.formatRow = 3;
+        GfxRenderTargetSetup setup;
+        setup.color[0] = RenderSurfaceHandle(&surface);
+        m_Device->SetRenderTargets(setup);
+        std::vector<uint8_t> pixels = ReadActive();
+        m_Device->SetRenderTargets(m_Target);
+        m_Device->BeforeDrawCall();
         return pixels;
     }
     RenderSurfaceHandle MakeColor(TextureID texture, int samples, int size = kSize)
@@ -248,15 +267,17 @@ struct CapturedLog : LogCapture
     void TestBody() override {}
     using LogCapture::SetUp;
     using LogCapture::TearDown;
-    static std::vector<std::string> Warnings()
+    static std::vector<std::string> Warnings() { return OfType(LogType_Warning); }
+    static std::vector<std::string> Errors() { return OfType(LogType_Error); }
+    static std::vector<std::string> OfType(LogType type)
     {
-        std::vector<std::string> warnings;
+        std::vector<std::string> messages;
         for (const Callback& callback : s_Callbacks)
         {
-            if (callback.type == LogType_Warning)
-                warnings.push_back(callback.message.c_str());
+            if (callback.type == type)
+                messages.push_back(callback.message.c_str());
         }
-        return warnings;
+        return messages;
     }
 };
 }
@@ -329,19 +350,7 @@ TEST_F(GfxDeviceGLESPixelTest, UploadedTexturesReadBackAsTheirTexels)
         EXPECT_EQ(GetExternalAllocationTotal() - before, rgba.size()) << c.name;
 
         // The texture as a render target's colour: the texels read back unchanged.
-        RenderSurfaceGLES surface = {};
-        surface.textureID = texture;
-        surface.width = surface.height = kSize;
-        surface.samples = 1;
-        surface.dim = kTexDim2D;
-        surface.colorSurface = true;
-        surface.formatRow = 3;
-        GfxRenderTargetSetup setup;
-        setup.color[0] = RenderSurfaceHandle(&surface);
-        m_Device->SetRenderTargets(setup);
-        EXPECT_EQ(ReadActive(), rgba) << c.name;
-        m_Device->SetRenderTargets(m_Target);
-        m_Device->BeforeDrawCall();
+        EXPECT_EQ(ReadTexture(texture), rgba) << c.name;
         m_Device->DeleteTexture(texture);
         EXPECT_EQ(GetExternalAllocationTotal(), before) << c.name;
     }
@@ -603,19 +612,7 @@ TEST_F(GfxDeviceGLESPixelTest, ATextureMadeElsewhereServesUnderItsIdentifierUnti
     m_Device->RegisterNativeTexture(registered, native, kTexDim2D);
     EXPECT_EQ(m_Device->GetNativeTexturePointer(registered), native);
 
-    RenderSurfaceGLES surface = {};
-    surface.textureID = registered;
-    surface.width = surface.height = kSize;
-    surface.samples = 1;
-    surface.dim = kTexDim2D;
-    surface.colorSurface = true;
-    surface.formatRow = 3;
-    GfxRenderTargetSetup setup;
-    setup.color[0] = RenderSurfaceHandle(&surface);
-    m_Device->SetRenderTargets(setup);
-    EXPECT_EQ(ReadActive(), texels);
-    m_Device->SetRenderTargets(m_Target);
-    m_Device->BeforeDrawCall();
+    EXPECT_EQ(ReadTexture(registered), texels);
 
     m_Device->UnregisterNativeTexture(registered);
     EXPECT_EQ(m_Device->GetNativeTexturePointer(registered), 0);
@@ -641,4 +638,119 @@ TEST_F(GfxDeviceGLESPixelTest, AfterALostContextTheBackBufferDrawsAgain)
     uint8_t pixel[4] = {};
     ASSERT_TRUE(m_Device->CaptureScreenshot(1, 1, 1, 1, pixel));
     EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{ 255, 0, 0, 255 }));
+}
+
+TEST_F(GfxDeviceGLESPixelTest, ASubRectangleUploadReplacesOnlyItsTexels)
+{
+    const uint8_t red[4] = { 255, 0, 0, 255 }, green[4] = { 0, 255, 0, 128 };
+    const std::vector<uint8_t> full = golden::Filled(kSize, kSize, red);
+    // The same green rectangle in RGBA32 and, converted on upload, in ARGB32.
+    struct Case { const char* name; int format; uint8_t texel[4]; };
+    const Case cases[] = { { "RGBA32", 4, { 0, 255, 0, 128 } }, { "ARGB32", 5, { 128, 0, 255, 0 } } };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> rect = golden::Filled(10, 6, c.texel);
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, full.data(), static_cast<int>(full.size()), kSize, kSize, 4, 1, 0, 0, 0);
+        m_Device->UploadTextureSubData2D(texture, rect.data(), static_cast<int>(rect.size()), 0, 12, 40, 10, 6, c.format, 0);
+        EXPECT_EQ(ReadTexture(texture), golden::FilledWithRect(kSize, red, green, 12, 40, 10, 6)) << c.name;
+        m_Device->DeleteTexture(texture);
+    }
+}
+
+TEST_F(GfxDeviceGLESPixelTest, ASubRectangleUploadOfAnUnknownTextureOrWrongSizeChangesNothing)
+{
+    CapturedLog log;
+    log.SetUp();
+    const std::vector<uint8_t> rect(4 * 4 * 4, 0x55);
+    // Never uploaded: no texture is made and nothing is said.
+    const TextureID unknown = m_Device->CreateTextureID();
+    m_Device->UploadTextureSubData2D(unknown, rect.data(), static_cast<int>(rect.size()), 0, 0, 0, 4, 4, 4, 0);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(unknown), 0);
+    EXPECT_TRUE(CapturedLog::Errors().empty());
+
+    const uint8_t blue[4] = { 0, 0, 255, 255 };
+    const std::vector<uint8_t> full = golden::Filled(kSize, kSize, blue);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, full.data(), static_cast<int>(full.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    // 64 bytes cannot be an 8 x 8 rectangle of RGBA32.
+    m_Device->UploadTextureSubData2D(texture, rect.data(), static_cast<int>(rect.size()), 0, 0, 0, 8, 8, 4, 0);
+    const std::vector<std::string> errors = CapturedLog::Errors();
+    log.TearDown();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("refused a 8x8 sub-rectangle upload of 64 bytes"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadTexture(texture), full);
+    m_Device->DeleteTexture(texture);
+}
+
+TEST_F(GfxDeviceGLESPixelTest, ADepthResolveCopiesTheActiveDepthIntoTheDepthTexture)
+{
+    // The active target's depth (a renderbuffer) holds 0.25 on the left half and 0.75 on the right.
+    GfxDepthState always;
+    always.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    const float black[4] = { 0, 0, 0, 1 };
+    m_Device->Clear(kGfxClearAll, black, 0.25f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    Draw(Quad(0.0f, -1.0f, 1.0f, 1.0f, 0.5f, 1, 1, 1, 1));   // z 0.5 in clip space is depth 0.75
+
+    const TextureID depthTexture = m_Device->CreateTextureID();
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(depthTexture, kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0));
+    RenderSurfaceHandle depth = m_Surfaces.back();
+    ASSERT_EQ(depth.object->flags & RenderSurfaceBase::kFlagCreationFailed, 0u);
+    m_Device->ResolveDepthIntoTexture(m_Target.color[0], depth);
+
+    std::vector<float> values(static_cast<size_t>(kSize) * kSize, -1.0f);
+    ApiGLES& api = m_Device->GetApi();
+    api.gl.glGetTextureImage(static_cast<GLuint>(m_Device->GetNativeTexturePointer(depthTexture)), 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                             static_cast<GLsizei>(values.size() * sizeof(float)), values.data());
+    EXPECT_NEAR(values[10 * kSize + 5], 0.25f, 1e-3f);
+    EXPECT_NEAR(values[50 * kSize + 60], 0.75f, 1e-3f);
+    // The active target is still the one drawn into.
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, m_Target.color[0].object);
+    m_Device->Clear(kGfxClearColor, golden::kGreen, 1.0f, 0);
+    EXPECT_EQ(ReadActive()[0], 0);
+    EXPECT_EQ(ReadActive()[1], 255);
+}
+
+namespace
+{
+// The texture the test's reloader uploads again, and into which device.
+GfxDeviceGLES* gReloadDevice = nullptr;
+TextureID gReloadTexture = 0;
+std::vector<std::string> gReloadSteps;
+void ReuploadTestTexture()
+{
+    const uint8_t yellow[4] = { 255, 255, 0, 255 };
+    const std::vector<uint8_t> texels = golden::Filled(kSize, kSize, yellow);
+    gReloadDevice->UploadTexture2D(gReloadTexture, kTexDim2D, texels.data(), static_cast<int>(texels.size()), kSize, kSize, 4, 1, 0, 0, 0);
+    gReloadSteps.push_back("textures");
+}
+}
+
+// A recreated context has none of the old textures: the device has them uploaded again and the
+// render textures released, and says that shaders stay as they are.
+TEST_F(GfxDeviceGLESPixelTest, ARecreatedContextGetsItsTexturesUploadedAgain)
+{
+    gReloadDevice = m_Device;
+    gReloadTexture = m_Device->CreateTextureID();
+    gReloadSteps.clear();
+    ReuploadTestTexture();
+    gReloadSteps.clear();
+    SetGfxResourceReloaders({ ReuploadTestTexture, [] { gReloadSteps.push_back("render textures"); } });
+    CapturedLog log;
+    log.SetUp();
+    m_Device->SetRenderTargets(GfxRenderTargetSetup());
+    m_Device->OnContextRecreated();
+    const std::vector<std::string> errors = CapturedLog::Errors();
+    log.TearDown();
+    SetGfxResourceReloaders({ nullptr, nullptr });
+    EXPECT_EQ(gReloadSteps, (std::vector<std::string>{ "textures", "render textures" }));
+    EXPECT_EQ(errors, std::vector<std::string>{ "Cannot reload shaders on this platform" });
+    const uint8_t yellow[4] = { 255, 255, 0, 255 };
+    EXPECT_NE(m_Device->GetNativeTexturePointer(gReloadTexture), 0);
+    EXPECT_EQ(ReadTexture(gReloadTexture), golden::Filled(kSize, kSize, yellow));
+    m_Device->DeleteTexture(gReloadTexture);
 }

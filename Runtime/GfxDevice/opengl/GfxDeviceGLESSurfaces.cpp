@@ -171,6 +171,30 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
     m_Api.BlitFramebuffer(request);
 }
 
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
+{
+    RenderSurfaceGLES* depth = AsGLES(depthHandle.object);
+    if (depth == nullptr || depth->colorSurface || !HasSurfaceStorage(depth) || !GetGraphicsCapsGLES().hasFramebufferBlit)
+        return;
+    m_Framebuffers->Prepare();
+    const GLuint from = m_Framebuffers->GetCurrentFramebuffer();
+    const GLuint to = m_Framebuffers->GetFramebufferForDepth(depth);
+    if (from == to)
+        return;
+    m_Api.BlitFramebufferRect(from, to, depth->width, depth->height, kGLBlitDepth);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* base, const char* name)
+{
+    const RenderSurfaceGLES* surface = AsGLES(base);
+    if (surface == nullptr || name == nullptr || !HasSurfaceStorage(surface) || surface->backBuffer)
+        return;
+    if (const GLuint texture = m_Textures.GetName(surface->textureID))
+        m_Api.ObjectLabel(kGLLabelTexture, texture, -1, name);
+    else if (surface->renderbuffer != 0)
+        m_Api.ObjectLabel(kGLLabelRenderbuffer, surface->renderbuffer, -1, name);
+}
+
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
 {
     GrabIntoTextureGLES(m_Api, *m_Framebuffers, m_Textures, AsGLES(color.object), x, y, width, height);
@@ -227,6 +251,33 @@ void GfxDeviceGLES::UploadTexture3D(TextureID textureID, const uint8_t* data, in
         return;
     }
     UploadTextureOfKind(textureID, kTexDim3D, data, dataSize, dataSize, width, height, depth, textureFormat, mipCount, 0);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
+                                           int height, int textureFormat, int colorSpace)
+{
+    if (dataSize > 0)
+        m_Textures.UploadSubRect(textureID, data, static_cast<size_t>(dataSize), mipLevel, x, y, width, height, textureFormat,
+                                 IsSRGBColorSpace(colorSpace));
+}
+
+void GfxDeviceGLES::CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,
+                                        int& tileWidth, int& tileHeight)
+{
+    tileWidth = tileHeight = 1;
+    if (GetGraphicsCaps().sparseTextures == 0)
+    {
+        ErrorString("OpenGL: this context has no sparse textures");
+        return;
+    }
+    if (!m_Textures.CreateSparse(textureID, width, height, textureFormat, mipCount, IsSRGBColorSpace(colorSpace), tileWidth, tileHeight))
+        tileWidth = tileHeight = 1;
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                            int rowPitch)
+{
+    m_Textures.UploadSparseTile(textureID, tileX, tileY, mipLevel, data, dataSize, rowPitch);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID textureID)

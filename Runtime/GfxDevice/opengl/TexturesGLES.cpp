@@ -242,6 +242,94 @@ int TexturesGLES::Upload(TextureID textureID, int target, const uint8_t* data, s
     return static_cast<int>(uploaded);
 }
 
+bool TexturesGLES::UploadSubRect(TextureID textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width,
+                                 int height, int textureFormat, bool sRGB)
+{
+    const TextureGLES* texture = Find(textureID);
+    if (texture == nullptr || texture->name == 0 || texture->target != kTexDim2D)
+        return false;
+    const int uploadFormat = GetUploadFormatGLES(textureFormat);
+    const int sourceSize = GetTextureImageSizeGLES(textureFormat, width, height);
+    if (IsCompressedFormat(textureFormat) || IsCompressedFormat(uploadFormat) || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        mipLevel < 0 || data == nullptr || sourceSize <= 0 || static_cast<size_t>(sourceSize) != dataSize)
+    {
+        ErrorString(Format("OpenGL: refused a %dx%d sub-rectangle upload of %zu bytes in format %d for texture %d", width, height, dataSize,
+                           textureFormat, textureID).c_str());
+        return false;
+    }
+    const int formatRow = m_Api.formats.GetTextureFormatRow(uploadFormat, sRGB);
+    if (formatRow <= 0)
+        return false;
+    std::vector<uint8_t> converted;
+    const uint8_t* pixels = data;
+    if (uploadFormat != textureFormat)
+    {
+        converted.resize(static_cast<size_t>(GetTextureImageSizeGLES(uploadFormat, width, height)));
+        if (!ConvertTextureImageGLES(textureFormat, data, uploadFormat, converted.data(), width, height))
+        {
+            ErrorString(Format("OpenGL: texture format %d is not supported by this context and cannot be converted", textureFormat).c_str());
+            return false;
+        }
+        pixels = converted.data();
+    }
+    m_Api.SetTexture(0, texture->name, GL_TEXTURE_2D);
+    m_Api.TexSubImage(texture->name, GL_TEXTURE_2D, formatRow, mipLevel, x, y, 0, width, height, 1,
+                      static_cast<GLsizei>(GetTextureImageSizeGLES(uploadFormat, width, height)), pixels);
+    return true;
+}
+
+bool TexturesGLES::CreateSparse(TextureID textureID, int width, int height, int textureFormat, int mipCount, bool sRGB, int& tileWidth,
+                                int& tileHeight)
+{
+    m_Sparse.erase(textureID);
+    const int formatRow = m_Api.formats.GetTextureFormatRow(textureFormat, sRGB);
+    if (formatRow <= 0 || IsCompressedFormat(textureFormat) || width <= 0 || height <= 0 || mipCount < 1)
+    {
+        ErrorString(Format("OpenGL: a sparse texture cannot be made of format %d", textureFormat).c_str());
+        return false;
+    }
+    TextureGLES& texture = Make(textureID, kTexDim2D);
+    m_Api.SetTexture(0, texture.name, GL_TEXTURE_2D);
+    int pageX = 0, pageY = 0;
+    if (!m_Api.CreateSparseTextureStorage(texture.name, GL_TEXTURE_2D, formatRow, mipCount, width, height, pageX, pageY))
+        return false;
+    m_Sparse[textureID] = { width, height, mipCount, pageX, pageY, formatRow, textureFormat };
+    tileWidth = pageX;
+    tileHeight = pageY;
+    return true;
+}
+
+void TexturesGLES::UploadSparseTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                    int rowPitch)
+{
+    const auto found = m_Sparse.find(textureID);
+    const TextureGLES* texture = Find(textureID);
+    if (found == m_Sparse.end() || texture == nullptr || mipLevel < 0 || mipLevel >= found->second.mipCount || tileX < 0 || tileY < 0)
+        return;
+    const SparseGLES& sparse = found->second;
+    const int x = tileX * sparse.tileWidth, y = tileY * sparse.tileHeight;
+    const int levelWidth = std::max(sparse.width >> mipLevel, 1), levelHeight = std::max(sparse.height >> mipLevel, 1);
+    if (x >= levelWidth || y >= levelHeight)
+        return;
+    m_Api.CommitTexturePages(texture->name, GL_TEXTURE_2D, mipLevel, x, y, sparse.tileWidth, sparse.tileHeight, data != nullptr);
+    if (data == nullptr)
+        return;
+    const int width = std::min(sparse.tileWidth, levelWidth - x), height = std::min(sparse.tileHeight, levelHeight - y);
+    const int texelBytes = GetTextureImageSizeGLES(sparse.textureFormat, 1, 1);
+    const int pitch = rowPitch > 0 ? rowPitch : width * texelBytes;
+    if (texelBytes <= 0 || pitch % texelBytes != 0 || pitch < width * texelBytes ||
+        static_cast<long long>(pitch) * (height - 1) + static_cast<long long>(width) * texelBytes > dataSize)
+    {
+        ErrorString(Format("OpenGL: sparse tile data of %d bytes does not hold %dx%d texels of rows %d bytes apart", dataSize, width, height,
+                           pitch).c_str());
+        return;
+    }
+    m_Api.gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / texelBytes);
+    m_Api.gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_Api.TexSubImage(texture->name, GL_TEXTURE_2D, sparse.formatRow, mipLevel, x, y, 0, width, height, 1, dataSize, data);
+    m_Api.gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void TexturesGLES::Register(TextureID textureID, GLuint name, int target)
 {
     if (m_Textures.count(textureID) != 0 || name == 0)
@@ -261,6 +349,7 @@ void TexturesGLES::Unregister(TextureID textureID)
 
 void TexturesGLES::Delete(TextureID textureID)
 {
+    m_Sparse.erase(textureID);
     auto found = m_Textures.find(textureID);
     Withdraw(textureID);
     if (found == m_Textures.end())
@@ -284,6 +373,7 @@ void TexturesGLES::ForgetAll()
     for (const auto& texture : m_Textures)
         TextureIdMap::RemoveTexture(texture.first);
     m_Textures.clear();
+    m_Sparse.clear();
 }
 
 void TexturesGLES::Publish(TextureID textureID, GLuint name)

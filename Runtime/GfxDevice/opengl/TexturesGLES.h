@@ -48,6 +48,19 @@ public:
     // when the format cannot be uploaded here (logged).
     int                 Upload(TextureID textureID, int target, const uint8_t* data, size_t dataSize, size_t faceSize, int width,
                                int height, int depth, int textureFormat, int mipCount, bool sRGB);
+    // Replaces a width x height rectangle at (x, y) of a 2D texture's mip level, converted when the
+    // context uploads the format as another; false (logged when the data is wrong) for a texture
+    // without a GL name, a compressed format or data of the wrong size.
+    bool                UploadSubRect(TextureID textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width,
+                                      int height, int textureFormat, bool sRGB);
+    // A 2D texture with sparse storage whose tiles are committed one by one; answers the tile size
+    // the driver reports, false (with no entry) when the storage cannot be made.
+    bool                CreateSparse(TextureID textureID, int width, int height, int textureFormat, int mipCount, bool sRGB,
+                                     int& tileWidth, int& tileHeight);
+    // Commits one tile of a level and fills it from dataSize bytes of rows rowPitch bytes apart (0:
+    // tightly packed), clipped to the level; null data releases the tile.
+    void                UploadSparseTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                         int rowPitch);
     // A GL texture made elsewhere stands under the identifier (a known identifier keeps its
     // own); Unregister forgets it without deleting the GL texture.
     void                Register(TextureID textureID, GLuint name, int target);
@@ -66,4 +79,6 @@ private:
     ApiGLES&            m_Api;
     std::unordered_map<TextureID, TextureGLES> m_Textures;
     std::unordered_map<TextureID, size_t>      m_Reported;
+    struct SparseGLES { int width, height, mipCount, tileWidth, tileHeight, formatRow, textureFormat; };
+    std::unordered_map<TextureID, SparseGLES>  m_Sparse;
 };

@@ -106,3 +106,93 @@ TEST_F(TexturesGLESTest, ImageSizesCountBlocksOfCompressedFormats)
     for (const Case& c : cases)
         EXPECT_EQ(GetTextureImageSizeGLES(c.format, c.width, c.height), c.bytes) << c.format;
 }
+
+namespace
+{
+// A 3.3 core context with sparse textures of 64 x 32 pages, two levels of them and a mip tail.
+class SparseTexturesGLESTest : public FakeGLTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeGLTest::SetUp();
+        m_Fake.integers = { { GL_VIRTUAL_PAGE_SIZE_X_ARB, 64 }, { GL_VIRTUAL_PAGE_SIZE_Y_ARB, 32 }, { GL_NUM_SPARSE_LEVELS_ARB, 2 } };
+        m_Fake.extensions = { "GL_ARB_sparse_texture" };
+        Start(kTexturesTestLevel);
+    }
+    // The commitments, uploads and row lengths from here on.
+    std::vector<std::string> TileCalls() const
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : m_Fake.calls)
+            if (call.rfind("glTexPageCommitment", 0) == 0 || call.rfind("glTexSubImage2D", 0) == 0 ||
+                call.rfind("glPixelStorei(" + std::to_string(GL_UNPACK_ROW_LENGTH), 0) == 0)
+                calls.push_back(call);
+        return calls;
+    }
+    TexturesGLES m_Textures{ m_Api };
+};
+}
+
+TEST_F(SparseTexturesGLESTest, TheCapabilityFollowsEitherSparseExtension)
+{
+    EXPECT_EQ(GetGraphicsCaps().sparseTextures, 1);
+    m_Fake.extensions = {};
+    Start(kTexturesTestLevel);
+    EXPECT_EQ(GetGraphicsCaps().sparseTextures, 0);
+    m_Fake.extensions = { "GL_EXT_sparse_texture" };
+    Start(kTexturesTestLevel);
+    EXPECT_EQ(GetGraphicsCaps().sparseTextures, 1);
+}
+
+TEST_F(SparseTexturesGLESTest, TilesAreCommittedFilledClippedToTheirLevelAndReleased)
+{
+    int tileWidth = 0, tileHeight = 0;
+    ASSERT_TRUE(m_Textures.CreateSparse(5, 256, 64, 4, 4, false, tileWidth, tileHeight));
+    EXPECT_EQ(tileWidth, 64);
+    EXPECT_EQ(tileHeight, 32);
+    const GLuint name = m_Textures.GetName(5);
+    ASSERT_NE(name, 0u);
+    m_Fake.calls.clear();
+
+    const std::vector<uint8_t> tile(64 * 32 * 4, 9);
+    // Tile (1, 1) of level 0 whole; tile (1, 0) of level 1 (128 x 32) also whole; tile (0, 0) of
+    // level 2 (64 x 16) is clipped to 64 x 16 and read with the tile's row pitch.
+    m_Textures.UploadSparseTile(5, 1, 1, 0, tile.data(), static_cast<int>(tile.size()), 64 * 4);
+    m_Textures.UploadSparseTile(5, 1, 0, 1, tile.data(), static_cast<int>(tile.size()), 64 * 4);
+    m_Textures.UploadSparseTile(5, 0, 0, 2, tile.data(), static_cast<int>(tile.size()), 64 * 4);
+    m_Textures.UploadSparseTile(5, 1, 1, 0, nullptr, 0, 0);
+    const std::string rowLength64 = FakeGL::Call("glPixelStorei", GL_UNPACK_ROW_LENGTH, 64);
+    const std::string rowLength0 = FakeGL::Call("glPixelStorei", GL_UNPACK_ROW_LENGTH, 0);
+    const std::vector<std::string> expected = {
+        FakeGL::Call("glTexPageCommitment", GL_TEXTURE_2D, 0, 64, 32, 0, 64, 32, 1, 1), rowLength64,
+        FakeGL::Call("glTexSubImage2D", GL_TEXTURE_2D, 0, 64, 32, 64, 32, GL_RGBA, GL_UNSIGNED_BYTE), rowLength0,
+        FakeGL::Call("glTexPageCommitment", GL_TEXTURE_2D, 1, 64, 0, 0, 64, 32, 1, 1), rowLength64,
+        FakeGL::Call("glTexSubImage2D", GL_TEXTURE_2D, 1, 64, 0, 64, 32, GL_RGBA, GL_UNSIGNED_BYTE), rowLength0,
+        FakeGL::Call("glTexPageCommitment", GL_TEXTURE_2D, 2, 0, 0, 0, 64, 32, 1, 1), rowLength64,
+        FakeGL::Call("glTexSubImage2D", GL_TEXTURE_2D, 2, 0, 0, 64, 16, GL_RGBA, GL_UNSIGNED_BYTE), rowLength0,
+        FakeGL::Call("glTexPageCommitment", GL_TEXTURE_2D, 0, 64, 32, 0, 64, 32, 1, 0),
+    };
+    EXPECT_EQ(TileCalls(), expected);
+}
+
+TEST_F(SparseTexturesGLESTest, TilesOutsideTheTextureOrWithTooLittleDataUploadNothing)
+{
+    int tileWidth = 0, tileHeight = 0;
+    ASSERT_TRUE(m_Textures.CreateSparse(5, 256, 64, 4, 2, false, tileWidth, tileHeight));
+    m_Fake.calls.clear();
+    const std::vector<uint8_t> tile(64 * 32 * 4, 9);
+    m_Textures.UploadSparseTile(5, 4, 0, 0, tile.data(), static_cast<int>(tile.size()), 0);   // x 256 is past level 0
+    m_Textures.UploadSparseTile(5, 0, 1, 1, tile.data(), static_cast<int>(tile.size()), 0);   // level 1 is 32 high
+    m_Textures.UploadSparseTile(5, 0, 0, 2, tile.data(), static_cast<int>(tile.size()), 0);   // no level 2
+    m_Textures.UploadSparseTile(6, 0, 0, 0, tile.data(), static_cast<int>(tile.size()), 0);   // not sparse
+    EXPECT_TRUE(TileCalls().empty());
+    m_Textures.UploadSparseTile(5, 0, 0, 0, tile.data(), 100, 0);
+    EXPECT_EQ(ConsoleLinesContaining("sparse tile data of 100 bytes does not hold 64x32 texels"), 1u);
+    EXPECT_TRUE(m_Fake.CallsOf("glTexSubImage2D").empty());
+    // Deleting the texture forgets it: a later tile reaches nothing.
+    m_Textures.Delete(5);
+    m_Fake.calls.clear();
+    m_Textures.UploadSparseTile(5, 0, 0, 0, tile.data(), static_cast<int>(tile.size()), 0);
+    EXPECT_TRUE(TileCalls().empty());
+}

@@ -28,6 +28,8 @@ const ProfilerInformation gWaitForPresentMarker("Gfx.WaitForPresent", kProfilerR
 const ProfilerInformation gFinishRenderingMarker("Gfx.FinishRendering", kProfilerRender);
 const ProfilerInformation gCaptureScreenshotMarker("Gfx.CaptureScreenshot", kProfilerRender);
 const ProfilerInformation gReadbackImageMarker("Gfx.ReadbackImage", kProfilerRender);
+// The frame debugger's event kind of a depth resolve (colour resolves are kEventResolveColor).
+const int kFrameDebuggerEventResolveDepth = 10;
 
 bool IsDefaultBlendExceptMask(const GfxBlendState& state)
 {
@@ -740,6 +742,20 @@ void GfxClientDevice::DeleteBuffer(GfxBuffer* buffer)
     TOLVA_DELETE(buffer, kMemGfxThread);
 }
 
+void GfxClientDevice::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        if (GfxBuffer* real = GetRealBuffer(buffer))
+            m_RealDevice->SetBufferName(real, name);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetBufferName);
+    Write(buffer);
+    WriteName(name);
+}
+
 void GfxClientDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                                   const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                   const ChannelAssigns& channels)
@@ -886,6 +902,46 @@ void GfxClientDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     WriteCommand(kGfxCmd_ResolveColorSurface);
     Write(static_cast<ClientRenderSurface*>(source.object));
     Write(static_cast<ClientRenderSurface*>(destination.object));
+}
+
+void GfxClientDevice::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->ResolveDepthIntoTexture(RenderSurfaceHandle(GetRealSurface(color.object)), RenderSurfaceHandle(GetRealSurface(depth.object)));
+        return;
+    }
+    if (!FrameDebuggerKeeps(kFrameDebuggerEventResolveDepth, 0, 0))
+        return;
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+    Write(static_cast<ClientRenderSurface*>(color.object));
+    Write(static_cast<ClientRenderSurface*>(depth.object));
+}
+
+void GfxClientDevice::SetRenderSurfaceHint(RenderSurfaceHandle surface, int hint, int value)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetRenderSurfaceHint(RenderSurfaceHandle(GetRealSurface(surface.object)), hint, value);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetRenderSurfaceHint);
+    Write(static_cast<ClientRenderSurface*>(surface.object));
+    const int32_t values[2] = {hint, value};
+    WriteBytes(values, sizeof(values));
+}
+
+void GfxClientDevice::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    MarkRecordingUnreplayable();
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetRenderSurfaceName(GetRealSurface(surface), name);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetRenderSurfaceName);
+    Write(static_cast<ClientRenderSurface*>(surface));
+    WriteName(name);
 }
 
 void GfxClientDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
@@ -1140,6 +1196,23 @@ void GfxClientDevice::UploadTexture2D(TextureID textureID, TextureDimension dim,
     WriteBulkData(data, static_cast<uint32_t>(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxClientDevice::UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                             int width, int height, int textureFormat, int colorSpace)
+{
+    MarkRecordingUnreplayable();
+    if (!m_Serialize && !m_Threaded)
+    {
+        m_RealDevice->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, textureFormat, colorSpace);
+        return;
+    }
+    if (data == nullptr || dataSize <= 0)
+        return;
+    const int32_t arguments[9] = {textureID, dataSize, mipLevel, x, y, width, height, textureFormat, colorSpace};
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    WriteBytes(arguments, sizeof(arguments));
+    WriteBulkData(data, static_cast<uint32_t>(dataSize), false);
+}
+
 void GfxClientDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size,
                                         int textureFormat, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
@@ -1296,6 +1369,21 @@ void GfxClientDevice::DestroyGpuProgram(GpuProgram* program)
     Write(program);
 }
 
+void GfxClientDevice::DestroySubProgram(Tintforge::SubProgram* subProgram)
+{
+    MarkRecordingUnreplayable();
+    if (subProgram == nullptr)
+        return;
+    // Commands already in the stream may use its programs and parameters: it goes after them.
+    if (!m_Threaded || IsRealGfxDeviceThread())
+    {
+        m_RealDevice->DestroySubProgram(subProgram);
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    Write(subProgram);
+}
+
 void GfxClientDevice::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     MarkRecordingUnreplayable();
@@ -1340,7 +1428,7 @@ void GfxClientDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
         ErrorString(Format("GfxDevice: %u bytes of per-renderer property values do not fit the command stream; they are not applied", size).c_str());
         return;
     }
-    WriteCommand(kGfxCmd_SetMaterialProperties);
+    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
     Write(size);
     void* destination = m_Queue->GetWriteDataPointer(size);
     if (destination == nullptr)
@@ -1933,6 +2021,17 @@ void GfxClientDevice::InsertCustomMarkerCallback(void (*callback)(int), int even
     WriteCommand(kGfxCmd_InsertCustomMarkerCallback);
     Write(callback);
     Write(static_cast<int32_t>(eventID));
+}
+
+void GfxClientDevice::SetStereoTarget(int eye)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetStereoTarget(eye);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetStereoTarget);
+    Write(static_cast<int32_t>(eye));
 }
 
 intptr_t GfxClientDevice::VRDeviceRenderEventA(int value)

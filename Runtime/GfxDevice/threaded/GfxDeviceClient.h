@@ -93,6 +93,7 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void  DeleteBuffer(GfxBuffer* buffer) override;
+    void  SetBufferName(GfxBuffer* buffer, const char* name) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     // Only the tiled-GPU bookkeeping of the active targets (TiledGPUWarnings.h), while frame
     // statistics are recorded; the real device applies its state when it draws.
@@ -110,6 +111,9 @@ public:
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void SetRenderSurfaceHint(RenderSurfaceHandle surface, int hint, int value) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void MarkActiveRenderTargetsRestoreExpected() override;
     RenderSurfaceBase* MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface) override;
@@ -141,6 +145,8 @@ public:
                              int& tileWidth, int& tileHeight) override;
     void UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
                                  int rowPitch) override;
+    void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int textureFormat, int colorSpace) override;
     void DeleteTexture(TextureID textureID) override;
     void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
                           int colorSpace, int shadowSamplingMode) override;
@@ -149,6 +155,7 @@ public:
 
     GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
     void DestroyGpuProgram(GpuProgram* program) override;
+    void DestroySubProgram(Tintforge::SubProgram* subProgram) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     // Without sizes the parameter buffers cannot be copied into the stream: serializing, the call
     // is refused with an error.
@@ -160,7 +167,7 @@ public:
     // The values are copied into the command stream (a recorded list replays them as they were).
     void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
     // Whether the last shader set-up (or display list called) has a program for the stage.
-    bool IsShaderActive(int stage) const { return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage]; }
+    bool IsShaderActive(int stage) const override { return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage]; }
     void SetActiveShaderStages(const bool stages[kShaderStageCount]);
 
     // --- Display lists (ThreadedDisplayList.h): one level of recording ---
@@ -260,6 +267,7 @@ public:
     int  GetActiveGPUIndex() const override { return m_ActiveGPUIndex; }
     bool SetDisplayTarget(int index) override;
     bool SetActiveContext(void* context) override;
+    void SetStereoTarget(int eye) override;
 
 private:
     struct DescriptionLess

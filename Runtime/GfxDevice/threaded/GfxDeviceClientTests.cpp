@@ -17,6 +17,8 @@
 #include <string>
 #include <functional>
 #include <pthread.h>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -113,6 +115,16 @@ const std::vector<CallSequence>& CallSequences()
              setup.depth = depth;
              device.SetRenderTargets(setup);
              device.ResolveColorSurface(color, color);
+             device.ResolveDepthIntoTexture(color, depth);
+             device.ResolveDepthIntoTexture(RenderSurfaceHandle(), depth);
+             device.SetRenderSurfaceHint(color, 1, 2);
+             {
+                 std::string name = "Scene colour";
+                 device.SetRenderSurfaceName(color.object, name.c_str());
+                 name.assign(name.size(), 'x');
+             }
+             device.SetStereoTarget(1);
+             device.SetStereoTarget(0);
              device.DiscardContents(color);
              device.SetRenderTargets(GfxRenderTargetSetup());
              device.DestroyRenderSurface(color);
@@ -123,6 +135,7 @@ const std::vector<CallSequence>& CallSequences()
              VertexBuffer* vertices = device.CreateVertexBuffer();
              IndexBuffer* indices = device.CreateIndexBuffer();
              device.UpdateBuffer(vertices, kGfxBufferModeDynamic, 0, int(small.size()), small.data(), 0);
+             device.SetBufferName(vertices, "Terrain vertices");
              device.UpdateBuffer(indices, kGfxBufferModeImmutable, 1, int(byPointer.size()), byPointer.data(), 1);
              device.UpdateBuffer(vertices, kGfxBufferModeStreaming, 0, int(large.size()), large.data(), 0);
              device.UpdateBuffer(indices, kGfxBufferModeImmutable, 0, 16, nullptr, 0);
@@ -201,6 +214,8 @@ const std::vector<CallSequence>& CallSequences()
                  name.assign(name.size(), 'x');   // the caller's text may change once the call returns
              }
              device.UploadTexture2D(4, kTexDim2D, pixels.data(), int(pixels.size()), 16, 16, 4, 1, 1, 0, 0);
+             device.UploadTextureSubData2D(3, pixels.data(), 64, 1, 4, 8, 4, 4, 4, 1);
+             device.UploadTextureSubData2D(4, large.data(), int(large.size()), 0, 2, 3, 50, 60, 4, 0);
              device.UploadTexture2D(5, kTexDimCube, large.data(), int(large.size()), 50, 60, 4, 2, 0, 1, 0);
              device.UploadTextureCube(6, large.data(), int(large.size()), 2000, 16, 4, 5, 3, 1);
              device.UploadTextureCube(7, pixels.data(), int(pixels.size()), 170, 4, 5, 1, 1, 0);
@@ -739,4 +754,46 @@ TEST_F(ClientDeviceTest, EmptyDynamicChunksAreDroppedOnTheWayToTheRenderThread)
     const std::vector<std::string> draws = device->CallsNamed("DrawBuffers");
     EXPECT_EQ(std::vector<std::string>{"DrawBuffers(6, 36/12, [0 0 3 0 0 3 0], 0, 00000000)"}, draws);
     TOLVA_DELETE(client, kMemGfxDevice);
+}
+
+namespace
+{
+// What the installed sub-program deleter was given, and on which thread.
+std::vector<std::pair<const void*, std::thread::id>> gDeletedSubPrograms;
+void RecordSubProgramDeletion(Tintforge::SubProgram* subProgram)
+{
+    gDeletedSubPrograms.emplace_back(subProgram, std::this_thread::get_id());
+}
+}
+
+// A sub-program's parameters may still be read by commands in the stream: the render thread
+// deletes it after them; without a render thread it goes at once.
+TEST_F(ClientDeviceTest, SubProgramsAreDeletedAfterTheCommandsSentBeforeThem)
+{
+    int first = 0, second = 0;
+    Tintforge::SubProgram* const a = reinterpret_cast<Tintforge::SubProgram*>(&first);
+    Tintforge::SubProgram* const b = reinterpret_cast<Tintforge::SubProgram*>(&second);
+    SetSubProgramDeleter(RecordSubProgramDeletion);
+    for (const ClientMode& mode : kClientModes)
+    {
+        gDeletedSubPrograms.clear();
+        RecordingGfxDevice* device = NewRecordingDevice();
+        device->RecordGpuPrograms();
+        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, mode.flags, mode.queueSize);
+        device->calls.clear();
+        client->SetViewport(RectInt(1, 2, 3, 4));
+        client->DestroySubProgram(a);
+        client->DestroySubProgram(nullptr);
+        client->DestroySubProgram(b);
+        client->FinishRendering();
+        EXPECT_EQ((std::vector<std::string>{"SetViewport(1, 2, 3, 4)", "DestroySubProgram()", "DestroySubProgram()", "FinishRendering()"}),
+                  device->calls) << mode.name;
+        ASSERT_EQ(gDeletedSubPrograms.size(), 2u) << mode.name;
+        EXPECT_EQ(gDeletedSubPrograms[0].first, a);
+        EXPECT_EQ(gDeletedSubPrograms[1].first, b);
+        const bool threaded = (mode.flags & kGfxCreateThreaded) != 0;
+        EXPECT_EQ(gDeletedSubPrograms[0].second != std::this_thread::get_id(), threaded) << mode.name;
+        TOLVA_DELETE(client, kMemGfxDevice);
+    }
+    SetSubProgramDeleter(nullptr);
 }

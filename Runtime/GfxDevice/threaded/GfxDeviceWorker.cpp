@@ -455,6 +455,27 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.ResolveColorSurface(source, destination);
             break;
         }
+        case kGfxCmd_ResolveDepthIntoTexture:
+        {
+            RenderSurfaceHandle color(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            RenderSurfaceHandle depth(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            device.ResolveDepthIntoTexture(color, depth);
+            break;
+        }
+        case kGfxCmd_SetRenderSurfaceHint:
+        {
+            RenderSurfaceHandle surface(GetRealSurface(Read<ClientRenderSurface*>(stream)));
+            int32_t values[2];  // hint, value
+            stream.ReadBytes(values, sizeof(values));
+            device.SetRenderSurfaceHint(surface, values[0], values[1]);
+            break;
+        }
+        case kGfxCmd_SetRenderSurfaceName:
+        {
+            RenderSurfaceBase* surface = GetRealSurface(Read<ClientRenderSurface*>(stream));
+            device.SetRenderSurfaceName(surface, ReadName(stream));
+            break;
+        }
         case kGfxCmd_GrabIntoRenderTexture:
         {
             RenderSurfaceHandle color(GetRealSurface(Read<ClientRenderSurface*>(stream)));
@@ -484,6 +505,17 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.UploadTexture2D(arguments[0], static_cast<TextureDimension>(arguments[1]), static_cast<const uint8_t*>(data),
                                    arguments[2], arguments[3], arguments[4], arguments[5], arguments[6], uploadFlags, arguments[8],
                                    arguments[9]);
+            FreeScratch();
+            break;
+        }
+        case kGfxCmd_UploadTextureSubData2D:
+        {
+            ProfilerAutoSample sample(&gUploadTextureMarker);
+            int32_t arguments[9];  // texture, size, mip level, x, y, width, height, format, colour space
+            stream.ReadBytes(arguments, sizeof(arguments));
+            const void* data = ReadBulkData(stream, static_cast<uint32_t>(arguments[1]), false);
+            device.UploadTextureSubData2D(arguments[0], static_cast<const uint8_t*>(data), arguments[1], arguments[2], arguments[3],
+                                          arguments[4], arguments[5], arguments[6], arguments[7], arguments[8]);
             FreeScratch();
             break;
         }
@@ -571,6 +603,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             Signal();
             break;
         }
+        case kGfxCmd_DestroySubProgram:
+            device.DestroySubProgram(Read<Tintforge::SubProgram*>(stream));
+            break;
         case kGfxCmd_DestroyGpuProgram:
             device.DestroyGpuProgram(Read<GpuProgram*>(stream));
             break;
@@ -705,6 +740,14 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             if (GfxBuffer* real = GetRealBuffer(buffer))
                 device.DeleteBuffer(real);
             TOLVA_DELETE(buffer, kMemGfxThread);
+            break;
+        }
+        case kGfxCmd_SetBufferName:
+        {
+            GfxBuffer* real = GetRealBuffer(Read<GfxBuffer*>(stream));
+            const char* name = ReadName(stream);
+            if (real != nullptr)
+                device.SetBufferName(real, name);
             break;
         }
         case kGfxCmd_UpdateBuffer:
@@ -886,7 +929,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.SetShadersWithSizes(programs, params, buffers, sizes, noPatches);
             break;
         }
-        case kGfxCmd_SetMaterialProperties:
+        case kGfxCmd_SetShaderPropertiesCopied:
         {
             // The values are used before the next read hands their bytes back to the writer.
             const uint32_t size = Read<uint32_t>(stream);
@@ -975,6 +1018,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.InsertCustomMarkerCallback(callback, Read<int32_t>(stream));
             break;
         }
+        case kGfxCmd_SetStereoTarget:
+            device.SetStereoTarget(Read<int32_t>(stream));
+            break;
         case kGfxCmd_VRDeviceRenderEventA:
             device.VRDeviceRenderEventA(Read<int32_t>(stream));
             break;

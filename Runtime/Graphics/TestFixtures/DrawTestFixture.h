@@ -20,6 +20,9 @@ public:
         types.push_back(type);
     }
     void SetRendererKind(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+    bool IsShaderActive(int stage) const override { return stage >= 0 && stage < kShaderTypeCount && activeStages[stage]; }
+
+    bool activeStages[kShaderTypeCount] = {};       // what IsShaderActive answers
 
     std::vector<Matrix4x4f> worlds;
     std::vector<int> types;

@@ -27,9 +27,20 @@ bool IsOffNullDevice()
     return IsGfxDevice() && GetGfxDevice().GetRenderer() != kGfxRendererNull;
 }
 
-void DestroySubProgram(Tintforge::SubProgram* subProgram)
+void DeleteSubProgram(Tintforge::SubProgram* subProgram)
 {
     delete subProgram;
+}
+
+// The device deletes sub-programs once the draws already sent to it no longer need them.
+const bool gSubProgramDeleterInstalled = (SetSubProgramDeleter(DeleteSubProgram), true);
+
+void DestroySubProgram(Tintforge::SubProgram* subProgram)
+{
+    if (IsGfxDevice())
+        GetGfxDevice().DestroySubProgram(subProgram);
+    else
+        delete subProgram;
 }
 }
 

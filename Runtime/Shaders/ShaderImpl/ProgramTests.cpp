@@ -281,3 +281,23 @@ TEST(ProgramNullDeviceTest, CreationFailuresAreIgnoredOnTheNullDevice)
     SetGfxDevice(nullptr);
 }
 }
+
+// Sub-programs leave through the device, which deletes them (and so their GPU programs) once it is
+// done with what was sent before.
+TEST_F(ProgramTest, RemovedAndReleasedSubProgramsAreDestroyedThroughTheDevice)
+{
+    m_Device.RecordGpuPrograms();
+    Program* program = new Program();
+    program->AddSubProgram(Variant({}));
+    program->AddSubProgram(Variant({5}));
+    program->AddSubProgram(Variant({7}));
+    program->GetSubProgram(1).EnsureGpuProgram();
+    m_Device.calls.clear();
+
+    program->RemoveSubPrograms({Keywords({5})});
+    EXPECT_EQ(m_Device.calls, (std::vector<std::string>{"DestroySubProgram()", "DestroyGpuProgram(#-1)"}));
+    EXPECT_EQ(program->GetKeywordSets(), (std::vector<ShaderKeywordSet>{Keywords({}), Keywords({7})}));
+    m_Device.calls.clear();
+    program->Release();
+    EXPECT_EQ(m_Device.calls, (std::vector<std::string>{"DestroySubProgram()", "DestroySubProgram()"}));
+}
