@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GrabPassHooks.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -192,6 +193,7 @@ void Camera::Render(CullResults& results, int renderFlags)
     InvokeRenderEventCB(kAfterEverything, context);
     m_RenderingEvents->ReleaseTemporaries();
     CleanupDepthTextures();
+    ReleaseGrabTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncJobs();

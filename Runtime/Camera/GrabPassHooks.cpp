@@ -92,19 +92,12 @@ bool GrabScreenIntoContext(int textureName, ShaderPassContext& context)
     return true;
 }
 
-void ReleaseGrabTexturesBeforeCameraRender(Camera*)
-{
-    ReleaseGrabTextures();
-}
-
 const GrabPassAccess kGrabPassAccess = {GrabScreenIntoContext};
 
 void InstallGrabPassAccess(void*)
 {
     SetGrabPassAccess(&kGrabPassAccess);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    if (!callbacks.beforeCameraRender.IsRegistered(ReleaseGrabTexturesBeforeCameraRender))
-        callbacks.beforeCameraRender.Register(ReleaseGrabTexturesBeforeCameraRender);
     if (!callbacks.playerQuit.IsRegistered(ReleaseGrabTextures))
         callbacks.playerQuit.Register(ReleaseGrabTextures);
 }
@@ -112,7 +105,6 @@ void InstallGrabPassAccess(void*)
 void UninstallGrabPassAccess(void*)
 {
     SetGrabPassAccess(nullptr);
-    GlobalCallbacks::Get().beforeCameraRender.Unregister(ReleaseGrabTexturesBeforeCameraRender);
     GlobalCallbacks::Get().playerQuit.Unregister(ReleaseGrabTextures);
     ReleaseGrabTextures();
 }

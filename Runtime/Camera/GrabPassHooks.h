@@ -12,5 +12,5 @@ class RenderTexture;
 // without a camera or when the pool gives no texture.
 RenderTexture* GrabScreenForPass(Camera* camera, int textureName);
 // Returns every grab texture to the temporary-texture pool; the next grab copies afresh. Runs
-// when a camera starts rendering and when the player quits.
+// at the end of each camera render and when the player quits.
 void ReleaseGrabTextures();
