@@ -140,6 +140,28 @@ bool ScreenManagerWin::ApplyRequestedResolution()
     return applied;
 }
 
+int ScreenManagerWin::GetDisplayCount() const
+{
+    return std::max<int>(1, ::GetDisplayCount());
+}
+
+bool ScreenManagerWin::IsDisplayActive(int index) const
+{
+    return ::IsDisplayActive(index);
+}
+
+bool ScreenManagerWin::GetDisplaySize(int index, int& width, int& height) const
+{
+    if (index == 0)
+        return ScreenManager::GetDisplaySize(index, width, height);
+    const DisplayInfo* display = GetDisplayInfo(index);
+    if (display == nullptr)
+        return false;
+    width = display->renderingWidth;
+    height = display->renderingHeight;
+    return true;
+}
+
 GfxDeviceRenderer ScreenManagerWin::CurrentRenderer() const
 {
     return IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;

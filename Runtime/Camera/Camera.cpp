@@ -33,8 +33,12 @@
 
 namespace
 {
-// The player drives one display.
-const int kCameraDisplayCount = 1;
+int DisplayCount()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetDisplayCount() : 1;
+}
+
 const float kCameraSmallValue = 0.000001f;
 
 void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
@@ -175,7 +179,7 @@ void Camera::AddToManager()
         ResetAspect();
     m_LastPosition = GetPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    if (m_TargetDisplay >= kCameraDisplayCount)
+    if (m_TargetDisplay >= DisplayCount())
         SetEnabled(false);
 }
 
@@ -335,7 +339,18 @@ Rectf Camera::GetCameraTargetRect() const
     const ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
         return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    int width = 0, height = 0;
+    if (m_TargetDisplay != 0 && screen->GetDisplaySize(m_TargetDisplay, width, height))
+        return Rectf(0.0f, 0.0f, float(width), float(height));
     return Rectf(0.0f, 0.0f, float(screen->GetWidth()), float(screen->GetHeight()));
+}
+
+Rectf GetCameraOrScreenPixelRect(const Camera* camera)
+{
+    if (camera != nullptr)
+        return camera->GetCameraRect();
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? Rectf(0.0f, 0.0f, float(screen->GetWidth()), float(screen->GetHeight())) : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 Rectf Camera::GetCameraRect() const

@@ -421,6 +421,9 @@ private:
     void  RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
 };
 
+// The camera's pixel rectangle (GetCameraRect); without a camera the whole screen.
+Rectf GetCameraOrScreenPixelRect(const Camera* camera);
+
 template<class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)
 {

@@ -32,6 +32,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <cmath>
+#include <vector>
 
 PlayerLookCallbacks gPlayerLoopCallbacks = {};
 
@@ -39,7 +40,6 @@ namespace
 {
 const uint32_t kPlayerLoopProfilerMode = 2;
 const float kMaximumFrameRate = 1000.0f;
-const int kDisplayCount = 1;
 
 const ProfilerInformation gPlayerEndOfFrameMarker("PlayerEndOfFrame", kProfilerScripts);
 const ProfilerInformation gProcessRemoteInputMarker("ProcessRemoteInput", kProfilerOther);
@@ -200,9 +200,17 @@ void PlayerRender(bool present)
     UpdateDirtyRenderers();
     RenderManager& cameras = GetRenderManager();
     cameras.RenderOffscreenCameras();
-    for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)
+    // Display 0 always renders; the others while the screen manager lists them active.
+    std::vector<int> displays(1, 0);
+    if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        for (int displayIndex = 1; displayIndex < screen->GetDisplayCount(); ++displayIndex)
+            if (screen->IsDisplayActive(displayIndex))
+                displays.push_back(displayIndex);
+    }
+    for (int displayIndex : displays)
         cameras.RenderCameras(displayIndex);
-    for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)
+    for (int displayIndex : displays)
     {
         Call(gPlayerLoopCallbacks.CanvasRenderOverlays, displayIndex);
         RenderDisplayGUI(device, displayIndex);
