@@ -8,6 +8,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -69,7 +70,8 @@ bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& m
 
 bool ScreenModeBackend::SetupWindowContext(HWND window, int, int)
 {
-    return SetupGLContextForWindow(GetSDLWindow(window), 0) != nullptr;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return SetupGLContextForWindow(GetSDLWindow(window), quality != nullptr ? quality->GetCurrent().vSyncCount : 0) != nullptr;
 }
 
 ViewRect FitViewRect(int monitorWidth, int monitorHeight, int width, int height)
