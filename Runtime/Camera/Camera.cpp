@@ -88,7 +88,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
       m_DirtySkyboxProjectionMatrix(true), m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f), m_IsRendering(false), m_IsCulling(false),
       m_ImageFilters(new ImageFilters()), m_RenderingEvents(new RenderingEvents(kRenderCameraEventCount)),
       m_IntermediateRenderers(new IntermediateRenderers()), m_ImageFilterTarget(nullptr),
-      m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
+      m_CompositesOnScreen(false), m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
       m_RenderLoop(AllocateRenderLoop(*this))
 {
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);

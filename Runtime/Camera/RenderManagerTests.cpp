@@ -92,8 +92,9 @@ TEST_F(RenderManagerTest, EachCameraIsRenderedInOrderWithItsViewportAndClear)
     Camera& otherDisplay = Listed(2);
     otherDisplay.SetTargetDisplay(1);
     manager.RenderCameras(0);
-    // Each camera binds the back buffer (its whole viewport), then takes its own rectangle.
-    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 1000, 500)",
+    // Each camera binds the back buffer, which keeps to the rendering camera's rectangle, then sets
+    // that rectangle.
+    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 500, 250)",
                                         "SetViewport(0, 0, 500, 250)"}),
               device.CallsNamed("SetViewport"));
     EXPECT_EQ((std::vector<std::string>{"Clear(7, 1 0 0 1, 1, 0)", "Clear(6, 0.192157 0.301961 0.47451 0.0196078, 1, 0)"}),
