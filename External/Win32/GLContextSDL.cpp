@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -94,6 +95,12 @@ void DeleteGLContext(SDL_GLContext context)
 bool SetGLSwapInterval(int interval)
 {
     return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+bool GLSwapsCanWaitForVerticalBlank()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 const char* GetCurrentGLVersionString()

@@ -33,7 +33,12 @@ SDL_GLContext   CreateGLContextWithAttributes(SDL_Window* window, const GLContex
 SDL_GLContext   CreateLegacyGLContext(SDL_Window* window, bool share);
 bool            MakeGLContextCurrent(SDL_Window* window, SDL_GLContext context);   // null context: none
 void            DeleteGLContext(SDL_GLContext context);
+// The current context's swap interval (vertical blanks a swap waits); false when the driver
+// refuses it.
 bool            SetGLSwapInterval(int interval);
+// Whether swaps can wait for vertical blanks at all: SDL's video driver shows windows on a display
+// (not the "offscreen" or "dummy" driver, whose swaps never wait).
+bool            GLSwapsCanWaitForVerticalBlank();
 // The current context's version string (GL_VERSION), empty without one.
 const char*     GetCurrentGLVersionString();
 // The entry point of the name for the current context; null when the driver has none.

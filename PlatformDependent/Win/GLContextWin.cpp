@@ -19,6 +19,8 @@ namespace
 GLContext*  gMasterContext = nullptr;
 GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
+int         gLastSwapInterval = 0;      // what the driver took for the last context made
+int         gMainSwapWait = 0;          // vertical blanks the main context's swaps wait
 unsigned int gBackBufferFramebuffer = 0;
 std::string gGLContextClassName;
 GLContextDeviceListener* gDeviceListener = nullptr;
@@ -101,7 +103,10 @@ void DestroyGLContextRecord(GLContext* context)
         return;
     GLContextSet().erase(context);
     if (context == gMainContext)
+    {
         gMainContext = nullptr;
+        gMainSwapWait = 0;
+    }
     if (SDL_GL_GetCurrentContext() == context->context)
         MakeGLContextCurrent(nullptr, nullptr);
     DeleteGLContext(context->context);
@@ -148,7 +153,7 @@ void SDLGLContextDriver::DeleteContext(void* context)
 
 void SDLGLContextDriver::SetSwapInterval(int interval)
 {
-    SetGLSwapInterval(interval);
+    gLastSwapInterval = SetGLSwapInterval(interval) ? interval : 0;
 }
 
 void SetGLContextDeviceListener(GLContextDeviceListener* listener) { gDeviceListener = listener; }
@@ -349,6 +354,8 @@ void PresentMainGLContext()
     PresentGLContext(GetMainGLContext());
 }
 
+int GetMainGLContextSwapWait() { return gMainSwapWait; }
+
 GLContext* SetupGLContextForWindow(SDL_Window* window, int swapInterval)
 {
     GLContext* context = CreateGLContextForWindow(window, swapInterval);
@@ -360,6 +367,7 @@ GLContext* SetupGLContextForWindow(SDL_Window* window, int swapInterval)
     if (gMainContext != nullptr && gMainContext != gMasterContext)
         DestroyGLContext(gMainContext);
     SetMainGLContext(context);
+    gMainSwapWait = GLSwapsCanWaitForVerticalBlank() ? gLastSwapInterval : 0;
     return context;
 }
 

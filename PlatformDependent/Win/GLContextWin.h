@@ -119,6 +119,10 @@ unsigned int GetBackBufferGLFramebuffer();
 // previous main context, when it was a window's, is destroyed. Null (nothing changed) when no
 // context results.
 GLContext*  SetupGLContextForWindow(SDL_Window* window, int swapInterval);
+// The vertical blanks each present of the main window's context waits: the swap interval it was
+// made with when the driver took it and its windows show on a display; 0 otherwise (and without
+// a window's context), when the player must pace its frames itself.
+int         GetMainGLContextSwapWait();
 
 // One secondary display's window of the legacy OpenGL device: a record with a null window is
 // closed.

@@ -194,3 +194,18 @@ TEST_F(GLContextWinTest, TheGLDriverStaysLoadedAfterVideoEnds)
         EXPECT_EQ(after.count(object), 1u) << object;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 }
+
+TEST_F(GLContextWinTest, AWindowContextTakesItsSwapIntervalButOffscreenSwapsLeaveThePacingToThePlayer)
+{
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    EXPECT_FALSE(GLSwapsCanWaitForVerticalBlank()) << "the offscreen driver shows on no display";
+    SDL_Window* window = SDL_CreateWindow("window", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    GLContext* context = SetupGLContextForWindow(window, 1);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 1) << "the context was made with the asked interval";
+    EXPECT_EQ(GetMainGLContextSwapWait(), 0) << "its swaps wait for no vertical blank";
+    DestroyMainGLContext();
+    EXPECT_EQ(GetMainGLContextSwapWait(), 0);
+    SDL_DestroyWindow(window);
+}

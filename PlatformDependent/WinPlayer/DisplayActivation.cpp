@@ -43,7 +43,9 @@ void NotifyDisplaysChanged()
     if (invocation.method.monoMethod == nullptr)
         return;
     const ScriptingClassPtr intClass = scripting->GetCommonClasses().int32;
-    const int count = GetDisplayCount();
+    // Display 0 shows the main window even where the system lists no monitor (SDL's offscreen
+    // driver): scripts always find it.
+    const int count = std::max<int>(1, GetDisplayCount());
     ScriptingArrayPtr indices = scripting_array_new(intClass, sizeof(int32_t), static_cast<size_t>(count));
     for (int index = 0; index < count; ++index)
         *static_cast<int32_t*>(scripting_array_element_ptr(indices, static_cast<size_t>(index), sizeof(int32_t))) = index;

@@ -8,6 +8,6 @@
 // and refresh rate and is active when the device activates its output. False for a display
 // that does not exist or has no monitor, or when the window cannot enter multi-display mode.
 bool    ActivateDisplay(int index, int width, int height, int refreshRate);
-// Hands the scripts the display indices 0 .. count - 1 ("Display.RecreateDisplayList" of the
-// engine's managed assembly); nothing while that method is not loaded.
+// Hands the scripts the display indices 0 .. count - 1, at least display 0 ("Display.
+// RecreateDisplayList" of the engine's managed assembly); nothing while that method is not loaded.
 void    NotifyDisplaysChanged();

@@ -96,3 +96,26 @@ TEST_F(DisplayActivationTest, DisplayZeroIsTheMainWindowAndUnknownDisplaysFail)
     EXPECT_FALSE(ActivateDisplay(3, 800, 600, 60));
     EXPECT_FALSE(ActivateDisplay(-1, 800, 600, 60));
 }
+
+TEST_F(DisplayActivationTest, TheScreenManagerListsTheDisplaysThatCamerasCanAimAt)
+{
+    const ScreenManager& screen = GetScreenManager();
+    EXPECT_EQ(3, screen.GetDisplayCount());
+    EXPECT_TRUE(screen.IsDisplayActive(0));
+    EXPECT_TRUE(screen.IsDisplayActive(1)) << "the primary monitor shows from the start";
+    EXPECT_FALSE(screen.IsDisplayActive(2));
+    ASSERT_TRUE(ActivateDisplay(2, 0, 0, 60));
+    EXPECT_FALSE(screen.IsDisplayActive(2)) << "the device did not take its output";
+    EXPECT_FALSE(screen.IsDisplayActive(3));
+    ASSERT_TRUE(ActivateDisplay(1, 1280, 720, 60));
+    int width = -1, height = -1;
+    ASSERT_TRUE(screen.GetDisplaySize(1, width, height));
+    EXPECT_EQ(1280, width);
+    EXPECT_EQ(720, height);
+    ASSERT_TRUE(screen.GetDisplaySize(0, width, height));
+    EXPECT_EQ(screen.GetWidth(), width) << "display 0 is the main window's screen";
+    EXPECT_EQ(screen.GetHeight(), height);
+    width = height = -1;
+    EXPECT_FALSE(screen.GetDisplaySize(3, width, height));
+    EXPECT_EQ(-1, width);
+}

@@ -8,6 +8,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -69,7 +70,8 @@ bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& m
 
 bool ScreenModeBackend::SetupWindowContext(HWND window, int, int)
 {
-    return SetupGLContextForWindow(GetSDLWindow(window), 0) != nullptr;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return SetupGLContextForWindow(GetSDLWindow(window), quality != nullptr ? quality->GetCurrent().vSyncCount : 0) != nullptr;
 }
 
 ViewRect FitViewRect(int monitorWidth, int monitorHeight, int width, int height)
@@ -138,6 +140,28 @@ bool ScreenManagerWin::ApplyRequestedResolution()
         applied = true;
     }
     return applied;
+}
+
+int ScreenManagerWin::GetDisplayCount() const
+{
+    return std::max<int>(1, ::GetDisplayCount());
+}
+
+bool ScreenManagerWin::IsDisplayActive(int index) const
+{
+    return ::IsDisplayActive(index);
+}
+
+bool ScreenManagerWin::GetDisplaySize(int index, int& width, int& height) const
+{
+    if (index == 0)
+        return ScreenManager::GetDisplaySize(index, width, height);
+    const DisplayInfo* display = GetDisplayInfo(index);
+    if (display == nullptr)
+        return false;
+    width = display->renderingWidth;
+    height = display->renderingHeight;
+    return true;
 }
 
 GfxDeviceRenderer ScreenManagerWin::CurrentRenderer() const

@@ -70,6 +70,10 @@ public:
     bool    IsFullscreen() const override       { return m_Fullscreen; }
     bool    IsStereoscopic() const override     { return m_Stereo; }
     bool    IsMultiDisplayWindow() const override { return m_MultiDisplay; }
+    // From the display table (at least the main window's display).
+    int     GetDisplayCount() const override;
+    bool    IsDisplayActive(int index) const override;
+    bool    GetDisplaySize(int index, int& width, int& height) const override;
 
     // Takes the main window and its client size as the rendering and windowed sizes.
     bool    AttachWindow(HWND window);

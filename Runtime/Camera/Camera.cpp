@@ -33,8 +33,12 @@
 
 namespace
 {
-// The player drives one display.
-const int kCameraDisplayCount = 1;
+int DisplayCount()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetDisplayCount() : 1;
+}
+
 const float kCameraSmallValue = 0.000001f;
 
 void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
@@ -84,7 +88,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
       m_DirtySkyboxProjectionMatrix(true), m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f), m_IsRendering(false), m_IsCulling(false),
       m_ImageFilters(new ImageFilters()), m_RenderingEvents(new RenderingEvents(kRenderCameraEventCount)),
       m_IntermediateRenderers(new IntermediateRenderers()), m_ImageFilterTarget(nullptr),
-      m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
+      m_CompositesOnScreen(false), m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
       m_RenderLoop(AllocateRenderLoop(*this))
 {
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);
@@ -175,7 +179,7 @@ void Camera::AddToManager()
         ResetAspect();
     m_LastPosition = GetPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    if (m_TargetDisplay >= kCameraDisplayCount)
+    if (m_TargetDisplay >= DisplayCount())
         SetEnabled(false);
 }
 
@@ -335,7 +339,18 @@ Rectf Camera::GetCameraTargetRect() const
     const ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
         return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    int width = 0, height = 0;
+    if (m_TargetDisplay != 0 && screen->GetDisplaySize(m_TargetDisplay, width, height))
+        return Rectf(0.0f, 0.0f, float(width), float(height));
     return Rectf(0.0f, 0.0f, float(screen->GetWidth()), float(screen->GetHeight()));
+}
+
+Rectf GetCameraOrScreenPixelRect(const Camera* camera)
+{
+    if (camera != nullptr)
+        return camera->GetCameraRect();
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? Rectf(0.0f, 0.0f, float(screen->GetWidth()), float(screen->GetHeight())) : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 Rectf Camera::GetCameraRect() const

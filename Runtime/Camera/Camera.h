@@ -132,6 +132,15 @@ class Camera : public Tolva::Behaviour
     // The samples of the texture the camera draws into for its image filters: its target
     // texture's on the forward path when the device renders multisampled textures, else 1.
     int   CalculateAntiAliasingForRT() const;
+    // Whether the camera must draw into a texture of its own: always on the deferred paths; else
+    // not where the quality level's multisampling draws straight into the screen; else exactly when
+    // it has after-opaque filters.
+    bool  CalculateNeedsToRenderIntoRT() const;
+    // Whether the camera draws straight into the screen and its filters read it back from there:
+    // never when it needs a texture or has a target texture or explicit buffers off the screen;
+    // with the quality level's multisampling, or when it clears neither to the skybox nor to a
+    // colour (what earlier cameras drew must show through).
+    bool  GetUsesScreenForCompositing(bool needsRT) const;
     bool  GetUseOcclusionCulling() const        { return m_OcclusionCulling; }
     void  SetUseOcclusionCulling(bool use)      { m_OcclusionCulling = use; }
     uint32_t GetDepthTextureMode() const        { return m_DepthTextureMode; }
@@ -349,6 +358,8 @@ private:
     void  PrepareImageFilters();
     // Runs the chain into the camera's target, between the image-effect events.
     void  RenderImageFilters();
+    // The camera's pixels of the screen, which it drew on, into the texture its filters read.
+    void  ResolveScreenIntoImageFilters(RenderTexture& texture);
     void  DoRenderPostLayers();                 // the lens flares of an enabled FlareLayer, the render-object callbacks
     void  DoRenderGUILayer();                   // the enabled GUILayer of the game object
     void  ReRegister();
@@ -413,6 +424,7 @@ private:
     RenderingEvents* m_RenderingEvents;
     IntermediateRenderers* m_IntermediateRenderers;
     RenderTexture* m_ImageFilterTarget;         // while the camera draws for its image filters
+    bool        m_CompositesOnScreen;           // this render draws on the screen, its filters read it back
     RenderTexture* m_DepthTexture;              // while the camera renders, when its mode asks
     RenderTexture* m_DepthNormalsTexture;
     RenderLoop* m_RenderLoop;
@@ -420,6 +432,9 @@ private:
     void  RenderDepthTexture(CullResults& results, ShaderPassContext& context);
     void  RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
 };
+
+// The camera's pixel rectangle (GetCameraRect); without a camera the whole screen.
+Rectf GetCameraOrScreenPixelRect(const Camera* camera);
 
 template<class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)

@@ -142,7 +142,10 @@ TEST_F(CameraCubemapTest, ADisabledCameraRendersOnDemandAndTheStateIsPutBack)
     EXPECT_EQ(1, gStandaloneHooks);
     EXPECT_EQ(1, gCameraRenders) << "rendered although disabled";
     const std::vector<std::string> viewports = device.CallsNamed("SetViewport");
-    EXPECT_EQ(1, std::count(viewports.begin(), viewports.end(), "SetViewport(500, 250, 500, 250)")) << "drawn into its viewport";
+    ASSERT_LE(2u, viewports.size());
+    EXPECT_EQ(std::vector<std::string>(2, "SetViewport(500, 250, 500, 250)"), std::vector<std::string>(viewports.begin(), viewports.begin() + 2))
+        << "drawn into its viewport: the screen bound while it renders, then its rectangle set";
+    EXPECT_EQ(2, std::count(viewports.begin(), viewports.end(), "SetViewport(500, 250, 500, 250)"));
     EXPECT_EQ("SetViewport(0, 0, 1, 1)", lastViewport()) << "then the saved one put back";
 
     device.calls.clear();

@@ -1,7 +1,8 @@
-// The decisions a camera takes before each render: whether it draws in HDR and with how many
-// samples it draws into a texture of its own.
+// The decisions a camera takes before each render: whether it draws in HDR, whether it draws into
+// a texture of its own (and with how many samples) or straight into the screen.
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -57,6 +58,27 @@ std::vector<const char*> Camera::GetHDRWarnings() const
     if (path == kRenderPathDeferred && !GetGraphicsCaps().hasMixedBitDepthMRT)
         warnings.push_back(kHDRNeedsMixedTargets);
     return warnings;
+}
+
+bool Camera::CalculateNeedsToRenderIntoRT() const
+{
+    if (IsDeferred(CalculateRenderingPath()))
+        return true;
+    if (GetGraphicsCaps().hasMultiSample && QualityAntiAliasing() > 1)
+        return false;
+    return !m_ImageFilters->GetAfterOpaque().empty();
+}
+
+bool Camera::GetUsesScreenForCompositing(bool needsRT) const
+{
+    if (needsRT || GetTargetTexture() != nullptr)
+        return false;
+    const RenderSurfaceHandle color = m_TargetColorBuffers[0];
+    if (color.IsValid() && !color.object->backBuffer)
+        return false;
+    if (QualityAntiAliasing() > 1 && GetGraphicsCaps().hasMultiSample)
+        return true;
+    return m_ClearFlags != kSkybox && m_ClearFlags != kSolidColor;
 }
 
 int Camera::CalculateAntiAliasingForRT() const

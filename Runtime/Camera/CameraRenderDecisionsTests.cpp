@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -121,6 +122,75 @@ TEST_F(CameraRenderDecisionsTest, TheFilterTextureTakesTheTargetsSamplesOnlyOnTh
         camera.SetRenderingPath(c.path);
         camera.SetTargetTexture(c.target ? texture : nullptr);
         EXPECT_EQ(c.expected, camera.CalculateAntiAliasingForRT()) << c.target << c.multisample << c.path;
+        camera.SetTargetTexture(nullptr);
+    }
+    DestroySingleObject(texture);
+}
+
+void NoFilter(Object*, RenderTexture*, RenderTexture*) {}
+
+TEST_F(CameraRenderDecisionsTest, DeferredCamerasAndAfterOpaqueFiltersWithoutMultisamplingNeedATextureOfTheirOwn)
+{
+    struct Case { int path; bool multisample; int samples; bool afterOpaque, regular; bool expected; };
+    const Case cases[] = {
+        {Camera::kRenderPathDeferred, true, 4, false, false, true},
+        {Camera::kRenderPathPrePass, false, 0, false, false, true},
+        {Camera::kRenderPathForward, true, 4, true, false, false},     // multisampling draws straight into the screen
+        {Camera::kRenderPathForward, false, 4, true, false, true},     // no multisampled textures: the samples do not count
+        {Camera::kRenderPathForward, true, 0, true, false, true},
+        {Camera::kRenderPathForward, true, 0, false, true, false},     // regular filters alone do not need one
+        {Camera::kRenderPathForward, false, 0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasMultiSample = c.multisample;
+        SetQualitySamples(c.samples);
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(c.path);
+        if (c.afterOpaque)
+            camera.GetImageFilters().Add(ImageFilter{&camera, &NoFilter, false, true});
+        if (c.regular)
+            camera.GetImageFilters().Add(ImageFilter{&camera, &NoFilter, false, false});
+        EXPECT_EQ(c.expected, camera.CalculateNeedsToRenderIntoRT()) << c.path << " " << c.multisample << " " << c.samples << " " << c.afterOpaque;
+    }
+}
+
+TEST_F(CameraRenderDecisionsTest, ACameraDrawsStraightIntoTheScreenWithMultisamplingOrWhenEarlierCamerasShowThrough)
+{
+    struct Case { bool needsRT, target, offscreenBuffer, multisample; int samples; Camera::ClearMode clear; bool expected; };
+    const Case cases[] = {
+        {true, false, false, true, 4, Camera::kDepthOnly, false},
+        {false, true, false, true, 4, Camera::kDepthOnly, false},
+        {false, false, true, true, 4, Camera::kDepthOnly, false},
+        {false, false, false, true, 4, Camera::kSolidColor, true},
+        {false, false, false, false, 4, Camera::kSolidColor, false},
+        {false, false, false, true, 0, Camera::kSkybox, false},
+        {false, false, false, true, 0, Camera::kDepthOnly, true},
+        {false, false, false, false, 0, Camera::kDontClear, true},
+    };
+    RenderTexture* texture = Produce<RenderTexture>();
+    texture->SetWidth(64);
+    texture->SetHeight(64);
+    RenderSurfaceBase color = {};
+    color.width = color.height = 64;
+    RenderSurfaceBase depth = {};
+    depth.width = depth.height = 64;
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasMultiSample = c.multisample;
+        SetQualitySamples(c.samples);
+        Camera& camera = MakeCamera();
+        camera.SetClearFlags(c.clear);
+        if (c.target)
+            camera.SetTargetTexture(texture);
+        if (c.offscreenBuffer)
+        {
+            const RenderSurfaceHandle colors[] = {RenderSurfaceHandle(&color)};
+            Texture* const textures[] = {nullptr};
+            camera.SetTargetTextureBuffers(nullptr, 1, colors, RenderSurfaceHandle(&depth), textures);
+        }
+        EXPECT_EQ(c.expected, camera.GetUsesScreenForCompositing(c.needsRT))
+            << c.needsRT << c.target << c.offscreenBuffer << c.multisample << " " << c.samples << " " << c.clear;
         camera.SetTargetTexture(nullptr);
     }
     DestroySingleObject(texture);

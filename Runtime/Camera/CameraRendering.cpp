@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GrabPassHooks.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -82,6 +83,7 @@ void FireManagedCallback(ScriptingMethodMono CoreScriptingClasses::*method, Came
 }
 
 const ProfilerInformation gDrawingMarker("Drawing", kProfilerRender);
+const ProfilerInformation gResolveMarker("Camera.AAResolve", kProfilerRender);
 
 float SafeInverse(float value)
 {
@@ -192,6 +194,7 @@ void Camera::Render(CullResults& results, int renderFlags)
     InvokeRenderEventCB(kAfterEverything, context);
     m_RenderingEvents->ReleaseTemporaries();
     CleanupDepthTextures();
+    ReleaseGrabTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.SyncJobs();
@@ -242,8 +245,20 @@ void Camera::PrepareImageFilters()
 {
     CollectImageFilters();
     const RectInt pixels = GetScreenViewportRectInt();
-    m_ImageFilters->Prepare(false, m_UsingHDR, CalculateAntiAliasingForRT(), pixels.width, pixels.height);
+    const bool needsRT = CalculateNeedsToRenderIntoRT();
+    m_ImageFilters->Prepare(needsRT, m_UsingHDR, CalculateAntiAliasingForRT(), pixels.width, pixels.height);
     m_ImageFilterTarget = m_ImageFilters->GetTargetTexture();
+    m_CompositesOnScreen = m_ImageFilterTarget != nullptr && GetUsesScreenForCompositing(needsRT);
+}
+
+void Camera::ResolveScreenIntoImageFilters(RenderTexture& texture)
+{
+    ProfilerAutoSample sample(&gResolveMarker, GetInstanceID());
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent(gResolveMarker.name);
+    RenderTexture::SetActive(nullptr);
+    CopyActiveTargetInto(texture, *this);
+    device.EndProfileEvent();
 }
 
 void Camera::RenderImageFilters()
@@ -252,7 +267,10 @@ void Camera::RenderImageFilters()
         return;
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kBeforeImageEffects, context);
+    if (m_CompositesOnScreen)
+        ResolveScreenIntoImageFilters(*m_ImageFilterTarget);
     m_ImageFilterTarget = nullptr;
+    m_CompositesOnScreen = false;
     RenderTexture* destination = GetTargetTexture();
     m_ImageFilters->DoRender(destination, m_UsingHDR);
     m_CurrentTargetTexture = destination;
@@ -265,10 +283,19 @@ void Camera::RenderAfterOpaqueImageFilters()
         return;
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kBeforeImageEffectsOpaque, context);
+    if (m_CompositesOnScreen)
+        ResolveScreenIntoImageFilters(*m_ImageFilterTarget);
     if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_UsingHDR))
     {
         m_ImageFilterTarget = output;
-        m_CurrentTargetTexture = output;
+        if (m_CompositesOnScreen)
+        {
+            // The filtered image goes back onto the screen, where the camera draws on.
+            ImageFiltersBlit::CopyToTarget(output, nullptr);
+            SetupRender(kRenderFlagSetTarget);
+        }
+        else
+            m_CurrentTargetTexture = output;
     }
     InvokeRenderEventCB(kAfterImageEffectsOpaque, context);
 }
@@ -293,7 +320,13 @@ void Camera::DoRenderGUILayer()
 void Camera::SetupRender(int renderFlags)
 {
     GfxDevice& device = GetGfxDevice();
-    m_CurrentTargetTexture = m_ImageFilterTarget != nullptr ? m_ImageFilterTarget : GetTargetTexture();
+    RenderTexture* target = GetTargetTexture();
+    const bool intoChain = m_ImageFilterTarget != nullptr && !m_CompositesOnScreen;
+    m_CurrentTargetTexture = intoChain ? m_ImageFilterTarget : target;
+    // A camera that keeps what its target holds starts the chain's texture from it.
+    if (intoChain && target != nullptr && (renderFlags & kRenderFlagPrepareImageFilters) != 0 &&
+        (renderFlags & (kRenderFlagNoTargetCopy | kRenderFlagRenderLoopTarget)) == 0 && (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
+        ImageFiltersBlit::CopyToTarget(target, m_ImageFilterTarget);
     if ((renderFlags & kRenderFlagSetTarget) != 0)
     {
         SetActiveTarget();
@@ -308,7 +341,7 @@ void Camera::SetupRender(int renderFlags)
 
 void Camera::SetActiveTarget()
 {
-    if (m_ImageFilterTarget != nullptr)
+    if (m_ImageFilterTarget != nullptr && !m_CompositesOnScreen)
     {
         RenderTexture::SetActive(m_ImageFilterTarget);
         return;

@@ -352,4 +352,14 @@ TEST_F(CameraTest, ADestroyedSurfaceReachesOnscreenCamerasWithExplicitBuffers)
     EXPECT_FALSE(camera.GetTargetDepthBuffer().object == &depth);
     EXPECT_EQ(Rectf(0, 0, 1000, 500), camera.GetCameraTargetRect());
 }
+
+TEST_F(CameraTest, ThePixelRectIsTheCamerasOrWithoutOneTheWholeScreens)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(Rectf(250, 250, 500, 250), GetCameraOrScreenPixelRect(&camera));
+    EXPECT_EQ(Rectf(0, 0, 1000, 500), GetCameraOrScreenPixelRect(nullptr));
+    screen->width = 320;
+    EXPECT_EQ(Rectf(0, 0, 320, 500), GetCameraOrScreenPixelRect(nullptr));
+}
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 namespace
 {
@@ -58,10 +59,30 @@ DeviceViewProjMatricesState::~DeviceViewProjMatricesState()
     UpdateDeviceClipPlanes(m_Device);
 }
 
-void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip, float farClip)
+bool NeedsHalfTexelOffset(const GfxDevice& device)
 {
+    return device.GetRenderer() == kGfxRendererD3D9;
+}
+
+bool IsActiveTargetBackBuffer(const GfxDevice& device)
+{
+    const RenderSurfaceHandle color = device.GetActiveRenderColorSurface(0);
+    return color.IsValid() && color.object->backBuffer;
+}
+
+void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip, float farClip, bool noOffset)
+{
+    float offsetX = 0.0f, offsetY = 0.0f;
+    if (NeedsHalfTexelOffset(device) && !noOffset)
+    {
+        const RectInt viewport = device.GetViewport();
+        offsetX = viewport.width != 0 ? 0.5f / float(viewport.width) : 0.0f;
+        offsetY = viewport.height != 0 ? 0.5f / float(viewport.height) : 0.0f;
+        if (IsActiveTargetBackBuffer(device))
+            offsetY = -offsetY;
+    }
     Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, nearClip, farClip);
+    ortho.SetOrtho(offsetX, offsetX + 1.0f, offsetY, offsetY + 1.0f, nearClip, farClip);
     device.SetProjectionMatrix(ortho);
     device.SetViewMatrix(Matrix4x4f::identity);
 }
@@ -71,11 +92,30 @@ void MakePixelOrthoMatrix(const Rectf& rect, Matrix4x4f& out)
     out.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
 }
 
-void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool loadIdentityView)
+void ApplyHalfPixelOffset(const GfxDevice& device, bool flip, Matrix4x4f& matrix, bool backBuffer)
+{
+    if (!NeedsHalfTexelOffset(device))
+        return;
+    const float dx = 0.5f;
+    const float dy = backBuffer ? -0.5f : 0.5f;
+    matrix.Get(0, 3) -= matrix.Get(0, 0) * dx;
+    matrix.Get(1, 3) -= matrix.Get(1, 1) * (flip ? -dy : dy);
+}
+
+void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool loadIdentityView, bool flip)
 {
     Matrix4x4f pixels;
     MakePixelOrthoMatrix(rect, pixels);
+    ApplyHalfPixelOffset(device, flip, pixels, IsActiveTargetBackBuffer(device));
     device.SetProjectionMatrix(pixels);
     if (loadIdentityView)
         device.SetViewMatrix(Matrix4x4f::identity);
+}
+
+void LoadScreenPixelMatrix(GfxDevice& device)
+{
+    const ScreenManager& screen = GetScreenManager();
+    const Rectf whole(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight()));
+    device.SetViewport(RoundRectToInt(whole));
+    LoadPixelMatrix(device, whole, true, false);
 }

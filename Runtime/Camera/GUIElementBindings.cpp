@@ -4,7 +4,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -23,13 +22,8 @@ typedef uint8_t ManagedBool;
 // The camera's pixel rectangle with zero origin; the screen's without a camera.
 Rectf CameraRectOf(ScriptingObjectPtr cameraObject)
 {
-    if (const Camera* camera = Scripting::SelfOf<Camera>(cameraObject))
-    {
-        const Rectf rect = camera->GetCameraRect();
-        return Rectf(0, 0, rect.width, rect.height);
-    }
-    const ScreenManager& screen = GetScreenManager();
-    return Rectf(0, 0, float(screen.GetWidth()), float(screen.GetHeight()));
+    const Rectf rect = GetCameraOrScreenPixelRect(Scripting::SelfOf<Camera>(cameraObject));
+    return Rectf(0, 0, rect.width, rect.height);
 }
 
 ManagedBool GUIElement_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition, ScriptingObjectPtr camera)

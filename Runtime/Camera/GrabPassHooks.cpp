@@ -67,19 +67,6 @@ RenderTexture* TakeGrabTexture(const Camera& camera)
     return texture;
 }
 
-// The camera's rectangle of the active render target into the texture's lower left corner.
-void CopyScreenInto(RenderTexture& texture, const Camera& camera)
-{
-    const Rectf rect = camera.GetRenderRectangle();
-    const int left = RoundHalfUp(rect.x), bottom = RoundHalfUp(rect.y);
-    const int width = std::min(RoundHalfUp(rect.width), texture.GetWidth());
-    const int height = std::min(RoundHalfUp(rect.height), texture.GetHeight());
-    if (width <= 0 || height <= 0 || !texture.Create())
-        return;
-    GetGfxDevice().GrabIntoRenderTexture(texture.GetColorSurfaceHandle(), texture.GetDepthSurfaceHandle(), left, bottom, width, height);
-    texture.CorrectVerticalTexelSize(false);
-}
-
 bool GrabScreenIntoContext(int textureName, ShaderPassContext& context)
 {
     RenderTexture* texture = GrabScreenForPass(GetRenderManager().GetCurrentCamera(), textureName);
@@ -92,19 +79,12 @@ bool GrabScreenIntoContext(int textureName, ShaderPassContext& context)
     return true;
 }
 
-void ReleaseGrabTexturesBeforeCameraRender(Camera*)
-{
-    ReleaseGrabTextures();
-}
-
 const GrabPassAccess kGrabPassAccess = {GrabScreenIntoContext};
 
 void InstallGrabPassAccess(void*)
 {
     SetGrabPassAccess(&kGrabPassAccess);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    if (!callbacks.beforeCameraRender.IsRegistered(ReleaseGrabTexturesBeforeCameraRender))
-        callbacks.beforeCameraRender.Register(ReleaseGrabTexturesBeforeCameraRender);
     if (!callbacks.playerQuit.IsRegistered(ReleaseGrabTextures))
         callbacks.playerQuit.Register(ReleaseGrabTextures);
 }
@@ -112,7 +92,6 @@ void InstallGrabPassAccess(void*)
 void UninstallGrabPassAccess(void*)
 {
     SetGrabPassAccess(nullptr);
-    GlobalCallbacks::Get().beforeCameraRender.Unregister(ReleaseGrabTexturesBeforeCameraRender);
     GlobalCallbacks::Get().playerQuit.Unregister(ReleaseGrabTextures);
     ReleaseGrabTextures();
 }
@@ -140,7 +119,7 @@ RenderTexture* GrabScreenForPass(Camera* camera, int textureName)
         gNamedGrabs.push_back(NamedGrab{textureName, texture != nullptr ? texture->GetInstanceID() : 0});
     }
     if (texture != nullptr)
-        CopyScreenInto(*texture, *camera);
+        CopyActiveTargetInto(*texture, *camera);
     return texture;
 }
 
@@ -151,4 +130,16 @@ void ReleaseGrabTextures()
     for (const NamedGrab& grab : gNamedGrabs)
         ReleaseGrab(grab.textureInstanceID);
     gNamedGrabs.clear();
+}
+
+void CopyActiveTargetInto(RenderTexture& texture, const Camera& camera)
+{
+    const Rectf rect = camera.GetRenderRectangle();
+    const int left = RoundHalfUp(rect.x), bottom = RoundHalfUp(rect.y);
+    const int width = std::min(RoundHalfUp(rect.width), texture.GetWidth());
+    const int height = std::min(RoundHalfUp(rect.height), texture.GetHeight());
+    if (width <= 0 || height <= 0 || !texture.Create())
+        return;
+    GetGfxDevice().GrabIntoRenderTexture(texture.GetColorSurfaceHandle(), texture.GetDepthSurfaceHandle(), left, bottom, width, height);
+    texture.CorrectVerticalTexelSize(false);
 }

@@ -11,6 +11,9 @@ class RenderTexture;
 // from the active render target unless this camera render already grabbed that name; null
 // without a camera or when the pool gives no texture.
 RenderTexture* GrabScreenForPass(Camera* camera, int textureName);
+// Copies the camera's rectangle of the active render target into the texture's lower left corner
+// (as much as fits); its vertical texel size then reads the copy upright.
+void CopyActiveTargetInto(RenderTexture& texture, const Camera& camera);
 // Returns every grab texture to the temporary-texture pool; the next grab copies afresh. Runs
-// when a camera starts rendering and when the player quits.
+// at the end of each camera render and when the player quits.
 void ReleaseGrabTextures();

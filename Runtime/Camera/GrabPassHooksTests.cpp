@@ -174,17 +174,41 @@ TEST_F(GrabPassTest, GrabPassesBindTheGrabOfTheCurrentCameraUnderTheirTextureNam
     EXPECT_GE(context.properties.FindPropertyOffset(grabTexture, ShaderPropertySheet::kKindTexture), 0);
 }
 
-TEST_F(GrabPassTest, ACameraStartingToRenderGetsFreshGrabs)
+// Grabs taken while a camera renders: the pool count seen inside the render, by a callback that
+// grabs as a grab pass would.
+int gTakenWhileRendering = -1;
+int gGrabName = -1;
+
+void GrabWhileRendering(Camera* camera)
+{
+    GrabScreenForPass(camera, gGrabName);
+    GrabScreenForPass(camera, -1);
+    gTakenWhileRendering = GetRenderBufferManager().GetTakenCount();
+}
+
+TEST_F(GrabPassTest, ACameraRenderReturnsItsGrabsToThePoolAtItsEnd)
 {
     ExecuteInitializations();
     Camera& camera = world->MakeCamera();
-    const int bg = GetFastPropertyNameID("_GrabTestBGTex");
-    ASSERT_NE(GrabScreenForPass(&camera, bg), nullptr);
+    gGrabName = GetFastPropertyNameID("_GrabTestBGTex");
+    GlobalCallbacks::Get().beforeCameraRender.Register(GrabWhileRendering);
+    camera.Render(Camera::kRenderFlagStandalone);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(GrabWhileRendering);
+    EXPECT_EQ(gTakenWhileRendering, 2) << "a named and the unnamed grab were held while the camera drew";
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0) << "both went back when the render ended";
+    EXPECT_EQ(device.reads, 2);
+    GrabScreenForPass(&camera, gGrabName);
+    EXPECT_EQ(device.reads, 3) << "the next render grabs the name afresh";
+}
+
+TEST_F(GrabPassTest, TheGrabsOfTheLastCameraGoBackWhenThePlayerQuits)
+{
+    ExecuteInitializations();
+    Camera& camera = world->MakeCamera();
+    ASSERT_NE(GrabScreenForPass(&camera, GetFastPropertyNameID("_GrabTestBGTex")), nullptr);
     ASSERT_NE(GrabScreenForPass(&camera, -1), nullptr);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 2);
-    GlobalCallbacks::Get().beforeCameraRender.Invoke(&camera);
+    GlobalCallbacks::Get().playerQuit.Invoke();
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0);
-    GrabScreenForPass(&camera, bg);
-    EXPECT_EQ(device.reads, 3);
 }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -41,10 +42,12 @@ private:
     GfxDevice* m_Device;
 };
 
-// The display a camera draws to exists and shows: the player has one, display 0.
+// The display a camera draws to exists and shows: display 0 always, others as the screen
+// manager lists them.
 bool IsDisplayActive(int displayIndex)
 {
-    return displayIndex == 0;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->IsDisplayActive(displayIndex) : displayIndex == 0;
 }
 
 // Cameras follow the screen's size.

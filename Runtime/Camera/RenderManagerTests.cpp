@@ -92,8 +92,9 @@ TEST_F(RenderManagerTest, EachCameraIsRenderedInOrderWithItsViewportAndClear)
     Camera& otherDisplay = Listed(2);
     otherDisplay.SetTargetDisplay(1);
     manager.RenderCameras(0);
-    // Each camera binds the back buffer (its whole viewport), then takes its own rectangle.
-    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 1000, 500)",
+    // Each camera binds the back buffer, which keeps to the rendering camera's rectangle, then sets
+    // that rectangle.
+    EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 1000, 500)", "SetViewport(0, 0, 500, 250)",
                                         "SetViewport(0, 0, 500, 250)"}),
               device.CallsNamed("SetViewport"));
     EXPECT_EQ((std::vector<std::string>{"Clear(7, 1 0 0 1, 1, 0)", "Clear(6, 0.192157 0.301961 0.47451 0.0196078, 1, 0)"}),
@@ -109,6 +110,42 @@ TEST_F(RenderManagerTest, EachCameraIsRenderedInOrderWithItsViewportAndClear)
 
 namespace
 {
+TEST_F(RenderManagerTest, ACameraOnASecondDisplayRendersThereOnlyWhileThatDisplayIsActive)
+{
+    screen->displays = {{800, 600, false}};
+    Camera& second = Listed(0);
+    second.SetTargetDisplay(1);
+    second.SetClearFlags(Camera::kSolidColor);
+    second.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    EXPECT_EQ(Rectf(0, 0, 400, 600), second.GetCameraRect()) << "the viewport is a part of the display, not of the screen";
+
+    manager.RenderCameras(1);
+    EXPECT_TRUE(device.CallsNamed("Clear").empty()) << "display 1 is listed but shows nothing yet";
+
+    screen->displays[0].active = true;
+    manager.RenderCameras(0);
+    EXPECT_TRUE(device.CallsNamed("Clear").empty()) << "display 0's cameras do not include it";
+    manager.RenderCameras(1);
+    EXPECT_EQ(1u, device.CallsNamed("Clear").size());
+    EXPECT_EQ("SetViewport(0, 0, 400, 600)", device.CallsNamed("SetViewport").back());
+}
+
+TEST_F(RenderManagerTest, ACameraAimedBeyondTheDisplayListTurnsItselfOffWhenEnabled)
+{
+    screen->displays = {{800, 600, false}};
+    Camera& second = MakeCamera();
+    second.SetTargetDisplay(1);
+    second.SetEnabled(false);
+    second.SetEnabled(true);
+    EXPECT_TRUE(second.GetEnabled()) << "display 1 exists, active or not";
+    Camera& third = MakeCamera();
+    third.SetTargetDisplay(2);
+    third.SetEnabled(false);
+    third.SetEnabled(true);
+    EXPECT_FALSE(third.GetEnabled());
+    EXPECT_EQ(std::vector<int>{second.GetInstanceID()}, OnscreenIDs()) << "only the camera on an existing display is listed";
+}
+
 // A callback that asks the camera being rendered to render again, as a script's might.
 int gBeforeRenders = 0;
 

@@ -26,7 +26,15 @@ void GetScreenViewportSize(Camera& camera, int& width, int& height)
     height = viewport.height;
 }
 
-const RendererCameraAccess kCameraAccess = {GetCameraMatrices, GetCurrentCamera, GetScreenViewportSize};
+bool GetRenderingViewport(Camera& camera, RectInt& viewport)
+{
+    if (!camera.IsCurrentlyRendering())
+        return false;
+    viewport = camera.GetScreenViewportRectInt();
+    return true;
+}
+
+const RendererCameraAccess kCameraAccess = {GetCameraMatrices, GetCurrentCamera, GetScreenViewportSize, GetRenderingViewport};
 
 void InstallRendererCameraAccess(void*)
 {

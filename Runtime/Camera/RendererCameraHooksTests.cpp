@@ -1,4 +1,6 @@
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererCameraAccess.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -30,5 +32,33 @@ TEST_F(RendererCameraHooksTest, RenderersReadTheCamerasMatricesAndTheCurrentCame
     GetRenderManager().SetCurrentCamera(&camera);
     EXPECT_EQ(&camera, GetRendererCurrentCamera());
     GetRenderManager().SetCurrentCamera(saved);
+}
+
+// The back buffer's viewport a target binding sets while the callback's camera renders, as the
+// recording device logs it.
+std::string gViewportWhileRendering;
+
+void BindTheScreenWhileRendering(Camera*)
+{
+    RenderTexture::SetActive(nullptr);
+    gViewportWhileRendering = static_cast<RecordingGfxDevice&>(GetGfxDevice()).CallsNamed("SetViewport").back();
+}
+
+TEST_F(RendererCameraHooksTest, BindingTheScreenWhileACameraRendersKeepsToItsRectangle)
+{
+    ExecuteInitializations();
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 0.5f));
+    GetRenderManager().SetCurrentCamera(&camera);
+    RectInt viewport;
+    EXPECT_FALSE(GetRendererRenderingViewport(viewport)) << "the current camera does not render yet";
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ("SetViewport(0, 0, 1000, 500)", device.CallsNamed("SetViewport").back()) << "outside a render: the whole screen";
+
+    GlobalCallbacks::Get().beforeCameraRender.Register(BindTheScreenWhileRendering);
+    camera.Render(Camera::kRenderFlagStandalone);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(BindTheScreenWhileRendering);
+    EXPECT_EQ("SetViewport(500, 0, 500, 250)", gViewportWhileRendering);
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 }

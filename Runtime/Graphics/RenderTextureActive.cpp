@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RendererCameraAccess.h"
 #include "Runtime/Graphics/RenderTextureCaps.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -27,8 +28,12 @@ bool IsBackBuffer(RenderSurfaceHandle surface)
 }
 
 // The whole screen from the screen manager; the device's back-buffer size without one.
+// The back buffer's viewport: the camera's rectangle while a camera renders, else the whole screen.
 RectInt ScreenRect(const GfxDevice& device)
 {
+    RectInt viewport;
+    if (GetRendererRenderingViewport(viewport))
+        return viewport;
     if (ScreenManager* screen = GetScreenManagerPtr())
         return RectInt(0, 0, screen->GetWidth(), screen->GetHeight());
     const RenderSurfaceHandle back = device.GetBackBufferColorSurface();

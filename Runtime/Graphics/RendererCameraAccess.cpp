@@ -28,6 +28,12 @@ Camera* GetRendererCurrentCamera()
     return gRendererCameraAccess != nullptr ? gRendererCameraAccess->getCurrentCamera() : nullptr;
 }
 
+bool GetRendererRenderingViewport(RectInt& viewport)
+{
+    Camera* camera = GetRendererCurrentCamera();
+    return camera != nullptr && gRendererCameraAccess->getRenderingViewport(*camera, viewport);
+}
+
 bool GetRendererCurrentViewportSize(int& width, int& height)
 {
     Camera* camera = GetRendererCurrentCamera();

@@ -4,6 +4,8 @@
 // higher area, which installs these at start-up; until then no camera is current and a camera's
 // matrices read as identity.
 
+#include "Runtime/Math/Rect.h"
+
 class Camera;
 class Matrix4x4f;
 
@@ -12,6 +14,7 @@ struct RendererCameraAccess
     void    (*getMatrices)(Camera& camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
     Camera* (*getCurrentCamera)();      // null when no camera renders
     void    (*getScreenViewportSize)(Camera& camera, int& width, int& height);  // its integer screen viewport
+    bool    (*getRenderingViewport)(Camera& camera, RectInt& viewport);         // the same while it renders; false otherwise
 };
 
 void SetRendererCameraAccess(const RendererCameraAccess* access);  // null uninstalls
@@ -21,3 +24,5 @@ void GetRendererCameraMatrices(Camera& camera, Matrix4x4f& worldToCamera, Matrix
 Camera* GetRendererCurrentCamera();
 // the size of the current camera's integer screen viewport; false without a current camera
 bool GetRendererCurrentViewportSize(int& width, int& height);
+// the current camera's integer screen viewport while that camera renders; false otherwise
+bool GetRendererRenderingViewport(RectInt& viewport);

@@ -119,6 +119,15 @@ void ScreenManager::GetResolutions(std::vector<Resolution>& resolutions, int)
     resolutions.clear();
 }
 
+bool ScreenManager::GetDisplaySize(int index, int& width, int& height) const
+{
+    if (index != 0)
+        return false;
+    width = GetWidth();
+    height = GetHeight();
+    return true;
+}
+
 Resolution ScreenManager::GetCurrentResolution()
 {
     return { GetWidth(), GetHeight(), 0 };

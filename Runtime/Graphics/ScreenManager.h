@@ -46,6 +46,14 @@ public:
     virtual bool    IsFullscreen() const { return m_BaseFullscreen; }
     virtual bool    IsStereoscopic() const { return false; }
     virtual bool    IsMultiDisplayWindow() const { return false; }
+    // The displays cameras can draw to: display 0 shows the main window; the platform's display
+    // list adds the others.
+    virtual int     GetDisplayCount() const { return 1; }
+    // Display 0 always; another while rendering goes to it; false for one not in the list.
+    virtual bool    IsDisplayActive(int index) const { return index == 0; }
+    // The display's rendering size (display 0: the screen's); false, with the outputs untouched,
+    // for a display not in the list.
+    virtual bool    GetDisplaySize(int index, int& width, int& height) const;
     void            SetRequestedOrientation(int orientation) { m_RequestedOrientation = orientation; }
     int             GetScreenOrientation() const { return m_Orientation; }
     void            SetScreenOrientation(int orientation) { m_Orientation = orientation; }

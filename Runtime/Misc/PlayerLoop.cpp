@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "External/Win32/Window.h"
+#include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AssetBundles/BackgroundJobQueue.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <cmath>
+#include <vector>
 
 PlayerLookCallbacks gPlayerLoopCallbacks = {};
 
@@ -39,7 +41,6 @@ namespace
 {
 const uint32_t kPlayerLoopProfilerMode = 2;
 const float kMaximumFrameRate = 1000.0f;
-const int kDisplayCount = 1;
 
 const ProfilerInformation gPlayerEndOfFrameMarker("PlayerEndOfFrame", kProfilerScripts);
 const ProfilerInformation gProcessRemoteInputMarker("ProcessRemoteInput", kProfilerOther);
@@ -144,20 +145,27 @@ float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate)
     return target;
 }
 
+bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces)
+{
+    // The window's swaps wait for the vertical blanks themselves only when its context took the
+    // vSync count and shows on a display (never under SDL's offscreen driver); otherwise the
+    // player paces to the same rate itself.
+    const bool swapsPace = vSyncCount > 0 && swapWait == vSyncCount;
+    return !headsetPaces && !swapsPace;
+}
+
 void WaitForTargetFrameRate()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int vSyncCount = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
     ScreenManager* screen = GetScreenManagerPtr();
     const int refreshRate = screen != nullptr ? screen->GetCurrentResolution().refreshRate : 0;
-    // No device here can say that its swaps wait for vertical blanks (SDL's offscreen driver never
-    // does), so the player paces every frame to the vSync count's rate itself.
     const float target = CalculateTargetFrameRate(gTargetFrameRate, vSyncCount, refreshRate);
     TimeManager* time = GetTimeManager();
     if (time == nullptr)
         return;
     IVRDevice* headset = GetIVRDevice();
-    if (headset == nullptr || !headset->PacesFrames())
+    if (PlayerPacesFrames(vSyncCount, GetMainGLContextSwapWait(), headset != nullptr && headset->PacesFrames()))
     {
         ProfilerAutoSample sample(&gWaitForTargetFPSMarker);
         time->Sync(target);
@@ -200,9 +208,17 @@ void PlayerRender(bool present)
     UpdateDirtyRenderers();
     RenderManager& cameras = GetRenderManager();
     cameras.RenderOffscreenCameras();
-    for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)
+    // Display 0 always renders; the others while the screen manager lists them active.
+    std::vector<int> displays(1, 0);
+    if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        for (int displayIndex = 1; displayIndex < screen->GetDisplayCount(); ++displayIndex)
+            if (screen->IsDisplayActive(displayIndex))
+                displays.push_back(displayIndex);
+    }
+    for (int displayIndex : displays)
         cameras.RenderCameras(displayIndex);
-    for (int displayIndex = 0; displayIndex < kDisplayCount; ++displayIndex)
+    for (int displayIndex : displays)
     {
         Call(gPlayerLoopCallbacks.CanvasRenderOverlays, displayIndex);
         RenderDisplayGUI(device, displayIndex);

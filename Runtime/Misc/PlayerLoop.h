@@ -82,6 +82,10 @@ void SetCursorInsideWindowTracker(CursorInsideWindowTracker tracker);
 // The frames per second the player paces to: the script's target, or with a vSync count above 0
 // the refresh rate (60 when unknown) over that count; 1000 for 0 or less and at most 1000.
 float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate);
+// Whether the player waits for the target rate itself: not when a headset paces the frames, nor
+// when the window's swaps already wait the vSync count's vertical blanks (swapWait, the blanks a
+// present waits; 0 when the driver ignores the interval or shows on no display).
+bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces);
 void WaitForTargetFrameRate();
 // Application.targetFrameRate; -1 (the start) and values of 0 or less pace at 1000.
 int  GetTargetFrameRate();

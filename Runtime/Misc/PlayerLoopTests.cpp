@@ -357,3 +357,20 @@ TEST(PlayerFramePacing, TheVSyncCountPacesToTheRefreshRateOverItsCount)
         EXPECT_FLOAT_EQ(c.expected, CalculateTargetFrameRate(c.scriptRate, c.vSyncCount, c.refreshRate))
             << c.scriptRate << " " << c.vSyncCount << " " << c.refreshRate;
 }
+
+TEST(PlayerLoopPacing, ThePlayerWaitsItselfUnlessTheSwapsOrAHeadsetPaceTheFrames)
+{
+    struct Case { int vSyncCount, swapWait; bool headset, paces; };
+    const Case cases[] = {
+        {0, 0, false, true},        // no vSync: the player keeps the target rate
+        {1, 1, false, false},       // the swaps wait every blank
+        {2, 2, false, false},
+        {1, 0, false, true},        // the driver ignored the interval (or shows on no display)
+        {2, 1, false, true},        // the swaps wait fewer blanks than asked
+        {0, 1, false, true},        // a context made with vSync before the count went to 0
+        {1, 1, true, false},
+        {0, 0, true, false},        // the headset times the frames
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.paces, PlayerPacesFrames(c.vSyncCount, c.swapWait, c.headset)) << c.vSyncCount << " " << c.swapWait << " " << c.headset;
+}

@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
-#include "Runtime/Camera/RenderLoops/ListDepthPasses.h"
+#include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -221,6 +222,47 @@ void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, in
                                         drawing, material, 0, 0});
         }
     });
+    StartSort(*data, [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
+    StartDrawing(data, DepthPassJob);
+}
+
+void RenderDepthPassForList(const RenderLoop& loop, const RenderObjectList& list, ShaderPassContext& context)
+{
+    RenderPassJobData* data = new RenderPassJobData(context, loop.worldToCamera);
+    RenderNodeQueue& queue = data->queue;
+    std::vector<DepthPassEntry>& entries = data->entries;
+    entries.reserve(list.size());
+    std::unordered_map<const BaseRenderer*, uint32_t> flattened;
+    for (const RenderObjectEntry& entry : list)
+    {
+        if (entry.material == nullptr || entry.shader == nullptr || entry.material->GetActualRenderQueue() > kDepthPassLastOpaqueQueue ||
+            entry.nodeIndex >= loop.nodes.GetNodeCount())
+            continue;
+        const RenderNode& source = loop.nodes.GetNode(entry.nodeIndex);
+        if (source.renderer == nullptr)
+            continue;
+        int subShader = entry.subShaderIndex & kSubShaderIndexMask;
+        if (subShader == kNoReplacementSubShader)
+            subShader = entry.shader->GetActiveSubShaderIndex();
+        int passIndex = 0;
+        if (entry.shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
+            continue;
+        auto found = flattened.find(source.renderer);
+        if (found == flattened.end())
+        {
+            const uint32_t index = source.renderer->AddAsRenderNode(queue, source.listIndex, source.listItemIndex, -1);
+            if (index == static_cast<uint32_t>(-1))
+                continue;
+            RenderNode& node = queue.GetNode(index);
+            node.worldMatrix = source.worldMatrix;
+            node.transformType = source.transformType;
+            found = flattened.emplace(source.renderer, index).first;
+        }
+        if (entry.materialIndex >= queue.GetNode(found->second).materialCount)
+            continue;
+        entries.push_back(DepthPassEntry{SortKey(subShader, entry.staticBatchIndex, entry.sortDistance, entry.material->GetInstanceID()),
+                                         found->second, subShader, entry.materialIndex, entry.shader, entry.material, 0, 0});
+    }
     StartSort(*data, [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
     StartDrawing(data, DepthPassJob);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 // Passes that draw a camera's visible renderers without lights: the depth pass draws every opaque
-// object with its shadow-caster pass (the camera's depth texture), the replacement pass every
-// object with the matching sub-shader of a replacement shader (the camera's depth-normals
-// texture). Each flattens the renderers into a node queue of its own, sorts small entries in
+// object with its shadow-caster pass (the camera's depth texture, and the forward objects of a
+// deferred camera), the replacement pass every object with the matching sub-shader of a
+// replacement shader (the camera's depth-normals texture). Each flattens the renderers into a node
+// queue of its own, sorts small entries in
 // jobs and hands the drawing to the graphics device as a job of its own (GfxDevice::ExecuteAsync)
 // that runs after the sort with its own copies of the nodes, the pass context and the matrix: the
 // caller neither waits for it nor keeps anything alive for it. Called on the main thread.
+
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 class Matrix4x4f;
 class Shader;
@@ -19,6 +22,12 @@ struct ShaderPassContext;
 // material, front to back within a state.
 void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, int replacementTag, const Matrix4x4f& worldToCamera,
                              ShaderPassContext& context);
+
+// The same over the entries of a list of the loop (the objects a deferred loop handed to the
+// forward loop), each with its own sub-shader (the shader's active one when the entry has none),
+// sorted by the entries' sort distances; the loop's matrix is the camera's. Each renderer is
+// flattened into the pass's queue once, whatever the number of its entries.
+void RenderDepthPassForList(const RenderLoop& loop, const RenderObjectList& list, ShaderPassContext& context);
 
 // Every object, with every pass of the replacement sub-shader whose tag value matches the
 // object's ("RenderType" for depth and normals); an empty tag name takes the first sub-shader.

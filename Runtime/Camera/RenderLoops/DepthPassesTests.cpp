@@ -182,4 +182,38 @@ TEST_F(DeferredDepthPassTest, OneFrameRenderersClearedBeforeTheJobRunsAreStillDr
     EXPECT_EQ(1, ViewMatricesSet());
     EXPECT_EQ(1u, device.CallsNamed("SetShaders").size()) << "the cleared renderer's caster pass was applied from the job's node";
 }
+
+TEST_F(DeferredDepthPassTest, TheListFormDrawsFromItsOwnNodesAfterTheLoopHasMovedOn)
+{
+    Camera& camera = MakeCamera();
+    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& glass = MaterialOf(ShaderOf(kTransparentCaster));
+    Tolva::Material& noCaster = MaterialOf(ShaderOf(kNoCaster));
+    BoxRenderer& far = Drawn(Vector3f(0, 0, 9), {&caster});
+    BoxRenderer& near = Drawn(Vector3f(0, 0, 3), {&caster, &noCaster, &caster});
+    Drawn(Vector3f(0, 0, 5), {&glass});
+    RenderLoop loop(camera);
+    {
+        CullResults results;
+        camera.Cull(results);
+        loop.Prepare();
+        BuildRenderObjectLists(loop, results, nullptr, -1);
+    }
+    RenderObjectList list = loop.opaque;
+    for (const RenderObjectEntry& entry : loop.transparent)
+        list.push_back(entry);
+    ASSERT_EQ(5u, list.size());
+    RenderDepthPassForList(loop, list, GetDefaultPassContext());
+    EXPECT_TRUE(Draws().empty()) << "nothing drawn before the device runs the job";
+    loop.nodes.Cleanup();       // the loop goes on to its next camera
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.calls.clear();
+
+    EXPECT_EQ(1u, device.RunDeferredWork());
+    EXPECT_EQ(1, ViewMatricesSet());
+    EXPECT_FLOAT_EQ(camera.GetWorldToCameraMatrix().Get(2, 3), device.GetViewMatrix().Get(2, 3)) << "the camera's matrix, kept by the job";
+    // the nearer renderer's two caster sub-sets first, the transparent one and the one without a
+    // caster pass left out
+    EXPECT_EQ((std::vector<std::pair<BoxRenderer*, int>>{{&near, 0}, {&near, 2}, {&far, 0}}), DrawnSubsets());
+}
 }

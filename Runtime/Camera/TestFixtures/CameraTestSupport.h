@@ -29,9 +29,29 @@ public:
         ++requests;
         ScreenManager::RequestResolution(w, h, fullscreen, refreshRate);
     }
+    // The displays after display 0 (the screen), as a platform's display list gives them.
+    struct Display
+    {
+        int width, height;
+        bool active;
+    };
+    int GetDisplayCount() const override { return 1 + int(displays.size()); }
+    bool IsDisplayActive(int index) const override
+    {
+        return index == 0 || (index > 0 && index <= int(displays.size()) && displays[size_t(index - 1)].active);
+    }
+    bool GetDisplaySize(int index, int& w, int& h) const override
+    {
+        if (index < 1 || index > int(displays.size()))
+            return ScreenManager::GetDisplaySize(index, w, h);
+        w = displays[size_t(index - 1)].width;
+        h = displays[size_t(index - 1)].height;
+        return true;
+    }
     int width = 1000;
     int height = 500;
     int requests = 0;
+    std::vector<Display> displays;
 };
 
 // Camera game objects (a game object, its transform and its camera) and the player settings

@@ -1,0 +1,84 @@
+// An opaque surface of one colour, seen from both sides.
+Shader "Test/Flat" {
+    Properties {
+        _Color ("Color", Color) = (1, 1, 1, 1)
+    }
+    SubShader {
+        Pass {
+            Cull Off
+            Program "vp" {
+                SubProgram "opengl " { Bind "vertex" Vertex
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
+}
+#endif
+" }
+                SubProgram "glcore " { Bind "vertex" Vertex
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 in_POSITION0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = _Color;
+}
+#endif
+" }
+            }
+            Program "fp" {
+                SubProgram "opengl " {
+"#ifdef VERTEX
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
+}
+#endif
+" }
+                SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 in_POSITION0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+out vec4 tolva_FragColor;
+void main()
+{
+    tolva_FragColor = _Color;
+}
+#endif
+" }
+            }
+        }
+    }
+    Fallback Off
+}
