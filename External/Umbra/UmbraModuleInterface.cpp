@@ -44,24 +44,26 @@ bool GateOpen(const std::vector<uint32_t>& state, int gate)
     return word < state.size() && (state[word] >> (gate % 32) & 1u) != 0;
 }
 
-// The cells seen from the camera: its own (every cell when it stands in none), then through
-// each open gate in the planes into the cell beyond, breadth first.
-void FindVisibleCells(const Tome& tome, const std::vector<uint32_t>& gateState, const QueryCamera& camera, std::vector<uint8_t>& visible)
+bool BoxesOverlap(const Vector3f& minA, const Vector3f& maxA, const Vector3f& minB, const Vector3f& maxB)
 {
-    visible.assign(size_t(tome.GetCellCount()), 0);
-    std::vector<int> open;
+    return minA.x <= maxB.x && maxA.x >= minB.x && minA.y <= maxB.y && maxA.y >= minB.y && minA.z <= maxB.z && maxA.z >= minB.z;
+}
+
+int CellContaining(const Tome& tome, const Vector3f& p)
+{
     for (int c = 0; c < tome.GetCellCount(); ++c)
-        if (Contains(tome.GetCell(c), camera.position))
-        {
-            visible[size_t(c)] = 1;
-            open.push_back(c);
-            break;
-        }
-    if (open.empty())
-    {
-        visible.assign(visible.size(), 1);
-        return;
-    }
+        if (Contains(tome.GetCell(c), p))
+            return c;
+    return -1;
+}
+
+// Marks the cells reached from start through open gates that pass reaches(gate), depth first.
+template <class GateTest>
+void FloodCells(const Tome& tome, const std::vector<uint32_t>& gateState, int start, GateTest reaches, std::vector<uint8_t>& reached)
+{
+    reached.assign(size_t(tome.GetCellCount()), 0);
+    reached[size_t(start)] = 1;
+    std::vector<int> open(1, start);
     while (!open.empty())
     {
         const int cell = open.back();
@@ -72,12 +74,62 @@ void FindVisibleCells(const Tome& tome, const std::vector<uint32_t>& gateState, 
             if (int(gate.cells[0]) != cell && int(gate.cells[1]) != cell)
                 continue;
             const uint32_t beyond = int(gate.cells[0]) == cell ? gate.cells[1] : gate.cells[0];
-            if (visible[beyond] || !GateOpen(gateState, g) || BoxOutsidePlanes(gate.min, gate.max, camera.planes, camera.planeCount))
+            if (reached[beyond] || !GateOpen(gateState, g) || !reaches(gate))
                 continue;
-            visible[beyond] = 1;
+            reached[beyond] = 1;
             open.push_back(int(beyond));
         }
     }
+}
+
+// The cells seen from the camera: its own and, through open gates in the planes, those beyond;
+// every cell when it stands in none.
+void FindVisibleCells(const Tome& tome, const std::vector<uint32_t>& gateState, const QueryCamera& camera, std::vector<uint8_t>& visible)
+{
+    const int start = CellContaining(tome, camera.position);
+    if (start < 0)
+    {
+        visible.assign(size_t(tome.GetCellCount()), 1);
+        return;
+    }
+    FloodCells(tome, gateState, start,
+               [&camera](const TomeGate& gate) { return !BoxOutsidePlanes(gate.min, gate.max, camera.planes, camera.planeCount); }, visible);
+}
+
+// Whether a light's sphere reaches a cell of seen: from the cell it stands in through the open
+// gates within its reach; a light in no cell reaches the cells its box touches. Without cells
+// everything is seen.
+bool LightReachesSeenCell(const Tome& tome, const std::vector<uint32_t>& gateState, const Sphere& light, const std::vector<uint8_t>& seen)
+{
+    if (tome.GetCellCount() == 0)
+        return true;
+    const Vector3f reach(light.m_Radius, light.m_Radius, light.m_Radius);
+    const Vector3f min = light.m_Center - reach;
+    const Vector3f max = light.m_Center + reach;
+    const int start = CellContaining(tome, light.m_Center);
+    std::vector<uint8_t> reached;
+    if (start < 0)
+    {
+        reached.assign(size_t(tome.GetCellCount()), 0);
+        for (int c = 0; c < tome.GetCellCount(); ++c)
+            reached[size_t(c)] = BoxesOverlap(min, max, tome.GetCell(c).min, tome.GetCell(c).max) ? 1 : 0;
+    }
+    else
+        FloodCells(tome, gateState, start, [&](const TomeGate& gate) { return BoxesOverlap(min, max, gate.min, gate.max); }, reached);
+    for (size_t c = 0; c < reached.size() && c < seen.size(); ++c)
+        if (reached[c] != 0 && seen[c] != 0)
+            return true;
+    return false;
+}
+
+bool SamePlanes(const OcclusionBuffer& a, const OcclusionBuffer& b)
+{
+    if (a.planeCount != b.planeCount)
+        return false;
+    for (int i = 0; i < a.planeCount; ++i)
+        if (!(a.planes[i].m_Normal == b.planes[i].m_Normal) || a.planes[i].m_Distance != b.planes[i].m_Distance)
+            return false;
+    return true;
 }
 
 class UmbraModuleInterface : public IUmbra
@@ -135,13 +187,10 @@ public:
         // Each job works out the cells itself (a few boxes) and writes only its slice of objects.
         std::vector<uint8_t> cells;
         FindVisibleCells(tome, gateState, camera, cells);
-        if (jobIndex == 0)
-        {
-            visibility.cellVisible = cells;
-            visibility.buffer.planeCount = camera.planeCount;
-            for (int i = 0; i < camera.planeCount; ++i)
-                visibility.buffer.planes[i] = camera.planes[i];
-        }
+        visibility.cellVisible = cells;
+        visibility.buffer.planeCount = camera.planeCount;
+        for (int i = 0; i < camera.planeCount; ++i)
+            visibility.buffer.planes[i] = camera.planes[i];
         const int count = tome.GetObjectCount();
         const int first = int(int64_t(count) * jobIndex / jobCount);
         const int end = int(int64_t(count) * (jobIndex + 1) / jobCount);
@@ -154,7 +203,47 @@ public:
         return false;
     }
 
+    void CombineVisibilities(Visibility& into, const Visibility* const* others, int count) override
+    {
+        for (int v = 0; v < count; ++v)
+        {
+            const Visibility& other = *others[v];
+            for (size_t i = 0; i < into.objectVisible.size() && i < other.objectVisible.size(); ++i)
+                into.objectVisible[i] |= other.objectVisible[i];
+            for (size_t i = 0; i < into.cellVisible.size() && i < other.cellVisible.size(); ++i)
+                into.cellVisible[i] |= other.cellVisible[i];
+            if (!SamePlanes(into.buffer, other.buffer))
+                into.buffer.planeCount = 0;
+        }
+    }
+
     const OcclusionBuffer& GetOcclusionBuffer(const Visibility& visibility) override { return visibility.buffer; }
+
+    void OcclusionCullLights(const Tome& tome, const std::vector<uint32_t>& gateState, const Visibility& visibility, const Sphere* spheres,
+                             const uint8_t* castsShadows, int32_t* indices, int32_t& size) override
+    {
+        // Boxes in the buffer: shadow casters compacted to the front, the others kept aside.
+        std::vector<int32_t> others;
+        int32_t casters = 0;
+        for (int32_t i = 0; i < size; ++i)
+        {
+            const Sphere& light = spheres[indices[i]];
+            const Vector3f reach(light.m_Radius, light.m_Radius, light.m_Radius);
+            if (BoxOutsidePlanes(light.m_Center - reach, light.m_Center + reach, visibility.buffer.planes, visibility.buffer.planeCount))
+                continue;
+            if (castsShadows[indices[i]] != 0)
+                indices[casters++] = indices[i];
+            else
+                others.push_back(indices[i]);
+        }
+        int32_t kept = 0;
+        for (int32_t i = 0; i < casters; ++i)
+            if (LightReachesSeenCell(tome, gateState, spheres[indices[i]], visibility.cellVisible))
+                indices[kept++] = indices[i];
+        for (int32_t index : others)
+            indices[kept++] = index;
+        size = kept;
+    }
 
     void CullDynamicObjects(const AABB* boxes, const OcclusionBuffer& buffer, int32_t* indices, int32_t& size) override
     {

@@ -24,7 +24,8 @@ struct QueryCamera
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
 };
 
-// What later tests of bounds are made against: here the query camera's planes.
+// What later tests of bounds are made against: here the query camera's planes; no planes keep
+// every box (what buffers of different cameras combine into).
 struct OcclusionBuffer
 {
     Plane planes[kMaxOcclusionPlanes];
@@ -68,7 +69,15 @@ public:
     // objects in the job's slice, those in such a cell and in the planes. True when it failed.
     virtual bool     QueryPortalVisibility(Umbra::Visibility& visibility, const Umbra::Tome& tome, const std::vector<uint32_t>& gateState,
                                            const Umbra::QueryCamera& camera, int jobIndex, int jobCount) = 0;
+    // Adds the objects and cells of others[0 .. count) to into (set union). The combined buffer
+    // keeps whatever any of them keeps: the planes when all agree, else every box.
+    virtual void     CombineVisibilities(Umbra::Visibility& into, const Umbra::Visibility* const* others, int count) = 0;
     virtual const Umbra::OcclusionBuffer& GetOcclusionBuffer(const Umbra::Visibility& visibility) = 0;
+    // Lights indices[0 .. size) (spheres[i], castsShadows[i]) whose box (centre +- radius) may be
+    // visible stay: first the shadow casters whose light reaches, from its own cell through open
+    // gates in its reach, a cell the visibility sees, then the others; each group in order.
+    virtual void     OcclusionCullLights(const Umbra::Tome& tome, const std::vector<uint32_t>& gateState, const Umbra::Visibility& visibility,
+                                         const Sphere* spheres, const uint8_t* castsShadows, int32_t* indices, int32_t& size) = 0;
     // keeps, in order, the indices whose box may be visible; size becomes the kept count
     virtual void     CullDynamicObjects(const AABB* boxes, const Umbra::OcclusionBuffer& buffer, int32_t* indices, int32_t& size) = 0;
     // spheres [first, end): visible sets bit in flags[i], hidden clears it when clear is set

@@ -224,3 +224,107 @@ TEST_F(UmbraTest, BoundsTestsKeepWhatThePlanesMaySee)
     umbra->ReleaseTome(tome);
 }
 }
+
+namespace
+{
+TEST_F(UmbraTest, VisibilitiesOfAQuerySplitOverJobsCombineIntoTheWholeQuery)
+{
+    TomeDescription d = TwoRooms();
+    for (uint32_t i = 3; i < 40; ++i)
+        d.objects.push_back(TomeObject{i, int32_t(i % 2), Vector3f(-1, -1, float(i % 20)), Vector3f(1, 1, float(i % 20) + 0.5f)});
+    d.gates[0].userID = uint32_t(d.objects.size());
+    Tome* tome = Load(Tome::Write(d));
+    ASSERT_NE(nullptr, tome);
+    std::vector<uint32_t> gates = umbra->CreateGateState(*tome);
+    umbra->SetGateState(*tome, gates, 0, true);
+    Visibility* whole = umbra->CreateVisibility(*tome);
+    umbra->QueryPortalVisibility(*whole, *tome, gates, LookingAlongZ(), 0, 1);
+    Visibility* jobs[3];
+    for (int job = 0; job < 3; ++job)
+    {
+        jobs[job] = umbra->CreateVisibility(*tome);
+        umbra->QueryPortalVisibility(*jobs[job], *tome, gates, LookingAlongZ(), job, 3);
+    }
+    EXPECT_NE(whole->objectVisible, jobs[0]->objectVisible);
+    umbra->CombineVisibilities(*jobs[0], jobs + 1, 2);
+    EXPECT_EQ(whole->objectVisible, jobs[0]->objectVisible);
+    EXPECT_EQ((std::vector<uint8_t>{1, 1}), jobs[0]->cellVisible);
+    EXPECT_EQ(6, umbra->GetOcclusionBuffer(*jobs[0]).planeCount);       // one camera: its planes stay
+    for (Visibility* visibility : jobs)
+        umbra->DestroyVisibility(visibility);
+    umbra->DestroyVisibility(whole);
+    umbra->ReleaseTome(tome);
+}
+
+TEST_F(UmbraTest, VisibilitiesOfTwoCamerasCombineIntoWhatEitherSees)
+{
+    Tome* tome = Load(Tome::Write(TwoRooms()));
+    std::vector<uint32_t> gates = umbra->CreateGateState(*tome);
+    Visibility* inFirst = umbra->CreateVisibility(*tome);
+    Visibility* inSecond = umbra->CreateVisibility(*tome);
+    QueryCamera second = LookingAlongZ(Vector3f(0, 0, 12));
+    second.planes[4] = Plane(Vector3f(0, 0, 1), -12);
+    umbra->QueryPortalVisibility(*inFirst, *tome, gates, LookingAlongZ(), 0, 1);
+    umbra->QueryPortalVisibility(*inSecond, *tome, gates, second, 0, 1);
+    const Visibility* others[] = {inSecond};
+    umbra->CombineVisibilities(*inFirst, others, 1);
+    EXPECT_EQ((std::vector<uint8_t>{1, 1, 1}), inFirst->objectVisible);
+    EXPECT_EQ((std::vector<uint8_t>{1, 1}), inFirst->cellVisible);
+    // A box behind the first camera but before the second stays possibly visible.
+    const AABB boxes[] = {AABB(Vector3f(0, 0, -5), Vector3f(1, 1, 1))};
+    int32_t indices[] = {0};
+    int32_t size = 1;
+    umbra->CullDynamicObjects(boxes, umbra->GetOcclusionBuffer(*inFirst), indices, size);
+    EXPECT_EQ(1, size);
+    umbra->DestroyVisibility(inFirst);
+    umbra->DestroyVisibility(inSecond);
+    umbra->ReleaseTome(tome);
+}
+
+TEST_F(UmbraTest, LightsKeepShadowCastersThatReachASeenCellFirstThenTheOthersInView)
+{
+    Tome* tome = Load(Tome::Write(TwoRooms()));
+    ASSERT_NE(nullptr, tome);
+    const Sphere lights[] = {
+        Sphere(Vector3f(0, 0, 5), 2),     // 0: room 0
+        Sphere(Vector3f(0, 0, 15), 3),    // 1: room 1
+        Sphere(Vector3f(0, 0, 15), 3),    // 2: room 1, no shadows
+        Sphere(Vector3f(0, 0, -20), 1),   // 3: behind the first camera
+        Sphere(Vector3f(0, 0, -20), 1),   // 4: behind it, no shadows
+        Sphere(Vector3f(0, 0, 9), 4),     // 5: room 0, reaching through the gate
+        Sphere(Vector3f(4, 4, 9), 2.9f),  // 6: room 0, the gate beyond its reach
+    };
+    const uint8_t castsShadows[] = {1, 1, 0, 1, 0, 1, 1};
+    // The second camera stands in room 1 with room 0 behind it.
+    QueryCamera inSecond = LookingAlongZ(Vector3f(0, 0, 11.5f));
+    inSecond.planes[4] = Plane(Vector3f(0, 0, 1), -11);
+    struct Case
+    {
+        const char* what;
+        bool open;
+        QueryCamera camera;
+        std::vector<int32_t> lights;
+        std::vector<int32_t> kept;
+    };
+    const Case cases[] = {
+        {"closed, from room 0", false, LookingAlongZ(), {4, 2, 3, 1, 0}, {0, 2}},
+        {"open, from room 0", true, LookingAlongZ(), {4, 2, 3, 1, 0}, {1, 0, 2}},
+        {"open, from room 1", true, inSecond, {6, 5}, {5}},
+        {"closed, from room 1", false, inSecond, {6, 5}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> gates = umbra->CreateGateState(*tome);
+        umbra->SetGateState(*tome, gates, 0, c.open);
+        Visibility* visibility = umbra->CreateVisibility(*tome);
+        ASSERT_FALSE(umbra->QueryPortalVisibility(*visibility, *tome, gates, c.camera, 0, 1));
+        std::vector<int32_t> indices = c.lights;
+        int32_t size = int32_t(indices.size());
+        umbra->OcclusionCullLights(*tome, gates, *visibility, lights, castsShadows, indices.data(), size);
+        indices.resize(size_t(size));
+        EXPECT_EQ(c.kept, indices) << c.what;
+        umbra->DestroyVisibility(visibility);
+    }
+    umbra->ReleaseTome(tome);
+}
+}

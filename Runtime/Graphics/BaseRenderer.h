@@ -62,6 +62,22 @@ enum ShadowCastingMode
     kShadowCastingTwoSided = 2,
 };
 
+// How a renderer takes light from the light probes.
+enum LightProbeMode
+{
+    kLightProbeModeOff = 0,
+    kLightProbeModeBlend = 1,         // interpolated at the renderer's position or probe anchor
+    kLightProbeModeSpecified = 2,     // one probe chosen by index
+};
+
+// Whether a renderer samples the reflection probes around it (above 0) or takes the scene's
+// default reflection.
+enum ReflectionProbeUsage
+{
+    kReflectionProbeUsageOff = 0,
+    kReflectionProbeUsageBlendProbes = 1,
+};
+
 enum
 {
     kNoLightmap = 0xFFFF,             // lightmap index of no lightmap
@@ -185,13 +201,13 @@ protected:
     uint8_t m_CastShadows;
     bool m_ReceiveShadows;
     bool m_IsVisibleInScene;
-    int m_ReflectionProbeUsage;
+    int m_ReflectionProbeUsage;                         // a ReflectionProbeUsage
     bool m_TransformDirty;
     bool m_BoundsDirty;
     TransformInfo m_TransformInfo;
     SharedPropertySheet* m_CustomProperties;            // one counted reference, or null
     uint32_t m_GlobalLayeringData;                      // (sorting layer + 0x8000) << 16 | (order + 0x8000)
-    int m_LightProbeMode;
+    int m_LightProbeMode;                               // a LightProbeMode
     int m_LastLightProbeTetIndex;
     PPtr<Transform> m_ProbeAnchor;
 };

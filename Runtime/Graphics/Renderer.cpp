@@ -83,8 +83,8 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
     , m_SortingOrder(0)
     , m_SortingLayer(0)
 {
-    m_LightProbeMode = 1;
-    m_ReflectionProbeUsage = 1;
+    m_LightProbeMode = kLightProbeModeBlend;
+    m_ReflectionProbeUsage = kReflectionProbeUsageBlendProbes;
 }
 
 Renderer::~Renderer()

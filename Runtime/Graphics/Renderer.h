@@ -96,7 +96,7 @@ class Renderer : public Tolva::Component, public BaseRenderer
     void SetLightmapST(const Vector4f& st, LightmapType type);
     void SetShadowCastingMode(ShadowCastingMode mode)   { m_CastShadows = static_cast<uint8_t>(mode); }
     void SetReceiveShadows(bool receive)                { m_ReceiveShadows = receive; }
-    void SetUseLightProbes(bool use)                    { m_LightProbeMode = use ? 1 : 0; }
+    void SetUseLightProbes(bool use)                    { m_LightProbeMode = use ? kLightProbeModeBlend : kLightProbeModeOff; }
     // the anchor's position, else the world bounds' centre when finite, else zero
     Vector3f GetLightProbeInterpolationPosition();
 
@@ -176,10 +176,10 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Materials, "m_Materials");
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", TransferMetaFlags(1));
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", TransferMetaFlags(1));
-    bool useLightProbes = m_LightProbeMode == 1;
+    bool useLightProbes = m_LightProbeMode == kLightProbeModeBlend;
     transfer.Transfer(useLightProbes, "m_UseLightProbes");
     if (transfer.IsReading())
-        m_LightProbeMode = useLightProbes ? 1 : 0;
+        m_LightProbeMode = useLightProbes ? kLightProbeModeBlend : kLightProbeModeOff;
     transfer.Align();
     transfer.Transfer(m_ReflectionProbeUsage, "m_ReflectionProbeUsage");
     transfer.Transfer(m_ProbeAnchor, "m_ProbeAnchor");

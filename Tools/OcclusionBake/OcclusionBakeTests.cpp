@@ -57,23 +57,26 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// The scenario's scene carries the bake's output: baking its description again gives that object.
-TEST(OcclusionBake, TheRoomsScenarioHoldsWhatItsDescriptionBakesTo)
+// Each occlusion scenario's scene carries the bake's output: baking its description again gives
+// that object.
+TEST(OcclusionBake, TheScenariosHoldWhatTheirDescriptionsBakeTo)
 {
-    const std::string folder = TOLVA_OCCLUSION_ROOMS_SCENARIO;
-    std::string out, error;
-    ASSERT_TRUE(OcclusionBake::Bake(ReadText(folder + "/OcclusionBake.json"), out, error)) << error;
-    rapidjson::Document baked;
-    baked.Parse(out.c_str());
-    rapidjson::Document scene;
-    scene.Parse(ReadText(folder + "/Scenes/Main.json").c_str());
-    ASSERT_TRUE(baked.IsObject() && scene.IsObject());
-    const rapidjson::Value* settings = nullptr;
-    for (const rapidjson::Value& object : scene["objects"].GetArray())
-        if (std::string(object["class"].GetString()) == "SceneSettings")
-            settings = &object;
-    ASSERT_NE(nullptr, settings);
-    EXPECT_TRUE(baked == *settings) << "rebake " << folder << "/OcclusionBake.json into its scene";
+    for (const std::string folder : {std::string(TOLVA_SCENARIOS "/OcclusionRooms"), std::string(TOLVA_SCENARIOS "/OcclusionLights")})
+    {
+        std::string out, error;
+        ASSERT_TRUE(OcclusionBake::Bake(ReadText(folder + "/OcclusionBake.json"), out, error)) << folder << ": " << error;
+        rapidjson::Document baked;
+        baked.Parse(out.c_str());
+        rapidjson::Document scene;
+        scene.Parse(ReadText(folder + "/Scenes/Main.json").c_str());
+        ASSERT_TRUE(baked.IsObject() && scene.IsObject()) << folder;
+        const rapidjson::Value* settings = nullptr;
+        for (const rapidjson::Value& object : scene["objects"].GetArray())
+            if (std::string(object["class"].GetString()) == "SceneSettings")
+                settings = &object;
+        ASSERT_NE(nullptr, settings) << folder;
+        EXPECT_TRUE(baked == *settings) << "rebake " << folder << "/OcclusionBake.json into its scene";
+    }
 }
 
 TEST(OcclusionBake, BadDescriptionsAreRefusedWithTheReason)

@@ -124,7 +124,7 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     results.perObjectLightOffsets.clear();
     if (parameters.cullLights)
     {
-        CullAllVisibleLights(parameters, results.activeLights);
+        CullAllVisibleLights(parameters, results.activeLights, &occlusion);
         CullPerObjectLights(results.perObjectLightCullingJob, parameters.renderPath, results.visibleNodes.data(),
                             static_cast<int>(results.visibleNodes.size()), results.activeLights,
                             results.perObjectLightIndices, results.perObjectLightOffsets);

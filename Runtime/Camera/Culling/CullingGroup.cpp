@@ -2,10 +2,10 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Culling/CullingBlocks.h"
 #include "Runtime/Camera/Culling/CullingFilters.h"
 #include "Runtime/Camera/Culling/SceneSettings.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
-#include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -21,7 +21,6 @@ namespace
 {
 const ProfilerInformation gScheduleCullingGroupsMarker("ScheduleCullingGroups", kProfilerRender);
 const ProfilerInformation gCullGroupSphereRangeMarker("CullGroupSphereRange", kProfilerRender);
-const ProfilerInformation gCullGroupCombineMarker("CullGroupCombineResults", kProfilerRender);
 const ProfilerInformation gCullingGroupSendEventsMarker("CullingGroupSendEvents", kProfilerRender);
 
 enum { kCullingGroupBatchSize = 256, kMaxCullingGroupJobs = 16 };
@@ -74,7 +73,6 @@ struct GroupCullJobData
     dynamic_array<GroupCullRecord> groups = dynamic_array<GroupCullRecord>(kMemTempJobAlloc);
     dynamic_array<int> firstSphere = dynamic_array<int>(kMemTempJobAlloc);  // of each group, across all groups
     int total = 0;
-    int perJob = 0;
 };
 
 static_assert(sizeof(Sphere) == 16, "the band kernel reads spheres as four floats");
@@ -138,13 +136,11 @@ void CullGroupRange(const GroupCullJobData& data, const GroupCullRecord& group, 
         }
 }
 
-// For-each index: the spheres [job x perJob, +perJob) counted across the groups in order.
-void CullGroupSphereRangeJob(void* userData, unsigned job)
+// One block of spheres [begin, finish), counted across the groups in order.
+void CullGroupSphereBlock(void* userData, int, int begin, int finish)
 {
     ProfilerAutoSample sample(&gCullGroupSphereRangeMarker);
     const GroupCullJobData& data = *static_cast<const GroupCullJobData*>(userData);
-    const int begin = static_cast<int>(job) * data.perJob;
-    const int finish = begin + data.perJob < data.total ? begin + data.perJob : data.total;
     for (size_t g = 0; g < data.groups.size(); ++g)
     {
         const int groupFirst = data.firstSphere[g];
@@ -154,11 +150,6 @@ void CullGroupSphereRangeJob(void* userData, unsigned job)
         if (first < end)
             CullGroupRange(data, data.groups[g], first - groupFirst, end - groupFirst);
     }
-}
-
-void CullGroupCombineJob(void*)
-{
-    ProfilerAutoSample sample(&gCullGroupCombineMarker);
 }
 
 // Whether the group is still enabled (it may have been disposed by a script since the copy).
@@ -175,13 +166,26 @@ bool IsListed(const dynamic_array<CullingGroup*>& groups, const CullingGroup* gr
 void SendBatch(CullingGroup& group, const uint8_t* states, uint8_t* previous, int count, bool visibleOnly, dynamic_array<CullingGroupEvent>& batch)
 {
     batch.clear();
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    while (i < count)
     {
-        if (states[i] == previous[i] || (visibleOnly && (states[i] & kCullingGroupVisibleBit) == 0))
+        // Most spheres keep their state: sixteen unchanged ones are passed over at once.
+        if (i + 16 <= count &&
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(states + i)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i)))) == 0xFFFF)
+        {
+            i += 16;
             continue;
-        CullingGroupEvent event = {i, previous[i], states[i], {0, 0}};
-        batch.push_back(event);
-        previous[i] = states[i];
+        }
+        const int end = i + 16 < count ? i + 16 : count;
+        for (; i < end; ++i)
+        {
+            if (states[i] == previous[i] || (visibleOnly && (states[i] & kCullingGroupVisibleBit) == 0))
+                continue;
+            CullingGroupEvent event = {i, previous[i], states[i], {0, 0}};
+            batch.push_back(event);
+            previous[i] = states[i];
+        }
     }
     if (gEventSink != nullptr)
         gEventSink(group, batch.data(), static_cast<int>(batch.size()));
@@ -398,21 +402,9 @@ void CullingGroupManager::CullAndSendEvents(const CullingParameters& parameters,
             return;
     }
     const int workers = HasJobQueue() ? static_cast<int>(GetJobWorkerThreadCount()) : 0;
-    const int jobs = CalculateBlockRangeJobCount(data.total, kCullingGroupBatchSize, workers);
-    data.perJob = (data.total + jobs - 1) / jobs;
-    if (HasJobQueue() && jobs > 1)
-    {
-        JobQueue& queue = GetJobQueue();
-        const JobGroupID fence = queue.ScheduleJobsForEach(CullGroupSphereRangeJob, &data, static_cast<unsigned>(jobs), CullGroupCombineJob,
-                                                          kNullJobGroupID, JobQueue::kNormalJobPriority);
-        queue.WaitForJobGroup(fence, false);
-    }
-    else
-    {
-        for (int job = 0; job < jobs; ++job)
-            CullGroupSphereRangeJob(&data, static_cast<unsigned>(job));
-        CullGroupCombineJob(&data);
-    }
+    // The jobs and this thread share blocks of 256 spheres (each writes only its spheres' states).
+    CullingBlocks blocks(data.total, kCullingGroupBatchSize, CullGroupSphereBlock, &data);
+    blocks.Run(CalculateBlockRangeJobCount(data.total, kCullingGroupBatchSize, workers));
 
     ProfilerAutoSample sample(&gCullingGroupSendEventsMarker);
     dynamic_array<CullingGroupEvent> batch(kMemTempAlloc);

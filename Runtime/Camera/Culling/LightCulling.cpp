@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Culling/LightCulling.h"
 
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/Culling/OcclusionCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -68,9 +69,38 @@ struct LocalLight
 {
     Light* light;
     Sphere sphere;
-    float fade;         // 1 on screen
+    float fade;         // 1 on screen; 0 culled
     bool onScreen;
 };
+
+const ProfilerInformation gOcclusionCullLightsMarker("OcclusionAndConnectivityCullLight", kProfilerRender);
+
+// Culls the local lights still in view through the camera's occlusion visibility.
+void OcclusionCullLocalLights(const OcclusionCullScope& occlusion, dynamic_array<LocalLight>& local)
+{
+    if (!occlusion.IsUsed() || local.empty())
+        return;
+    ProfilerAutoSample sample(&gOcclusionCullLightsMarker);
+    dynamic_array<Sphere> spheres(kMemTempAlloc);
+    dynamic_array<uint8_t> castsShadows(kMemTempAlloc);
+    dynamic_array<int32_t> indices(kMemTempAlloc);
+    for (size_t i = 0; i < local.size(); ++i)
+    {
+        spheres.push_back(local[i].sphere);
+        castsShadows.push_back(local[i].light->GetShadows() != kShadowsNone ? 1 : 0);
+        if (local[i].fade > 0.0f)
+            indices.push_back(static_cast<int32_t>(i));
+    }
+    int32_t size = static_cast<int32_t>(indices.size());
+    occlusion.CullLights(spheres.data(), castsShadows.data(), indices.data(), size);
+    dynamic_array<uint8_t> kept(local.size(), kMemTempAlloc);
+    std::fill(kept.begin(), kept.end(), uint8_t(0));
+    for (int32_t i = 0; i < size; ++i)
+        kept[size_t(indices[size_t(i)])] = 1;
+    for (size_t i = 0; i < local.size(); ++i)
+        if (kept[i] == 0)
+            local[i].fade = 0.0f;
+}
 }
 
 ActiveLights::ActiveLights() : lights(kMemCulling)
@@ -93,7 +123,7 @@ int32_t ActiveLights::GroupStart(int group) const
     return start;
 }
 
-void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out)
+void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, const OcclusionCullScope* occlusion)
 {
     out.Clear();
     LightManager& manager = GetLightManager();
@@ -164,6 +194,8 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out)
         entry.onScreen = r > d;
         entry.fade = entry.onScreen ? 1.0f : (2.0f * r > d ? 1.0f - (d - r) / r : 0.0f);
     }
+    if (occlusion != nullptr)
+        OcclusionCullLocalLights(*occlusion, local);
     const int groupOf[2][2] = {{kActiveFadedSpot, kActiveFadedPoint}, {kActiveOnScreenSpot, kActiveOnScreenPoint}};
     for (int group = kActiveOnScreenSpot; group < kActiveLightGroupCount; ++group)
     {

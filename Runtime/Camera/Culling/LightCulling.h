@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Light;
+class OcclusionCullScope;
 struct CullingParameters;
 
 enum ActiveLightGroup
@@ -59,5 +60,6 @@ struct ActiveLights
     int32_t GroupStart(int group) const;
 };
 
-// Fills lights from the light manager for a camera with these culling planes and mask.
-void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& lights);
+// Fills lights from the light manager for a camera with these culling planes and mask; a camera
+// culling through occlusion data also drops the local lights the data hides from it.
+void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& lights, const OcclusionCullScope* occlusion = nullptr);

@@ -146,7 +146,7 @@ void PerObjectLightCombineJob(void* userData)
 bool IsLightProbeLit(const BaseRenderer& renderer, bool hasTetrahedra, bool hasPositions)
 {
     const int mode = renderer.GetLightProbeMode();
-    const bool probes = (mode == 1 && hasTetrahedra) || (mode == 2 && hasPositions);
+    const bool probes = (mode == kLightProbeModeBlend && hasTetrahedra) || (mode == kLightProbeModeSpecified && hasPositions);
     return probes && !HasLightmap(renderer, kStaticLightmap) && renderer.GetLightmapIndex(kDynamicLightmap) == kNoLightmap;
 }
 

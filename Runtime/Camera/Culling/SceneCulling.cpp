@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Culling/CullingBlocks.h"
 #include "Runtime/Camera/Culling/CullingFilters.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
@@ -26,26 +27,24 @@ const ProfilerInformation gCacheTransformMarker("CacheTransformInfo.", kProfiler
 
 enum { kCullingBatchSize = 256, kPrepareBatchSize = 500, kMaxRangesPerArray = 16 };
 
-// One renderer array's culling: its ranges and, per range, the survivors at the range's start.
+// One renderer array's culling: blocks of kCullingBatchSize renderers, numbered after those of
+// the arrays before it; each block's survivors sit at the block's start until combined.
 struct ArrayCullJob
 {
     const SceneCullingParameters* parameters;
     RendererCullData array;
     IndexList* visible;
-    BlockRange ranges[kMaxRangesPerArray];
-    int32_t survivors[kMaxRangesPerArray];
-    int rangeCount;
+    int count;                          // renderers culled: at most the list's capacity
+    int firstBlock;
+    int blockCount;
 };
 
 // Everything one camera's culling jobs share; freed with the cull results.
 struct SceneCullJobData
 {
     ArrayCullJob arrays[kRendererArrayCount];
-    int arrayCount;                     // arrays with renderers, packed in order
-    int arrayOfJob[kRendererArrayCount];// renderer array index of each packed entry
-    uint8_t rangeJobArray[kRendererArrayCount * kMaxRangesPerArray]; // per culling job: its array
-    uint8_t rangeJobRange[kRendererArrayCount * kMaxRangesPerArray]; // and its range there
-    int rangeJobCount;
+    int32_t* blockSurvivors;            // per block of every array
+    int blockTotal;
     CullResults* results;
     const SceneCullingParameters* parameters;
     bool typeHasCallbacks[kRendererTypeCount];
@@ -56,49 +55,46 @@ struct SceneCullJobData
     int prepareJobCount;
 };
 
-void CullRange(ArrayCullJob& job, int rangeIndex)
+// One block of one array: its renderers pass the layer and LOD, frustum, per-layer distance and
+// custom tests into the block's part of the visible list.
+void CullBlock(void* userData, int block, int, int)
 {
     ProfilerAutoSample sample(&gCullRangeMarker);
-    const BlockRange& range = job.ranges[rangeIndex];
+    SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
+    int a = 0;
+    while (block >= data.arrays[a].firstBlock + data.arrays[a].blockCount)
+        ++a;
+    const ArrayCullJob& job = data.arrays[a];
     const SceneCullingParameters& parameters = *job.parameters;
+    const int first = (block - job.firstBlock) * kCullingBatchSize;
+    const int end = first + kCullingBatchSize < job.count ? first + kCullingBatchSize : job.count;
     IndexList slice;
-    slice.indices = job.visible->indices + range.startIndex;
-    slice.reservedSize = static_cast<int32_t>(range.rangeSize);
-    const int first = static_cast<int>(range.startIndex);
-    FilterNodesByLayerLODAndFrustum(job.array.nodes, job.array.bounds, first, first + static_cast<int>(range.rangeSize), parameters, slice);
+    slice.indices = job.visible->indices + first;
+    slice.reservedSize = end - first;
+    FilterNodesByLayerLODAndFrustum(job.array.nodes, job.array.bounds, first, end, parameters, slice);
     FilterNodesByLayerCullDistance(job.array.nodes, job.array.bounds, parameters, slice);
     if (parameters.customCullCallback != nullptr)
         parameters.customCullCallback(job.array.nodes, job.array.bounds, slice, parameters.customCullUserData);
-    job.survivors[rangeIndex] = slice.size;
+    data.blockSurvivors[block] = slice.size;
 }
 
-// Moves every range's survivors behind those of the ranges before it.
-void CombineRanges(ArrayCullJob& job)
+// Moves every block's survivors behind those of the blocks before it, array by array.
+void CombineBlocks(SceneCullJobData& data)
 {
     ProfilerAutoSample sample(&gCullCombineMarker);
-    int32_t total = 0;
-    for (int r = 0; r < job.rangeCount; ++r)
+    for (ArrayCullJob& job : data.arrays)
     {
-        const int32_t* source = job.visible->indices + job.ranges[r].startIndex;
-        if (source != job.visible->indices + total)
-            std::memmove(job.visible->indices + total, source, sizeof(int32_t) * static_cast<size_t>(job.survivors[r]));
-        total += job.survivors[r];
+        int32_t total = 0;
+        for (int b = 0; b < job.blockCount; ++b)
+        {
+            const int32_t survivors = data.blockSurvivors[job.firstBlock + b];
+            const int32_t* source = job.visible->indices + b * kCullingBatchSize;
+            if (source != job.visible->indices + total)
+                std::memmove(job.visible->indices + total, source, sizeof(int32_t) * static_cast<size_t>(survivors));
+            total += survivors;
+        }
+        job.visible->size = total;
     }
-    job.visible->size = total;
-}
-
-// For-each index: one range of one array.
-void CullRangeJob(void* userData, unsigned index)
-{
-    SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
-    CullRange(data.arrays[data.rangeJobArray[index]], data.rangeJobRange[index]);
-}
-
-void CombineAllArraysJob(void* userData)
-{
-    SceneCullJobData& data = *static_cast<SceneCullJobData*>(userData);
-    for (int i = 0; i < data.arrayCount; ++i)
-        CombineRanges(data.arrays[data.arrayOfJob[i]]);
 }
 
 float RendererLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
@@ -241,11 +237,11 @@ void CullResults::SyncJobs()
 
 namespace
 {
-// Lays out the culling jobs of the parameters' arrays into the results' visible lists.
+// Lays out the culling blocks of the parameters' arrays into the results' visible lists.
 void SetUpSceneCulling(SceneCullingParameters& parameters, CullResults& results, SceneCullJobData& data)
 {
     data.results = &results;
-    const int workers = HasJobQueue() ? static_cast<int>(GetJobWorkerThreadCount()) : 0;
+    data.blockTotal = 0;
     for (int a = 0; a < kRendererArrayCount; ++a)
     {
         ArrayCullJob& job = data.arrays[a];
@@ -253,34 +249,24 @@ void SetUpSceneCulling(SceneCullingParameters& parameters, CullResults& results,
         job.array = parameters.renderers[a];
         job.visible = &results.cullingOutput.visible[a];
         job.visible->size = 0;
-        const int count = job.array.rendererCount < job.visible->reservedSize ? job.array.rendererCount : job.visible->reservedSize;
-        const int jobs = count > 0 ? CalculateCullingJobCount(count, kCullingBatchSize, workers) : 0;
-        job.rangeCount = count > 0 ? SplitIntoBlockRanges(job.ranges, count, jobs) : 0;
-        if (job.rangeCount > 0)
-            data.arrayOfJob[data.arrayCount++] = a;
-        for (int r = 0; r < job.rangeCount; ++r)
-        {
-            data.rangeJobArray[data.rangeJobCount] = static_cast<uint8_t>(a);
-            data.rangeJobRange[data.rangeJobCount++] = static_cast<uint8_t>(r);
-        }
+        job.count = job.array.rendererCount < job.visible->reservedSize ? job.array.rendererCount : job.visible->reservedSize;
+        job.count = job.count > 0 ? job.count : 0;
+        job.firstBlock = data.blockTotal;
+        job.blockCount = (job.count + kCullingBatchSize - 1) / kCullingBatchSize;
+        data.blockTotal += job.blockCount;
     }
 }
 
-// Runs the culling jobs to their end, the calling thread helping.
-void RunSceneCulling(CullResults& results, SceneCullJobData& data)
+// Runs the culling blocks to their end, the calling thread taking blocks too, then compacts.
+void RunSceneCulling(SceneCullJobData& data)
 {
-    const unsigned count = static_cast<unsigned>(data.rangeJobCount);
-    if (HasJobQueue() && count > 0)
-    {
-        JobQueue& queue = GetJobQueue();
-        results.sceneCullingJob = queue.ScheduleJobsForEach(CullRangeJob, &data, count, CombineAllArraysJob, kNullJobGroupID,
-                                                            JobQueue::kNormalJobPriority);
-        queue.WaitForJobGroup(results.sceneCullingJob, false);
-        return;
-    }
-    for (unsigned i = 0; i < count; ++i)
-        CullRangeJob(&data, i);
-    CombineAllArraysJob(&data);
+    int renderers = 0;
+    for (const ArrayCullJob& job : data.arrays)
+        renderers += job.count;
+    const int workers = HasJobQueue() ? static_cast<int>(GetJobWorkerThreadCount()) : 0;
+    CullingBlocks blocks(data.blockTotal, 1, CullBlock, &data);
+    blocks.Run(CalculateCullingJobCount(renderers, kCullingBatchSize, workers));
+    CombineBlocks(data);
 }
 
 // Splits the visible lists into preparation ranges and schedules them (inline without a queue).
@@ -329,7 +315,9 @@ void CullSceneObjects(SceneCullingParameters& parameters, CullResults& results)
 {
     SceneCullJobData data = {};
     SetUpSceneCulling(parameters, results, data);
-    RunSceneCulling(results, data);
+    dynamic_array<int32_t> survivors(static_cast<size_t>(data.blockTotal), kMemTempJobAlloc);
+    data.blockSurvivors = survivors.data();
+    RunSceneCulling(data);
 }
 
 void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results)
