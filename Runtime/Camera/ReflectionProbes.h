@@ -7,6 +7,8 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 
+class Camera;
+class RenderTexture;
 class Texture;
 struct ReflectionProbeSample;
 
@@ -22,9 +24,22 @@ public:
     // black cube without one, texture 0 before that exists) with its decode values at the default intensity, no box projection.
     void GetDefaultSample(ReflectionProbeSample& sample) const;
 
+    // The sky alone (the render settings' skybox, no renderers) captured into a cube of the
+    // resolution with mips and filtered as a probe's capture is: its first mip blurred, then the
+    // rest blurred and convolved. The same texture is drawn again on every call; null when the
+    // device cannot render it. SkyboxReflection: the last one drawn.
+    Texture* RenderSkyboxReflection(int resolution);
+    Texture* GetSkyboxReflection() const;
+
 private:
+    Camera* GetCamera();                        // the hidden capture camera, made on first use
+    bool    PrepareSkyTextures(int resolution);
+
     PPtr<Texture> m_DefaultReflection;
     float m_DefaultIntensity = 1.0f;
+    PPtr<Camera> m_Camera;
+    PPtr<RenderTexture> m_SkyCapture;           // the filtered sky; both kept for the run
+    PPtr<RenderTexture> m_SkyWork;              // the convolution's work texture
 };
 
 ReflectionProbes& GetReflectionProbes();

@@ -409,8 +409,22 @@ void RenderSettings::SetReflectionIntensity(float intensity)
 
 void RenderSettings::UpdateDefaultReflection()
 {
-    Cubemap* cubemap = m_DefaultReflectionMode == kReflectionCustom ? GetCustomReflection() : GetGeneratedSkyboxReflection();
-    GetReflectionProbes().SetDefaultReflection(cubemap, m_ReflectionIntensity);
+    ReflectionProbes& probes = GetReflectionProbes();
+    Texture* cubemap = GetCustomReflection();
+    if (m_DefaultReflectionMode != kReflectionCustom)
+    {
+        cubemap = GetGeneratedSkyboxReflection();
+        // A scene without a stored sky reflection reflects the sky the player drew of it.
+        if (cubemap == nullptr && GetSkyboxMaterial() != nullptr)
+            cubemap = probes.GetSkyboxReflection();
+    }
+    probes.SetDefaultReflection(cubemap, m_ReflectionIntensity);
+}
+
+void RenderSettings::RenderSkyboxReflection()
+{
+    if (m_DefaultReflectionMode != kReflectionCustom && GetGeneratedSkyboxReflection() == nullptr && GetSkyboxMaterial() != nullptr)
+        GetReflectionProbes().RenderSkyboxReflection(m_DefaultReflectionResolution);
 }
 Texture2D* RenderSettings::GetDefaultSpotCookie() const             { return m_SpotCookie; }
 Texture2D* RenderSettings::GetHaloTexture() const                   { return m_HaloTexture; }
@@ -452,6 +466,7 @@ void RenderSettings::UpdateGlobalState()
         node.GetData()->RenewHalo();
         node.GetData()->SetupFlare();
     }
+    RenderSkyboxReflection();
     UpdateDefaultReflection();
 }
 

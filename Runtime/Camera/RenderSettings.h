@@ -135,15 +135,20 @@ class RenderSettings : public LevelGameManager
     void  SetReflectionBounces(int bounces);                // kept in 1..5
     // A new value goes to the reflection-probe manager with the default cube map.
     void  SetReflectionIntensity(float intensity);
-    // The custom reflection in the custom mode, else the generated skybox reflection, with the
-    // reflection intensity, to the reflection-probe manager.
+    // The custom reflection in the custom mode, else the generated skybox reflection (without
+    // one, the sky reflection the player drew), with the reflection intensity, to the
+    // reflection-probe manager.
     void  UpdateDefaultReflection();
+    // In skybox reflection mode with a skybox material and no generated skybox reflection: the
+    // sky drawn into the reflection-probe manager's sky cube at the default reflection
+    // resolution.
+    void  RenderSkyboxReflection();
 
     // --- Publishing ---
     // "tolva_FogStart/End/Density/Color/Params" and the fog keywords of the shared pass context.
     void  ApplyFogParams() const;
     // The spot cookie, the final probe, the fog values, the halo texture, every light's halo and
-    // flare and the default reflection, as a scene becomes active.
+    // flare, the sky reflection and the default reflection, as a scene becomes active.
     void  UpdateGlobalState();
     // With skybox ambient and a skybox material: the ambient probe projected from the sky (kept
     // when no coefficient moves by more than 0.00001); then the final probe.
