@@ -86,6 +86,16 @@ TEST_F(LightFlareTest, AListedLightWithAFlareHasARecordFromItsSettings)
     EXPECT_EQ(6u, record.ignoreLayers);
 }
 
+TEST_F(LightFlareTest, TheRecordFollowsTheTransformAndTheLight)
+{
+    Light& light = MakeLight(kLightPoint);
+    light.GetGameObject().QueryComponentTransform()->SetPosition(Vector3f(-4, 5, 6));
+    EXPECT_EQ(Vector3f(-4, 5, 6), RecordOf(light).position);
+    light.SetIntensity(0.5f);
+    light.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(ColorRGBAf(0.5f, 0.25f, 0.125f, 0.5f), RecordOf(light).color);
+}
+
 TEST_F(LightFlareTest, ADirectionalLightsFlareLiesAlongItsForwardAxis)
 {
     Light& sun = MakeLight(kLightDirectional);
