@@ -8,9 +8,9 @@
 #include "Runtime/Camera/CubemapGPU.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureDecodeValues.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -22,7 +22,8 @@ namespace
 {
 const int kHiddenObjectFlags = 61;
 
-// A cube render texture with mips for a sky capture, created on the device.
+// A cube render texture with mips for a sky capture, created on the device; its texels are sRGB
+// in linear colour space.
 RenderTexture* MakeSkyTexture(int resolution, const char* name)
 {
     RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
@@ -36,6 +37,7 @@ RenderTexture* MakeSkyTexture(int resolution, const char* name)
     texture->SetDimension(kTexDimCube);
     texture->SetMipMap(true);
     texture->SetGenerateMips(false);
+    texture->SetSRGBReadWrite(true);
     texture->SetFilterMode(kTexFilterTrilinear);
     texture->Create();
     texture->AwakeFromLoad(kDefaultAwakeFromLoad);
