@@ -413,6 +413,24 @@ TEST_F(RenderSettingsTest, TheDefaultReflectionFollowsTheModeTheCubesAndTheInten
     EXPECT_EQ(nullptr, probes.GetDefaultReflection()) << "a destroyed cube is no default";
 }
 
+TEST_F(RenderSettingsTest, ABecomingActiveSceneHandsItsReflectionToTheProbeManager)
+{
+    Cubemap* custom = static_cast<Cubemap*>(Object::Produce(Cubemap::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    custom->Reset();
+    manager->Reset();
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    // Stored as a loaded scene's fields are, behind the setters.
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, manager);
+    manager->SetCustomReflection(custom);
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    manager->SetDefaultReflectionMode(RenderSettings::kReflectionCustom);
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    GlobalCallbacks::Get().activeSceneChanged.Invoke(nullptr, nullptr);
+    EXPECT_EQ(custom, GetReflectionProbes().GetDefaultReflection());
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroySingleObject(custom);
+}
+
 TEST_F(RenderSettingsTest, WithoutASkyboxMaterialTheSkyGivesNoProbe)
 {
     manager->Reset();
