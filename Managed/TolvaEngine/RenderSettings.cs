@@ -43,6 +43,11 @@ namespace TolvaEngine
         public static extern int defaultReflectionResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern Cubemap customReflection { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // The active scene's render settings.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern RenderSettings GetRenderSettings();
+        // Every setting back to its default, then applied anew.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Reset();
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_fogModeValue();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void set_fogModeValue(int value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_ambientModeValue();

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
@@ -24,6 +26,9 @@ void AddLightRegistration(void*)
 }
 
 InitCleanupRegistration gLightRegistration(AddLightRegistration, nullptr);
+
+// A light's flare is never blocked by colliders on these layers.
+const uint32_t kFlareIgnoreLayers = 6;
 
 Transform* LightTransform(const Light& light)
 {
@@ -137,12 +142,16 @@ void Light::AddToManager()
 {
     GetLightManager().AddLight(*this);
     SetupHalo(m_DrawHalo);
+    SetupFlare();
 }
 
 void Light::RemoveFromManager()
 {
     GetLightManager().RemoveLight(*this);
     SetupHalo(false);
+    if (m_FlareHandle >= 0)
+        GetFlareManager().DeleteFlare(m_FlareHandle);
+    m_FlareHandle = -1;
 }
 
 void Light::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -150,6 +159,8 @@ void Light::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if (m_HaloHandle != 0)
         SetupHalo(m_DrawHalo);
+    if (m_ListNode.IsInList())
+        SetupFlare();
 }
 
 uint32_t Light::CalculateSupportedMessages()
@@ -162,6 +173,8 @@ void Light::OnTransformChanged(void* receiver, int, MessageData&)
     Light* light = static_cast<Light*>(static_cast<Tolva::Component*>(receiver));
     if (light->m_HaloHandle != 0)
         light->SetupHalo(true);
+    if (light->m_ListNode.IsInList())
+        light->SetupFlare();
 }
 
 void Light::InitializeClass()
@@ -186,6 +199,42 @@ void Light::SetupHalo(bool wanted)
     const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
     halos.UpdateHalo(m_HaloHandle, GetWorldPosition(), CalculateLightHaloColor(m_Color, m_Intensity, strength), m_Range * strength,
                      1u << (gameObject->GetLayer() & 31));
+}
+
+Flare* Light::GetFlare() const
+{
+    return m_Flare;
+}
+
+void Light::SetFlare(Flare* flare)
+{
+    if (static_cast<Flare*>(m_Flare) == flare)
+        return;
+    m_Flare = flare;
+    if (m_ListNode.IsInList())
+        SetupFlare();
+}
+
+void Light::SetupFlare()
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    Flare* flare = m_Flare;
+    if (flare == nullptr || gameObject == nullptr || !m_ListNode.IsInList())
+    {
+        if (m_FlareHandle >= 0)
+            GetFlareManager().DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+        return;
+    }
+    FlareManager& flares = GetFlareManager();
+    if (m_FlareHandle < 0)
+        m_FlareHandle = flares.AddFlare();
+    const bool directional = GetType() == kLightDirectional;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+    const float fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
+    flares.UpdateFlare(m_FlareHandle, flare, directional ? GetForward() : GetWorldPosition(), directional, strength, GetFinalColor(), fadeSpeed,
+                       1u << (gameObject->GetLayer() & 31), kFlareIgnoreLayers);
 }
 
 ColorRGBA32 CalculateLightHaloColor(const ColorRGBAf& color, float intensity, float haloStrength)

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <memory>
 
+class Flare;
 class RenderingEvents;
-
 class Texture;
 
 enum LightType { kLightSpot = 0, kLightDirectional = 1, kLightPoint = 2, kLightArea = 3 };
@@ -102,6 +102,12 @@ class Light : public Tolva::Behaviour
     int  GetHaloHandle() const                  { return m_HaloHandle; }
     // A light that draws a halo fills its record anew (after a change of the halo strength).
     void RenewHalo()                            { if (m_HaloHandle != 0) SetupHalo(true); }
+    Flare* GetFlare() const;
+    void  SetFlare(Flare* flare);               // the flare record follows while the light is listed
+    int   GetFlareHandle() const                { return m_FlareHandle; }   // -1 without a flare record
+    // The flare record filled anew from the light and the render settings' flare strength and
+    // fade speed; deleted when the light has no flare or is not listed.
+    void  SetupFlare();
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -127,8 +133,9 @@ private:
     PPtr<Texture> m_Cookie;
     bool        m_DrawHalo;
     bool        m_ActuallyLightmapped;
-    PPtr<Object> m_Flare;
+    PPtr<Flare> m_Flare;
     int32_t     m_HaloHandle = 0;               // the halo manager's record while one is drawn; not stored
+    int32_t     m_FlareHandle = -1;             // the flare manager's record while one is drawn; not stored
     int32_t     m_RenderMode;
     BitField    m_CullingMask;
     int32_t     m_Lightmapping;

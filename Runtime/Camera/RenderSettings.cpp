@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/SkyboxAmbientProbe.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -28,6 +31,17 @@
 namespace
 {
 const float kProbeEpsilon = 0.00001f;
+const ProfilerInformation gAmbientFromSkyboxMarker("RenderSettings.CalculateAmbientProbeFromSkybox", kProfilerRender);
+
+bool ProbesWithin(const SphericalHarmonicsL2& a, const SphericalHarmonicsL2& b, float epsilon)
+{
+    for (int i = 0; i < SphericalHarmonicsL2::kFloats; ++i)
+    {
+        if (std::fabs(a.sh[i] - b.sh[i]) > epsilon)
+            return false;
+    }
+    return true;
+}
 
 void AddRenderSettingsRegistration(void*)
 {
@@ -212,6 +226,20 @@ void RenderSettings::SetHaloStrength(float strength)
         node.GetData()->RenewHalo();
 }
 
+void RenderSettings::SetFlareStrength(float strength)
+{
+    m_FlareStrength = strength;
+    for (ListNode<Light>& node : GetLightManager().GetAllLights())
+        node.GetData()->SetupFlare();
+}
+
+void RenderSettings::SetFlareFadeSpeed(float speed)
+{
+    m_FlareFadeSpeed = speed;
+    for (ListNode<Light>& node : GetLightManager().GetAllLights())
+        node.GetData()->SetupFlare();
+}
+
 void RenderSettings::SetFogMode(int mode)                   { m_FogMode = mode; ApplyFogParams(); }
 void RenderSettings::SetFogColor(const ColorRGBAf& color)   { m_FogColor = color; ApplyFogParams(); }
 void RenderSettings::SetFogDensity(float density)           { m_FogDensity = density; ApplyFogParams(); }
@@ -280,10 +308,7 @@ void RenderSettings::SetAmbientLightOld(const ColorRGBAf& color)
 
 void RenderSettings::SetAmbientProbe(const SphericalHarmonicsL2& probe)
 {
-    bool same = true;
-    for (int i = 0; i < SphericalHarmonicsL2::kFloats && same; ++i)
-        same = std::fabs(probe.sh[i] - m_AmbientProbe.probe.sh[i]) <= kProbeEpsilon;
-    if (same)
+    if (ProbesWithin(probe, m_AmbientProbe.probe, kProbeEpsilon))
         return;
     m_AmbientProbe.probe = probe;
     UpdateFinalAmbientProbe();
@@ -322,6 +347,20 @@ void RenderSettings::UpdateFinalAmbientProbe()
     m_FinalAmbientProbe.AddDirectionalLight(Vector3f(0.0f, -1.0f, 0.0f), ColorDifference(ground, equator));
 }
 
+void RenderSettings::CalculateAmbientProbeFromSkybox()
+{
+    ProfilerAutoSample sample(&gAmbientFromSkyboxMarker);
+    Tolva::Material* skybox = GetSkyboxMaterial();
+    if (m_AmbientMode == kAmbientSkybox && skybox != nullptr)
+    {
+        SphericalHarmonicsL2 probe;
+        ComputeAmbientProbeFromSkybox(skybox, probe, m_AmbientIntensity);
+        if (!ProbesWithin(probe, m_AmbientProbe.probe, kProbeEpsilon))
+            m_AmbientProbe.probe = probe;
+    }
+    UpdateFinalAmbientProbe();
+}
+
 void RenderSettings::SetupAmbient() const
 {
     GfxDevice* device = GetGfxDevicePointer();
@@ -345,8 +384,10 @@ Tolva::Material* RenderSettings::GetSkyboxMaterial() const
 void RenderSettings::SetSkyboxMaterial(Tolva::Material* material)
 {
     m_SkyboxMaterial = material;
-    if (m_SkyboxMaterial.IsNull())
-        CleanupGeneratedSkyboxReflection(nullptr);
+    if (GetSkyboxMaterial() != nullptr)
+        return;
+    CleanupGeneratedSkyboxReflection(nullptr);
+    UpdateDefaultReflection();
 }
 
 Object* RenderSettings::GetSun() const
@@ -354,8 +395,37 @@ Object* RenderSettings::GetSun() const
     return m_Sun.Resolve();
 }
 
-void RenderSettings::SetCustomReflection(Cubemap* cubemap)          { m_CustomReflection = cubemap; }
-void RenderSettings::SetGeneratedSkyboxReflection(Cubemap* cubemap) { m_GeneratedSkyboxReflection = cubemap; }
+void RenderSettings::SetCustomReflection(Cubemap* cubemap)          { m_CustomReflection = cubemap; UpdateDefaultReflection(); }
+void RenderSettings::SetGeneratedSkyboxReflection(Cubemap* cubemap) { m_GeneratedSkyboxReflection = cubemap; UpdateDefaultReflection(); }
+void RenderSettings::SetDefaultReflectionMode(int mode)             { m_DefaultReflectionMode = mode; UpdateDefaultReflection(); }
+
+void RenderSettings::SetReflectionIntensity(float intensity)
+{
+    if (intensity == m_ReflectionIntensity)
+        return;
+    m_ReflectionIntensity = intensity;
+    UpdateDefaultReflection();
+}
+
+void RenderSettings::UpdateDefaultReflection()
+{
+    ReflectionProbes& probes = GetReflectionProbes();
+    Texture* cubemap = GetCustomReflection();
+    if (m_DefaultReflectionMode != kReflectionCustom)
+    {
+        cubemap = GetGeneratedSkyboxReflection();
+        // A scene without a stored sky reflection reflects the sky the player drew of it.
+        if (cubemap == nullptr && GetSkyboxMaterial() != nullptr)
+            cubemap = probes.GetSkyboxReflection();
+    }
+    probes.SetDefaultReflection(cubemap, m_ReflectionIntensity);
+}
+
+void RenderSettings::RenderSkyboxReflection()
+{
+    if (m_DefaultReflectionMode != kReflectionCustom && GetGeneratedSkyboxReflection() == nullptr && GetSkyboxMaterial() != nullptr)
+        GetReflectionProbes().RenderSkyboxReflection(m_DefaultReflectionResolution);
+}
 Texture2D* RenderSettings::GetDefaultSpotCookie() const             { return m_SpotCookie; }
 Texture2D* RenderSettings::GetHaloTexture() const                   { return m_HaloTexture; }
 Cubemap* RenderSettings::GetCustomReflection() const                { return m_CustomReflection; }
@@ -391,6 +461,13 @@ void RenderSettings::UpdateGlobalState()
     ApplyFogParams();
     Texture2D* halo = m_HaloTexture;
     SetGlobalPassTexture("_HaloFalloff", halo != nullptr ? halo : GetBuiltinHaloTexture());
+    for (ListNode<Light>& node : GetLightManager().GetAllLights())
+    {
+        node.GetData()->RenewHalo();
+        node.GetData()->SetupFlare();
+    }
+    RenderSkyboxReflection();
+    UpdateDefaultReflection();
 }
 
 RenderSettings* GetRenderSettingsPtr()

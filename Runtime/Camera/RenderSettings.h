@@ -110,8 +110,8 @@ class RenderSettings : public LevelGameManager
     float GetFlareStrength() const              { return m_FlareStrength; }
     float GetFlareFadeSpeed() const             { return m_FlareFadeSpeed; }
     void  SetHaloStrength(float strength);      // every light's halo follows
-    void  SetFlareStrength(float strength)      { m_FlareStrength = strength; }
-    void  SetFlareFadeSpeed(float speed)        { m_FlareFadeSpeed = speed; }
+    void  SetFlareStrength(float strength);     // every light's flare follows
+    void  SetFlareFadeSpeed(float speed);       // every light's flare follows
 
     // --- Skybox, sun, textures, reflection ---
     Tolva::Material* GetSkyboxMaterial() const;
@@ -122,6 +122,7 @@ class RenderSettings : public LevelGameManager
     Texture2D* GetHaloTexture() const;
     Cubemap* GetCustomReflection() const;
     Cubemap* GetGeneratedSkyboxReflection() const;
+    // These three hand the default reflection to the reflection-probe manager.
     void  SetCustomReflection(Cubemap* cubemap);
     void  SetGeneratedSkyboxReflection(Cubemap* cubemap);
     void  CleanupGeneratedSkyboxReflection(const char* unused);
@@ -129,17 +130,29 @@ class RenderSettings : public LevelGameManager
     int   GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
     float GetReflectionIntensity() const        { return m_ReflectionIntensity; }
     int   GetReflectionBounces() const          { return m_ReflectionBounces; }
-    void  SetDefaultReflectionMode(int mode)    { m_DefaultReflectionMode = mode; }
+    void  SetDefaultReflectionMode(int mode);
     void  SetDefaultReflectionResolution(int resolution);   // kept at least 2
     void  SetReflectionBounces(int bounces);                // kept in 1..5
-    void  SetReflectionIntensity(float intensity) { m_ReflectionIntensity = intensity; }
+    // A new value goes to the reflection-probe manager with the default cube map.
+    void  SetReflectionIntensity(float intensity);
+    // The custom reflection in the custom mode, else the generated skybox reflection (without
+    // one, the sky reflection the player drew), with the reflection intensity, to the
+    // reflection-probe manager.
+    void  UpdateDefaultReflection();
+    // In skybox reflection mode with a skybox material and no generated skybox reflection: the
+    // sky drawn into the reflection-probe manager's sky cube at the default reflection
+    // resolution.
+    void  RenderSkyboxReflection();
 
     // --- Publishing ---
     // "tolva_FogStart/End/Density/Color/Params" and the fog keywords of the shared pass context.
     void  ApplyFogParams() const;
-    // The spot cookie, the final probe, the fog values and the halo texture, as a scene becomes
-    // active.
+    // The spot cookie, the final probe, the fog values, the halo texture, every light's halo and
+    // flare, the sky reflection and the default reflection, as a scene becomes active.
     void  UpdateGlobalState();
+    // With skybox ambient and a skybox material: the ambient probe projected from the sky (kept
+    // when no coefficient moves by more than 0.00001); then the final probe.
+    void  CalculateAmbientProbeFromSkybox();
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -91,6 +91,20 @@ void RenderSettings_set_customReflection(ScriptingObjectPtr cubemap)
     settings->SetCustomReflection(Scripting::NativeOf<Cubemap>(cubemap));
 }
 
+// The defaults again, then applied as a loaded scene's settings are.
+void RenderSettings_Reset(ScriptingObjectPtr)
+{
+    RENDER_SETTINGS_BINDING("Reset");
+    settings->Reset();
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
+ScriptingObjectPtr RenderSettings_GetRenderSettings()
+{
+    RENDER_SETTINGS_BINDING("GetRenderSettings", nullptr);
+    return Scripting::ScriptingWrapperFor(settings);
+}
+
 #define RENDER_SETTINGS_PAIR(name) "TolvaEngine.RenderSettings::get_" #name, "TolvaEngine.RenderSettings::set_" #name
 #define RENDER_SETTINGS_VALUE_PAIR(name) \
     "TolvaEngine.RenderSettings::INTERNAL_get_" #name, "TolvaEngine.RenderSettings::INTERNAL_set_" #name
@@ -120,6 +134,8 @@ const char* const kRenderSettingsNames[] = {
     RENDER_SETTINGS_VALUE_PAIR(ambientProbe),
     RENDER_SETTINGS_PAIR(skybox),
     RENDER_SETTINGS_PAIR(customReflection),
+    "TolvaEngine.RenderSettings::Reset",
+    "TolvaEngine.RenderSettings::GetRenderSettings",
     nullptr};
 
 const void* const kRenderSettingsFunctions[] = {
@@ -144,6 +160,8 @@ const void* const kRenderSettingsFunctions[] = {
     RENDER_SETTINGS_VALUE_ICALLS(ambientProbe),
     RENDER_SETTINGS_ICALLS(skybox),
     RENDER_SETTINGS_ICALLS(customReflection),
+    SCRIPTING_ICALL(RenderSettings_Reset),
+    SCRIPTING_ICALL(RenderSettings_GetRenderSettings),
 };
 }
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterRenderSettingsBindings, kRenderSettingsNames, kRenderSettingsFunctions);

@@ -4,8 +4,12 @@
 #include "Runtime/Camera/RenderSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
@@ -89,6 +93,7 @@ protected:
     {
         RenderSettings::RegisterClassA();
         Tolva::Material::RegisterClassA();
+        Cubemap::RegisterClassA();
         Object::InitializeAllClasses();
         RenderSettings::InitializeClass();
     }
@@ -360,6 +365,93 @@ TEST_F(RenderSettingsTest, ABecomingActiveSceneOrAResetInPlacePublishesTheValues
     ExpectVector(Vector4f(25, 25, 25, 25), Builtin("tolva_FogStart"), "active");
     EXPECT_TRUE(KeywordOn("FOG_LINEAR"));
     SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+}
+
+TEST_F(RenderSettingsTest, TheDefaultReflectionFollowsTheModeTheCubesAndTheIntensity)
+{
+    Cubemap* custom = static_cast<Cubemap*>(Object::Produce(Cubemap::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    Cubemap* generated = static_cast<Cubemap*>(Object::Produce(Cubemap::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    custom->Reset();
+    generated->Reset();
+    manager->Reset();
+    ReflectionProbes& probes = GetReflectionProbes();
+
+    manager->SetCustomReflection(custom);
+    EXPECT_EQ(nullptr, probes.GetDefaultReflection()) << "skybox mode without a generated reflection";
+    manager->SetGeneratedSkyboxReflection(generated);
+    EXPECT_EQ(generated, probes.GetDefaultReflection());
+    manager->SetDefaultReflectionMode(RenderSettings::kReflectionCustom);
+    EXPECT_EQ(custom, probes.GetDefaultReflection());
+    manager->SetReflectionIntensity(0.25f);
+    EXPECT_EQ(0.25f, probes.GetDefaultReflectionIntensity());
+
+    ReflectionProbeSample sample;
+    probes.GetDefaultSample(sample);
+    for (const ReflectionProbeSample::Probe& probe : sample.probes)
+    {
+        EXPECT_EQ(custom->GetTextureID(), probe.cube);
+        EXPECT_EQ(0.25f, probe.decode.x) << "a plain cube in gamma space takes the intensity as it is";
+        EXPECT_TRUE(std::isinf(probe.extents.x) && std::isinf(probe.extents.y) && std::isinf(probe.extents.z));
+        EXPECT_EQ(Vector3f(0, 0, 0), probe.center);
+        EXPECT_EQ(0.0f, probe.position.w);
+    }
+
+    // A skybox material taken away drops the generated reflection; back in skybox mode there is
+    // then none, and the sample shows the black cube.
+    manager->SetDefaultReflectionMode(RenderSettings::kReflectionSkybox);
+    EXPECT_EQ(generated, probes.GetDefaultReflection());
+    manager->SetSkyboxMaterial(nullptr);
+    EXPECT_EQ(nullptr, manager->GetGeneratedSkyboxReflection());
+    EXPECT_EQ(nullptr, probes.GetDefaultReflection());
+    probes.GetDefaultSample(sample);
+    const Texture* black = GetCubemapOrBlackCube(nullptr);
+    EXPECT_EQ(black != nullptr ? black->GetTextureID() : TextureID(), sample.probes[0].cube);
+    EXPECT_EQ(1.0f, sample.probes[0].decode.x);
+
+    DestroySingleObject(custom);
+    DestroySingleObject(generated);
+    EXPECT_EQ(nullptr, probes.GetDefaultReflection()) << "a destroyed cube is no default";
+}
+
+TEST_F(RenderSettingsTest, ABecomingActiveSceneHandsItsReflectionToTheProbeManager)
+{
+    Cubemap* custom = static_cast<Cubemap*>(Object::Produce(Cubemap::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    custom->Reset();
+    manager->Reset();
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    // Stored as a loaded scene's fields are, behind the setters.
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, manager);
+    manager->SetCustomReflection(custom);
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    manager->SetDefaultReflectionMode(RenderSettings::kReflectionCustom);
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    GlobalCallbacks::Get().activeSceneChanged.Invoke(nullptr, nullptr);
+    EXPECT_EQ(custom, GetReflectionProbes().GetDefaultReflection());
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroySingleObject(custom);
+}
+
+TEST_F(RenderSettingsTest, WithoutASkyboxMaterialTheSkyGivesNoProbe)
+{
+    manager->Reset();
+    SphericalHarmonicsL2 stored;
+    stored.SetZero();
+    stored.sh[0] = 0.75f;
+    manager->SetAmbientMode(RenderSettings::kAmbientCustom);
+    manager->SetAmbientProbe(stored);
+    // Custom ambient: the sky is not asked; the probe and the final probe stay as they are.
+    manager->CalculateAmbientProbeFromSkybox();
+    ExpectProbe(stored, manager->GetAmbientProbe(), "custom mode");
+    ExpectProbe(stored, manager->GetFinalAmbientProbe(), "custom mode final");
+    // Skybox ambient without a material: the stored probe is kept, the final probe is the flat sky.
+    manager->SetAmbientMode(RenderSettings::kAmbientSkybox);
+    manager->CalculateAmbientProbeFromSkybox();
+    ExpectProbe(stored, manager->GetAmbientProbe(), "skybox mode");
+    SphericalHarmonicsL2 flat;
+    flat.SetZero();
+    flat.AddAmbient(ColorRGBAf(Linear(0.212f), Linear(0.227f), Linear(0.259f), 1.0f));
+    for (int i = 0; i < SphericalHarmonicsL2::kFloats; ++i)
+        EXPECT_NEAR(flat.sh[i], manager->GetFinalAmbientProbe().sh[i], 2e-3f) << "coefficient " << i;
 }
 
 TEST_F(RenderSettingsTest, TheStoredLayoutOfVersionSixRoundTrips)

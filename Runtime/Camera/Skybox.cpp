@@ -101,30 +101,52 @@ Matrix4x4f SkyboxProjection(const Camera& camera)
     return projection;
 }
 
-void DrawPasses(Tolva::Material& material, GfxDevice& device)
+const Tintforge::SubShader* ActiveSubShader(Tolva::Material& material)
 {
     Shader* shader = material.GetShader();
     Tintforge::ShaderImpl* parsed = shader != nullptr ? shader->GetShaderImpl() : nullptr;
     if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
-        return;
-    const Tintforge::SubShader& subShader = parsed->GetSubShader(parsed->GetActiveSubShaderIndex());
-    const int passCount = subShader.GetPassCount();
-    ShaderPassContext& context = GetDefaultPassContext();
-    const bool box = passCount == kSkyboxFaceCount;
-    for (int i = 0; i < passCount; ++i)
-    {
-        Tintforge::Pass* pass = subShader.GetPass(i);
-        if (pass->GetKind() != Tintforge::Pass::kNormalPass || (!box && !IsSphereLightMode(pass->GetLightMode())))
-            continue;
-        const ChannelAssigns* channels = material.SetPassFast(pass, context, shader, i, true);
-        if (channels == nullptr)
-            continue;
-        if (box)
-            DrawSkyboxBoxFace(device, i, *channels);
-        else
-            DrawSkyboxSphere(device, *channels);
-    }
+        return nullptr;
+    return &parsed->GetSubShader(parsed->GetActiveSubShaderIndex());
 }
+
+// Draws pass i when it is a normal pass that a box face (box) or the sphere may draw with.
+void DrawPass(Tolva::Material& material, const Tintforge::SubShader& subShader, int i, bool box, GfxDevice& device)
+{
+    Tintforge::Pass* pass = subShader.GetPass(i);
+    if (pass->GetKind() != Tintforge::Pass::kNormalPass || (!box && !IsSphereLightMode(pass->GetLightMode())))
+        return;
+    const ChannelAssigns* channels = material.SetPassFast(pass, GetDefaultPassContext(), material.GetShader(), i, true);
+    if (channels == nullptr)
+        return;
+    if (box)
+        DrawSkyboxBoxFace(device, i, *channels);
+    else
+        DrawSkyboxSphere(device, *channels);
+}
+}
+
+void RenderSkyboxAllPasses(Tolva::Material& material)
+{
+    const Tintforge::SubShader* subShader = ActiveSubShader(material);
+    if (subShader == nullptr)
+        return;
+    const int passCount = subShader->GetPassCount();
+    for (int i = 0; i < passCount; ++i)
+        DrawPass(material, *subShader, i, passCount == kSkyboxFaceCount, GetGfxDevice());
+}
+
+void RenderSkyboxFace(Tolva::Material& material, int pass)
+{
+    const Tintforge::SubShader* subShader = ActiveSubShader(material);
+    if (subShader != nullptr && subShader->GetPassCount() == kSkyboxFaceCount && pass >= 0 && pass < kSkyboxFaceCount)
+        DrawPass(material, *subShader, pass, true, GetGfxDevice());
+}
+
+int GetSkyboxPassCount(Tolva::Material& material)
+{
+    const Tintforge::SubShader* subShader = ActiveSubShader(material);
+    return subShader != nullptr ? subShader->GetPassCount() : 0;
 }
 
 Skybox::Skybox(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
@@ -161,7 +183,7 @@ void RenderSkybox(Tolva::Material* material, const Camera& camera)
     device.SetWorldMatrix(world);
     device.SetProjectionMatrix(SkyboxProjection(camera));
     SetupSkyboxLighting(device);
-    DrawPasses(*material, device);
+    RenderSkyboxAllPasses(*material);
 
     device.EndProfileEvent();
 }

@@ -38,6 +38,11 @@ private:
 // Draws material as the camera's skybox; nothing for a null material. The device's world, view
 // and projection matrices are as before on return.
 void RenderSkybox(Tolva::Material* material, const Camera& camera);
+// With the device's matrices as they are: the sky's passes (box faces or sphere), or only the
+// box face of one pass of a six-sided sky. The caller sets the sky's lighting.
+void RenderSkyboxAllPasses(Tolva::Material& material);
+void RenderSkyboxFace(Tolva::Material& material, int pass);
+int  GetSkyboxPassCount(Tolva::Material& material);   // of the active subshader; 0 without a shader
 
 template<class TransferFunction>
 void Skybox::Transfer(TransferFunction& transfer)

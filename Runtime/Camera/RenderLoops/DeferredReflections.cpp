@@ -8,7 +8,8 @@
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -95,25 +96,16 @@ TextureID CubeID(const Texture* cube)
     return cube != nullptr ? cube->GetTextureID() : 0;
 }
 
-const Texture* DefaultReflectionCube()
-{
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    const Cubemap* custom = settings != nullptr && settings->GetDefaultReflectionMode() == RenderSettings::kReflectionCustom
-                                ? settings->GetCustomReflection()
-                                : nullptr;
-    return custom != nullptr ? static_cast<const Texture*>(custom) : GetBlackCubeTexture();
-}
-
 // The default reflection drawn over every pixel: over all space, no box projection.
 void SetDefaultReflection()
 {
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    const float intensity = settings != nullptr ? settings->GetReflectionIntensity() : 1.0f;
+    ReflectionProbeSample sample;
+    GetReflectionProbes().GetDefaultSample(sample);
     const float infinity = std::numeric_limits<float>::infinity();
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     const ReflectionProbeParams::Probe& first = Params().probes[0];
-    SetCubeParam(first.cube, CubeID(DefaultReflectionCube()));
-    values.SetVectorParam(first.hdr, Vector4f(intensity, 1.0f, 0.0f, 0.0f));
+    SetCubeParam(first.cube, sample.probes[0].cube);
+    values.SetVectorParam(first.hdr, sample.probes[0].decode);
     values.SetVectorParam(first.boxMin, Vector4f(-infinity, -infinity, -infinity, 1.0f));
     values.SetVectorParam(first.boxMax, Vector4f(infinity, infinity, infinity, 1.0f));
     values.SetVectorParam(first.position, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
@@ -179,13 +171,10 @@ void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSampl
 
 ReflectionProbeSample GetDefaultReflectionProbeSample()
 {
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    const float intensity = settings != nullptr ? settings->GetReflectionIntensity() : 1.0f;
-    const float infinity = std::numeric_limits<float>::infinity();
-    ReflectionProbeSample sample = GetBlackReflectionProbeSample();
-    sample.probes[0].extents = Vector3f(infinity, infinity, infinity);
-    sample.probes[0].cube = CubeID(DefaultReflectionCube());
-    sample.probes[0].decode = Vector4f(intensity, 1.0f, 0.0f, 0.0f);
+    ReflectionProbeSample sample;
+    GetReflectionProbes().GetDefaultSample(sample);
+    sample.probes[1] = GetBlackReflectionProbeSample().probes[1];
+    sample.blend = 1.0f;
     return sample;
 }
 

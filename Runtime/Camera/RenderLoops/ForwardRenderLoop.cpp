@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
@@ -285,6 +286,8 @@ void ForwardQueueState::DrawSortedPasses()
     BatchRenderer batch(loop.nodes);
     SphericalHarmonicsL2 currentSH = GetForwardAmbientProbe();
     SetSHShaderVectorsFlushing(batch, currentSH);
+    // Without reflection probes every object reflects the scene's default reflection.
+    ApplyReflectionProbeSample(batch, GetDefaultReflectionProbeSample());
     LightmapScaleOffsetState lightmapState;
     CachedPassState cache;
 
