@@ -1,5 +1,6 @@
 using System;
 using System.Globalization;
+using System.Threading;
 using TolvaEngine;
 
 // Tunes the procedural materials the scene stores the way a game's settings screen would: lists
@@ -15,6 +16,11 @@ public class MaterialTuner : MonoBehaviour
     static string F(float value) { return value.ToString("R", CultureInfo.InvariantCulture); }
     static string V(Vector4 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ", " + F(v.w) + ")"; }
     static string C(Color c) { return "(" + F(c.r) + ", " + F(c.g) + ", " + F(c.b) + ", " + F(c.a) + ")"; }
+    static string Raised(Action action)
+    {
+        try { action(); return "nothing raised"; }
+        catch (Exception e) { return e.GetType().Name + " [" + e.Message.Split('\n')[0] + "]"; }
+    }
     static string P(Color32[] pixels)
     {
         string text = pixels.Length + ":";
@@ -32,6 +38,21 @@ public class MaterialTuner : MonoBehaviour
         Describe();
         Values();
         Presets();
+        Threads();
+    }
+
+    void Threads()
+    {
+        string setCall = null, stopCall = null;
+        Thread worker = new Thread(() => {
+            setCall = Raised(() => rock.SetProceduralFloat("Size", 0.5f));
+            stopCall = Raised(() => ProceduralMaterial.StopRebuilds());
+        });
+        worker.Start();
+        worker.Join();
+        Debug.Log("thread SetProceduralFloat: " + setCall);
+        Debug.Log("thread StopRebuilds: " + stopCall);
+        Debug.Log("after thread size " + F(rock.GetProceduralFloat("Size")) + " processing " + rock.isProcessing);
     }
 
     void Describe()
@@ -152,5 +173,8 @@ public class MaterialTuner : MonoBehaviour
 
         rock.isLoadTimeGenerated = false;
         Debug.Log("load time off " + rock.loadingBehavior + " " + rock.isLoadTimeGenerated);
+
+        DestroyImmediate(moss, true);
+        Debug.Log("destroyed output " + Raised(() => moss.GetPixels32()) + " outputs " + (cached.GetGeneratedTextures()[0] == null));
     }
 }
