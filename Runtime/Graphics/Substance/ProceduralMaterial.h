@@ -99,20 +99,15 @@ class ProceduralMaterial : public Tolva::Material
     int  GetLoadingBehavior() const                         { return m_LoadingBehavior; }
     // Behaviours 4 and 5 read and write the output cache.
     bool UsesOutputCache() const                            { return m_LoadingBehavior == kLoadingAtLoadCached || m_LoadingBehavior == kLoadingManualCached; }
-    void SetLoadingBehavior(int behavior)                   { m_LoadingBehavior = behavior; }
     bool IsLoadTimeGenerated() const;                       // animated, or a behaviour other than 0 and 5
     void SetLoadTimeGenerated(bool value)                   { m_LoadingBehavior = value ? kLoadingAtLoad : kLoadingManual; }
-    uint32_t GetFlags() const                               { return m_Flags; }
     bool HasFlag(uint32_t flag) const                       { return (m_Flags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on)                    { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
     bool IsReadable() const                                 { return HasFlag(kFlagReadable); }
     void SetReadable(bool value)                            { SetFlag(kFlagReadable, value); }
     int  GetAnimationUpdateRate() const                     { return m_AnimationUpdateRate; }
     void SetAnimationUpdateRate(int rate)                   { m_AnimationUpdateRate = rate; }
-    const TolvaStr& GetPrototypeName() const                { return m_PrototypeName; }
     const Hash128& GetHash() const                          { return m_Hash; }
-    int  GetWidth() const                                   { return m_Width; }
-    int  GetHeight() const                                  { return m_Height; }
 
     // --- Outputs ---
     const std::vector<PPtr<ProceduralTexture>>& GetTextureReferences() const { return m_Textures; }

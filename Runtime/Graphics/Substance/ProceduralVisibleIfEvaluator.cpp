@@ -13,18 +13,25 @@ const int kPrecedence[21] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 6, 7, 7, 
 
 const char kPrefix[] = "ProceduralInput VisibleIf evaluator error: ";
 
-void LogEvaluatorError(const char* text)
+// The message behind the evaluator's prefix, cut to 1023 characters.
+void LogEvaluatorMessage(const char* text, bool warning)
 {
     char message[1024];
     std::snprintf(message, sizeof(message), "%s%s", kPrefix, text);
-    ErrorString(message);
+    if (warning)
+        WarningString(message);
+    else
+        ErrorString(message);
+}
+
+void LogEvaluatorError(const char* text)
+{
+    LogEvaluatorMessage(text, false);
 }
 
 void LogEvaluatorWarning(const char* text)
 {
-    char message[1024];
-    std::snprintf(message, sizeof(message), "%s%s", kPrefix, text);
-    WarningString(message);
+    LogEvaluatorMessage(text, true);
 }
 
 VisibleIfToken OperatorToken(int kind)
