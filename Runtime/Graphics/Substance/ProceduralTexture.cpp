@@ -24,9 +24,29 @@ InitCleanupRegistration gProceduralTextureRegistration(AddProceduralTextureRegis
 const int kRawOutputFormat = 1;
 const int kUploadFlagsNewTexture = 2;
 
+const int kMaxBakedSide = 16384;
+const int kMaxBakedMipLevels = 15;      // the full chain of the largest side
+
 bool IsReadableCopyFormat(int format)
 {
     return format == kTexFormatRGBA32 || format == kTexFormatARGB32;
+}
+
+// Whether the stored pixels hold every level their stored shape describes (crunched data is
+// checked as it is unpacked).
+bool BakedDataFits(const ProceduralTextureParameters& shape, size_t size)
+{
+    if (shape.width < 1 || shape.height < 1 || shape.width > kMaxBakedSide || shape.height > kMaxBakedSide)
+        return false;
+    if (!IsValidTextureFormat(shape.textureFormat) || shape.mipLevels < 1 || shape.mipLevels > kMaxBakedMipLevels)
+        return false;
+    if (IsCompressedCrunchTextureFormat(shape.textureFormat))
+        return true;
+    uint64_t needed = 0;
+    int width = shape.width, height = shape.height;
+    for (int level = 0; level < shape.mipLevels; ++level)
+        needed += GetMipLevelSizeAndAdvance(shape.textureFormat, width, height);
+    return needed <= size;
 }
 }
 
@@ -96,6 +116,16 @@ TextureFormat ProceduralTexture::GetGeneratedTextureFormat() const
 void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    if (!m_BakedData.empty() && !BakedDataFits(m_BakedParameters, m_BakedData.size()))
+    {
+        ErrorStringObject(Format("The baked pixels of the procedural texture '%s' (%zu bytes) do not hold the %dx%d image of format %d and %d "
+                                 "levels they are stored with; they are ignored.",
+                                 GetName(), m_BakedData.size(), m_BakedParameters.width, m_BakedParameters.height,
+                                 m_BakedParameters.textureFormat, m_BakedParameters.mipLevels).c_str(),
+                          GetInstanceID());
+        std::vector<uint8_t>().swap(m_BakedData);
+        m_BakedParameters = ProceduralTextureParameters();
+    }
     if (m_BakedParameters.width != 0 && !m_BakedData.empty())
     {
         if (m_State < kProceduralTextureBaked)

@@ -49,7 +49,9 @@ class ProceduralTexture : public Texture
 
     ProceduralTexture(MemLabelId label, ObjectCreationMode mode);
 
-    void AwakeFromLoad(AwakeFromLoadMode mode) override;    // baked pixels or the placeholder uploaded
+    // Baked pixels or the placeholder uploaded; baked pixels shorter than their stored shape (or
+    // a shape out of range) are refused with an error and dropped.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
 
     TextureDimension GetDimension() const override          { return kTexDim2D; }

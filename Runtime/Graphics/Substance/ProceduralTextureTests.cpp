@@ -84,6 +84,38 @@ TEST_F(ProceduralMaterialTest, ACompressedOutputAsksToBeRawBeforeGivingPixels)
     EXPECT_EQ((std::vector<std::string>{"Substance  should be set to RAW in order to use GetPixels32 on its texture outputs."}), Messages());
 }
 
+// Stored pixels fewer than their stored shape needs would be read past their end by the upload
+// and by the pixel reads.
+TEST_F(ProceduralMaterialTest, BakedPixelsThatDoNotFitTheirShapeAreRefusedForThePlaceholder)
+{
+    struct Case
+    {
+        int width, height, mipLevels, format;
+        size_t bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {2, 2, 1, kTexFormatRGBA32, 16, true},   {2, 2, 1, kTexFormatRGBA32, 15, false}, {2, 2, 2, kTexFormatRGBA32, 16, false},
+        {2, 2, 2, kTexFormatRGBA32, 20, true},   {4, 4, 1, kTexFormatDXT1, 8, true},     {4, 4, 1, kTexFormatDXT5, 8, false},
+        {0, 2, 1, kTexFormatRGBA32, 16, false},  {2, 2, 0, kTexFormatRGBA32, 16, false}, {20000, 1, 1, kTexFormatAlpha8, 20000, false},
+        {2, 2, 1, 999, 16, false},
+    };
+    for (const Case& c : cases)
+    {
+        StoredProceduralTexture stored;
+        stored.bakedData.assign(c.bytes, 200);
+        stored.bakedParameters = {c.width, c.height, c.mipLevels, c.format};
+        ProceduralTexturePtr texture = Read(stored);
+        const size_t before = Errors().size();
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.kept ? before : before + 1, Errors().size()) << c.width << "x" << c.height << " " << c.bytes;
+        EXPECT_EQ(c.kept ? c.width : 1, texture->GetDataWidth()) << c.width << "x" << c.height << " " << c.bytes;
+    }
+    EXPECT_EQ("The baked pixels of the procedural texture 'Rock_Diffuse' (16 bytes) do not hold the 2x2 image of format 999 and 1 "
+              "levels they are stored with; they are ignored.",
+              Errors().back());
+}
+
 TEST_F(ProceduralMaterialTest, TheEmptyOutputSetIsEmptyAndChargedToTheProceduralLabel)
 {
     const SubstanceOutputSet& empty = GetEmptySubstanceOutputs();
