@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
 #include "Runtime/Graphics/Substance/RecordingSubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Preload/ResourceLoadWait.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <cstring>
@@ -28,6 +29,13 @@ SubstanceValue ValueOf(float x, float y = 0.0f, float z = 0.0f, float w = 0.0f)
     value.scalar[2] = z;
     value.scalar[3] = w;
     return value;
+}
+
+// A resource loaded by a script comes with its procedural textures complete.
+void WaitForQueuedGenerations()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->WaitForPendingWork();
 }
 
 // Rebuilds are ignored while the world plays for baked materials.
@@ -57,10 +65,12 @@ ProceduralMaterial::~ProceduralMaterial() = default;
 void ProceduralMaterial::PostInitializeClass()
 {
     SetSubstanceSystem(TOLVA_NEW(RecordingSubstanceSystem, kMemSubstance)());
+    SetResourceLoadWait(WaitForQueuedGenerations);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
+    SetResourceLoadWait(nullptr);
     SubstanceSystem* system = GetSubstanceSystem();
     SetSubstanceSystem(nullptr);
     TOLVA_DELETE(system, kMemSubstance);

@@ -39,6 +39,17 @@ public class MaterialTuner : MonoBehaviour
         Values();
         Presets();
         Threads();
+        Loaded();
+    }
+
+    // A material a script loads from the game's resources comes with its textures generated.
+    void Loaded()
+    {
+        ProceduralMaterial bricks = Resources.Load("Materials/Bricks", typeof(ProceduralMaterial)) as ProceduralMaterial;
+        ProceduralTexture output = bricks.GetGeneratedTexture("Bricks_Diffuse");
+        Debug.Log("loaded " + bricks.name + " processing " + bricks.isProcessing + " mortar " + F(bricks.GetProceduralFloat("Mortar"))
+                  + " output " + output.name + " generated " + output.HasBeenGenerated() + " of " + (output.GetProceduralMaterial() == bricks)
+                  + " rock still processing " + rock.isProcessing);
     }
 
     void Threads()
