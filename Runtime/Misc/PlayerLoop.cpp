@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -46,6 +47,7 @@ const ProfilerInformation gPlayerEndOfFrameMarker("PlayerEndOfFrame", kProfilerS
 const ProfilerInformation gProcessRemoteInputMarker("ProcessRemoteInput", kProfilerOther);
 const ProfilerInformation gDevicePresentMarker("Device.Present", kProfilerRender);
 const ProfilerInformation gWaitForTargetFPSMarker("WaitForTargetFPS", kProfilerVSync);
+const ProfilerInformation gSubstanceUpdateMarker("Substance.Update", kProfilerRender);
 const ProfilerInformation gPresentAndSyncMarker("Graphics.PresentAndSync", kProfilerRender);
 const ProfilerInformation gCleanupCachedDataMarker("Cleanup Unused Cached Data", kProfilerPlayerLoop);
 const ProfilerInformation gGlobalEventQueueMarker("GlobalEventQueue", kProfilerPlayerLoop);
@@ -414,6 +416,11 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     if (render && IsDeviceValid())
         Call(hooks.PhysicsBeforeSkinning);
     Call(hooks.ParticleSystemEndUpdate);
+    if (SubstanceSystem* substance = GetSubstanceSystem())
+    {
+        ProfilerAutoSample sample(&gSubstanceUpdateMarker);
+        substance->Update(false);
+    }
 
     Call(hooks.EnlightenUpdate);
     // The extra hook runs after the dirty renderers and again after the update manager.

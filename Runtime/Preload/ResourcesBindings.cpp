@@ -12,6 +12,7 @@
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Preload/GarbageCollectAssetsOperation.h"
 #include "Runtime/Preload/LoadObjectsOperation.h"
+#include "Runtime/Preload/ResourceLoadWait.h"
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -79,15 +80,14 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr ty
     if (manager == nullptr)
         return nullptr;
     const ResourceManager::Range range = manager->GetPathRange(ResourcePath(path));
-    for (ResourceManager::Container::const_iterator it = range.first; it != range.second; ++it)
+    ScriptingObjectPtr found = nullptr;
+    for (ResourceManager::Container::const_iterator it = range.first; it != range.second && found == nullptr; ++it)
     {
-        Object* object = it->second;
-        if (object == nullptr)
-            continue;
-        if (ScriptingObjectPtr found = MatchResource(*object, type, klass))
-            return found;
+        if (Object* object = it->second)
+            found = MatchResource(*object, type, klass);
     }
-    return nullptr;
+    RunResourceLoadWait();
+    return found;
 }
 
 // A request that finds nothing is done when the script gets it; the others load on the preload

@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 const char* const kManifestBundle = "StreamingAssets";
 const char* const kManifestAsset = "assetbundlemanifest";
 
-JSONValue Value(JSONValue::Kind kind)
-{
-    JSONValue value;
-    value.kind = kind;
-    return value;
-}
-
 JSONValue Text(const std::string& text)
 {
     JSONValue value = Value(JSONValue::kString);

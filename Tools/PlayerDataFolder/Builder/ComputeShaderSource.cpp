@@ -77,13 +77,6 @@ bool BeginsWithVersion(const std::string& program)
     return false;
 }
 
-JSONValue Value(JSONValue::Kind kind)
-{
-    JSONValue value;
-    value.kind = kind;
-    return value;
-}
-
 JSONValue Integer(int64_t number)
 {
     JSONValue value = Value(JSONValue::kNumber);

@@ -283,4 +283,32 @@ bool ReadDescriptionFile(const std::string& fullPath, const std::string& shownPa
     }
     return true;
 }
+
+JSONValue Value(JSONValue::Kind kind)
+{
+    JSONValue value;
+    value.kind = kind;
+    return value;
+}
+
+bool KnownKeys(const DescriptionFile& file, const JSONValue& value, std::initializer_list<const char*> keys, const char* what,
+               std::string& error)
+{
+    for (const auto& member : value.members)
+    {
+        bool known = false;
+        std::string list;
+        for (const char* key : keys)
+        {
+            known = known || member.first == key;
+            list += std::string(list.empty() ? "" : ", ") + key;
+        }
+        if (!known)
+        {
+            error = ErrorAt(file, member.second.keyOffset, "unknown key \"" + member.first + "\" (" + what + ": " + list + ")");
+            return false;
+        }
+    }
+    return true;
+}
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,14 @@ struct DescriptionFile
 
 // "<path>:<line>:<column>: <message>".
 std::string ErrorAt(const DescriptionFile& file, size_t offset, const std::string& message);
+
+// An empty value of the kind.
+JSONValue Value(JSONValue::Kind kind);
+
+// Whether every member of value is one of the keys; else the error (at the first other key) names
+// it and lists the keys of what.
+bool KnownKeys(const DescriptionFile& file, const JSONValue& value, std::initializer_list<const char*> keys, const char* what,
+               std::string& error);
 
 // Reads and parses the file at fullPath; false with the error line in error (the parser's message
 // at its position, or the file that cannot be read).

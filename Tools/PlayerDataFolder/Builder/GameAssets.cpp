@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/VariantCollectionDescription.h"
 
@@ -29,7 +30,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -50,6 +51,8 @@ AssetKind KindOf(const std::string& path)
         return kComputeAsset;
     if (extension == ".shadervariants")
         return kVariantsAsset;
+    if (extension == ".procedural")
+        return kProceduralAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -68,6 +71,7 @@ const char* ClassOf(AssetKind kind)
         case kTextAsset:   return "TextAsset";
         case kComputeAsset: return "ComputeShader";
         case kVariantsAsset: return "ShaderVariantCollection";
+        case kProceduralAsset: return "ProceduralMaterial";
         default:           return "Texture2D";
     }
 }
@@ -329,7 +333,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and "
-                           ".compute sources, .shadervariants lists, text and bytes files)";
+                           ".compute sources, .shadervariants lists, .procedural materials, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -345,24 +349,34 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kComputeAsset && !ComputeAssetFields(game, path, fields, error))
             return false;
         const DescriptionFile* description = nullptr;
-        if (kind == kVariantsAsset)
+        std::vector<JSONValue> outputs;
+        if (kind == kVariantsAsset || kind == kProceduralAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
             description = m_Descriptions.back().get();
-            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
-                !VariantCollectionFields(*description, fields, error))
+            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error))
                 return false;
-            m_Referring.push_back(Referring{&into, identifier});
+            const bool described = kind == kVariantsAsset ? VariantCollectionFields(*description, fields, error)
+                                                          : ProceduralMaterialFields(*description, identifier, fields, outputs, error);
+            if (!described)
+                return false;
+            for (size_t i = 0; i <= outputs.size(); ++i)
+                m_Referring.push_back(Referring{&into, identifier + int64_t(i)});
         }
         BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), description, 0, error);
         if (built == nullptr)
             return false;
+        for (size_t i = 0; i < outputs.size(); ++i)
+        {
+            if (objects.AddObject(into, "ProceduralTexture", identifier + 1 + int64_t(i), std::move(outputs[i]), description, 0, error) == nullptr)
+                return false;
+        }
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;
         m_Places[name] = Placed{into.name, identifier};
         if (!resourcePath.empty())
             m_Resources.push_back(Resource{resourcePath, into.name, identifier});
-        ++identifier;
+        identifier += 1 + int64_t(outputs.size());
     }
     // Assets that refer to others do so once every asset has its place.
     for (const Referring& referring : m_Referring)

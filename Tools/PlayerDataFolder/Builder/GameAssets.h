@@ -19,6 +19,8 @@
 //   *.compute              a ComputeShader of GLSL kernels (ComputeShaderSource.h has the form)
 //   *.shadervariants       a ShaderVariantCollection of the description, which refers to shaders
 //                          as a scene does (VariantCollectionDescription.h)
+//   *.procedural           a ProceduralMaterial and its ProceduralTexture outputs, right after it
+//                          in the file (ProceduralMaterialDescription.h)
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which

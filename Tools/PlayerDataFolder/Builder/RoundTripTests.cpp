@@ -121,12 +121,16 @@ class RoundTripTest : public GameFolderTest
 {
 protected:
     static void SetUpTestSuite() { InitializeBuilderEngine(); }
+
+    // Builds the scene as the game's one scene, loads it whole and compares every object with
+    // its description; storedIdentifiers maps each described id to its stored identifier.
+    void ExpectSceneReadsBack(const char* scene, const std::map<int64_t, int64_t>& storedIdentifiers);
 };
 
-TEST_F(RoundTripTest, EveryObjectOfTheSceneReadsBackWithItsDescribedValues)
+void RoundTripTest::ExpectSceneReadsBack(const char* scene, const std::map<int64_t, int64_t>& storedIdentifiers)
 {
     WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-    WriteGameFile("Scenes/Main.json", kScene);
+    WriteGameFile("Scenes/Main.json", scene);
     const BuildResult result = RunBuilder();
     ASSERT_EQ(0, result.exitCode) << result.output;
 
@@ -141,7 +145,7 @@ TEST_F(RoundTripTest, EveryObjectOfTheSceneReadsBackWithItsDescribedValues)
         // As a scene loads: every object read on a loading thread with its references to the
         // others preallocated, then taken from the activation queue and registered.
         std::vector<int64_t> describedIDs, storedIDs;
-        for (const auto& entry : kStoredIdentifiers)
+        for (const auto& entry : storedIdentifiers)
         {
             describedIDs.push_back(entry.first);
             storedIDs.push_back(entry.second);
@@ -192,7 +196,7 @@ TEST_F(RoundTripTest, EveryObjectOfTheSceneReadsBackWithItsDescribedValues)
             EXPECT_TRUE(Holds(fields, written, "object " + std::to_string(id))) << WriteJSON(written);
             ++compared;
         }
-        EXPECT_EQ(4u, compared);
+        EXPECT_EQ(storedIdentifiers.size(), compared);
         for (const auto& entry : described)
         {
             if (Object* object = Object::IDToPointer(entry.first))
@@ -200,6 +204,40 @@ TEST_F(RoundTripTest, EveryObjectOfTheSceneReadsBackWithItsDescribedValues)
         }
     }
     DestroyAsyncReadManager();
+}
+
+TEST_F(RoundTripTest, EveryObjectOfTheSceneReadsBackWithItsDescribedValues)
+{
+    ExpectSceneReadsBack(kScene, kStoredIdentifiers);
+}
+
+// Hand-written: a procedural material with inputs of each kind of value (numbers, components,
+// options, changed outputs) and its raw output with baked pixels. Reading an input marks it for a
+// full push (flags 16 + 8); an empty prototype name is stored as the material's name.
+const char* const kProceduralScene = R"({
+    "objects": [
+        {"class": "ProceduralMaterial", "id": 1, "m_Name": "Rock", "m_Textures": [{"fileID": 2}], "m_Flags": 4096,
+         "m_LoadingBehavior": 5, "m_Width": 10, "m_Height": 11, "m_GenerateMipmaps": false, "m_PrototypeName": "Rock",
+         "m_AnimationUpdateRate": 30, "m_Hash": {"bytes[0]": 1, "bytes[15]": 255},
+         "m_Inputs": [
+            {"name": "Size", "label": "Brick size", "group": "Shape", "visibleIf": "input.Wet", "type": 1, "internalType": 1,
+             "internalIndex": 3, "internalIdentifier": 4000000000, "value": {"scalar[0]": 0.5, "scalar[1]": -2},
+             "componentLabels": ["X", "Y"], "minimum": -4, "maximum": 4, "step": 0.5, "flags": 24, "alteredTexturesUID": [7, 9]},
+            {"name": "Pattern", "type": 7, "internalType": 4, "value": {"scalar[0]": 2}, "flags": 8,
+             "enumValues": [{"value": 0, "text": "Stripes"}, {"value": 2, "text": "Dots"}]}
+         ]},
+        {"class": "ProceduralTexture", "id": 2, "m_Name": "Rock_Diffuse", "m_SubstanceMaterial": {"fileID": 1},
+         "m_SubstanceTextureUID": 4294967297, "Type": 1, "AlphaSource": 6, "m_AlphaSourceUID": 25769803776,
+         "AlphaSourceIsGrayscale": false, "m_AlphaSourceIsInverted": true, "m_Mipmaps": 1, "Format": 1,
+         "m_TextureSettings": {"m_FilterMode": 2, "m_Aniso": 3, "m_MipBias": 0.5, "m_WrapMode": 1},
+         "m_BakedData": [255, 0, 0, 255, 0, 255, 0, 128],
+         "m_BakedParameters": {"width": 2, "height": 1, "mipLevels": 1, "textureFormat": 4}, "m_LightmapFormat": 0, "m_ColorSpace": 1}
+    ]
+})";
+
+TEST_F(RoundTripTest, AProceduralMaterialAndItsOutputReadBackWithTheirDescribedValues)
+{
+    ExpectSceneReadsBack(kProceduralScene, {{1, 1}, {2, 2}});
 }
 
 // The build settings the builder writes itself: the scenes in the order game.json lists them, and

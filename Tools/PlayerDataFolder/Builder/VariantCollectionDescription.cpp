@@ -10,35 +10,6 @@ namespace
 {
 const char* const kCollectionForm = "a variant collection is {\"shaders\": [{\"shader\": <reference>, \"variants\": [...]}, ...]}";
 
-JSONValue Value(JSONValue::Kind kind)
-{
-    JSONValue value;
-    value.kind = kind;
-    return value;
-}
-
-// Whether every member of value is one of the keys; else the error names the first other one.
-bool KnownKeys(const DescriptionFile& file, const JSONValue& value, std::initializer_list<const char*> keys, const char* what,
-               std::string& error)
-{
-    for (const auto& member : value.members)
-    {
-        bool known = false;
-        std::string list;
-        for (const char* key : keys)
-        {
-            known = known || member.first == key;
-            list += std::string(list.empty() ? "" : ", ") + key;
-        }
-        if (!known)
-        {
-            error = ErrorAt(file, member.second.keyOffset, "unknown key \"" + member.first + "\" (" + what + ": " + list + ")");
-            return false;
-        }
-    }
-    return true;
-}
-
 // given is null when the variant (at offset) has none.
 bool PassTypeOf(const DescriptionFile& file, const JSONValue* given, size_t offset, int64_t& passType, std::string& error)
 {

@@ -1,0 +1,350 @@
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
+#include "Runtime/Graphics/Substance/RecordingSubstanceSystem.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Preload/ResourceLoadWait.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <cstring>
+
+namespace
+{
+void AddProceduralMaterialRegistration(void*)
+{
+    AddCoreClassRegistration(&ProceduralMaterial::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gProceduralMaterialRegistration(AddProceduralMaterialRegistration, nullptr);
+
+SubstanceValue ValueOf(float x, float y = 0.0f, float z = 0.0f, float w = 0.0f)
+{
+    SubstanceValue value;
+    value.scalar[0] = x;
+    value.scalar[1] = y;
+    value.scalar[2] = z;
+    value.scalar[3] = w;
+    return value;
+}
+
+// A resource loaded by a script comes with its procedural textures complete.
+void WaitForQueuedGenerations()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->WaitForPendingWork();
+}
+
+// Rebuilds are ignored while the world plays for baked materials.
+bool RebuildIgnored(int behavior)
+{
+    return IsWorldPlaying() && behavior == kLoadingBaked;
+}
+}
+
+ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode)
+    : Tolva::Material(label, mode)
+    , m_PendingGenerations(0)
+    , m_Width(9)
+    , m_Height(9)
+    , m_GenerateMipmaps(true)
+    , m_Flags(0)
+    , m_LoadingBehavior(kLoadingAtLoad)
+    , m_AnimationUpdateRate(42)
+    , m_Linked(false)
+    , m_ActiveBudgetLevel(0)
+    , m_IdleBudgetLevel(4)
+{
+}
+
+ProceduralMaterial::~ProceduralMaterial() = default;
+
+void ProceduralMaterial::PostInitializeClass()
+{
+    SetSubstanceSystem(TOLVA_NEW(RecordingSubstanceSystem, kMemSubstance)());
+    SetResourceLoadWait(WaitForQueuedGenerations);
+}
+
+void ProceduralMaterial::CleanupClass()
+{
+    SetResourceLoadWait(nullptr);
+    SubstanceSystem* system = GetSubstanceSystem();
+    SetSubstanceSystem(nullptr);
+    TOLVA_DELETE(system, kMemSubstance);
+}
+
+void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    Setup();
+    if (m_LoadingBehavior == kLoadingManual || m_LoadingBehavior == kLoadingManualCached || HasFlag(kFlagBroken))
+        return;
+    if (RebuildIgnored(m_LoadingBehavior))
+        return;
+    m_PendingGenerations = 1;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueGeneration(*this, false, GetEmptySubstanceOutputs());
+}
+
+void ProceduralMaterial::MainThreadCleanup()
+{
+    Super::MainThreadCleanup();
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->ForgetMaterial(GetInstanceID());
+}
+
+void ProceduralMaterial::Setup()
+{
+    if (m_Textures.empty())
+    {
+        SetFlag(kFlagBroken, true);
+        return;
+    }
+    size_t rank = 0;
+    for (SubstanceInput& input : m_Inputs)
+    {
+        if (input.internalType != kSubstanceInputImage)
+            continue;
+        Texture2D* texture = input.value.texture;
+        if (texture == nullptr)
+            input.value.texture = PPtr<Texture2D>();
+        if (rank >= m_TextureInputs.size())
+            m_TextureInputs.push_back(0);
+        m_TextureInputs[rank++] = texture != nullptr ? texture->GetInstanceID() : 0;
+    }
+    for (PPtr<ProceduralTexture>& reference : m_Textures)
+        if (static_cast<ProceduralTexture*>(reference) == nullptr)
+        {
+            reference = PPtr<ProceduralTexture>();
+            SetFlag(kFlagBroken, true);
+            return;
+        }
+}
+
+// --- Inputs ---
+
+const SubstanceInput* ProceduralMaterial::FindInput(const TolvaStr& name) const
+{
+    for (const SubstanceInput& input : m_Inputs)
+        if (input.name == name)
+            return &input;
+    return nullptr;
+}
+
+SubstanceInput* ProceduralMaterial::FindInput(const TolvaStr& name)
+{
+    return const_cast<SubstanceInput*>(static_cast<const ProceduralMaterial*>(this)->FindInput(name));
+}
+
+void ProceduralMaterial::SetInputValue(SubstanceInput& input, const SubstanceValue& newValue)
+{
+    if (HasFlag(kFlagBroken))
+        return;
+    SubstanceValue value = newValue;
+    ClampSubstanceInputValue(input, value);
+    if (input.type == kSubstancePropertyTexture)
+    {
+        if (input.value.texture != value.texture)
+            input.value.texture = value.texture;
+    }
+    else
+    {
+        const size_t bytes = sizeof(float) * size_t(SubstanceInputComponentCount(input.internalType));
+        if (bytes == 0 || std::memcmp(input.value.scalar, value.scalar, bytes) == 0)
+            return;
+        std::memcpy(input.value.scalar, value.scalar, bytes);
+    }
+    input.SetFlag(kSubstanceInputModified, true);
+    if (UsesOutputCache())
+        SetFlag(kFlagModifiedSinceLoad, true);
+}
+
+void ProceduralMaterial::SetValue(const TolvaStr& name, const SubstanceValue& value)
+{
+    if (SubstanceInput* input = FindInput(name))
+        SetInputValue(*input, value);
+}
+
+bool ProceduralMaterial::GetBoolean(const TolvaStr& name) const
+{
+    const SubstanceInput* input = FindInput(name);
+    return input != nullptr && input->value.scalar[0] > 0.5f;
+}
+
+void ProceduralMaterial::SetBoolean(const TolvaStr& name, bool value)
+{
+    SetValue(name, ValueOf(value ? 1.0f : 0.0f));
+}
+
+float ProceduralMaterial::GetFloat(const TolvaStr& name) const
+{
+    const SubstanceInput* input = FindInput(name);
+    return input != nullptr ? input->value.scalar[0] : 0.0f;
+}
+
+void ProceduralMaterial::SetFloat(const TolvaStr& name, float value)
+{
+    SetValue(name, ValueOf(value));
+}
+
+Vector4f ProceduralMaterial::GetVector(const TolvaStr& name) const
+{
+    const SubstanceInput* input = FindInput(name);
+    if (input == nullptr)
+        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    const float* scalar = input->value.scalar;
+    return Vector4f(scalar[0], scalar[1], scalar[2], scalar[3]);
+}
+
+void ProceduralMaterial::SetVector(const TolvaStr& name, const Vector4f& value)
+{
+    SetValue(name, ValueOf(value.x, value.y, value.z, value.w));
+}
+
+int ProceduralMaterial::GetEnum(const TolvaStr& name) const
+{
+    const SubstanceInput* input = FindInput(name);
+    if (input == nullptr)
+        return -1;
+    const int chosen = SubstanceTruncatedInt(input->value.scalar[0]);
+    for (size_t rank = 0; rank < input->enumValues.size(); ++rank)
+        if (input->enumValues[rank].value == chosen)
+            return static_cast<int>(rank);
+    return -1;
+}
+
+void ProceduralMaterial::SetEnum(const TolvaStr& name, int rank)
+{
+    SubstanceInput* input = FindInput(name);
+    if (input == nullptr || rank < 0 || size_t(rank) >= input->enumValues.size())
+        return;
+    SetInputValue(*input, ValueOf(static_cast<float>(input->enumValues[size_t(rank)].value)));
+}
+
+Texture2D* ProceduralMaterial::GetTexture(const TolvaStr& name) const
+{
+    const SubstanceInput* input = FindInput(name);
+    return input != nullptr && input->internalType == kSubstanceInputImage ? static_cast<Texture2D*>(input->value.texture) : nullptr;
+}
+
+void ProceduralMaterial::SetTexture(const TolvaStr& name, Texture2D* texture)
+{
+    size_t rank = 0;
+    for (SubstanceInput& input : m_Inputs)
+    {
+        if (input.name != name)
+        {
+            if (input.type == kSubstancePropertyTexture)
+                ++rank;
+            continue;
+        }
+        if (input.type != kSubstancePropertyTexture)
+            return;
+        if (rank < m_TextureInputs.size())
+            m_TextureInputs[rank] = texture != nullptr ? texture->GetInstanceID() : 0;
+        SubstanceValue value;
+        value.texture = texture;
+        SetInputValue(input, value);
+        return;
+    }
+}
+
+bool ProceduralMaterial::IsCached(const TolvaStr& name) const
+{
+    const SubstanceInput* input = FindInput(name);
+    return input != nullptr && input->HasFlag(kSubstanceInputCached);
+}
+
+void ProceduralMaterial::SetCached(const TolvaStr& name, bool cached)
+{
+    if (SubstanceInput* input = FindInput(name))
+        input->SetFlag(kSubstanceInputCached, cached);
+}
+
+void ProceduralMaterial::ClearCache()
+{
+    for (SubstanceInput& input : m_Inputs)
+        input.SetFlag(kSubstanceInputCached, false);
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueGeneration(*this, true, GetEmptySubstanceOutputs());
+}
+
+bool ProceduralMaterial::IsInputVisible(const TolvaStr& name) const
+{
+    return EvaluateVisibleIf(*this, name);
+}
+
+// --- Generation ---
+
+void ProceduralMaterial::RebuildTextures()
+{
+    if (RebuildIgnored(m_LoadingBehavior))
+        return;
+    ++m_PendingGenerations;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueGeneration(*this, false, GetEmptySubstanceOutputs());
+}
+
+void ProceduralMaterial::RebuildTexturesImmediately()
+{
+    RebuildTextures();
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->WaitForMaterial(*this);
+}
+
+bool ProceduralMaterial::IsCachedDataAvailable() const
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    return system != nullptr && system->IsCachedDataAvailable(*this);
+}
+
+void ProceduralMaterial::IntegrateGeneration()
+{
+    DropPendingGeneration();
+    for (const PPtr<ProceduralTexture>& reference : m_Textures)
+        if (ProceduralTexture* texture = reference)
+            texture->MarkGenerated();
+    for (SubstanceInput& input : m_Inputs)
+        input.SetFlag(kSubstanceInputModified | kSubstanceInputApplyAfterLoad, false);
+}
+
+void ProceduralMaterial::DropPendingGeneration()
+{
+    if (m_PendingGenerations > 0)
+        --m_PendingGenerations;
+}
+
+void ProceduralMaterial::SetCacheSize(int value)
+{
+    if (!m_Linked)
+        return;
+    m_IdleBudgetLevel = value;
+    switch (value)
+    {
+        case 0: m_ActiveBudgetLevel = 1; break;
+        case 1: m_ActiveBudgetLevel = 2; break;
+        case 2: case 3: m_ActiveBudgetLevel = 3; break;
+        default: m_ActiveBudgetLevel = 0; break;
+    }
+}
+
+bool ProceduralMaterial::IsLoadTimeGenerated() const
+{
+    return HasFlag(kFlagAnimated) || (m_LoadingBehavior != kLoadingManual && m_LoadingBehavior != kLoadingManualCached);
+}
+
+ProceduralTexture* ProceduralMaterial::GetGeneratedTexture(const TolvaStr& name) const
+{
+    for (const PPtr<ProceduralTexture>& reference : m_Textures)
+    {
+        ProceduralTexture* texture = reference;
+        if (texture != nullptr && name == texture->GetName())
+            return texture;
+    }
+    return nullptr;
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)

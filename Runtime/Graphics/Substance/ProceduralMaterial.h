@@ -1,0 +1,175 @@
+#pragma once
+
+// A material whose textures the procedural-texture system generates from named inputs (class ID
+// 185). It keeps the inputs, its output textures, its loading behaviour and flags, and asks the
+// system (SubstanceSystem) for generations; the system integrates finished work on the main
+// thread. The input accessors and presets are what scripts reach.
+
+#include "Runtime/Graphics/Substance/SubstanceInput.h"
+#include "Runtime/Serialize/Hash128Transfer.h"
+#include "Runtime/Shaders/Material.h"
+
+#include <vector>
+
+class ProceduralTexture;
+class Texture2D;
+
+// Loading behaviours: whether and how the textures are generated at load.
+enum ProceduralLoadingBehavior
+{
+    kLoadingManual        = 0,      // nothing generated at load
+    kLoadingAtLoad        = 1,
+    kLoadingAtLoadAlt     = 2,
+    kLoadingBaked         = 3,      // baked pixels kept; rebuilds while playing ignored
+    kLoadingAtLoadCached  = 4,      // generated; the output cache read and written
+    kLoadingManualCached  = 5       // nothing generated at load; the output cache read and written
+};
+
+// Bits of the material's flags that the player reads or writes; others are kept as stored.
+enum ProceduralMaterialFlags
+{
+    kFlagLegacyGenerateAtLoad = 0x1,
+    kFlagAnimated             = 0x4,
+    kFlagCloneTextures        = 0x8,
+    kFlagBroken               = 0x800,
+    kFlagReadable             = 0x1000,
+    kFlagModifiedSinceLoad    = 0x20000
+};
+
+class ProceduralMaterial : public Tolva::Material
+{
+    TOLVA_DECLARE_OBJECT_CLASS(ProceduralMaterial, Tolva::Material, 185, kObjectClassSealed)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+    typedef std::vector<SubstanceInput> Inputs;
+
+    ProceduralMaterial(MemLabelId label, ObjectCreationMode mode);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;    // binds the textures, queues the first generation
+    void MainThreadCleanup() override;                      // the system forgets it
+
+    // --- Inputs (names compared exactly; an absent name gives the defaults, setters do nothing) ---
+    const Inputs& GetInputs() const                         { return m_Inputs; }
+    const SubstanceInput* FindInput(const TolvaStr& name) const;
+    SubstanceInput* FindInput(const TolvaStr& name);
+    // Clamps and rounds the value, stores it when it differs and marks the input modified;
+    // ignored for a broken material.
+    void SetInputValue(SubstanceInput& input, const SubstanceValue& value);
+    bool  GetBoolean(const TolvaStr& name) const;           // first component above 0.5
+    void  SetBoolean(const TolvaStr& name, bool value);
+    float GetFloat(const TolvaStr& name) const;
+    void  SetFloat(const TolvaStr& name, float value);
+    Vector4f GetVector(const TolvaStr& name) const;         // zeros when absent
+    void  SetVector(const TolvaStr& name, const Vector4f& value);
+    int   GetEnum(const TolvaStr& name) const;              // rank of the matching choice; -1 for none
+    void  SetEnum(const TolvaStr& name, int rank);          // only for 0 <= rank < choices
+    Texture2D* GetTexture(const TolvaStr& name) const;      // of an image input, else null
+    void  SetTexture(const TolvaStr& name, Texture2D* texture); // only for texture-type inputs
+    bool  IsCached(const TolvaStr& name) const;
+    void  SetCached(const TolvaStr& name, bool cached);
+    // Clears every input's cached bit and asks the system to clear the material's cached output.
+    void  ClearCache();
+    // The answer of the input's visibility condition; true for an empty condition or no such input.
+    bool  IsInputVisible(const TolvaStr& name) const;
+
+    // --- Generation ---
+    // Counts one pending generation and queues it (neither while playing with behaviour 3).
+    void RebuildTextures();
+    // RebuildTextures, then the wait until nothing is pending for the material.
+    void RebuildTexturesImmediately();
+    bool IsProcessing() const                               { return m_PendingGenerations != 0; }
+    int  GetPendingGenerations() const                      { return m_PendingGenerations; }
+    bool IsCachedDataAvailable() const;
+    // Called by the system when a generation of the material finished: one pending generation
+    // fewer, every existing output marked generated.
+    void IntegrateGeneration();
+    // Called by the system when it dropped a waiting generation unrun.
+    void DropPendingGeneration();
+
+    // --- Link record (made by the system when it first links the material) ---
+    bool IsLinked() const                                   { return m_Linked; }
+    void SetLinked()                                        { m_Linked = true; }
+    // The active budget level, 4 while unlinked.
+    int  GetCacheSize() const                               { return m_Linked ? m_ActiveBudgetLevel : 4; }
+    // Stores the value as idle level and 1, 2, 3, 3 for 0 to 3 (else 0) as active level; only when linked.
+    void SetCacheSize(int value);
+    int  GetIdleBudgetLevel() const                         { return m_IdleBudgetLevel; }
+
+    // --- Settings ---
+    int  GetLoadingBehavior() const                         { return m_LoadingBehavior; }
+    // Behaviours 4 and 5 read and write the output cache.
+    bool UsesOutputCache() const                            { return m_LoadingBehavior == kLoadingAtLoadCached || m_LoadingBehavior == kLoadingManualCached; }
+    bool IsLoadTimeGenerated() const;                       // animated, or a behaviour other than 0 and 5
+    void SetLoadTimeGenerated(bool value)                   { m_LoadingBehavior = value ? kLoadingAtLoad : kLoadingManual; }
+    bool HasFlag(uint32_t flag) const                       { return (m_Flags & flag) != 0; }
+    void SetFlag(uint32_t flag, bool on)                    { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
+    bool IsReadable() const                                 { return HasFlag(kFlagReadable); }
+    void SetReadable(bool value)                            { SetFlag(kFlagReadable, value); }
+    int  GetAnimationUpdateRate() const                     { return m_AnimationUpdateRate; }
+    void SetAnimationUpdateRate(int rate)                   { m_AnimationUpdateRate = rate; }
+    const Hash128& GetHash() const                          { return m_Hash; }
+
+    // --- Outputs ---
+    const std::vector<PPtr<ProceduralTexture>>& GetTextureReferences() const { return m_Textures; }
+    ProceduralTexture* GetGeneratedTexture(const TolvaStr& name) const;  // first output of that name
+
+    // --- Presets ---
+    TolvaStr GetPreset() const;                             // the inputs as preset text
+    // Applies the text's values and rebuilds; false (nothing changed) without the version mark.
+    bool ApplyPreset(const TolvaStr& text);
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    static void PostInitializeClass();                      // makes the procedural-texture system
+    static void CleanupClass();
+
+protected:
+    ~ProceduralMaterial() override;
+
+private:
+    // Binds the texture inputs and the outputs; broken without outputs or with a missing one.
+    void Setup();
+    void SetValue(const TolvaStr& name, const SubstanceValue& value);
+
+    int m_PendingGenerations;
+    PPtr<Object> m_SubstancePackage;
+    int m_Width;
+    int m_Height;
+    bool m_GenerateMipmaps;
+    std::vector<PPtr<ProceduralTexture>> m_Textures;
+    TolvaStr m_PrototypeName;
+    uint32_t m_Flags;
+    Inputs m_Inputs;
+    std::vector<int> m_TextureInputs;                       // texture instance ID per image input
+    Hash128 m_Hash;
+    int m_LoadingBehavior;
+    int m_AnimationUpdateRate;
+    bool m_Linked;
+    int m_ActiveBudgetLevel;
+    int m_IdleBudgetLevel;
+};
+
+template<class TransferFunction>
+void ProceduralMaterial::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_GenerateMipmaps, "m_GenerateMipmaps");
+    transfer.Align();
+    transfer.Transfer(m_Textures, "m_Textures");
+    transfer.Transfer(m_Flags, "m_Flags");
+    m_Flags &= ~kFlagModifiedSinceLoad;
+    transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
+    transfer.TransferWithTypeString(m_SubstancePackage, "m_SubstancePackage", "PPtr<SubstanceArchive>");
+    transfer.Transfer(m_Inputs, "m_Inputs");
+    if (m_PrototypeName.empty())
+        m_PrototypeName = GetName();
+    transfer.Transfer(m_PrototypeName, "m_PrototypeName");
+    transfer.Align();
+    if (m_PrototypeName.empty())
+        m_PrototypeName = GetName();
+    transfer.Transfer(m_AnimationUpdateRate, "m_AnimationUpdateRate");
+    transfer.Transfer(m_Hash, "m_Hash");
+}

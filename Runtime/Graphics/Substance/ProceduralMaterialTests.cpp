@@ -1,0 +1,227 @@
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+
+#include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+typedef RecordingSubstanceSystem::Request Request;
+
+TEST_F(ProceduralMaterialTest, IntegerAndFloatValuesAreRoundedAndClampedAsTheirInputSays)
+{
+    struct Case
+    {
+        int kind;
+        bool clamp;
+        float minimum, maximum, given, stored;
+    };
+    const Case cases[] = {
+        {kSubstanceInputInteger, true, 1, 4, 7.6f, 4},   {kSubstanceInputInteger, true, 1, 4, -3, 1},
+        {kSubstanceInputInteger, true, 1, 4, 2.4f, 2},   {kSubstanceInputInteger, false, 1, 4, 2.5f, 3},
+        {kSubstanceInputInteger, false, 1, 4, -2.5f, -2}, {kSubstanceInputInteger, false, 1, 4, 9, 9}, {kSubstanceInputInteger, false, 1, 4, -2, -2},
+        {kSubstanceInputFloat, true, 0, 1, 1.5f, 1},     {kSubstanceInputFloat, true, 0, 1, -0.25f, 0},
+        {kSubstanceInputFloat, false, 0, 1, 1.5f, 1.5f}, {kSubstanceInputFloat, true, 0, 1, 0.25f, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        SubstanceInput input = MakeInput("value", c.kind);
+        input.SetFlag(kSubstanceInputClamp, c.clamp);
+        input.minimum = c.minimum;
+        input.maximum = c.maximum;
+        StoredProceduralMaterial stored;
+        stored.inputs = {input};
+        ProceduralMaterialPtr material = Read(stored);
+        material->SetFloat("value", c.given);
+        EXPECT_EQ(c.stored, material->GetFloat("value")) << c.kind << " " << c.clamp << " " << c.given;
+    }
+}
+
+TEST_F(ProceduralMaterialTest, GettersOfMissingInputsGiveDefaultsAndSettersChangeNothing)
+{
+    StoredProceduralMaterial stored;
+    stored.inputs = {MakeInput("size", kSubstanceInputFloat, 0.75f)};
+    ProceduralMaterialPtr material = Read(stored);
+    material->SetFloat("Size", 3);
+    material->SetVector("missing", Vector4f(1, 2, 3, 4));
+    EXPECT_EQ(0.75f, material->GetFloat("size"));
+    EXPECT_EQ(0.0f, material->GetFloat("Size"));
+    EXPECT_FALSE(material->GetBoolean("missing"));
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), material->GetVector("missing"));
+    EXPECT_EQ(-1, material->GetEnum("missing"));
+    EXPECT_FALSE(material->IsCached("missing"));
+    EXPECT_TRUE(material->IsInputVisible("missing"));
+}
+
+TEST_F(ProceduralMaterialTest, BooleansAreTrueAboveOneHalf)
+{
+    StoredProceduralMaterial stored;
+    stored.inputs = {MakeInput("above", kSubstanceInputFloat, 0.6f), MakeInput("half", kSubstanceInputFloat, 0.5f)};
+    ProceduralMaterialPtr material = Read(stored);
+    EXPECT_TRUE(material->GetBoolean("above"));
+    EXPECT_FALSE(material->GetBoolean("half"));
+    material->SetBoolean("half", true);
+    EXPECT_EQ(1.0f, material->GetFloat("half"));
+}
+
+TEST_F(ProceduralMaterialTest, EnumsChooseByRankAndKeepValuesAmongTheirChoices)
+{
+    SubstanceInput choice = MakeInput("pattern", kSubstanceInputInteger, 20);
+    choice.type = kSubstancePropertyEnum;
+    choice.enumValues = {{10, "bricks"}, {20, "tiles"}, {30, "planks"}};
+    StoredProceduralMaterial stored;
+    stored.inputs = {choice, MakeInput("plain", kSubstanceInputFloat, 20)};
+    ProceduralMaterialPtr material = Read(stored);
+    EXPECT_EQ(1, material->GetEnum("pattern"));
+    EXPECT_EQ(-1, material->GetEnum("plain"));
+    material->SetEnum("pattern", 3);
+    EXPECT_EQ(20.0f, material->GetFloat("pattern"));
+    material->SetEnum("pattern", -1);
+    EXPECT_EQ(20.0f, material->GetFloat("pattern"));
+    material->SetEnum("pattern", 2);
+    EXPECT_EQ(30.0f, material->GetFloat("pattern"));
+    material->SetFloat("pattern", 25);
+    EXPECT_EQ(10.0f, material->GetFloat("pattern"));
+}
+
+TEST_F(ProceduralMaterialTest, AnUnchangedValueMarksNothingAndAChangeMarksTheCachedMaterialModified)
+{
+    StoredProceduralMaterial stored;
+    stored.loadingBehavior = kLoadingManualCached;
+    stored.inputs = {MakeInput("size", kSubstanceInputFloat, 0.5f)};
+    ProceduralMaterialPtr material = Read(stored);
+    material->SetFloat("size", 0.5f);
+    EXPECT_FALSE(material->FindInput("size")->HasFlag(kSubstanceInputModified));
+    EXPECT_FALSE(material->HasFlag(kFlagModifiedSinceLoad));
+    material->SetFloat("size", 0.25f);
+    EXPECT_TRUE(material->FindInput("size")->HasFlag(kSubstanceInputModified));
+    EXPECT_TRUE(material->HasFlag(kFlagModifiedSinceLoad));
+}
+
+TEST_F(ProceduralMaterialTest, ABrokenMaterialIgnoresNewValues)
+{
+    StoredProceduralMaterial stored;
+    stored.flags = kFlagBroken;
+    stored.inputs = {MakeInput("size", kSubstanceInputFloat, 0.5f)};
+    ProceduralMaterialPtr material = Read(stored);
+    material->SetFloat("size", 0.25f);
+    EXPECT_EQ(0.5f, material->GetFloat("size"));
+}
+
+TEST_F(ProceduralMaterialTest, ReadingAnInputDropsItsCachedMarkAndAsksForAFullPush)
+{
+    SubstanceInput input = MakeInput("size", kSubstanceInputFloat);
+    input.flags = kSubstanceInputCached | kSubstanceInputClamp;
+    StoredProceduralMaterial stored;
+    stored.inputs = {input};
+    ProceduralMaterialPtr material = Read(stored);
+    EXPECT_EQ(uint32_t(kSubstanceInputClamp | kSubstanceInputApplyAfterLoad), material->FindInput("size")->flags);
+    material->SetCached("size", true);
+    EXPECT_TRUE(material->IsCached("size"));
+    material->ClearCache();
+    EXPECT_FALSE(material->IsCached("size"));
+    EXPECT_EQ((std::vector<Request>{{RecordingSubstanceSystem::kRequestClearCache, material->GetInstanceID()}}), system.GetRequests());
+}
+
+TEST_F(ProceduralMaterialTest, TheCacheSizeIsKeptOnceLinkedAsItsSizeClass)
+{
+    ProceduralMaterialPtr material = Read(StoredProceduralMaterial());
+    EXPECT_EQ(4, material->GetCacheSize());
+    material->SetCacheSize(2);
+    EXPECT_EQ(4, material->GetCacheSize());
+    material->RebuildTexturesImmediately();
+    ASSERT_TRUE(material->IsLinked());
+    const int expected[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {4, 0}, {-1, 0}};
+    for (const auto& pair : expected)
+    {
+        material->SetCacheSize(pair[0]);
+        EXPECT_EQ(pair[1], material->GetCacheSize()) << pair[0];
+        EXPECT_EQ(pair[0], material->GetIdleBudgetLevel());
+    }
+}
+
+TEST_F(ProceduralMaterialTest, LoadTimeGenerationFollowsTheBehaviourAndTheAnimatedFlag)
+{
+    struct Case
+    {
+        int behavior;
+        uint32_t flags;
+        bool generated;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}, {5, 0, false}, {5, kFlagAnimated, true}};
+    for (const Case& c : cases)
+    {
+        StoredProceduralMaterial stored;
+        stored.loadingBehavior = c.behavior;
+        stored.flags = c.flags;
+        EXPECT_EQ(c.generated, Read(stored)->IsLoadTimeGenerated()) << c.behavior;
+    }
+    ProceduralMaterialPtr material = Read(StoredProceduralMaterial());
+    material->SetLoadTimeGenerated(true);
+    EXPECT_EQ(kLoadingAtLoad, material->GetLoadingBehavior());
+    material->SetLoadTimeGenerated(false);
+    EXPECT_EQ(kLoadingManual, material->GetLoadingBehavior());
+}
+
+TEST_F(ProceduralMaterialTest, TwoRebuildsBeforeTheStepLeaveOneJobAndEndWithNothingPending)
+{
+    ProceduralMaterialPtr material = Read(StoredProceduralMaterial());
+    EXPECT_FALSE(material->IsProcessing());
+    material->RebuildTextures();
+    material->RebuildTextures();
+    EXPECT_TRUE(material->IsProcessing());
+    EXPECT_EQ(1, material->GetPendingGenerations());
+    EXPECT_EQ(1u, system.GetQueuedJobCount());
+    system.Update(false);
+    EXPECT_FALSE(material->IsProcessing());
+    const int id = material->GetInstanceID();
+    EXPECT_EQ((std::vector<Request>{{RecordingSubstanceSystem::kRequestLink, id}, {RecordingSubstanceSystem::kRequestGeneration, id}}),
+              system.GetRequests());
+}
+
+TEST_F(ProceduralMaterialTest, ABakedMaterialIgnoresRebuildsWhileTheWorldPlays)
+{
+    StoredProceduralMaterial stored;
+    stored.loadingBehavior = kLoadingBaked;
+    ProceduralMaterialPtr material = Read(stored);
+    material->RebuildTextures();
+    EXPECT_EQ(0, material->GetPendingGenerations());
+    EXPECT_TRUE(system.GetRequests().empty());
+}
+
+// Dropping waiting work must not leave its materials processing for ever (a wait for them would
+// never end).
+TEST_F(ProceduralMaterialTest, StoppingRebuildsDropsWaitingJobsAndTheirPendingCounts)
+{
+    ProceduralMaterialPtr first = Read(StoredProceduralMaterial());
+    ProceduralMaterialPtr second = Read(StoredProceduralMaterial());
+    first->RebuildTextures();
+    second->RebuildTextures();
+    system.ClearQueue();
+    EXPECT_FALSE(first->IsProcessing());
+    EXPECT_FALSE(second->IsProcessing());
+    EXPECT_FALSE(system.IsBusy());
+    first->RebuildTexturesImmediately();
+    EXPECT_FALSE(first->IsProcessing());
+}
+
+TEST_F(ProceduralMaterialTest, ProcessorUsageSetsTheWorkerPriority)
+{
+    const int priorities[][2] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 0}};
+    for (const auto& pair : priorities)
+    {
+        system.SetProcessorUsage(pair[0]);
+        EXPECT_EQ(pair[0], system.GetProcessorUsage());
+        EXPECT_EQ(pair[1], system.GetWorkerPriority()) << pair[0];
+    }
+}
+
+TEST_F(ProceduralMaterialTest, ACacheUsingMaterialWithoutOutputsHasNoCachedData)
+{
+    StoredProceduralMaterial stored;
+    stored.loadingBehavior = kLoadingAtLoadCached;
+    ProceduralMaterialPtr material = Read(stored);
+    material->RebuildTexturesImmediately();
+    EXPECT_FALSE(material->IsCachedDataAvailable());
+}
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The player's procedural-texture system: it records every request it is given, in order, and
+// runs queued work on the main thread at its step. A link is made at a material's first
+// request; a generation marks every output of the material generated and, for materials that
+// use the output cache, stores the outputs there; a cache-clearing job drops them again.
+
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Utilities/Hash128.h"
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+class RecordingSubstanceSystem : public SubstanceSystem
+{
+public:
+    enum RequestKind
+    {
+        kRequestLink,
+        kRequestGeneration,
+        kRequestClearCache,
+        kRequestClearQueue,
+        kRequestProcessorUsage
+    };
+    struct Request
+    {
+        RequestKind kind;
+        int value;              // the material's instance ID; the usage for kRequestProcessorUsage
+        bool operator==(const Request& other) const { return kind == other.kind && value == other.value; }
+    };
+
+    bool IsBusy() const override                        { return !m_Queue.empty(); }
+    void Update(bool stopping) override;
+    void QueueGeneration(ProceduralMaterial& material, bool clearCache, const SubstanceOutputSet& outputs) override;
+    void ClearQueue() override;
+    void SetProcessorUsage(int usage) override;
+    int  GetProcessorUsage() const override             { return m_ProcessorUsage; }
+    int  GetWorkerPriority() const override             { return m_WorkerPriority; }
+    bool IsCachedDataAvailable(const ProceduralMaterial& material) const override;
+    void ForgetMaterial(int instanceID) override;
+
+    const std::vector<Request>& GetRequests() const     { return m_Requests; }
+    size_t GetQueuedJobCount() const                    { return m_Queue.size(); }
+
+private:
+    struct Job
+    {
+        bool clearCache;
+        int material;
+    };
+    typedef std::pair<Hash128, uint32_t> CachedOutput;  // the material's hash and an output's authored UID
+
+    bool IsGenerationQueued(int material) const;
+    void RunJob(const Job& job);
+
+    std::vector<Request> m_Requests;
+    std::deque<Job> m_Queue;
+    std::vector<CachedOutput> m_Cache;
+    int m_ProcessorUsage = 0;
+    int m_WorkerPriority = 0;
+};

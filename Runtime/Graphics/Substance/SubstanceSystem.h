@@ -1,0 +1,49 @@
+#pragma once
+
+// The procedural-texture system as procedural materials and the player loop reach it: requests
+// of generations, links and cache clearing, and a main-thread step that integrates finished
+// work. One system exists per process while the procedural-material class is initialised.
+
+#include "Runtime/Allocator/STLAllocator.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+
+class ProceduralMaterial;
+
+// A set of authored output UIDs.
+typedef std::set<uint32_t, std::less<uint32_t>, stl_allocator<uint32_t, MemLabelIdentifier_Substance>> SubstanceOutputSet;
+
+// The empty set passed wherever no particular outputs are meant (made at start-up, kept until exit).
+const SubstanceOutputSet& GetEmptySubstanceOutputs();
+
+class SubstanceSystem
+{
+public:
+    virtual ~SubstanceSystem() {}
+
+    virtual bool IsBusy() const = 0;                                // work waiting or running
+    // Main thread: integrates finished work; stopping: the player is about to quit.
+    virtual void Update(bool stopping) = 0;
+    // Without clearCache a generation of the outputs (an empty set: all); with it one
+    // cache-clearing job. Ignored for a broken material.
+    virtual void QueueGeneration(ProceduralMaterial& material, bool clearCache, const SubstanceOutputSet& outputs) = 0;
+    virtual void ClearQueue() = 0;                                  // drops every waiting job
+    // Stores the usage and sets the worker's priority: 2 for usages 2 and 3, else 0.
+    virtual void SetProcessorUsage(int usage) = 0;
+    virtual int  GetProcessorUsage() const = 0;
+    virtual int  GetWorkerPriority() const = 0;
+    // Whether the output cache holds the output of every generated texture of the material.
+    virtual bool IsCachedDataAvailable(const ProceduralMaterial& material) const = 0;
+    virtual void ForgetMaterial(int instanceID) = 0;                // its waiting jobs dropped
+
+    // Until the material has no pending generation: the main-thread step on the main thread,
+    // 1 ms sleeps between checks.
+    void WaitForMaterial(const ProceduralMaterial& material);
+    // The same until nothing is waiting or running.
+    void WaitForPendingWork();
+};
+
+SubstanceSystem* GetSubstanceSystem();                              // null outside the class's life
+void SetSubstanceSystem(SubstanceSystem* system);
