@@ -35,6 +35,24 @@ namespace TolvaTests
         void OnDestroy()    { CallLog.Add("OnDestroy"); }
     }
 
+    public class ThrowingUpdateScript : MonoBehaviour
+    {
+        int updates;
+        void Update()
+        {
+            ++updates;
+            CallLog.Add("Update " + updates);
+            throw new InvalidOperationException("Update failed " + updates);
+        }
+    }
+
+    // Counts its own updates in a field that is not stored, so a fresh instance starts again.
+    public class CountingUpdateScript : MonoBehaviour
+    {
+        int updates;
+        void Update()       { CallLog.Add("Update " + (++updates)); }
+    }
+
     public class ThrowingAwakeScript : MonoBehaviour
     {
         void Awake()

@@ -9,45 +9,23 @@ namespace
 BaseBehaviourManager* gManagers[4] = {nullptr, nullptr, nullptr, nullptr};
 enum { kBehaviour, kFixed, kLate, kUpdate };
 
-// Where a running pass goes on: the node it calls next, or its main list's head at the end. A node
-// that leaves any list while it is a pass's next moves that pass on to the node after it, so the
-// pass never follows a node that was unlinked (or freed) during a call. Passes nest (innermost first).
-struct PassCursor;
-PassCursor* gRunningPasses = nullptr;
-struct PassCursor
+// Passes running now, of any manager (they nest). Holes are closed only while none runs, so a
+// running pass's index into its array stays on the entry it called.
+int gRunningPasses = 0;
+struct RunningPass
 {
-    explicit PassCursor(ListElement* first) : next(first), outer(gRunningPasses) { gRunningPasses = this; }
-    ~PassCursor() { gRunningPasses = outer; }
-    PassCursor(const PassCursor&) = delete;
-    PassCursor& operator=(const PassCursor&) = delete;
-
-    ListElement* next;
-    PassCursor* const outer;
+    RunningPass()  { ++gRunningPasses; }
+    ~RunningPass() { --gRunningPasses; }
+    RunningPass(const RunningPass&) = delete;
+    RunningPass& operator=(const RunningPass&) = delete;
 };
-// Counts every change to any manager's lists, so a pass knows when the nodes it looked ahead at
-// may no longer be listed.
-uint32_t gListChanges = 0;
-
-// Moves every pass whose next node is this one past it; the node is still linked.
-void StepPassesPast(BehaviourListNode& node)
-{
-    ++gListChanges;
-    for (PassCursor* pass = gRunningPasses; pass != nullptr; pass = pass->outer)
-    {
-        if (pass->next == &node)
-            pass->next = node.GetNext();
-    }
-}
-
-// Moves every node of one list to the end of another, keeping their order.
-void AppendAll(BehaviourList& from, BehaviourList& to)
-{
-    while (!from.empty())
-        to.push_back(from.front());
-}
 
 const size_t kCacheLine = 64;
 const size_t kMostPrefetchedLines = 4;
+// How many entries ahead of the call a pass starts loading an entry's first reads, and what a
+// behaviour's callback reads beyond it (by then the behaviour's fields have arrived).
+const size_t kBehaviourAhead = 16;
+const size_t kTargetsAhead = 8;
 
 // Starts loading the cache lines of [start, end): the first few and the last.
 void PrefetchRange(const void* start, const void* end)
@@ -58,28 +36,103 @@ void PrefetchRange(const void* start, const void* end)
     __builtin_prefetch(static_cast<const char*>(end) - 1);
 }
 
-// Starts loading a listed behaviour's fields from its start up to the end of its node.
-void PrefetchBehaviour(const BehaviourListNode& node)
+// Starts loading what an entry's call reads first: the direct call's target, else the
+// behaviour's fields from its start up to the end of its node.
+void PrefetchEntry(const BehaviourSlots::Entry& entry)
 {
-    PrefetchRange(node.GetData(), &node + 1);
+    if (entry.node == nullptr)
+        return;
+    if (entry.direct.invoke != nullptr)
+        __builtin_prefetch(entry.direct.target);
+    else
+        PrefetchRange(entry.behaviour, entry.node + 1);
 }
 
-// Starts loading what a call reads past the behaviour: its game object and its managed object.
-void PrefetchBehaviourTargets(const Tolva::Behaviour& behaviour)
+// Starts loading what a behaviour's own callback reads past the behaviour: its game object and
+// its managed object. Nothing for a direct call, which reads neither the behaviour nor these.
+void PrefetchCallbackTargets(const BehaviourSlots::Entry& entry)
 {
-    if (const Tolva::GameObject* gameObject = behaviour.GetGameObjectPtr())
+    if (entry.node == nullptr || entry.direct.invoke != nullptr)
+        return;
+    if (const Tolva::GameObject* gameObject = entry.behaviour->GetGameObjectPtr())
         PrefetchRange(gameObject, gameObject + 1);
-    if (const void* instance = behaviour.GetCachedScriptingObject())
+    if (const void* instance = entry.behaviour->GetCachedScriptingObject())
         __builtin_prefetch(instance);
 }
 }
 
+void BehaviourListNode::RemoveFromList()
+{
+    if (m_Slots == nullptr)
+        return;
+    m_Slots->entries[m_Index] = BehaviourSlots::Entry{nullptr, nullptr, BehaviourDirectCall()};
+    ++m_Slots->holes;
+    m_Slots = nullptr;
+}
+
+void BehaviourListNode::SetDirectCall(const BehaviourDirectCall& call)
+{
+    if (m_Slots != nullptr)
+        m_Slots->entries[m_Index].direct = call;
+}
+
+void BehaviourListNode::ForgetDirectCall()
+{
+    SetDirectCall(BehaviourDirectCall());
+}
+
+void BehaviourSlots::Append(BehaviourListNode& node)
+{
+    node.m_Slots = this;
+    node.m_Index = static_cast<uint32_t>(entries.size());
+    entries.push_back(Entry{&node, node.GetData(), BehaviourDirectCall()});
+}
+
+void BehaviourSlots::MoveAllTo(BehaviourSlots& to)
+{
+    for (const Entry& entry : entries)
+    {
+        if (entry.node != nullptr)
+            to.Append(*entry.node);
+    }
+    entries.clear();
+    holes = 0;
+}
+
+void BehaviourSlots::CloseHoles()
+{
+    if (holes == 0)
+        return;
+    size_t kept = 0;
+    for (const Entry& entry : entries)
+    {
+        if (entry.node == nullptr)
+            continue;
+        entry.node->m_Index = static_cast<uint32_t>(kept);
+        entries[kept++] = entry;
+    }
+    entries.resize_uninitialized(kept);
+    holes = 0;
+}
+
+void BehaviourSlots::Release()
+{
+    for (const Entry& entry : entries)
+    {
+        if (entry.node != nullptr)
+            entry.node->m_Slots = nullptr;
+    }
+    entries.clear();
+    holes = 0;
+}
+
 BaseBehaviourManager::~BaseBehaviourManager()
 {
-    // Each head's destructor unlinks the nodes still in it, so no behaviour keeps a link into
-    // freed memory.
+    // No behaviour keeps a link into the freed arrays.
     for (ListMap::value_type& entry : m_Lists)
     {
+        entry.second.main->Release();
+        entry.second.pending->Release();
         TOLVA_DELETE(entry.second.main, kMemDefault);
         TOLVA_DELETE(entry.second.pending, kMemDefault);
     }
@@ -89,70 +142,52 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t executi
 {
     ListMap::iterator found = m_Lists.find(executionOrder);
     if (found == m_Lists.end())
-        found = m_Lists.emplace(executionOrder, Lists{TOLVA_NEW(BehaviourList, kMemDefault)(), TOLVA_NEW(BehaviourList, kMemDefault)()}).first;
-    if (node.IsInList())
-        StepPassesPast(node);
+    {
+        Lists lists{TOLVA_NEW(BehaviourSlots, kMemDefault)(kMemDefault), TOLVA_NEW(BehaviourSlots, kMemDefault)(kMemDefault)};
+        found = m_Lists.emplace(executionOrder, lists).first;
+    }
     node.RemoveFromList();
-    found->second.pending->push_back(node);
+    found->second.pending->Append(node);
 }
 
 void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
 {
-    if (!node.IsInList())
-        return;
-    StepPassesPast(node);
     node.RemoveFromList();
 }
 
 void BaseBehaviourManager::IntegrateLists()
 {
-    ++gListChanges;
     for (ListMap::value_type& entry : m_Lists)
-        AppendAll(*entry.second.pending, *entry.second.main);
+    {
+        if (gRunningPasses == 0)
+            entry.second.main->CloseHoles();
+        entry.second.pending->MoveAllTo(*entry.second.main);
+    }
 }
 
 template<void (Tolva::Behaviour::*kCall)()>
 void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
+    RunningPass running;
     for (ListMap::value_type& entry : m_Lists)
     {
-        // The main list is walked in place: the nodes stay where they are, removal steps the
-        // cursor past a node before unlinking it, and additions wait in the pending lists.
-        BehaviourList& list = *entry.second.main;
-        if (list.empty())
-            continue;
-        const BehaviourList::iterator end = list.end();
-        PassCursor pass(&list.front());
-        // Two nodes past the next one are looked at ahead, for prefetching only; they are followed
-        // again only while no list changed since.
-        ListElement* second = nullptr;
-        ListElement* third = nullptr;
-        uint32_t seenChanges = gListChanges - 1;
-        while (BehaviourList::iterator(pass.next) != end)
+        // The array is walked by index and its size read again after every call: removal leaves
+        // a hole that is skipped, additions wait in the pending lists, and an array that grows
+        // (a nested pass integrating) may move.
+        BehaviourSlots& slots = *entry.second.main;
+        for (size_t index = 0; index < slots.entries.size(); ++index)
         {
-            BehaviourListNode& node = *static_cast<BehaviourListNode*>(pass.next);
-            pass.next = node.GetNext();
-            if (seenChanges != gListChanges)
-            {
-                second = BehaviourList::iterator(pass.next) != end ? pass.next->GetNext() : pass.next;
-                third = BehaviourList::iterator(second) != end ? second->GetNext() : second;
-                seenChanges = gListChanges;
-            }
-            else
-            {
-                second = third;
-                third = BehaviourList::iterator(third) != end ? third->GetNext() : third;
-            }
-            // Three steps ahead its node, two its behaviour, one what the call reads beyond.
-            if (BehaviourList::iterator(pass.next) != end)
-            {
-                __builtin_prefetch(third);
-                if (BehaviourList::iterator(second) != end)
-                    PrefetchBehaviour(*static_cast<BehaviourListNode*>(second));
-                PrefetchBehaviourTargets(*static_cast<BehaviourListNode*>(pass.next)->GetData());
-            }
-            (node.GetData()->*kCall)();
+            const size_t size = slots.entries.size();
+            if (index + kBehaviourAhead < size)
+                PrefetchEntry(slots.entries[index + kBehaviourAhead]);
+            if (index + kTargetsAhead < size)
+                PrefetchCallbackTargets(slots.entries[index + kTargetsAhead]);
+            const BehaviourSlots::Entry call = slots.entries[index];
+            if (call.node == nullptr)
+                continue;
+            if (call.direct.invoke == nullptr || !call.direct.invoke(call.direct, *call.behaviour))
+                (call.behaviour->*kCall)();
         }
     }
 }

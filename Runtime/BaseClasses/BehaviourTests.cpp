@@ -185,6 +185,130 @@ TEST_F(BehaviourTest, APassGoesOnPastNodesThatLeaveOrJoinDuringIt)
     }
 }
 
+// Twenty behaviours, more than a pass looks ahead: the first one's Update disables five of the
+// others, one before it leaves and joins again; both passes keep everyone else in joining order.
+TEST_F(BehaviourTest, ManyLeavingBehavioursLeaveTheOthersInJoiningOrder)
+{
+    GameObject& go = ActiveObject("many");
+    std::vector<TestBehaviour*> members;
+    for (int i = 0; i < 20; ++i)
+        members.push_back(&Behaviour(go, ("b" + std::to_string(i)).c_str()));
+    static std::vector<TestBehaviour*>* gMany;
+    gMany = &members;
+    members[0]->onUpdate = [](TestBehaviour& actor) {
+        for (int leaving : {3, 9, 10, 17, 19})
+            (*gMany)[size_t(leaving)]->SetEnabled(false);
+        (*gMany)[9]->SetEnabled(true);
+        actor.onUpdate = nullptr;
+    };
+    Log().clear();
+    GetBehaviourManager().Update();
+    const std::vector<std::string> firstPass = {
+        "update b0", "remove b3", "remove b9", "remove b10", "remove b17", "remove b19", "add b9",
+        "update b1", "update b2", "update b4", "update b5", "update b6", "update b7", "update b8",
+        "update b11", "update b12", "update b13", "update b14", "update b15", "update b16", "update b18"};
+    EXPECT_EQ(firstPass, Log());
+    members[3]->SetEnabled(true);
+    Log().clear();
+    GetBehaviourManager().Update();
+    const std::vector<std::string> secondPass = {
+        "update b0", "update b1", "update b2", "update b4", "update b5", "update b6", "update b7", "update b8",
+        "update b11", "update b12", "update b13", "update b14", "update b15", "update b16", "update b18",
+        "update b9", "update b3"};
+    EXPECT_EQ(secondPass, Log());
+}
+
+// A pass run from inside a pass of the same manager calls everyone; the outer one goes on after
+// the behaviour that started it, past a behaviour the inner one's callbacks took out.
+TEST_F(BehaviourTest, APassInsideAPassOfTheSameManagerLeavesTheOuterOneInStep)
+{
+    GameObject& go = ActiveObject("nested");
+    TestBehaviour* members[4] = {&Behaviour(go, "a"), &Behaviour(go, "b"), &Behaviour(go, "c"), &Behaviour(go, "d")};
+    gMembers = &members;
+    members[1]->onUpdate = [](TestBehaviour& actor) {
+        actor.onUpdate = nullptr;
+        (*gMembers)[3]->onUpdate = [](TestBehaviour& last) {
+            last.onUpdate = nullptr;
+            (*gMembers)[2]->SetEnabled(false);
+        };
+        GetBehaviourManager().Update();
+    };
+    Log().clear();
+    GetBehaviourManager().Update();
+    EXPECT_EQ((std::vector<std::string>{"update a", "update b", "update a", "update b", "update c", "update d", "remove c",
+                                        "update d"}),
+              Log());
+    Log().clear();
+    GetBehaviourManager().Update();
+    EXPECT_EQ((std::vector<std::string>{"update a", "update b", "update d"}), Log());
+}
+
+// A node that goes away while listed takes its entry with it: the pass never reaches its owner.
+TEST_F(BehaviourTest, ANodeDestroyedWhileListedIsNotCalled)
+{
+    TestBehaviour& owner = Make<TestBehaviour>();
+    owner.label = "gone";
+    {
+        BehaviourListNode node(&owner);
+        GetBehaviourManager().AddBehaviour(node, 0);
+        EXPECT_TRUE(node.IsInList());
+    }
+    Log().clear();
+    GetBehaviourManager().Update();
+    EXPECT_TRUE(Log().empty());
+}
+
+// A direct call left on a listed node is what the pass makes instead of the callback, until
+// its invoker declines, the node is told to forget it, or the behaviour leaves and joins again.
+TEST_F(BehaviourTest, ADirectCallStandsInForTheCallbackWhileItHolds)
+{
+    GameObject& go = ActiveObject("direct");
+    TestBehaviour& a = Behaviour(go, "a");
+    TestBehaviour& b = Behaviour(go, "b");
+    Log().clear();
+    GetBehaviourManager().Update();
+    static bool gDeclines;
+    gDeclines = false;
+    BehaviourDirectCall direct;
+    direct.invoke = [](const BehaviourDirectCall& call, Tolva::Behaviour& behaviour) {
+        if (gDeclines)
+            return false;
+        Log().push_back(std::string("direct ") + static_cast<const char*>(call.target) + " on " +
+                        static_cast<TestBehaviour&>(behaviour).label);
+        return true;
+    };
+    direct.target = const_cast<char*>("first");
+    a.node.SetDirectCall(direct);
+    Log().clear();
+    GetBehaviourManager().Update();
+    GetBehaviourManager().Update();
+    EXPECT_EQ((std::vector<std::string>{"direct first on a", "update b", "direct first on a", "update b"}), Log());
+
+    gDeclines = true;
+    Log().clear();
+    GetBehaviourManager().Update();
+    EXPECT_EQ((std::vector<std::string>{"update a", "update b"}), Log());
+    gDeclines = false;
+
+    a.node.ForgetDirectCall();
+    Log().clear();
+    GetBehaviourManager().Update();
+    EXPECT_EQ((std::vector<std::string>{"update a", "update b"}), Log());
+
+    b.node.SetDirectCall(direct);
+    Log().clear();
+    b.SetEnabled(false);
+    b.SetEnabled(true);
+    EXPECT_EQ((std::vector<std::string>{"remove b", "add b"}), Log());
+    Log().clear();
+    GetBehaviourManager().Update();
+    EXPECT_EQ((std::vector<std::string>{"update a", "update b"}), Log());
+
+    BehaviourListNode loose(&a);
+    loose.SetDirectCall(direct);    // in no list: nothing to set
+    EXPECT_FALSE(loose.IsInList());
+}
+
 TEST_F(BehaviourTest, ADestroyedManagerUnlinksTheNodesStillListed)
 {
     BehaviourManager* manager = TOLVA_NEW(BehaviourManager, kMemDefault)();

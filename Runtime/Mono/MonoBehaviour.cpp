@@ -225,6 +225,7 @@ bool MonoBehaviour::IsScriptableObjectLike() const
 
 void MonoBehaviour::ReleaseScriptCache()
 {
+    ForgetDirectCalls();
     m_Methods = nullptr;
     if (m_ScriptCache == nullptr)
         return;
@@ -536,8 +537,30 @@ void MonoBehaviour::CallUpdateMethod(int index)
         return;
     if (!m_DidStart)
         CallStart();
+    // Once started, what decides the route is the instance, the script cache and the entry points,
+    // each of which drops the pass's direct call when it changes.
     if (IsInstanceAlive(instance))
-        CallMethodIfActive(index);
+        CallMethodIfActive(index, m_DidStart ? &PassNode(index) : nullptr);
+}
+
+BehaviourListNode& MonoBehaviour::PassNode(int index)
+{
+    if (index == kFixedUpdate)
+        return m_FixedUpdateNode;
+    return index == kLateUpdate ? m_LateUpdateNode : m_UpdateNode;
+}
+
+void MonoBehaviour::ForgetDirectCalls()
+{
+    m_UpdateNode.ForgetDirectCall();
+    m_FixedUpdateNode.ForgetDirectCall();
+    m_LateUpdateNode.ForgetDirectCall();
+}
+
+void MonoBehaviour::SetCachedScriptingObject(MonoObject* wrapper)
+{
+    ForgetDirectCalls();
+    Super::SetCachedScriptingObject(wrapper);
 }
 
 void MonoBehaviour::Update()        { CallUpdateMethod(kUpdate); }

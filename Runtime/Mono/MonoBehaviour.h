@@ -141,6 +141,7 @@ class MonoBehaviour : public Tolva::Behaviour
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void SetCachedScriptingObject(MonoObject* wrapper) override; // the pass's direct calls are dropped first
 
     // Registers the all-messages handler and the old field names.
     static void InitializeClass();
@@ -157,6 +158,11 @@ private:
     void ReleaseScriptCache();
     void WarnIfScriptMissing() const;
     void CallUpdateMethod(int index);
+    // The method at the index, through the script cache's thunk for the update callbacks; with a
+    // pass's node, the route taken is also left on the node's entry for the pass to call directly.
+    void CallMethodIfActive(int index, BehaviourListNode* pass);
+    BehaviourListNode& PassNode(int index);                // the node of the update callback's manager
+    void ForgetDirectCalls();                              // after any change of instance or script cache
     void CancelPendingStart();
     // Awake, once; an exception disables the behaviour. False when the instance is gone after it.
     bool CallAwake(ScriptingObjectPtr instance);

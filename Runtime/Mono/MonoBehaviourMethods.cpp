@@ -9,6 +9,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptArgumentConversion.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
+#include "Runtime/Profiler/PerThreadProfiler.h"
 #include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -91,6 +92,20 @@ bool ConvertMessageArgument(const MessageData& data, ScriptingArguments& argumen
         return true;
     }
 }
+
+// A pass's direct call of an update callback: the thunk on the instance, as InvokeThroughThunk
+// makes it while no profiler recorder is active. With a recorder active, changed entry points or
+// an instance whose object is gone, the behaviour's own callback decides.
+bool CallUpdateDirectly(const BehaviourDirectCall& call, Tolva::Behaviour& behaviour)
+{
+    ScriptingObjectPtr instance = static_cast<ScriptingObjectPtr>(call.target);
+    if (call.tag != GetMonoFunctionsGeneration() || PerThreadProfiler::AnyRecorderActive() ||
+        !MonoBehaviour::IsInstanceAlive(instance))
+        return false;
+    if (ScriptingExceptionPtr exception = CallThunk(reinterpret_cast<MonoVoidInstanceThunk>(call.function), instance))
+        Scripting::LogException(exception, behaviour.GetInstanceID(), "");
+    return true;
+}
 }
 
 ScriptingMethodMono MonoBehaviour::FindMethod(const char* name) const
@@ -123,6 +138,11 @@ bool MonoBehaviour::CallMethodDirect(ScriptingMethodMono method)
 
 void MonoBehaviour::CallMethodIfActive(int index)
 {
+    CallMethodIfActive(index, nullptr);
+}
+
+void MonoBehaviour::CallMethodIfActive(int index, BehaviourListNode* pass)
+{
     const ScriptingMethodMono method = GetMethod(index);
     if (scripting_method_is_empty(method) || !IsActive())
         return;
@@ -131,10 +151,21 @@ void MonoBehaviour::CallMethodIfActive(int index)
     MonoVoidInstanceThunk thunk = index <= kFixedUpdate
                                       ? GetVoidInstanceThunk(m_ScriptCache->updateThunks[index], method.monoMethod, instance)
                                       : nullptr;
-    if (thunk != nullptr)
-        InvokeThroughThunk(thunk, method, instance, GetInstanceID());
-    else
+    if (thunk == nullptr)
+    {
         CallMethodDirect(method);
+        return;
+    }
+    if (pass != nullptr && !m_ScriptCache->isStateMachineBehaviour)
+    {
+        BehaviourDirectCall direct;
+        direct.invoke = &CallUpdateDirectly;
+        direct.target = instance;
+        direct.function = reinterpret_cast<void (*)()>(thunk);
+        direct.tag = GetMonoFunctionsGeneration();
+        pass->SetDirectCall(direct);
+    }
+    InvokeThroughThunk(thunk, method, instance, GetInstanceID());
 }
 
 Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodMono method, ScriptingObjectPtr argument)

@@ -7,7 +7,11 @@
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
+#include "Runtime/Profiler/PerThreadProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -223,6 +227,70 @@ TEST_F(MonoBehaviourTest, AnAwakeThatThrowsDisablesTheBehaviourAndIsLogged)
     const std::vector<Callback> exceptions = Logged(LogType_Exception);
     ASSERT_EQ(1u, exceptions.size());
     EXPECT_NE(std::string::npos, std::string(exceptions[0].message.c_str()).find("Awake failed"));
+}
+
+TEST_F(MonoBehaviourTest, AnUpdateThatThrowsIsLoggedOnEveryFrameAndRunsAgain)
+{
+    GameObject& gameObject = NewGameObject("thrower");
+    ASSERT_NE(nullptr, AddScript(gameObject, "ThrowingUpdateScript"));
+    EXPECT_EQ((Logs{"Update 1", "Update 2", "Update 3"}), Frames(3));
+    const std::vector<Callback> exceptions = Logged(LogType_Exception);
+    ASSERT_EQ(3u, exceptions.size());
+    for (size_t i = 0; i < exceptions.size(); ++i)
+        EXPECT_NE(std::string::npos, std::string(exceptions[i].message.c_str()).find("Update failed " + std::to_string(i + 1)))
+            << exceptions[i].message.c_str();
+}
+
+// The pass keeps each script's route between frames; a behaviour that gets a new instance or
+// leaves and joins again is called on what it has now.
+TEST_F(MonoBehaviourTest, UpdatesFollowTheBehavioursInstanceAndItsPlaceInThePass)
+{
+    GameObject& gameObject = NewGameObject("counter");
+    MonoBehaviour* behaviour = AddScript(gameObject, "CountingUpdateScript");
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ((Logs{"Update 1", "Update 2"}), Frames(2));
+    MonoBehaviour* second = AddScript(gameObject, "CountingUpdateScript");
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ((Logs{"Update 3 Update 1", "Update 4 Update 2"}), Frames(2));
+
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ((Logs{"Update 3 Update 5"}), Frames(1));
+
+    MonoObject* fresh = scripting_object_new(TestClass("CountingUpdateScript"));
+    ASSERT_NE(nullptr, fresh);
+    behaviour->SetCachedScriptingObject(nullptr);
+    Scripting::ConnectScriptingWrapperToObject(fresh, behaviour);
+    EXPECT_EQ((Logs{"Update 4 Update 1"}), Frames(1));
+
+    gameObject.SetSelfActive(false);
+    EXPECT_EQ((Logs{""}), Frames(1));
+}
+
+// Once the main thread records, each update is a managed-call sample again, though the pass kept
+// the script's route from the frames before.
+TEST_F(MonoBehaviourTest, UpdatesAreSampledOnceTheMainThreadRecords)
+{
+    GameObject& gameObject = NewGameObject("sampled");
+    ASSERT_NE(nullptr, AddScript(gameObject, "CountingUpdateScript"));
+    EXPECT_EQ((Logs{"Update 1", "Update 2"}), Frames(2));
+    profiler_initialize();
+    PerThreadProfiler* recorder = GetPerThreadProfiler();
+    ASSERT_NE(nullptr, recorder);
+    profiler_begin_thread_frame(kProfilerGame);
+    profiler_set_thread_active(true);
+    const std::vector<std::string> recorded = Frames(2);
+    int updateSamples = 0;
+    for (int i = 0; i < recorder->GetUsedSampleCount(); ++i)
+    {
+        const ProfilerInformation* information = recorder->GetSamples()[size_t(i)].information;
+        if (information != nullptr && std::string(information->name) == "CountingUpdateScript.Update()")
+            ++updateSamples;
+    }
+    profiler_set_thread_active(false);
+    profiler_cleanup();
+    EXPECT_EQ((Logs{"Update 3", "Update 4"}), recorded);
+    EXPECT_EQ(2, updateSamples);
 }
 
 TEST_F(MonoBehaviourTest, ABehaviourThatDestroysItselfInAwakeIsNotEnabled)

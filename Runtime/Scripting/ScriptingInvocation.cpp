@@ -151,11 +151,9 @@ ScriptingExceptionPtr InvokeThroughThunk(MonoVoidInstanceThunk thunk, ScriptingM
 {
     // Every frame's callbacks come here: while nothing records, not even the sampling is called.
     const int sample = PerThreadProfiler::AnyRecorderActive() ? mono_profiler_begin(method, nullptr, target) : -1;
-    MonoObject* thrown = nullptr;
-    thunk(target, &thrown);
+    ScriptingExceptionPtr exception = CallThunk(thunk, target);
     if (sample >= 0)
         mono_profiler_end(sample);
-    ScriptingExceptionPtr exception = reinterpret_cast<ScriptingExceptionPtr>(thrown);
     if (exception != nullptr)
         Scripting::LogException(exception, contextInstanceID, "");
     return exception;

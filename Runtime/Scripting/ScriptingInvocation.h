@@ -72,3 +72,12 @@ ScriptingObjectPtr InvokeStaticWithObject(ScriptingMethodMono method, Object* ob
 // exception, null when none.
 ScriptingExceptionPtr InvokeThroughThunk(MonoVoidInstanceThunk thunk, ScriptingMethodMono method, ScriptingObjectPtr target,
                                          int contextInstanceID);
+
+// The thunk's call on target alone: no profiler sample, nothing logged. Returns the exception,
+// null when none.
+inline ScriptingExceptionPtr CallThunk(MonoVoidInstanceThunk thunk, ScriptingObjectPtr target)
+{
+    MonoObject* thrown = nullptr;
+    thunk(target, &thrown);
+    return reinterpret_cast<ScriptingExceptionPtr>(thrown);
+}
