@@ -54,6 +54,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Plugins
   Runtime/Graphics
   Runtime/Camera
+  Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
   Runtime/Video

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/TexturePixelSet.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Utilities/TolvaString.h"
 
@@ -36,6 +37,17 @@ struct FileTextureUploadDescription
     uint64_t      fileOffset = 0;
     TolvaStr      filePath;                 // the resolved resource file
     TolvaStr      name;                     // the texture's name
+    // Pixels the device cannot take at their own size (not whole blocks, or a size it refuses)
+    // go as copies at the device size, made by a job from the file pixels: the padded set (the
+    // pixels unscaled) and, unless padOnly, the scaled set. The sets' data lies in the ring
+    // buffer after the file data; mipCount above is then the sets' and sourceMipCount the file's.
+    bool          scaleAndPad = false;
+    bool          padOnly = false;          // the padded set goes to the main texture, nothing is scaled
+    int           sourceMipCount = 1;
+    TexturePixelSet scaled, padded;
+    // The unscaled texture is uploaded too: the padded set, or the pixels themselves without copies.
+    bool          uploadUnscaled = false;
+    TextureID     unscaledTextureID = 0;
 };
 
 // The description and the upload manager's bookkeeping: read, uploaded and completed by the
@@ -48,8 +60,9 @@ struct FileTextureUploadInstruction : FileTextureUploadDescription
     uint8_t*      fileData = nullptr;       // inside the ring buffer
     size_t        reservedSize = 0;         // taken in the ring buffer
     bool          readFailed = false;
-    // A crunched texture's pixels are decoded by a job once read: the decoded DXT blocks (null
-    // when decoding failed), their size and format.
+    // A crunched texture's pixels are decoded by a job once read, and copies are made by a job:
+    // for a crunched texture the decoded DXT blocks (null when decoding failed), their size and
+    // format.
     JobFence      jobFence = JobFence();
     bool          jobStarted = false;
     uint8_t*      decrunched = nullptr;

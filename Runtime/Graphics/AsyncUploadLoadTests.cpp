@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Persistence/LoadProgress.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -264,3 +265,87 @@ TEST_F(AsyncUploadCubeLoadTest, AStreamedCubeUploadsItsSixFacesClamped)
     EXPECT_TRUE(m_CubeDevice.CallsNamed("UploadTexture2D").empty());
     EXPECT_TRUE(Messages().empty());
 }
+
+namespace
+{
+// A device that wants power-of-two sizes, and the job workers the copies are made on.
+class AsyncUploadCopiesLoadTest : public AsyncUploadLoadTest, public testing::WithParamInterface<unsigned>
+{
+protected:
+    void SetUp() override
+    {
+        AsyncUploadLoadTest::SetUp();
+        CreateJobQueue("Tolva Job System", "Worker Thread", GetParam());
+    }
+    void TearDown() override
+    {
+        AsyncUploadLoadTest::TearDown();
+        DestroyJobSystem();
+    }
+
+    UploadKeepingDevice m_RestrictedDevice{"restricted-npot-no-compressed"};
+};
+}
+
+// A streamed 6 x 5 texture on a device that takes only powers of two is not read on the main
+// thread: its upload is queued while the object is read, and the upload's job makes the 8 x 8
+// copies from the file pixels, the scaled one for the texture and the padded one (the pixels
+// unscaled, their last column and row repeated) for its unscaled texture.
+TEST_P(AsyncUploadCopiesLoadTest, APixelSizeTheDeviceRefusesGoesAsScaledAndPaddedCopiesMadeByTheUploadsJob)
+{
+    const int width = 6, height = 5;
+    Texture2DPtr stored = NewTexture2D("Odd");
+    ASSERT_TRUE(stored->InitTexture(width, height, kTexFormatRGBA32, Texture2D::kMipmapFlag));
+    stored->SetIsReadable(false);
+    // 6 x 5, 3 x 2 and 1 x 1 pixels
+    const uint32_t storedBytes = (30 + 6 + 1) * 4;
+    StreamingInfo stream;
+    stream.offset = 4;
+    stream.size = storedBytes;
+    stream.path = "level0.resS";
+    stored->SetStreamData(stream);
+    WriteObjects({stored.get()});
+
+    const std::vector<Texture2D*> textures = ReadThreaded(1);
+    Texture2D* texture = textures[0];
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(8, texture->GetGLWidth());
+    EXPECT_EQ(8, texture->GetGLHeight());
+    EXPECT_FALSE(texture->GetAsyncFence().IsEmpty()) << "the upload was queued by the read";
+    m_Persistent->IntegrateAllActivationEntries();
+
+    EXPECT_TRUE(texture->GetIsUploaded());
+    EXPECT_TRUE(texture->IsUnscaledTextureUploaded());
+    const TextureID main = texture->GetTextureID(), unscaled = texture->GetUnscaledTextureID();
+    ASSERT_NE(main, unscaled);
+    EXPECT_EQ(texture, Texture::FindTextureByID(unscaled));
+    EXPECT_EQ(1u, m_RestrictedDevice.CallsFor("UploadTexture2D", main).size());
+    EXPECT_EQ(1u, m_RestrictedDevice.CallsFor("UploadTexture2D", unscaled).size());
+    EXPECT_EQ(1u, m_RestrictedDevice.CallsFor("SetTextureParams", unscaled).size());
+    EXPECT_FLOAT_EQ(1.0f / 8, texture->GetTexelSizeX());
+
+    // 8 x 8, 4 x 4, 2 x 2 and 1 x 1 pixels each; level 0 of the padded copy checked
+    const std::vector<uint8_t>& padded = m_RestrictedDevice.uploaded[unscaled];
+    ASSERT_EQ(size_t(85 * 4), padded.size());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const size_t from = 4 + (size_t(std::min(y, height - 1)) * width + std::min(x, width - 1)) * 4 + c;
+                ASSERT_EQ(uint8_t(from * 13 + 5), padded[(size_t(y) * 8 + x) * 4 + c]) << x << ", " << y << ", " << c;
+            }
+
+    // The scaled copy is the one the texture's own upload makes of the same pixels in memory.
+    Texture2DPtr inMemory = NewTexture2D("InMemory");
+    ASSERT_TRUE(inMemory->InitTexture(width, height, kTexFormatRGBA32, Texture2D::kMipmapFlag));
+    std::memcpy(inMemory->GetWritableImageData(), m_Resource.data() + 4, storedBytes);
+    inMemory->UploadTexture(false);
+    const std::vector<uint8_t>& scaled = m_RestrictedDevice.uploaded[main];
+    ASSERT_EQ(size_t(85 * 4), scaled.size());
+    EXPECT_EQ(m_RestrictedDevice.uploaded[inMemory->GetTextureID()], scaled);
+    EXPECT_NE(padded, scaled);
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, AsyncUploadCopiesLoadTest, testing::Values(0u, 3u),
+                         [](const testing::TestParamInfo<unsigned>& info) { return std::to_string(info.param); });

@@ -33,6 +33,25 @@ uint64_t ReadSize(const FileTextureUploadInstruction& instruction)
     return uint64_t(instruction.unitSize) * instruction.unitCount;
 }
 
+// Bytes of the file data with its format's padding (read past by the blitters), rounded to 4.
+uint64_t PaddedFileDataSize(const FileTextureUploadInstruction& instruction)
+{
+    return RoundUploadSizeTo4(ReadSize(instruction) + uint64_t(GetTextureFormatPadding(instruction.format)));
+}
+
+uint64_t PaddedSetSize(const TexturePixelSet& set)
+{
+    return set.imageCount == 0 ? 0 : RoundUploadSizeTo4(set.GetSize() + uint64_t(GetTextureFormatPadding(set.format)));
+}
+
+// The ring range of an instruction: the file data, then with copies the scaled and padded sets.
+uint64_t RangeSize(const FileTextureUploadInstruction& instruction)
+{
+    if (!instruction.scaleAndPad)
+        return RoundUploadSizeTo4(ReadSize(instruction));
+    return PaddedFileDataSize(instruction) + PaddedSetSize(instruction.scaled) + PaddedSetSize(instruction.padded);
+}
+
 // The loader holds a texture back from its awakening until its upload's fence is reached.
 uint64_t GetTextureUploadFence(Object& object)
 {
@@ -197,17 +216,28 @@ void AsyncUploadManager::ProcessFinishedReads()
 
 bool AsyncUploadManager::IsPrepared(FileTextureUploadInstruction& instruction)
 {
-    if (!IsCompressedCrunchTextureFormat(instruction.format))
+    if (!instruction.scaleAndPad && !IsCompressedCrunchTextureFormat(instruction.format))
         return true;
     if (!instruction.jobStarted)
     {
         instruction.jobStarted = true;
+        void (*job)(void*) = instruction.scaleAndPad ? ScaleAndPadJob : DecrunchJob;
         if (GetJobWorkerThreadCount() == 0)
-            DecrunchJob(&instruction);
+            job(&instruction);
         else
-            ScheduleJobWithFence(instruction.jobFence, DecrunchJob, &instruction);
+            ScheduleJobWithFence(instruction.jobFence, job, &instruction);
     }
     return IsJobFenceDone(instruction.jobFence);
+}
+
+void AsyncUploadManager::ScaleAndPadJob(void* userData)
+{
+    FileTextureUploadInstruction& instruction = *static_cast<FileTextureUploadInstruction*>(userData);
+    TexturePixelSet source = MakeTexturePixelSet(instruction.width, instruction.height, instruction.format, int(instruction.unitCount),
+                                                 instruction.sourceMipCount);
+    source.imageSize = instruction.unitSize;
+    source.data = instruction.fileData;
+    ScaleAndPadPixels(source, instruction.padOnly ? nullptr : &instruction.scaled, instruction.padded);
 }
 
 void AsyncUploadManager::DecrunchJob(void* userData)
@@ -241,29 +271,64 @@ void AsyncUploadManager::UploadReady(GfxDevice& device, double sliceSeconds, dou
     }
 }
 
+namespace
+{
+// One device texture of an upload: the pixels, then the texture's parameters.
+bool SendTexture2D(GfxDevice& device, const FileTextureUploadInstruction& instruction, TextureID id, const TexturePixelSet& set)
+{
+    if (!UploadTexture2DData(device, id, set.data, uint32_t(set.GetSize()), set.width, set.height, set.mipCount, set.format,
+                             instruction.uploadFlags, instruction.colorSpace, instruction.masterTextureLimit))
+        return false;
+    device.SetTextureParams(id, instruction.dimension, instruction.filterMode, instruction.wrapMode, instruction.anisoLevel, instruction.mipBias,
+                            instruction.hasMips, instruction.colorSpace, kShadowSamplingNone);
+    return true;
+}
+
+// The device textures of a 2D upload: without copies the pixels to the main texture (and the
+// unscaled one); with copies the padded set to the main texture when only padded, else the scaled
+// set to it and the padded set to the unscaled texture.
+bool SendTexture2DSets(GfxDevice& device, const FileTextureUploadInstruction& instruction, const TexturePixelSet& pixels)
+{
+    if (!instruction.scaleAndPad)
+        return SendTexture2D(device, instruction, instruction.textureID, pixels)
+               && (!instruction.uploadUnscaled || SendTexture2D(device, instruction, instruction.unscaledTextureID, pixels));
+    if (instruction.padOnly)
+        return SendTexture2D(device, instruction, instruction.textureID, instruction.padded);
+    return SendTexture2D(device, instruction, instruction.textureID, instruction.scaled)
+           && (!instruction.uploadUnscaled || SendTexture2D(device, instruction, instruction.unscaledTextureID, instruction.padded));
+}
+}
+
 void AsyncUploadManager::Upload(GfxDevice& device, FileTextureUploadInstruction& instruction)
 {
     SyncJobFence(instruction.jobFence);
     const bool crunched = IsCompressedCrunchTextureFormat(instruction.format);
-    const uint8_t* pixels = crunched ? instruction.decrunched : instruction.fileData;
+    uint8_t* pixels = crunched ? instruction.decrunched : instruction.fileData;
     const uint32_t size = crunched ? uint32_t(instruction.decrunchedSize) : uint32_t(ReadSize(instruction));
     const TextureFormat format = crunched ? instruction.decrunchedFormat : instruction.format;
     bool uploaded = false;
     if (pixels == nullptr)
         uploaded = false;
     else if (instruction.dimension == kTexDimCube)
+    {
         uploaded = UploadTextureCubeData(device, instruction.textureID, pixels, size, crunched ? size / 6 : instruction.faceSize,
                                          instruction.width, instruction.mipCount, format, instruction.uploadFlags, instruction.colorSpace);
+        if (uploaded)
+            device.SetTextureParams(instruction.textureID, instruction.dimension, instruction.filterMode, instruction.wrapMode,
+                                    instruction.anisoLevel, instruction.mipBias, instruction.hasMips, instruction.colorSpace, kShadowSamplingNone);
+    }
     else
-        uploaded = UploadTexture2DData(device, instruction.textureID, pixels, size, instruction.width, instruction.height, instruction.mipCount,
-                                       format, instruction.uploadFlags, instruction.colorSpace, instruction.masterTextureLimit);
+    {
+        TexturePixelSet set = MakeTexturePixelSet(instruction.width, instruction.height, format, 1, instruction.mipCount);
+        set.data = pixels;
+        set.imageSize = size;
+        uploaded = SendTexture2DSets(device, instruction, set);
+    }
     if (instruction.decrunched != nullptr)
         TOLVA_FREE(kMemTempJobAlloc, instruction.decrunched);
     instruction.decrunched = nullptr;
     if (uploaded)
     {
-        device.SetTextureParams(instruction.textureID, instruction.dimension, instruction.filterMode, instruction.wrapMode, instruction.anisoLevel,
-                                instruction.mipBias, instruction.hasMips, instruction.colorSpace, kShadowSamplingNone);
         if (!instruction.name.empty())
             device.SetTextureName(instruction.textureID, instruction.name.c_str());
     }
@@ -344,8 +409,8 @@ void AsyncUploadManager::IssueReads()
     }
     while (instruction != nullptr && m_Slots[m_IssueIndex].instruction == nullptr)
     {
-        const size_t size = RoundUploadSizeTo4(ReadSize(*instruction));
-        if (size == 0)
+        const size_t size = size_t(RangeSize(*instruction));
+        if (ReadSize(*instruction) == 0)
         {
             ++m_Issued;
             Complete(*instruction, false);
@@ -361,6 +426,11 @@ void AsyncUploadManager::IssueReads()
             break;
         instruction->fileData = data;
         instruction->reservedSize = reserved;
+        if (instruction->scaleAndPad)
+        {
+            instruction->scaled.data = data + PaddedFileDataSize(*instruction);
+            instruction->padded.data = instruction->scaled.data + PaddedSetSize(instruction->scaled);
+        }
         ReadSlot& slot = m_Slots[m_IssueIndex];
         slot.instruction = instruction;
         slot.command.fileName = instruction->filePath;

@@ -90,6 +90,7 @@ private:
     // started here on first ask, has finished.
     bool       IsPrepared(FileTextureUploadInstruction& instruction);
     static void DecrunchJob(void* instruction);
+    static void ScaleAndPadJob(void* instruction);
     void       UploadReady(GfxDevice& device, double sliceSeconds, double startSeconds);
     void       Upload(GfxDevice& device, FileTextureUploadInstruction& instruction);
     void       ResizeBuffer(int bufferSizeMB);

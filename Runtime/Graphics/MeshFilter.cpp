@@ -26,10 +26,33 @@ MeshRenderer* RendererOf(MeshFilter& filter)
     return static_cast<MeshRenderer*>(gameObject->QueryComponentExactTypeImplementation(MeshRenderer::GetClassIDStatic()));
 }
 
+struct EmitterAccess
+{
+    int classID = 0;
+    MeshFilterEmitterMeshGetter getter = nullptr;
+    MeshFilterEmitterMeshSetter setter = nullptr;
+};
+EmitterAccess gEmitterAccess;
+
+Tolva::Component* EmitterOf(MeshFilter& filter)
+{
+    Tolva::GameObject* gameObject = filter.GetGameObjectPtr();
+    if (gameObject == nullptr || gEmitterAccess.getter == nullptr)
+        return nullptr;
+    return gameObject->QueryComponentImplementation(gEmitterAccess.classID);
+}
+
 void OnDidAddComponent(void* receiver, int, MessageData&)
 {
     static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
 }
+}
+
+void SetMeshFilterEmitterAccess(int emitterClassID, MeshFilterEmitterMeshGetter getter, MeshFilterEmitterMeshSetter setter)
+{
+    gEmitterAccess.classID = emitterClassID;
+    gEmitterAccess.getter = getter != nullptr && setter != nullptr ? getter : nullptr;
+    gEmitterAccess.setter = setter;
 }
 
 void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
@@ -37,6 +60,8 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
     m_Mesh = mesh;
     if (MeshRenderer* renderer = RendererOf(*this))
         renderer->SetSharedMesh(m_Mesh);
+    if (Tolva::Component* emitter = EmitterOf(*this))
+        gEmitterAccess.setter(*emitter, m_Mesh);
 }
 
 void MeshFilter::SetInstantiatedMesh(Mesh* mesh)
@@ -57,6 +82,9 @@ void MeshFilter::AssignMeshToRenderer()
     MeshRenderer* renderer = RendererOf(*this);
     if (renderer != nullptr && renderer->GetSharedMesh() != m_Mesh)
         renderer->SetSharedMesh(m_Mesh);
+    Tolva::Component* emitter = EmitterOf(*this);
+    if (emitter != nullptr && gEmitterAccess.getter(*emitter) != m_Mesh)
+        gEmitterAccess.setter(*emitter, m_Mesh);
 }
 
 void MeshFilter::AwakeFromLoad(AwakeFromLoadMode mode)

@@ -2,51 +2,14 @@
 
 #include "Runtime/Graphics/MeshFilter.h"
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Graphics/TestFixtures/MeshRendererTestSupport.h"
-#include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
+#include "Runtime/Graphics/TestFixtures/MeshFilterTestFixture.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class MeshFilterTest : public MeshTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        MeshTest::SetUpTestSuite();
-        Tolva::GameObject::RegisterClassA();
-        Transform::RegisterClassA();
-        MeshFilter::RegisterClassA();
-        RegisterMeshRendererClasses(&MeshFilter::InitializeClass);
-    }
-    void SetUp() override
-    {
-        MeshTest::SetUp();
-        gameObject = &CreateGameObject("Filtered", "Transform", nullptr);
-    }
-    void TearDown() override
-    {
-        DestroyObjectHighLevel(gameObject, true);
-        MeshTest::TearDown();
-    }
-    template<class T>
-    T& Add()
-    {
-        TolvaStr error;
-        Tolva::Component* component = AddComponent(*gameObject, T::GetClassIDStatic(), nullptr, &error);
-        EXPECT_NE(nullptr, component) << error.c_str();
-        return *static_cast<T*>(component);
-    }
-
-    Tolva::GameObject* gameObject = nullptr;
-};
-
 TEST_F(MeshFilterTest, ARendererAddedLaterGetsTheFiltersMeshAtOnce)
 {
     Mesh& mesh = NewQuad();

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/CrunchDecompression.h"
 #include "Runtime/Graphics/ImageBlocks.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Graphics/TexturePixelSet.h"
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -52,36 +53,46 @@ int NextPowerOfTwo(int value)
     return result;
 }
 
-int MipSide(int side, int level)
+// The DXT blocks of count crunched images from the first, in a block of their own; null (logged)
+// when one does not decode.
+SharedTextureData* DecrunchImages(const SharedTextureData& source, int first, int count, int instanceID)
 {
-    return std::max(side >> level, 1);
+    SharedTextureData* unpacked = nullptr;
+    for (int image = first; image < first + count; ++image)
+    {
+        size_t size = source.imageSize;
+        TextureFormat format = source.format;
+        uint8_t* blocks = CrunchDecompress(source.data + size_t(source.imageSize) * image, size, format, source.mipCount, source.width,
+                                           source.height, 1, kMemTempAlloc);
+        if (blocks == nullptr)
+        {
+            ErrorStringObject("Decrunching failed.", instanceID);
+            if (unpacked != nullptr)
+                unpacked->Release();
+            return nullptr;
+        }
+        if (unpacked == nullptr)
+            unpacked = SharedTextureData::Create(source.width, source.height, format, uint32_t(size), count, source.mipCount, true, false);
+        if (unpacked != nullptr && size == unpacked->imageSize)
+            std::memcpy(unpacked->data + size_t(unpacked->imageSize) * (image - first), blocks, size);
+        TOLVA_FREE(kMemTempAlloc, blocks);
+        if (unpacked == nullptr)
+            return nullptr;
+    }
+    return unpacked;
 }
 
-int FullMipChain(int width, int height)
+TexturePixelSet PixelSetOf(const SharedTextureData& block)
 {
-    return std::max(CalculateMipMapCount3D(width, height, 1), 1);
-}
-
-// Bytes of mipCount levels of a crunched or plain image (0 for crunched: its size is its own).
-uint64_t ImageSizeOf(int width, int height, TextureFormat format, int mipCount)
-{
-    if (IsCompressedCrunchTextureFormat(format))
-        return 0;
-    uint64_t size = 0;
-    for (int level = 0; level < mipCount; ++level)
-        size += CalculateImageSize(MipSide(width, level), MipSide(height, level), format);
-    return size;
-}
-
-// Decodes one compressed level into an RGBA32 image of the level's size.
-bool DecodeCompressedLevel(const uint8_t* blocks, int width, int height, TextureFormat format, Image& decoded)
-{
-    Image wholeBlocks((width + 3) & ~3, (height + 3) & ~3, kTexFormatRGBA32);
-    if (!wholeBlocks.HasPixels()
-        || !DecompressTexture(format, width, height, 0, blocks, wholeBlocks.GetWidth(), wholeBlocks.GetHeight(), wholeBlocks.GetImageData()))
-        return false;
-    decoded.SetImage(wholeBlocks.ClipImage(0, 0, width, height));
-    return decoded.HasPixels();
+    TexturePixelSet set;
+    set.data = block.data;
+    set.imageSize = block.imageSize;
+    set.width = block.width;
+    set.height = block.height;
+    set.imageCount = block.imageCount;
+    set.mipCount = block.mipCount;
+    set.format = block.format;
+    return set;
 }
 
 // Swaps the 16- or 32-bit units of pixel data read in the other byte order.
@@ -349,42 +360,13 @@ bool Texture2D::ExtractImageImpl(ImageReference* image, ImageReference::BlitMode
     SharedTextureData* unpacked = nullptr;
     if (IsCompressedCrunchTextureFormat(source->format))
     {
-        size_t size = source->imageSize;
-        TextureFormat format = source->format;
-        uint8_t* blocks = CrunchDecompress(source->data + size_t(source->imageSize) * imageIndex, size, format, source->mipCount,
-                                           source->width, source->height, 1, kMemTempAlloc);
-        if (blocks == nullptr)
-        {
-            ErrorStringObject("Decrunching failed.", GetInstanceID());
-            return false;
-        }
-        unpacked = SharedTextureData::Create(source->width, source->height, format, uint32_t(size), 1, source->mipCount, true, false);
-        if (unpacked != nullptr)
-            std::memcpy(unpacked->data, blocks, size);
-        TOLVA_FREE(kMemTempAlloc, blocks);
+        unpacked = DecrunchImages(*source, imageIndex, 1, GetInstanceID());
         if (unpacked == nullptr)
             return false;
         source = unpacked;
         imageIndex = 0;
     }
-    const int level = chooseMip ? ChooseMipLevelForSize(source->width, source->height, image->GetWidth(), image->GetHeight(), source->mipCount) : 0;
-    const int width = MipSide(source->width, level);
-    const int height = MipSide(source->height, level);
-    const uint8_t* pixels = source->data + size_t(source->imageSize) * imageIndex
-                            + size_t(ImageSizeOf(source->width, source->height, source->format, level));
-    bool extracted = true;
-    if (IsImageFormat(source->format))
-        image->BlitImage(ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, source->format), source->format,
-                                        const_cast<uint8_t*>(pixels)), mode);
-    else
-    {
-        Image decoded;
-        extracted = DecodeCompressedLevel(pixels, width, height, source->format, decoded);
-        if (extracted)
-            image->BlitImage(decoded, mode);
-    }
-    if (extracted && mode == ImageReference::kBlitCopy)
-        PadImageEdges(*image, width, height);
+    const bool extracted = ExtractPixelSetImage(PixelSetOf(*source), imageIndex, *image, mode, chooseMip);
     if (unpacked != nullptr)
         unpacked->Release();
     return extracted;
@@ -533,13 +515,18 @@ bool Texture2D::GetScreenReadAllowed()
     return gScreenReadAllowed;
 }
 
+bool Texture2D::NeedsScaledAndPaddedSets(int width, int height, TextureFormat format) const
+{
+    const int alignment = std::max(GetTextureSizeAlignment(format), 1);
+    return width % alignment != 0 || height % alignment != 0 || !(m_PowerOfTwo || IsNPOTAllowed());
+}
+
 bool Texture2D::CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextureData*& unscaled)
 {
     if (m_TextureDimension == kTexDimAny)
         m_TextureDimension = kTexDim2D;
     const TextureFormat format = m_TexData->format;
-    const int alignment = std::max(GetTextureSizeAlignment(format), 1);
-    if (m_TexData->width % alignment == 0 && m_TexData->height % alignment == 0 && (m_PowerOfTwo || IsNPOTAllowed()))
+    if (!NeedsScaledAndPaddedSets(m_TexData->width, m_TexData->height, format))
     {
         main = AcquireSharedTextureData();
         unscaled = AcquireSharedTextureData();
@@ -547,49 +534,35 @@ bool Texture2D::CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextur
         return true;
     }
 
+    SharedTextureData* unpacked = IsCompressedCrunchTextureFormat(format) ? DecrunchImages(*m_TexData, 0, m_TexData->imageCount, GetInstanceID())
+                                                                         : nullptr;
+    if (IsCompressedCrunchTextureFormat(format) && unpacked == nullptr)
+        return false;
+    const SharedTextureData& source = unpacked != nullptr ? *unpacked : *m_TexData;
     const bool padOnly = m_UsageMode == kTexUsageAlwaysPadded;
-    const bool compressed = IsAnyCompressedTextureFormat(format);
     const int mipCount = HasMipMap() ? FullMipChain(m_GLWidth, m_GLHeight) : 1;
-    const TextureFormat mainFormat = compressed ? kTexFormatRGBA32 : format;
-    const int imageCount = m_TexData->imageCount;
-    SharedTextureData* padded = SharedTextureData::Create(m_GLWidth, m_GLHeight, format, uint32_t(ImageSizeOf(m_GLWidth, m_GLHeight, format, mipCount)),
-                                                          imageCount, mipCount, true, false);
+    const TexturePixelSet paddedSet = MakeTexturePixelSet(m_GLWidth, m_GLHeight, source.format, source.imageCount, mipCount);
+    const TexturePixelSet scaledSet = MakeTexturePixelSet(m_GLWidth, m_GLHeight, ScaledTextureFormat(source.format), source.imageCount, mipCount);
+    SharedTextureData* padded = SharedTextureData::Create(paddedSet.width, paddedSet.height, paddedSet.format, paddedSet.imageSize,
+                                                          paddedSet.imageCount, mipCount, true, false);
     SharedTextureData* scaled = padOnly ? nullptr
-                                        : SharedTextureData::Create(m_GLWidth, m_GLHeight, mainFormat,
-                                                                    uint32_t(ImageSizeOf(m_GLWidth, m_GLHeight, mainFormat, mipCount)), imageCount,
-                                                                    mipCount, true, false);
+                                        : SharedTextureData::Create(scaledSet.width, scaledSet.height, scaledSet.format, scaledSet.imageSize,
+                                                                    scaledSet.imageCount, mipCount, true, false);
     if (padded == nullptr || (!padOnly && scaled == nullptr))
     {
         if (padded != nullptr)
             padded->Release();
         if (scaled != nullptr)
             scaled->Release();
+        if (unpacked != nullptr)
+            unpacked->Release();
         return false;
     }
-
-    const SharedTextureData& source = *m_TexData;
-    for (int image = 0; image < imageCount; ++image)
-        for (int level = 0; level < mipCount; ++level)
-        {
-            const int width = MipSide(m_GLWidth, level);
-            const int height = MipSide(m_GLHeight, level);
-            if (scaled != nullptr && source.width > 0 && source.height > 0)
-            {
-                ImageReference target(width, height, GetRowBytesFromWidthAndFormat(width, mainFormat), mainFormat,
-                                      scaled->data + size_t(scaled->imageSize) * image + ImageSizeOf(m_GLWidth, m_GLHeight, mainFormat, level));
-                ExtractImageImpl(&target, ImageReference::kBlitBilinear, true, image);
-            }
-            uint8_t* paddedLevel = padded->data + size_t(padded->imageSize) * image + ImageSizeOf(m_GLWidth, m_GLHeight, format, level);
-            const int sourceLevel = ChooseMipLevelForSize(source.width, source.height, width, height, source.mipCount);
-            if (compressed)
-                CopyCompressedImageBlocks(format, source.data + GetMipOffset(image, sourceLevel), MipSide(source.width, sourceLevel),
-                                          MipSide(source.height, sourceLevel), paddedLevel, width, height, 1);
-            else
-            {
-                ImageReference target(width, height, GetRowBytesFromWidthAndFormat(width, format), format, paddedLevel);
-                ExtractImageImpl(&target, ImageReference::kBlitCopy, true, image);
-            }
-        }
+    TexturePixelSet paddedPixels = PixelSetOf(*padded);
+    TexturePixelSet scaledPixels = scaled != nullptr ? PixelSetOf(*scaled) : TexturePixelSet();
+    ScaleAndPadPixels(PixelSetOf(source), scaled != nullptr ? &scaledPixels : nullptr, paddedPixels);
+    if (unpacked != nullptr)
+        unpacked->Release();
 
     if (padOnly)
     {
@@ -711,13 +684,37 @@ AsyncFence Texture2D::GetAsyncFence() const
 
 bool Texture2D::CanUploadStreamDataAsync(int imageCount) const
 {
-    const int alignment = std::max(GetTextureSizeAlignment(m_TextureFormat), 1);
+    if (GetAsyncUploadManager() == nullptr || !IsGfxDevice() || m_IsReadable)
+        return false;
+    const bool needsCopies = NeedsScaledAndPaddedSets(m_Width, m_Height, m_TextureFormat) || m_Width != m_GLWidth || m_Height != m_GLHeight;
     // A cube of other faces goes the synchronous way, whose upload refuses it.
-    const bool shapeFits = GetDimension() == kTexDimCube
-                               ? imageCount == 6 && m_Width == m_Height
-                               : GetClassID() == Texture2D::GetClassIDStatic() && (m_TextureDimension == kTexDim2D || m_TextureDimension == kTexDimAny);
-    return GetAsyncUploadManager() != nullptr && IsGfxDevice() && !m_IsReadable && shapeFits && m_Width == m_GLWidth && m_Height == m_GLHeight
-           && m_Width % alignment == 0 && m_Height % alignment == 0 && (m_PowerOfTwo || IsNPOTAllowed()) && m_UsageMode != kTexUsageAlwaysPadded;
+    if (GetDimension() == kTexDimCube)
+        return imageCount == 6 && m_Width == m_Height && !needsCopies && m_UsageMode != kTexUsageAlwaysPadded;
+    return GetClassID() == Texture2D::GetClassIDStatic() && (m_TextureDimension == kTexDim2D || m_TextureDimension == kTexDimAny)
+           && !(needsCopies && IsCompressedCrunchTextureFormat(m_TextureFormat));
+}
+
+void Texture2D::UpdateFileTextureUploadInstruction(FileTextureUploadInstruction& instruction)
+{
+    instruction.sourceMipCount = m_TexData->mipCount;
+    const bool padOnly = m_UsageMode == kTexUsageAlwaysPadded;
+    if (NeedsScaledAndPaddedSets(m_TexData->width, m_TexData->height, m_TexData->format))
+    {
+        const int mipCount = HasMipMap() ? FullMipChain(m_GLWidth, m_GLHeight) : 1;
+        const int images = m_TexData->imageCount;
+        instruction.scaleAndPad = true;
+        instruction.padOnly = padOnly;
+        instruction.mipCount = mipCount;
+        instruction.hasMips = mipCount > 1;
+        instruction.padded = MakeTexturePixelSet(m_GLWidth, m_GLHeight, m_TexData->format, images, mipCount);
+        if (!padOnly)
+            instruction.scaled = MakeTexturePixelSet(m_GLWidth, m_GLHeight, ScaledTextureFormat(m_TexData->format), images, mipCount);
+    }
+    if ((m_TexData->width != m_GLWidth || m_TexData->height != m_GLHeight) && !padOnly)
+    {
+        instruction.uploadUnscaled = true;
+        instruction.unscaledTextureID = m_UnscaledTexID;
+    }
 }
 
 void Texture2D::AwakeFromLoadThreaded()
@@ -784,6 +781,12 @@ void Texture2D::FinishAsyncUpload()
     {
         TextureIDMapInsert(m_TexID, this);
         SetTexelSize(1.0f / float(m_GLWidth), 1.0f / float(m_GLHeight));
+        // The unscaled texture went with it when the pixels are not of the device size.
+        if (GetDimension() != kTexDimCube && (m_Width != m_GLWidth || m_Height != m_GLHeight) && m_UsageMode != kTexUsageAlwaysPadded)
+        {
+            m_UnscaledTextureUploaded = true;
+            TextureIDMapInsert(m_UnscaledTexID, this);
+        }
     }
     ReleaseTextureData();
 }

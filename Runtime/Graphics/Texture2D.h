@@ -66,8 +66,9 @@ class Texture2D : public Texture
     virtual void UpdateImageDataDontTouchMipmap();  // uploads
     // Recomputes mip levels 1 and up of every image from level 0 (uncompressed formats only).
     virtual void RebuildMipMap();
-    // Loading thread: what a kind of texture changes in its queued upload's description.
-    virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction&) {}
+    // Loading thread: what a kind of texture changes in its queued upload's description; a 2D
+    // texture's pixels that need copies at the device size get them made by the upload's job.
+    virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction& instruction);
 
     // The data block's format when there is one, else the stored format; -1 reads as ARGB32.
     TextureFormat GetTextureFormat() const;
@@ -184,13 +185,16 @@ private:
     bool      GetPixelBlock(int x, int y, int width, int height, int mipLevel, Color* colors, int image) const;
     void      UpdatePOTStatus();
     void      SetSizeFields(int width, int height, TextureFormat format, bool mipmapped);
+    // Whether pixels of that size and format need scaled and padded copies for the device: not
+    // whole blocks of the format, or not a power of two where the device wants one.
+    bool      NeedsScaledAndPaddedSets(int width, int height, TextureFormat format) const;
     // A reference to the block for the main and for the unscaled upload (scaled, padded or the
     // texture's own); false when a block cannot be made.
     bool      CreateScaledAndPaddedData(SharedTextureData*& main, SharedTextureData*& unscaled);
     uint32_t  GetUploadFlags(bool uploadedBefore, bool dontUseSubImage) const;
-    // Whether pixels in a resource file can go to the device through the upload manager as they
-    // are stored: a plain 2D texture or a cube of six square faces, not kept readable, needing
-    // no scaled or padded copy.
+    // Whether pixels in a resource file can go to the device through the upload manager: a plain
+    // 2D texture (with copies at the device size made by the upload's job, unless crunched) or a
+    // cube of six square faces needing no copies, not kept readable.
     bool      CanUploadStreamDataAsync(int imageCount) const;
     // Loading thread: resolves the stream path and queues the upload; false when it is not queued.
     bool      CreateFileTextureUploadInstruction();
