@@ -138,8 +138,8 @@ void CopyActiveTargetInto(RenderTexture& texture, const Camera& camera)
     const int left = RoundHalfUp(rect.x), bottom = RoundHalfUp(rect.y);
     const int width = std::min(RoundHalfUp(rect.width), texture.GetWidth());
     const int height = std::min(RoundHalfUp(rect.height), texture.GetHeight());
-    if (width <= 0 || height <= 0 || !texture.Create())
+    if (width <= 0 || height <= 0)
         return;
-    GetGfxDevice().GrabIntoRenderTexture(texture.GetColorSurfaceHandle(), texture.GetDepthSurfaceHandle(), left, bottom, width, height);
+    texture.GrabPixels(left, bottom, width, height);
     texture.CorrectVerticalTexelSize(false);
 }

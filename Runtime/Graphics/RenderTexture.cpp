@@ -26,6 +26,7 @@ void AddRenderTextureRegistration(void*)
 InitCleanupRegistration gRenderTextureRegistration(AddRenderTextureRegistration, nullptr);
 
 const ProfilerInformation gResolveMarker("RenderTexture.ResolveAA", kProfilerRender);
+const ProfilerInformation gGrabPixelsMarker("RenderTexture.GrabPixels", kProfilerRender);
 
 const int kRenderTextureFormatBPP[kRTFormatCount] = { 4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4 };
 const int kDepthFormatBPP[3] = { 0, 2, 4 };
@@ -607,6 +608,34 @@ void RenderTexture::ResolveAntiAliasedSurface()
     device.BeginProfileEvent("RenderTexture.ResolveAA");
     device.ResolveColorSurface(m_ColorHandle, m_ResolvedColorHandle);
     device.EndProfileEvent();
+}
+
+void RenderTexture::GrabPixels(int x, int y, int width, int height)
+{
+    if (!IsCreated())
+        Create();
+    const RenderSurfaceHandle target = m_AntiAliasing > 1 ? m_ResolvedColorHandle : m_ColorHandle;
+    if (!target.IsValid())
+        return;
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, GetWidth());
+    height = std::min(height, GetHeight());
+    ProfilerAutoSample sample(&gGrabPixelsMarker, GetInstanceID());
+    GfxDevice& device = GetGfxDevice();
+    device.GrabIntoRenderTexture(target, m_DepthHandle, x, y, width, height);
+    gpu_time_sample();
+    GfxDeviceStats& stats = device.GetFrameStats();
+    if (stats.recording)
+        ++stats.renderTargetChanges;
 }
 
 void RenderTexture::DiscardContents(bool color, bool depth)

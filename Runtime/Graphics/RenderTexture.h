@@ -138,6 +138,10 @@ class RenderTexture : public Texture
     void      CorrectVerticalTexelSize(bool positive);
     // Resolves a multisampled colour surface into its resolved surface, when it has one.
     void      ResolveAntiAliasedSurface();
+    // Copies a rectangle of the current render target into this texture (its resolved surface
+    // when multisampled), created first when it has no surfaces. A negative corner shrinks the
+    // rectangle to start at 0; the size is capped at the texture's.
+    void      GrabPixels(int x, int y, int width, int height);
     // Tells the device the contents need not be kept; only while created.
     void      DiscardContents(bool color, bool depth);
     void      DiscardContents()                                 { DiscardContents(true, true); }

@@ -214,6 +214,51 @@ TEST_F(RenderTextureTest, SamplesAreReducedToWhatTheDeviceGivesAndResolvedSepara
     EXPECT_EQ(1u, device.CallsNamed("ResolveColorSurface").size());
 }
 
+TEST_F(RenderTextureTest, GrabbingCreatesTheTextureAndCopiesTheRectangleWithinIt)
+{
+    struct Case
+    {
+        int x, y, width, height;
+        const char* copied;
+    };
+    // A negative corner moves to 0 and shrinks the size by as much; sizes are capped at 64.
+    const Case cases[] = {
+        {-10, -10, 100, 100, "0, 0, 64, 64"},
+        {5, 6, 20, 30, "5, 6, 20, 30"},
+        {-4, 10, 20, 200, "0, 10, 16, 64"},
+        {0, 0, 64, 64, "0, 0, 64, 64"},
+    };
+    for (const Case& c : cases)
+    {
+        RenderTexturePtr texture = NewRenderTexture(64, 64);
+        device.calls.clear();
+        texture->GrabPixels(c.x, c.y, c.width, c.height);
+        EXPECT_TRUE(texture->IsCreated()) << "a texture without surfaces is created first";
+        const std::vector<std::string> grabs = device.CallsNamed("GrabIntoRenderTexture");
+        ASSERT_EQ(1u, grabs.size());
+        EXPECT_EQ("GrabIntoRenderTexture(" + std::to_string(texture->GetTextureID()) + ", " + c.copied + ")", grabs[0])
+            << c.x << " " << c.y << " " << c.width << " " << c.height;
+    }
+}
+
+TEST_F(RenderTextureTest, AMultisampledGrabGoesIntoTheResolvedSurfaceAndCountsATargetChange)
+{
+    RenderTexturePtr texture = NewRenderTexture(32, 32);
+    texture->SetAntiAliasing(4);
+    ASSERT_TRUE(texture->Create());
+    ASSERT_NE(texture->GetResolvedColorSurfaceHandle().object, texture->GetColorSurfaceHandle().object);
+    device.BeginFrameStats();
+    const int before = device.GetFrameStats().renderTargetChanges;
+    device.calls.clear();
+    texture->GrabPixels(0, 0, 32, 32);
+    EXPECT_EQ(std::vector<std::string>{"GrabIntoRenderTexture(" + std::to_string(texture->GetResolvedColorSurfaceHandle().object->textureID) + ", 0, 0, 32, 32)"},
+              device.CallsNamed("GrabIntoRenderTexture"));
+    EXPECT_EQ(before + 1, device.GetFrameStats().renderTargetChanges);
+    device.EndClientFrameStats();
+    texture->GrabPixels(0, 0, 32, 32);
+    EXPECT_EQ(before + 1, device.GetFrameStats().renderTargetChanges) << "nothing is counted while the device does not record";
+}
+
 TEST_F(RenderTextureTest, WithoutMultisamplingOneSampleIsMade)
 {
     GetGraphicsCaps().hasMultiSample = false;
