@@ -1,17 +1,18 @@
 #pragma once
 
 // The start-up splash screen: shown instead of frames for 4.5 seconds from BeginSplashScreen,
-// before the first scene loads: the cleared background for half a second, then the word image
-// centred on it, fading out from 3.8 to 4.3 seconds. Over the game's first half second its
-// background image fades away. Main thread only.
+// before the first scene loads: the cleared background for half a second, then the 3D logo (its
+// triangles flying in and settling, with the shadows they cast on each other, rendered into a
+// texture) above the word image at the screen's centre, both fading out from 3.8 to 4.3 seconds.
+// Over the game's first half second its background image fades away. Main thread only.
 
 #include <cstdint>
 
 // Starts the splash timer.
 void BeginSplashScreen();
 // ownFrame: draws the splash as a device frame of its own and presents it; nothing without a
-// device that can render. The splash images belong to the built-in resources: without them the
-// frame is only cleared. Otherwise: the closing fade over a frame the player renders and
+// device that can render. The splash images and shaders belong to the built-in resources:
+// without the images the frame is only cleared, without the shaders the logo is left out. Otherwise: the closing fade over a frame the player renders and
 // presents, for half a second after the splash's end (nothing after it, nor without the images).
 void DrawSplashScreen(bool ownFrame = true);
 // Whether 4.5 seconds have passed since BeginSplashScreen (true when it was never begun).
