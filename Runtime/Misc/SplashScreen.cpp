@@ -135,9 +135,9 @@ void DrawTriangleCorners(GfxDevice& device, const Vector3f corners[kSplashLogoCo
     }
 }
 
-RenderTexture* SplashTarget(int side)
+RenderTexture* SplashTarget(const SplashTargetSize& size)
 {
-    return GetRenderBufferManager().GetTempBuffer(side, side, kDepthFormat24, kRTFormatDefault, 0, 1, 8);
+    return GetRenderBufferManager().GetTempBuffer(size.side, size.side, kDepthFormat24, kRTFormatDefault, 0, 1, size.antiAliasing);
 }
 
 // A full-target quad into the destination sampling the source through the blur material.
@@ -214,13 +214,13 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
     CalculateSplashLogoColors(colors);
     const std::vector<SplashShadowPlane> planes = BuildSplashShadowPlanes(corners, passes);
 
-    RenderTexture* logo = SplashTarget(layout.logoSide);
-    RenderTexture* shadow = SplashTarget(layout.shadowSide);
-    std::vector<RenderTexture*> blurred;
-    for (int p = 0; p < passes; ++p)
-        for (int l = 0; l < levels; ++l)
-            blurred.push_back(SplashTarget(layout.shadowSide >> l));
-    const bool complete = logo != nullptr && shadow != nullptr && std::find(blurred.begin(), blurred.end(), nullptr) == blurred.end();
+    std::vector<RenderTexture*> targets;
+    for (const SplashTargetSize& size : CalculateSplashTargets(layout, passes, levels))
+        targets.push_back(SplashTarget(size));
+    RenderTexture* logo = targets[0];
+    RenderTexture* shadow = targets[1];
+    const std::vector<RenderTexture*> blurred(targets.begin() + 2, targets.end());
+    const bool complete = std::find(targets.begin(), targets.end(), nullptr) == targets.end();
 
     if (complete)
     {
@@ -302,10 +302,7 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
         else
             DrawGUITextureNoBorders(rect, logo, ColorRGBA32(128, 128, 128, AlphaByte(alpha)), nullptr);
     }
-    for (RenderTexture* texture : blurred)
-        if (texture != nullptr)
-            GetRenderBufferManager().ReleaseTempBuffer(texture);
-    for (RenderTexture* texture : {logo, shadow})
+    for (RenderTexture* texture : targets)
         if (texture != nullptr)
             GetRenderBufferManager().ReleaseTempBuffer(texture);
 }
@@ -348,6 +345,16 @@ SplashLayout CalculateSplashLayout(int screenWidth, int screenHeight)
     layout.logoOffset = layout.logoSide / 9;
     layout.textOffset = -(layout.logoSide / 3);
     return layout;
+}
+
+std::vector<SplashTargetSize> CalculateSplashTargets(const SplashLayout& layout, int shadowPasses, int blurLevels)
+{
+    const int kLogoAntiAliasing = 8;
+    std::vector<SplashTargetSize> targets = {{layout.logoSide, kLogoAntiAliasing}, {layout.shadowSide, 1}};
+    for (int pass = 0; pass < shadowPasses; ++pass)
+        for (int level = 0; level < blurLevels; ++level)
+            targets.push_back({layout.shadowSide >> level, 1});
+    return targets;
 }
 
 float SplashFadeOutAlpha(double t)

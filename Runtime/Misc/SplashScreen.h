@@ -7,6 +7,7 @@
 // Over the game's first half second its background image fades away. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 // Starts the splash timer.
 void BeginSplashScreen();
@@ -34,6 +35,18 @@ struct SplashLayout
     int logoSide, shadowSide, textWidth, textHeight, logoOffset, textOffset;
 };
 SplashLayout CalculateSplashLayout(int screenWidth, int screenHeight);
+// A square render texture of one logo frame: its side in pixels and its samples a pixel.
+struct SplashTargetSize
+{
+    int side, antiAliasing;
+};
+// The render textures one logo frame takes from the pool, in order: the logo's texture, the
+// shadow texture, then for each shadow pass one texture a blur level, halving from the shadow
+// texture's side. Only the logo's texture is multisampled (8 samples): the shadow textures are
+// blurred by copying them back and forth with full-texture quads, and a multisampled source
+// would have to be resolved before each copy, some sixty times a frame, which is the bulk of a
+// frame's work on a software rasteriser and leaves nothing visible after the blur.
+std::vector<SplashTargetSize> CalculateSplashTargets(const SplashLayout& layout, int shadowPasses, int blurLevels);
 // The logo's and word's opacity at t seconds into the splash: 1 until 3.8, then a smooth step
 // down to 0 at 4.3.
 float SplashFadeOutAlpha(double t);
