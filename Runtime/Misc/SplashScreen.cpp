@@ -1,16 +1,28 @@
 #include "Runtime/Misc/SplashScreen.h"
 
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Misc/SplashScreenLogo.h"
 #include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/VirtualFileSystem/RealtimeClock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -52,14 +64,10 @@ class ScreenPixelMatrices
 {
 public:
     ScreenPixelMatrices(GfxDevice& device, int width, int height)
-        : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+        : m_Device(device), m_Width(width), m_Height(height), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
+          m_Projection(device.GetProjectionMatrix())
     {
-        device.SetViewport(RectInt(0, 0, width, height));
-        Matrix4x4f pixels;
-        pixels.SetOrtho(0.0f, float(width), 0.0f, float(height), -1.0f, 100.0f);
-        device.SetProjectionMatrix(pixels);
-        device.SetViewMatrix(Matrix4x4f::identity);
-        device.SetWorldMatrix(Matrix4x4f::identity);
+        Load();
     }
     ~ScreenPixelMatrices()
     {
@@ -67,11 +75,237 @@ public:
         m_Device.SetViewMatrix(m_View);
         m_Device.SetWorldMatrix(m_World);
     }
+    void Load()
+    {
+        m_Device.SetViewport(RectInt(0, 0, m_Width, m_Height));
+        Matrix4x4f pixels;
+        pixels.SetOrtho(0.0f, float(m_Width), 0.0f, float(m_Height), -1.0f, 100.0f);
+        m_Device.SetProjectionMatrix(pixels);
+        m_Device.SetViewMatrix(Matrix4x4f::identity);
+        m_Device.SetWorldMatrix(Matrix4x4f::identity);
+    }
 
 private:
     GfxDevice& m_Device;
+    int m_Width, m_Height;
     Matrix4x4f m_World, m_View, m_Projection;
 };
+
+// The splash's materials, made from the built-in shaders on the first drawn frame and kept.
+struct SplashMaterials
+{
+    int receiver = 0, caster = 0, blur = 0, copy = 0;
+    bool simpleReceiver = false;
+};
+SplashMaterials gSplashMaterials;
+const int kSplashMaterialHideFlags = 61;
+
+Tolva::Material* SplashMaterial(int& instanceID, const char* shaderName)
+{
+    if (Object* existing = Object::IDToPointer(instanceID))
+        return static_cast<Tolva::Material*>(existing);
+    Object* object = GetBuiltinResources().GetResource(Shader::GetClassIDStatic(), shaderName);
+    if (object == nullptr || !object->IsDerivedFrom(Shader::GetClassIDStatic()))
+        return nullptr;
+    Tolva::Material* material = Tolva::Material::CreateMaterial(*static_cast<Shader*>(object), kSplashMaterialHideFlags);
+    instanceID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+// Simple hardware: below shader model 3 or fewer than 9 texture units.
+bool IsSimpleSplashHardware()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.shaderCaps < 30 || caps.maxTexUnits < 9;
+}
+
+const ChannelAssigns* ApplyFirstPass(Tolva::Material& material)
+{
+    Shader* shader = material.GetShader();
+    return material.SetPassSlow(0, GetDefaultPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0, true);
+}
+
+void DrawTriangleCorners(GfxDevice& device, const Vector3f corners[kSplashLogoCorners], int triangle)
+{
+    const int* indices = GetSplashLogoIndices();
+    for (int j = 0; j < 3; ++j)
+    {
+        const Vector3f& corner = corners[indices[3 * triangle + j]];
+        device.ImmediateVertex(corner.x, corner.y, corner.z);
+    }
+}
+
+RenderTexture* SplashTarget(const SplashTargetSize& size)
+{
+    return GetRenderBufferManager().GetTempBuffer(size.side, size.side, kDepthFormat24, kRTFormatDefault, 0, 1, size.antiAliasing);
+}
+
+// A full-target quad into the destination sampling the source through the blur material.
+void BlurCopy(GfxDevice& device, Tolva::Material& blur, RenderTexture& source, RenderTexture& destination)
+{
+    static const Tintforge::FastPropertyName kMainTex("_MainTex");
+    RenderTexture::SetActive(&destination);
+    LoadFullScreenOrthoMatrix(device);
+    blur.SetTexture(kMainTex, &source);
+    if (const ChannelAssigns* channels = ApplyFirstPass(blur))
+        DrawFullscreenQuad(device, *channels, false, 1.0f, 1.0f);
+}
+
+// The receiver's constants: the light (colour, ambient colour, the light's place and depth term
+// as rows) and the receiving planes, four a matrix.
+void SetReceiverConstants(Tolva::Material& receiver, const std::vector<SplashShadowPlane>& planes, float u, const Matrix4x4f& shadowMatrix)
+{
+    static const Vector3f kLightPlace(-45.0f, -80.0f, -800.0f);
+    static const Tintforge::FastPropertyName kLight("tolva_SplashLight");
+    static const Tintforge::FastPropertyName kShadowMatrix("tolva_SplashShadowMatrix");
+    static const Tintforge::FastPropertyName kPlanes[3] = {
+        Tintforge::FastPropertyName("tolva_SplashPlanes0"), Tintforge::FastPropertyName("tolva_SplashPlanes1"),
+        Tintforge::FastPropertyName("tolva_SplashPlanes2")};
+    const float light = 1.5f * std::sqrt(std::min(1.0f, 0.6f + 0.3f * u));
+    const float rows[3][4] = {
+        {light, light, light, 1.0f},
+        {16.0f / 255.0f, 18.0f / 255.0f, 20.0f / 255.0f, 1.0f},
+        {kLightPlace.x, kLightPlace.y, kLightPlace.z, -(200.0f + 10.0f * (u + 1.0f) * (u + 1.0f) * (u + 1.0f))},
+    };
+    const float kZero[16] = {};
+    Matrix4x4f lightMatrix(kZero);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            lightMatrix.Get(row, column) = rows[row][column];
+    receiver.SetMatrix(kLight, lightMatrix);
+    for (int m = 0; m < 3; ++m)
+    {
+        Matrix4x4f planeRows(kZero);
+        for (int row = 0; row < 4; ++row)
+        {
+            const size_t index = size_t(4 * m + row);
+            if (index >= planes.size())
+                continue;
+            planeRows.Get(row, 0) = planes[index].normal.x;
+            planeRows.Get(row, 1) = planes[index].normal.y;
+            planeRows.Get(row, 2) = planes[index].normal.z;
+            planeRows.Get(row, 3) = planes[index].distance;
+        }
+        receiver.SetMatrix(kPlanes[m], planeRows);
+    }
+    receiver.SetMatrix(kShadowMatrix, shadowMatrix);
+}
+
+// The logo at t seconds into the splash, rendered with its shadows into a texture of the logo's
+// side and drawn over the screen's centre, fading out at the end.
+void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const SplashLayout& layout, int width, int height, double t)
+{
+    Tolva::Material* receiver = SplashMaterial(gSplashMaterials.receiver, gSplashMaterials.simpleReceiver
+                                                                             ? "Internal-SplashShadowReceiverSimple.shader"
+                                                                             : "Internal-SplashShadowReceiver.shader");
+    Tolva::Material* caster = SplashMaterial(gSplashMaterials.caster, "Internal-SplashShadowCaster.shader");
+    Tolva::Material* blur = SplashMaterial(gSplashMaterials.blur, "Internal-SplashShadowBlur.shader");
+    Tolva::Material* copy = SplashMaterial(gSplashMaterials.copy, "Internal-BlitCopy.shader");
+    if (receiver == nullptr || caster == nullptr || blur == nullptr || copy == nullptr)
+        return;
+    const bool simple = gSplashMaterials.simpleReceiver;
+    const int passes = simple ? 1 : 3;
+    const int levels = simple ? 2 : 3;
+    const float u = float((t - 0.5) * 0.8);
+
+    Vector3f corners[kSplashLogoCorners];
+    CalculateSplashLogoCorners(u, corners);
+    ColorRGBAf colors[kSplashLogoTriangles];
+    CalculateSplashLogoColors(colors);
+    const std::vector<SplashShadowPlane> planes = BuildSplashShadowPlanes(corners, passes);
+
+    std::vector<RenderTexture*> targets;
+    for (const SplashTargetSize& size : CalculateSplashTargets(layout, passes, levels))
+        targets.push_back(SplashTarget(size));
+    RenderTexture* logo = targets[0];
+    RenderTexture* shadow = targets[1];
+    const std::vector<RenderTexture*> blurred(targets.begin() + 2, targets.end());
+    const bool complete = std::find(targets.begin(), targets.end(), nullptr) == targets.end();
+
+    if (complete)
+    {
+        const DeviceViewProjMatricesState savedViewProjection(device);
+        Matrix4x4f lightView, lightProjection;
+        CalculateSplashShadowCamera(u, lightView, lightProjection);
+        Matrix4x4f shadowMatrix;
+        MultiplyMatrices4x4(&lightProjection, &lightView, &shadowMatrix);
+        const float kClearShadow[4] = {0, 0, 0, 0};
+        for (int p = 0; p < passes; ++p)
+        {
+            RenderTexture::SetActive(shadow);
+            device.SetProjectionMatrix(lightProjection);
+            device.SetViewMatrix(lightView);
+            device.SetWorldMatrix(Matrix4x4f::identity);
+            device.Clear(kGfxClearAll, kClearShadow, 1.0f, 0);
+            if (const ChannelAssigns* channels = ApplyFirstPass(*caster))
+            {
+                for (size_t plane = size_t(4 * p); plane < planes.size() && plane < size_t(4 * p + 4); ++plane)
+                {
+                    float channel[4] = {0, 0, 0, 0};
+                    channel[plane % 4] = SplashShadowStrength(planes, plane);
+                    device.ImmediateBegin(kPrimitiveTriangles, channels);
+                    device.ImmediateColor(channel[0], channel[1], channel[2], channel[3]);
+                    for (int triangle : planes[plane].triangles)
+                        DrawTriangleCorners(device, corners, triangle);
+                    device.ImmediateEnd();
+                }
+            }
+            for (int l = 0; l < levels; ++l)
+            {
+                RenderTexture& level = *blurred[size_t(p * levels + l)];
+                for (int repeat = 0; repeat < (l == 0 ? 2 : 4); ++repeat)
+                {
+                    BlurCopy(device, *blur, *shadow, level);
+                    BlurCopy(device, *blur, level, *shadow);
+                }
+            }
+
+            RenderTexture::SetActive(logo);
+            Matrix4x4f view, projection;
+            CalculateSplashCamera(u, view, projection);
+            device.SetProjectionMatrix(projection);
+            device.SetViewMatrix(view);
+            device.SetWorldMatrix(Matrix4x4f::identity);
+            device.Clear(kGfxClearAll, kSplashBackground, 1.0f, 0);
+            SetReceiverConstants(*receiver, planes, u, shadowMatrix);
+            for (size_t i = 0; i < blurred.size(); ++i)
+                receiver->SetTexture(Tintforge::FastPropertyName(("tolva_SplashScreenShadowTex" + std::to_string(i)).c_str()), blurred[i]);
+            if (const ChannelAssigns* channels = ApplyFirstPass(*receiver))
+            {
+                const float white = std::min(1.0f, std::max(0.0f, 0.69f * u));
+                device.ImmediateBegin(kPrimitiveTriangles, channels);
+                const int* indices = GetSplashLogoIndices();
+                for (int triangle = 0; triangle < kSplashLogoTriangles; ++triangle)
+                {
+                    const ColorRGBAf& tint = colors[triangle];
+                    device.ImmediateColor(white + (1.0f - white) * tint.r, white + (1.0f - white) * tint.g, white + (1.0f - white) * tint.b, 1.0f);
+                    const Vector3f& a = corners[indices[3 * triangle]];
+                    Vector3f normal = Cross(corners[indices[3 * triangle + 1]] - a, corners[indices[3 * triangle + 2]] - a);
+                    const float length = Magnitude(normal);
+                    normal = length > 0.00001f ? normal / length : Vector3f::zero;
+                    device.ImmediateNormal(normal.x, normal.y, normal.z);
+                    DrawTriangleCorners(device, corners, triangle);
+                }
+                device.ImmediateEnd();
+            }
+        }
+    }
+    RenderTexture::SetActive(nullptr);
+    pixels.Load();
+    if (complete)
+    {
+        const float alpha = SplashFadeOutAlpha(t);
+        const Rectf rect(float(width / 2 - layout.shadowSide), float(height / 2 + layout.shadowSide + layout.logoOffset), float(layout.logoSide),
+                         float(-layout.logoSide));
+        if (alpha > 0.99f)
+            DrawGUITextureNoBorders(rect, logo, ColorRGBA32(255, 255, 255, 255), copy);
+        else
+            DrawGUITextureNoBorders(rect, logo, ColorRGBA32(128, 128, 128, AlphaByte(alpha)), nullptr);
+    }
+    for (RenderTexture* texture : targets)
+        if (texture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(texture);
+}
 
 void DrawSplashImages(int width, int height, double t)
 {
@@ -80,8 +314,10 @@ void DrawSplashImages(int width, int height, double t)
     Texture* text = SplashTexture(kSplashTextName);
     if (text == nullptr || SplashTexture(kSplashBackName) == nullptr)
         return;
-    ScreenPixelMatrices pixels(GetGfxDevice(), width, height);
+    GfxDevice& device = GetGfxDevice();
+    ScreenPixelMatrices pixels(device, width, height);
     const SplashLayout layout = CalculateSplashLayout(width, height);
+    DrawSplashLogo(device, pixels, layout, width, height, t);
     const uint8_t alpha = AlphaByte(SplashFadeOutAlpha(t));
     DrawGUITextureNoBorders(Rectf(float(width / 2 - layout.textWidth / 2), float(height / 2 + layout.textHeight / 2 + layout.textOffset),
                                   float(layout.textWidth), float(-layout.textHeight)),
@@ -109,6 +345,16 @@ SplashLayout CalculateSplashLayout(int screenWidth, int screenHeight)
     layout.logoOffset = layout.logoSide / 9;
     layout.textOffset = -(layout.logoSide / 3);
     return layout;
+}
+
+std::vector<SplashTargetSize> CalculateSplashTargets(const SplashLayout& layout, int shadowPasses, int blurLevels)
+{
+    const int kLogoAntiAliasing = 8;
+    std::vector<SplashTargetSize> targets = {{layout.logoSide, kLogoAntiAliasing}, {layout.shadowSide, 1}};
+    for (int pass = 0; pass < shadowPasses; ++pass)
+        for (int level = 0; level < blurLevels; ++level)
+            targets.push_back({layout.shadowSide >> level, 1});
+    return targets;
 }
 
 float SplashFadeOutAlpha(double t)
@@ -144,6 +390,7 @@ void DrawSplashScreen(bool ownFrame)
     }
     if (!device.IsValidState())
         return;
+    gSplashMaterials.simpleReceiver = IsSimpleSplashHardware();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();

@@ -1,17 +1,19 @@
 #pragma once
 
 // The start-up splash screen: shown instead of frames for 4.5 seconds from BeginSplashScreen,
-// before the first scene loads: the cleared background for half a second, then the word image
-// centred on it, fading out from 3.8 to 4.3 seconds. Over the game's first half second its
-// background image fades away. Main thread only.
+// before the first scene loads: the cleared background for half a second, then the 3D logo (its
+// triangles flying in and settling, with the shadows they cast on each other, rendered into a
+// texture) above the word image at the screen's centre, both fading out from 3.8 to 4.3 seconds.
+// Over the game's first half second its background image fades away. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 // Starts the splash timer.
 void BeginSplashScreen();
 // ownFrame: draws the splash as a device frame of its own and presents it; nothing without a
-// device that can render. The splash images belong to the built-in resources: without them the
-// frame is only cleared. Otherwise: the closing fade over a frame the player renders and
+// device that can render. The splash images and shaders belong to the built-in resources:
+// without the images the frame is only cleared, without the shaders the logo is left out. Otherwise: the closing fade over a frame the player renders and
 // presents, for half a second after the splash's end (nothing after it, nor without the images).
 void DrawSplashScreen(bool ownFrame = true);
 // Whether 4.5 seconds have passed since BeginSplashScreen (true when it was never begun).
@@ -33,6 +35,18 @@ struct SplashLayout
     int logoSide, shadowSide, textWidth, textHeight, logoOffset, textOffset;
 };
 SplashLayout CalculateSplashLayout(int screenWidth, int screenHeight);
+// A square render texture of one logo frame: its side in pixels and its samples a pixel.
+struct SplashTargetSize
+{
+    int side, antiAliasing;
+};
+// The render textures one logo frame takes from the pool, in order: the logo's texture, the
+// shadow texture, then for each shadow pass one texture a blur level, halving from the shadow
+// texture's side. Only the logo's texture is multisampled (8 samples): the shadow textures are
+// blurred by copying them back and forth with full-texture quads, and a multisampled source
+// would have to be resolved before each copy, some sixty times a frame, which is the bulk of a
+// frame's work on a software rasteriser and leaves nothing visible after the blur.
+std::vector<SplashTargetSize> CalculateSplashTargets(const SplashLayout& layout, int shadowPasses, int blurLevels);
 // The logo's and word's opacity at t seconds into the splash: 1 until 3.8, then a smooth step
 // down to 0 at 4.3.
 float SplashFadeOutAlpha(double t);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 double gNow = 0.0;
@@ -101,6 +104,27 @@ TEST(SplashScreenLayout, TheLogoIsLargeOnlyOnScreensThatHoldItTwiceAndAThird)
         EXPECT_EQ(c.layout.textHeight, got.textHeight);
         EXPECT_EQ(c.layout.logoOffset, got.logoOffset);
         EXPECT_EQ(c.layout.textOffset, got.textOffset);
+    }
+}
+
+TEST(SplashScreenLayout, OnlyTheLogosTextureIsMultisampledAndEachShadowPassHasItsBlurLevels)
+{
+    const SplashLayout small = CalculateSplashLayout(320, 240);
+    const SplashLayout large = CalculateSplashLayout(1920, 1200);
+    struct { const SplashLayout& layout; int passes, levels; std::vector<std::pair<int, int>> targets; } const cases[] = {
+        {small, 3, 3, {{256, 8}, {128, 1}, {128, 1}, {64, 1}, {32, 1}, {128, 1}, {64, 1}, {32, 1}, {128, 1}, {64, 1}, {32, 1}}},
+        {small, 1, 2, {{256, 8}, {128, 1}, {128, 1}, {64, 1}}},
+        {large, 1, 2, {{512, 8}, {256, 1}, {256, 1}, {128, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<SplashTargetSize> got = CalculateSplashTargets(c.layout, c.passes, c.levels);
+        ASSERT_EQ(c.targets.size(), got.size()) << c.layout.logoSide << ", " << c.passes << " passes";
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            EXPECT_EQ(c.targets[i].first, got[i].side) << "target " << i;
+            EXPECT_EQ(c.targets[i].second, got[i].antiAliasing) << "target " << i;
+        }
     }
 }
 

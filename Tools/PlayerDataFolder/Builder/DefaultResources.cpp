@@ -14,7 +14,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[15] = {
+const BuiltinShaderSource kBuiltinShaderSources[19] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -30,6 +30,10 @@ const BuiltinShaderSource kBuiltinShaderSources[15] = {
     {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 10790},
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 10791},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 10792},
+    {"Internal-SplashShadowCaster.shader", "Hidden/Internal-SplashShadowCaster", 70},
+    {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 71},
+    {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 72},
+    {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 73},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {

@@ -64,6 +64,10 @@ const Expected kExpected[] = {
     {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1},
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1},
+    {"Internal-SplashShadowCaster.shader", "Hidden/Internal-SplashShadowCaster", 1},
+    {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 1},
+    {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 1},
+    {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
 };
 
 // Every built-in shader's passes.
