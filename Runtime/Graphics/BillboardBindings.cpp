@@ -13,14 +13,6 @@
 namespace
 {
 using Scripting::NativeOf;
-using Scripting::SelfOf;
-
-// The frame of every call: the thread check, then self; the body runs with the object.
-#define BILLBOARD_BINDING(Type, variable, name, ...)                  \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    Type* variable = SelfOf<Type>(self);                              \
-    if (variable == nullptr)                                          \
-        return __VA_ARGS__
 
 // The mesh argument, or null after raising the null-reference exception.
 Mesh* BillboardMeshArgument(ScriptingObjectPtr mesh)
@@ -33,93 +25,93 @@ Mesh* BillboardMeshArgument(ScriptingObjectPtr mesh)
 
 float BillboardAsset_get_width(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "get_width", 0.0f);
+    SELF_BINDING(BillboardAsset, asset, "get_width", 0.0f);
     return asset->GetWidth();
 }
 
 void BillboardAsset_set_width(ScriptingObjectPtr self, float value)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "set_width");
+    SELF_BINDING(BillboardAsset, asset, "set_width");
     asset->SetWidth(value);
 }
 
 float BillboardAsset_get_height(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "get_height", 0.0f);
+    SELF_BINDING(BillboardAsset, asset, "get_height", 0.0f);
     return asset->GetHeight();
 }
 
 void BillboardAsset_set_height(ScriptingObjectPtr self, float value)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "set_height");
+    SELF_BINDING(BillboardAsset, asset, "set_height");
     asset->SetHeight(value);
 }
 
 float BillboardAsset_get_bottom(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "get_bottom", 0.0f);
+    SELF_BINDING(BillboardAsset, asset, "get_bottom", 0.0f);
     return asset->GetBottom();
 }
 
 void BillboardAsset_set_bottom(ScriptingObjectPtr self, float value)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "set_bottom");
+    SELF_BINDING(BillboardAsset, asset, "set_bottom");
     asset->SetBottom(value);
 }
 
 int BillboardAsset_get_imageCount(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "get_imageCount", 0);
+    SELF_BINDING(BillboardAsset, asset, "get_imageCount", 0);
     return asset->GetImageCount();
 }
 
 int BillboardAsset_get_vertexCount(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "get_vertexCount", 0);
+    SELF_BINDING(BillboardAsset, asset, "get_vertexCount", 0);
     return asset->GetVertexCount();
 }
 
 int BillboardAsset_get_indexCount(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "get_indexCount", 0);
+    SELF_BINDING(BillboardAsset, asset, "get_indexCount", 0);
     return asset->GetIndexCount();
 }
 
 ScriptingObjectPtr BillboardAsset_get_material(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "get_material", nullptr);
+    SELF_BINDING(BillboardAsset, asset, "get_material", nullptr);
     return Scripting::ScriptingWrapperFor(static_cast<Tolva::Material*>(asset->GetMaterial()));
 }
 
 void BillboardAsset_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "set_material");
+    SELF_BINDING(BillboardAsset, asset, "set_material");
     asset->SetMaterial(PPtr<Tolva::Material>(NativeOf<Tolva::Material>(material)));
 }
 
 void BillboardAsset_MakeRenderMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh, float first, float second, float third)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "MakeRenderMesh");
+    SELF_BINDING(BillboardAsset, asset, "MakeRenderMesh");
     if (Mesh* native = BillboardMeshArgument(mesh))
         asset->MakeRenderMesh(*native, first, second, third);
 }
 
 void BillboardAsset_MakePreviewMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    BILLBOARD_BINDING(BillboardAsset, asset, "MakePreviewMesh");
+    SELF_BINDING(BillboardAsset, asset, "MakePreviewMesh");
     if (Mesh* native = BillboardMeshArgument(mesh))
         asset->MakePreviewMesh(*native);
 }
 
 ScriptingObjectPtr BillboardRenderer_get_billboard(ScriptingObjectPtr self)
 {
-    BILLBOARD_BINDING(BillboardRenderer, renderer, "get_billboard", nullptr);
+    SELF_BINDING(BillboardRenderer, renderer, "get_billboard", nullptr);
     return Scripting::ScriptingWrapperFor(static_cast<BillboardAsset*>(renderer->GetBillboard()));
 }
 
 void BillboardRenderer_set_billboard(ScriptingObjectPtr self, ScriptingObjectPtr asset)
 {
-    BILLBOARD_BINDING(BillboardRenderer, renderer, "set_billboard");
+    SELF_BINDING(BillboardRenderer, renderer, "set_billboard");
     renderer->SetBillboard(PPtr<BillboardAsset>(NativeOf<BillboardAsset>(asset)));
 }
 

@@ -14,102 +14,94 @@ namespace
 {
 typedef uint8_t ManagedBool;
 
-using Scripting::SelfOf;
-
-// The frame of every call: the thread check, then self; the body runs with the renderer.
-#define STRIP_BINDING(Type, variable, name, ...)                      \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    Type* variable = SelfOf<Type>(self);                              \
-    if (variable == nullptr)                                          \
-        return __VA_ARGS__
 
 void LineRenderer_INTERNAL_CALL_SetWidth(ScriptingObjectPtr self, float start, float end)
 {
-    STRIP_BINDING(LineRenderer, line, "SetWidth");
+    SELF_BINDING(LineRenderer, line, "SetWidth");
     line->SetWidth(start, end);
 }
 
 void LineRenderer_INTERNAL_CALL_SetColors(ScriptingObjectPtr self, const ColorRGBAf* start, const ColorRGBAf* end)
 {
-    STRIP_BINDING(LineRenderer, line, "SetColors");
+    SELF_BINDING(LineRenderer, line, "SetColors");
     line->SetColors(*start, *end);
 }
 
 void LineRenderer_SetVertexCount(ScriptingObjectPtr self, int count)
 {
-    STRIP_BINDING(LineRenderer, line, "SetVertexCount");
+    SELF_BINDING(LineRenderer, line, "SetVertexCount");
     line->SetVertexCount(count);
 }
 
 void LineRenderer_INTERNAL_CALL_SetPosition(ScriptingObjectPtr self, int index, const Vector3f* position)
 {
-    STRIP_BINDING(LineRenderer, line, "SetPosition");
+    SELF_BINDING(LineRenderer, line, "SetPosition");
     line->SetPosition(index, *position);
 }
 
 ManagedBool LineRenderer_get_useWorldSpace(ScriptingObjectPtr self)
 {
-    STRIP_BINDING(LineRenderer, line, "get_useWorldSpace", false);
+    SELF_BINDING(LineRenderer, line, "get_useWorldSpace", false);
     return line->GetUseWorldSpace();
 }
 
 void LineRenderer_set_useWorldSpace(ScriptingObjectPtr self, ManagedBool worldSpace)
 {
-    STRIP_BINDING(LineRenderer, line, "set_useWorldSpace");
+    SELF_BINDING(LineRenderer, line, "set_useWorldSpace");
     line->SetUseWorldSpace(worldSpace != 0);
 }
 
 float TrailRenderer_get_time(ScriptingObjectPtr self)
 {
-    STRIP_BINDING(TrailRenderer, trail, "get_time", 0.0f);
+    SELF_BINDING(TrailRenderer, trail, "get_time", 0.0f);
     return trail->GetTime();
 }
 
 void TrailRenderer_set_time(ScriptingObjectPtr self, float value)
 {
-    STRIP_BINDING(TrailRenderer, trail, "set_time");
+    SELF_BINDING(TrailRenderer, trail, "set_time");
     trail->SetTime(value);
 }
 
 float TrailRenderer_get_startWidth(ScriptingObjectPtr self)
 {
-    STRIP_BINDING(TrailRenderer, trail, "get_startWidth", 0.0f);
+    SELF_BINDING(TrailRenderer, trail, "get_startWidth", 0.0f);
     return trail->GetStartWidth();
 }
 
 void TrailRenderer_set_startWidth(ScriptingObjectPtr self, float value)
 {
-    STRIP_BINDING(TrailRenderer, trail, "set_startWidth");
+    SELF_BINDING(TrailRenderer, trail, "set_startWidth");
     trail->SetStartWidth(value);
 }
 
 float TrailRenderer_get_endWidth(ScriptingObjectPtr self)
 {
-    STRIP_BINDING(TrailRenderer, trail, "get_endWidth", 0.0f);
+    SELF_BINDING(TrailRenderer, trail, "get_endWidth", 0.0f);
     return trail->GetEndWidth();
 }
 
 void TrailRenderer_set_endWidth(ScriptingObjectPtr self, float value)
 {
-    STRIP_BINDING(TrailRenderer, trail, "set_endWidth");
+    SELF_BINDING(TrailRenderer, trail, "set_endWidth");
     trail->SetEndWidth(value);
 }
 
 ManagedBool TrailRenderer_get_autodestruct(ScriptingObjectPtr self)
 {
-    STRIP_BINDING(TrailRenderer, trail, "get_autodestruct", false);
+    SELF_BINDING(TrailRenderer, trail, "get_autodestruct", false);
     return trail->GetAutodestruct();
 }
 
 void TrailRenderer_set_autodestruct(ScriptingObjectPtr self, ManagedBool value)
 {
-    STRIP_BINDING(TrailRenderer, trail, "set_autodestruct");
+    SELF_BINDING(TrailRenderer, trail, "set_autodestruct");
     trail->SetAutodestruct(value != 0);
 }
 
 void TrailRenderer_Clear(ScriptingObjectPtr self)
 {
-    STRIP_BINDING(TrailRenderer, trail, "Clear");
+    SELF_BINDING(TrailRenderer, trail, "Clear");
     trail->Clear();
 }
 

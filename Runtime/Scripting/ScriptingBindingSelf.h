@@ -29,3 +29,11 @@ T* SelfOf(ScriptingObjectPtr self)
     return native;
 }
 }
+
+// The frame of a binding on an engine object: the thread check, then self as `variable`; the
+// call returns the given value (or nothing) when either fails.
+#define SELF_BINDING(Type, variable, name, ...)                       \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
+    Type* variable = Scripting::SelfOf<Type>(self);                   \
+    if (variable == nullptr)                                          \
+        return __VA_ARGS__

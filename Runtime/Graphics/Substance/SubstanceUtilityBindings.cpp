@@ -21,14 +21,6 @@ namespace
 {
 typedef uint8_t ManagedBool;
 using Scripting::NativeOf;
-using Scripting::SelfOf;
-
-// The frame of every call on a material or texture: the thread check, then self.
-#define PROCEDURAL_BINDING(Type, variable, name, ...)                 \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    Type* variable = SelfOf<Type>(self);                              \
-    if (variable == nullptr)                                          \
-        return __VA_ARGS__
 
 // Copies a value into the named field of a managed object (no reference fields).
 template<class T>
@@ -63,7 +55,7 @@ ScriptingObjectPtr NewPropertyDescription(const SubstanceInput& input)
 
 ScriptingArrayPtr ProceduralMaterial_GetProceduralPropertyDescriptions(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "GetProceduralPropertyDescriptions", nullptr);
+    SELF_BINDING(ProceduralMaterial, material, "GetProceduralPropertyDescriptions", nullptr);
     std::vector<ScriptingObjectPtr> descriptions;
     for (const SubstanceInput& input : material->GetInputs())
         descriptions.push_back(NewPropertyDescription(input));
@@ -73,145 +65,145 @@ ScriptingArrayPtr ProceduralMaterial_GetProceduralPropertyDescriptions(Scripting
 
 ManagedBool ProceduralMaterial_HasProceduralProperty(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "HasProceduralProperty", 0);
+    SELF_BINDING(ProceduralMaterial, material, "HasProceduralProperty", 0);
     return material->FindInput(name.AsUTF8()) != nullptr;
 }
 
 ManagedBool ProceduralMaterial_GetProceduralBoolean(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "GetProceduralBoolean", 0);
+    SELF_BINDING(ProceduralMaterial, material, "GetProceduralBoolean", 0);
     return material->GetBoolean(name.AsUTF8());
 }
 
 ManagedBool ProceduralMaterial_IsProceduralPropertyVisible(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "IsProceduralPropertyVisible", 0);
+    SELF_BINDING(ProceduralMaterial, material, "IsProceduralPropertyVisible", 0);
     return material->IsInputVisible(name.AsUTF8());
 }
 
 void ProceduralMaterial_SetProceduralBoolean(ScriptingObjectPtr self, ICallString name, ManagedBool value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "SetProceduralBoolean");
+    SELF_BINDING(ProceduralMaterial, material, "SetProceduralBoolean");
     material->SetBoolean(name.AsUTF8(), value != 0);
 }
 
 float ProceduralMaterial_GetProceduralFloat(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "GetProceduralFloat", 0.0f);
+    SELF_BINDING(ProceduralMaterial, material, "GetProceduralFloat", 0.0f);
     return material->GetFloat(name.AsUTF8());
 }
 
 void ProceduralMaterial_SetProceduralFloat(ScriptingObjectPtr self, ICallString name, float value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "SetProceduralFloat");
+    SELF_BINDING(ProceduralMaterial, material, "SetProceduralFloat");
     material->SetFloat(name.AsUTF8(), value);
 }
 
 void ProceduralMaterial_INTERNAL_CALL_GetProceduralVector(ScriptingObjectPtr self, ICallString name, Vector4f* value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_GetProceduralVector");
+    SELF_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_GetProceduralVector");
     *value = material->GetVector(name.AsUTF8());
 }
 
 void ProceduralMaterial_INTERNAL_CALL_SetProceduralVector(ScriptingObjectPtr self, ICallString name, const Vector4f* value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_SetProceduralVector");
+    SELF_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_SetProceduralVector");
     material->SetVector(name.AsUTF8(), *value);
 }
 
 void ProceduralMaterial_INTERNAL_CALL_GetProceduralColor(ScriptingObjectPtr self, ICallString name, Vector4f* value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_GetProceduralColor");
+    SELF_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_GetProceduralColor");
     *value = material->GetVector(name.AsUTF8());
 }
 
 void ProceduralMaterial_INTERNAL_CALL_SetProceduralColor(ScriptingObjectPtr self, ICallString name, const Vector4f* value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_SetProceduralColor");
+    SELF_BINDING(ProceduralMaterial, material, "INTERNAL_CALL_SetProceduralColor");
     material->SetVector(name.AsUTF8(), *value);
 }
 
 int ProceduralMaterial_GetProceduralEnum(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "GetProceduralEnum", -1);
+    SELF_BINDING(ProceduralMaterial, material, "GetProceduralEnum", -1);
     return material->GetEnum(name.AsUTF8());
 }
 
 void ProceduralMaterial_SetProceduralEnum(ScriptingObjectPtr self, ICallString name, int index)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "SetProceduralEnum");
+    SELF_BINDING(ProceduralMaterial, material, "SetProceduralEnum");
     material->SetEnum(name.AsUTF8(), index);
 }
 
 ScriptingObjectPtr ProceduralMaterial_GetProceduralTexture(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "GetProceduralTexture", nullptr);
+    SELF_BINDING(ProceduralMaterial, material, "GetProceduralTexture", nullptr);
     return Scripting::ScriptingWrapperFor(material->GetTexture(name.AsUTF8()));
 }
 
 void ProceduralMaterial_SetProceduralTexture(ScriptingObjectPtr self, ICallString name, ScriptingObjectPtr texture)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "SetProceduralTexture");
+    SELF_BINDING(ProceduralMaterial, material, "SetProceduralTexture");
     material->SetTexture(name.AsUTF8(), NativeOf<Texture2D>(texture));
 }
 
 ManagedBool ProceduralMaterial_IsProceduralPropertyCached(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "IsProceduralPropertyCached", 0);
+    SELF_BINDING(ProceduralMaterial, material, "IsProceduralPropertyCached", 0);
     return material->IsCached(name.AsUTF8());
 }
 
 void ProceduralMaterial_CacheProceduralProperty(ScriptingObjectPtr self, ICallString name, ManagedBool value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "CacheProceduralProperty");
+    SELF_BINDING(ProceduralMaterial, material, "CacheProceduralProperty");
     material->SetCached(name.AsUTF8(), value != 0);
 }
 
 void ProceduralMaterial_ClearCache(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "ClearCache");
+    SELF_BINDING(ProceduralMaterial, material, "ClearCache");
     material->ClearCache();
 }
 
 int ProceduralMaterial_get_cacheSize(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_cacheSize", 0);
+    SELF_BINDING(ProceduralMaterial, material, "get_cacheSize", 0);
     return material->GetCacheSize();
 }
 
 void ProceduralMaterial_set_cacheSize(ScriptingObjectPtr self, int value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "set_cacheSize");
+    SELF_BINDING(ProceduralMaterial, material, "set_cacheSize");
     material->SetCacheSize(value);
 }
 
 int ProceduralMaterial_get_animationUpdateRate(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_animationUpdateRate", 0);
+    SELF_BINDING(ProceduralMaterial, material, "get_animationUpdateRate", 0);
     return material->GetAnimationUpdateRate();
 }
 
 void ProceduralMaterial_set_animationUpdateRate(ScriptingObjectPtr self, int value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "set_animationUpdateRate");
+    SELF_BINDING(ProceduralMaterial, material, "set_animationUpdateRate");
     material->SetAnimationUpdateRate(value);
 }
 
 void ProceduralMaterial_RebuildTextures(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "RebuildTextures");
+    SELF_BINDING(ProceduralMaterial, material, "RebuildTextures");
     material->RebuildTextures();
 }
 
 void ProceduralMaterial_RebuildTexturesImmediately(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "RebuildTexturesImmediately");
+    SELF_BINDING(ProceduralMaterial, material, "RebuildTexturesImmediately");
     material->RebuildTexturesImmediately();
 }
 
 ManagedBool ProceduralMaterial_get_isProcessing(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_isProcessing", 0);
+    SELF_BINDING(ProceduralMaterial, material, "get_isProcessing", 0);
     return material->IsProcessing();
 }
 
@@ -224,25 +216,25 @@ void ProceduralMaterial_StopRebuilds()
 
 ManagedBool ProceduralMaterial_get_isCachedDataAvailable(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_isCachedDataAvailable", 0);
+    SELF_BINDING(ProceduralMaterial, material, "get_isCachedDataAvailable", 0);
     return material->IsCachedDataAvailable();
 }
 
 ManagedBool ProceduralMaterial_get_isLoadTimeGenerated(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_isLoadTimeGenerated", 0);
+    SELF_BINDING(ProceduralMaterial, material, "get_isLoadTimeGenerated", 0);
     return material->IsLoadTimeGenerated();
 }
 
 void ProceduralMaterial_set_isLoadTimeGenerated(ScriptingObjectPtr self, ManagedBool value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "set_isLoadTimeGenerated");
+    SELF_BINDING(ProceduralMaterial, material, "set_isLoadTimeGenerated");
     material->SetLoadTimeGenerated(value != 0);
 }
 
 int ProceduralMaterial_get_loadingBehavior(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_loadingBehavior", 0);
+    SELF_BINDING(ProceduralMaterial, material, "get_loadingBehavior", 0);
     return material->GetLoadingBehavior();
 }
 
@@ -268,19 +260,19 @@ void ProceduralMaterial_set_substanceProcessorUsage(int value)
 
 ScriptingStringPtr ProceduralMaterial_get_preset(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_preset", nullptr);
+    SELF_BINDING(ProceduralMaterial, material, "get_preset", nullptr);
     return scripting_string_new(material->GetPreset().c_str());
 }
 
 void ProceduralMaterial_set_preset(ScriptingObjectPtr self, ICallString text)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "set_preset");
+    SELF_BINDING(ProceduralMaterial, material, "set_preset");
     material->ApplyPreset(text.AsUTF8());
 }
 
 ScriptingArrayPtr ProceduralMaterial_GetGeneratedTextures(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "GetGeneratedTextures", nullptr);
+    SELF_BINDING(ProceduralMaterial, material, "GetGeneratedTextures", nullptr);
     std::vector<ScriptingObjectPtr> wrappers;
     for (const PPtr<ProceduralTexture>& reference : material->GetTextureReferences())
         wrappers.push_back(Scripting::ScriptingWrapperFor(static_cast<ProceduralTexture*>(reference)));
@@ -289,19 +281,19 @@ ScriptingArrayPtr ProceduralMaterial_GetGeneratedTextures(ScriptingObjectPtr sel
 
 ScriptingObjectPtr ProceduralMaterial_GetGeneratedTexture(ScriptingObjectPtr self, ICallString name)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "GetGeneratedTexture", nullptr);
+    SELF_BINDING(ProceduralMaterial, material, "GetGeneratedTexture", nullptr);
     return Scripting::ScriptingWrapperFor(material->GetGeneratedTexture(name.AsUTF8()));
 }
 
 ManagedBool ProceduralMaterial_get_isReadable(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "get_isReadable", 0);
+    SELF_BINDING(ProceduralMaterial, material, "get_isReadable", 0);
     return material->IsReadable();
 }
 
 void ProceduralMaterial_set_isReadable(ScriptingObjectPtr self, ManagedBool value)
 {
-    PROCEDURAL_BINDING(ProceduralMaterial, material, "set_isReadable");
+    SELF_BINDING(ProceduralMaterial, material, "set_isReadable");
     material->SetReadable(value != 0);
 }
 
@@ -309,31 +301,31 @@ void ProceduralMaterial_set_isReadable(ScriptingObjectPtr self, ManagedBool valu
 
 int ProceduralTexture_GetProceduralOutputType(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralTexture, texture, "GetProceduralOutputType", 0);
+    SELF_BINDING(ProceduralTexture, texture, "GetProceduralOutputType", 0);
     return texture->GetOutputType();
 }
 
 ScriptingObjectPtr ProceduralTexture_GetProceduralMaterial(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralTexture, texture, "GetProceduralMaterial", nullptr);
+    SELF_BINDING(ProceduralTexture, texture, "GetProceduralMaterial", nullptr);
     return Scripting::ScriptingWrapperFor(texture->GetSubstanceMaterial());
 }
 
 ManagedBool ProceduralTexture_get_hasAlpha(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralTexture, texture, "get_hasAlpha", 0);
+    SELF_BINDING(ProceduralTexture, texture, "get_hasAlpha", 0);
     return texture->HasAlpha();
 }
 
 ManagedBool ProceduralTexture_HasBeenGenerated(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralTexture, texture, "HasBeenGenerated", 0);
+    SELF_BINDING(ProceduralTexture, texture, "HasBeenGenerated", 0);
     return texture->HasBeenGenerated();
 }
 
 int ProceduralTexture_get_format(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralTexture, texture, "get_format", 0);
+    SELF_BINDING(ProceduralTexture, texture, "get_format", 0);
     const ProceduralMaterial* material = texture->GetSubstanceMaterial();
     const bool baked = material != nullptr && (material->GetLoadingBehavior() == kLoadingAtLoadAlt || material->GetLoadingBehavior() == kLoadingBaked);
     return baked ? texture->GetUploadedTextureFormat() : texture->GetGeneratedTextureFormat();
@@ -341,7 +333,7 @@ int ProceduralTexture_get_format(ScriptingObjectPtr self)
 
 ScriptingArrayPtr ProceduralTexture_GetPixels32(ScriptingObjectPtr self)
 {
-    PROCEDURAL_BINDING(ProceduralTexture, texture, "GetPixels32", nullptr);
+    SELF_BINDING(ProceduralTexture, texture, "GetPixels32", nullptr);
     const int width = std::max(texture->GetDataWidth(), 1);
     const int height = std::max(texture->GetDataHeight(), 1);
     const size_t count = size_t(width) * size_t(height);
