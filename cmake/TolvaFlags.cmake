@@ -31,8 +31,9 @@ if(TOLVA_SYSTEM_HEAP)
   add_compile_definitions(TOLVA_SYSTEM_HEAP=1)
 endif()
 
-# Environment of every test: any sanitizer report fails the test.
+# Environment of every test: any sanitizer report fails the test, but for the one the Mesa driver
+# makes of its own fences (MesaDriver.tsan.supp).
 set(TOLVA_TEST_ENVIRONMENT
   "ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
-  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/MesaDriver.tsan.supp")
