@@ -240,6 +240,21 @@ GLuint FrameBufferGLES::SetRenderTargetsFromDefault(int which, bool clearHint)
     return SetRenderTargets(setup);
 }
 
+void FrameBufferGLES::StartFrame()
+{
+    // Nothing of the last frame is read again: drivers that invalidate or clear what is not
+    // needed do it as the back buffer is bound now. A store action of 2 asks nothing of GL.
+    SetRenderTargets(m_Default.setup);
+    for (RenderSurfaceGLES* surface : { m_DefaultColor, m_DefaultDepth })
+    {
+        if (surface == nullptr)
+            continue;
+        surface->loadAction = kSurfaceLoadDontCare;
+        surface->storeAction = 2;
+    }
+    Prepare();
+}
+
 void FrameBufferGLES::ApplyViewport(const RectInt& rect)
 {
     if (rect == m_AppliedViewport)
@@ -253,31 +268,35 @@ void FrameBufferGLES::Prepare()
     if (m_Requested.applied)
         return;
     m_Requested.applied = true;
-    const ExtendedSetup previous = m_Current;
     m_Current = m_Requested;
     m_Api.BindFramebuffer(kGLFramebufferDraw, m_Requested.framebuffer);
     ApplyViewport(m_Requested.viewport);
-    InvalidateOrClearLoadedAttachments(previous);
+    InvalidateOrClearLoadedAttachments();
 }
 
-void FrameBufferGLES::InvalidateOrClearLoadedAttachments(const ExtendedSetup& previous)
+void FrameBufferGLES::InvalidateOrClearLoadedAttachments()
 {
-    // The load actions are those of the set-up left; the attachments are the new framebuffer's.
+    // The bound set-up's surfaces say whether their contents are needed; once honoured, they are
+    // loaded as usual the next time this set-up is bound.
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     if (!gles.invalidateFramebufferOnBind && !gles.clearFramebufferOnBind)
         return;
-    const RenderSurfaceGLES* previousDepth = AsGLES(previous.setup.depth);
-    const bool depthUnneeded = previousDepth != nullptr && previousDepth->loadAction == kSurfaceLoadDontCare;
+    RenderSurfaceGLES* depth = AsGLES(m_Current.setup.depth);
+    const bool depthUnneeded = depth != nullptr && depth->loadAction == kSurfaceLoadDontCare;
+    if (depthUnneeded)
+        depth->loadAction = 0;
     if (gles.invalidateFramebufferOnBind && gles.hasInvalidateFramebuffer && m_Api.gl.glInvalidateFramebuffer != nullptr)
     {
         const bool window = m_Current.framebuffer == 0;
         GLenum attachments[GfxRenderTargetSetup::kMaxColorTargets + 2];
         int count = 0;
-        for (int i = 0; i < previous.setup.colorCount && i < GfxRenderTargetSetup::kMaxColorTargets; ++i)
+        for (int i = 0; i < m_Current.setup.colorCount && i < GfxRenderTargetSetup::kMaxColorTargets; ++i)
         {
-            const RenderSurfaceGLES* color = AsGLES(previous.setup.color[i]);
-            if (color != nullptr && color->loadAction == kSurfaceLoadDontCare)
-                attachments[count++] = window ? GL_COLOR : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+            RenderSurfaceGLES* color = AsGLES(m_Current.setup.color[i]);
+            if (color == nullptr || color->loadAction != kSurfaceLoadDontCare)
+                continue;
+            color->loadAction = 0;
+            attachments[count++] = window ? GL_COLOR : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
         }
         if (depthUnneeded)
         {
@@ -290,10 +309,13 @@ void FrameBufferGLES::InvalidateOrClearLoadedAttachments(const ExtendedSetup& pr
     }
     if (!gles.clearFramebufferOnBind)
         return;
-    const RenderSurfaceGLES* previousColor = AsGLES(previous.setup.color[0]);
+    RenderSurfaceGLES* color = AsGLES(m_Current.setup.color[0]);
     uint32_t flags = 0;
-    if (previousColor != nullptr && previousColor->loadAction == kSurfaceLoadDontCare)
+    if (color != nullptr && color->loadAction == kSurfaceLoadDontCare)
+    {
+        color->loadAction = 0;
         flags |= kGfxClearColor;
+    }
     if (depthUnneeded)
         flags |= kGfxClearDepth | kGfxClearStencil;
     static const float kBlack[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
@@ -321,7 +343,7 @@ void FrameBufferGLES::Clear(uint32_t clearFlags, const float color[4], float dep
     if (GetGraphicsCapsGLES().clearFramebufferOnBind && first != nullptr && m_Requested.viewport == RectInt(0, 0, first->width, first->height))
     {
         // The whole target is cleared here: no clear on binding it first.
-        for (const RenderSurfaceHandle& handle : { m_Current.setup.color[0], m_Current.setup.depth })
+        for (const RenderSurfaceHandle& handle : { m_Requested.setup.color[0], m_Requested.setup.depth })
         {
             if (RenderSurfaceGLES* surface = AsGLES(handle))
                 surface->loadAction = 0;

@@ -62,10 +62,13 @@ public:
     // Requests the set-up (missing colour 0 or depth: the back buffer's); answers its framebuffer.
     GLuint  SetRenderTargets(const GfxRenderTargetSetup& setup);
     GLuint  SetRenderTargetsFromDefault(int which, bool clearHint);
+    // A frame begins: the back buffer's contents are not needed (load and store actions 2) and it
+    // is bound, invalidated or cleared first where the driver asks for that.
+    void    StartFrame();
     // The clear that Clear and the clear-on-bind of tiled GPUs go through (else the GL layer's).
     void    SetClear(FramebufferClearGLES clear, void* user) { m_ClearFunction = clear; m_ClearUser = user; }
-    // Binds the requested set-up and its viewport when not yet done; on tiled GPUs the
-    // attachments whose contents are not needed are invalidated or cleared.
+    // Binds the requested set-up and its viewport when not yet done; on tiled GPUs its
+    // attachments whose contents are not needed (load action 2) are invalidated or cleared.
     void    Prepare();
     // Clears the requested set-up's buffers of the flags (kGfxClear*) that it holds.
     void    Clear(uint32_t clearFlags, const float color[4], float depth, int stencil);
@@ -121,7 +124,7 @@ private:
     void    LabelFramebuffer(GLuint framebuffer, const GfxRenderTargetSetup& setup, const FramebufferKeyGLES& key);
     void    RegisterBackBuffer();
     void    InvalidateStoredAttachments();
-    void    InvalidateOrClearLoadedAttachments(const ExtendedSetup& previous);
+    void    InvalidateOrClearLoadedAttachments();
     void    ClearBound(uint32_t clearFlags, const float color[4], float depth, int stencil);
     void    DeleteFramebuffersUsing(TextureID texture, GLuint renderbuffer);
     void    ApplyViewport(const RectInt& rect);

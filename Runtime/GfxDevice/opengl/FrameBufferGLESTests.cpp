@@ -154,7 +154,7 @@ TEST_F(FrameBufferGLESTest, ContentsNotNeededAreInvalidatedOrClearedAsTheDriverA
     const Case cases[] = {
         // The stored contents of a discarded surface are dropped when its set-up is left.
         { false, false, true, FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 1, GL_COLOR_ATTACHMENT0, 0, 0), none },
-        // Loading what the left set-up did not need: invalidated, or cleared, in the bound one.
+        // What the bound set-up does not need loaded is invalidated, or cleared, as it is bound.
         { true, false, false, FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 3, GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT,
                                            GL_STENCIL_ATTACHMENT), none },
         { false, true, false, none, FakeGL::Call("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) },
@@ -169,7 +169,7 @@ TEST_F(FrameBufferGLESTest, ContentsNotNeededAreInvalidatedOrClearedAsTheDriverA
         framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
         framebuffers.SetRenderTargets(Setup());
         framebuffers.Prepare();
-        m_Color.loadAction = m_Depth.loadAction = c.discard ? 0 : kSurfaceLoadDontCare;
+        otherColor.loadAction = otherDepth.loadAction = c.discard ? 0 : kSurfaceLoadDontCare;
         if (c.discard)
             framebuffers.DiscardContents(&m_Color);
         m_Fake.calls.clear();
@@ -179,7 +179,51 @@ TEST_F(FrameBufferGLESTest, ContentsNotNeededAreInvalidatedOrClearedAsTheDriverA
         const std::vector<std::string> cleared = m_Fake.CallsOf("glClear");
         EXPECT_EQ(invalidated, c.invalidated.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.invalidated });
         EXPECT_EQ(cleared, c.cleared.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.cleared });
-        m_Color.loadAction = m_Depth.loadAction = 0;
+
+        // Honoured once: binding the set-up again loads what was drawn into it.
+        framebuffers.SetRenderTargets(Setup());
+        framebuffers.Prepare();
+        m_Fake.calls.clear();
+        framebuffers.SetRenderTargets(other);
+        framebuffers.Prepare();
+        EXPECT_TRUE(m_Fake.CallsOf("glInvalidateFramebuffer").empty());
+        EXPECT_TRUE(m_Fake.CallsOf("glClear").empty());
+        m_Color.loadAction = m_Depth.loadAction = m_Color.storeAction = 0;
+    }
+}
+
+// A frame's start drops the back buffer's last contents where the driver asks for that, and only
+// there: the render textures drawn next keep theirs, and the back buffer, once drawn into, is
+// loaded when it is bound again.
+TEST_F(FrameBufferGLESTest, AFramesStartDropsOnlyTheBackBuffersLastContents)
+{
+    const std::string none;
+    struct Case { bool invalidateOnBind, clearOnBind; std::string atStart; const char* function; };
+    const Case cases[] = {
+        { true, false, FakeGL::Call("glInvalidateFramebuffer", GL_FRAMEBUFFER, 3, GL_COLOR, GL_DEPTH, GL_STENCIL), "glInvalidateFramebuffer" },
+        { false, true, FakeGL::Call("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT), "glClear" },
+        { false, false, none, "glClear" },
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCapsGLES().hasInvalidateFramebuffer = true;
+        GetGraphicsCapsGLES().invalidateFramebufferOnBind = c.invalidateOnBind;
+        GetGraphicsCapsGLES().clearFramebufferOnBind = c.clearOnBind;
+        FrameBufferGLES framebuffers(m_Api, m_Textures);
+        framebuffers.SetupDefaultSurfaces(&m_DefaultColor, &m_DefaultDepth, 0, 64, 64);
+        framebuffers.Prepare();
+        m_Fake.calls.clear();
+        framebuffers.StartFrame();
+        EXPECT_EQ(m_Fake.CallsOf(c.function), c.atStart.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.atStart });
+        EXPECT_EQ(framebuffers.GetCurrentFramebuffer(), 0u);
+
+        m_Fake.calls.clear();
+        framebuffers.SetRenderTargets(Setup());
+        framebuffers.Prepare();
+        framebuffers.SetRenderTargetsFromDefault(kSetupDefault, false);
+        framebuffers.Prepare();
+        EXPECT_TRUE(m_Fake.CallsOf("glInvalidateFramebuffer").empty());
+        EXPECT_TRUE(m_Fake.CallsOf("glClear").empty());
     }
 }
 

@@ -450,12 +450,9 @@ void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
     UpdateBackBufferSize();
-    // A frame starts on the back buffer.
-    if (m_Framebuffers->GetRequestedSetup().color[0].object != &m_DefaultColor)
-    {
-        m_Framebuffers->SetRenderTargetsFromDefault(kSetupDefault, false);
-        m_Viewport = m_Framebuffers->GetViewport();
-    }
+    // A frame starts on the back buffer, whose last contents are not needed.
+    m_Framebuffers->StartFrame();
+    m_Viewport = m_Framebuffers->GetViewport();
 }
 
 void GfxDeviceGLES::SetStereoTarget(int eye)
