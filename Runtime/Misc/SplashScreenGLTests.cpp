@@ -1,0 +1,162 @@
+// The splash screen drawn by the OpenGL core device on Mesa, with the built-in resources the
+// data builder writes (its shaders and images), at fixed moments of its timeline: the logo's
+// triangles still flying in, and the settled logo just before it fades out.
+
+#include "Runtime/Misc/SplashScreen.h"
+
+#include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GraphicsCapsChecks.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/TestFixtures/GoldenCompare.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Shader.h"
+#include <cstdio>
+#include "Runtime/Camera/GUITexture.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kScreenWidth = 320;
+const int kScreenHeight = 240;
+
+double gNow = 0.0;
+double FixedClock() { return gNow; }
+
+class SplashScreenGLTest : public OffscreenGLTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitializeMemory();
+        ExecuteInitializations();
+        RegisterBuiltinClasses();
+        Object::InitializeAllClasses();
+        Tolva::GameObject::InitializeMessageIdentifiers();
+        GetManagerContext().InitializeClassIDs();
+        Object::CallInitializeClass();
+        Tolva::GameObject::InitializeMessageHandlers();
+    }
+
+    void SetUp() override
+    {
+        OffscreenGLTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        m_SavedCapsGLES = GetGraphicsCapsGLES();
+        CreateAsyncReadManager();
+        m_Persistent.reset(new PathNamePersistentManager(TOLVA_BUILT_DATA_FOLDER));
+        m_Persistent->SetPathRemap(kBuiltinResourcesPath, TOLVA_BUILT_DATA_FOLDER "/Resources/tolva default resources");
+        m_Device.reset(CreateGfxDeviceGLES(13));
+        ASSERT_NE(nullptr, m_Device);
+        TextureIdMap::Initialize();
+        ReadContextVersionCaps(GetGraphicsCaps(), m_Device->GetRenderer());
+        ComputeRenderLoopSupport(GetGraphicsCaps(), 4096);
+        // The device draws into a window of the screen's size, as the player's does.
+        m_Window = SDL_CreateWindow("splash", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        ASSERT_NE(nullptr, m_Window) << SDL_GetError();
+        SetGfxDevice(m_Device.get());
+        ASSERT_NE(nullptr, SetupGLContextForWindow(m_Window, 0));
+        SizedScreen* screen = new SizedScreen();
+        screen->width = kScreenWidth;
+        screen->height = kScreenHeight;
+        SetScreenManager(screen);
+        Object::CallPostInitializeClass();
+        GetBuiltinResources().Initialize();
+        SetSplashScreenClock(&FixedClock);
+        gNow = 100.0;
+        BeginSplashScreen();
+    }
+    void TearDown() override
+    {
+        SetSplashScreenClock(nullptr);
+        GetRenderBufferManager().Cleanup();
+        GetBuiltinResources().DestroyAll();
+        DestroyScreenManager();
+        DestroyMainGLContext();
+        SetGfxDevice(nullptr);
+        m_Device.reset();
+        TextureIdMap::Uninitialize();
+        if (m_Window != nullptr)
+            SDL_DestroyWindow(m_Window);
+        m_Persistent.reset();
+        DestroyAsyncReadManager();
+        GetGraphicsCaps() = m_SavedCaps;
+        GetGraphicsCapsGLES() = m_SavedCapsGLES;
+        OffscreenGLTest::TearDown();
+    }
+
+    // The back buffer after the splash frame at t seconds into the splash, top row first.
+    golden::Image FrameAt(double t)
+    {
+        gNow = 100.0 + t;
+        DrawSplashScreen();
+        std::vector<uint8_t> rgba(size_t(kScreenWidth) * kScreenHeight * 4);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kScreenWidth, kScreenHeight, rgba.data()));
+        return golden::FromBottomUp(rgba.data(), kScreenWidth, kScreenHeight);
+    }
+
+    std::unique_ptr<PathNamePersistentManager> m_Persistent;
+    std::unique_ptr<GfxDevice> m_Device;
+    SDL_Window* m_Window = nullptr;
+    GraphicsCaps m_SavedCaps;
+    GraphicsCapsGLES m_SavedCapsGLES;
+};
+}
+
+TEST_F(SplashScreenGLTest, TheLogoFliesInAndSettlesAboveTheWordBeforeItFades)
+{
+    struct Case { double t; const char* name; };
+    const Case cases[] = { { 0.5, "SplashAtHalfASecond" }, { 3.8, "SplashSettled" } };
+    for (const Case& c : cases)
+    {
+        const golden::Image frame = FrameAt(c.t);
+        {
+            Object* o = GetBuiltinResources().GetResource(Texture2D::GetClassIDStatic(), "TolvaSplash-text.png");
+            Texture2D* t = static_cast<Texture2D*>(o);
+            printf("DEBUG tex %p up=%d id=%d %dx%d fmt=%d\n", (void*)o, t ? t->GetIsUploaded() : -1, t ? (int)t->GetTextureID() : -1, t ? t->GetDataWidth() : 0, t ? t->GetDataHeight() : 0, t ? (int)t->GetTextureFormat() : 0);
+            ColorRGBA32 px[4];
+            printf("DEBUG pixels ok=%d %d %d %d %d\n", t->GetPixels32(0, px, 0) , 0,0,0,0);
+            std::vector<ColorRGBA32> all(256*64);
+            bool ok = t->GetPixels32(0, all.data(), 256*64);
+            int nonzero = 0; for (auto& c : all) nonzero += c.a != 0;
+            printf("DEBUG all ok=%d alpha-nonzero=%d first=%d,%d,%d,%d\n", ok, nonzero, all[0].r, all[0].g, all[0].b, all[0].a);
+            Texture2D* w = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+            w->InitTexture(4, 4, kTexFormatRGBA32, 0);
+            std::vector<ColorRGBA32> white(16, ColorRGBA32(255, 0, 0, 255));
+            w->SetPixels32(0, white.data(), 16);
+            w->Apply(false, false);
+            m_Device->BeginFrame();
+            Matrix4x4f pixels; pixels.SetOrtho(0, 320, 0, 240, -1, 100);
+            m_Device->SetViewport(RectInt(0,0,320,240));
+            m_Device->SetProjectionMatrix(pixels); m_Device->SetViewMatrix(Matrix4x4f::identity); m_Device->SetWorldMatrix(Matrix4x4f::identity);
+            DrawGUITextureNoBorders(Rectf(0, 0, 100, 100), w, ColorRGBA32(128,128,128,128), nullptr);
+            DrawGUITextureNoBorders(Rectf(100, 0, 100, 100), t, ColorRGBA32(128,128,128,128), nullptr);
+            m_Device->EndFrame();
+            std::vector<uint8_t> rgba(size_t(kScreenWidth) * kScreenHeight * 4);
+            m_Device->CaptureScreenshot(0, 0, kScreenWidth, kScreenHeight, rgba.data());
+            printf("DEBUG drawn %d %d %d %d\n", rgba[(50*320+50)*4], rgba[(50*320+50)*4+1], rgba[(50*320+50)*4+2], rgba[(50*320+50)*4+3]);
+            golden::WritePng("/tmp/splashdebug.png", golden::FromBottomUp(rgba.data(), 320, 240));
+            Object* sh = GetBuiltinResources().GetResource(Shader::GetClassIDStatic(), "Internal-GUITexture.shader");
+            printf("DEBUG shader %p supported=%d\n", (void*)sh, sh ? (int)static_cast<Shader*>(sh)->IsSupported() : -1);
+        }
+        std::string message;
+        EXPECT_TRUE(golden::CompareWithStored(frame, std::string(TOLVA_GOLDEN_DIR) + "/" + c.name + ".png", TOLVA_GOLDEN_OUTPUT_DIR,
+                                              c.name, message))
+            << message;
+    }
+}
