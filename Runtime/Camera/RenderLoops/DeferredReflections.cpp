@@ -18,6 +18,8 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -340,6 +342,17 @@ ReflectionProbeSample GetDefaultReflectionProbeSample()
     GetReflectionProbes().GetDefaultSample(sample);
     sample.probes[1] = GetBlackReflectionProbeSample().probes[1];
     sample.blend = 1.0f;
+    return sample;
+}
+
+ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node)
+{
+    const ReflectionProbes& probes = GetReflectionProbes();
+    if (node.reflectionProbeUsage <= 0 || node.renderer == nullptr || probes.GetSampleData().cubes.empty())
+        return GetDefaultReflectionProbeSample();
+    ReflectionProbeSample sample;
+    Transform* anchor = node.renderer->GetProbeAnchor();
+    probes.GetSample(node.worldAABB, anchor, node.reflectionProbeUsage, sample);
     return sample;
 }
 

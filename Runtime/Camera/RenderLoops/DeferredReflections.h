@@ -8,6 +8,7 @@
 
 class BatchRenderer;
 class RenderTexture;
+struct RenderNode;
 struct RenderLoop;
 namespace Tolva { class Material; }
 
@@ -19,6 +20,10 @@ void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSampl
 // What every object samples while no reflection probes exist: the default reflection (the render
 // settings' custom cube map in the custom mode, else the black cube) over all space, fully.
 ReflectionProbeSample GetDefaultReflectionProbeSample();
+// The probes a render node's renderer samples: the default sample above when it uses no probes or
+// none are listed; else the manager's sample for the node's bounds, its renderer's probe anchor and
+// its usage.
+ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node);
 // Both probes the black cube with empty decode values: no reflection.
 ReflectionProbeSample GetBlackReflectionProbeSample();
 
