@@ -21,6 +21,7 @@ protected:
     {
         CameraTest::SetUpTestSuite();
         ReflectionProbe::RegisterClassA();
+        Cubemap::RegisterClassA();
         Object::InitializeAllClasses();
     }
     // A probe at the position on an active game object, listed in the manager (awoken as loaded,
@@ -134,8 +135,22 @@ TEST_F(ReflectionProbeTest, TheTextureFollowsTheMode)
     EXPECT_EQ(static_cast<Texture*>(GetBlackCubeTexture()), probe.GetTexture());   // not yet rendered
     probe.SetMode(kReflectionProbeCustom);
     EXPECT_EQ(nullptr, probe.GetTexture());
+    Cubemap* baked = Produce<Cubemap>();
+    baked->Reset();
+    probe.SetMode(kReflectionProbeBaked);
+    probe.ClearDirty();
+    probe.SetBakedTexture(baked);
+    EXPECT_EQ(static_cast<Texture*>(baked), probe.GetTexture());
+    EXPECT_TRUE(probe.IsDirty());
+    probe.ClearDirty();
+    probe.SetBakedTexture(baked);                                   // the same again: nothing
+    EXPECT_FALSE(probe.IsDirty());
+    probe.SetMode(kReflectionProbeCustom);
+    EXPECT_EQ(nullptr, probe.GetTexture());                         // the custom one is unset
     probe.SetMode(7);
     EXPECT_EQ(nullptr, probe.GetTexture());
+    probe.SetBakedTexture(nullptr);
+    DestroySingleObject(baked);
     EXPECT_EQ(std::vector<std::string>({"Unknown probe mode: 7"}), Errors());
 }
 
@@ -214,6 +229,25 @@ TEST_F(ReflectionProbeTest, WithoutRealtimeProbesInTheQualityLevelTheQueueDoesNo
     Manager().Update();                                             // no quality settings: off
     EXPECT_EQ(3u, Manager().GetQueuedRequestCount());
     EXPECT_EQ(0, probe.GetSampleIndex());                           // the sample data was rebuilt
+}
+
+TEST_F(ReflectionProbeTest, EveryFrameProbesQueueARenderOnlyOnceTheLastOneIsNoLongerPending)
+{
+    ReflectionProbe& everyFrame = MakeProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1), kReflectionProbeRealtime);
+    ReflectionProbe& byScript = MakeProbe(Vector3f(3, 0, 0), Vector3f(1, 1, 1), kReflectionProbeRealtime);
+    everyFrame.SetRefreshMode(kRefreshEveryFrame);                 // asks for an immediate render too
+    ReflectionProbe& baked = MakeProbe(Vector3f(6, 0, 0), Vector3f(1, 1, 1));
+    baked.SetRefreshMode(kRefreshEveryFrame);
+    Manager().QueueEveryFrameProbes();
+    EXPECT_EQ(0u, Manager().GetQueuedRequestCount());               // the immediate render is pending
+    everyFrame.MarkRenderFinished(1);
+    Manager().QueueEveryFrameProbes();
+    EXPECT_EQ(3u, Manager().GetQueuedRequestCount());
+    for (const ProbeUpdateRequest& request : Manager().GetQueuedRequests())
+        EXPECT_EQ(&everyFrame, request.probe);
+    Manager().QueueEveryFrameProbes();
+    EXPECT_EQ(3u, Manager().GetQueuedRequestCount());
+    EXPECT_FALSE(byScript.IsRenderPending());
 }
 
 TEST_F(ReflectionProbeTest, WithoutCubeProbesEveryRendererGetsTheDefaultSample)
