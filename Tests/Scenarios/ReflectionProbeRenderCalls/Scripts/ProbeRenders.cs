@@ -5,7 +5,7 @@ using TolvaEngine.Rendering;
 // time-sliced all faces at once (three queued steps), one face by face (eight), both through the
 // one queue that advances a step a frame; then a render into a script's cube texture, and one
 // without time slicing, which finishes in the frame it is asked for. Says at which frame after
-// the request each render finished and what texture the probe shows.
+// the request each render finished and what texture the probe shows; a destroyed probe refuses.
 public class ProbeRenders : MonoBehaviour
 {
     public ReflectionProbe wholeProbe;
@@ -83,9 +83,23 @@ public class ProbeRenders : MonoBehaviour
             if (wholeProbe.IsFinishedRendering(m_WholeID))
             {
                 Debug.Log(After() + ": render without time slicing finished, shows " + wholeProbe.texture.name);
+                Destroy(facesProbe);
                 m_Stage = 4;
-                Application.Quit();
             }
+        }
+        else if (m_Stage == 4)
+        {
+            try
+            {
+                facesProbe.RenderProbe();
+                Debug.Log("a destroyed probe rendered");
+            }
+            catch (System.NullReferenceException)
+            {
+                Debug.Log("a destroyed probe raises a null reference");
+            }
+            m_Stage = 5;
+            Application.Quit();
         }
     }
 }
