@@ -3,10 +3,13 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Profiler/FrameDebugger.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
@@ -41,6 +44,23 @@ public:
 private:
     GfxDevice* m_Device;
 };
+
+const ProfilerInformation gProbesUpdateMarker("ReflectionProbes.Update", kProfilerRender);
+
+// Real-time reflection probes captured between the cameras that draw into textures and those that
+// draw to the screen, unless the frame debugger holds the frame.
+void UpdateReflectionProbes()
+{
+    if (FrameDebugger::IsEnabledAndCapturing())
+        return;
+    ProfilerAutoSample sample(&gProbesUpdateMarker);
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr)
+        device->BeginProfileEvent("ReflectionProbes.Update");
+    GetReflectionProbes().Update();
+    if (device != nullptr)
+        device->EndProfileEvent();
+}
 
 // The display a camera draws to exists and shows: display 0 always, others as the screen
 // manager lists them.
@@ -165,6 +185,7 @@ void RenderManager::RenderOffscreenCameras()
         CameraRenderEvent event;
         RenderOneCamera(ResolveCamera(id));
     }
+    UpdateReflectionProbes();
     m_InsideRenderOrCull = false;
     AddRemoveCamerasDelayed();
 }

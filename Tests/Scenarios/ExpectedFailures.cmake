@@ -2,4 +2,6 @@
 # them to fail (WILL_FAIL): once the mending lands a scenario passes, CTest reports that as a
 # failure, and the scenario leaves this list. A scenario is never deleted for failing.
 set(TOLVA_SCENARIO_EXPECTED_FAILURES
+  # Forward rendering: the forward loop applies each renderer's reflection-probe sample
+  ReflectionProbeBlend
 )

@@ -9,12 +9,18 @@
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -26,15 +32,20 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
-#include <string>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
 const ProfilerInformation gReflectionsMarker("RenderDeferred.Reflections", kProfilerRender);
 const ProfilerInformation gDefaultReflectionMarker("RenderDeferred.DefaultReflection", kProfilerRender);
+const ProfilerInformation gProbeQuadMarker("RenderDeferred.ReflProbeQuad", kProfilerRender);
 const ProfilerInformation gToEmissionMarker("RenderDeferred.ReflectionsToEmissive", kProfilerRender);
 const char* const kReflectionsUnavailable = "the deferred cameras draw no reflections";
+const int kMeshClassID = 43;
+const float kBlendSrcAlpha = 5.0f;
+const float kBlendOneMinusSrcAlpha = 10.0f;
 
 int PropertyID(const char* name)
 {
@@ -126,6 +137,162 @@ void DrawQuadWithPass(Camera& camera, Tolva::Material& material, int pass)
     if (const ChannelAssigns* channels = material.SetPassSlow(pass, GetDefaultPassContext(), material.GetShader()->GetActiveSubShaderIndex(), false))
         DrawDeferredQuad(camera, *channels, 0.0f, 1.0f, 0.0f, 1.0f, camera.GetProjectionNear() * 1.001f);
 }
+
+// The built-in unit cube the probe volumes are drawn with, looked up again while the held one is gone.
+Mesh* GetProbeVolumeMesh()
+{
+    static int held = 0;
+    PPtr<Mesh> mesh;
+    mesh.SetInstanceID(held);
+    if (Mesh* found = mesh)
+        return found;
+    held = GetBuiltinResources().FindResource(kMeshClassID, "Cube.fbx");
+    mesh.SetInstanceID(held);
+    return mesh;
+}
+
+// Smaller probes last, so they blend over the larger ones: importance ascending, then the larger
+// box first.
+std::vector<ReflectionProbe*> ProbesInDrawOrder()
+{
+    std::vector<ReflectionProbe*> probes = GetReflectionProbes().GetProbes();
+    const auto importance = [](const ReflectionProbe* p) { return p != nullptr ? p->GetImportance() : 1; };
+    const auto size = [](const ReflectionProbe* p) { return p != nullptr ? SqrMagnitude(p->GetBoxSize()) : 0.0f; };
+    std::stable_sort(probes.begin(), probes.end(), [&](const ReflectionProbe* a, const ReflectionProbe* b) {
+        if (importance(a) != importance(b))
+            return importance(a) < importance(b);
+        return size(a) > size(b);
+    });
+    return probes;
+}
+
+// The probe's box, texture and blend distance as the pass reads them.
+void SetProbeValues(const ReflectionProbe& probe, const AABB& box, float blendDistance)
+{
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const ReflectionProbeParams::Probe& first = Params().probes[0];
+    const Vector3f low = box.GetMin(), high = box.GetMax(), position = probe.GetPosition();
+    values.SetVectorParam(first.boxMin, Vector4f(low.x, low.y, low.z, 1.0f));
+    values.SetVectorParam(first.boxMax, Vector4f(high.x, high.y, high.z, 1.0f));
+    values.SetVectorParam(first.position, Vector4f(position.x, position.y, position.z, probe.GetBoxProjection() ? 1.0f : 0.0f));
+    values.SetVectorParam(Params().probes[1].position, Vector4f(0.0f, 0.0f, 0.0f, blendDistance <= 0.001f ? 0.001f : blendDistance));
+    const Texture* texture = probe.GetTexture();
+    SetCubeParam(first.cube, CubeID(texture));
+    values.SetVectorParam(first.hdr, probe.GetTextureHDRDecodeValues());
+}
+
+void SetProbeStencil(bool marked)
+{
+    GfxDevice& device = GetGfxDevice();
+    GfxStencilState stencil;
+    stencil.stencilEnable = true;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = kDeferredCompareEqual;
+    if (marked)
+    {
+        // inside the marked volume; the mark is cleared as the probe draws
+        stencil.readMask = kStencilGeometry | kStencilVolumeMark;
+        stencil.writeMask = kStencilVolumeMark;
+        stencil.stencilPassOpFront = stencil.stencilPassOpBack = kDeferredStencilZero;
+        stencil.stencilFailOpFront = stencil.stencilFailOpBack = kDeferredStencilZero;
+        stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = kDeferredStencilZero;
+        device.SetStencilState(device.CreateStencilState(stencil), kStencilGeometry | kStencilVolumeMark);
+        return;
+    }
+    stencil.readMask = kStencilGeometry;
+    stencil.writeMask = 0xFF;
+    device.SetStencilState(device.CreateStencilState(stencil), kStencilGeometry);
+}
+
+void SetVolumeStates(int cullMode, int depthFunc)
+{
+    GfxDevice& device = GetGfxDevice();
+    GfxRasterState raster;
+    raster.cullMode = cullMode;
+    device.SetRasterState(device.CreateRasterState(raster));
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = depthFunc;
+    device.SetDepthState(device.CreateDepthState(depth));
+}
+
+// One probe blended over the reflections so far: inside its box grown by the blend distance, as a
+// volume marked in the stencil, or as a quad over the viewport when the box spans both clip planes.
+void DrawProbe(RenderLoop& loop, Tolva::Material& material, const ReflectionProbe& probe, Mesh* cube)
+{
+    Camera& camera = *loop.camera;
+    ShaderPassContext& context = GetDefaultPassContext();
+    const AABB box = probe.GetGlobalAABB();
+    const float blend = probe.GetBlendDistance();
+    const Vector3f reach = box.GetExtent() + Vector3f(blend, blend, blend);
+    Matrix4x4f volume;
+    volume.SetTranslate(box.GetCenter());
+    Matrix4x4f scale;
+    scale.SetScale(reach * 2.0f);
+    volume *= scale;
+    SetProbeValues(probe, box, blend);
+
+    const Matrix4x4f& view = loop.worldToCamera;
+    const Vector3f c = box.GetCenter();
+    const float viewDepth = -(view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3));
+    const VolumePlanes planes = GetVolumePlanes(viewDepth, Magnitude(reach), camera.GetProjectionNear() * 1.001f,
+                                                camera.GetProjectionFar() * 0.999f);
+    const int subShader = material.GetShader()->GetActiveSubShaderIndex();
+    const bool asQuad = cube == nullptr || (planes.crossesNear && planes.crossesFar);
+    context.properties.SetFloat(Names().lightAsQuad, asQuad ? 1.0f : 0.0f);
+    if (asQuad)
+    {
+        DeferredSection section(gProbeQuadMarker, "RenderDeferred.ReflProbeQuad");
+        const ChannelAssigns* channels = material.SetPassSlow(0, context, subShader, false);
+        if (channels == nullptr)
+            return;
+        SetProbeStencil(false);
+        DrawDeferredQuad(camera, *channels, 0.0f, 1.0f, 0.0f, 1.0f, camera.GetProjectionNear() * 1.001f);
+        return;
+    }
+    const bool marking = !planes.crossesNear && !planes.crossesFar;
+    if (marking)
+    {
+        if (const ChannelAssigns* channels = material.SetPassSlow(0, context, subShader, false))
+        {
+            BeginVolumeMarking(0, kStencilProbeReference);
+            DrawUtil::DrawMesh(*channels, *cube, volume, -1);
+            EndVolumeMarking();
+        }
+    }
+    const ChannelAssigns* channels = material.SetPassSlow(0, context, subShader, false);
+    if (channels == nullptr)
+        return;
+    SetProbeStencil(marking);
+    if (marking)
+        SetVolumeStates(kDeferredCullOff, kDeferredCompareLessEqual);
+    else if (planes.crossesNear)
+        SetVolumeStates(kDeferredCullFront, kDeferredCompareGreater);
+    else
+        SetVolumeStates(kDeferredCullBack, kDeferredCompareLessEqual);
+    DrawUtil::DrawMesh(*channels, *cube, volume, -1);
+}
+
+// Every listed probe over the default reflection, each blended by the alpha the pass gives it.
+void DrawProbes(RenderLoop& loop, Tolva::Material& material)
+{
+    const std::vector<ReflectionProbe*> probes = ProbesInDrawOrder();
+    if (probes.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    device.SetViewMatrix(loop.worldToCamera);
+    material.SetFloat(Tolva::Material::PropertyID("_SrcBlend"), kBlendSrcAlpha);
+    material.SetFloat(Tolva::Material::PropertyID("_DstBlend"), kBlendOneMinusSrcAlpha);
+    Mesh* cube = GetProbeVolumeMesh();
+    for (const ReflectionProbe* probe : probes)
+    {
+        if (probe != nullptr)
+            DrawProbe(loop, material, *probe, cube);
+    }
+    device.SetWorldMatrix(savedWorld);
+    device.SetViewMatrix(savedView);
+}
 }
 
 Tolva::Material* GetDeferredReflectionsMaterial()
@@ -178,6 +345,17 @@ ReflectionProbeSample GetDefaultReflectionProbeSample()
     return sample;
 }
 
+ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node)
+{
+    const ReflectionProbes& probes = GetReflectionProbes();
+    if (node.reflectionProbeUsage <= 0 || node.renderer == nullptr || probes.GetSampleData().cubes.empty())
+        return GetDefaultReflectionProbeSample();
+    ReflectionProbeSample sample;
+    Transform* anchor = node.renderer->GetProbeAnchor();
+    probes.GetSample(node.worldAABB, anchor, node.reflectionProbeUsage, sample);
+    return sample;
+}
+
 ReflectionProbeSample GetBlackReflectionProbeSample()
 {
     ReflectionProbeSample sample;
@@ -222,6 +400,7 @@ void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, Rend
             material.SetFloat(Tolva::Material::PropertyID("_DstBlend"), 0.0f);
             DrawQuadWithPass(camera, material, 0);
         }
+        DrawProbes(loop, material);
         device.SetStencilState(CreateDeferredStencilOffState(), 0);
         camera.InvokeRenderEventCB(kAfterReflections, context);
     }

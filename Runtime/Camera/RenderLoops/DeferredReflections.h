@@ -1,33 +1,17 @@
 #pragma once
 
 // The deferred shading loop's reflections: the default reflection drawn over every pixel of the
-// G-buffer into a reflections buffer, then added into the emission target. Main thread only.
+// G-buffer into a reflections buffer, each listed reflection probe blended over it inside its
+// box, then the buffer added into the emission target. Main thread only.
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Runtime/Camera/ReflectionProbeSample.h"
 
 class BatchRenderer;
 class RenderTexture;
+struct RenderNode;
 struct RenderLoop;
 namespace Tolva { class Material; }
 
-// The reflection probes an object samples: two probes, each a box (centre and extents), a cube
-// texture with its decode values and a position (w 1 for box projection), and the weight of the
-// first.
-struct ReflectionProbeSample
-{
-    struct Probe
-    {
-        Vector3f center;
-        Vector3f extents;
-        TextureID cube;
-        Vector4f decode;
-        Vector4f position;
-    };
-    Probe probes[2];
-    float blend;
-};
 // Field by field (the record has padding on 64-bit builds).
 bool ReflectionProbeSampleDiffers(const ReflectionProbeSample& a, const ReflectionProbeSample& b);
 // Flushes the batch when it holds nodes, then makes the sample the device's built-in probe values
@@ -36,6 +20,10 @@ void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSampl
 // What every object samples while no reflection probes exist: the default reflection (the render
 // settings' custom cube map in the custom mode, else the black cube) over all space, fully.
 ReflectionProbeSample GetDefaultReflectionProbeSample();
+// The probes a render node's renderer samples: the default sample above when it uses no probes or
+// none are listed; else the manager's sample for the node's bounds, its renderer's probe anchor and
+// its usage.
+ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node);
 // Both probes the black cube with empty decode values: no reflection.
 ReflectionProbeSample GetBlackReflectionProbeSample();
 

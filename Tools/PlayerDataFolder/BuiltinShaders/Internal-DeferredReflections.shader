@@ -2,7 +2,8 @@
 // rebuilds each pixel's position from the loop's depth texture and the view ray (as the lights
 // do), reflects the view direction about the normal (target 2), box-projects it for a probe with
 // a position, and samples the cube at a level that the smoothness (target 1's alpha) makes
-// sharper, times the specular colour (target 1). Pass 1 writes 2^-reflection, which the loop's
+// sharper, times the specular colour (target 1); its alpha is the probe's weight, 1 inside its box
+// and falling to 0 over its blend distance beyond it. Pass 1 writes 2^-reflection, which the loop's
 // blend multiplies into the emission target that holds 2^-light.
 // Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
 // carries the same text.
@@ -42,6 +43,7 @@ uniform vec4 tolva_SpecCube0_HDR;
 uniform vec4 tolva_SpecCube0_BoxMin;
 uniform vec4 tolva_SpecCube0_BoxMax;
 uniform vec4 tolva_SpecCube0_ProbePosition;
+uniform vec4 tolva_SpecCube1_ProbePosition;
 in vec3 ray;
 out vec4 tolva_FragColor;
 void main()
@@ -70,7 +72,10 @@ void main()
     // Rougher surfaces sample blurrier levels: smoothness is the specular target's alpha.
     float level = (1.0 - specular.a) * 6.0;
     vec3 reflection = textureLod(tolva_SpecCube0, direction, level).rgb * tolva_SpecCube0_HDR.x * specular.rgb;
-    tolva_FragColor = vec4(reflection, 1.0);
+    // A probe fades out over its blend distance (tolva_SpecCube1_ProbePosition.w) beyond its box.
+    vec3 outside = max(max(tolva_SpecCube0_BoxMin.xyz - worldPosition, worldPosition - tolva_SpecCube0_BoxMax.xyz), vec3(0.0));
+    float weight = clamp(1.0 - max(max(outside.x, outside.y), outside.z) / tolva_SpecCube1_ProbePosition.w, 0.0, 1.0);
+    tolva_FragColor = vec4(reflection, weight);
 }
 #endif
 " }
@@ -103,6 +108,7 @@ uniform vec4 tolva_SpecCube0_HDR;
 uniform vec4 tolva_SpecCube0_BoxMin;
 uniform vec4 tolva_SpecCube0_BoxMax;
 uniform vec4 tolva_SpecCube0_ProbePosition;
+uniform vec4 tolva_SpecCube1_ProbePosition;
 in vec3 ray;
 out vec4 tolva_FragColor;
 void main()
@@ -131,7 +137,10 @@ void main()
     // Rougher surfaces sample blurrier levels: smoothness is the specular target's alpha.
     float level = (1.0 - specular.a) * 6.0;
     vec3 reflection = textureLod(tolva_SpecCube0, direction, level).rgb * tolva_SpecCube0_HDR.x * specular.rgb;
-    tolva_FragColor = vec4(reflection, 1.0);
+    // A probe fades out over its blend distance (tolva_SpecCube1_ProbePosition.w) beyond its box.
+    vec3 outside = max(max(tolva_SpecCube0_BoxMin.xyz - worldPosition, worldPosition - tolva_SpecCube0_BoxMax.xyz), vec3(0.0));
+    float weight = clamp(1.0 - max(max(outside.x, outside.y), outside.z) / tolva_SpecCube1_ProbePosition.w, 0.0, 1.0);
+    tolva_FragColor = vec4(reflection, weight);
 }
 #endif
 " }
@@ -164,6 +173,7 @@ uniform vec4 tolva_SpecCube0_HDR;
 uniform vec4 tolva_SpecCube0_BoxMin;
 uniform vec4 tolva_SpecCube0_BoxMax;
 uniform vec4 tolva_SpecCube0_ProbePosition;
+uniform vec4 tolva_SpecCube1_ProbePosition;
 in vec3 ray;
 out vec4 tolva_FragColor;
 void main()
@@ -192,7 +202,10 @@ void main()
     // Rougher surfaces sample blurrier levels: smoothness is the specular target's alpha.
     float level = (1.0 - specular.a) * 6.0;
     vec3 reflection = textureLod(tolva_SpecCube0, direction, level).rgb * tolva_SpecCube0_HDR.x * specular.rgb;
-    tolva_FragColor = vec4(reflection, 1.0);
+    // A probe fades out over its blend distance (tolva_SpecCube1_ProbePosition.w) beyond its box.
+    vec3 outside = max(max(tolva_SpecCube0_BoxMin.xyz - worldPosition, worldPosition - tolva_SpecCube0_BoxMax.xyz), vec3(0.0));
+    float weight = clamp(1.0 - max(max(outside.x, outside.y), outside.z) / tolva_SpecCube1_ProbePosition.w, 0.0, 1.0);
+    tolva_FragColor = vec4(reflection, weight);
 }
 #endif
 " }
@@ -225,6 +238,7 @@ uniform vec4 tolva_SpecCube0_HDR;
 uniform vec4 tolva_SpecCube0_BoxMin;
 uniform vec4 tolva_SpecCube0_BoxMax;
 uniform vec4 tolva_SpecCube0_ProbePosition;
+uniform vec4 tolva_SpecCube1_ProbePosition;
 in vec3 ray;
 out vec4 tolva_FragColor;
 void main()
@@ -253,7 +267,10 @@ void main()
     // Rougher surfaces sample blurrier levels: smoothness is the specular target's alpha.
     float level = (1.0 - specular.a) * 6.0;
     vec3 reflection = textureLod(tolva_SpecCube0, direction, level).rgb * tolva_SpecCube0_HDR.x * specular.rgb;
-    tolva_FragColor = vec4(reflection, 1.0);
+    // A probe fades out over its blend distance (tolva_SpecCube1_ProbePosition.w) beyond its box.
+    vec3 outside = max(max(tolva_SpecCube0_BoxMin.xyz - worldPosition, worldPosition - tolva_SpecCube0_BoxMax.xyz), vec3(0.0));
+    float weight = clamp(1.0 - max(max(outside.x, outside.y), outside.z) / tolva_SpecCube1_ProbePosition.w, 0.0, 1.0);
+    tolva_FragColor = vec4(reflection, weight);
 }
 #endif
 " }
