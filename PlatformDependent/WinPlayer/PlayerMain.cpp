@@ -25,11 +25,13 @@
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/ScreenSelector.h"
+#include "PlatformDependent/WinPlayer/SecondaryDisplays.h"
 #include "PlatformDependent/WinPlayer/StartupFailure.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
 #include "Runtime/GfxDevice/opengl/GLGfxDevice.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
@@ -391,6 +393,7 @@ bool ParsePlayerCommandLine()
     ParseGfxDeviceCommandLine();
     SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
     SetLegacyGLGfxDeviceCreator(CreateGLGfxDevice);
+    SetGLDisplayWindowOperations(&GetSecondaryDisplayOperations());
     SetTextureDecompressorGL(DecompressForGL);
     SetImageViewAccessGLES(ViewImageForGL);
     ReadStartupScreenRequest();
