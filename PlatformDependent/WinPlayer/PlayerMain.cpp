@@ -218,6 +218,9 @@ void CreateMainWindow()
                                   SDL_GetError());
         FailStartup("Failed to create window");
     }
+    // The monitors are SDL's displays, which it lists only once its video runs: the display
+    // table is made again from them before the window is.
+    EnumerateDisplays();
     // The window is made in the pixel format of the contexts a GL device will make on it.
     if (MayCreateGLGfxDevice())
         SetupPixelFormat(0);

@@ -138,9 +138,10 @@ TEST_F(SecondaryDisplaysDeviceTest, TheDeviceClosesEveryDisplayWindowWhenItGoesW
     ASSERT_TRUE(m_Device->ActivateDisplay(1));
     ASSERT_TRUE(m_Device->SetDisplayTarget(1));
     const HWND window = Record(1).window;
-    const std::set<GLContext*> before = GetGLContexts();
-    ASSERT_EQ(1u, before.count(Record(1).context));
+    const GLContext* const context = Record(1).context;
+    ASSERT_EQ(1u, GetGLContexts().count(Record(1).context));
     DestroyDevice();
+    EXPECT_EQ(0u, GetGLContexts().count(const_cast<GLContext*>(context))) << "no longer a live context";
     EXPECT_EQ(nullptr, Record(1).window);
     EXPECT_EQ(nullptr, Record(1).context);
     EXPECT_FALSE(IsWindow(window));
