@@ -72,7 +72,17 @@ SDL_GLContext CreateGLContextWithAttributes(SDL_Window* window, const GLContextA
 SDL_GLContext CreateLegacyGLContext(SDL_Window* window, bool share)
 {
     SetContextAttributes(0, 0, 0, 0, share);
-    return Create(window);
+    SDL_GLContext context = Create(window);
+    // GLX shares a plain context only with contexts of the same X screen. A window on another
+    // screen (a further display of a multi-screen server) gets the compatibility profile, which is
+    // what the plain call gives on a desktop driver, through the call that shares across screens.
+    if (context == nullptr && share)
+    {
+        SetContextAttributes(0, 0, 0, 0, share);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        context = Create(window);
+    }
+    return context;
 }
 
 bool MakeGLContextCurrent(SDL_Window* window, SDL_GLContext context)

@@ -3,6 +3,7 @@
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
@@ -26,8 +27,15 @@ bool ActivateDisplay(int index, int width, int height, int refreshRate)
         display->renderingHeight = std::min(height, display->nativeHeight);
     }
     display->refreshRate = refreshRate;
-    GfxDevice* device = GetGfxDevicePointer();
-    display->active = device != nullptr && device->ActivateDisplayOutput(display->outputIndex);
+    // The real device makes the output (a threaded client would only answer for itself), taken
+    // from its render thread for the call.
+    if (IsGfxDevice())
+    {
+        GfxThreadOwnershipScope ownership;
+        display->active = GetRealGfxDevice().ActivateDisplayOutput(display->outputIndex);
+    }
+    else
+        display->active = false;
     const DisplayInfo* first = GetDisplayInfo(0);
     SetWindowPos(screen->GetWindow(), nullptr, first->left, first->top, first->renderingWidth, first->renderingHeight,
                  SWP_SHOWWINDOW | SWP_NOSIZE);

@@ -25,11 +25,13 @@
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "PlatformDependent/WinPlayer/ScreenSelector.h"
+#include "PlatformDependent/WinPlayer/SecondaryDisplays.h"
 #include "PlatformDependent/WinPlayer/StartupFailure.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
 #include "Runtime/GfxDevice/opengl/GLGfxDevice.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
@@ -216,6 +218,9 @@ void CreateMainWindow()
                                   SDL_GetError());
         FailStartup("Failed to create window");
     }
+    // The monitors are SDL's displays, which it lists only once its video runs: the display
+    // table is made again from them before the window is.
+    EnumerateDisplays();
     // The window is made in the pixel format of the contexts a GL device will make on it.
     if (MayCreateGLGfxDevice())
         SetupPixelFormat(0);
@@ -391,6 +396,7 @@ bool ParsePlayerCommandLine()
     ParseGfxDeviceCommandLine();
     SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
     SetLegacyGLGfxDeviceCreator(CreateGLGfxDevice);
+    SetGLDisplayWindowOperations(&GetSecondaryDisplayOperations());
     SetTextureDecompressorGL(DecompressForGL);
     SetImageViewAccessGLES(ViewImageForGL);
     ReadStartupScreenRequest();

@@ -4,9 +4,11 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 
-#include <SDL2/SDL.h>
+#include <algorithm>
 
 namespace
 {
@@ -21,12 +23,13 @@ SecondaryDisplayWindow* FindRecord(int index)
     return &gSecondaryDisplays[static_cast<size_t>(index)];
 }
 
-void SetViewport(int width, int height)
+bool IsOpen(const SecondaryDisplayWindow& record)
 {
-    typedef void (*ViewportFunction)(int, int, int, int);
-    if (ViewportFunction viewport = reinterpret_cast<ViewportFunction>(SDL_GL_GetProcAddress("glViewport")))
-        viewport(0, 0, width, height);
+    return record.window != nullptr;
 }
+
+const GLDisplayWindowOperations kOperations = { ResizeSecondaryDisplayTable, OpenSecondaryDisplayWindow, MakeSecondaryDisplayCurrent,
+                                                PresentSecondaryDisplays, CloseSecondaryDisplays };
 }
 
 void ResizeSecondaryDisplayTable()
@@ -53,8 +56,11 @@ bool OpenSecondaryDisplayWindow(int index)
     display->window = record->window;
     if (record->window != nullptr)
     {
-        GfxThreadOwnershipScope ownership;  // a new context is made current on this thread
+        // The new context is made current on this thread: drawing goes on in the main one.
+        GfxThreadOwnershipScope ownership;
         record->context = CreateGLContextForWindow(GetSDLWindow(record->window), 0);
+        if (record->context != nullptr)
+            ActivateMainGLContext();
     }
     if (record->context == nullptr)
     {
@@ -70,7 +76,7 @@ bool OpenSecondaryDisplayWindow(int index)
     return true;
 }
 
-bool MakeSecondaryDisplayCurrent(int index)
+bool MakeSecondaryDisplayCurrent(GfxDevice& device, int index)
 {
     const SecondaryDisplayWindow* record = FindRecord(index);
     if (record == nullptr || record->window == nullptr)
@@ -78,12 +84,14 @@ bool MakeSecondaryDisplayCurrent(int index)
     GfxThreadOwnershipScope ownership;
     const bool current = ActivateGLContext(record->context);
     if (current)
-        SetViewport(record->width, record->height);
+        device.SetViewport(RectInt(0, 0, record->width, record->height));
     return current;
 }
 
 void PresentSecondaryDisplays()
 {
+    if (std::none_of(gSecondaryDisplays.begin(), gSecondaryDisplays.end(), IsOpen))
+        return;
     GfxThreadOwnershipScope ownership;
     for (const SecondaryDisplayWindow& record : gSecondaryDisplays)
     {
@@ -91,4 +99,14 @@ void PresentSecondaryDisplays()
             PresentGLContext(record.context);
     }
     ActivateMainGLContext();
+}
+
+void CloseSecondaryDisplays()
+{
+    CloseSecondaryDisplayWindows(gSecondaryDisplays);
+}
+
+const GLDisplayWindowOperations& GetSecondaryDisplayOperations()
+{
+    return kOperations;
 }

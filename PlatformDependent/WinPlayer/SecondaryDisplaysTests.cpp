@@ -7,10 +7,20 @@
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "PlatformDependent/Win/WinUtils.h"
+#include "Runtime/GfxDevice/GfxNullDevice.h"
 
 namespace
 {
 const WCHAR kClassName[] = u"TolvaWndClass";
+
+// Keeps the viewport it is given.
+class ViewportDevice : public GfxNullDevice
+{
+public:
+    void    SetViewport(const RectInt& rect) override { m_Viewport = rect; }
+    RectInt GetViewport() const override { return m_Viewport; }
+    RectInt m_Viewport = RectInt(0, 0, 1, 1);
+};
 
 // Real windows and contexts, with two monitors side by side (display 0 the primary one).
 class SecondaryDisplaysTest : public OffscreenGLTest
@@ -51,6 +61,7 @@ TEST_F(SecondaryDisplaysTest, AFurtherDisplayGetsAWindowAndAContextOnce)
     const SecondaryDisplayWindow& record = GetSecondaryDisplayTable()[1];
     ASSERT_NE(nullptr, record.window);
     ASSERT_NE(nullptr, record.context);
+    EXPECT_EQ(GetMainGLContext()->context, SDL_GL_GetCurrentContext()) << "drawing goes on in the main context";
     EXPECT_EQ(640, record.width);
     EXPECT_EQ(record.window, GetDisplayInfo(1)->window);
     EXPECT_TRUE(IsWindowVisible(record.window));
@@ -65,11 +76,27 @@ TEST_F(SecondaryDisplaysTest, DrawingSwitchesToADisplayAndPresentingReturnsToThe
 {
     ASSERT_TRUE(OpenSecondaryDisplayWindow(1));
     const SecondaryDisplayWindow& record = GetSecondaryDisplayTable()[1];
-    EXPECT_FALSE(MakeSecondaryDisplayCurrent(0)) << "no window for display 0";
-    ASSERT_TRUE(MakeSecondaryDisplayCurrent(1));
+    ViewportDevice device;
+    EXPECT_FALSE(MakeSecondaryDisplayCurrent(device, 0)) << "no window for display 0";
+    EXPECT_EQ(RectInt(0, 0, 1, 1), device.GetViewport());
+    ASSERT_TRUE(MakeSecondaryDisplayCurrent(device, 1));
     EXPECT_EQ(record.context->context, SDL_GL_GetCurrentContext());
+    EXPECT_EQ(RectInt(0, 0, 640, 480), device.GetViewport());
     PresentSecondaryDisplays();
     EXPECT_EQ(GetMainGLContext()->context, SDL_GL_GetCurrentContext());
+}
+
+TEST_F(SecondaryDisplaysTest, PresentingWithNoDisplayOpenSwitchesNoContext)
+{
+    ASSERT_TRUE(OpenSecondaryDisplayWindow(1));
+    ViewportDevice device;
+    ASSERT_TRUE(MakeSecondaryDisplayCurrent(device, 1));
+    const SDL_GLContext display = SDL_GL_GetCurrentContext();
+    const HWND window = GetSecondaryDisplayTable()[1].window;
+    GetSecondaryDisplayTable()[1].window = nullptr;   // seen as closed
+    PresentSecondaryDisplays();
+    EXPECT_EQ(display, SDL_GL_GetCurrentContext());
+    GetSecondaryDisplayTable()[1].window = window;
 }
 
 TEST_F(SecondaryDisplaysTest, ClosingDestroysEveryOpenWindowAndContextAndKeepsTheRecords)

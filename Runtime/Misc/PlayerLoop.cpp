@@ -218,13 +218,16 @@ void PlayerRender(bool present)
             if (screen->IsDisplayActive(displayIndex))
                 displays.push_back(displayIndex);
     }
-    for (int displayIndex : displays)
-        cameras.RenderCameras(displayIndex);
+    // Each display's cameras and overlays draw into that display's target; display 0's again
+    // afterwards.
     for (int displayIndex : displays)
     {
+        device.SetDisplayTarget(displayIndex);
+        cameras.RenderCameras(displayIndex);
         Call(gPlayerLoopCallbacks.CanvasRenderOverlays, displayIndex);
         RenderDisplayGUI(device, displayIndex);
     }
+    device.SetDisplayTarget(0);
     device.EndRenderingPass();
     gFrameRenderedNotPresented = true;
     if (present)

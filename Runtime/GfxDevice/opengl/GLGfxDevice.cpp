@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/opengl/DebugOutputGL.h"
+#include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
 #include "Runtime/GfxDevice/opengl/GLContextNotifications.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGL.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGL.h"
@@ -129,10 +130,19 @@ GLGfxDevice::GLGfxDevice()
     m_BackBufferColor = &m_BackBufferColorGL;
     m_BackBufferDepth = &m_BackBufferDepthGL;
     SendPluginDeviceEvent(kGfxRendererOpenGL, kTolvaGfxDeviceEventInitialize);
+    if (const GLDisplayWindowOperations* windows = GetGLDisplayWindowOperations())
+        windows->sizeTable();
 }
 
 GLGfxDevice::~GLGfxDevice()
 {
+    // The display windows go first, the main context current again so that the device's own
+    // objects are deleted where they live.
+    if (const GLDisplayWindowOperations* windows = GetGLDisplayWindowOperations())
+    {
+        SetDisplayTarget(0);
+        windows->closeAll();
+    }
     SendPluginDeviceEvent(kGfxRendererOpenGL, kTolvaGfxDeviceEventShutdown);
     if (m_Framebuffers[0] != 0 || m_Framebuffers[1] != 0)
     {
@@ -634,7 +644,37 @@ void GLGfxDevice::BeforeDrawCall()
 
 void GLGfxDevice::PresentFrame()
 {
+    if (const GLDisplayWindowOperations* windows = GetGLDisplayWindowOperations())
+    {
+        SetDisplayTarget(0);
+        windows->presentAll();
+    }
     PresentMainGLContext();
+}
+
+bool GLGfxDevice::ActivateDisplay(int index)
+{
+    const GLDisplayWindowOperations* windows = GetGLDisplayWindowOperations();
+    return windows != nullptr && windows->open(index);
+}
+
+bool GLGfxDevice::SetDisplayTarget(int index)
+{
+    if (index == 0)
+    {
+        if (m_DisplayTarget == 0)
+            return true;
+        m_DisplayTarget = 0;
+        const bool current = ActivateMainGLContext();
+        BindContextBackBuffer(GetBackBufferGLFramebuffer());
+        return current;
+    }
+    const GLDisplayWindowOperations* windows = GetGLDisplayWindowOperations();
+    if (windows == nullptr || !windows->makeCurrent(*this, index))
+        return false;
+    m_DisplayTarget = index;
+    BindContextBackBuffer(0);   // the display window's own back buffer
+    return true;
 }
 
 void GLGfxDevice::FinishRendering()

@@ -209,6 +209,14 @@ public:
     bool SetActiveContext(void* context) override;
     void SetStereoTarget(int eye) override;     // glDrawBuffer of the left (eye 0) or right back buffer
 
+    // Further displays, through the player's display windows (DisplayWindowsGL.h): a display's
+    // window and context open once; drawing goes to its back buffer until display 0 (the main
+    // context) is the target again; each present shows every open display.
+    bool ActivateDisplay(int index) override;
+    bool ActivateDisplayOutput(int outputIndex) override { return ActivateDisplay(outputIndex); }
+    bool SetDisplayTarget(int index) override;
+    int  GetDisplayTarget() const { return m_DisplayTarget; }
+
     // GPU timer queries (TimerQueriesGL.cpp); the frame timing runs only with hasTimerQuery.
     GfxTimerQuery* CreateTimerQuery() override;
     void DeleteTimerQuery(GfxTimerQuery* query) override;
@@ -230,6 +238,9 @@ private:
     unsigned GetHelperFramebuffer(int which);     // 0 the render-target framebuffer, 1 the helper
     bool SetRenderTargetsGL(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel, int face,
                             unsigned framebuffer, uint32_t flags);
+    // The current context's framebuffer becomes the bound back buffer (a context switch leaves
+    // the render-target record describing the previous context).
+    void BindContextBackBuffer(unsigned framebuffer);
     void SetupVertexInput(const ChannelAssigns& channels, const VertexChannelsLayout& layout, const VertexStreamSource* streams,
                           int streamCount, int baseVertex);
     void SetVertexSlot(unsigned buffer, int components, unsigned type, int stride, const void* pointer, int slot);
@@ -257,6 +268,7 @@ private:
     unsigned   m_Framebuffers[2] = { 0, 0 };
     GLTimerQueries* m_TimerQueries = nullptr;
     RenderSurfaceGL m_BackBufferColorGL, m_BackBufferDepthGL;
+    int        m_DisplayTarget = 0;         // the display drawn to: 0 the main context
 };
 
 // The legacy device on a new master context of level 5, or null when none could be made.

@@ -310,6 +310,16 @@ void GLGfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
     m_CurrentBlend = nullptr;
 }
 
+void GLGfxDevice::BindContextBackBuffer(unsigned framebuffer)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    ResetActiveRenderTargetsGL();
+    gActiveColorSurfaces[0] = m_BackBufferColor;
+    gActiveColorCount = 1;
+    gActiveDepthSurface = m_BackBufferDepth;
+    m_CurrentBlend = nullptr;
+}
+
 bool GLGfxDevice::SetRenderTargetsGL(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel, int face,
                                      unsigned framebuffer, uint32_t flags)
 {

@@ -37,11 +37,12 @@ public class DisplayCameraCases : MonoBehaviour
         return Path.Combine(Application.persistentDataPath, "frame" + m_Frames + ".png");
     }
 
-    static string Pixel(string path, string what, int x, int y)
+    // The pixel at the fractions of the frame's width and height.
+    static string Pixel(string path, string what, float x, float y)
     {
         Texture2D frame = new Texture2D(2, 2);
         frame.LoadImage(File.ReadAllBytes(path));
-        Color c = frame.GetPixel(x, y);
+        Color c = frame.GetPixel((int)(x * frame.width), (int)(y * frame.height));
         return what + " " + c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
     }
 
@@ -66,7 +67,7 @@ public class DisplayCameraCases : MonoBehaviour
             Application.CaptureScreenshot(Capture());
         else if (m_Frames == 4)
         {
-            Debug.Log(Pixel(Path.Combine(Application.persistentDataPath, "frame2.png"), "right half while aimed at display 1", 240, 120));
+            Debug.Log(Pixel(Path.Combine(Application.persistentDataPath, "frame2.png"), "right half while aimed at display 1", 0.75f, 0.5f));
             Debug.Log("renders main " + (Renders(GetComponent<Camera>()) > 0) + " second " + Renders(m_Second) + " display one " + Renders(m_DisplayOne));
             m_Second.targetDisplay = 0;
             m_DisplayOne.targetDisplay = 0;
@@ -77,7 +78,7 @@ public class DisplayCameraCases : MonoBehaviour
             Application.CaptureScreenshot(Capture());
         else if (m_Frames == 7)
         {
-            Debug.Log(Pixel(Path.Combine(Application.persistentDataPath, "frame5.png"), "whole screen back on display 0", 40, 120));
+            Debug.Log(Pixel(Path.Combine(Application.persistentDataPath, "frame5.png"), "whole screen back on display 0", 0.125f, 0.5f));
             Debug.Log("second renders again " + (Renders(m_Second) > 0));
             Application.Quit();
         }
