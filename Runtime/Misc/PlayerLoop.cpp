@@ -218,16 +218,19 @@ void PlayerRender(bool present)
             if (screen->IsDisplayActive(displayIndex))
                 displays.push_back(displayIndex);
     }
-    // Each display's cameras and overlays draw into that display's target; display 0's again
-    // afterwards.
+    // With further displays active, each display's cameras and overlays draw into that display's
+    // target, and display 0's is the target again afterwards.
+    const bool severalDisplays = displays.size() > 1;
     for (int displayIndex : displays)
     {
-        device.SetDisplayTarget(displayIndex);
+        if (severalDisplays)
+            device.SetDisplayTarget(displayIndex);
         cameras.RenderCameras(displayIndex);
         Call(gPlayerLoopCallbacks.CanvasRenderOverlays, displayIndex);
         RenderDisplayGUI(device, displayIndex);
     }
-    device.SetDisplayTarget(0);
+    if (severalDisplays)
+        device.SetDisplayTarget(0);
     device.EndRenderingPass();
     gFrameRenderedNotPresented = true;
     if (present)
