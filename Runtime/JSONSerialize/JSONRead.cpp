@@ -601,7 +601,7 @@ JSONRead::NodeValue JSONRead::GetValue(Node node) const
     return value;
 }
 
-JSONRead::Node JSONRead::FindMember(Level& level, const char* name) const
+__attribute__((always_inline)) inline JSONRead::Node JSONRead::FindMember(Level& level, const char* name) const
 {
     // Fields are mostly read in the order they were written: the member after the last one found
     // is tried first. It is the first of its key when no key before it can equal the name, which
@@ -635,7 +635,7 @@ JSONRead::Node JSONRead::FindMember(Level& level, const char* name) const
     return 0;
 }
 
-int JSONRead::GetKind(Node node) const
+__attribute__((always_inline)) inline int JSONRead::GetKind(Node node) const
 {
     if (m_Tape != nullptr)
         return kTapeKinds[m_Tape[node] >> 56];
@@ -667,7 +667,7 @@ JSONRead::Node JSONRead::GetNextElement(Node element) const
     return m_Tape == nullptr ? element + sizeof(JSONNode) : SkipTapeValue(m_Tape, element);
 }
 
-void JSONRead::PushLevel(Node node, const char* typeName, uint32_t metaFlags)
+__attribute__((always_inline)) inline void JSONRead::PushLevel(Node node, const char* typeName, uint32_t metaFlags)
 {
     Level level;
     level.node = node;
@@ -681,7 +681,7 @@ void JSONRead::PushLevel(Node node, const char* typeName, uint32_t metaFlags)
     m_Levels.push_back(level);
 }
 
-JSONRead::Node JSONRead::Find(const char* name)
+__attribute__((always_inline)) inline JSONRead::Node JSONRead::Find(const char* name)
 {
     Level& level = m_Levels.back();
     const int kind = GetKind(level.node);
