@@ -285,45 +285,6 @@ const uint8_t kTapeKinds[256] = {
 
 }
 
-// The tape parser each thread keeps between its readers: its buffers grow to the longest text the
-// thread has read (up to kKeptTextCapacity) and serve the next reader without being allocated or
-// faulted in again. A reader made while another one on the thread holds it has a parser of its own.
-class KeptTapeParser
-{
-public:
-    static const size_t kKeptTextCapacity = 16 << 20;
-
-    ~KeptTapeParser()                   { TOLVA_DELETE(m_Parser, kMemDefault); }
-
-    // The kept parser, null while another reader holds it.
-    simdjson::dom::parser* Take()
-    {
-        if (m_Taken)
-            return nullptr;
-        if (m_Parser == nullptr)
-            m_Parser = TOLVA_NEW(simdjson::dom::parser, kMemDefault)();
-        m_Taken = true;
-        return m_Parser;
-    }
-    bool Holds(const simdjson::dom::parser* parser) const { return parser != nullptr && parser == m_Parser; }
-    // Hands the parser back; one grown past kKeptTextCapacity or never allocated is freed.
-    void Give()
-    {
-        m_Taken = false;
-        if (m_Parser->capacity() == 0 || m_Parser->capacity() > kKeptTextCapacity)
-        {
-            TOLVA_DELETE(m_Parser, kMemDefault);
-            m_Parser = nullptr;
-        }
-    }
-
-private:
-    simdjson::dom::parser* m_Parser = nullptr;
-    bool m_Taken = false;
-};
-
-thread_local KeptTapeParser tKeptTapeParser;
-
 struct JSONRead::NodeValue
 {
     enum Kind { kNull, kFalse, kTrue, kObject, kArray, kString, kNumber };
@@ -455,13 +416,9 @@ bool JSONRead::ParseTape(const char* text, size_t length)
 {
     if (length == 0)
         return false;
-    m_TapeParser = tKeptTapeParser.Take();
-    if (m_TapeParser == nullptr)
-        m_TapeParser = TOLVA_NEW(simdjson::dom::parser, kMemDefault)();
-    // A new parser is sized for the text and given the depth limit; a kept one grows as it needs.
+    m_TapeParser = TakeTapeParser(length, kMaxNestingDepth);
     simdjson::dom::element root;
-    if ((m_TapeParser->capacity() == 0 && m_TapeParser->allocate(length, kMaxNestingDepth) != simdjson::SUCCESS) ||
-        m_TapeParser->parse(text, length).get(root) != simdjson::SUCCESS)
+    if (m_TapeParser == nullptr || m_TapeParser->parse(text, length).get(root) != simdjson::SUCCESS)
     {
         ReleaseTapeParser();
         return false;
@@ -473,10 +430,7 @@ bool JSONRead::ParseTape(const char* text, size_t length)
 
 void JSONRead::ReleaseTapeParser()
 {
-    if (tKeptTapeParser.Holds(m_TapeParser))
-        tKeptTapeParser.Give();
-    else
-        TOLVA_DELETE(m_TapeParser, kMemDefault);
+    GiveTapeParser(m_TapeParser);
     m_TapeParser = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/JSONSerialize/JSONSerializeTraits.h"
+#include "Runtime/JSONSerialize/JSONTapeParser.h"
 #include "Runtime/JSONSerialize/JSONTypes.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -9,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-
-namespace simdjson { namespace dom { class parser; } }
 
 // The transfer kind that fills an object's fields from JSON text. The whole text is parsed into
 // a document tree first; each named value is then looked up in the current JSON object (by
