@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/JSONSerialize/JSONSerializeTraits.h"
+#include "Runtime/JSONSerialize/JSONTapeParser.h"
 #include "Runtime/JSONSerialize/JSONTypes.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -25,6 +26,12 @@
 // reader does not report parse errors itself: its caller checks GetParseErrorCode and the root
 // type.
 //
+// Two trees serve the reads. Text that is valid UTF-8 with numbers that fit 64 bits or a double
+// is read by a vectorised parser into a flat tape and never written; any other text (the tape
+// parser refuses it) is parsed again by the document parser, which gives the error code and
+// offset, and, for what it accepts beyond the tape parser (bytes that are not UTF-8, a lone low
+// surrogate, integers past 64 bits), the tree. The reads are the same over either tree.
+//
 // Numbers: a double read into an integer field is truncated toward zero and saturated to the
 // 64-bit range (for 32-bit and narrower fields the low bits of that are kept).
 class JSONRead : public TransferBase
@@ -34,7 +41,8 @@ public:
 
     // Parses text (NUL-terminated); strings are copied into the tree.
     JSONRead(const char* text, TransferInstructionFlags flags, MemLabelId label);
-    // With inPlace the parser decodes strings into text itself, which must outlive the reader.
+    // With inPlace the document parser decodes strings into text itself, which must outlive the
+    // reader; the tape parser leaves text as it was.
     JSONRead(char* text, TransferInstructionFlags flags, MemLabelId label, bool inPlace);
     // The same over exactly length bytes: a NUL byte among them is text like any other (refused
     // outside strings), and nothing after them is read.
@@ -74,29 +82,50 @@ public:
     void TransferPPtr(int32_t& instanceID)  { Transfer(instanceID, "instanceID"); }
 
 private:
+    // A node of either tree: a JSONNode's address, or an index into the tape; 0 is none.
+    typedef uintptr_t Node;
     struct Level
     {
-        const JSONNode* node;       // the node names are looked up in
+        Node node;                  // the node names are looked up in
         const char* typeName;       // its type name, null at the root
         uint32_t metaFlags;         // the flags of it and every enclosing value
         int32_t dataVersion;        // -1 until asked
         uint32_t nextElement;       // the next element a name takes when node is an array
+        // An array's next element once the first is taken, or an object's member after the last
+        // one found (0 before any).
+        Node cursor;
+        Node lastElement;           // the element BeginElement gave last
+        uint64_t keyBits;           // a bit for each key of an object before cursor
     };
+    struct NodeValue;
+    struct MemberWalk;
     enum { kContainerRefused = -2, kContainerNull = -1 };
 
     // Parses length bytes of text, in place when inPlaceText is given (the same bytes); terminated
     // when a NUL byte follows them and none lies among them.
     JSONRead(char* inPlaceText, const char* text, size_t length, bool terminated, TransferInstructionFlags flags, MemLabelId label);
     void    Parse(char* inPlaceText, const char* text, size_t length, bool terminated);
-    const JSONNode* Find(const char* name);
+    // Parses text into the tape; false, with no tape kept, when the tape parser refuses it.
+    bool    ParseTape(const char* text, size_t length);
+    void    ReleaseTapeParser();
+    Node    Find(const char* name);
+    // The node's kind and contents, from whichever tree holds it.
+    NodeValue GetValue(Node node) const;
+    int     GetKind(Node node) const;           // NodeValue::Kind
+    // The value of the first member of the level's object whose key is name, or 0.
+    Node    FindMember(Level& level, const char* name) const;
+    size_t  GetElementCount(Node array) const;
+    Node    GetFirstElement(Node array) const;
+    Node    GetNextElement(Node element) const;
     // Finds name and makes it the current node; false when it is absent.
     bool    BeginValue(const char* name, const char* typeName, TransferMetaFlags metaFlags);
     void    EndValue();
     int     GetDataVersion() const;
     // The element count of the current node, or kContainerNull / kContainerRefused (logged).
     int     BeginContainer() const;
+    // Makes element index of the current array the current node; indexes come in order from 0.
     void    BeginElement(size_t index, const char* typeName);
-    void    PushLevel(const JSONNode* node, const char* typeName, uint32_t metaFlags);
+    void    PushLevel(Node node, const char* typeName, uint32_t metaFlags);
     void    PopLevel()                      { m_Levels.pop_back(); }
 
     template<class T> void ReadValue(T& data);
@@ -119,6 +148,9 @@ private:
     JSONAllocator m_Allocator;
     JSONNodeAllocator* m_NodeAllocator;     // the tree's chunks, over m_Allocator
     JSONDocument* m_Document;
+    simdjson::dom::parser* m_TapeParser;    // null unless the tape holds the text
+    const uint64_t* m_Tape;
+    const uint8_t* m_TapeStrings;           // each string's length (4 bytes), bytes and a NUL
     int m_ParseErrorCode;
     size_t m_ParseErrorOffset;
     mutable dynamic_array<Level> m_Levels;

@@ -128,6 +128,85 @@ TEST(JSONRead, FirstOfDuplicateKeysWins)
     EXPECT_EQ(1, value);
 }
 
+TEST(JSONRead, NamesReadInAnyOrderAndAgainFindTheFirstOfTheirKey)
+{
+    // The second "a" follows the member found before it; asked again, "a" still gives the first.
+    // Keys sharing their first two bytes ("ab", "abc") and the empty key are told apart.
+    const char* const text = "{\"a\":1,\"b\":2,\"a\":3,\"ab\":4,\"abc\":5,\"\":6,\"c\":7}";
+    struct Step { const char* name; int32_t value; };
+    const Step steps[] = {{"a", 1}, {"b", 2}, {"a", 1}, {"abc", 5}, {"ab", 4}, {"c", 7}, {"", 6}, {"b", 2}, {"a", 1}, {"c", 7}};
+    for (const char* source : {text, "{\"a\":1,\"b\":2,\"a\":3,\"ab\":4,\"abc\":5,\"\":6,\"c\":7,\"x\":\"\\udc00\"}"})
+    {
+        JSONRead reader(source, kCopyTransfer, kMemDefault);
+        ASSERT_EQ(0, reader.GetParseErrorCode()) << source;
+        for (const Step& step : steps)
+        {
+            int32_t value = 0;
+            reader.Transfer(value, step.name);
+            EXPECT_TRUE(reader.DidReadLastProperty()) << step.name;
+            EXPECT_EQ(step.value, value) << step.name << " in " << source;
+        }
+        int32_t missing = 11;
+        reader.Transfer(missing, "d");
+        EXPECT_FALSE(reader.DidReadLastProperty());
+        EXPECT_EQ(11, missing);
+    }
+}
+
+TEST(JSONRead, TextOnlyTheDocumentParserTakesReadsAsWritten)
+{
+    // Bytes that are no UTF-8, a lone low surrogate (kept as its three bytes) and integers past
+    // 64 bits parse; a high surrogate without its pair is refused at its backslash.
+    struct Case { const char* text; const char* s; double d; };
+    const Case cases[] = {
+        {"{\"s\":\"a\xFF\xFE\",\"d\":1.5}", "a\xFF\xFE", 1.5},
+        {"{\"s\":\"\\udc00!\",\"d\":-2}", "\xED\xB0\x80!", -2},
+        {"{\"s\":\"\xC0\x80\",\"d\":-18446744073709551617}", "\xC0\x80", -18446744073709551617.0},
+        {"{\"s\":\"x\",\"d\":123456789012345678901234567890}", "x", 123456789012345678901234567890.0},
+    };
+    for (const Case& c : cases)
+    {
+        JSONRead reader(c.text, kCopyTransfer, kMemDefault);
+        ASSERT_EQ(0, reader.GetParseErrorCode()) << c.text;
+        TolvaStr s;
+        double d = 0;
+        reader.Transfer(s, "s");
+        reader.Transfer(d, "d");
+        EXPECT_EQ(c.s, s) << c.text;
+        EXPECT_EQ(c.d, d) << c.text;
+    }
+    JSONRead refused("[\"\\ud800x\"]", kCopyTransfer, kMemDefault);
+    EXPECT_EQ(9, refused.GetParseErrorCode());
+    EXPECT_EQ(2u, refused.GetParseErrorOffset());
+}
+
+TEST(JSONRead, ReadersOnOneThreadMayBeAliveTogether)
+{
+    // A reader made while another is alive, and one made after both, read their own text.
+    JSONRead outer("{\"v\":[1,2,3],\"s\":\"outer\"}", kCopyTransfer, kMemDefault);
+    std::vector<int32_t> values;
+    outer.Transfer(values, "v");
+    {
+        JSONRead inner("{\"s\":\"inner\",\"v\":[4]}", kCopyTransfer, kMemDefault);
+        TolvaStr s;
+        inner.Transfer(s, "s");
+        EXPECT_EQ("inner", s);
+        std::vector<int32_t> innerValues;
+        inner.Transfer(innerValues, "v");
+        EXPECT_EQ(std::vector<int32_t>{4}, innerValues);
+    }
+    TolvaStr s;
+    outer.Transfer(s, "s");
+    EXPECT_EQ("outer", s);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), values);
+
+    const TolvaStr longer = "{\"s\":\"" + TolvaStr(100000, 'x') + "\"}";
+    JSONRead after(longer.c_str(), kCopyTransfer, kMemDefault);
+    TolvaStr read;
+    after.Transfer(read, "s");
+    EXPECT_EQ(100000u, read.size());
+}
+
 TEST(JSONRead, HexFlagReadsSixteenDigitsInMemoryOrder)
 {
     struct Case { const char* json; uint64_t value; };
@@ -475,19 +554,30 @@ TEST(JSONRead, RootOfAnyKindParses)
 
 TEST(JSONRead, InPlaceParsingDecodesStringsIntoTheText)
 {
-    char text[] = "{\"s\":\"a\\nb\"}";
+    // Text with a byte that is no UTF-8 goes to the document parser, which decodes in place.
+    char text[] = "{\"s\":\"a\\nb\xFF\"}";
     {
         JSONRead reader(text, kCopyTransfer, kMemDefault, false);
         TolvaStr value;
         reader.Transfer(value, "s");
-        EXPECT_EQ("a\nb", value);
-        EXPECT_STREQ("{\"s\":\"a\\nb\"}", text);
+        EXPECT_EQ("a\nb\xFF", value);
+        EXPECT_STREQ("{\"s\":\"a\\nb\xFF\"}", text);
     }
     JSONRead reader(text, kCopyTransfer, kMemDefault, true);
     TolvaStr value;
     reader.Transfer(value, "s");
+    EXPECT_EQ("a\nb\xFF", value);
+    EXPECT_NE(0, std::strcmp("{\"s\":\"a\\nb\xFF\"}", text));
+}
+
+TEST(JSONRead, TapeParsingLeavesInPlaceTextAsItWas)
+{
+    char text[] = "{\"s\":\"a\\nb\"}";
+    JSONRead reader(text, kCopyTransfer, kMemDefault, true);
+    TolvaStr value;
+    reader.Transfer(value, "s");
     EXPECT_EQ("a\nb", value);
-    EXPECT_NE(0, std::strcmp("{\"s\":\"a\\nb\"}", text));
+    EXPECT_STREQ("{\"s\":\"a\\nb\"}", text);
 }
 
 TEST(JSONParseError, MessagesOfEveryCode)
