@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileReadObject.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -153,6 +155,19 @@ void BM_PersistentManagerLoadFileCompletely(benchmark::State& state)
 }
 BENCHMARK(BM_PersistentManagerLoadFileCompletely)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
+// For each object of the opened file: produce it, read it straight through and awake it.
+void ReadStraightThrough(SerializedFile& file)
+{
+    for (const SerializedObjectEntry& entry : file.GetObjects())
+    {
+        Object* object = Object::Produce(entry.classID, 0, kMemBaseObject, kObjectCreateDefault);
+        const TypeTree* tree = nullptr;
+        bool safe = false;
+        file.ReadObject(entry.localIdentifierInFile, 1, false, &tree, &safe, *object);
+        object->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+    }
+}
+
 void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
 {
     const int objectCount = int(state.range(0));
@@ -162,14 +177,7 @@ void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
         SerializedFile* file = new SerializedFile();
         if (file->OpenForReading(path, FileCacherRead::kSerializedFileBlockSize, 0, 0, -1) != SerializedFile::kOpened)
             state.SkipWithError("open failed");
-        for (const SerializedObjectEntry& entry : file->GetObjects())
-        {
-            Object* object = Object::Produce(entry.classID, 0, kMemBaseObject, kObjectCreateDefault);
-            const TypeTree* tree = nullptr;
-            bool safe = false;
-            file->ReadObject(entry.localIdentifierInFile, 1, false, &tree, &safe, *object);
-            object->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
-        }
+        ReadStraightThrough(*file);
         file->Release();
         state.PauseTiming();
         DestroyAssets();
@@ -178,6 +186,30 @@ void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
 BENCHMARK(BM_SerializedFileReaderStraightThrough)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
+
+// The same reader over the file's bytes already in memory (the memory source's 256-byte blocks):
+// what the reads of the file's 7168-byte blocks through the asynchronous read thread add.
+void BM_SerializedFileReaderFromMemory(benchmark::State& state)
+{
+    const int objectCount = int(state.range(0));
+    std::ifstream in(DataFolder(objectCount) + "/level0", std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(reinterpret_cast<const uint8_t*>(stored.data()), reinterpret_cast<const uint8_t*>(stored.data()) + stored.size());
+    for (auto _ : state)
+    {
+        SerializedFile* file = new SerializedFile();
+        if (file->OpenForReading(std::unique_ptr<CacheReaderBase>(new ByteArrayCacheReader(bytes)), 0, 0, -1) != SerializedFile::kOpened)
+            state.SkipWithError("open failed");
+        ReadStraightThrough(*file);
+        file->Release();
+        state.PauseTiming();
+        DestroyAssets();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * objectCount);
+}
+BENCHMARK(BM_SerializedFileReaderFromMemory)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
 // The same objects as plain C++: an identifier, the six values and the reference, stored by
 // identifier and resolved to a pointer after the whole archive is read.
