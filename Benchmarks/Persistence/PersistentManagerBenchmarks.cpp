@@ -168,14 +168,15 @@ void ReadStraightThrough(SerializedFile& file)
     }
 }
 
-void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
+// Opens a file with open(file) per iteration, then reads it straight through.
+template<class Open>
+void MeasureStraightThrough(benchmark::State& state, Open open)
 {
     const int objectCount = int(state.range(0));
-    const TolvaStr path = (DataFolder(objectCount) + "/level0").c_str();
     for (auto _ : state)
     {
         SerializedFile* file = new SerializedFile();
-        if (file->OpenForReading(path, FileCacherRead::kSerializedFileBlockSize, 0, 0, -1) != SerializedFile::kOpened)
+        if (open(*file) != SerializedFile::kOpened)
             state.SkipWithError("open failed");
         ReadStraightThrough(*file);
         file->Release();
@@ -185,29 +186,27 @@ void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
+
+void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
+{
+    const TolvaStr path = (DataFolder(int(state.range(0))) + "/level0").c_str();
+    MeasureStraightThrough(state, [&path](SerializedFile& file) {
+        return file.OpenForReading(path, FileCacherRead::kSerializedFileBlockSize, 0, 0, -1);
+    });
+}
 BENCHMARK(BM_SerializedFileReaderStraightThrough)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
 // The same reader over the file's bytes already in memory (the memory source's 256-byte blocks):
 // what the reads of the file's 7168-byte blocks through the asynchronous read thread add.
 void BM_SerializedFileReaderFromMemory(benchmark::State& state)
 {
-    const int objectCount = int(state.range(0));
-    std::ifstream in(DataFolder(objectCount) + "/level0", std::ios::binary);
+    std::ifstream in(DataFolder(int(state.range(0))) + "/level0", std::ios::binary);
     const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign(reinterpret_cast<const uint8_t*>(stored.data()), reinterpret_cast<const uint8_t*>(stored.data()) + stored.size());
-    for (auto _ : state)
-    {
-        SerializedFile* file = new SerializedFile();
-        if (file->OpenForReading(std::unique_ptr<CacheReaderBase>(new ByteArrayCacheReader(bytes)), 0, 0, -1) != SerializedFile::kOpened)
-            state.SkipWithError("open failed");
-        ReadStraightThrough(*file);
-        file->Release();
-        state.PauseTiming();
-        DestroyAssets();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * objectCount);
+    MeasureStraightThrough(state, [&bytes](SerializedFile& file) {
+        return file.OpenForReading(std::unique_ptr<CacheReaderBase>(new ByteArrayCacheReader(bytes)), 0, 0, -1);
+    });
 }
 BENCHMARK(BM_SerializedFileReaderFromMemory)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
