@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileReadObject.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -153,23 +155,30 @@ void BM_PersistentManagerLoadFileCompletely(benchmark::State& state)
 }
 BENCHMARK(BM_PersistentManagerLoadFileCompletely)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
-void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
+// For each object of the opened file: produce it, read it straight through and awake it.
+void ReadStraightThrough(SerializedFile& file)
+{
+    for (const SerializedObjectEntry& entry : file.GetObjects())
+    {
+        Object* object = Object::Produce(entry.classID, 0, kMemBaseObject, kObjectCreateDefault);
+        const TypeTree* tree = nullptr;
+        bool safe = false;
+        file.ReadObject(entry.localIdentifierInFile, 1, false, &tree, &safe, *object);
+        object->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+    }
+}
+
+// Opens a file with open(file) per iteration, then reads it straight through.
+template<class Open>
+void MeasureStraightThrough(benchmark::State& state, Open open)
 {
     const int objectCount = int(state.range(0));
-    const TolvaStr path = (DataFolder(objectCount) + "/level0").c_str();
     for (auto _ : state)
     {
         SerializedFile* file = new SerializedFile();
-        if (file->OpenForReading(path, FileCacherRead::kSerializedFileBlockSize, 0, 0, -1) != SerializedFile::kOpened)
+        if (open(*file) != SerializedFile::kOpened)
             state.SkipWithError("open failed");
-        for (const SerializedObjectEntry& entry : file->GetObjects())
-        {
-            Object* object = Object::Produce(entry.classID, 0, kMemBaseObject, kObjectCreateDefault);
-            const TypeTree* tree = nullptr;
-            bool safe = false;
-            file->ReadObject(entry.localIdentifierInFile, 1, false, &tree, &safe, *object);
-            object->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
-        }
+        ReadStraightThrough(*file);
         file->Release();
         state.PauseTiming();
         DestroyAssets();
@@ -177,7 +186,29 @@ void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
+
+void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
+{
+    const TolvaStr path = (DataFolder(int(state.range(0))) + "/level0").c_str();
+    MeasureStraightThrough(state, [&path](SerializedFile& file) {
+        return file.OpenForReading(path, FileCacherRead::kSerializedFileBlockSize, 0, 0, -1);
+    });
+}
 BENCHMARK(BM_SerializedFileReaderStraightThrough)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
+
+// The same reader over the file's bytes already in memory (the memory source's 256-byte blocks):
+// what the reads of the file's 7168-byte blocks through the asynchronous read thread add.
+void BM_SerializedFileReaderFromMemory(benchmark::State& state)
+{
+    std::ifstream in(DataFolder(int(state.range(0))) + "/level0", std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(reinterpret_cast<const uint8_t*>(stored.data()), reinterpret_cast<const uint8_t*>(stored.data()) + stored.size());
+    MeasureStraightThrough(state, [&bytes](SerializedFile& file) {
+        return file.OpenForReading(std::unique_ptr<CacheReaderBase>(new ByteArrayCacheReader(bytes)), 0, 0, -1);
+    });
+}
+BENCHMARK(BM_SerializedFileReaderFromMemory)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
 // The same objects as plain C++: an identifier, the six values and the reference, stored by
 // identifier and resolved to a pointer after the whole archive is read.

@@ -30,6 +30,20 @@ enum : int32_t
 
 AwakeFromLoadQueue::ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
 
+// A batch's objects lie scattered in memory and each pass touches every one: the first two cache
+// lines of the object a few items ahead are fetched while this one is handled. Only a hint: the
+// stored pointer may be stale, and a prefetch never faults.
+const size_t kPrefetchDistance = 8;
+
+void PrefetchAhead(const dynamic_array<AwakeFromLoadQueue::Item>& group, size_t index)
+{
+    if (index + kPrefetchDistance >= group.size())
+        return;
+    const char* object = reinterpret_cast<const char*>(group[index + kPrefetchDistance].object);
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + 64);
+}
+
 // The item's object found again: the map first (no lock), else the persistent manager; null skips.
 Object* ResolveItem(const AwakeFromLoadQueue::Item& item)
 {
@@ -112,8 +126,11 @@ void AwakeFromLoadQueue::RegisterInstanceIDs()
 {
     AcquireObjectCreationLock();
     for (const dynamic_array<Item>& group : m_Groups)
-        for (const Item& item : group)
-            Object::RegisterInstanceIDNoLock(item.object);
+        for (size_t i = 0; i < group.size(); ++i)
+        {
+            PrefetchAhead(group, i);
+            Object::RegisterInstanceIDNoLock(group[i].object);
+        }
     ReleaseObjectCreationLock();
 }
 
@@ -175,6 +192,7 @@ void AwakeFromLoadQueue::AwakeFromLoadAfterPersistentLoad()
             std::sort(group.begin(), group.end(), byInstanceID);
         for (size_t i = 0; i < group.size(); ++i)
         {
+            PrefetchAhead(group, i);
             const Item& item = group[i];
             ProfilerAutoSample sample(&gAwakeFromLoadMarker, item.instanceID);
             if (Object* object = ResolveItem(item))

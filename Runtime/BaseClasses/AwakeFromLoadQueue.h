@@ -33,6 +33,9 @@ public:
     void Reserve(size_t count);         // sizes groups 1 to 9 for count items each
     void Reserve(const size_t (&counts)[kGroupCount]);   // sizes each group for its own count
     void Add(Object& object);           // at the end of its class's group; twice queues twice
+    // Add for a caller that holds the object's instance ID, class ID and their group
+    // (DetermineQueueIndex of the class ID) already, without reading the object.
+    void Add(const Item& item, int group)                   { m_Groups[group].push_back(item); }
     bool IsEmpty() const;
 
     const dynamic_array<Item>& GetGroup(int index) const   { return m_Groups[index]; }

@@ -30,3 +30,17 @@ void ReadSourceRange(CacheReaderBase& source, void* destination, size_t position
         source.UnlockBlock(block);
     }
 }
+
+void ReadSourceRangeDirect(CacheReaderBase& source, void* destination, size_t position, size_t count)
+{
+    const size_t blockSize = source.GetBlockSize();
+    const size_t firstBlockEnd = (position / blockSize + 1) * blockSize;
+    const size_t end = position + count;
+    if (end <= firstBlockEnd || end > source.GetSourceLength())
+    {
+        ReadSourceRange(source, destination, position, count);
+        return;
+    }
+    ReadSourceRange(source, destination, position, firstBlockEnd - position);
+    source.ReadRange(static_cast<uint8_t*>(destination) + (firstBlockEnd - position), firstBlockEnd, end - firstBlockEnd);
+}

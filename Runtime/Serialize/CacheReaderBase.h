@@ -28,3 +28,8 @@ public:
 // Copies [position, position + count) of the source into destination block by block; bytes that
 // no locked block holds are left unwritten (no bounds check of its own).
 void ReadSourceRange(CacheReaderBase& source, void* destination, size_t position, size_t count);
+// The same bytes as ReadSourceRange, for long ranges: the part in the block that holds position
+// comes through that block (often locked just before), the rest with one ReadRange when it lies
+// inside the source, so a file source serves it with one read instead of one per block. A rest
+// past the source's end goes block by block, as ReadSourceRange.
+void ReadSourceRangeDirect(CacheReaderBase& source, void* destination, size_t position, size_t count);

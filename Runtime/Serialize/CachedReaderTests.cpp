@@ -156,4 +156,45 @@ TEST_F(CachedReaderTest, SourcesWithoutOneBufferRefuseTheirAddress)
     ASSERT_EQ(1u, s_Callbacks.size());
     EXPECT_EQ("GetAddressOfMemory called on CacheReaderBase which does not support it", s_Callbacks[0].message);
 }
+
+// Which reads serve a long range: (position, count) over 10 blocks of 16 bytes, a source of
+// sourceLength bytes; the block locks and the one direct read expected.
+struct DirectRangeCase
+{
+    const char* name;
+    size_t position, count, sourceLength;
+    std::vector<size_t> locks;
+    std::vector<std::pair<size_t, size_t>> ranges;
+};
+
+class ReadSourceRangeDirectTest : public ::testing::TestWithParam<DirectRangeCase> {};
+
+TEST_P(ReadSourceRangeDirectTest, FirstBlockThroughTheCacheTheRestInOneRead)
+{
+    const DirectRangeCase& c = GetParam();
+    CountingSource source(CountingBytes(c.sourceLength), 16);
+    std::vector<uint8_t> out(c.count, 0xEE);
+    ReadSourceRangeDirect(source, out.data(), c.position, c.count);
+    EXPECT_EQ(c.locks, source.locks);
+    EXPECT_EQ(c.ranges, source.ranges);
+    EXPECT_EQ(0, source.locked);
+    for (size_t i = 0; i < c.count; ++i)
+    {
+        // Bytes past the source's end stay unwritten, as ReadSourceRange leaves them.
+        const uint8_t expected = c.position + i < c.sourceLength ? uint8_t(c.position + i) : uint8_t(0xEE);
+        ASSERT_EQ(expected, out[i]) << i;
+    }
+}
+
+const DirectRangeCase kDirectRangeCases[] = {
+    {"InsideOneBlock", 20, 10, 160, {1}, {}},
+    {"EndingAtTheBlockEnd", 20, 12, 160, {1}, {}},
+    {"FromMidBlockOverThreeBlocks", 20, 40, 160, {1}, {{32, 28}}},
+    {"FromABlockStart", 32, 40, 160, {2}, {{48, 24}}},
+    {"ToTheSourceEnd", 4, 156, 160, {0}, {{16, 144}}},
+    {"PastTheSourceEndGoesBlockByBlock", 20, 40, 50, {1, 2, 3}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadSourceRangeDirectTest, ::testing::ValuesIn(kDirectRangeCases),
+    [](const ::testing::TestParamInfo<DirectRangeCase>& info) { return std::string(info.param.name); });
 }

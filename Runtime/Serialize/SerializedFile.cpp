@@ -250,7 +250,7 @@ int SerializedFile::ReadHeader()
     dynamic_array<uint8_t> metadata(kMemSerialization);
     metadata.resize_uninitialized(metadataLength);
     if (metadataLength != 0)
-        ReadSourceRange(*m_Reader, metadata.data(), metadataStart, metadataLength);
+        ReadSourceRangeDirect(*m_Reader, metadata.data(), metadataStart, metadataLength);
     if (!ReadMetadata(metadata.data(), metadata.data() + metadataLength, version, dataOffset, objectBound))
         return kUnreadable;
     if (version < 11 && !ExtractScriptReferences())

@@ -2,6 +2,7 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TestFixtures/CountingSource.h"
 #include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -521,6 +522,36 @@ TEST_F(SerializedFileChecks, ObsoleteClassIDsAreReplaced)
     EXPECT_EQ(1, producible[0]);
     EXPECT_EQ(3, producible[1]);
     EXPECT_EQ(5, producible[2]);
+}
+
+// Opening reads the header and the first block through the block cache and the rest of a long
+// metadata block with one direct read, for both the metadata after the header and the old
+// formats' metadata at the end of the file.
+TEST(SerializedFile, LongMetadataIsReadWithOneDirectReadPastItsFirstBlock)
+{
+    for (const uint32_t version : {15u, 8u})
+    {
+        W::File file = SampleFile(version, false);
+        const int64_t after = file.objects.back().localIdentifierInFile + 1;
+        for (int i = 0; i < 300; ++i)
+            file.objects.push_back(MakeObject(after + i, 23, 23, 8, uint8_t(i)));
+        W::Layout layout;
+        const std::vector<uint8_t> bytes = W::Write(file, &layout);
+        const size_t blockSize = 64;
+        const size_t metadataEnd = layout.metadataStart + (version >= 9 ? layout.metadataSize : layout.metadataSize - 1);
+        ASSERT_GT(metadataEnd - layout.metadataStart, 10 * blockSize);
+        CountingSource* source = new CountingSource(bytes, blockSize);
+        OpenedFile opened;
+        opened.result = opened->OpenForReading(std::unique_ptr<CacheReaderBase>(source), 0, 0, -1);
+        ASSERT_EQ(SerializedFile::kOpened, opened.result) << version;
+        ASSERT_EQ(file.objects.size(), opened->GetObjects().size());
+        EXPECT_EQ(file.objects.back().localIdentifierInFile, opened->GetHighestLocalIdentifier());
+        const size_t firstBlockEnd = (layout.metadataStart / blockSize + 1) * blockSize;
+        ASSERT_EQ(1u, source->ranges.size()) << version;
+        EXPECT_EQ(firstBlockEnd, source->ranges[0].first);
+        EXPECT_EQ(metadataEnd - firstBlockEnd, source->ranges[0].second);
+        EXPECT_EQ(0, source->locked);
+    }
 }
 
 TEST(SerializedFile, OpensAFileThroughTheReadManager)

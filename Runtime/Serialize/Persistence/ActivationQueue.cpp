@@ -28,7 +28,7 @@ ActivationEntry* ActivationQueue::Find(int instanceID, size_t position)
 
 ActivationEntry* ActivationQueue::Find(int instanceID)
 {
-    DenseHashMap<int, uint32_t>::iterator found = m_Index.find(instanceID);
+    DenseHashMap<int, uint32_t, InstanceIDHash>::iterator found = m_Index.find(instanceID);
     return found != m_Index.end() ? &m_Entries[found->second] : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Containers/DenseHashMap.h"
+#include "Runtime/Serialize/Persistence/InstanceIDHash.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -15,6 +16,8 @@ struct ActivationEntry
     int32_t instanceID = 0;
     const TypeTree* oldTypeTree = nullptr;  // the stored tree it was read with
     Object* object = nullptr;               // owned by the object system
+    int32_t classID = 0;                    // the object's, taken when it was produced
+    int32_t awakeGroup = 0;                 // AwakeFromLoadQueue::DetermineQueueIndex of the class ID
     bool readWithTypeTree = false;          // read through the type-tree guided reader
     bool completed = false;                 // read and AwakeFromLoadThreaded run
     bool readStarted = false;               // some reader claimed it
@@ -23,7 +26,8 @@ struct ActivationEntry
 // The entries waiting for integration, kept in the order they were made (a bulk read makes them
 // in ascending instance ID) with an index from instance ID to entry. Erasing leaves a hole that
 // the next RemoveIf (or an erase that leaves the holes outnumbering the entries) closes. An
-// entry reference stays valid until the next Insert, Reserve, Erase or RemoveIf.
+// entry reference stays valid until the next Insert, Reserve, Erase or RemoveIf. The index hashes
+// so that the ascending IDs of a bulk read sit side by side.
 class ActivationQueue
 {
 public:
@@ -76,5 +80,5 @@ private:
     void   CloseHoles();
 
     dynamic_array<ActivationEntry> m_Entries;
-    DenseHashMap<int, uint32_t>    m_Index;
+    DenseHashMap<int, uint32_t, InstanceIDHash> m_Index;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/Persistence/ActivationQueue.h"
+#include "Runtime/Serialize/Persistence/InstanceIDHash.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +137,67 @@ TEST(ActivationQueue, ASecondEntryOfAnIDIsIgnored)
     EXPECT_EQ(ActivationQueue::kNoPosition, queue.Insert(second));
     ASSERT_EQ(1u, queue.Size());
     EXPECT_EQ(FakeObject(8), queue.Find(8)->object);
+}
+
+// IDs of every shape a queue meets: dense runs across the hash's run boundary, far-apart IDs whose
+// halves share their low bits, negative run-time IDs and the extremes. Each is found, and nothing
+// else is.
+TEST(ActivationQueue, IDsOfEveryShapeAreFoundAndOnlyThey)
+{
+    std::vector<int> ids;
+    for (int id = 131072 - 200; id < 131072 + 200; id += 2)
+        ids.push_back(id);
+    for (int i = 1; i <= 300; ++i)
+        ids.push_back(i << 20);
+    for (int i = 1; i <= 300; ++i)
+        ids.push_back(-2 * i - 1);
+    ids.push_back(0x7FFFFFFE);
+    ids.push_back(-0x7FFFFFFF);
+    ActivationQueue queue(kMemSerialization);
+    for (int id : ids)
+    {
+        ActivationEntry entry;
+        entry.instanceID = id;
+        entry.object = FakeObject(id);
+        ASSERT_NE(ActivationQueue::kNoPosition, queue.Insert(entry)) << id;
+    }
+    EXPECT_EQ(ids.size(), queue.Size());
+    for (int id : ids)
+    {
+        const ActivationEntry* found = queue.Find(id);
+        ASSERT_NE(nullptr, found) << id;
+        EXPECT_EQ(FakeObject(id), found->object);
+    }
+    for (int absent : {131072 - 201, 131072 + 200, 3 << 19, -1, 4, 0x7FFFFFFC})
+        EXPECT_EQ(nullptr, queue.Find(absent)) << absent;
+}
+
+// Dense ascending IDs, as a bulk read hands them out, take distinct buckets eight to a cache line
+// of buckets, in and across the hash's runs; far-apart IDs still spread.
+TEST(InstanceIDHash, DenseIDsFillWholeBucketGroupsFarIDsSpread)
+{
+    const InstanceIDHash hash;
+    const uint32_t mask = (1u << 18) - 1;
+    std::vector<bool> taken(mask + 1, false);
+    for (int id = 16; id < 16 + 2 * 200000; id += 16)   // eight IDs from each multiple of 16
+    {
+        const uint32_t group = hash(id) & mask & ~7u;
+        for (int j = 0; j < 8; ++j)
+        {
+            const uint32_t bucket = hash(id + 2 * j) & mask;
+            ASSERT_EQ(group, bucket & ~7u) << id + 2 * j;
+            ASSERT_FALSE(taken[bucket]) << id + 2 * j;
+            taken[bucket] = true;
+        }
+    }
+    std::vector<bool> used(4096, false);
+    size_t distinct = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const uint32_t bucket = hash(2 + (i << 17)) & 4095u;
+        distinct += used[bucket] ? 0 : 1;
+        used[bucket] = true;
+    }
+    EXPECT_GE(distinct, 250u);
 }
 }

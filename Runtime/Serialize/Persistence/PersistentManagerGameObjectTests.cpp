@@ -1,6 +1,7 @@
 // Game objects read from a file: the component links resolve while the game object is read,
 // whichever thread reads it, and a component that cannot be had leaves no entry behind.
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/Persistence/TestFixtures/PersistenceTestSupport.h"
@@ -202,5 +203,42 @@ TEST_F(PersistentGameObjects, ScenesReadOnALoadingThreadAndDestroyedHereLeaveThe
         DestroySingleObject(holder);
         EXPECT_EQ(nullptr, Object::IDToPointer(IDOf(file, 1)));
     }
+}
+
+// Integration hands each object to the awake group of its class: the game object and its
+// components to group 7, a plain asset to group 2, each group in the order read.
+TEST_F(PersistentGameObjects, MovedEntriesLandInTheGroupsOfTheirClasses)
+{
+    WriteHolder("grouped holder", {});
+    WriteAssets("grouped assets", {{1, 10}, {2, 20}});
+    LoadProgress progress;
+    ASSERT_EQ(0, m_Manager->LoadFileCompletelyThreaded("grouped holder", nullptr, nullptr, -1, false, progress));
+    ASSERT_EQ(0, m_Manager->LoadFileCompletelyThreaded("grouped assets", nullptr, nullptr, -1, false, progress));
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    m_Manager->MoveActivationQueueToAwakeQueue(queue);
+    EXPECT_EQ(0u, m_Manager->GetActivationQueueSize());
+    const std::vector<std::pair<int, int>> expectedGroup7 = {
+        {IDOf("grouped holder", 1), GameObject::GetClassIDStatic()},
+        {IDOf("grouped holder", 2), Transform::GetClassIDStatic()},
+        {IDOf("grouped holder", 3), Component::GetClassIDStatic()},
+    };
+    const std::vector<std::pair<int, int>> expectedGroup2 = {
+        {IDOf("grouped assets", 1), kAssetClassID},
+        {IDOf("grouped assets", 2), kAssetClassID},
+    };
+    for (int group = 0; group < AwakeFromLoadQueue::kGroupCount; ++group)
+    {
+        std::vector<std::pair<int, int>> held;
+        for (const AwakeFromLoadQueue::Item& item : queue.GetGroup(group))
+        {
+            EXPECT_EQ(item.instanceID, item.object->GetInstanceID());
+            held.push_back({item.instanceID, item.classID});
+        }
+        const std::vector<std::pair<int, int>> none;
+        EXPECT_EQ(group == 7 ? expectedGroup7 : group == 2 ? expectedGroup2 : none, held) << "group " << group;
+    }
+    queue.RegisterInstanceIDs();
+    queue.AwakeFromLoadAfterPersistentLoad();
+    EXPECT_NE(nullptr, Asset(IDOf("grouped assets", 2)));
 }
 }

@@ -97,6 +97,8 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
         ActivationEntry entry;
         entry.instanceID = instanceID;
         entry.object = object;
+        entry.classID = object->GetClassID();
+        entry.awakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(entry.classID);
         entry.readStarted = claim;
         const size_t inserted = m_ActivationQueue.Insert(entry);
         if (position != nullptr)
@@ -221,7 +223,7 @@ size_t PersistentManager::MoveCompletedEntries(AwakeFromLoadQueue& queue)
     size_t groupSizes[AwakeFromLoadQueue::kGroupCount] = {};
     m_ActivationQueue.ForEach([&groupSizes](const ActivationEntry& entry) {
         if (entry.completed && entry.object != nullptr)
-            ++groupSizes[AwakeFromLoadQueue::DetermineQueueIndex(entry.object->GetClassID())];
+            ++groupSizes[entry.awakeGroup];
     });
     queue.Reserve(groupSizes);
     size_t moved = 0;
@@ -231,7 +233,8 @@ size_t PersistentManager::MoveCompletedEntries(AwakeFromLoadQueue& queue)
             return false;
         if (entry.object != nullptr)
         {
-            queue.Add(*entry.object);
+            // The entry's copies: the objects themselves are not touched until they are registered.
+            queue.Add(AwakeFromLoadQueue::Item{entry.object, entry.instanceID, entry.classID}, entry.awakeGroup);
             ++moved;
         }
         return true;
@@ -428,7 +431,7 @@ void PersistentManager::TakeActivationEntries(const int* instanceIDs, int count,
         if (found == nullptr)
             continue;
         if (found->object != nullptr)
-            queue.Add(*found->object);
+            queue.Add(AwakeFromLoadQueue::Item{found->object, found->instanceID, found->classID}, found->awakeGroup);
         m_ActivationQueue.Erase(*found);
     }
     m_ActivationQueueLock.Unlock();

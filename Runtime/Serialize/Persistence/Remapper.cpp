@@ -147,7 +147,7 @@ bool Remapper::InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier
         identifier = SerializedObjectIdentifier(m_PreallocatedFileIndex, int64_t((instanceID - m_PreallocatedFirst) / 2));
         return true;
     }
-    DenseHashMap<int, SerializedObjectIdentifier>::iterator found =
+    ToIdentifierMap::iterator found =
         instanceID > 0 ? m_ToIdentifier.find(instanceID) : m_ToIdentifier.end();
     if (found == m_ToIdentifier.end())
     {
@@ -179,7 +179,7 @@ void Remapper::RemoveInstanceID(int instanceID)
 {
     if (instanceID <= 0)
         return;
-    DenseHashMap<int, SerializedObjectIdentifier>::iterator found = m_ToIdentifier.find(instanceID);
+    ToIdentifierMap::iterator found = m_ToIdentifier.find(instanceID);
     if (found == m_ToIdentifier.end())
         return;
     const SerializedObjectIdentifier identifier = found->second;

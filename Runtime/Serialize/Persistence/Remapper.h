@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Containers/DenseHashMap.h"
+#include "Runtime/Serialize/Persistence/InstanceIDHash.h"
 #include "Runtime/Serialize/Persistence/SerializedObjectIdentifier.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -115,7 +116,8 @@ private:
     MemoryPool  m_Pool;
     std::vector<FileMap*> m_Files;              // by file index, for the first 65,536 indices
     std::map<int, FileMap*> m_OtherFiles;       // indices below -1 or past the first 65,536
-    DenseHashMap<int, SerializedObjectIdentifier> m_ToIdentifier;
+    typedef DenseHashMap<int, SerializedObjectIdentifier, InstanceIDHash> ToIdentifierMap;
+    ToIdentifierMap m_ToIdentifier;
     int m_HighestInstanceID = 0;
     int m_PreallocatedFirst = 0;
     int m_PreallocatedLast = 0;
