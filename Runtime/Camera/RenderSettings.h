@@ -94,8 +94,8 @@ class RenderSettings : public LevelGameManager
     // The final probe from the mode: the stored probe (skybox with a material, custom) or the
     // colours' gradient, in linear space.
     void  UpdateFinalAmbientProbe();
-    // "glstate_lightmodel_ambient" and "tolva_AmbientSky/Equator/Ground"; a render loop calls it
-    // before drawing.
+    // "glstate_lightmodel_ambient" and "tolva_AmbientSky/Equator/Ground", and the lightmap decode
+    // values of the active lightmap settings; a render loop calls it before drawing.
     void  SetupAmbient() const;
 
     // --- Halos, flares ---

@@ -94,6 +94,9 @@ class LightmapSettings : public LevelGameManager
 
     // The textures of lightmap index (0 and 0 outside the list).
     LightmapTexturePair GetLightmapTextures(int index) const;
+    // A scene stored before real-time GI existed (marker 2, converted when read) keeps its
+    // lightmaps non-directional.
+    bool ForcesDirectionalLightmapsOff() const  { return m_LegacyFormat == 2; }
     int  GetLightmapsMode() const               { return m_LightmapsMode; }
     void SetLightmapsMode(int mode)             { m_LightmapsMode = mode; }
     const GISettings& GetGISettings() const     { return m_GISettings; }
