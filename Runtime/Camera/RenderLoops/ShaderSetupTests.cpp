@@ -10,6 +10,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSceneEvents.h"
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
+#include "Runtime/Camera/TestFixtures/LightProbeTestSupport.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
@@ -99,37 +100,7 @@ protected:
         EXPECT_TRUE(context.properties.GetVector(GetFastPropertyNameID(name), value)) << name;
         return value;
     }
-    // Probes 0..3 at the corners of the unit tetrahedron (the identity matrix relative to probe 3),
-    // probe i with every red coefficient i + 1 and the others 0.
-    void MakeProbes()
-    {
-        probes = RendererTests::ProduceObject<LightProbes>();
-        LightProbeData data;
-        for (const Vector3f& p : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0)})
-            data.m_Positions.push_back(p);
-        data.m_Tetrahedralization.m_HullRays.resize_initialized(4, Vector3f(0, 0, 0));
-        Tetrahedron cell;
-        const int indices[4] = {0, 1, 2, 3};
-        for (int k = 0; k < 4; ++k)
-        {
-            cell.indices[k] = indices[k];
-            cell.neighbors[k] = -1;
-        }
-        for (int r = 0; r < 3; ++r)
-            cell.matrix.m[r][r] = 1.0f;
-        data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
-        probes->SetData(data);
-        SphericalHarmonicsL2 coefficients[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            coefficients[i].SetZero();
-            for (int k = 0; k < SphericalHarmonicsL2::kCoefficients; ++k)
-                coefficients[i].GetCoefficient(0, k) = float(i + 1);
-        }
-        probes->SetBakedProbes(coefficients, 4);
-        settings->SetLightProbesInstanceID(probes->GetInstanceID());
-        SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
-    }
+    void MakeProbes() { probes = LightProbeTests::MakeTetrahedronProbes(*settings, Vector3f(0, 0, 0), 1.0f); }
 
     GraphicsCapsRestorer caps;
     RecordingGfxDevice device;
