@@ -272,3 +272,95 @@ TEST_F(LightmapSettingsTest, ResetKeepsTheLightmaps)
     EXPECT_EQ(2u, manager->GetLightmaps().size());
 }
 }
+
+namespace
+{
+// A GI system record stored without "atlasOffsetY", as an older layout might have it.
+struct StoredSystemWithoutOffsetY
+{
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        uint32_t rendererIndex = 3, rendererSize = 2;
+        int32_t atlasIndex = 1, atlasOffsetX = 64;
+        Hash128 input = HexStringToHash128("00112233445566778899aabbccddeeff"), radiosity;
+        transfer.Transfer(rendererIndex, "rendererIndex");
+        transfer.Transfer(rendererSize, "rendererSize");
+        transfer.Transfer(atlasIndex, "atlasIndex");
+        transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+        transfer.Transfer(input, "inputSystemHash");
+        transfer.Transfer(radiosity, "radiositySystemHash");
+    }
+};
+
+struct StoredMapping
+{
+    static const char* GetTypeString() { return "LightmapSettings"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        std::vector<StoredSystemWithoutOffsetY> systems(2);
+        std::vector<Hash128> probesets(1, HexStringToHash128("ffeeddccbbaa99887766554433221100"));
+        EnlightenMappingStub stub;
+        stub.systems = &systems;
+        stub.probesets = &probesets;
+        transfer.Transfer(stub, "m_EnlightenSceneMapping");
+    }
+    struct EnlightenMappingStub
+    {
+        std::vector<StoredSystemWithoutOffsetY>* systems;
+        std::vector<Hash128>* probesets;
+        static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(*systems, "m_Systems");
+            transfer.Transfer(*probesets, "m_Probesets");
+        }
+    };
+};
+
+TEST_F(LightmapSettingsTest, AMappingSystemMissingAFieldKeepsItZeroAndTheOthers)
+{
+    StoredMapping stored;
+    ReadWithTypeTree(stored, *manager);
+    const EnlightenSceneMapping& mapping = manager->GetEnlightenSceneMapping();
+    ASSERT_EQ(2u, mapping.GetSystems().size());
+    EXPECT_TRUE(mapping.GetRenderers().empty());
+    EXPECT_TRUE(mapping.GetSystemAtlases().empty());
+    const EnlightenSystemInformation& system = mapping.GetSystems()[1];
+    EXPECT_EQ(3u, system.rendererIndex);
+    EXPECT_EQ(2u, system.rendererSize);
+    EXPECT_EQ(1, system.atlasIndex);
+    EXPECT_EQ(64, system.atlasOffsetX);
+    EXPECT_EQ(0, system.atlasOffsetY);
+    EXPECT_EQ(0x00, system.inputSystemHash.bytes[0]);
+    EXPECT_EQ(0xff, system.inputSystemHash.bytes[15]);
+    ASSERT_EQ(1u, mapping.GetProbesets().size());
+    EXPECT_EQ(0xff, mapping.GetProbesets()[0].bytes[0]);
+    EXPECT_TRUE(mapping.HasSystems());
+}
+
+TEST_F(LightmapSettingsTest, TheStreamedFormRoundTripsTheModeTheProbesAndTheGISettings)
+{
+    manager->SetLightmapsMode(2);
+    manager->SetLightProbesInstanceID(0);
+    manager->GetGISettings().m_IndirectOutputScale = 0.5f;
+    manager->GetGISettings().m_EnableRealtimeLightmaps = false;
+    const dynamic_array<uint8_t> bytes = Written(*manager);
+    // Five empty mapping arrays (20 bytes), the probes' reference (file and path, 12), no lightmaps
+    // (4), the mode (4), seven GI fields in 22 bytes aligned to 24, and the CPU usage (4).
+    EXPECT_EQ(68u, bytes.size());
+    LightmapSettings* copy = Produce<LightmapSettings>();
+    ReadObjectFromBytes(*copy, bytes, kNoTransferInstructionFlags);
+    EXPECT_EQ(2, copy->GetLightmapsMode());
+    EXPECT_EQ(0.5f, copy->GetGISettings().m_IndirectOutputScale);
+    EXPECT_FALSE(copy->GetGISettings().m_EnableRealtimeLightmaps);
+    EXPECT_TRUE(copy->GetGISettings().m_EnableBakedLightmaps);
+    EXPECT_EQ(25, copy->GetRuntimeCPUUsage());
+    EXPECT_FALSE(copy->GetEnlightenSceneMapping().HasSystems());
+    DestroySingleObject(copy);
+}
+}
