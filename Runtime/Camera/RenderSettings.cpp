@@ -1,15 +1,20 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/SkyboxAmbientProbe.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureShaderBinding.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -372,6 +377,7 @@ void RenderSettings::SetupAmbient() const
     values.SetVectorParam(index.ambientSky, ColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientSkyColor, m_AmbientIntensity))));
     values.SetVectorParam(index.ambientEquator, ColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientEquatorColor, m_AmbientIntensity))));
     values.SetVectorParam(index.ambientGround, ColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientGroundColor, m_AmbientIntensity))));
+    SetLightmapDecodeValues(GetLightmapSettingsPtr(), GetDefaultPassContext());
 }
 
 // --- Skybox, sun, textures, reflection ---

@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/StoredSphericalHarmonics.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 
@@ -17,16 +18,8 @@ class Cubemap;
 class Texture2D;
 namespace Tolva { class Material; }
 
-// The stored ambient probe: 27 floats, red then green then blue.
-struct AmbientProbeData
-{
-    SphericalHarmonicsL2 probe;
-
-    static const char* GetTypeString()      { return "SphericalHarmonicsL2"; }
-    static bool MightContainPPtr()          { return false; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
+// The stored ambient probe.
+typedef StoredSphericalHarmonics AmbientProbeData;
 
 // The sun: a reference to a light component (class 108), stored as "PPtr<Light>".
 struct SunReference
@@ -101,8 +94,8 @@ class RenderSettings : public LevelGameManager
     // The final probe from the mode: the stored probe (skybox with a material, custom) or the
     // colours' gradient, in linear space.
     void  UpdateFinalAmbientProbe();
-    // "glstate_lightmodel_ambient" and "tolva_AmbientSky/Equator/Ground"; a render loop calls it
-    // before drawing.
+    // "glstate_lightmodel_ambient" and "tolva_AmbientSky/Equator/Ground", and the lightmap decode
+    // values of the active lightmap settings; a render loop calls it before drawing.
     void  SetupAmbient() const;
 
     // --- Halos, flares ---
@@ -191,14 +184,3 @@ private:
 
 // The render settings of the active scene (context slot 24), or null.
 RenderSettings* GetRenderSettingsPtr();
-
-template<class TransferFunction>
-void AmbientProbeData::Transfer(TransferFunction& transfer)
-{
-    static const char* const kNames[SphericalHarmonicsL2::kFloats] = {
-        "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
-        "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
-        "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
-    for (int i = 0; i < SphericalHarmonicsL2::kFloats; ++i)
-        transfer.Transfer(probe.sh[i], kNames[i]);
-}

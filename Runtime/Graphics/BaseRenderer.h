@@ -189,6 +189,7 @@ public:
     PPtr<Transform> GetProbeAnchor() const              { return m_ProbeAnchor; }
     void SetProbeAnchor(PPtr<Transform> anchor)         { m_ProbeAnchor = anchor; }
     int& GetLastLightProbeTetIndex()                    { return m_LastLightProbeTetIndex; }
+    int  GetLastLightProbeTetIndex() const              { return m_LastLightProbeTetIndex; }
     int  GetSpecifiedLightProbeIndex() const            { return m_LastLightProbeTetIndex; }
 
 protected:

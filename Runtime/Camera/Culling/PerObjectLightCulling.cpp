@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/JobQueue.h"
@@ -88,6 +89,8 @@ void AddLocalGroup(const ActiveLights& lights, int group, const VisibleNode& nod
 struct PerObjectLightJobData
 {
     int renderPath;
+    bool hasProbeTetrahedra;                // the active light probes', read once on the main thread
+    bool hasProbePositions;
     VisibleNode* nodes;
     const ActiveLights* lights;
     dynamic_array<PerObjectLight>* indices;
@@ -114,7 +117,7 @@ void PerObjectLightRangeJob(void* userData, unsigned index)
             continue;
         const BaseRenderer& renderer = *node.renderer;
         const bool skipBaked = HasLightmap(renderer, kStaticLightmap) ||
-                               (data.renderPath != 0 && IsLightProbeLit(renderer, false, false));
+                               (data.renderPath != 0 && IsLightProbeLit(renderer, data.hasProbeTetrahedra, data.hasProbePositions));
         node.hasSecondaryLights = CullLightsForObject(*data.lights, node, renderer.GetLayerMask(), skipBaked, out);
     }
 }
@@ -211,6 +214,8 @@ void CullPerObjectLights(JobGroupID& group, int renderPath, VisibleNode* nodes, 
         return;
     PerObjectLightJobData* data = new (memory) PerObjectLightJobData();
     data->renderPath = renderPath;
+    data->hasProbeTetrahedra = HasLightProbeTetrahedra();
+    data->hasProbePositions = HasLightProbes();
     data->nodes = nodes;
     data->lights = &lights;
     data->indices = &indices;

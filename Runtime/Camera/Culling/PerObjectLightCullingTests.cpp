@@ -4,11 +4,13 @@
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/TestFixtures/LightProbeTestSupport.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace RenderLoopTests;
@@ -109,6 +111,52 @@ TEST_F(PerObjectLights, LightsReachOnlyTheRenderersTheyTouch)
             EXPECT_FALSE(hasBaked) << "baked into its lightmap";
         }
     }
+}
+
+TEST_F(PerObjectLights, ABakedLightSkipsProbeLitRenderersOnceTheSceneHasProbes)
+{
+    LightmapSettings::RegisterClassA();
+    LightProbes::RegisterClassA();
+    Object::InitializeAllClasses();
+    BoxRenderer& probeLit = Drawn(Vector3f(0, 0, 5), {});
+    BoxRenderer& withoutProbes = Drawn(Vector3f(1.5f, 0, 5), {});
+    withoutProbes.SetUseLightProbes(false);
+    MakeLight(kLightSpot, kWhite, 1.0f, Vector3f::zero);
+    // Baked into the lightmaps and probes, and lighting the rest in real time.
+    Light& baked = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(0.5f, 0, 4));
+    baked.SetLightmapping(1);
+    baked.SetActuallyLightmapped(true);
+    auto reachedByBaked = [&](const CullResults& results, int k) {
+        const std::vector<const Light*> lights = LightsOf(results, k);
+        return std::find(lights.begin(), lights.end(), &baked) != lights.end();
+    };
+
+    // Without light probes the baked light still lights the probe-lit renderer in real time.
+    CullResults before;
+    MakeCamera().Cull(before);
+    before.SyncJobs();
+    ASSERT_EQ(2u, before.visibleNodes.size());
+    ASSERT_EQ(3u, before.perObjectLightOffsets.size());
+    for (int k = 0; k < 2; ++k)
+        EXPECT_TRUE(reachedByBaked(before, k)) << k;
+
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(LightmapSettings::GetClassIDStatic(), 0, kMemBaseObject,
+                                                                                kObjectCreateDefault));
+    settings->Reset();
+    LightProbes* probes = LightProbeTests::MakeTetrahedronProbes(*settings, Vector3f(-10, -10, -10), 40.0f);
+    CullResults after;
+    MakeCamera().Cull(after);
+    after.SyncJobs();
+    ASSERT_EQ(2u, after.visibleNodes.size());
+    ASSERT_EQ(3u, after.perObjectLightOffsets.size());
+    for (int k = 0; k < 2; ++k)
+    {
+        const bool lit = after.visibleNodes[k].renderer == static_cast<BaseRenderer*>(&probeLit);
+        EXPECT_EQ(!lit, reachedByBaked(after, k)) << (lit ? "probe lit" : "no probes");
+    }
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+    DestroySingleObject(probes);
+    DestroySingleObject(settings);
 }
 
 TEST_F(PerObjectLights, WithoutActiveLightsTheResultsStayEmpty)

@@ -53,6 +53,7 @@ void BatchRenderer::ApplyPendingProperties()
         if (index >= 0 && index < kBatchRendererBuiltinVectorCount)
             values.SetVectorParam(index, m_Properties.GetVector(i));
     }
+    m_Device.SetShaderPropertiesCopied(m_Properties);
     m_Properties.Clear(true);
 }
 

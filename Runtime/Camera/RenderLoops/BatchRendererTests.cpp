@@ -143,3 +143,25 @@ TEST_F(BatchRendering, PendingBuiltinValuesReachTheDeviceBeforeTheNextDraw)
     batch.Flush();
 }
 }
+
+TEST_F(BatchRendering, PendingBuiltinValuesAlsoReachTheProgramsOfAPassAppliedBefore)
+{
+    // The pass stays applied between two objects; the second one's scale-offset must still reach
+    // the programs, as per-draw properties laid over their values.
+    AddNode(1);
+    AddNode(2);
+    int lightmapST = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightmapST", &lightmapST));
+    BatchRenderer batch(queue);
+    batch.SetVectorProperty(kBuiltinPropertyNameBase + lightmapST, Vector4f(0.25f, 1.0f, 0.5f, 0.0f), false);
+    batch.Add(0, 0, positions);
+    batch.Flush();
+    batch.SetVectorProperty(kBuiltinPropertyNameBase + lightmapST, Vector4f(0.75f, 1.0f, 0.125f, 0.0f), false);
+    batch.Add(1, 0, positions);
+    batch.Flush();
+    const std::vector<std::string> laid = device.CallsNamed("SetMaterialProperties");
+    const std::string name = std::to_string(kBuiltinPropertyNameBase + lightmapST);
+    ASSERT_EQ(2u, laid.size());
+    EXPECT_EQ("SetMaterialProperties(v" + name + "=0.25 1 0.5 0)", laid[0]);
+    EXPECT_EQ("SetMaterialProperties(v" + name + "=0.75 1 0.125 0)", laid[1]);
+}

@@ -2,9 +2,14 @@
 
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -65,12 +70,15 @@ ForwardLightRecords::ForwardLightRecords() : records(kMemTempAlloc), lights(kMem
 {
 }
 
-void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const Vector3f& center,
-                           const ForwardLightFlags& flags, ForwardLightRecords& out)
+namespace
+{
+// The record with its harmonics starting from start (zero when null).
+void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, const PerObjectLight* objectLights, int count, const ActiveLights& active,
+                               const Vector3f& center, const ForwardLightFlags& flags, ForwardLightRecords& out)
 {
     ForwardLightRecord record;
-    if (flags.ambient != nullptr)
-        record.sh = *flags.ambient;
+    if (start != nullptr)
+        record.sh = *start;
     else
         record.sh.SetZero();
     record.firstLight = static_cast<uint32_t>(out.lights.size());
@@ -105,6 +113,23 @@ void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const 
             AddLightToSH(light, center, record.sh);
     }
     out.records.push_back(record);
+}
+}
+
+void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const Vector3f& center,
+                           const ForwardLightFlags& flags, ForwardLightRecords& out)
+{
+    AddForwardLightRecordFrom(flags.ambient, objectLights, count, active, center, flags, out);
+}
+
+void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const VisibleNode& node,
+                           const ForwardLightFlags& flags, ForwardLightRecords& out)
+{
+    const Vector3f center = node.transformInfo.worldAABB.GetCenter();
+    SphericalHarmonicsL2 probe;
+    const bool probeLit = node.renderer != nullptr && IsLightProbeLit(*node.renderer, HasLightProbeTetrahedra(), HasLightProbes()) &&
+                          GetLightProbeData(*node.renderer, center, probe);
+    AddForwardLightRecordFrom(probeLit ? &probe : flags.ambient, objectLights, count, active, center, flags, out);
 }
 
 bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightRecord& a, const ForwardLightRecord& b)
@@ -142,6 +167,11 @@ void SetupForwardLight(const ActiveLight& light, float fade, ShaderPassContext& 
         context.keywords.Enable(params.pointKeyword);
     else if (light.type == kLightSpot)
         context.keywords.Enable(params.spotKeyword);
+}
+
+void SetupObjectLightmaps(const RenderNode& node, ShaderPassContext& context)
+{
+    SetupLightmaps(GetLightmapSettingsPtr(), node.lightmapIndices, context);
 }
 
 void ClearLightKindKeywords(ShaderPassContext& context)

@@ -3,7 +3,8 @@
 // The lights of one object in the forward loop: its record (the spherical harmonics it is lit
 // with, its main light, its additional per-pixel lights) made from the object's lights of the cull
 // results, and the built-in values the forward passes read for them. Lights that are neither the
-// main light nor per-pixel are folded into the object's spherical harmonics; there are no vertex
+// main light nor per-pixel are folded into the object's spherical harmonics, which start from the
+// light probes for a probe-lit object and from the ambient probe otherwise; there are no vertex
 // lights and no shadows yet.
 
 #include "Runtime/Math/SphericalHarmonics.h"
@@ -15,7 +16,9 @@
 struct ActiveLight;
 struct ActiveLights;
 struct PerObjectLight;
+struct RenderNode;
 struct ShaderPassContext;
+struct VisibleNode;
 
 struct ForwardLightRecord
 {
@@ -49,6 +52,11 @@ struct ForwardLightRecords
 // Appends the record of an object at center lit by the given lights (most important first).
 void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const Vector3f& center,
                            const ForwardLightFlags& flags, ForwardLightRecords& out);
+// The same for a visible node at the centre of its bounds: a light-probe lit renderer (probe mode
+// and no lightmap, with the active light probes) starts from its probe, interpolated from and
+// updating its last tetrahedron, instead of the ambient probe.
+void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const VisibleNode& node,
+                           const ForwardLightFlags& flags, ForwardLightRecords& out);
 // The same main light, additional lights and fades.
 bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightRecord& a, const ForwardLightRecord& b);
 
@@ -59,3 +67,5 @@ void SetupNoLights();
 // their kind's keyword in the context, the others off.
 void SetupForwardLight(const ActiveLight& light, float fade, ShaderPassContext& context);
 void ClearLightKindKeywords(ShaderPassContext& context);
+// The node's lightmap keywords and textures from the active lightmap settings (SetupLightmaps).
+void SetupObjectLightmaps(const RenderNode& node, ShaderPassContext& context);

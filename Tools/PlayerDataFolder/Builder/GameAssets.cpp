@@ -127,6 +127,7 @@ struct TextureSettingsDescription
     int  anisoLevel = 1;
     bool mipMaps = true;
     bool readable = false;
+    int  lightmapFormat = 0;    // a TextureUsageMode: none, double-LDR or RGBM lightmap
 };
 
 // The settings file beside an image, when there is one.
@@ -168,6 +169,8 @@ bool ReadTextureSettings(const GameFolder& game, const std::string& imagePath, T
             good = choose(value, {"repeat", "clamp"}, settings.wrapMode, member.first);
         else if (member.first == "filterMode")
             good = choose(value, {"point", "bilinear", "trilinear"}, settings.filterMode, member.first);
+        else if (member.first == "lightmapFormat")
+            good = choose(value, {"none", "doubleLDR", "RGBM"}, settings.lightmapFormat, member.first);
         else if (member.first == "mipMaps" || member.first == "readable")
         {
             if (value.kind != JSONValue::kBool)
@@ -189,7 +192,7 @@ bool ReadTextureSettings(const GameFolder& game, const std::string& imagePath, T
         else
         {
             error = ErrorAt(file, member.second.keyOffset,
-                            "unknown key \"" + member.first + "\" (an image's settings: wrapMode, filterMode, anisoLevel, mipMaps, readable)");
+                            "unknown key \"" + member.first + "\" (an image's settings: wrapMode, filterMode, anisoLevel, mipMaps, readable, lightmapFormat)");
             return false;
         }
         if (!good)
@@ -247,6 +250,7 @@ bool MakeTexture(const GameFolder& game, const std::string& path, AssetKind kind
     texture.GetSettings().m_FilterMode = settings.filterMode;
     texture.GetSettings().m_Aniso = settings.anisoLevel;
     texture.SetIsReadable(settings.readable);
+    texture.SetUsageModeNoDirtyNoApply(static_cast<TextureUsageMode>(settings.lightmapFormat));
     return true;
 }
 

@@ -91,7 +91,7 @@ protected:
         WriteGameFile("Assets/Textures/Tile.png", TilePNG());
         WriteGameFile("Assets/Textures/Tile.png.json", R"({"wrapMode": "clamp", "filterMode": "point", "readable": true})");
         WriteGameFile("Assets/Textures/Photo.jpg", PlainJPEG());
-        WriteGameFile("Assets/Textures/Photo.jpg.json", R"({"mipMaps": false, "anisoLevel": 4})");
+        WriteGameFile("Assets/Textures/Photo.jpg.json", R"({"mipMaps": false, "anisoLevel": 4, "lightmapFormat": "doubleLDR"})");
     }
 
     // The object of the local identifier in the data folder's file, read into a new object of the class.
@@ -140,6 +140,7 @@ TEST_F(GameAssetsTest, ImagesAndShadersAreStoredInTheFirstScenesSharedAssets)
     EXPECT_TRUE(tile->GetIsReadable());
     EXPECT_EQ(1, tile->GetSettings().m_WrapMode);
     EXPECT_EQ(0, tile->GetSettings().m_FilterMode);
+    EXPECT_EQ(kTexUsageNone, tile->GetUsageMode());
     for (int x = 0; x < 4; ++x)
     {
         for (int y = 0; y < 2; ++y)
@@ -157,6 +158,7 @@ TEST_F(GameAssetsTest, ImagesAndShadersAreStoredInTheFirstScenesSharedAssets)
     EXPECT_EQ(1, photo->GetSettings().m_FilterMode);
     EXPECT_EQ(4, photo->GetSettings().m_Aniso);
     EXPECT_FALSE(photo->GetIsReadable());
+    EXPECT_EQ(kTexUsageLightmapDoubleLDR, photo->GetUsageMode());
 
     ASSERT_EQ(3u, preload->GetAssets().size());
     for (Object* object : {static_cast<Object*>(shader), static_cast<Object*>(photo), static_cast<Object*>(tile), static_cast<Object*>(preload)})
@@ -260,7 +262,9 @@ const AssetErrorCase kAssetErrorCases[] = {
     {"AssetOfAnotherClass", R"({})", R"({"objects": [{"class": "Material", "id": 1, "m_Shader": {"asset": "Textures/Tile.png"}}]})",
      "Scenes/Main.json:1:57: reference to a Texture2D where a Shader is wanted"},
     {"UnknownSetting", R"({"wrap": "clamp"})", R"({"objects": []})",
-     "Assets/Textures/Tile.png.json:1:2: unknown key \"wrap\" (an image's settings: wrapMode, filterMode, anisoLevel, mipMaps, readable)"},
+     "Assets/Textures/Tile.png.json:1:2: unknown key \"wrap\" (an image's settings: wrapMode, filterMode, anisoLevel, mipMaps, readable, lightmapFormat)"},
+    {"UnknownLightmapFormat", R"({"lightmapFormat": "HDR"})", R"({"objects": []})",
+     "Assets/Textures/Tile.png.json:1:20: \"lightmapFormat\" is one of \"none\", \"doubleLDR\", \"RGBM\""},
     {"UnknownWrapMode", R"({"wrapMode": "mirror"})", R"({"objects": []})",
      "Assets/Textures/Tile.png.json:1:14: \"wrapMode\" is one of \"repeat\", \"clamp\""},
     {"MipMapsNotABoolean", R"({"mipMaps": 1})", R"({"objects": []})", "Assets/Textures/Tile.png.json:1:13: \"mipMaps\" is true or false"},
