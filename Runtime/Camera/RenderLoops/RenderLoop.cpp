@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -190,6 +191,9 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         camera.InvokeRenderEventCB(kAfterForwardAlpha, context);
     }
     loop.nodes.Cleanup();
+    // A stereo render keeps its shadow maps for the second eye.
+    if (!camera.GetStereoEnabled())
+        camera.GetShadowCache().Clear();
     loop.cullResults = nullptr;
     device.SetSRGBWrite(previousSRGBWrite);
 }
