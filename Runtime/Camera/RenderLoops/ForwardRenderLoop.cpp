@@ -322,7 +322,8 @@ void ForwardQueueState::DrawSortedPasses()
         const uint32_t customHash = node.customPropertiesHash;
         const float lodFade = visible.lodFade;
         const bool receivesShadows = visible.renderer != nullptr && visible.renderer->GetReceiveShadows();
-        const bool reuse = cache.receivesShadows == receivesShadows && lightMode != kLightModeForwardAdd && cache.valid && cache.material == object.material &&
+        const bool reuse = lightMode != kLightModeForwardAdd && cache.valid && cache.receivesShadows == receivesShadows &&
+                           cache.material == object.material &&
                            cache.shader == object.shader && cache.key == key && cache.customPropertiesHash == customHash &&
                            cache.lightmapIndices == object.lightmapIndices && LODFadeEquals(cache.lodFade, lodFade) &&
                            cache.pass == entry.pass && SameObjectLights(lights, *cache.lights, lightRecord);
@@ -362,7 +363,10 @@ void ForwardQueueState::DrawSortedPasses()
             for (int i = 0; i < lightRecord.additionalLightCount; ++i)
             {
                 const float fade = i == lightRecord.additionalLightCount - 1 ? lightRecord.lastAdditionalLightFade : 1.0f;
-                SetupForwardLight(*lights.lights[lightRecord.firstLight + i], fade, context);
+                const ActiveLight& light = *lights.lights[lightRecord.firstLight + i];
+                SetupForwardLight(light, fade, context);
+                if (shadows.IsDrawingShadows())
+                    shadows.SetupReceiver(&light, receivesShadows, context);
                 const ChannelAssigns* channels = object.material->SetPassFast(entry.pass, context, object.shader, passIndex, true);
                 ++stats.setPassCalls;
                 if (channels != nullptr)
@@ -372,6 +376,8 @@ void ForwardQueueState::DrawSortedPasses()
                 }
             }
             ClearLightKindKeywords(context);
+            if (shadows.IsDrawingShadows())
+                ClearShadowsKeywords(context);
             cache.valid = false;
             continue;
         }

@@ -75,26 +75,37 @@ void BindCameraTarget(Camera& camera, const RectInt& viewport)
 
 ForwardShadows::~ForwardShadows()
 {
-    if (m_ScreenTexture != nullptr)
-        GetRenderBufferManager().ReleaseTempBuffer(m_ScreenTexture);
+    for (ShadowedLight& shadowed : m_Lights)
+        if (shadowed.screenTexture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(shadowed.screenTexture);
 }
 
 void ForwardShadows::Prepare(Camera& camera, CullResults& results, const RenderObjectList& list)
 {
     const ActiveLights& active = results.activeLights;
-    if (!active.hasMainLight || active.lights.empty() || active.lights[0].shadowType == kShadowsNone || !CanUseShadows(true))
+    if (!CanUseShadows(true))
         return;
-    const ActiveLight& light = active.lights[0];
-    if (light.light == nullptr)
+    bool any = false;
+    for (const ActiveLight& light : active.lights)
+        any = any || (light.light != nullptr && light.shadowType != kShadowsNone);
+    if (!any)
         return;
-    ShaderPassContext& context = GetDefaultPassContext();
-    GfxDevice& device = GetGfxDevice();
-    const RectInt viewport = device.GetViewport();
+    const RectInt viewport = GetGfxDevice().GetViewport();
+    const MinMaxAABB receivers = ReceiverBounds(results, list);
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    const Vector4f fadeCenter = GetShadowFadeCenterAndType(camera, shadowDistance, fadeDistance);
+    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(ReceiverParams().fadeCenterAndType, fadeCenter);
+    for (const ActiveLight& light : active.lights)
+        if (light.light != nullptr && light.shadowType != kShadowsNone)
+            PrepareLight(camera, results, light, receivers);
+    BindCameraTarget(camera, viewport);
+}
 
+void ForwardShadows::PrepareLight(Camera& camera, CullResults& results, const ActiveLight& light, const MinMaxAABB& receivers)
+{
+    ShaderPassContext& context = GetDefaultPassContext();
     PersistentShadowMaps& cache = camera.GetShadowCache();
     const int lightID = light.light->GetInstanceID();
-    ShadowCameraCullData cullData;
-    SetupShadowCullData(camera, camera.GetPosition(), results, cullData);
     ShadowMapJobHeader* header = nullptr;
     RenderTexture* map = nullptr;
     ShadowMapShading shading;
@@ -105,7 +116,8 @@ void ForwardShadows::Prepare(Camera& camera, CullResults& results, const RenderO
     }
     else
     {
-        const MinMaxAABB receivers = ReceiverBounds(results, list);
+        ShadowCameraCullData cullData;
+        SetupShadowCullData(camera, camera.GetPosition(), results, cullData);
         ShadowCasterCulling* culling = StartShadowCasterCulling(light, cullData);
         header = PrepareShadowmap(light, culling, cullData, receivers);
         ReleaseShadowCasterCulling(culling);
@@ -115,7 +127,6 @@ void ForwardShadows::Prepare(Camera& camera, CullResults& results, const RenderO
         if (map == nullptr)
         {
             DestroyShadowMapJobHeader(header);
-            BindCameraTarget(camera, viewport);
             return;
         }
         shading = header->shading;
@@ -126,53 +137,53 @@ void ForwardShadows::Prepare(Camera& camera, CullResults& results, const RenderO
         kept.shadowMapHeight = header->height;
         cache.Insert(kept, lightID);
     }
-    m_Light = &light;
-    m_Texture = map;
-    m_WorldToShadow = shading.worldToShadow[0];
-
+    ShadowedLight shadowed{&light, map, nullptr, shading.worldToShadow[0], Vector4f(0.0f, 0.0f, 0.0f, 1.0f), false};
     float shadowDistance = 0.0f, fadeDistance = 0.0f;
-    const Vector4f fadeCenter = GetShadowFadeCenterAndType(camera, shadowDistance, fadeDistance);
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    values.SetVectorParam(ReceiverParams().fadeCenterAndType, fadeCenter);
-    m_ShadowData = CalculateLightShadowFade(camera, light.light->GetShadowSettings().m_Strength, shadowDistance, fadeDistance);
+    GetShadowFadeCenterAndType(camera, shadowDistance, fadeDistance);
+    shadowed.shadowData = CalculateLightShadowFade(camera, light.light->GetShadowSettings().m_Strength, shadowDistance, fadeDistance);
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    values.SetVectorParam(ReceiverParams().lightShadowData, shadowed.shadowData);
 
     if (UseScreenSpaceShadows() && light.type == kLightDirectional && header != nullptr)
     {
-        RenderTexture* screen = CollectShadows(camera, *header, map, context);
-        if (screen != nullptr)
+        if (RenderTexture* screen = CollectShadows(camera, *header, map, context))
         {
-            m_ScreenTexture = screen;
-            m_Texture = screen;
-            m_ScreenSpace = true;
+            shadowed.screenTexture = screen;
+            shadowed.texture = screen;
+            shadowed.screenSpace = true;
         }
     }
     else if (light.type == kLightDirectional)
         SetCascadedShadowShaderParams(shading.worldToShadow, shading.cascadeCount, shading.splitDistances, shading.splitSpheres, context);
     DestroyShadowMapJobHeader(header);
-    BindCameraTarget(camera, viewport);
+    m_Lights.push_back(shadowed);
 }
 
-void ForwardShadows::SetupReceiver(const ActiveLight* mainLight, bool receives, ShaderPassContext& context) const
+void ForwardShadows::SetupReceiver(const ActiveLight* light, bool receives, ShaderPassContext& context) const
 {
-    if (m_Light == nullptr || mainLight != m_Light || !receives || m_Texture == nullptr)
+    const ShadowedLight* shadowed = nullptr;
+    for (const ShadowedLight& candidate : m_Lights)
+        if (candidate.light == light)
+            shadowed = &candidate;
+    if (shadowed == nullptr || !receives || shadowed->texture == nullptr)
     {
         SetNoShadowsKeywords(context);
         return;
     }
     const ReceiverParamIndices& p = ReceiverParams();
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    values.SetMatrixParam(p.worldToShadow, m_WorldToShadow);
-    const ShaderTextureObject bound = GetShaderTextureObject(*m_Texture, true);
+    values.SetMatrixParam(p.worldToShadow, shadowed->worldToShadow);
+    const ShaderTextureObject bound = GetShaderTextureObject(*shadowed->texture, true);
     context.properties.SetTexture(GetFastPropertyNameID("_ShadowMapTexture"), &bound);
-    const Light& light = *m_Light->light;
-    if (m_Light->type == kLightPoint)
-        values.SetVectorParam(p.lightPositionRange, Vector4f(light.GetWorldPosition(), 1.0f / light.GetRange()));
-    const float h = 0.5f / float(m_Texture->GetHeight()), w = 0.5f / float(m_Texture->GetWidth());
+    const Light& source = *light->light;
+    if (light->type == kLightPoint)
+        values.SetVectorParam(p.lightPositionRange, Vector4f(source.GetWorldPosition(), 1.0f / source.GetRange()));
+    const float h = 0.5f / float(shadowed->texture->GetHeight()), w = 0.5f / float(shadowed->texture->GetWidth());
     values.SetVectorParam(p.offsets[0], Vector4f(-w, -h, 0.0f, 0.0f));
     values.SetVectorParam(p.offsets[1], Vector4f(w, -h, 0.0f, 0.0f));
     values.SetVectorParam(p.offsets[2], Vector4f(-w, h, 0.0f, 0.0f));
     values.SetVectorParam(p.offsets[3], Vector4f(w, h, 0.0f, 0.0f));
-    values.SetVectorParam(p.lightShadowData, m_ShadowData);
-    values.SetVectorParam(p.lightmapFade, m_ShadowData);
-    SetShadowsKeywords(context, m_Light->type, m_Light->shadowType, m_ScreenSpace, SoftShadowsEnabled());
+    values.SetVectorParam(p.lightShadowData, shadowed->shadowData);
+    values.SetVectorParam(p.lightmapFade, shadowed->shadowData);
+    SetShadowsKeywords(context, light->type, light->shadowType, shadowed->screenSpace, SoftShadowsEnabled());
 }

@@ -726,6 +726,8 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
     data->context.keywords = context.keywords;
     data->context.properties.CopyFrom(context.properties);
     data->context.m_ApplyPassStencil = context.m_ApplyPassStencil;
+    // casters draw with the keywords of the map they fill: a cube of distances or depth
+    SetShadowsKeywords(data->context, header.lightType, header.shadowType, false, false);
     data->events = &header.activeLight->light->GetRenderingEvents();
     data->lightInstanceID = header.activeLight->light->GetInstanceID();
     const bool softScreen = header.shadowType == kShadowsSoft && GetGraphicsCaps().shaderCaps >= 30 && UseScreenSpaceShadows() &&
