@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
+#include "Runtime/Camera/Culling/SceneSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
@@ -27,6 +28,9 @@ const ProfilerInformation gDirectionalDetailMarker("Shadows.CullShadowCastersDir
 const ProfilerInformation gCombineLocalMarker("Shadows.CombineLocalShadowCasterCullignIndexListsAndDestroy", kProfilerRender);
 const ProfilerInformation gCombineDirectionalMarker("Shadows.CombineDirectionalShadowCasterCullignIndexListsAndDestroy", kProfilerRender);
 const ProfilerInformation gCascadesMarker("Shadows.CullDirectionalCascades", kProfilerRender);
+const ProfilerInformation gCombinedListMarker("Shadows.GenerateCombinedDynamicVisibleList", kProfilerRender);
+const ProfilerInformation gCreateCullerMarker("Shadows.CreateUmbraShadowCuller", kProfilerRender);
+const ProfilerInformation gOcclusionJobMarker("Shadows.CullShadowCastersDirectionalUmbra", kProfilerRender);
 
 const int kMinCastersPerJob = 4096;
 const int kMaxRangesPerList = 16;
@@ -143,6 +147,11 @@ struct CasterCullJobs
     ShadowCullData cullData;
     ShadowCasterCullContext context;
     int lightType;
+    // a directional light of a camera culled through occlusion data: the module's shadow culler
+    IUmbra* umbra = nullptr;
+    Umbra::ShadowCuller* culler = nullptr;
+    const CullResults* results = nullptr;
+    Vector3f towardsLight = Vector3f::zero;
     int jobCount = 0;
     int jobArray[kRendererArrayCount * kMaxRangesPerList];
     BlockRange jobRange[kRendererArrayCount * kMaxRangesPerList];
@@ -162,11 +171,19 @@ void CullCasterRange(void* userData, unsigned index)
     slice.reservedSize = int32_t(range.rangeSize);
     const SceneNode* nodes = out.nodes[array];
     const AABB* bounds = out.bounds[array];
+    const int first = int(range.startIndex), end = int(range.startIndex + range.rangeSize);
+    if (jobs.culler != nullptr)
+    {
+        ProfilerAutoSample occlusion(&gOcclusionJobMarker);
+        FilterNodesByLayerAndLOD(nodes, first, end, jobs.parameters, slice);
+        jobs.umbra->CullShadowCasters(*jobs.culler, bounds, slice.indices, slice.size);
+    }
+    else
     {
         ProfilerAutoSample plain(&gWithoutOcclusionMarker);
-        FilterNodesByLayerLODAndFrustum(nodes, bounds, int(range.startIndex), int(range.startIndex + range.rangeSize), jobs.parameters, slice);
-        FilterNodesByLayerCullDistance(nodes, bounds, jobs.parameters, slice);
+        FilterNodesByLayerLODAndFrustum(nodes, bounds, first, end, jobs.parameters, slice);
     }
+    FilterNodesByLayerCullDistance(nodes, bounds, jobs.parameters, slice);
     {
         ProfilerAutoSample detail(directional ? &gDirectionalDetailMarker : &gLocalDetailMarker);
         if (jobs.lightType == kLightPoint)
@@ -192,7 +209,29 @@ void CombineCasterRanges(void* userData)
             std::copy(source, source + jobs->jobKept[j], list.indices + list.size);
         list.size += jobs->jobKept[j];
     }
+    if (jobs->culler != nullptr)
+        jobs->umbra->DestroyShadowCuller(jobs->culler);
     delete jobs;
+}
+
+// The receivers the camera sees (minimum and maximum of every visible renderer: the static ones
+// the occlusion query let through and the others) handed to the module's shadow culler.
+void CreateOcclusionShadowCuller(void* userData)
+{
+    CasterCullJobs& jobs = *static_cast<CasterCullJobs*>(userData);
+    dynamic_array<Vector3f> receivers(kMemTempJobAlloc);
+    {
+        ProfilerAutoSample sample(&gCombinedListMarker);
+        receivers.reserve(jobs.results->visibleNodes.size() * 2);
+        for (const VisibleNode& node : jobs.results->visibleNodes)
+        {
+            receivers.push_back(node.transformInfo.worldAABB.GetMin());
+            receivers.push_back(node.transformInfo.worldAABB.GetMax());
+        }
+    }
+    ProfilerAutoSample sample(&gCreateCullerMarker);
+    jobs.culler = jobs.umbra->CreateShadowCuller(receivers.data(), int(receivers.size() / 2), jobs.parameters.cullingPlanes,
+                                                 jobs.parameters.cullingPlaneCount, jobs.towardsLight);
 }
 }
 
@@ -367,10 +406,26 @@ ShadowCasterCulling* StartShadowCasterCulling(const ActiveLight& active, const S
             ++jobs->jobCount;
         }
     }
+    IUmbra* umbra = SceneSettings::GetUmbra();
+    const bool occlusion = directional && umbra != nullptr && data.cullResults->cullingOutput.useUmbraOcclusionCulling;
+    if (occlusion)
+    {
+        jobs->umbra = umbra;
+        jobs->results = data.cullResults;
+        jobs->towardsLight = -lightVector;
+    }
     if (HasJobQueue())
-        ScheduleForEachJobWithFence(output->fence, CullCasterRange, jobs, jobs->jobCount, CombineCasterRanges);
+    {
+        JobFence culler = kNullJobGroupID;
+        if (occlusion)
+            ScheduleJobWithFence(culler, CreateOcclusionShadowCuller, jobs);
+        ScheduleForEachJobWithFenceDepends(output->fence, CullCasterRange, jobs, jobs->jobCount, culler, CombineCasterRanges);
+        ClearJobFence(culler);
+    }
     else
     {
+        if (occlusion)
+            CreateOcclusionShadowCuller(jobs);
         for (int j = 0; j < jobs->jobCount; ++j)
             CullCasterRange(jobs, unsigned(j));
         CombineCasterRanges(jobs);
