@@ -144,7 +144,7 @@ void ForwardShadows::PrepareLight(Camera& camera, CullResults& results, const Ac
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     values.SetVectorParam(ReceiverParams().lightShadowData, shadowed.shadowData);
 
-    if (UseScreenSpaceShadows() && light.type == kLightDirectional && header != nullptr)
+    if (header != nullptr && header->cullData.collectsOnScreen && light.type == kLightDirectional)
     {
         if (RenderTexture* screen = CollectShadows(camera, *header, map, context))
         {

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Geometry/PlaneIntersection.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -294,6 +295,9 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& viewPosition, con
     filter.useShadowCullSphere = CalculateShadowSphere(camera, data.shadowDistance, filter.shadowCullCenter, filter.shadowCullRadius);
     filter.shadowCullSquareRadius = filter.shadowCullRadius * filter.shadowCullRadius;
 
+    const int kDepthTexture = 3;
+    data.collectsOnScreen =
+        UseScreenSpaceShadows() && GetGraphicsCaps().hasShadowSamplers && camera.GetBuiltinRenderTexture(kDepthTexture) != nullptr;
     data.cullResults = &results;
     data.replacementShader = results.replacementShader;
     data.replacementTag = results.replacementTag;

@@ -38,6 +38,9 @@ struct ShadowCameraCullData
     float projectionNear = 0.0f, projectionFar = 0.0f;
     float shadowDistanceOverFar = 0.0f;
     bool orthographic = false;
+    // directional maps are collected on screen: the graphics settings ask for it, the device
+    // compares shadow maps itself and the camera has its depth texture this render
+    bool collectsOnScreen = false;
     ShadowCullData filterData;                              // what the caster filters read (sphere included)
     const CullResults* cullResults = nullptr;
     const Shader* replacementShader = nullptr;

@@ -164,7 +164,7 @@ void SetupShadowMapParameters(ShadowMapJobHeader& header, const ActiveLight& lig
     const bool cascaded = light.type == kLightDirectional && !camera.GetOrthographic();
     const QualitySetting* quality = GetShadowQuality();
     int count = 1;
-    if (cascaded && UseScreenSpaceShadows() && quality != nullptr)
+    if (cascaded && data.collectsOnScreen && quality != nullptr)
         count = quality->shadowCascades == 2 || quality->shadowCascades == 4 ? quality->shadowCascades : 1;
     header.shading.cascadeCount = count;
     CalculateCascadeSplits(header.splitFractions, count, camera.GetNear(), data.shadowDistance, header.shading.splitDistances);
@@ -711,7 +711,7 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
     if (texture == nullptr)
         return nullptr;
     texture->SetName("Shadowmap");
-    const bool filtered = header.format == kRTFormatShadowMap && (UseScreenSpaceShadows() || header.shadowType == kShadowsSoft);
+    const bool filtered = header.format == kRTFormatShadowMap && (header.cullData.collectsOnScreen || header.shadowType == kShadowsSoft);
     texture->SetFilterMode(filtered ? kBilinearFilter : kPointFilter);
     if (!texture->IsCreated() && !texture->Create())
     {
@@ -730,7 +730,7 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
     SetShadowsKeywords(data->context, header.lightType, header.shadowType, false, false);
     data->events = &header.activeLight->light->GetRenderingEvents();
     data->lightInstanceID = header.activeLight->light->GetInstanceID();
-    const bool softScreen = header.shadowType == kShadowsSoft && GetGraphicsCaps().shaderCaps >= 30 && UseScreenSpaceShadows() &&
+    const bool softScreen = header.shadowType == kShadowsSoft && GetGraphicsCaps().shaderCaps >= 30 && header.cullData.collectsOnScreen &&
                             SoftShadowsEnabled();
     data->normalBiasFactor = header.normalBias * (softScreen ? 2.5f : 1.0f);
     // sort keys on this thread: (two-sided << 31 | material state) high, (node value << 16 | depth) low

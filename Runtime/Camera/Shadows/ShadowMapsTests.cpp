@@ -62,7 +62,7 @@ protected:
         RenderLoopTest::TearDown();
     }
     // Prepares and draws the sun's map for the camera; null when there is none.
-    ShadowMapJobHeader* DrawMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light)
+    ShadowMapJobHeader* DrawMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light, bool onScreen = false)
     {
         camera.CustomCull(0, results);
         light.light = &sun;
@@ -70,6 +70,8 @@ protected:
         light.shadowType = kShadowsHard;
         ShadowCameraCullData data;
         SetupShadowCullData(camera, camera.GetPosition(), results, data);
+        EXPECT_FALSE(data.collectsOnScreen) << "the camera has no depth texture outside its render";
+        data.collectsOnScreen = onScreen;
         ShadowCasterCulling* culling = StartShadowCasterCulling(light, data);
         MinMaxAABB receivers(Vector3f(-5, -1, 5), Vector3f(5, 1, 15));
         ShadowMapJobHeader* header = PrepareShadowmap(light, culling, data, receivers);
@@ -180,7 +182,7 @@ TEST_F(ShadowMapsTest, TwoCascadesShareAHalfHeightAtlasSideBySide)
     CullResults results;
     ActiveLight light;
     device.calls.clear();
-    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, true);
     ASSERT_NE(nullptr, header);
     EXPECT_EQ(2, header->shading.cascadeCount);
     EXPECT_EQ(2048, header->width);
@@ -194,6 +196,22 @@ TEST_F(ShadowMapsTest, TwoCascadesShareAHalfHeightAtlasSideBySide)
     EXPECT_EQ(2, tiles) << "each valid cascade draws into its own half";
     EXPECT_EQ(header->shading.splitDistances[2] * 1.01f, header->shading.splitDistances[3]) << "entries past the count grow";
     EXPECT_EQ(header->shading.splitDistances[3] * 1.01f, header->shading.splitDistances[4]);
+    ReleaseMap(header);
+}
+
+TEST_F(ShadowMapsTest, WithoutCollectionOnScreenTheSunDrawsOneCascade)
+{
+    graphics->SetUseScreenSpaceShadows(true);
+    quality->SetShadowCascades(4);
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, false);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(1, header->shading.cascadeCount) << "receivers then read the map itself, through one matrix";
+    EXPECT_EQ(header->width, header->height);
     ReleaseMap(header);
 }
 
