@@ -10,7 +10,7 @@
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Shadows/ForwardShadows.h"
+#include "Runtime/Camera/Shadows/RenderLoopShadows.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -134,7 +134,7 @@ struct ForwardQueueState
     bool clearFirst;
     ForwardQueueStats& stats;
     ForwardLightRecords lights;
-    ForwardShadows shadows;
+    RenderLoopShadows shadows;
     dynamic_array<ForwardPassEntry> passes{kMemTempAlloc};
     JobFence sortFence = kNullJobGroupID;
 
@@ -502,7 +502,7 @@ void RenderForwardQueue(RenderLoop& loop, RenderObjectList& list, bool opaque, b
     // Shadows fall on the opaque queue: the main light's map is drawn, and collected on screen,
     // before the queue draws into the camera's target.
     if (opaque && renderingPath != Camera::kRenderPathVertex)
-        state.shadows.Prepare(*loop.camera, *loop.cullResults, list);
+        state.shadows.Prepare(*loop.camera, *loop.cullResults, &list);
     {
         ProfilerAutoSample sample(opaque ? &gOpaqueSortMarker : &gAlphaSortMarker);
         const Camera& camera = *loop.camera;

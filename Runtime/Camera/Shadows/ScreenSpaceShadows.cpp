@@ -67,7 +67,8 @@ void DrawScreenSpaceShadowQuad(const Camera& camera)
     }
 }
 
-RenderTexture* CollectShadows(Camera& camera, ShadowMapJobHeader& header, RenderTexture* shadowMap, ShaderPassContext& context)
+RenderTexture* CollectShadows(Camera& camera, const ActiveLight& active, const ShadowMapShading& shading, RenderTexture* shadowMap,
+                              ShaderPassContext& context)
 {
     ProfilerAutoSample sample(&gCollectMarker);
     // The collector compares through the sampler: without native comparison the receivers read
@@ -79,7 +80,7 @@ RenderTexture* CollectShadows(Camera& camera, ShadowMapJobHeader& header, Render
     GfxDevice& device = GetGfxDevice();
     const ShadowKeywords& k = GetShadowKeywords();
     const bool stable = GetShadowProjection() == kShadowProjStableFit;
-    const int shadowType = header.shadowType;
+    const int shadowType = active.shadowType;
     // the collector's own keywords
     ShaderKeywordSet& keywords = context.keywords;
     ClearShadowsKeywords(context);
@@ -91,9 +92,8 @@ RenderTexture* CollectShadows(Camera& camera, ShadowMapJobHeader& header, Render
     static int worldToShadow = -1;
     if (worldToShadow < 0)
         IsBuiltinMatrixParam("_World2Shadow", &worldToShadow);
-    device.GetBuiltinParamValues().SetMatrixParam(worldToShadow, header.shading.worldToShadow[0]);
-    SetCascadedShadowShaderParams(header.shading.worldToShadow, header.shading.cascadeCount, header.shading.splitDistances,
-                                  header.shading.splitSpheres, context);
+    device.GetBuiltinParamValues().SetMatrixParam(worldToShadow, shading.worldToShadow[0]);
+    SetCascadedShadowShaderParams(shading.worldToShadow, shading.cascadeCount, shading.splitDistances, shading.splitSpheres, context);
 
     const RectInt pixels = camera.GetScreenViewportRectInt();
     RenderTexture* screen = GetRenderBufferManager().GetTempBuffer(pixels.width, pixels.height, kDepthFormatNone, kRTFormatARGB32, 0,
@@ -105,7 +105,7 @@ RenderTexture* CollectShadows(Camera& camera, ShadowMapJobHeader& header, Render
     const float clearColor[4] = {1.0f, 0.0f, 1.0f, 0.0f};
     device.Clear(kClearColor, clearColor, 1.0f, 0);
 
-    const Light& light = *header.activeLight->light;
+    const Light& light = *active.light;
     {
         const DeviceMatricesState savedMatrices(device);
         LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);

@@ -7,14 +7,16 @@
 
 class Camera;
 class RenderTexture;
-struct ShadowMapJobHeader;
+struct ActiveLight;
+struct ShadowMapShading;
 struct ShaderPassContext;
 
 // The "Screenspace ShadowMap" texture (returned to the temporary pool by the caller), or null
 // when the collector shader or a texture is missing or the device compares no shadow maps
 // itself. The shadow map goes back to the pool unless the camera renders in stereo or its shadow
 // cache keeps it. Leaves the receivers' keywords set in context.
-RenderTexture* CollectShadows(Camera& camera, ShadowMapJobHeader& header, RenderTexture* shadowMap, ShaderPassContext& context);
+RenderTexture* CollectShadows(Camera& camera, const ActiveLight& light, const ShadowMapShading& shading, RenderTexture* shadowMap,
+                              ShaderPassContext& context);
 
 // The full-screen quad of the collection: each corner's camera-space ray to the far plane as
 // its normal, its viewport position as texture coordinate and position.

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ForwardShadows.h"
+#include "Runtime/Camera/Shadows/RenderLoopShadows.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
@@ -45,18 +45,24 @@ const ReceiverParamIndices& ReceiverParams()
     return indices;
 }
 
-// The receiving objects of the list, grown by 0.01 on every side; empty when none receives.
-MinMaxAABB ReceiverBounds(const CullResults& results, const RenderObjectList& list)
+void AddReceiver(const VisibleNode& node, MinMaxAABB& bounds)
+{
+    if (node.renderer != nullptr && node.renderer->GetReceiveShadows())
+        bounds.Encapsulate(node.transformInfo.worldAABB);
+}
+
+// The receiving objects of the list (every visible one without a list), grown by 0.01 on every
+// side; empty when none receives.
+MinMaxAABB ReceiverBounds(const CullResults& results, const RenderObjectList* list)
 {
     MinMaxAABB bounds;
-    for (const RenderObjectEntry& entry : list)
-    {
-        if (entry.nodeIndex >= results.visibleNodes.size())
-            continue;
-        const VisibleNode& node = results.visibleNodes[entry.nodeIndex];
-        if (node.renderer != nullptr && node.renderer->GetReceiveShadows())
-            bounds.Encapsulate(node.transformInfo.worldAABB);
-    }
+    if (list == nullptr)
+        for (const VisibleNode& node : results.visibleNodes)
+            AddReceiver(node, bounds);
+    else
+        for (const RenderObjectEntry& entry : *list)
+            if (entry.nodeIndex < results.visibleNodes.size())
+                AddReceiver(results.visibleNodes[entry.nodeIndex], bounds);
     if (bounds.m_Min.x <= bounds.m_Max.x)
     {
         const Vector3f grow(0.01f, 0.01f, 0.01f);
@@ -73,14 +79,14 @@ void BindCameraTarget(Camera& camera, const RectInt& viewport)
 }
 }
 
-ForwardShadows::~ForwardShadows()
+RenderLoopShadows::~RenderLoopShadows()
 {
     for (ShadowedLight& shadowed : m_Lights)
         if (shadowed.screenTexture != nullptr)
             GetRenderBufferManager().ReleaseTempBuffer(shadowed.screenTexture);
 }
 
-void ForwardShadows::Prepare(Camera& camera, CullResults& results, const RenderObjectList& list)
+void RenderLoopShadows::Prepare(Camera& camera, CullResults& results, const RenderObjectList* list)
 {
     const ActiveLights& active = results.activeLights;
     if (!CanUseShadows(true))
@@ -101,7 +107,7 @@ void ForwardShadows::Prepare(Camera& camera, CullResults& results, const RenderO
     BindCameraTarget(camera, viewport);
 }
 
-void ForwardShadows::PrepareLight(Camera& camera, CullResults& results, const ActiveLight& light, const MinMaxAABB& receivers)
+void RenderLoopShadows::PrepareLight(Camera& camera, CullResults& results, const ActiveLight& light, const MinMaxAABB& receivers)
 {
     ShaderPassContext& context = GetDefaultPassContext();
     PersistentShadowMaps& cache = camera.GetShadowCache();
@@ -109,6 +115,9 @@ void ForwardShadows::PrepareLight(Camera& camera, CullResults& results, const Ac
     ShadowMapJobHeader* header = nullptr;
     RenderTexture* map = nullptr;
     ShadowMapShading shading;
+    ShadowCameraCullData cullData;
+    SetupShadowCullData(camera, camera.GetPosition(), results, cullData);
+    const bool collectsOnScreen = cullData.collectsOnScreen;
     if (const PersistentShadowMap* cached = cache.Find(lightID))
     {
         map = cached->texture;
@@ -116,8 +125,6 @@ void ForwardShadows::PrepareLight(Camera& camera, CullResults& results, const Ac
     }
     else
     {
-        ShadowCameraCullData cullData;
-        SetupShadowCullData(camera, camera.GetPosition(), results, cullData);
         ShadowCasterCulling* culling = StartShadowCasterCulling(light, cullData);
         header = PrepareShadowmap(light, culling, cullData, receivers);
         ReleaseShadowCasterCulling(culling);
@@ -144,9 +151,9 @@ void ForwardShadows::PrepareLight(Camera& camera, CullResults& results, const Ac
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     values.SetVectorParam(ReceiverParams().lightShadowData, shadowed.shadowData);
 
-    if (header != nullptr && header->cullData.collectsOnScreen && light.type == kLightDirectional)
+    if (collectsOnScreen && light.type == kLightDirectional)
     {
-        if (RenderTexture* screen = CollectShadows(camera, *header, map, context))
+        if (RenderTexture* screen = CollectShadows(camera, light, shading, map, context))
         {
             shadowed.screenTexture = screen;
             shadowed.texture = screen;
@@ -159,7 +166,7 @@ void ForwardShadows::PrepareLight(Camera& camera, CullResults& results, const Ac
     m_Lights.push_back(shadowed);
 }
 
-void ForwardShadows::SetupReceiver(const ActiveLight* light, bool receives, ShaderPassContext& context) const
+void RenderLoopShadows::SetupReceiver(const ActiveLight* light, bool receives, ShaderPassContext& context) const
 {
     const ShadowedLight* shadowed = nullptr;
     for (const ShadowedLight& candidate : m_Lights)

@@ -1,6 +1,6 @@
 #pragma once
 
-// The shadows of one forward queue: the map of every shadowed light (from the camera's shadow
+// The shadows of one forward queue or deferred light pass: the map of every shadowed light (from the camera's shadow
 // cache, or culled, prepared and drawn now; the main light first), a directional light's map
 // collected into a screen-space texture when the graphics settings ask for screen-space shadows,
 // and the values and keywords each receiving object's passes are applied with.
@@ -17,17 +17,17 @@ struct CullResults;
 struct ShaderPassContext;
 struct ShadowMapJobHeader;
 
-class ForwardShadows
+class RenderLoopShadows
 {
 public:
-    ForwardShadows() = default;
-    ForwardShadows(const ForwardShadows&) = delete;
-    ForwardShadows& operator=(const ForwardShadows&) = delete;
-    ~ForwardShadows();                          // the screen-space textures back to the pool
+    RenderLoopShadows() = default;
+    RenderLoopShadows(const RenderLoopShadows&) = delete;
+    RenderLoopShadows& operator=(const RenderLoopShadows&) = delete;
+    ~RenderLoopShadows();                          // the screen-space textures back to the pool
 
-    // Draws the maps when shadows are possible; the camera's target and viewport are bound
-    // again afterwards.
-    void Prepare(Camera& camera, CullResults& results, const RenderObjectList& list);
+    // Draws the maps when shadows are possible, for the list's receivers (every visible renderer
+    // without a list); the camera's target and viewport are bound again afterwards.
+    void Prepare(Camera& camera, CullResults& results, const RenderObjectList* list);
     bool IsDrawingShadows() const               { return !m_Lights.empty(); }
     // Before an object's pass lit by light (null for none): the light's shadow values and
     // keywords when the object receives shadows and the light has a map, else "SHADOWS_OFF".
