@@ -8,6 +8,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -747,8 +748,10 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
             data->draws.push_back(ShadowRenderJobData::Draw{(uint64_t(high) << 32) | depth, uint32_t(caster.firstPass + p), uint32_t(c)});
         }
     }
-    std::sort(data->draws.begin(), data->draws.end(),
-              [](const ShadowRenderJobData::Draw& a, const ShadowRenderJobData::Draw& b) { return a.key < b.key; });
-    GetGfxDevice().ExecuteAsync(ShadowRenderJob, data, kNullJobGroupID);
+    // sorted on the workers; the device's job waits for the sort
+    JobFence sorted = kNullJobGroupID;
+    ParallelSort::Start(sorted, data->draws.begin(), data->draws.end(),
+                        [](const ShadowRenderJobData::Draw& a, const ShadowRenderJobData::Draw& b) { return a.key < b.key; });
+    GetGfxDevice().ExecuteAsync(ShadowRenderJob, data, sorted);
     return texture;
 }
