@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -148,6 +149,8 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
     GfxDevice& device = GetGfxDevice();
     const bool previousSRGBWrite = device.GetSRGBWrite();
     loop.cullResults = &results;
+    const TimeManager* time = GetTimeManager();
+    loop.camera->GetShadowCache().BeginRender(time != nullptr ? time->GetRenderFrameCount() : 0);
     {
         ProfilerAutoSample sample(&gRenderPrepareMarker);
         loop.Prepare();

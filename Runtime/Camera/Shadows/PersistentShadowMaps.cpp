@@ -21,6 +21,13 @@ void PersistentShadowMaps::Clear()
     m_Maps.clear();
 }
 
+void PersistentShadowMaps::BeginRender(int frame)
+{
+    if (frame != m_Frame)
+        Clear();
+    m_Frame = frame;
+}
+
 bool PersistentShadowMaps::Owns(const RenderTexture* texture) const
 {
     for (const auto& entry : m_Maps)

@@ -26,11 +26,15 @@ public:
     void Insert(const PersistentShadowMap& map, int lightInstanceID);
     // returns every map to the temporary pool and empties the cache
     void Clear();
+    // At the start of a render in frame: maps kept from an earlier frame (a stereo render keeps
+    // its maps for the second eye) are cleared.
+    void BeginRender(int frame);
     bool IsEmpty() const                        { return m_Maps.empty(); }
     bool Owns(const RenderTexture* texture) const;
 
 private:
     std::map<int, PersistentShadowMap> m_Maps;
+    int m_Frame = -1;                           // of the render that stored the maps
 };
 
 PersistentShadowMaps* CreatePersistentShadowMaps();

@@ -83,4 +83,17 @@ TEST_F(PersistentShadowMapsTest, ClearingReturnsEveryMapToThePoolOnceAndEmptiesT
     EXPECT_EQ(free + 2, GetRenderBufferManager().GetFreeCount()) << "a second clear returns nothing again";
     DestroyPersistentShadowMaps(cache);
 }
+
+TEST_F(PersistentShadowMapsTest, ARenderOfALaterFrameDropsTheMapsOfTheEarlierOne)
+{
+    PersistentShadowMaps cache;
+    cache.BeginRender(4);
+    cache.Insert(MapOf(Take(16), 0.0f), 1);
+    cache.BeginRender(4);
+    EXPECT_NE(nullptr, cache.Find(1)) << "the second eye of the same frame finds the map";
+    const int free = GetRenderBufferManager().GetFreeCount();
+    cache.BeginRender(5);
+    EXPECT_EQ(nullptr, cache.Find(1));
+    EXPECT_EQ(free + 1, GetRenderBufferManager().GetFreeCount());
+}
 }
