@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace RenderLoopTests;
@@ -213,6 +215,58 @@ TEST_F(ShadowMapsTest, WithoutCollectionOnScreenTheSunDrawsOneCascade)
     EXPECT_EQ(1, header->shading.cascadeCount) << "receivers then read the map itself, through one matrix";
     EXPECT_EQ(header->width, header->height);
     ReleaseMap(header);
+}
+
+TEST_F(ShadowMapsTest, ASoftSunCollectedOnScreenTakesTwoAndAHalfTimesItsNormalBiasFromShaderLevelThirty)
+{
+    graphics->SetUseScreenSpaceShadows(true);
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    sun.SetShadows(kShadowsSoft);
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    int biasIndex = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &biasIndex));
+    float normalBias[2];
+    const int levels[2] = {29, 30};
+    for (int i = 0; i < 2; ++i)
+    {
+        GetGraphicsCaps().shaderCaps = levels[i];
+        CullResults results;
+        ActiveLight light;
+        ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, true);
+        ASSERT_NE(nullptr, header);
+        // the value in force is the last cascade's
+        int last = header->shading.cascadeCount - 1;
+        while (last > 0 && !header->cascades[last].valid)
+            --last;
+        const ShadowCascade& cascade = header->cascades[last];
+        ASSERT_TRUE(cascade.valid);
+        const float texel = std::max(cascade.texelWidth, cascade.texelHeight);
+        normalBias[i] = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(biasIndex).z / texel;
+        ReleaseMap(header);
+    }
+    const float lightNormalBias = sun.GetShadowSettings().m_NormalBias;
+    EXPECT_FLOAT_EQ(lightNormalBias, normalBias[0]) << "shader level 29";
+    EXPECT_FLOAT_EQ(lightNormalBias * 2.5f, normalBias[1]) << "shader level 30";
+}
+
+TEST_F(ShadowMapsTest, CloseFitFadesFromTheCameraAndStableFitFromItsShadowSphere)
+{
+    Camera& camera = MakeCamera();
+    camera.SetFar(100.0f);
+    float distance = 0.0f, fade = 0.0f;
+    quality->SetShadowProjection(kShadowProjCloseFit);
+    const Vector4f close = GetShadowFadeCenterAndType(camera, distance, fade);
+    EXPECT_EQ(Vector4f(0.0f, 0.0f, 0.0f, 0.0f), close) << "the camera's position, type 0";
+    EXPECT_EQ(100.0f, distance) << "the far clip is below the quality level's 150";
+    EXPECT_EQ(100.0f, fade);
+    quality->SetShadowProjection(kShadowProjStableFit);
+    const Vector4f stable = GetShadowFadeCenterAndType(camera, distance, fade);
+    // a = 0.4 x (1 - 60 / 180): the centre a x 100 ahead, the radius (1 - a) x 100
+    const float a = 0.4f * (1.0f - 60.0f / 180.0f);
+    EXPECT_NEAR(a * 100.0f, stable.z, 1e-3f);
+    EXPECT_EQ(1.0f, stable.w);
+    EXPECT_NEAR((1.0f - a) * 100.0f, fade, 1e-3f);
 }
 
 // The device's call count when the caster was drawn.
