@@ -269,6 +269,27 @@ TEST_F(ShadowMapsTest, CloseFitFadesFromTheCameraAndStableFitFromItsShadowSphere
     EXPECT_NEAR((1.0f - a) * 100.0f, fade, 1e-3f);
 }
 
+TEST_F(ShadowMapsTest, LittleVideoMemoryHalvesTheMapUntilItFitsAndTooLittleDropsIt)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    // 1 MB: a 2048 map of 4-byte depth takes 16 MB; halved to 256 it takes 256 KB, below 0.3 x 1024 KB
+    GetGraphicsCaps().videoMemoryMB = 1.0f;
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(256, header->width);
+    EXPECT_EQ(256, header->height);
+    ReleaseMap(header);
+    // 100 bytes: even a 4 x 4 map is too much
+    GetGraphicsCaps().videoMemoryMB = 0.0001f;
+    CullResults again;
+    ActiveLight second;
+    EXPECT_EQ(nullptr, DrawMap(camera, sun, again, second));
+}
+
 // The device's call count when the caster was drawn.
 size_t gCallsAtCasterDraw = 0;
 
