@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/Culling/SceneSettings.h"
@@ -118,5 +119,30 @@ TEST_F(ShadowCasterCullingTest, ACasterThatCastsNoShadowsIsNeverKept)
     const std::set<const BaseRenderer*> kept = CullFor(camera, sun, false);
     EXPECT_EQ(1u, kept.count(&receiver));
     EXPECT_EQ(0u, kept.count(&quiet));
+}
+
+TEST_F(ShadowCasterCullingTest, WhileALightsCullingLivesTheRendererSceneDefersItsChanges)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero,
+                           Quaternionf(0.70710678f, 0.0f, 0.0f, 0.70710678f));
+    Drawn(Vector3f(0, 0, 10), {});
+    CullResults results;
+    camera.CustomCull(0, results);
+    ActiveLight light;
+    light.light = &sun;
+    light.type = kLightDirectional;
+    light.shadowType = kShadowsHard;
+    ShadowCameraCullData data;
+    SetupShadowCullData(camera, camera.GetPosition(), results, data);
+    ASSERT_FALSE(GetRendererScene().IsPreventingAddRemove());
+    ShadowCasterCulling* culling = StartShadowCasterCulling(light, data);
+    ASSERT_NE(nullptr, culling);
+    EXPECT_TRUE(GetRendererScene().IsPreventingAddRemove()) << "the lists index the arrays the jobs read";
+    RetainShadowCasterCulling(*culling);
+    ReleaseShadowCasterCulling(culling);
+    EXPECT_TRUE(GetRendererScene().IsPreventingAddRemove()) << "a reference is still held";
+    ReleaseShadowCasterCulling(culling);
+    EXPECT_FALSE(GetRendererScene().IsPreventingAddRemove());
 }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/Culling/SceneSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -363,8 +364,18 @@ ShadowCasterCulling* StartShadowCasterCulling(const ActiveLight& active, const S
     const bool directional = active.type == kLightDirectional;
     ProfilerAutoSample sample(directional ? &gCullDirectionalMarker : &gCullLocalMarker);
     const SceneCullingParameters& camera = data.cullResults->sceneCullParameters;
+    // The scene's own arrays as they are now (scripts may have changed them since the camera
+    // culled), held still until the casters' render nodes are made.
+    RendererCullData arrays[kRendererArrayCount];
+    std::copy(camera.renderers, camera.renderers + kRendererArrayCount, arrays);
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene != nullptr)
+    {
+        arrays[kStaticRenderers] = scene->GetStaticRendererArray();
+        arrays[kDynamicRenderers] = scene->GetDynamicRendererArray();
+    }
     int total = 0;
-    for (const RendererCullData& array : camera.renderers)
+    for (const RendererCullData& array : arrays)
         total += array.rendererCount;
     if (total == 0)
         return nullptr;
@@ -393,9 +404,14 @@ ShadowCasterCulling* StartShadowCasterCulling(const ActiveLight& active, const S
 
     ShadowCasterCulling* output = new ShadowCasterCulling();
     jobs->output = output;
+    if (scene != nullptr)
+    {
+        scene->SetPreventAddRemoveRenderer(true);
+        output->preventsSceneChanges = true;
+    }
     for (int a = 0; a < kRendererArrayCount; ++a)
     {
-        const RendererCullData& array = camera.renderers[a];
+        const RendererCullData& array = arrays[a];
         output->nodes[a] = array.nodes;
         output->bounds[a] = array.bounds;
         AllocateIndexList(output->lists[a], array.rendererCount);
@@ -455,6 +471,9 @@ void ReleaseShadowCasterCulling(ShadowCasterCulling* culling)
     SyncShadowCasterCulling(*culling);
     for (IndexList& list : culling->lists)
         DeallocateIndexList(list);
+    if (culling->preventsSceneChanges)
+        if (RendererScene* scene = GetRendererScenePtr())
+            scene->SetPreventAddRemoveRenderer(false);
     delete culling;
 }
 

@@ -62,7 +62,9 @@ int CalculateShadowCullingPlanes(bool orthographic, const Plane frustum[6], cons
                                  uint32_t skipMask);
 
 // The casters of one light: per renderer array the surviving indices, complete once the fence
-// is done. Shared by the render loop and the shadow-map job; reference counted.
+// is done. Shared by the render loop and the shadow-map preparation; reference counted. While it
+// lives the renderer scene defers its additions and removals, so the indices keep naming the
+// renderers the jobs tested. Main thread.
 struct ShadowCasterCulling
 {
     IndexList lists[kRendererArrayCount];
@@ -70,6 +72,7 @@ struct ShadowCasterCulling
     const AABB* bounds[kRendererArrayCount] = {};
     JobFence fence = kNullJobGroupID;
     std::atomic<int> references{1};
+    bool preventsSceneChanges = false;
 
     int GetCasterCount() const;
 };
@@ -80,7 +83,8 @@ ShadowCasterCulling* StartShadowCasterCulling(const ActiveLight& light, const Sh
 // Waits for the jobs.
 void SyncShadowCasterCulling(ShadowCasterCulling& culling);
 void RetainShadowCasterCulling(ShadowCasterCulling& culling);
-// Drops one reference; the last waits for the jobs and frees the lists.
+// Drops one reference; the last waits for the jobs, frees the lists and lets the renderer scene
+// change again.
 void ReleaseShadowCasterCulling(ShadowCasterCulling* culling);
 
 // A directional cascade as cascade culling reads it.

@@ -667,7 +667,11 @@ ShadowMapJobHeader* PrepareShadowmap(const ActiveLight& light, ShadowCasterCulli
     header->lightType = light.type;
     SetupShadowMapParameters(*header, light, data);
     SyncShadowCasterCulling(*culling);
-    if (!GenerateRenderNodeQueue(*header))
+    const bool haveCasters = GenerateRenderNodeQueue(*header);
+    // The casters are render nodes now: the culling's lists are done with.
+    ReleaseShadowCasterCulling(header->culling);
+    header->culling = nullptr;
+    if (!haveCasters)
     {
         delete header;
         return nullptr;
