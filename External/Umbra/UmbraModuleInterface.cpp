@@ -2,8 +2,10 @@
 
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace Umbra
 {
@@ -132,6 +134,32 @@ bool SamePlanes(const OcclusionBuffer& a, const OcclusionBuffer& b)
     return true;
 }
 
+// Whether a box at centre with extent, moved along the unit direction d any distance from 0 on,
+// meets the receiver box (the receiver grown by the extent, met by the ray from the centre).
+bool SweptBoxReaches(const Vector3f& centre, const Vector3f& extent, const Vector3f& d, const AABB& receiver)
+{
+    float tNear = 0.0f, tFar = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float low = receiver.m_Center[axis] - receiver.m_Extent[axis] - extent[axis];
+        const float high = receiver.m_Center[axis] + receiver.m_Extent[axis] + extent[axis];
+        if (std::fabs(d[axis]) < 1e-8f)
+        {
+            if (centre[axis] < low || centre[axis] > high)
+                return false;
+            continue;
+        }
+        float t0 = (low - centre[axis]) / d[axis], t1 = (high - centre[axis]) / d[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        tNear = std::max(tNear, t0);
+        tFar = std::min(tFar, t1);
+        if (tNear > tFar)
+            return false;
+    }
+    return true;
+}
+
 class UmbraModuleInterface : public IUmbra
 {
 public:
@@ -252,6 +280,39 @@ public:
         {
             const AABB& box = boxes[indices[i]];
             if (!BoxOutsidePlanes(box.GetMin(), box.GetMax(), buffer.planes, buffer.planeCount))
+                indices[kept++] = indices[i];
+        }
+        size = kept;
+    }
+
+    ShadowCuller* CreateShadowCuller(const Vector3f* receiverMinMax, int receiverCount, const Plane* planes, int planeCount,
+                                     const Vector3f& towardsLight) override
+    {
+        ShadowCuller* culler = new ShadowCuller();
+        culler->receivers.reserve(size_t(std::max(receiverCount, 0)));
+        for (int i = 0; i < receiverCount; ++i)
+            culler->receivers.push_back(AABB(MinMaxAABB(receiverMinMax[2 * i], receiverMinMax[2 * i + 1])));
+        culler->planeCount = std::min(std::max(planeCount, 0), int(kMaxOcclusionPlanes));
+        for (int i = 0; i < culler->planeCount; ++i)
+            culler->planes[i] = planes[i];
+        const float length = Magnitude(towardsLight);
+        culler->direction = length > 1e-6f ? -towardsLight / length : Vector3f(0.0f, 0.0f, 1.0f);
+        return culler;
+    }
+    void DestroyShadowCuller(ShadowCuller* culler) override { delete culler; }
+
+    void CullShadowCasters(const ShadowCuller& culler, const AABB* boxes, int32_t* indices, int32_t& size) override
+    {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < size; ++i)
+        {
+            const AABB& box = boxes[indices[i]];
+            if (BoxOutsidePlanes(box.GetMin(), box.GetMax(), culler.planes, culler.planeCount))
+                continue;
+            const bool reaches = std::any_of(culler.receivers.begin(), culler.receivers.end(), [&](const AABB& receiver) {
+                return SweptBoxReaches(box.m_Center, box.m_Extent, culler.direction, receiver);
+            });
+            if (reaches)
                 indices[kept++] = indices[i];
         }
         size = kept;

@@ -41,6 +41,16 @@ struct Visibility
     OcclusionBuffer buffer;
 };
 
+// One light's shadow culler: the boxes of what the camera sees (the receivers), the planes of the
+// region the light's casters can shadow, and the direction the light shines.
+struct ShadowCuller
+{
+    std::vector<AABB> receivers;
+    Plane planes[kMaxOcclusionPlanes];
+    int planeCount = 0;
+    Vector3f direction = Vector3f(0.0f, 0.0f, 1.0f);
+};
+
 // Makes every later query report the failure status (a damaged or unsupported query).
 void SetQueryFailure(bool fail);
 }
@@ -81,6 +91,14 @@ public:
     // keeps, in order, the indices whose box may be visible; size becomes the kept count
     virtual void     CullDynamicObjects(const AABB* boxes, const Umbra::OcclusionBuffer& buffer, int32_t* indices, int32_t& size) = 0;
     // spheres [first, end): visible sets bit in flags[i], hidden clears it when clear is set
+    // receivers as receiverCount pairs of box minimum and maximum; towardsLight is the negated
+    // direction the light shines (normalised here); at most kMaxOcclusionPlanes planes are kept
+    virtual Umbra::ShadowCuller* CreateShadowCuller(const Vector3f* receiverMinMax, int receiverCount, const Plane* planes, int planeCount,
+                                                    const Vector3f& towardsLight) = 0;
+    virtual void     DestroyShadowCuller(Umbra::ShadowCuller* culler) = 0;          // null is ignored
+    // keeps, in order, the casters inside the planes whose shadow (the box swept along the light)
+    // reaches a receiver; size becomes the kept count
+    virtual void     CullShadowCasters(const Umbra::ShadowCuller& culler, const AABB* boxes, int32_t* indices, int32_t& size) = 0;
     virtual void     CullSpheres(const Sphere* spheres, const Umbra::OcclusionBuffer& buffer, int first, int end, uint8_t* flags, uint8_t bit,
                                  bool clear) = 0;
 };

@@ -327,4 +327,57 @@ TEST_F(UmbraTest, LightsKeepShadowCastersThatReachASeenCellFirstThenTheOthersInV
     }
     umbra->ReleaseTome(tome);
 }
+// A sun shining straight down (-y) onto a receiver box at the origin, inside a region of
+// -20 < x < 20 (other axes open).
+struct ShadowCasterCase
+{
+    const char* what;
+    Vector3f centre, extent;
+    bool kept;
+};
+
+const ShadowCasterCase kShadowCasterCases[] = {
+    {"above the receiver", Vector3f(0, 10, 0), Vector3f(0.5f, 0.5f, 0.5f), true},
+    {"above, overlapping its edge only by its own size", Vector3f(1.4f, 10, 0), Vector3f(0.5f, 0.5f, 0.5f), true},
+    {"above but beside it", Vector3f(3, 10, 0), Vector3f(0.5f, 0.5f, 0.5f), false},
+    {"below it, shadowing away from it", Vector3f(0, -10, 0), Vector3f(0.5f, 0.5f, 0.5f), false},
+    {"touching it", Vector3f(0, 1.5f, 0), Vector3f(0.5f, 0.5f, 0.5f), true},
+};
+
+TEST_F(UmbraTest, TheShadowCullerKeepsCastersWhoseShadowReachesWhatTheCameraSees)
+{
+    const Vector3f receivers[] = {Vector3f(-1, -1, -1), Vector3f(1, 1, 1)};
+    const Plane region[] = {Plane(Vector3f(1, 0, 0), 20), Plane(Vector3f(-1, 0, 0), 20)};
+    ShadowCuller* culler = umbra->CreateShadowCuller(receivers, 1, region, 2, Vector3f(0, 3, 0));
+    ASSERT_NE(nullptr, culler);
+    EXPECT_EQ(Vector3f(0, -1, 0), culler->direction);
+    for (const ShadowCasterCase& c : kShadowCasterCases)
+    {
+        const AABB box(c.centre, c.extent);
+        int32_t index = 0, size = 1;
+        umbra->CullShadowCasters(*culler, &box, &index, size);
+        EXPECT_EQ(c.kept ? 1 : 0, size) << c.what;
+    }
+    const AABB outside(Vector3f(25, 10, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    int32_t index = 0, size = 1;
+    umbra->CullShadowCasters(*culler, &outside, &index, size);
+    EXPECT_EQ(0, size) << "outside the region";
+    umbra->DestroyShadowCuller(culler);
+    umbra->DestroyShadowCuller(nullptr);
+}
+
+TEST_F(UmbraTest, TheShadowCullerKeepsTheSurvivorsInOrder)
+{
+    const Vector3f receivers[] = {Vector3f(-1, -1, -1), Vector3f(1, 1, 1), Vector3f(9, -1, -1), Vector3f(11, 1, 1)};
+    ShadowCuller* culler = umbra->CreateShadowCuller(receivers, 2, nullptr, 0, Vector3f(0, 1, 0));
+    const AABB boxes[] = {AABB(Vector3f(10, 5, 0), Vector3f(1, 1, 1)), AABB(Vector3f(5, 5, 0), Vector3f(1, 1, 1)),
+                          AABB(Vector3f(0, 5, 0), Vector3f(1, 1, 1))};
+    int32_t indices[] = {2, 1, 0};
+    int32_t size = 3;
+    umbra->CullShadowCasters(*culler, boxes, indices, size);
+    ASSERT_EQ(2, size);
+    EXPECT_EQ(2, indices[0]);
+    EXPECT_EQ(0, indices[1]);
+    umbra->DestroyShadowCuller(culler);
+}
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/LODGroupCulling.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -93,12 +94,15 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
 {
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);
     std::fill(m_TargetBufferTextures, m_TargetBufferTextures + kMaxColorBuffers, nullptr);
+    m_ShadowCache = CreatePersistentShadowMaps();
 }
 
 Camera::~Camera()
 {
     RemoveCameraFromLODGroupManagers(this);
     ReleaseRenderLoop(m_RenderLoop);
+    m_ShadowCache->Clear();
+    DestroyPersistentShadowMaps(m_ShadowCache);
     m_RenderingEvents->RemoveAllCommandBuffers();
     delete m_RenderingEvents;
     delete m_IntermediateRenderers;

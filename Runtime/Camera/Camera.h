@@ -23,6 +23,7 @@ struct CullResults;
 struct RenderLoop;
 struct ShaderPassContext;
 class ImageFilters;
+class PersistentShadowMaps;
 class IntermediateRenderers;
 class RenderingEvents;
 class GfxDevice;
@@ -250,6 +251,8 @@ class Camera : public Tolva::Behaviour
     RenderTexture* GetTargetTexture() const;
     int   GetTargetTextureInstanceID() const    { return m_TargetTexture.GetInstanceID(); }
     Texture* GetCurrentTargetTexture() const    { return m_CurrentTargetTexture; }
+    // the shadow maps this camera's render has drawn, kept until the render is cleaned up
+    PersistentShadowMaps& GetShadowCache() const { return *m_ShadowCache; }
     void  SetCurrentTargetTexture(Texture* texture) { m_CurrentTargetTexture = texture; }
     RenderSurfaceHandle GetTargetColorBuffer() const { return m_TargetColorBuffers[0]; }
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
@@ -428,6 +431,7 @@ private:
     RenderTexture* m_DepthTexture;              // while the camera renders, when its mode asks
     RenderTexture* m_DepthNormalsTexture;
     RenderLoop* m_RenderLoop;
+    PersistentShadowMaps* m_ShadowCache;
 
     void  RenderDepthTexture(CullResults& results, ShaderPassContext& context);
     void  RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);

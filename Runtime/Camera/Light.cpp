@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -112,6 +113,23 @@ float Light::GetSpotSecant() const
 {
     const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * 3.14159265358979f;
     return 1.0f / std::cos(half);
+}
+
+float Light::GetSpotCotangent() const
+{
+    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * 3.14159265358979f;
+    return 1.0f / std::tan(half);
+}
+
+int Light::GetShadowResolution() const
+{
+    int resolution = m_Shadows.m_Resolution;
+    if (resolution == -1)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        resolution = quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
+    }
+    return std::min(3, std::max(0, resolution));
 }
 
 Vector3f Light::GetWorldPosition() const

@@ -56,6 +56,7 @@ class Light : public Tolva::Behaviour
 
     // Command buffers run at the light's shadow events (RenderLightEventType); not stored.
     RenderingEvents& GetRenderingEvents()       { return *m_RenderingEvents; }
+    const RenderingEvents& GetRenderingEvents() const { return *m_RenderingEvents; }
 
     LightType GetType() const                   { return LightType(m_Type); }
     void  SetType(LightType type)               { m_Type = type; }
@@ -69,6 +70,11 @@ class Light : public Tolva::Behaviour
     void  SetSpotAngle(float degrees);          // clamped to 1..179
     int   GetShadows() const                    { return m_Shadows.m_Type; }
     void  SetShadows(int type)                  { m_Shadows.m_Type = type; }
+    const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    // the light's own map resolution class, or the quality level's when it has none (0..3)
+    int   GetShadowResolution() const;
+    // cotangent of half the spot angle
+    float GetSpotCotangent() const;
     uint32_t GetCullingMask() const             { return m_CullingMask.m_Bits; }
     void  SetCullingMask(uint32_t mask)         { m_CullingMask.m_Bits = mask; }
     int   GetRenderMode() const                 { return m_RenderMode; }

@@ -4,7 +4,8 @@
 // active-light records in five groups (directional lights with the brightest first, on-screen
 // spot lights, on-screen point lights, then spot and point lights just outside the view with a
 // fade), each group in light-manager order. The records point at the lights; they live with the
-// cull results of one camera's render. No shadows yet: no record is ever shadowed.
+// cull results of one camera's render; the render loops draw the shadows of records whose light
+// casts them.
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Sphere.h"
@@ -31,7 +32,7 @@ struct ActiveLight
 {
     Light* light = nullptr;
     int32_t type = 0;
-    int32_t shadowType = 0;             // the light's; shadow maps are not drawn yet
+    int32_t shadowType = 0;             // the light's: 0 none, 1 hard, 2 soft
     int32_t bakeKind = 0;               // 0 realtime, 1 baked only where lightmapped, 2 fully baked
     uint32_t cullingMask = 0xFFFFFFFFu;
     int32_t renderMode = 0;

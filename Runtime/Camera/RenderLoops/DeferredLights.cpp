@@ -8,6 +8,8 @@
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Shadows/RenderLoopShadows.h"
+#include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -74,7 +76,15 @@ Matrix4x4f SpotLightMatrix(const Light& light)
     return matrix;
 }
 
-void DrawLight(const RenderLoop& loop, const ActiveLight& active, const DeferredLightPass& pass, const StencilLayerTable& layers)
+// Before one of the light's passes: its shadow's values and keywords when the pass draws shadows.
+void SetupShadow(const RenderLoopShadows& shadows, const ActiveLight& active, ShaderPassContext& context)
+{
+    if (shadows.IsDrawingShadows())
+        shadows.SetupReceiver(&active, true, context);
+}
+
+void DrawLight(const RenderLoop& loop, const ActiveLight& active, const DeferredLightPass& pass, const StencilLayerTable& layers,
+               const RenderLoopShadows& shadows)
 {
     const Light& light = *active.light;
     Tolva::Material& material = *pass.material;
@@ -122,6 +132,7 @@ void DrawLight(const RenderLoop& loop, const ActiveLight& active, const Deferred
     const bool marking = !asQuad && !planes.crossesNear && !planes.crossesFar && !baked;
     if (marking)
     {
+        SetupShadow(shadows, active, context);
         if (const ChannelAssigns* channels = material.SetPassSlow(pass.passIndex, context, activeSubShader, false))
         {
             BeginVolumeMarking(excluded, kStencilLightReference);
@@ -131,7 +142,10 @@ void DrawLight(const RenderLoop& loop, const ActiveLight& active, const Deferred
     }
 
     device.GetBuiltinParamValues().SetVectorParam(names.lightmapFade, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    SetupShadow(shadows, active, context);
     const ChannelAssigns* channels = material.SetPassSlow(pass.passIndex, context, activeSubShader, false);
+    if (shadows.IsDrawingShadows())
+        ClearShadowsKeywords(context);
     if (channels == nullptr)
         return;
     GfxStencilState stencil;
@@ -170,6 +184,10 @@ void DrawDeferredLights(const RenderLoop& loop, const ActiveLights& lights, cons
     device.SetViewMatrix(loop.worldToCamera);
     ShaderPassContext& context = GetDefaultPassContext();
     loop.camera->InvokeRenderEventCB(kBeforeLighting, context);
+    // The shadowed lights' maps, drawn before the lights' target is bound.
+    RenderLoopShadows shadows;
+    if (pass.target != nullptr && loop.cullResults != nullptr)
+        shadows.Prepare(*loop.camera, *loop.cullResults, nullptr);
     // Bound after the event: a command buffer there may have bound its own target.
     if (pass.target != nullptr)
         BindDeferredTarget(*pass.target, *pass.depthSource);
@@ -177,10 +195,10 @@ void DrawDeferredLights(const RenderLoop& loop, const ActiveLights& lights, cons
     for (size_t i = first; i < lights.lights.size(); ++i)
     {
         if (lights.lights[i].onScreen)
-            DeferredLightsDetail::DrawLight(loop, lights.lights[i], pass, layers);
+            DeferredLightsDetail::DrawLight(loop, lights.lights[i], pass, layers, shadows);
     }
     if (lights.hasMainLight && !lights.lights.empty())
-        DeferredLightsDetail::DrawLight(loop, lights.lights[0], pass, layers);
+        DeferredLightsDetail::DrawLight(loop, lights.lights[0], pass, layers, shadows);
     device.SetStencilState(CreateDeferredStencilOffState(), 0);
     loop.camera->InvokeRenderEventCB(kAfterLighting, context);
     device.SetWorldMatrix(savedWorld);

@@ -3,7 +3,7 @@
 // The deferred loops' light pass: per visible light its values for the light shader ("_LightPos",
 // "_LightDir", "_LightColor", "_LightMatrix0", "_LightAsQuad"), stencil marking of its volume
 // where it has one, and the draw of its shape tested against the geometry bit and the layers the
-// light excludes. No shadows yet.
+// light excludes. Shadowed lights draw their maps first and pass their shadow to the light shader.
 
 struct ActiveLight;
 struct ActiveLights;

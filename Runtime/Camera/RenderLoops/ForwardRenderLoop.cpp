@@ -10,6 +10,8 @@
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Shadows/RenderLoopShadows.h"
+#include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -132,6 +134,7 @@ struct ForwardQueueState
     bool clearFirst;
     ForwardQueueStats& stats;
     ForwardLightRecords lights;
+    RenderLoopShadows shadows;
     dynamic_array<ForwardPassEntry> passes{kMemTempAlloc};
     JobFence sortFence = kNullJobGroupID;
 
@@ -266,6 +269,7 @@ struct CachedPassState
     Tintforge::Pass* pass = nullptr;
     const ForwardLightRecord* lights = nullptr;
     const ChannelAssigns* channels = nullptr;
+    bool receivesShadows = false;
 };
 
 void ForwardQueueState::DrawSortedPasses()
@@ -317,7 +321,9 @@ void ForwardQueueState::DrawSortedPasses()
         const uint32_t key = uint32_t(object.subShaderIndex);
         const uint32_t customHash = node.customPropertiesHash;
         const float lodFade = visible.lodFade;
-        const bool reuse = lightMode != kLightModeForwardAdd && cache.valid && cache.material == object.material &&
+        const bool receivesShadows = visible.renderer != nullptr && visible.renderer->GetReceiveShadows();
+        const bool reuse = lightMode != kLightModeForwardAdd && cache.valid && cache.receivesShadows == receivesShadows &&
+                           cache.material == object.material &&
                            cache.shader == object.shader && cache.key == key && cache.customPropertiesHash == customHash &&
                            cache.lightmapIndices == object.lightmapIndices && LODFadeEquals(cache.lodFade, lodFade) &&
                            cache.pass == entry.pass && SameObjectLights(lights, *cache.lights, lightRecord);
@@ -339,6 +345,7 @@ void ForwardQueueState::DrawSortedPasses()
             cache.lodFade = lodFade;
             cache.pass = entry.pass;
             cache.lights = &lightRecord;
+            cache.receivesShadows = receivesShadows;
             ApplyLODFade(lodFade, context);
             SetWorldTransformSign((object.subShaderIndex & kMirrorTransformBit) != 0);
         }
@@ -356,7 +363,10 @@ void ForwardQueueState::DrawSortedPasses()
             for (int i = 0; i < lightRecord.additionalLightCount; ++i)
             {
                 const float fade = i == lightRecord.additionalLightCount - 1 ? lightRecord.lastAdditionalLightFade : 1.0f;
-                SetupForwardLight(*lights.lights[lightRecord.firstLight + i], fade, context);
+                const ActiveLight& light = *lights.lights[lightRecord.firstLight + i];
+                SetupForwardLight(light, fade, context);
+                if (shadows.IsDrawingShadows())
+                    shadows.SetupReceiver(&light, receivesShadows, context);
                 const ChannelAssigns* channels = object.material->SetPassFast(entry.pass, context, object.shader, passIndex, true);
                 ++stats.setPassCalls;
                 if (channels != nullptr)
@@ -366,6 +376,8 @@ void ForwardQueueState::DrawSortedPasses()
                 }
             }
             ClearLightKindKeywords(context);
+            if (shadows.IsDrawingShadows())
+                ClearShadowsKeywords(context);
             cache.valid = false;
             continue;
         }
@@ -375,9 +387,13 @@ void ForwardQueueState::DrawSortedPasses()
                 SetupForwardLight(*lightRecord.mainLight, 1.0f, context);
             else
                 SetupNoLights();
+            if (shadows.IsDrawingShadows())
+                shadows.SetupReceiver(lightMode == kLightModeForwardBase ? lightRecord.mainLight : nullptr, receivesShadows, context);
             cache.channels = object.material->SetPassFast(entry.pass, context, object.shader, passIndex, true);
             ++stats.setPassCalls;
             ClearLightKindKeywords(context);
+            if (shadows.IsDrawingShadows())
+                ClearShadowsKeywords(context);
         }
         if (cache.channels != nullptr)
         {
@@ -483,6 +499,10 @@ void RenderForwardQueue(RenderLoop& loop, RenderObjectList& list, bool opaque, b
     stats = ForwardQueueStats();
     ForwardQueueState state(loop, list, opaque, clearFirst, stats);
     state.Prepare(renderingPath);
+    // Shadows fall on the opaque queue: the main light's map is drawn, and collected on screen,
+    // before the queue draws into the camera's target.
+    if (opaque && renderingPath != Camera::kRenderPathVertex)
+        state.shadows.Prepare(*loop.camera, *loop.cullResults, &list);
     {
         ProfilerAutoSample sample(opaque ? &gOpaqueSortMarker : &gAlphaSortMarker);
         const Camera& camera = *loop.camera;

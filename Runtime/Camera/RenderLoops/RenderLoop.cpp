@@ -7,6 +7,8 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -147,6 +149,8 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
     GfxDevice& device = GetGfxDevice();
     const bool previousSRGBWrite = device.GetSRGBWrite();
     loop.cullResults = &results;
+    const TimeManager* time = GetTimeManager();
+    loop.camera->GetShadowCache().BeginRender(time != nullptr ? time->GetRenderFrameCount() : 0);
     {
         ProfilerAutoSample sample(&gRenderPrepareMarker);
         loop.Prepare();
@@ -190,6 +194,9 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         camera.InvokeRenderEventCB(kAfterForwardAlpha, context);
     }
     loop.nodes.Cleanup();
+    // A stereo render keeps its shadow maps for the second eye.
+    if (!camera.GetStereoEnabled())
+        camera.GetShadowCache().Clear();
     loop.cullResults = nullptr;
     device.SetSRGBWrite(previousSRGBWrite);
 }

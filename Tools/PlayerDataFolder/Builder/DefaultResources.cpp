@@ -14,7 +14,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[19] = {
+const BuiltinShaderSource kBuiltinShaderSources[20] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -34,6 +34,7 @@ const BuiltinShaderSource kBuiltinShaderSources[19] = {
     {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 71},
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 72},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 73},
+    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 64},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {

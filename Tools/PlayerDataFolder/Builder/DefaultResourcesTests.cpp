@@ -68,6 +68,7 @@ const Expected kExpected[] = {
     {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 1},
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 1},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
+    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1},
 };
 
 // Every built-in shader's passes.

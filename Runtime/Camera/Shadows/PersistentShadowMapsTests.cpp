@@ -1,0 +1,99 @@
+#include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
+
+#include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+#include <gtest/gtest.h>
+
+using namespace RenderLoopTests;
+
+namespace
+{
+class PersistentShadowMapsTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        device.ApplyCapsProfile("glcore45");
+    }
+    void TearDown() override
+    {
+        GetRenderBufferManager().Cleanup();
+        RenderLoopTest::TearDown();
+    }
+    static PersistentShadowMap MapOf(RenderTexture* texture, float marker)
+    {
+        PersistentShadowMap map;
+        map.texture = texture;
+        map.shading.splitDistances[0] = marker;
+        return map;
+    }
+    static RenderTexture* Take(int size)
+    {
+        return GetRenderBufferManager().GetTempBuffer(size, size, kDepthFormat24, kRTFormatDepth, 0, RenderBufferManager::kRWLinear, 1);
+    }
+
+    GraphicsCapsRestorer caps;
+};
+
+TEST_F(PersistentShadowMapsTest, ALightStoredTwiceKeepsItsFirstMap)
+{
+    PersistentShadowMaps cache;
+    RenderTexture* first = Take(32);
+    RenderTexture* second = Take(64);
+    cache.Insert(MapOf(first, 1.0f), 7);
+    cache.Insert(MapOf(second, 2.0f), 7);
+    const PersistentShadowMap* found = cache.Find(7);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(first, found->texture);
+    EXPECT_EQ(1.0f, found->shading.splitDistances[0]);
+    EXPECT_FALSE(cache.Owns(second));
+    GetRenderBufferManager().ReleaseTempBuffer(second);
+    cache.Clear();
+}
+
+TEST_F(PersistentShadowMapsTest, ALightWithoutAMapFindsNothing)
+{
+    PersistentShadowMaps cache;
+    EXPECT_EQ(nullptr, cache.Find(3));
+    cache.Insert(MapOf(Take(16), 0.0f), -3);
+    EXPECT_EQ(nullptr, cache.Find(3));
+    EXPECT_NE(nullptr, cache.Find(-3));
+    cache.Clear();
+}
+
+TEST_F(PersistentShadowMapsTest, ClearingReturnsEveryMapToThePoolOnceAndEmptiesTheCache)
+{
+    PersistentShadowMaps* cache = CreatePersistentShadowMaps();
+    cache->Clear();
+    EXPECT_TRUE(cache->IsEmpty());
+    const int taken = GetRenderBufferManager().GetTakenCount();
+    const int free = GetRenderBufferManager().GetFreeCount();
+    cache->Insert(MapOf(Take(16), 0.0f), 1);
+    cache->Insert(MapOf(Take(32), 0.0f), 2);
+    EXPECT_EQ(taken + 2, GetRenderBufferManager().GetTakenCount());
+    cache->Clear();
+    EXPECT_TRUE(cache->IsEmpty());
+    EXPECT_EQ(nullptr, cache->Find(1));
+    EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount());
+    EXPECT_EQ(free + 2, GetRenderBufferManager().GetFreeCount());
+    cache->Clear();
+    EXPECT_EQ(free + 2, GetRenderBufferManager().GetFreeCount()) << "a second clear returns nothing again";
+    DestroyPersistentShadowMaps(cache);
+}
+
+TEST_F(PersistentShadowMapsTest, ARenderOfALaterFrameDropsTheMapsOfTheEarlierOne)
+{
+    PersistentShadowMaps cache;
+    cache.BeginRender(4);
+    cache.Insert(MapOf(Take(16), 0.0f), 1);
+    cache.BeginRender(4);
+    EXPECT_NE(nullptr, cache.Find(1)) << "the second eye of the same frame finds the map";
+    const int free = GetRenderBufferManager().GetFreeCount();
+    cache.BeginRender(5);
+    EXPECT_EQ(nullptr, cache.Find(1));
+    EXPECT_EQ(free + 1, GetRenderBufferManager().GetFreeCount());
+}
+}

@@ -1,0 +1,357 @@
+#include "Runtime/Camera/Shadows/ShadowMaps.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
+#include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/SharedPassContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace RenderLoopTests;
+
+namespace
+{
+const char* const kCaster =
+    "Shader \"Tests/Caster\" { SubShader { Pass { PROGRAMS } Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+
+// A camera at the origin looking along +z on a 1000 x 500 screen, a caster box ahead, the
+// quality level with the most shadows and a sun shining straight down.
+class ShadowMapsTest : public RenderLoopTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RenderLoopTest::SetUpTestSuite();
+        QualitySettings::RegisterClassA();
+        GraphicsSettings::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        device.ApplyCapsProfile("glcore45");
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.videoMemoryMB = 512.0f;
+        caps.maxRenderTextureSize = 8192;
+        quality = RendererTests::ProduceObject<QualitySettings>();
+        quality->Reset();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+        graphics = RendererTests::ProduceObject<GraphicsSettings>();
+        graphics->Reset();
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, graphics);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        DestroySingleObject(graphics);
+        DestroySingleObject(quality);
+        GetRenderBufferManager().Cleanup();
+        RenderLoopTest::TearDown();
+    }
+    // Prepares and draws the sun's map for the camera; null when there is none.
+    ShadowMapJobHeader* DrawMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light, bool onScreen = false)
+    {
+        camera.CustomCull(0, results);
+        light.light = &sun;
+        light.type = kLightDirectional;
+        light.shadowType = kShadowsHard;
+        ShadowCameraCullData data;
+        SetupShadowCullData(camera, camera.GetPosition(), results, data);
+        EXPECT_FALSE(data.collectsOnScreen) << "the camera has no depth texture outside its render";
+        data.collectsOnScreen = onScreen;
+        ShadowCasterCulling* culling = StartShadowCasterCulling(light, data);
+        MinMaxAABB receivers(Vector3f(-5, -1, 5), Vector3f(5, 1, 15));
+        ShadowMapJobHeader* header = PrepareShadowmap(light, culling, data, receivers);
+        ReleaseShadowCasterCulling(culling);
+        if (header != nullptr && RenderShadowmap(*header, GetDefaultPassContext()) == nullptr)
+        {
+            DestroyShadowMapJobHeader(header);
+            return nullptr;
+        }
+        return header;
+    }
+    Light& Sun()
+    {
+        return MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero, Quaternionf(0.70710678f, 0.0f, 0.0f, 0.70710678f));
+    }
+    void ReleaseMap(ShadowMapJobHeader* header)
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(header->texture);
+        DestroyShadowMapJobHeader(header);
+    }
+
+    QualitySettings* quality = nullptr;
+    GraphicsSettings* graphics = nullptr;
+    GraphicsCapsRestorer caps;
+};
+
+TEST_F(ShadowMapsTest, CascadeSplitsComeFromTheQualityLevelAndRunFromNearToFar)
+{
+    float fractions[5], distances[5];
+    quality->SetShadowCascade2Split(0.25f);
+    CalculateCascadeSplits(fractions, 2, 1.0f, 41.0f, distances);
+    EXPECT_EQ(0.0f, fractions[0]);
+    EXPECT_EQ(0.25f, fractions[1]);
+    EXPECT_EQ(1.0f, fractions[2]);
+    EXPECT_EQ(1.0f, distances[0]);
+    EXPECT_EQ(11.0f, distances[1]);
+    EXPECT_EQ(41.0f, distances[2]);
+    quality->SetShadowCascade4Split(Vector3f(0.1f, 0.25f, 0.5f));
+    CalculateCascadeSplits(fractions, 4, 0.0f, 100.0f, distances);
+    EXPECT_FLOAT_EQ(10.0f, distances[1]);
+    EXPECT_FLOAT_EQ(25.0f, distances[2]);
+    EXPECT_FLOAT_EQ(50.0f, distances[3]);
+    EXPECT_EQ(100.0f, distances[4]);
+}
+
+struct SizeCase
+{
+    int lightType;
+    float videoMemoryMB;
+    int shift;
+    int expected;
+};
+
+// 1000 x 500 pixels: a sun's base is 3800 (4096 as a power of two), a spot's 2 x 1000 (2048), a
+// point light's 1000 (1024); the shift halves, the limits cut.
+const SizeCase kSizeCases[] = {
+    {kLightDirectional, 512.0f, 1, 2048}, {kLightDirectional, 512.0f, 0, 4096}, {kLightDirectional, 256.0f, 0, 2048},
+    {kLightDirectional, 512.0f, 8, 32},   {kLightSpot, 512.0f, 0, 2048},        {kLightSpot, 256.0f, 0, 1024},
+    {kLightSpot, 512.0f, 3, 256},         {kLightPoint, 512.0f, 0, 1024},       {kLightPoint, 256.0f, 0, 512},
+    {kLightPoint, 512.0f, 7, 16},         {kLightArea, 512.0f, 0, 128},
+};
+
+TEST_F(ShadowMapsTest, TheMapSizeFollowsTheViewTheLightKindTheShiftAndTheLimits)
+{
+    Camera& camera = MakeCamera();
+    CullResults results;
+    camera.CustomCull(0, results);
+    ShadowCameraCullData data;
+    SetupShadowCullData(camera, camera.GetPosition(), results, data);
+    for (const SizeCase& c : kSizeCases)
+    {
+        GetGraphicsCaps().videoMemoryMB = c.videoMemoryMB;
+        ActiveLight light;
+        light.type = c.lightType;
+        EXPECT_EQ(c.expected, CalculateShadowMapSize(light, data, c.shift)) << c.lightType << " " << c.shift;
+    }
+}
+
+TEST_F(ShadowMapsTest, ASingleCascadeMapLeavesAOneTexelBorderUndrawn)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    CullResults results;
+    ActiveLight light;
+    device.calls.clear();
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(1, header->shading.cascadeCount);
+    EXPECT_EQ(2048, header->width);
+    EXPECT_EQ(2048, header->height);
+    EXPECT_EQ(kRTFormatShadowMap, header->format);
+    const std::vector<std::string> viewports = device.CallsNamed("SetViewport");
+    bool border = false;
+    for (const std::string& call : viewports)
+        border = border || call == "SetViewport(1, 1, 2046, 2046)";
+    EXPECT_TRUE(border) << "the tile shrunk by a texel on every side";
+    ReleaseMap(header);
+}
+
+TEST_F(ShadowMapsTest, TwoCascadesShareAHalfHeightAtlasSideBySide)
+{
+    graphics->SetUseScreenSpaceShadows(true);
+    quality->SetShadowCascades(2);
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    CullResults results;
+    ActiveLight light;
+    device.calls.clear();
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, true);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(2, header->shading.cascadeCount);
+    EXPECT_EQ(2048, header->width);
+    EXPECT_EQ(1024, header->height);
+    EXPECT_EQ(2, header->columns);
+    EXPECT_EQ(1, header->rows);
+    const std::vector<std::string> viewports = device.CallsNamed("SetViewport");
+    int tiles = 0;
+    for (const std::string& call : viewports)
+        tiles += call == "SetViewport(0, 0, 1024, 1024)" || call == "SetViewport(1024, 0, 1024, 1024)";
+    EXPECT_EQ(2, tiles) << "each valid cascade draws into its own half";
+    EXPECT_EQ(header->shading.splitDistances[2] * 1.01f, header->shading.splitDistances[3]) << "entries past the count grow";
+    EXPECT_EQ(header->shading.splitDistances[3] * 1.01f, header->shading.splitDistances[4]);
+    ReleaseMap(header);
+}
+
+TEST_F(ShadowMapsTest, WithoutCollectionOnScreenTheSunDrawsOneCascade)
+{
+    graphics->SetUseScreenSpaceShadows(true);
+    quality->SetShadowCascades(4);
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, false);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(1, header->shading.cascadeCount) << "receivers then read the map itself, through one matrix";
+    EXPECT_EQ(header->width, header->height);
+    ReleaseMap(header);
+}
+
+TEST_F(ShadowMapsTest, ASoftSunCollectedOnScreenTakesTwoAndAHalfTimesItsNormalBiasFromShaderLevelThirty)
+{
+    graphics->SetUseScreenSpaceShadows(true);
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    sun.SetShadows(kShadowsSoft);
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    int biasIndex = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &biasIndex));
+    float normalBias[2];
+    const int levels[2] = {29, 30};
+    for (int i = 0; i < 2; ++i)
+    {
+        GetGraphicsCaps().shaderCaps = levels[i];
+        CullResults results;
+        ActiveLight light;
+        ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, true);
+        ASSERT_NE(nullptr, header);
+        // the value in force is the last cascade's
+        int last = header->shading.cascadeCount - 1;
+        while (last > 0 && !header->cascades[last].valid)
+            --last;
+        const ShadowCascade& cascade = header->cascades[last];
+        ASSERT_TRUE(cascade.valid);
+        const float texel = std::max(cascade.texelWidth, cascade.texelHeight);
+        normalBias[i] = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(biasIndex).z / texel;
+        ReleaseMap(header);
+    }
+    const float lightNormalBias = sun.GetShadowSettings().m_NormalBias;
+    EXPECT_FLOAT_EQ(lightNormalBias, normalBias[0]) << "shader level 29";
+    EXPECT_FLOAT_EQ(lightNormalBias * 2.5f, normalBias[1]) << "shader level 30";
+}
+
+TEST_F(ShadowMapsTest, CloseFitFadesFromTheCameraAndStableFitFromItsShadowSphere)
+{
+    Camera& camera = MakeCamera();
+    camera.SetFar(100.0f);
+    float distance = 0.0f, fade = 0.0f;
+    quality->SetShadowProjection(kShadowProjCloseFit);
+    const Vector4f close = GetShadowFadeCenterAndType(camera, distance, fade);
+    EXPECT_EQ(Vector4f(0.0f, 0.0f, 0.0f, 0.0f), close) << "the camera's position, type 0";
+    EXPECT_EQ(100.0f, distance) << "the far clip is below the quality level's 150";
+    EXPECT_EQ(100.0f, fade);
+    quality->SetShadowProjection(kShadowProjStableFit);
+    const Vector4f stable = GetShadowFadeCenterAndType(camera, distance, fade);
+    // a = 0.4 x (1 - 60 / 180): the centre a x 100 ahead, the radius (1 - a) x 100
+    const float a = 0.4f * (1.0f - 60.0f / 180.0f);
+    EXPECT_NEAR(a * 100.0f, stable.z, 1e-3f);
+    EXPECT_EQ(1.0f, stable.w);
+    EXPECT_NEAR((1.0f - a) * 100.0f, fade, 1e-3f);
+}
+
+TEST_F(ShadowMapsTest, LittleVideoMemoryHalvesTheMapUntilItFitsAndTooLittleDropsIt)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    // 1 MB: a 2048 map of 4-byte depth takes 16 MB; halved to 256 it takes 256 KB, below 0.3 x 1024 KB
+    GetGraphicsCaps().videoMemoryMB = 1.0f;
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(256, header->width);
+    EXPECT_EQ(256, header->height);
+    ReleaseMap(header);
+    // 100 bytes: even a 4 x 4 map is too much
+    GetGraphicsCaps().videoMemoryMB = 0.0001f;
+    CullResults again;
+    ActiveLight second;
+    EXPECT_EQ(nullptr, DrawMap(camera, sun, again, second));
+}
+
+// The device's call count when the caster was drawn.
+size_t gCallsAtCasterDraw = 0;
+
+TEST_F(ShadowMapsTest, TheLightsBuffersRunAfterTheFirstClearAndAfterTheCasters)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    RendererTests::BoxRenderer& caster = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    static PositionReadingDevice* recording = nullptr;
+    recording = &device;
+    caster.onRender = [](RendererTests::BoxRenderer&, int, const ChannelAssigns&) { gCallsAtCasterDraw = recording->calls.size(); };
+    const float shades[] = {0.25f, 0.75f};
+    for (int event = kBeforeShadowMap; event <= kAfterShadowMap; ++event)
+    {
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+        buffer->ClearRenderTarget(1, ColorRGBAf(shades[event], shades[event], shades[event], 1.0f), 1.0f, 0);
+        sun.GetRenderingEvents().AddCommandBuffer(event, buffer, "Light");
+        buffer->Release();
+    }
+    CullResults results;
+    ActiveLight light;
+    device.calls.clear();
+    gCallsAtCasterDraw = 0;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    size_t mapClear = 0, before = 0, after = 0;
+    for (size_t i = 0; i < device.calls.size(); ++i)
+    {
+        const std::string& call = device.calls[i];
+        if (call == "Clear(7, 1 1 1 1, 1, 0)" && mapClear == 0)
+            mapClear = i + 1;
+        else if (call.rfind("Clear(1, 0.25", 0) == 0)
+            before = i + 1;
+        else if (call.rfind("Clear(1, 0.75", 0) == 0)
+            after = i + 1;
+    }
+    ASSERT_NE(0u, mapClear) << "the map is cleared to white, depth 1 and stencil 0";
+    ASSERT_NE(0u, gCallsAtCasterDraw) << "the caster was drawn";
+    EXPECT_LT(mapClear, before);
+    EXPECT_LE(before, gCallsAtCasterDraw);
+    EXPECT_GT(after, gCallsAtCasterDraw);
+    sun.GetRenderingEvents().RemoveAllCommandBuffers();
+    ReleaseMap(header);
+}
+
+TEST_F(ShadowMapsTest, NoReceiversOrNoCastersGiveNoMap)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    CullResults results;
+    camera.CustomCull(0, results);
+    ActiveLight light;
+    light.light = &sun;
+    light.type = kLightDirectional;
+    light.shadowType = kShadowsHard;
+    ShadowCameraCullData data;
+    SetupShadowCullData(camera, camera.GetPosition(), results, data);
+    ShadowCasterCulling* culling = StartShadowCasterCulling(light, data);
+    EXPECT_EQ(nullptr, PrepareShadowmap(light, culling, data, MinMaxAABB())) << "empty receivers";
+    ReleaseShadowCasterCulling(culling);
+    light.shadowType = kShadowsNone;
+    EXPECT_EQ(nullptr, StartShadowCasterCulling(light, data)) << "a light without shadows culls nothing";
+}
+}
