@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -848,3 +849,8 @@ void Camera::CopyFrom(const Camera& other)
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Camera)
+
+bool Camera::CalculateCanDoShadows() const
+{
+    return DeviceSupportsShadows() && !HasObliqueNearPlane(GetProjectionMatrix());
+}

@@ -115,8 +115,9 @@ class Camera : public Tolva::Behaviour
     // fall back to forward where the device cannot run them, for an orthographic camera and for
     // an oblique projection.
     int   CalculateRenderingPath() const;
-    // Whether the camera can draw shadows: never yet, no shadow maps are made.
-    bool  CalculateCanDoShadows() const         { return false; }
+    // Whether the camera can draw shadows: the device can, and the projection has no oblique
+    // near plane.
+    bool  CalculateCanDoShadows() const;
     int   GetOpaqueSortMode() const             { return m_OpaqueSortMode; }       // 0 default, 1 front to back, 2 none
     void  SetOpaqueSortMode(int mode)           { m_OpaqueSortMode = mode; }
     int   GetTransparencySortMode() const       { return m_TransparencySortMode; } // 0 default, 1 perspective, 2 orthographic

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
@@ -80,7 +81,12 @@ void Camera::UpdateDepthTextures(CullResults& results)
                            GetDeferredBuiltinMaterial(GraphicsSettings::kDeferredShading, 2, kDeferredShadingUnavailable) != nullptr);
     if (deferred && softParticles)
         context.keywords.Enable(softParticlesKeyword);
-    const uint32_t mode = deferred ? 0u : m_DepthTextureMode & (kDepthTextureDepth | kDepthTextureDepthNormals);
+    uint32_t mode = deferred ? 0u : m_DepthTextureMode & (kDepthTextureDepth | kDepthTextureDepthNormals);
+    // A sun's screen-space shadows are collected from the depth texture.
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    if (!deferred && graphics != nullptr && graphics->GetUseScreenSpaceShadows() && results.replacementShader == nullptr &&
+        results.activeLights.hasDirectionalShadows && CalculateCanDoShadows())
+        mode |= kDepthTextureDepth;
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (mode == 0 || !caps.hasRenderToTexture || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender())
         return;

@@ -88,10 +88,9 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
     SetSHShaderVectorsFlushing(batch, GetForwardAmbientProbe());
     if (loopSample != nullptr)
         ApplyReflectionProbeSample(batch, *loopSample);
-    // Without reflection probes every object samples the default reflection.
-    const ReflectionProbeSample objectSample = GetDefaultReflectionProbeSample();
+    // Without a sample for the whole loop each object samples the probes around it.
     bool sampleApplied = loopSample != nullptr;
-    ReflectionProbeSample lastSample = loopSample != nullptr ? *loopSample : objectSample;
+    ReflectionProbeSample lastSample = loopSample != nullptr ? *loopSample : GetDefaultReflectionProbeSample();
     ObjectState state;
     int lastPass = -1, lastReference = -1;
     const ChannelAssigns* channels = nullptr;
@@ -111,13 +110,21 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
         const RenderNode& node = loop.nodes.GetNode(entry.nodeIndex);
         const ObjectState current{true, entry.material, entry.shader, int(entry.subShaderIndex & kMirrorTransformBit) + subShader,
                                   node.customPropertiesHash, entry.lightmapIndices};
-        const bool changed = !(current == state);
+        // Built-in values reach a pass only when it is applied: other probes apply it again.
+        ReflectionProbeSample objectSample;
+        bool probesChanged = false;
+        if (loopSample == nullptr)
+        {
+            objectSample = GetRenderNodeReflectionProbeSample(node);
+            probesChanged = !sampleApplied || ReflectionProbeSampleDiffers(lastSample, objectSample);
+        }
+        const bool changed = !(current == state) || probesChanged;
         if (changed)
         {
             batch.Flush();
             state = current;
         }
-        if (loopSample == nullptr && (!sampleApplied || ReflectionProbeSampleDiffers(lastSample, objectSample)))
+        if (probesChanged)
         {
             ApplyReflectionProbeSample(batch, objectSample);
             lastSample = objectSample;

@@ -197,7 +197,7 @@ void ForwardQueueState::Prepare(int renderingPath)
         const int first = haveObjectLights ? results.perObjectLightOffsets[object.nodeIndex] : 0;
         const int count = haveObjectLights ? results.perObjectLightOffsets[object.nodeIndex + 1] - first : 0;
         AddForwardLightRecord(haveObjectLights ? results.perObjectLightIndices.data() + first : nullptr, count, results.activeLights,
-                              node.transformInfo.worldAABB.GetCenter(), flags, lights);
+                              node, flags, lights);
         const bool hasAdditionalLights = lights.records.back().additionalLightCount > 0;
 
         int qualifying = 0;
@@ -290,8 +290,9 @@ void ForwardQueueState::DrawSortedPasses()
     BatchRenderer batch(loop.nodes);
     SphericalHarmonicsL2 currentSH = GetForwardAmbientProbe();
     SetSHShaderVectorsFlushing(batch, currentSH);
-    // Without reflection probes every object reflects the scene's default reflection.
-    ApplyReflectionProbeSample(batch, GetDefaultReflectionProbeSample());
+    // Each object reflects the probes around it, the scene's default reflection outside them.
+    ReflectionProbeSample currentProbes = GetDefaultReflectionProbeSample();
+    ApplyReflectionProbeSample(batch, currentProbes);
     LightmapScaleOffsetState lightmapState;
     CachedPassState cache;
 
@@ -316,6 +317,15 @@ void ForwardQueueState::DrawSortedPasses()
             const int queue = object.queueIndex;
             nextRenderable = DrawRenderables(nextRenderable, camera, batch, [queue](int q) { return q <= queue; });
             queueBound = object.queueIndex;
+        }
+
+        // Built-in values reach a pass only when it is applied: other probes apply the pass again.
+        const ReflectionProbeSample probes = GetRenderNodeReflectionProbeSample(node);
+        if (ReflectionProbeSampleDiffers(probes, currentProbes))
+        {
+            currentProbes = probes;
+            ApplyReflectionProbeSample(batch, currentProbes);
+            cache.valid = false;
         }
 
         const uint32_t key = uint32_t(object.subShaderIndex);
@@ -383,6 +393,7 @@ void ForwardQueueState::DrawSortedPasses()
         }
         if (!reuse)
         {
+            SetupObjectLightmaps(node, context);
             if (lightMode == kLightModeForwardBase && lightRecord.mainLight != nullptr)
                 SetupForwardLight(*lightRecord.mainLight, 1.0f, context);
             else

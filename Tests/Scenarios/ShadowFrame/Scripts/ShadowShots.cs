@@ -1,8 +1,8 @@
 using System.IO;
 using TolvaEngine;
 
-// Asks the camera for its depth texture (the screen-space shadows are collected from it),
-// captures a frame, and reads back the ground in the crate's shadow and the ground in the open.
+// Captures a frame (the camera makes the depth texture the screen-space shadows are collected
+// from by itself), and reads back the ground in the crate's shadow and the ground in the open.
 public class ShadowShots : MonoBehaviour
 {
     int m_Frame;
@@ -14,11 +14,6 @@ public class ShadowShots : MonoBehaviour
     {
         Vector3 p = GetComponent<Camera>().WorldToScreenPoint(world);
         return frame.GetPixel((int)p.x, (int)p.y);
-    }
-
-    void Start()
-    {
-        GetComponent<Camera>().depthTextureMode = 1;
     }
 
     void Update()
