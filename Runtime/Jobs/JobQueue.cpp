@@ -35,10 +35,6 @@ const int kTakenEntriesReleasedPerWait = 2;
 const uint64_t kIdleSpinNanoseconds = 100000;
 // Pause rounds between two looks at the clock while looking for work.
 const unsigned kRoundsPerClockRead = 16;
-// A gap this long between two looks means the system ran another thread on the looking worker's
-// processor: the machine has more runnable threads than processors, and a looking worker takes
-// processor time from them, the queue's own threads among them, so it sleeps at once.
-const uint64_t kPreemptedGapNanoseconds = 250000;
 // Workers per worker looking for work at once; the others sleep, so that a new job is not
 // chased by every idle worker at once.
 const unsigned kWorkersPerSpinner = 4;
@@ -1195,7 +1191,6 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
         tSpinningIn = this;
     }
     uint64_t start = MonotonicNanoseconds();
-    uint64_t looked = start;
     for (unsigned round = 1;; ++round)
     {
         HandleProfilerFrames(record, frameOpen);
@@ -1213,16 +1208,14 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
                 return true;
             PoolFreedRecords();
             // Only a finished group's queue entry, or another thread was first: look on.
-            start = looked = MonotonicNanoseconds();
+            start = MonotonicNanoseconds();
             continue;
         }
         AtomicPause();
         if (round % kRoundsPerClockRead != 0)
             continue;
-        const uint64_t now = MonotonicNanoseconds();
-        if (now - looked > kPreemptedGapNanoseconds || now - start > kIdleSpinNanoseconds)
+        if (MonotonicNanoseconds() - start > kIdleSpinNanoseconds)
             break;
-        looked = now;
     }
     LeaveSpinning();
     // A schedule that counted this worker as looking sent no wake-up for it.

@@ -213,12 +213,11 @@ private:
     void WakeOneWorker();
     // Marks a wake-up as pending; false when one already was, so that no second one is sent.
     bool ClaimWake();
-    // An idle worker looks for work a while (at most 100 microseconds, and no longer once the
-    // system has run another thread on its processor), as one of at most m_SpinLimit workers
-    // doing so, and takes what it finds; true when it ran a job or work (or a shutdown)
-    // appeared, false when it should sleep. It stays counted as looking until a job of its finding starts: dropping the
-    // queue entry of a group its waiter already ran does not end its looking, so the next
-    // schedule still needs no wake-up.
+    // An idle worker looks for work a while (100 microseconds after the last it found), as one
+    // of at most m_SpinLimit workers doing so, and takes what it finds; true when it ran a job or
+    // work (or a shutdown) appeared, false when it should sleep. It stays counted as looking
+    // until a job of its finding starts: dropping the queue entry of a group its waiter already
+    // ran does not end its looking, so the next schedule still needs no wake-up.
     bool SpinForWork(WorkerProfilerInfo* record, bool& frameOpen);
     // Counts the calling worker as looking for work, and no longer (LeaveSpinning; the count
     // changes before the caller next looks for work).
