@@ -183,9 +183,21 @@ void BaseBehaviourManager::CommonUpdate()
                 PrefetchEntry(slots.entries[index + kBehaviourAhead]);
             if (index + kTargetsAhead < size)
                 PrefetchCallbackTargets(slots.entries[index + kTargetsAhead]);
-            const BehaviourSlots::Entry call = slots.entries[index];
-            if (call.node == nullptr)
+            const BehaviourSlots::Entry& listed = slots.entries[index];
+            if (listed.node == nullptr)
                 continue;
+            if (listed.direct.run != nullptr)
+            {
+                // The run makes the calls of this entry and the like ones after it without
+                // coming back here for each.
+                const size_t next = listed.direct.run(slots, index);
+                if (next > index)
+                {
+                    index = next - 1;
+                    continue;
+                }
+            }
+            const BehaviourSlots::Entry call = slots.entries[index];
             if (call.direct.invoke == nullptr || !call.direct.invoke(call.direct, *call.behaviour))
                 (call.behaviour->*kCall)();
         }

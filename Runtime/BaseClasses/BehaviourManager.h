@@ -10,6 +10,7 @@
 namespace Tolva { class Behaviour; }
 
 class BehaviourListNode;
+struct BehaviourSlots;
 
 // A call that a pass makes for a behaviour without asking the behaviour: the behaviour sets it
 // while its callback would take exactly this route, and clears it when anything the route rests
@@ -20,8 +21,14 @@ struct BehaviourDirectCall
     // Makes the call; false (having called nothing) when the route no longer holds, and the pass
     // then calls the behaviour's callback instead.
     typedef bool (*Invoke)(const BehaviourDirectCall& call, Tolva::Behaviour& behaviour);
+    // Makes the direct calls of a run of entries in one go: from the entry at index, whose direct
+    // call has this run, it calls each entry in turn (skipping holes) while the entry's direct
+    // call has the same run and its route holds, reading the array again after every call.
+    // Returns the index of the first entry it did not call, which the pass handles as usual.
+    typedef size_t (*InvokeRun)(BehaviourSlots& slots, size_t index);
 
     Invoke   invoke = nullptr;                  // null: no direct call
+    InvokeRun run = nullptr;                    // null: invoke entry by entry
     void*    target = nullptr;
     void   (*function)() = nullptr;
     uint32_t tag = 0;                           // what the invoker checks the route against

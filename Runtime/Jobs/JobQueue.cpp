@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Jobs/JobWaitEvent.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/AtomicQueue.h"
@@ -10,7 +11,10 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <cstring>
+#include <ctime>
 #include <new>
+#include <pthread.h>
+#include <sched.h>
 
 namespace
 {
@@ -25,15 +29,69 @@ const unsigned kClaimedForEachMax = 1u << 30;
 const unsigned kClaimsPerJob = 32; // runs a job of an evenly loaded group claims
 // Entries of already taken groups a waiter that ran its own group takes from the queue's head.
 const int kTakenEntriesReleasedPerWait = 2;
-// Rounds an idle worker keeps looking for work before it sleeps on the semaphore: a job scheduled
-// meanwhile starts without a wake-up through the system.
-const int kIdleRounds = 4000;
+// How long an idle worker keeps looking for work before it sleeps on the semaphore: a job
+// scheduled meanwhile starts without a wake-up through the system, which on a virtual machine
+// costs the waking thread some ten microseconds and the woken one far more.
+const uint64_t kIdleSpinNanoseconds = 100000;
+// Pause rounds between two looks at the clock while looking for work.
+const unsigned kRoundsPerClockRead = 16;
 // Workers per worker looking for work at once; the others sleep, so that a new job is not
 // chased by every idle worker at once.
 const unsigned kWorkersPerSpinner = 4;
 
+// Empty rounds a thread waiting for a group spins before it sleeps until a group finishes or
+// jobs become ready: long enough for a running job of a few microseconds to end, short enough
+// that a waiter does not hold a processor the worker it waits for needs on a busy machine.
+const int kWaiterSpinRounds = 256;
+
 // The queue whose workers count the calling worker as looking for work; null when they do not.
 thread_local JobQueue* tSpinningIn = nullptr;
+
+// Waiters of every queue sleep here: a group may depend on, or be finished by, another queue's
+// thread, and its finish wakes them all the same.
+JobWaitEvent gJobWaiters;
+
+// Counts a waiter's empty rounds; after the spin it sleeps while stillWaiting() holds.
+class IdleWaiter
+{
+public:
+    void Reset() { m_Rounds = 0; }
+    template <class StillWaiting>
+    void Idle(StillWaiting stillWaiting)
+    {
+        if (++m_Rounds < kWaiterSpinRounds)
+        {
+            AtomicPause();
+            return;
+        }
+        m_Rounds = 0;
+        const uint32_t ticket = gJobWaiters.Prepare();
+        if (stillWaiting())
+            gJobWaiters.Sleep(ticket);
+        else
+            gJobWaiters.Cancel();
+    }
+
+private:
+    int m_Rounds = 0;
+};
+
+// Raises *destination to value when it is lower.
+void AtomicRaise(int32_t* destination, int32_t value)
+{
+    int32_t current = AtomicLoadAcquire(destination);
+    while (current < value &&
+           !__atomic_compare_exchange_n(destination, &current, value, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+    {
+    }
+}
+
+uint64_t MonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
 
 const ProfilerInformation kWaitingForJob("WaitingForJob", kProfilerOther);
 
@@ -324,6 +382,7 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_Semaphore(static_cast<int>(workerCount))
     , m_SpinningCount(0)
     , m_WakePending(0)
+    , m_WakeRequest(0)
     , m_ShutdownMode(kShutdownNone)
     , m_ProfilerRecords(nullptr)
     , m_NextProfilerRecord(-1)
@@ -439,6 +498,11 @@ void JobQueue::GetPoolSizes(unsigned* jobs, unsigned* groups)
         last = node;
     if (all != nullptr)
         gGroupPool->PushAll(all, last);
+}
+
+int JobQueue::GetSleepingWaiterCount()
+{
+    return gJobWaiters.GetSleeperCount();
 }
 
 void JobQueue::SetThreadPriority(ThreadPriority priority)
@@ -610,10 +674,23 @@ void JobQueue::WakeForJobs(unsigned jobCount)
     const unsigned wanted = jobCount < m_ThreadCount ? jobCount : m_ThreadCount;
     if (spinning >= wanted)
         return;
-    unsigned signals = wanted - spinning;
-    if (!ClaimWake())
-        --signals;
-    for (unsigned i = 0; i < signals; ++i)
+    // A wake-up through the system costs its sender some ten microseconds on a virtual machine,
+    // so this thread sends one at most: the first worker to look for the new jobs sends the
+    // others wanted before it takes one.
+    if (wanted > 1)
+        AtomicRaise(&m_WakeRequest, static_cast<int32_t>(wanted));
+    if (spinning == 0)
+        WakeOneWorker();
+}
+
+void JobQueue::SendRequestedWakes()
+{
+    if (AtomicLoadAcquire(&m_WakeRequest) == 0)
+        return;
+    const int32_t request = AtomicExchange(&m_WakeRequest, 0);
+    // Workers looking now, this one among them, need none.
+    const int32_t signals = request - AtomicLoadAcquire(&m_SpinningCount);
+    for (int32_t i = 0; i < signals; ++i)
         m_Semaphore.Signal();
 }
 
@@ -642,6 +719,7 @@ JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
     {
         __atomic_or_fetch(&group->count, kQueueEntryBit, __ATOMIC_SEQ_CST);
         m_MainThreadQueue->Enqueue(group->node);
+        gJobWaiters.Notify();
         return id;
     }
     if (priority == kHighJobPriority)
@@ -650,7 +728,7 @@ JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
         if (HasRealDependency(group))
             ScheduleDependencies(group, first, group->lastJob);
         else
-            m_HighPriorityStack->PushAll(first, group->lastJob);
+            PushReady(first, group->lastJob);
     }
     else
     {
@@ -733,12 +811,20 @@ int JobQueue::Exec(JobInfo* job, uint32_t finishedVersion, uint32_t decrement)
             m_HighPriorityStack->PushAll(parked, const_cast<JobInfo*>(last));
             WakeForJobs(parkedCount);
         }
+        // Waiters sleep until a group finishes or jobs are ready: this covers both.
+        gJobWaiters.Notify();
         if (count == 0)
             FreeGroupRecord(group);
         result = 1;
     }
     FreeJobRecord(job);
     return result;
+}
+
+void JobQueue::PushReady(JobInfo* first, JobInfo* last)
+{
+    m_HighPriorityStack->PushAll(first, last);
+    gJobWaiters.Notify();
 }
 
 void JobQueue::ReleaseQueueEntry(JobGroup* group)
@@ -760,7 +846,7 @@ int JobQueue::Steal(JobGroup* group, JobInfo* first, uint32_t version, uint32_t 
             JobInfo* second = NextJob(first);
             if (second != nullptr)
             {
-                m_HighPriorityStack->PushAll(second, group->lastJob);
+                PushReady(second, group->lastJob);
                 WakeForJobs(1);
             }
             const int result = second != nullptr ? -1 : 1;
@@ -824,7 +910,7 @@ void JobQueue::ScheduleDependencies(JobGroup* group, JobInfo* first, JobInfo* la
             return;
         break;
     }
-    m_HighPriorityStack->PushAll(first, last);
+    PushReady(first, last);
 }
 
 bool JobQueue::RunStackJob(JobGroup** finishedGroup)
@@ -848,13 +934,18 @@ void JobQueue::ResolveDependency(JobGroup* group)
         if (Steal(other, static_cast<JobInfo*>(snapshot.pointer), expected - 2, 1) > 0)
             return;
     }
+    IdleWaiter idle;
     while (LoadVersion(other) == expected - 1)
     {
         JobGroup* finished = nullptr;
-        if (!RunStackJob(&finished))
-            AtomicPause();
-        else if (finished == other)
-            break;
+        if (RunStackJob(&finished))
+        {
+            if (finished == other)
+                break;
+            idle.Reset();
+            continue;
+        }
+        idle.Idle([&] { return LoadVersion(other) == expected - 1 && m_HighPriorityStack->IsEmpty(); });
     }
 }
 
@@ -924,7 +1015,7 @@ void JobQueue::Cleanup()
         if (HasRealDependency(group))
             ScheduleDependencies(group, first, group->lastJob);
         else
-            m_HighPriorityStack->PushAll(first, group->lastJob);
+            PushReady(first, group->lastJob);
         WakeForJobs(1);
     }
     ReleaseQueueEntry(group);
@@ -966,20 +1057,29 @@ void JobQueue::WaitForJobGroup(JobGroupID id, bool helpMainThreadQueue)
         (version == pending || version == running))
     {
         beginSample();
+        IdleWaiter idle;
+        auto unfinished = [&] {
+            const uint32_t now = LoadVersion(group);
+            return now == pending || now == running;
+        };
         while (version == pending || version == running)
         {
             if (mainThread)
             {
-                if (!ExecuteJobFromMainQueue())
-                    AtomicPause();
+                if (ExecuteJobFromMainQueue())
+                    idle.Reset();
+                else
+                    idle.Idle([&] { return unfinished() && m_MainThreadQueue->IsEmpty(); });
             }
             else
             {
                 JobGroup* finished = nullptr;
                 if (!RunStackJob(&finished))
-                    AtomicPause();
+                    idle.Idle([&] { return unfinished() && m_HighPriorityStack->IsEmpty(); });
                 else if (finished == group)
                     break;
+                else
+                    idle.Reset();
             }
             version = LoadVersion(group);
         }
@@ -996,16 +1096,26 @@ void JobQueue::WaitForJobGroup(JobGroupID id, bool helpMainThreadQueue)
             if (done && m_ThreadCount != 0)
                 ReleaseTakenQueueEntries();
         }
+        const bool helpMain = mainThread && helpMainThreadQueue;
+        IdleWaiter idle;
         while (!done && LoadVersion(group) == running)
         {
             beginSample();
-            if (mainThread && helpMainThreadQueue)
-                ExecuteJobFromMainQueue();
+            const bool ranMain = helpMain && ExecuteJobFromMainQueue();
             JobGroup* finished = nullptr;
-            if (!RunStackJob(&finished))
-                AtomicPause();
-            else if (finished == group)
-                break;
+            if (RunStackJob(&finished))
+            {
+                if (finished == group)
+                    break;
+                idle.Reset();
+            }
+            else if (ranMain)
+                idle.Reset();
+            else
+                idle.Idle([&] {
+                    return LoadVersion(group) == running && m_HighPriorityStack->IsEmpty() &&
+                           !(helpMain && !m_MainThreadQueue->IsEmpty());
+                });
         }
     }
     if (sampling)
@@ -1046,8 +1156,12 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
     while (AtomicLoadAcquire(&m_ShutdownMode) != kShutdownImmediate)
     {
         HandleProfilerFrames(record, frameOpen);
-        if (MayHaveWork() && (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue()))
-            continue;
+        if (MayHaveWork())
+        {
+            SendRequestedWakes();
+            if (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue())
+                continue;
+        }
         PoolFreedRecords();
         if (AtomicLoadAcquire(&m_ShutdownMode) == kShutdownWhenIdle)
             break;
@@ -1076,21 +1190,32 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
             return false;
         tSpinningIn = this;
     }
-    for (int round = 0; round < kIdleRounds; ++round)
+    uint64_t start = MonotonicNanoseconds();
+    for (unsigned round = 1;; ++round)
     {
         HandleProfilerFrames(record, frameOpen);
         if (AtomicLoadAcquire(&m_ShutdownMode) != kShutdownNone)
             return true;
-        if (!MayHaveWork())
+        if (MayHaveWork())
         {
-            AtomicPause();
+            // The last worker looking draws in the next before it takes a job, so that the job
+            // does not wait in its hands while the system wakes another.
+            SendRequestedWakes();
+            if (AtomicLoadAcquire(&m_SpinningCount) == 1)
+                WakeOneWorker();
+            ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue();
+            if (tSpinningIn != this)
+                return true;
+            PoolFreedRecords();
+            // Only a finished group's queue entry, or another thread was first: look on.
+            start = MonotonicNanoseconds();
             continue;
         }
-        ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue();
-        if (tSpinningIn != this)
-            return true;
-        PoolFreedRecords();
-        round = 0; // only a finished group's queue entry, or another thread was first
+        AtomicPause();
+        if (round % kRoundsPerClockRead != 0)
+            continue;
+        if (MonotonicNanoseconds() - start > kIdleSpinNanoseconds)
+            break;
     }
     LeaveSpinning();
     // A schedule that counted this worker as looking sent no wake-up for it.
@@ -1121,6 +1246,11 @@ void JobQueue::StopSpinning()
 void* JobQueue::WorkLoop(void* userData)
 {
     JobQueue* queue = static_cast<JobQueue*>(userData);
+    // Batch scheduling: a worker the system wakes does not preempt the thread that woke it (often
+    // the main thread, which then goes on with its own share of the work); it runs on an idle
+    // processor, or at the next tick. Its nice value, which SetThreadPriority sets, is kept.
+    const sched_param batch = {};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     WorkerProfilerInfo* record = nullptr;
     if (queue->m_ProfilerRecords != nullptr)
     {

@@ -165,6 +165,8 @@ public:
     static bool ReleasePoolsWhenUnused();
     // Number of pooled records (free jobs, free groups), for tests and statistics.
     static void GetPoolSizes(unsigned* jobs, unsigned* groups);
+    // Threads of every queue asleep in a wait for a group, for tests and statistics.
+    static int GetSleepingWaiterCount();
 
 private:
     // A one-job group; null when out of memory.
@@ -186,6 +188,8 @@ private:
     // Runs one job from the stack; sets finishedGroup when it finished that group. False when empty.
     bool RunStackJob(JobGroup** finishedGroup);
     bool HasRealDependency(const JobGroup* group) const;
+    // Puts ready jobs on the high-priority stack and wakes the threads that sleep waiting for groups.
+    void PushReady(JobInfo* first, JobInfo* last);
     void ReleaseQueueEntry(JobGroup* group);
     // Takes up to a few entries from the head of the workers' queue whose groups were already
     // taken (their waiters ran them), so that such entries do not pile up faster than the
@@ -198,19 +202,22 @@ private:
 
     // Whether the stack or the workers' queue holds anything, read without a locked instruction.
     bool MayHaveWork() const;
-    // Wakes workers for jobCount new jobs: as Wake, less one wake-up for each worker looking for
-    // work at that moment (it finds the jobs without a system call) and for a worker already
-    // being woken.
+    // Wakes workers for jobCount new jobs, up to one per worker: none when a worker is looking
+    // for work at that moment (it finds the jobs without a system call), else one; the rest are
+    // left to the first worker that looks (SendRequestedWakes), so the scheduling thread makes
+    // at most one system call.
     void WakeForJobs(unsigned jobCount);
+    // Sends the wake-ups schedules left to the first worker looking (see WakeForJobs).
+    void SendRequestedWakes();
     // Wakes one sleeping worker unless one is already being woken.
     void WakeOneWorker();
     // Marks a wake-up as pending; false when one already was, so that no second one is sent.
     bool ClaimWake();
-    // An idle worker looks for work a while, as one of at most m_SpinLimit workers doing so, and
-    // takes what it finds; true when it ran a job or work (or a shutdown) appeared, false when it
-    // should sleep. It stays counted as looking until a job of its finding starts: dropping the
-    // queue entry of a group its waiter already ran does not end its looking, so the next
-    // schedule still needs no wake-up.
+    // An idle worker looks for work a while (100 microseconds after the last it found), as one
+    // of at most m_SpinLimit workers doing so, and takes what it finds; true when it ran a job or
+    // work (or a shutdown) appeared, false when it should sleep. It stays counted as looking
+    // until a job of its finding starts: dropping the queue entry of a group its waiter already
+    // ran does not end its looking, so the next schedule still needs no wake-up.
     bool SpinForWork(WorkerProfilerInfo* record, bool& frameOpen);
     // Counts the calling worker as looking for work, and no longer (LeaveSpinning; the count
     // changes before the caller next looks for work).
@@ -233,6 +240,7 @@ private:
     alignas(64) JobSemaphore m_Semaphore;
     alignas(64) int32_t m_SpinningCount; // workers looking for work
     int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
+    int32_t m_WakeRequest;               // workers the latest schedules want awake; sent by the next looker
     alignas(64) int32_t m_ShutdownMode;
     WorkerProfilerInfo* m_ProfilerRecords;
     int32_t m_NextProfilerRecord;

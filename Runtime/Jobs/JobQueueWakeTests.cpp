@@ -1,6 +1,8 @@
 #include "Runtime/Jobs/TestFixtures/JobTestSupport.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <chrono>
+#include <sched.h>
 #include <thread>
 
 // Workers must start scheduled work on their own: the test thread never helps, so a wake-up that
@@ -99,4 +101,28 @@ TEST_P(JobQueueWakeTest, BurstsDrawInEveryWorker)
         for (const JobGroupID& id : ids)
             Queue().WaitForJobGroup(id, false);
     }
+}
+
+TEST_P(JobQueueWakeTest, WorkersRunUnderBatchSchedulingSoAWakeUpDoesNotPreemptTheWaker)
+{
+    // The job runs on a worker (the test thread never helps) and reads its own policy; every
+    // worker's policy is also read by its kernel id, after a priority change, which keeps it.
+    std::atomic<int> policy{-1};
+    std::atomic<ThreadId> ranOn{0};
+    struct Probe { std::atomic<int>* policy; std::atomic<ThreadId>* ranOn; } probe{&policy, &ranOn};
+    Queue().ScheduleJob([](void* userData) {
+        Probe* p = static_cast<Probe*>(userData);
+        p->policy->store(sched_getscheduler(0));
+        p->ranOn->store(Thread::GetCurrentThreadID());
+    }, &probe, kNullJobGroupID, JobQueue::kNormalJobPriority);
+    ASSERT_TRUE(WaitUntil([&] { return ranOn.load() != 0; }));
+    EXPECT_NE(Thread::GetCurrentThreadID(), ranOn.load());
+    EXPECT_EQ(SCHED_BATCH, policy.load());
+    Queue().SetThreadPriority(kBelowNormalPriority);
+    for (unsigned i = 0; i < Queue().GetThreadCount(); ++i)
+    {
+        const ThreadId id = Queue().GetWorkerThread(i)->GetThread().GetThreadId();
+        EXPECT_EQ(SCHED_BATCH, sched_getscheduler(static_cast<pid_t>(id))) << "worker " << i;
+    }
+    EXPECT_EQ(SCHED_OTHER, sched_getscheduler(0)) << "the waking thread keeps its policy";
 }

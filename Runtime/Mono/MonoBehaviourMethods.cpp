@@ -96,15 +96,48 @@ bool ConvertMessageArgument(const MessageData& data, ScriptingArguments& argumen
 // A pass's direct call of an update callback: the thunk on the instance, as InvokeThroughThunk
 // makes it while no profiler recorder is active. With a recorder active, changed entry points or
 // an instance whose object is gone, the behaviour's own callback decides.
-bool CallUpdateDirectly(const BehaviourDirectCall& call, Tolva::Behaviour& behaviour)
+bool DirectUpdateRouteHolds(const BehaviourDirectCall& call)
+{
+    return call.tag == GetMonoFunctionsGeneration() && !PerThreadProfiler::AnyRecorderActive() &&
+           MonoBehaviour::IsInstanceAlive(static_cast<ScriptingObjectPtr>(call.target));
+}
+
+void CallUpdateThunk(const BehaviourDirectCall& call, Tolva::Behaviour& behaviour)
 {
     ScriptingObjectPtr instance = static_cast<ScriptingObjectPtr>(call.target);
-    if (call.tag != GetMonoFunctionsGeneration() || PerThreadProfiler::AnyRecorderActive() ||
-        !MonoBehaviour::IsInstanceAlive(instance))
-        return false;
     if (ScriptingExceptionPtr exception = CallThunk(reinterpret_cast<MonoVoidInstanceThunk>(call.function), instance))
         Scripting::LogException(exception, behaviour.GetInstanceID(), "");
+}
+
+bool CallUpdateDirectly(const BehaviourDirectCall& call, Tolva::Behaviour& behaviour)
+{
+    if (!DirectUpdateRouteHolds(call))
+        return false;
+    CallUpdateThunk(call, behaviour);
     return true;
+}
+
+// How many entries ahead of its call a run starts loading an instance.
+const size_t kInstancesAhead = 16;
+
+// The direct calls of a run of a pass's entries (BehaviourDirectCall::InvokeRun), each checked
+// as CallUpdateDirectly checks it, without a return to the pass between them.
+size_t CallUpdatesDirectly(BehaviourSlots& slots, size_t index)
+{
+    for (; index < slots.entries.size(); ++index)
+    {
+        if (index + kInstancesAhead < slots.entries.size())
+            __builtin_prefetch(slots.entries[index + kInstancesAhead].direct.target);
+        const BehaviourSlots::Entry& entry = slots.entries[index];
+        if (entry.node == nullptr)
+            continue;
+        if (entry.direct.run != &CallUpdatesDirectly || !DirectUpdateRouteHolds(entry.direct))
+            break;
+        // Copied: a nested pass may move the array during the call.
+        const BehaviourDirectCall call = entry.direct;
+        CallUpdateThunk(call, *entry.behaviour);
+    }
+    return index;
 }
 }
 
@@ -160,6 +193,7 @@ void MonoBehaviour::CallMethodIfActive(int index, BehaviourListNode* pass)
     {
         BehaviourDirectCall direct;
         direct.invoke = &CallUpdateDirectly;
+        direct.run = &CallUpdatesDirectly;
         direct.target = instance;
         direct.function = reinterpret_cast<void (*)()>(thunk);
         direct.tag = GetMonoFunctionsGeneration();
