@@ -2,16 +2,9 @@
 
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Threads/AtomicOps.h"
-#include "Runtime/Threads/Thread.h"
-
-namespace
-{
-const int kSpinRounds = 1000;
-}
 
 CullingBlocks::CullingBlocks(int itemCount, int blockSize, BlockFunc work, void* userData)
-    : m_Next(0), m_Done(0), m_ItemCount(itemCount > 0 ? itemCount : 0), m_BlockSize(blockSize > 0 ? blockSize : 1),
+    : m_Next(0), m_ItemCount(itemCount > 0 ? itemCount : 0), m_BlockSize(blockSize > 0 ? blockSize : 1),
       m_BlockCount((m_ItemCount + m_BlockSize - 1) / m_BlockSize), m_Work(work), m_UserData(userData)
 {
 }
@@ -26,7 +19,6 @@ void CullingBlocks::RunClaimed()
         const int first = block * m_BlockSize;
         const int end = first + m_BlockSize < m_ItemCount ? first + m_BlockSize : m_ItemCount;
         m_Work(m_UserData, block, first, end);
-        m_Done.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -48,14 +40,6 @@ void CullingBlocks::Run(int jobCount)
     const JobGroupID fence = queue.ScheduleJobsForEach(Job, this, static_cast<unsigned>(jobCount), nullptr, kNullJobGroupID,
                                                       JobQueue::kNormalJobPriority);
     RunClaimed();
-    // The blocks still running are another thread's: on a busy machine it may be waiting for a
-    // processor, which this thread then gives up rather than spin on.
-    for (int round = 0; m_Done.load(std::memory_order_acquire) < m_BlockCount; ++round)
-    {
-        if (round < kSpinRounds)
-            AtomicPause();
-        else
-            Thread::Sleep(0.0);
-    }
+    // The blocks still running belong to the group's jobs: the wait sleeps until they end.
     queue.WaitForJobGroup(fence, false);
 }

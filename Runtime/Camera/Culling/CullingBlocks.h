@@ -26,7 +26,6 @@ private:
     void RunClaimed();                                  // takes blocks until none is left
 
     alignas(64) std::atomic<int> m_Next;                // the cursor, alone on its cache line
-    alignas(64) std::atomic<int> m_Done;                // blocks finished
     alignas(64) int m_ItemCount;
     int m_BlockSize;
     int m_BlockCount;
