@@ -38,10 +38,6 @@ const ProfilerInformation gRenderJobPointMarker("Shadows.RenderJobPoint", kProfi
 const ProfilerInformation gRenderJobDirMarker("Shadows.RenderJobDir", kProfilerRender);
 const ProfilerInformation gRenderJobSpotMarker("Shadows.RenderJobSpot", kProfilerRender);
 
-const int kClearAll = 7;
-const int kBilinearFilter = 1;
-const int kPointFilter = 0;
-
 struct ShadowParamIndices
 {
     int lightPosition, lightPositionRange, shadowBias;
@@ -378,7 +374,7 @@ void DrawCasters(ShadowRenderJobData& data, uint32_t cascadeBit, const bool* vis
 void ClearMap(GfxDevice& device)
 {
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    device.Clear(kClearAll, white, 1.0f, 0);
+    device.Clear(kGfxClearAll, white, 1.0f, 0);
 }
 
 void ShadowRenderJob(void* userData)
@@ -717,7 +713,7 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
         return nullptr;
     texture->SetName("Shadowmap");
     const bool filtered = header.format == kRTFormatShadowMap && (header.cullData.collectsOnScreen || header.shadowType == kShadowsSoft);
-    texture->SetFilterMode(filtered ? kBilinearFilter : kPointFilter);
+    texture->SetFilterMode(filtered ? kTexFilterBilinear : kTexFilterNearest);
     if (!texture->IsCreated() && !texture->Create())
     {
         GetRenderBufferManager().ReleaseTempBuffer(texture);
