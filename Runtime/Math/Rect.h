@@ -11,6 +11,28 @@ struct RectT
 
     T GetXMax() const { return x + width; }    // right edge
     T GetYMax() const { return y + height; }   // top edge
+    T Width() const { return width; }
+    T Height() const { return height; }
+
+    void Move(T dx, T dy) { x += dx; y += dy; }
+    // multiplies x and the width by sx, y and the height by sy
+    void Scale(T sx, T sy) { x *= sx; width *= sx; y *= sy; height *= sy; }
+    // each edge moved into the other rectangle's span: the part inside it, or an empty rectangle
+    // on its nearest edge
+    void Clamp(const RectT& other)
+    {
+        const T left = ClampTo(x, other.x, other.GetXMax()), right = ClampTo(GetXMax(), other.x, other.GetXMax());
+        const T bottom = ClampTo(y, other.y, other.GetYMax()), top = ClampTo(GetYMax(), other.y, other.GetYMax());
+        x = left;
+        y = bottom;
+        width = right > left ? right - left : T(0);
+        height = top > bottom ? top - bottom : T(0);
+    }
+    void Reset() { x = y = width = height = T(0); }
+    // the width from the edge opposite x, the height from the edge opposite y (the bottom edge of
+    // a rectangle in y-down coordinates)
+    void SetRight(T right) { width = right - x; }
+    void SetBottom(T bottom) { height = bottom - y; }
 
     // the left and bottom edges are inside, the right and top edges outside
     bool Contains(T px, T py) const { return px >= x && px < x + width && py >= y && py < y + height; }
@@ -24,6 +46,9 @@ struct RectT
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);     // "x", "y", "width", "height"
+
+private:
+    static T ClampTo(T v, T low, T high) { return v < low ? low : (v > high ? high : v); }
 };
 
 typedef RectT<float> Rectf;

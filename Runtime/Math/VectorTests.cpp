@@ -52,6 +52,41 @@ TEST(Rect, IntContainsIncludesLeftAndBottomOnly)
     EXPECT_FALSE(r.Contains(-1, 0));
 }
 
+TEST(Rect, EditsMoveScaleAndSetEdges)
+{
+    Rectf r(1, 2, 3, 4);
+    r.Move(10, -2);
+    EXPECT_EQ(Rectf(11, 0, 3, 4), r);
+    r.Scale(2, 0.5f);
+    EXPECT_EQ(Rectf(22, 0, 6, 2), r);
+    r.SetRight(30);
+    r.SetBottom(-1);
+    EXPECT_EQ(Rectf(22, 0, 8, -1), r);
+    EXPECT_EQ(8.0f, r.Width());
+    EXPECT_EQ(-1.0f, r.Height());
+    r.Reset();
+    EXPECT_EQ(Rectf(0, 0, 0, 0), r);
+}
+
+TEST(Rect, ClampKeepsThePartInsideOrAnEmptyRectangleOnTheNearestEdge)
+{
+    const RectInt bounds(0, 0, 10, 10);
+    struct Case { RectInt rect, clamped; };
+    const Case cases[] = {
+        { RectInt(2, 3, 4, 5), RectInt(2, 3, 4, 5) },       // inside
+        { RectInt(-5, 8, 10, 10), RectInt(0, 8, 5, 2) },    // over the left and top edges
+        { RectInt(-2, -2, 20, 20), RectInt(0, 0, 10, 10) }, // around it
+        { RectInt(12, 4, 3, 3), RectInt(10, 4, 0, 3) },     // beyond the right edge
+        { RectInt(3, -9, 2, 4), RectInt(3, 0, 2, 0) },      // below it
+    };
+    for (const Case& c : cases)
+    {
+        RectInt r = c.rect;
+        r.Clamp(bounds);
+        EXPECT_EQ(c.clamped, r) << c.rect.x << "," << c.rect.y;
+    }
+}
+
 TEST(Rect, FloatEmptyBelowTolerance)
 {
     EXPECT_TRUE(Rectf(0, 0, 0.00001f, 5).IsEmpty());
