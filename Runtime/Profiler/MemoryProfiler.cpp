@@ -12,7 +12,21 @@ std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
 namespace
 {
 const size_t kInitialRootStackCapacity = 10;
+const size_t kRecordsPerChunk = 256;
+
+// One record's room, used as a free-list node while the record is not in use.
+struct alignas(16) RecordSlot
+{
+    unsigned char bytes[sizeof(AllocationRootReference) > sizeof(AtomicNode) ? sizeof(AllocationRootReference) : sizeof(AtomicNode)];
+};
+static_assert(alignof(AllocationRootReference) <= alignof(RecordSlot), "a slot holds a record");
 }
+
+struct MemoryProfiler::RecordChunk
+{
+    RecordChunk* next;
+    RecordSlot slots[kRecordsPerChunk];
+};
 
 struct MemoryProfiler::RootStack
 {
@@ -39,16 +53,52 @@ void DestroyMemoryProfiler()
 }
 
 MemoryProfiler::MemoryProfiler()
-    : m_Roots(nullptr)
+    : m_Chunks(nullptr)
+    , m_Roots(nullptr)
     , m_RootCount(0)
     , m_RelatedMemory(RelatedMemoryMap::allocator_type(kMemMemoryProfiler))
 {
 }
 
-// Root records still held by live blocks stay allocated: those blocks keep pointing at them.
+// Root records still held by live blocks stay allocated: those blocks keep pointing at them, so
+// the chunks are freed only when no root is left.
 MemoryProfiler::~MemoryProfiler()
 {
     ThreadCleanup();
+    if (m_RootCount != 0)
+        return;
+    while (m_Chunks != nullptr)
+    {
+        RecordChunk* next = m_Chunks->next;
+        free_alloc_internal(m_Chunks, kMemMemoryProfiler);
+        m_Chunks = next;
+    }
+}
+
+AllocationRootReference* MemoryProfiler::NewRootRecord()
+{
+    if (AtomicNode* node = m_FreeRecords.Pop())
+        return reinterpret_cast<AllocationRootReference*>(node);
+    RecordChunk* chunk = static_cast<RecordChunk*>(malloc_internal(sizeof(RecordChunk), alignof(RecordChunk), kMemMemoryProfiler, 0, __FILE__, __LINE__));
+    if (chunk == nullptr)
+        return nullptr;
+    // The first slot serves this call, the rest join the free list in one step.
+    AtomicNode* first = reinterpret_cast<AtomicNode*>(&chunk->slots[1]);
+    AtomicNode* last = reinterpret_cast<AtomicNode*>(&chunk->slots[kRecordsPerChunk - 1]);
+    for (size_t i = 1; i + 1 < kRecordsPerChunk; ++i)
+        reinterpret_cast<AtomicNode*>(&chunk->slots[i])->m_Next = reinterpret_cast<AtomicNode*>(&chunk->slots[i + 1]);
+    m_FreeRecords.PushAll(first, last);
+    {
+        Mutex::AutoLock lock(m_Lock);
+        chunk->next = m_Chunks;
+        m_Chunks = chunk;
+    }
+    return reinterpret_cast<AllocationRootReference*>(&chunk->slots[0]);
+}
+
+void MemoryProfiler::FreeRootRecord(AllocationRootReference* record)
+{
+    m_FreeRecords.Push(reinterpret_cast<AtomicNode*>(record));
 }
 
 MemoryProfiler::RootStack* MemoryProfiler::GetOrCreateStack()
@@ -164,7 +214,7 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
     if (header == nullptr)
         return;
     Detach(header, size);
-    void* memory = malloc_internal(sizeof(AllocationRootReference), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__);
+    void* memory = NewRootRecord();
     if (memory == nullptr)
         return;
     AllocationRootReference* root = new (memory) AllocationRootReference{
@@ -205,7 +255,7 @@ void MemoryProfiler::ReleaseRoot(AllocationRootReference* root)
         --m_RootCount;
     }
     root->~AllocationRootReference();
-    free_alloc_internal(root, kMemMemoryProfiler);
+    FreeRootRecord(root);
 }
 
 void MemoryProfiler::Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size)
