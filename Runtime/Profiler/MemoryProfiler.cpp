@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/SystemAllocation.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <cstddef>
 #include <new>
 
 std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
@@ -14,12 +15,21 @@ namespace
 const size_t kInitialRootStackCapacity = 10;
 const size_t kRecordsPerChunk = 256;
 
-// One record's room, used as a free-list node while the record is not in use.
+// One record's room behind the free list's node. The node is touched only by the list, the record
+// only by its user: a thread still reading the link of a slot another thread has just taken
+// never meets the record being written.
 struct alignas(16) RecordSlot
 {
-    unsigned char bytes[sizeof(AllocationRootReference) > sizeof(AtomicNode) ? sizeof(AllocationRootReference) : sizeof(AtomicNode)];
+    AtomicNode node;
+    alignas(16) unsigned char record[sizeof(AllocationRootReference)];
 };
-static_assert(alignof(AllocationRootReference) <= alignof(RecordSlot), "a slot holds a record");
+static_assert(alignof(AllocationRootReference) <= 16, "a slot holds a record");
+
+AllocationRootReference* RecordIn(RecordSlot& slot) { return reinterpret_cast<AllocationRootReference*>(slot.record); }
+RecordSlot& SlotOf(AllocationRootReference* record)
+{
+    return *reinterpret_cast<RecordSlot*>(reinterpret_cast<unsigned char*>(record) - offsetof(RecordSlot, record));
+}
 }
 
 struct MemoryProfiler::RecordChunk
@@ -78,27 +88,25 @@ MemoryProfiler::~MemoryProfiler()
 AllocationRootReference* MemoryProfiler::NewRootRecord()
 {
     if (AtomicNode* node = m_FreeRecords.Pop())
-        return reinterpret_cast<AllocationRootReference*>(node);
+        return RecordIn(*reinterpret_cast<RecordSlot*>(node));
     RecordChunk* chunk = static_cast<RecordChunk*>(malloc_internal(sizeof(RecordChunk), alignof(RecordChunk), kMemMemoryProfiler, 0, __FILE__, __LINE__));
     if (chunk == nullptr)
         return nullptr;
     // The first slot serves this call, the rest join the free list in one step.
-    AtomicNode* first = reinterpret_cast<AtomicNode*>(&chunk->slots[1]);
-    AtomicNode* last = reinterpret_cast<AtomicNode*>(&chunk->slots[kRecordsPerChunk - 1]);
     for (size_t i = 1; i + 1 < kRecordsPerChunk; ++i)
-        reinterpret_cast<AtomicNode*>(&chunk->slots[i])->m_Next = reinterpret_cast<AtomicNode*>(&chunk->slots[i + 1]);
-    m_FreeRecords.PushAll(first, last);
+        chunk->slots[i].node.SetNext(&chunk->slots[i + 1].node);
+    m_FreeRecords.PushAll(&chunk->slots[1].node, &chunk->slots[kRecordsPerChunk - 1].node);
     {
         Mutex::AutoLock lock(m_Lock);
         chunk->next = m_Chunks;
         m_Chunks = chunk;
     }
-    return reinterpret_cast<AllocationRootReference*>(&chunk->slots[0]);
+    return RecordIn(chunk->slots[0]);
 }
 
 void MemoryProfiler::FreeRootRecord(AllocationRootReference* record)
 {
-    m_FreeRecords.Push(reinterpret_cast<AtomicNode*>(record));
+    m_FreeRecords.Push(&SlotOf(record).node);
 }
 
 MemoryProfiler::RootStack* MemoryProfiler::GetOrCreateStack()
