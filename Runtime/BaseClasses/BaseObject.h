@@ -181,6 +181,9 @@ public:
         return it != ms_IDToPointer->end() ? it->second : nullptr;
     }
     static Object* IDToPointerNoThreadCheck(int instanceID)           { return IDToPointer(instanceID); }
+    // Asks the cache for the map slot a lookup of the ID starts at; reads and changes nothing.
+    // No lock: the main thread, or a holder of the creation lock.
+    static void PrefetchInstanceIDSlot(int instanceID);
     static Object* IDToPointerThreadSafe(int instanceID);             // under the lock
     static int GetLoadedObjectCount();
     static InstanceIdToObjectPtrHashMap* GetIDToPointerMapInternal()  { return ms_IDToPointer; }

@@ -34,6 +34,10 @@ void* BatchDeleteThreadLoop(void* userData)
         Object* const* slots = static_cast<Object* const*>(stream.GetReadDataPointer(count * sizeof(Object*), alignof(Object*)));
         if (slots == nullptr)
             return nullptr;
+        // The objects were last touched by the main thread: ask for all of them before the first
+        // destructor runs, so that their misses overlap.
+        for (uint32_t i = 0; i < count; ++i)
+            __builtin_prefetch(slots[i]);
         for (uint32_t i = 0; i < count; ++i)
         {
             if (slots[i] != nullptr)

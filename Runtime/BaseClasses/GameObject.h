@@ -18,6 +18,8 @@ struct GarbageCollectorThreadState;
 
 namespace Tolva
 {
+class ActivationAwakeQueue;
+
 // One entry of a game object's component list: a copy of the component's class ID (the class
 // tests read it instead of asking the component) and the component. Stored as a "pair".
 struct ComponentPair
@@ -157,6 +159,8 @@ protected:
     ~GameObject() override                              { m_ActiveGONode.RemoveFromList(); } // no list keeps a freed node
 
 private:
+    friend class ActivationAwakeQueue;
+
     GameObject* GetParentGameObject() const;            // the parent transform's game object, or null
     // Whether the activation pass over this subtree, under a parent whose state is parentActive,
     // would find every state computed and unchanged and nothing being activated.
@@ -164,6 +168,7 @@ private:
     void        RelinkActiveGONodesRecursively();       // the pass's relinking alone, children first
     void        RemoveUnloadedComponentAt(size_t index); // logged
     bool        ComputeIsActive() const;                // fills m_IsActiveCached
+    void        ActivateAwakeRecursivelyInternal(DeactivateOperation operation, ActivationAwakeQueue& queue);
 
     Container m_Component;
     uint32_t m_Layer;

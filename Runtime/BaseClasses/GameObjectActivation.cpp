@@ -5,20 +5,50 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 
+#include <optional>
+
 namespace Tolva
 {
+// The awake queue of one activation pass: the caller's, or one of the pass's own that is made
+// only when a component is first queued. Deactivations and moves that wake nothing never build
+// the queue's ten groups.
+class ActivationAwakeQueue
+{
+public:
+    explicit ActivationAwakeQueue(AwakeFromLoadQueue* given) : m_Queue(given) {}
+    ActivationAwakeQueue(const ActivationAwakeQueue&) = delete;
+    ActivationAwakeQueue& operator=(const ActivationAwakeQueue&) = delete;
+
+    void Add(Component& component)
+    {
+        if (m_Queue == nullptr)
+            m_Queue = &m_Own.emplace(kMemTempAlloc);
+        m_Queue->Add(component);
+    }
+
+    // Recomputes the state of the object and its subtree, then wakes what became active (mode 8,
+    // no consistency check).
+    static void ApplyChange(GameObject& gameObject, DeactivateOperation operation)
+    {
+        ActivationAwakeQueue queue(nullptr);
+        gameObject.ActivateAwakeRecursivelyInternal(operation, queue);
+        if (queue.m_Own.has_value() && !queue.m_Own->IsEmpty())
+            queue.m_Own->AwakeFromLoad(kActivateAwakeFromLoad, false);
+    }
+
+private:
+    AwakeFromLoadQueue* m_Queue;
+    std::optional<AwakeFromLoadQueue> m_Own;
+};
+
 namespace
 {
 const ProfilerInformation gActivateMarker("GameObject.Activate", kProfilerScripts);
 const ProfilerInformation gDeactivateMarker("GameObject.Deactivate", kProfilerScripts);
 
-// Recomputes the state of the object and its subtree, then wakes what became active.
 void ApplyActivationChange(GameObject& gameObject, DeactivateOperation operation)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    gameObject.ActivateAwakeRecursivelyInternal(operation, queue);
-    if (!queue.IsEmpty())   // a deactivation, or an object with nothing to wake
-        queue.AwakeFromLoad(kActivateAwakeFromLoad, false);
+    ActivationAwakeQueue::ApplyChange(gameObject, operation);
 }
 }
 
@@ -43,6 +73,12 @@ bool GameObject::IsActiveIgnoreImplicitPrefab() const
 }
 
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue)
+{
+    ActivationAwakeQueue given(&queue);
+    ActivateAwakeRecursivelyInternal(operation, given);
+}
+
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, ActivationAwakeQueue& queue)
 {
     if (m_IsActivating)
     {

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
 
@@ -55,6 +56,23 @@ TEST_F(ActivationTest, DeactivationReachesChildrenBeforeTheParent)
     Log().clear();
     parent.SetSelfActive(true);
     EXPECT_EQ((std::vector<std::string>{"first awake 8", "second awake 8", "parent awake 8"}), Only("awake 8"));
+}
+
+TEST_F(ActivationTest, ACallersQueueCollectsTheWokenComponentsUntilTheCallerWakesThem)
+{
+    GameObject& parent = Node("parent", false);
+    Node("child", true, &parent);
+    Log().clear();
+    parent.MarkActiveRecursively(true);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    parent.ActivateAwakeRecursivelyInternal(Tolva::kNormalDeactivate, queue);
+    EXPECT_TRUE(Only("awake").empty());
+    size_t queued = 0;
+    for (int group = 0; group < AwakeFromLoadQueue::kGroupCount; ++group)
+        queued += queue.GetGroup(group).size();
+    EXPECT_EQ(4u, queued);  // two transforms, two recorders
+    queue.AwakeFromLoad(kActivateAwakeFromLoad, false);
+    EXPECT_EQ((std::vector<std::string>{"child awake 8", "parent awake 8"}), Only("awake"));
 }
 
 TEST_F(ActivationTest, PersistentObjectsAreNeverActiveInTheHierarchy)

@@ -122,6 +122,13 @@ void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count)
     GameObject::InvokeDestroyedCallback(&gameObject);
     gameObject.WillDestroyGameObject();
     count += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
+    // Each object leaves the instance-ID map at the commit: its slot is fetched meanwhile.
+    Object::PrefetchInstanceIDSlot(gameObject.GetInstanceID());
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (const Component* component = gameObject.GetComponentPtrAtIndex(i))
+            Object::PrefetchInstanceIDSlot(component->GetInstanceID());
+    }
     Transform* transform = gameObject.QueryComponentTransform();
     for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
     {

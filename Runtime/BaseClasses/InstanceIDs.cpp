@@ -117,6 +117,19 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     object->m_InstanceID = gLowestRuntimeInstanceID;
     CalculateCachedClassID(object);
     InsertObjectInMap(object);
+    // The hash scatters consecutive IDs over the whole table; the next object's slot is warm by
+    // the time it is made.
+    PrefetchInstanceIDSlot(gLowestRuntimeInstanceID - 2);
+}
+
+void Object::PrefetchInstanceIDSlot(int instanceID)
+{
+    const InstanceIdToObjectPtrHashMap* map = ms_IDToPointer;
+    if (map == nullptr || map->bucket_count() == 0)
+        return;
+    // The slots are one array that ends where end() points.
+    const InstanceIdToObjectPtrHashMap::value_type* slots = map->end().operator->() - map->bucket_count();
+    __builtin_prefetch(slots + (IntegerHashFunction<int>()(instanceID) & (map->bucket_count() - 1)));
 }
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/SystemAllocation.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <cstddef>
 #include <new>
 
 std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
@@ -12,7 +13,30 @@ std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
 namespace
 {
 const size_t kInitialRootStackCapacity = 10;
+const size_t kRecordsPerChunk = 256;
+
+// One record's room behind the free list's node. The node is touched only by the list, the record
+// only by its user: a thread still reading the link of a slot another thread has just taken
+// never meets the record being written.
+struct alignas(16) RecordSlot
+{
+    AtomicNode node;
+    alignas(16) unsigned char record[sizeof(AllocationRootReference)];
+};
+static_assert(alignof(AllocationRootReference) <= 16, "a slot holds a record");
+
+AllocationRootReference* RecordIn(RecordSlot& slot) { return reinterpret_cast<AllocationRootReference*>(slot.record); }
+RecordSlot& SlotOf(AllocationRootReference* record)
+{
+    return *reinterpret_cast<RecordSlot*>(reinterpret_cast<unsigned char*>(record) - offsetof(RecordSlot, record));
 }
+}
+
+struct MemoryProfiler::RecordChunk
+{
+    RecordChunk* next;
+    RecordSlot slots[kRecordsPerChunk];
+};
 
 struct MemoryProfiler::RootStack
 {
@@ -39,16 +63,50 @@ void DestroyMemoryProfiler()
 }
 
 MemoryProfiler::MemoryProfiler()
-    : m_Roots(nullptr)
+    : m_Chunks(nullptr)
+    , m_Roots(nullptr)
     , m_RootCount(0)
     , m_RelatedMemory(RelatedMemoryMap::allocator_type(kMemMemoryProfiler))
 {
 }
 
-// Root records still held by live blocks stay allocated: those blocks keep pointing at them.
+// Root records still held by live blocks stay allocated: those blocks keep pointing at them, so
+// the chunks are freed only when no root is left.
 MemoryProfiler::~MemoryProfiler()
 {
     ThreadCleanup();
+    if (m_RootCount != 0)
+        return;
+    while (m_Chunks != nullptr)
+    {
+        RecordChunk* next = m_Chunks->next;
+        free_alloc_internal(m_Chunks, kMemMemoryProfiler);
+        m_Chunks = next;
+    }
+}
+
+AllocationRootReference* MemoryProfiler::NewRootRecord()
+{
+    if (AtomicNode* node = m_FreeRecords.Pop())
+        return RecordIn(*reinterpret_cast<RecordSlot*>(node));
+    RecordChunk* chunk = static_cast<RecordChunk*>(malloc_internal(sizeof(RecordChunk), alignof(RecordChunk), kMemMemoryProfiler, 0, __FILE__, __LINE__));
+    if (chunk == nullptr)
+        return nullptr;
+    // The first slot serves this call, the rest join the free list in one step.
+    for (size_t i = 1; i + 1 < kRecordsPerChunk; ++i)
+        chunk->slots[i].node.SetNext(&chunk->slots[i + 1].node);
+    m_FreeRecords.PushAll(&chunk->slots[1].node, &chunk->slots[kRecordsPerChunk - 1].node);
+    {
+        Mutex::AutoLock lock(m_Lock);
+        chunk->next = m_Chunks;
+        m_Chunks = chunk;
+    }
+    return RecordIn(chunk->slots[0]);
+}
+
+void MemoryProfiler::FreeRootRecord(AllocationRootReference* record)
+{
+    m_FreeRecords.Push(&SlotOf(record).node);
 }
 
 MemoryProfiler::RootStack* MemoryProfiler::GetOrCreateStack()
@@ -164,7 +222,7 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
     if (header == nullptr)
         return;
     Detach(header, size);
-    void* memory = malloc_internal(sizeof(AllocationRootReference), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__);
+    void* memory = NewRootRecord();
     if (memory == nullptr)
         return;
     AllocationRootReference* root = new (memory) AllocationRootReference{
@@ -205,7 +263,7 @@ void MemoryProfiler::ReleaseRoot(AllocationRootReference* root)
         --m_RootCount;
     }
     root->~AllocationRootReference();
-    free_alloc_internal(root, kMemMemoryProfiler);
+    FreeRootRecord(root);
 }
 
 void MemoryProfiler::Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ThreadSpecificValue.h"
 
@@ -70,14 +71,21 @@ public:
 
 private:
     struct RootStack;
+    struct RecordChunk;
     RootStack* GetOrCreateStack();
+    // Root records come from chunks of the profiler's own and go back to its free list, so that
+    // making an owner (every engine object) costs no allocation; null when out of memory.
+    AllocationRootReference* NewRootRecord();
+    void FreeRootRecord(AllocationRootReference* record);
     void Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size);
     void Detach(ProfilerAllocationHeader* header, size_t size);
 
     typedef std::map<const void*, size_t, std::less<const void*>,
                      stl_allocator<std::pair<const void* const, size_t>, MemLabelIdentifier_MemoryProfiler, 16>> RelatedMemoryMap;
 
+    AtomicStack m_FreeRecords;            // unused record slots, any thread
     mutable Mutex m_Lock;
+    RecordChunk* m_Chunks;                // every chunk made, under the lock
     AllocationRootReference* m_Roots;
     size_t m_RootCount;
     RelatedMemoryMap m_RelatedMemory;
