@@ -124,12 +124,8 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
 
 void Object::PrefetchInstanceIDSlot(int instanceID)
 {
-    const InstanceIdToObjectPtrHashMap* map = ms_IDToPointer;
-    if (map == nullptr || map->bucket_count() == 0)
-        return;
-    // The slots are one array that ends where end() points.
-    const InstanceIdToObjectPtrHashMap::value_type* slots = map->end().operator->() - map->bucket_count();
-    __builtin_prefetch(slots + (IntegerHashFunction<int>()(instanceID) & (map->bucket_count() - 1)));
+    if (ms_IDToPointer != nullptr)
+        ms_IDToPointer->prefetch(instanceID);
 }
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)

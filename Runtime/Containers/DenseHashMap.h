@@ -85,6 +85,12 @@ public:
     bool        empty() const                           { return size() == 0; }
     uint32_t    bucket_count() const                    { return m_NumBuckets; }
     uint32_t    deleted_count() const                   { return m_NumDeleted; }
+    // Asks the processor for the key's first bucket ahead of a look-up: a hint, the map is unchanged.
+    void        prefetch(const Key& key) const
+    {
+        if (m_NumBuckets != 0)
+            __builtin_prefetch(m_Table + (m_Hash(key) & (m_NumBuckets - 1)));
+    }
     iterator    begin() const;
     iterator    end() const                             { return iterator(this, m_Table + m_NumBuckets, m_Table + m_NumBuckets); }
 
