@@ -249,7 +249,12 @@ TolvaStr LocalFileSystem::ResolveExisting(const char* path) const
     struct stat info;
     if (::lstat(absolute.c_str(), &info) == 0 || errno != ENOENT)
         return absolute;
+    return CaseFolded(absolute);
+}
 
+TolvaStr LocalFileSystem::CaseFolded(const TolvaStr& absolute) const
+{
+    struct stat info;
     TolvaStr root;
     {
         Mutex::AutoLock lock(m_Lock);
@@ -329,6 +334,19 @@ bool LocalFileSystem::OpenDescriptor(FileSystemEntry& entry, const TolvaStr& pat
     return Record(entry, true);
 }
 
+bool LocalFileSystem::OpenForReading(FileSystemEntry& entry)
+{
+    // The path as written is tried first, so that the case-ignoring lookup costs nothing (not even
+    // a stat) for a path that names a file.
+    const TolvaStr absolute = ToAbsolutePath(entry.Path());
+    if (OpenDescriptor(entry, absolute, O_RDONLY, false))
+        return true;
+    if (tLastOSError != ENOENT)
+        return false;
+    const TolvaStr folded = CaseFolded(absolute);
+    return folded != absolute && OpenDescriptor(entry, folded, O_RDONLY, false);
+}
+
 bool LocalFileSystem::Open(FileSystemEntry& entry, FilePermission permission, FileOpenBehavior)
 {
     if (Descriptor(entry) < 0)
@@ -336,7 +354,7 @@ bool LocalFileSystem::Open(FileSystemEntry& entry, FilePermission permission, Fi
         switch (permission)
         {
         case kReadPermission:
-            if (!OpenDescriptor(entry, ResolveExisting(entry.Path()), O_RDONLY, false))
+            if (!OpenForReading(entry))
                 return false;
             break;
         case kWritePermission:

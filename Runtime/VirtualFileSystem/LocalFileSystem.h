@@ -85,6 +85,9 @@ public:
 private:
     // The absolute path, or its case-folded twin inside the root when it does not exist as written.
     TolvaStr    ResolveExisting(const char* path) const;
+    // The case-folded twin inside the root of an absolute path that names nothing, else the path.
+    TolvaStr    CaseFolded(const TolvaStr& absolute) const;
+    bool        OpenForReading(FileSystemEntry& entry);
     bool        Record(FileSystemEntry& entry, bool succeeded);  // errno into the thread slot and the entry
     bool        OpenDescriptor(FileSystemEntry& entry, const TolvaStr& path, int flags, bool exclusive);
     bool        RemoveWithRetries(FileSystemEntry& entry, const TolvaStr& path, bool directory);

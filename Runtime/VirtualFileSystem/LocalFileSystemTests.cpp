@@ -434,6 +434,45 @@ TEST_F(LocalFileSystemTest, CaseFoldingFindsDataNamedInAnotherCase)
     EXPECT_FALSE(m_Local.Exists(outside)); // only inside the root
 }
 
+TEST_F(LocalFileSystemTest, CaseFoldingOpensTheExactNameFirstAndReportsAMissingFileAsNotFound)
+{
+    ASSERT_EQ(0, mkdir(Path("Data").c_str(), 0777));
+    TempDirectory::WriteFile(Path("Data/level.bin"), "lower");
+    TempDirectory::WriteFile(Path("Data/Level.bin"), "upper");
+    TempDirectory::WriteFile(Path("Data/Other.bin"), "other");
+    m_Local.SetCaseFoldingRoot(Path("Data"));
+
+    struct Case
+    {
+        const char* name;
+        const char* contents; // null: the open fails with kFileErrorNotFound
+    };
+    const Case cases[] = {
+        {"Data/Level.bin", "upper"},
+        {"Data/level.bin", "lower"},
+        {"Data/OTHER.bin", "other"},
+        {"Data/missing.bin", nullptr},
+        {"Data/Missing/level.bin", nullptr},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.name);
+        FileSystemEntry entry = Entry(Path(item.name));
+        const bool opened = m_Local.Open(entry, kReadPermission, kNormalBehavior);
+        ASSERT_EQ(item.contents != nullptr, opened);
+        if (!opened)
+        {
+            EXPECT_EQ(kFileErrorNotFound, entry.GetLastError());
+            continue;
+        }
+        char bytes[5] = {};
+        uint64_t actual = 0;
+        EXPECT_TRUE(m_Local.Read(entry, 5, bytes, &actual));
+        EXPECT_EQ(0, std::memcmp(bytes, item.contents, 5));
+        m_Local.Close(entry);
+    }
+}
+
 TEST_F(LocalFileSystemTest, MoveToTrashUsesTheUserTrash)
 {
     const char* saved = getenv("XDG_DATA_HOME");
