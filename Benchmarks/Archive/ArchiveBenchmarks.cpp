@@ -3,13 +3,15 @@
 // from memory (the floor any archive reader sits on). Two data sets: 4 MiB files making 256 MiB
 // by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of 64 KiB, where the
 // per-file costs show. The archive is also read with one of its files held open throughout, which
-// keeps the archive file open and its decoded blocks between files. Files and archive live in a
-// temporary folder.
+// keeps the archive file open and its decoded blocks between files, and as the player reads it: as
+// the player data archive, by path through the virtual file system and its handler chain. Files
+// and archive live in a temporary folder.
 
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 
@@ -159,6 +161,35 @@ void BM_ArchiveFileSystemReadAllWithOneFileHeldOpen(benchmark::State& state)
     ReadAllThroughArchive(state, true);
 }
 BENCHMARK(BM_ArchiveFileSystemReadAllWithOneFileHeldOpen)->Apply(AddFileSizes);
+
+// Every file by its path in the data folder, as a game's data is read once the player has mounted
+// its data archive: the virtual file system finds the handler chain, whose archive member serves
+// the file in front of the loose file of the same name.
+void BM_PlayerDataArchiveReadAll(benchmark::State& state)
+{
+    DataSet& data = GetDataSet(state);
+    if (!MountPlayerDataArchive(data.folder.c_str(), data.archive.c_str()))
+    {
+        state.SkipWithError("the player data archive could not be mounted");
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const std::string& name : data.names)
+        paths.push_back(data.folder + "/" + name);
+    std::vector<char> buffer(kReadPiece);
+    for (auto _ : state)
+    {
+        uint64_t bytes = 0;
+        for (const std::string& path : paths)
+            bytes += ReadWhole(FileSystemEntry(path.c_str()), buffer);
+        if (bytes != data.totalBytes)
+            state.SkipWithError("short archive read");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
+    UnmountPlayerDataArchive();
+}
+BENCHMARK(BM_PlayerDataArchiveReadAll)->Apply(AddFileSizes);
 
 void BM_LooseFilesReadAll(benchmark::State& state)
 {
