@@ -13,8 +13,8 @@
 #include <vector>
 
 // Writing and reading an object of records (six fields each, one a Vector3f) and twice as many
-// samples through the JSON transfers: 2,000 records (about 0.3 MB of text) and 30,000 (about
-// 5 MB), against what a user would write by hand with the same
+// samples through the JSON transfers: 2,000 records (about 0.3 MB of text), 30,000 (about 5 MB)
+// and 72,000 (about 12 MB), against what a user would write by hand with the same
 // library: its SAX writer for output, its document (pool allocator, in-situ parse) and member
 // lookups for input. Both sides produce and consume the same text. The memory manager runs as in
 // the player: the transfers' temporary memory comes from the thread's scratch stack.
@@ -22,6 +22,7 @@ namespace
 {
 const int kSmallRecordCount = 2000;
 const int kLargeRecordCount = 30000;
+const int kLargestRecordCount = 72000;
 
 struct Record
 {
@@ -84,12 +85,17 @@ const Payload& SamplePayload(const benchmark::State& state)
     (void)memoryReady;
     static const Payload small = MakePayload(kSmallRecordCount);
     static const Payload large = MakePayload(kLargeRecordCount);
+    if (state.range(0) == kLargestRecordCount)
+    {
+        static const Payload largest = MakePayload(kLargestRecordCount);
+        return largest;
+    }
     return state.range(0) == kLargeRecordCount ? large : small;
 }
 
 void AddRecordCounts(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(kSmallRecordCount)->Arg(kLargeRecordCount)->Unit(benchmark::kMicrosecond);
+    benchmark->Arg(kSmallRecordCount)->Arg(kLargeRecordCount)->Arg(kLargestRecordCount)->Unit(benchmark::kMicrosecond);
 }
 
 TolvaStr WriteOurs(Payload& payload)
