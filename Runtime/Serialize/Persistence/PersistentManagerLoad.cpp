@@ -376,6 +376,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
     m_ActivationQueueLock.Unlock();
 
     m_ActiveReadFileIndex = streamIndex;
+    file->BeginReadingObjectsInOrder();
     for (int i = 0; i < count; ++i)
     {
         progress.Advance();
@@ -395,6 +396,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*object);
     }
+    file->EndReadingObjectsInOrder();
     m_ActiveReadFileIndex = -1;
     ReadPreallocatedObjects();
     if (ranged)
