@@ -46,6 +46,10 @@ void FileCacherRead::BeginSequentialRead(size_t position, size_t count)
     const size_t runBlocks = std::min<size_t>(kRunBlocks, end - first);
     for (Slot& run : m_Runs)
         run.buffer = static_cast<uint8_t*>(TOLVA_MALLOC(kMemFile, runBlocks * m_BlockSize));
+    // The first two runs are on their way while the caller prepares its reads.
+    RequestRun(m_Runs[0], first);
+    if (first + runBlocks < end)
+        RequestRun(m_Runs[1], first + runBlocks);
 }
 
 void FileCacherRead::EndSequentialRead()

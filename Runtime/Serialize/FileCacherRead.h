@@ -32,7 +32,8 @@ public:
     size_t      GetBlockSize() const override       { return m_BlockSize; }
     TolvaStr    GetPathName() const override        { return m_Path; }
     size_t      GetSourceLength() const override    { return m_FileSize; }
-    // Allocates the run buffers; a range of fewer than two blocks is read block by block.
+    // Allocates the run buffers and queues the first two runs; a range of fewer than two blocks
+    // is read block by block.
     void        BeginSequentialRead(size_t position, size_t count) override;
     // Waits for the runs in flight and frees their buffers; no block of a run may be locked.
     void        EndSequentialRead() override;

@@ -136,6 +136,8 @@ TEST_F(FileCacherReadTest, AnnouncedRangeIsReadInRunsWithTheNextRunAhead)
     ManualFileReads reads(CountingBytes(end + 5 * kBlock));
     FileCacherRead cache("data/level0", kBlock, reads);
     cache.BeginSequentialRead(first, end - first);
+    ASSERT_EQ(2u, reads.requests.size());     // the first two runs are queued at once
+    EXPECT_EQ(0u, reads.waitsOnPending);
     const size_t rangeEndBlock = (end + kBlock - 1) / kBlock;   // one past the range's last block
     const uint8_t* start = nullptr;
     const uint8_t* blockEnd = nullptr;
@@ -212,7 +214,8 @@ TEST_F(FileCacherReadTest, AFailedRunYieldsZerosAndIsReadAgain)
     cache.LockBlock(2, &start, &end);
     EXPECT_EQ(uint8_t(2 * kBlock + 5), start[5]);
     cache.UnlockBlock(2);
-    EXPECT_EQ(2u, reads.requests.size());     // the failed run and its second read, both of blocks 2 and 3
+    EXPECT_EQ(2u, reads.requests.size());     // the failed run (all four blocks), then blocks 2 and 3 again
+    EXPECT_EQ(4 * kBlock, reads.requests[0].size);
     EXPECT_EQ(2 * kBlock, reads.requests[1].offset);
     EXPECT_EQ(2 * kBlock, reads.requests[1].size);
 }
