@@ -58,7 +58,8 @@ void FileCacherRead::EndSequentialRead()
     {
         if (IsPending(run))
             Wait(run);
-        TOLVA_FREE(kMemFile, run.buffer);
+        if (run.buffer != nullptr)
+            TOLVA_FREE(kMemFile, run.buffer);
         run.buffer = nullptr;
         run.firstBlock = kNoBlock;
         run.blockCount = 0;
