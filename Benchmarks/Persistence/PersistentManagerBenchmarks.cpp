@@ -196,6 +196,19 @@ void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
 }
 BENCHMARK(BM_SerializedFileReaderStraightThrough)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 
+// The same, with the objects' data announced as a bulk load does: it comes from the file in runs
+// of blocks, one read each, instead of one read per block.
+void BM_SerializedFileReaderInFileOrder(benchmark::State& state)
+{
+    const TolvaStr path = (DataFolder(int(state.range(0))) + "/level0").c_str();
+    MeasureStraightThrough(state, [&path](SerializedFile& file) {
+        const int result = file.OpenForReading(path, FileCacherRead::kSerializedFileBlockSize, 0, 0, -1);
+        file.BeginReadingObjectsInOrder();
+        return result;
+    });
+}
+BENCHMARK(BM_SerializedFileReaderInFileOrder)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
+
 // The same reader over the file's bytes already in memory (the memory source's 256-byte blocks):
 // what the reads of the file's 7168-byte blocks through the asynchronous read thread add.
 void BM_SerializedFileReaderFromMemory(benchmark::State& state)

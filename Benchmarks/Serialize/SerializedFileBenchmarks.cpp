@@ -3,11 +3,16 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <cereal/archives/binary.hpp>
 
 #include <cstring>
+#include <sstream>
+#include <string>
 
 // Opening a 10,000-object serialized file and reading every object through the streamed reader,
-// against copying the same object bytes with memcpy.
+// against copying the same object bytes with memcpy, and against a cereal binary archive of the
+// same objects (identifier and fields) read into one object the same way: the reader's own cost
+// per object, with no object made on either side.
 namespace
 {
 const int kObjectCount = 10000;
@@ -103,4 +108,75 @@ void BM_MemcpyOfTheSameObjects(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_MemcpyOfTheSameObjects)->Unit(benchmark::kMicrosecond);
+
+// The cereal archive: the count, then each object's identifier and its nine fields.
+const std::string& CerealBytes()
+{
+    static const std::string bytes = [] {
+        std::ostringstream out;
+        {
+            cereal::BinaryOutputArchive archive(out);
+            archive(int32_t(kObjectCount));
+            for (int i = 0; i < kObjectCount; ++i)
+            {
+                archive(int64_t(i + 1));
+                for (int v = 0; v < 8; ++v)
+                    archive(int32_t(i * 8 + v));
+                archive(float(i));
+            }
+        }
+        return out.str();
+    }();
+    return bytes;
+}
+
+// Reads the archive's bytes in place, as the serialized-file reader reads its memory source.
+class CerealMemoryBuffer : public std::streambuf
+{
+public:
+    explicit CerealMemoryBuffer(const std::string& bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+struct CerealObject
+{
+    int32_t m_Values[8] = {};
+    float   m_Scale = 0;
+
+    template<class Archive>
+    void serialize(Archive& archive)
+    {
+        for (int32_t& v : m_Values)
+            archive(v);
+        archive(m_Scale);
+    }
+};
+
+void BM_CerealReadAllIntoOneObject(benchmark::State& state)
+{
+    const std::string& bytes = CerealBytes();
+    for (auto _ : state)
+    {
+        CerealMemoryBuffer buffer(bytes);
+        std::istream in(&buffer);
+        cereal::BinaryInputArchive archive(in);
+        int32_t count = 0;
+        archive(count);
+        CerealObject object;
+        int64_t identifier = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            archive(identifier);
+            archive(object);
+        }
+        benchmark::DoNotOptimize(object.m_Values[0]);
+        if (count != kObjectCount || identifier != kObjectCount)
+            state.SkipWithError("objects missing");
+    }
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
+BENCHMARK(BM_CerealReadAllIntoOneObject)->Unit(benchmark::kMicrosecond);
 }

@@ -30,18 +30,21 @@ enum : int32_t
 
 AwakeFromLoadQueue::ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr;
 
-// A batch's objects lie scattered in memory and each pass touches every one: the first two cache
-// lines of the object a few items ahead are fetched while this one is handled. Only a hint: the
-// stored pointer may be stale, and a prefetch never faults.
+// A batch's objects lie scattered in memory and each pass touches every one, and its instance-ID
+// map slot: the first two cache lines of the object a few items ahead, and that item's slot, are
+// fetched while this one is handled. Only a hint: the stored pointer may be stale, and a prefetch
+// never faults.
 const size_t kPrefetchDistance = 8;
 
 void PrefetchAhead(const dynamic_array<AwakeFromLoadQueue::Item>& group, size_t index)
 {
     if (index + kPrefetchDistance >= group.size())
         return;
-    const char* object = reinterpret_cast<const char*>(group[index + kPrefetchDistance].object);
+    const AwakeFromLoadQueue::Item& ahead = group[index + kPrefetchDistance];
+    const char* object = reinterpret_cast<const char*>(ahead.object);
     __builtin_prefetch(object);
     __builtin_prefetch(object + 64);
+    Object::PrefetchInstanceIDSlot(ahead.instanceID);
 }
 
 // The item's object found again: the map first (no lock), else the persistent manager; null skips.

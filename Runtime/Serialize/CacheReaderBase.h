@@ -23,6 +23,11 @@ public:
     virtual size_t      GetSourceLength() const = 0;               // total bytes
     // The whole source when it is one contiguous buffer; otherwise logs and returns null.
     virtual const void* GetAddressOfMemory();
+    // The caller is about to read [position, position + count) front to back (a bulk load): a
+    // source that pays per read may serve those blocks in longer reads until EndSequentialRead.
+    // Blocks stay locked and read exactly as before; memory sources ignore it.
+    virtual void        BeginSequentialRead(size_t /*position*/, size_t /*count*/) {}
+    virtual void        EndSequentialRead() {}
 };
 
 // Copies [position, position + count) of the source into destination block by block; bytes that

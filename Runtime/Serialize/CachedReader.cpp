@@ -60,7 +60,10 @@ bool CachedReader::CheckBounds(size_t position, size_t count)
 {
     if (m_OutOfBounds)
         return false;
-    const bool fits[] = {position + count <= m_Source->GetSourceLength(), position + count <= m_RangeEnd, position >= m_RangeStart};
+    const size_t sourceLength = m_Source->GetSourceLength();
+    if (position + count <= sourceLength && position + count <= m_RangeEnd && position >= m_RangeStart)
+        return true;
+    const bool fits[] = {position + count <= sourceLength, position + count <= m_RangeEnd, position >= m_RangeStart};
     for (bool ok : fits)
     {
         if (ok)

@@ -14,17 +14,16 @@ FileCacherRead::FileCacherRead(const TolvaStr& path, size_t blockSize, FileReadS
     for (Slot& slot : m_Slots)
     {
         slot.buffer = static_cast<uint8_t*>(TOLVA_MALLOC(kMemFile, m_BlockSize));
-        slot.blockIndex = kNoBlock;
-        slot.validBytes = 0;
-        slot.lockCount = 0;
-        slot.queued = false;
         slot.command = m_Reads.CreateCommand();
     }
+    for (Slot& run : m_Runs)
+        run.command = m_Reads.CreateCommand();
     m_Direct = m_Reads.CreateCommand();
 }
 
 FileCacherRead::~FileCacherRead()
 {
+    EndSequentialRead();
     for (Slot& slot : m_Slots)
     {
         if (IsPending(slot))
@@ -34,11 +33,47 @@ FileCacherRead::~FileCacherRead()
     m_Reads.CloseFile(m_Path);
 }
 
-void FileCacherRead::RequestBlock(Slot& slot, size_t index)
+void FileCacherRead::BeginSequentialRead(size_t position, size_t count)
 {
-    slot.blockIndex = index;
-    const size_t position = index * m_BlockSize;
-    slot.validBytes = position < m_FileSize ? std::min(m_BlockSize, m_FileSize - position) : 0;
+    EndSequentialRead();
+    const size_t fileBlocks = (m_FileSize + m_BlockSize - 1) / m_BlockSize;
+    const size_t end = std::min(fileBlocks, (position + count + m_BlockSize - 1) / m_BlockSize);
+    const size_t first = position / m_BlockSize;
+    if (end <= first || end - first < 2)
+        return;
+    m_RunsFirst = first;
+    m_RunsEnd = end;
+    const size_t runBlocks = std::min<size_t>(kRunBlocks, end - first);
+    for (Slot& run : m_Runs)
+        run.buffer = static_cast<uint8_t*>(TOLVA_MALLOC(kMemFile, runBlocks * m_BlockSize));
+    // The first two runs are on their way while the caller prepares its reads.
+    RequestRun(m_Runs[0], first);
+    if (first + runBlocks < end)
+        RequestRun(m_Runs[1], first + runBlocks);
+}
+
+void FileCacherRead::EndSequentialRead()
+{
+    for (Slot& run : m_Runs)
+    {
+        if (IsPending(run))
+            Wait(run);
+        if (run.buffer != nullptr)
+            TOLVA_FREE(kMemFile, run.buffer);
+        run.buffer = nullptr;
+        run.firstBlock = kNoBlock;
+        run.blockCount = 0;
+        run.lockCount = 0;
+    }
+    m_RunsFirst = m_RunsEnd = 0;
+}
+
+void FileCacherRead::RequestBlocks(Slot& slot, size_t first, size_t count)
+{
+    slot.firstBlock = first;
+    slot.blockCount = count;
+    const size_t position = first * m_BlockSize;
+    slot.validBytes = position < m_FileSize ? std::min(count * m_BlockSize, m_FileSize - position) : 0;
     if (slot.validBytes == 0)
         return;
     FileReadService::Command& command = *slot.command;
@@ -64,10 +99,15 @@ bool FileCacherRead::Wait(Slot& slot)
     return m_Reads.Wait(*slot.command);
 }
 
+void FileCacherRead::RequestRun(Slot& run, size_t first)
+{
+    RequestBlocks(run, first, std::min<size_t>(kRunBlocks, m_RunsEnd - first));
+}
+
 FileCacherRead::Slot& FileCacherRead::FindBlock(size_t index)
 {
     for (Slot& slot : m_Slots)
-        if (slot.blockIndex == index)
+        if (slot.Holds(index))
             return slot;
     // Slot 1 unless its read is still pending (or it is locked); slot 0 is waited for first.
     Slot* slot = &m_Slots[1];
@@ -77,36 +117,71 @@ FileCacherRead::Slot& FileCacherRead::FindBlock(size_t index)
         if (IsPending(*slot))
             Wait(*slot);
     }
-    RequestBlock(*slot, index);
+    RequestBlocks(*slot, index, 1);
     return *slot;
+}
+
+FileCacherRead::Slot* FileCacherRead::FindRun(size_t index)
+{
+    if (index < m_RunsFirst || index >= m_RunsEnd)
+        return nullptr;
+    Slot* run = m_Runs[0].Holds(index) ? &m_Runs[0] : m_Runs[1].Holds(index) ? &m_Runs[1] : nullptr;
+    if (run == nullptr)
+    {
+        // A jump inside the range (or its first block): an unlocked run, the idle one first.
+        run = &m_Runs[IsPending(m_Runs[0]) ? 1 : 0];
+        if (run->lockCount != 0)
+            run = &Other(m_Runs, *run);
+        if (run->lockCount != 0)
+            return nullptr;
+        if (IsPending(*run))
+            Wait(*run);
+        RequestRun(*run, index);
+    }
+    Slot& other = Other(m_Runs, *run);
+    const size_t next = run->firstBlock + run->blockCount;
+    if (next < m_RunsEnd && !other.Holds(next) && !IsPending(other) && other.lockCount == 0)
+        RequestRun(other, next);
+    return run;
 }
 
 void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_t** end)
 {
-    Slot& slot = FindBlock(index);
-    Slot& other = Other(slot);
-    if (!IsPending(other) && other.lockCount == 0 && other.blockIndex != index + 1 &&
-        (index + 1) * m_BlockSize < m_FileSize)
-        RequestBlock(other, index + 1);
-    if (IsPending(slot) && !Wait(slot))
+    Slot* slot = FindRun(index);
+    if (slot == nullptr)
     {
-        // A failed read never hands out stale bytes: the block reads as zeros and is read again
-        // the next time it is needed.
-        ErrorString(("Failed to read file '" + m_Path + "'").c_str());
-        std::memset(slot.buffer, 0, slot.validBytes);
-        slot.blockIndex = kNoBlock;
+        slot = &FindBlock(index);
+        Slot& other = Other(m_Slots, *slot);
+        if (!IsPending(other) && other.lockCount == 0 && !other.Holds(index + 1) && (index + 1) * m_BlockSize < m_FileSize)
+            RequestBlocks(other, index + 1, 1);
     }
-    slot.lockCount = 1;
-    *start = slot.buffer;
-    *end = slot.buffer + slot.validBytes;
+    const size_t offset = (index - slot->firstBlock) * m_BlockSize;
+    if (IsPending(*slot) && !Wait(*slot))
+    {
+        // A failed read never hands out stale bytes: the blocks read as zeros and are read again
+        // the next time they are needed.
+        ErrorString(("Failed to read file '" + m_Path + "'").c_str());
+        std::memset(slot->buffer, 0, slot->validBytes);
+        slot->firstBlock = kNoBlock;
+    }
+    slot->lockCount = 1;
+    *start = slot->buffer + std::min(offset, slot->validBytes);
+    *end = slot->buffer + std::min(offset + m_BlockSize, slot->validBytes);
 }
 
 void FileCacherRead::UnlockBlock(size_t index)
 {
-    for (Slot& slot : m_Slots)
-        if (slot.lockCount == 1 && (slot.blockIndex == index || slot.blockIndex == kNoBlock))
+    Slot* const all[] = {&m_Runs[0], &m_Runs[1], &m_Slots[0], &m_Slots[1]};
+    for (Slot* slot : all)
+        if (slot->lockCount == 1 && slot->Holds(index))
         {
-            slot.lockCount = 0;
+            slot->lockCount = 0;
+            return;
+        }
+    for (Slot* slot : all)
+        if (slot->lockCount == 1 && slot->firstBlock == kNoBlock)
+        {
+            slot->lockCount = 0;
             return;
         }
 }

@@ -8,10 +8,15 @@
 // reading the next; a buffer is never reused while its read is pending. Direct range reads go
 // straight into the caller's memory. Serialized files use 7168-byte blocks and the asynchronous
 // read manager (GetAsyncFileReadService).
+//
+// A range announced for sequential reading is served from two more buffers of up to kRunBlocks
+// blocks each: one read brings a whole run of blocks, and locking a block of one run queues the
+// next run into the other buffer. Each read costs a round trip to the read thread, so a bulk load
+// of a file's objects makes one per run instead of one per block.
 class FileCacherRead : public CacheReaderBase
 {
 public:
-    enum { kSerializedFileBlockSize = 7168 };
+    enum { kSerializedFileBlockSize = 7168, kRunBlocks = 32 };
 
     // path is made absolute through the virtual file system; blockSize is a multiple of 4.
     FileCacherRead(const TolvaStr& path, size_t blockSize, FileReadService& reads);
@@ -27,29 +32,44 @@ public:
     size_t      GetBlockSize() const override       { return m_BlockSize; }
     TolvaStr    GetPathName() const override        { return m_Path; }
     size_t      GetSourceLength() const override    { return m_FileSize; }
+    // Allocates the run buffers and queues the first two runs; a range of fewer than two blocks
+    // is read block by block.
+    void        BeginSequentialRead(size_t position, size_t count) override;
+    // Waits for the runs in flight and frees their buffers; no block of a run may be locked.
+    void        EndSequentialRead() override;
 
 private:
+    static const size_t kNoBlock = size_t(-1);
+    // A buffer of blockCount consecutive blocks from firstBlock: one block for the two cache
+    // slots, up to kRunBlocks for a run.
     struct Slot
     {
-        uint8_t* buffer;
-        size_t   blockIndex;    // kNoBlock when empty
-        size_t   validBytes;
-        int      lockCount;
-        bool     queued;        // requested and not yet seen finished: only then is the service asked
+        uint8_t* buffer = nullptr;
+        size_t   firstBlock = kNoBlock;     // kNoBlock when empty
+        size_t   blockCount = 0;
+        size_t   validBytes = 0;
+        int      lockCount = 0;
+        bool     queued = false;    // requested and not yet seen finished: only then is the service asked
         std::unique_ptr<FileReadService::Command> command;
+
+        bool Holds(size_t index) const { return firstBlock != kNoBlock && index - firstBlock < blockCount; }
     };
-    static const size_t kNoBlock = size_t(-1);
 
     Slot&   FindBlock(size_t index);        // the slot holding block index, its read queued if needed
-    void    RequestBlock(Slot& slot, size_t index);
+    Slot*   FindRun(size_t index);          // the same from the runs; null outside the announced range
+    void    RequestBlocks(Slot& slot, size_t first, size_t count);
+    void    RequestRun(Slot& run, size_t first);
     bool    IsPending(Slot& slot);
     bool    Wait(Slot& slot);
-    Slot&   Other(const Slot& slot)         { return &slot == &m_Slots[0] ? m_Slots[1] : m_Slots[0]; }
+    static Slot& Other(Slot (&pair)[2], const Slot& slot) { return &slot == &pair[0] ? pair[1] : pair[0]; }
 
     FileReadService& m_Reads;
     size_t   m_BlockSize;
     size_t   m_FileSize;
     TolvaStr m_Path;
     Slot     m_Slots[2];
+    Slot     m_Runs[2];             // buffers only between BeginSequentialRead and EndSequentialRead
+    size_t   m_RunsFirst = 0;       // the announced blocks [m_RunsFirst, m_RunsEnd)
+    size_t   m_RunsEnd = 0;
     std::unique_ptr<FileReadService::Command> m_Direct;
 };

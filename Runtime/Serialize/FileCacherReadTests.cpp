@@ -126,4 +126,113 @@ TEST_F(FileCacherReadTest, FailedReadsYieldZerosAndAreRetried)
     EXPECT_EQ(uint8_t(kBlock + 5), start[5]);
     cache.UnlockBlock(1);
 }
+
+TEST_F(FileCacherReadTest, AnnouncedRangeIsReadInRunsWithTheNextRunAhead)
+{
+    const size_t run = FileCacherRead::kRunBlocks * kBlock;
+    // The range: from 10 bytes into block 1 to 30 bytes into the block after two and a half runs.
+    const size_t first = kBlock + 10;
+    const size_t end = kBlock + 2 * run + run / 2 + 30;
+    ManualFileReads reads(CountingBytes(end + 5 * kBlock));
+    FileCacherRead cache("data/level0", kBlock, reads);
+    cache.BeginSequentialRead(first, end - first);
+    ASSERT_EQ(2u, reads.requests.size());     // the first two runs are queued at once
+    EXPECT_EQ(0u, reads.waitsOnPending);
+    const size_t rangeEndBlock = (end + kBlock - 1) / kBlock;   // one past the range's last block
+    const uint8_t* start = nullptr;
+    const uint8_t* blockEnd = nullptr;
+    for (size_t block = 1; block < rangeEndBlock; ++block)
+    {
+        cache.LockBlock(block, &start, &blockEnd);
+        ASSERT_EQ(kBlock, size_t(blockEnd - start)) << block;
+        for (size_t i = 0; i < kBlock; ++i)
+            ASSERT_EQ(uint8_t(block * kBlock + i), start[i]) << block << " " << i;
+        cache.UnlockBlock(block);
+    }
+    // Three reads cover the range: whole runs from block 1, the last one cut at the range's end.
+    ASSERT_EQ(3u, reads.requests.size());
+    EXPECT_EQ(kBlock, reads.requests[0].offset);
+    EXPECT_EQ(run, reads.requests[0].size);
+    EXPECT_EQ(kBlock + run, reads.requests[1].offset);
+    EXPECT_EQ(run, reads.requests[1].size);
+    EXPECT_EQ(kBlock + 2 * run, reads.requests[2].offset);
+    EXPECT_EQ((rangeEndBlock - 1) * kBlock - 2 * run, reads.requests[2].size);
+    EXPECT_EQ(0, reads.reusedWhilePending);
+
+    // Blocks outside the range go through the two one-block buffers as before.
+    cache.LockBlock(rangeEndBlock + 1, &start, &blockEnd);
+    EXPECT_EQ(uint8_t((rangeEndBlock + 1) * kBlock), start[0]);
+    cache.UnlockBlock(rangeEndBlock + 1);
+    ASSERT_EQ(5u, reads.requests.size());
+    EXPECT_EQ(kBlock, reads.requests[3].size);
+    EXPECT_EQ((rangeEndBlock + 2) * kBlock, reads.requests[4].offset);
+    cache.EndSequentialRead();
+}
+
+TEST_F(FileCacherReadTest, ReadsInsideAnAnnouncedRangeSeeTheFileInAnyOrder)
+{
+    ManualFileReads reads(CountingBytes(3 * FileCacherRead::kRunBlocks * kBlock + 40));
+    FileCacherRead cache("data/sharedassets0.assets", kBlock, reads);
+    cache.BeginSequentialRead(100, reads.file.size() - 100);
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round)
+    {
+        for (int r = int(random() % 3); r > 0 && reads.ReleaseOldest(); --r)
+        {
+        }
+        // Mostly forward, sometimes a jump anywhere in the file.
+        const size_t start = round % 7 == 0 ? random() % reads.file.size() : (size_t(round) * 37) % reads.file.size();
+        const size_t count = random() % std::min<size_t>(3 * kBlock, reads.file.size() - start);
+        CachedReader reader;
+        reader.InitRead(cache, start, count);
+        std::vector<uint8_t> out(count + 1);
+        reader.Read(out.data(), count);
+        EXPECT_EQ(start + count, reader.End());
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(uint8_t(start + i), out[i]) << round << " " << i;
+    }
+    cache.EndSequentialRead();
+    EXPECT_EQ(0u, reads.PendingCount());
+    EXPECT_EQ(0, reads.reusedWhilePending);
+    EXPECT_FALSE(Logged("corrupted"));
+}
+
+TEST_F(FileCacherReadTest, AFailedRunYieldsZerosAndIsReadAgain)
+{
+    ManualFileReads reads(CountingBytes(4 * kBlock));
+    FileCacherRead cache("data/x", kBlock, reads);
+    cache.BeginSequentialRead(0, reads.file.size());
+    reads.failReads = true;
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    cache.LockBlock(2, &start, &end);
+    ASSERT_EQ(kBlock, size_t(end - start));
+    EXPECT_EQ(0, start[5]);
+    EXPECT_TRUE(Logged("Failed to read file"));
+    cache.UnlockBlock(2);
+    reads.failReads = false;
+    cache.LockBlock(2, &start, &end);
+    EXPECT_EQ(uint8_t(2 * kBlock + 5), start[5]);
+    cache.UnlockBlock(2);
+    EXPECT_EQ(2u, reads.requests.size());     // the failed run (all four blocks), then blocks 2 and 3 again
+    EXPECT_EQ(4 * kBlock, reads.requests[0].size);
+    EXPECT_EQ(2 * kBlock, reads.requests[1].offset);
+    EXPECT_EQ(2 * kBlock, reads.requests[1].size);
+}
+
+TEST_F(FileCacherReadTest, ARangeOfOneBlockIsReadBlockByBlock)
+{
+    ManualFileReads reads(CountingBytes(4 * kBlock));
+    FileCacherRead cache("data/x", kBlock, reads);
+    cache.BeginSequentialRead(kBlock + 4, kBlock - 8);
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    cache.LockBlock(1, &start, &end);
+    EXPECT_EQ(uint8_t(kBlock), start[0]);
+    cache.UnlockBlock(1);
+    ASSERT_EQ(2u, reads.requests.size());     // the block and the one after it, one block each
+    EXPECT_EQ(kBlock, reads.requests[0].size);
+    EXPECT_EQ(2 * kBlock, reads.requests[1].offset);
+    EXPECT_EQ(kBlock, reads.requests[1].size);
+}
 }

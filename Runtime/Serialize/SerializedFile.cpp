@@ -480,6 +480,25 @@ const SerializedObjectEntry* SerializedFile::FindObject(int64_t localIdentifierI
     return found;
 }
 
+void SerializedFile::BeginReadingObjectsInOrder()
+{
+    if (m_Objects.empty() || m_Reader == nullptr)
+        return;
+    uint64_t first = UINT64_MAX, end = 0;
+    for (const SerializedObjectEntry& object : m_Objects)
+    {
+        first = std::min<uint64_t>(first, object.byteStart);
+        end = std::max<uint64_t>(end, uint64_t(object.byteStart) + object.byteSize);
+    }
+    m_Reader->BeginSequentialRead(size_t(m_ReadOffset + first), size_t(end - first));
+}
+
+void SerializedFile::EndReadingObjectsInOrder()
+{
+    if (m_Reader != nullptr)
+        m_Reader->EndSequentialRead();
+}
+
 bool SerializedFile::HasObject(int64_t localIdentifierInFile) const
 {
     return FindObject(localIdentifierInFile) != nullptr;

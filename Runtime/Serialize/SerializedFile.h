@@ -112,6 +112,11 @@ public:
     // Drops the owner's reference; the last one destroys the file.
     void Release();
 
+    // Around reading many of the file's objects in file order (a bulk load): their data then comes
+    // from the source in long runs instead of block by block. The bytes read are the same.
+    void    BeginReadingObjectsInOrder();
+    void    EndReadingObjectsInOrder();
+
     // Reads the object's stored data into object (see SerializedFileReadObject.h).
     template<class ObjectT>
     void ReadObject(int64_t localIdentifierInFile, int readMode, bool persistent, const TypeTree** storedTree,

@@ -554,6 +554,76 @@ TEST(SerializedFile, LongMetadataIsReadWithOneDirectReadPastItsFirstBlock)
     }
 }
 
+// Reading the objects in order announces the span from the first object's data to the end of
+// the last one's, counted in the source (past the read offset of a file inside a larger source).
+TEST(SerializedFile, ReadingObjectsInOrderAnnouncesTheirDataToTheSource)
+{
+    W::File file = SampleFile(15, false);
+    const int64_t after = file.objects.back().localIdentifierInFile + 1;
+    for (int i = 0; i < 40; ++i)
+        file.objects.push_back(MakeObject(after + i, 23, 23, 8 + size_t(i % 5), uint8_t(i)));
+    W::Layout layout;
+    const std::vector<uint8_t> written = W::Write(file, &layout);
+    const size_t lead = 100;
+    std::vector<uint8_t> bytes(lead, 0xEE);
+    bytes.insert(bytes.end(), written.begin(), written.end());
+    CountingSource* source = new CountingSource(bytes, 64);
+    OpenedFile opened;
+    opened.result = opened->OpenForReading(std::unique_ptr<CacheReaderBase>(source), 0, lead, -1);
+    ASSERT_EQ(SerializedFile::kOpened, opened.result);
+    opened->BeginReadingObjectsInOrder();
+    opened->EndReadingObjectsInOrder();
+    size_t first = SIZE_MAX, end = 0;
+    for (size_t i = 0; i < file.objects.size(); ++i)
+    {
+        first = std::min<size_t>(first, layout.objectDataOffsets[i]);
+        end = std::max<size_t>(end, layout.objectDataOffsets[i] + file.objects[i].data.size());
+    }
+    ASSERT_EQ(1u, source->sequential.size());
+    EXPECT_EQ(lead + first, source->sequential[0].first);
+    EXPECT_EQ(end - first, source->sequential[0].second);
+    EXPECT_EQ(1, source->sequentialEnds);
+}
+
+// The same objects read through a file source, one block at a time and with the objects'
+// data announced: the same values either way.
+TEST(SerializedFile, ObjectsReadInOrderFromAFileMatchTheBlockByBlockRead)
+{
+    TempDirectory folder;
+    W::File file = SampleFile(15, false);
+    const int64_t after = file.objects.back().localIdentifierInFile + 1;
+    for (int i = 0; i < 3000; ++i)
+        file.objects.push_back(MakeObject(after + i, 23, 23, 8 + size_t(i % 7), uint8_t(i * 3)));
+    const std::vector<uint8_t> bytes = W::Write(file);
+    const TolvaStr path = folder.Path("level0");
+    TempDirectory::WriteFile(path, TolvaStr(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CreateAsyncReadManager();
+    std::vector<std::vector<uint8_t>> read[2];
+    for (int announced = 0; announced < 2; ++announced)
+    {
+        OpenedFile opened;
+        opened.result = opened->OpenForReading(path, 7168, 0, 0, -1);
+        ASSERT_EQ(SerializedFile::kOpened, opened.result);
+        if (announced)
+            opened->BeginReadingObjectsInOrder();
+        for (const SerializedObjectEntry& entry : opened->GetObjects())
+        {
+            std::vector<uint8_t> data(entry.byteSize);
+            ReadSourceRange(*opened->GetReader(), data.data(), entry.byteStart, entry.byteSize);
+            read[announced].push_back(data);
+        }
+        if (announced)
+            opened->EndReadingObjectsInOrder();
+    }
+    DestroyAsyncReadManager();
+    ASSERT_EQ(file.objects.size(), read[1].size());
+    for (size_t i = 0; i < file.objects.size(); ++i)
+    {
+        ASSERT_EQ(file.objects[i].data, read[0][i]) << i;
+        ASSERT_EQ(file.objects[i].data, read[1][i]) << i;
+    }
+}
+
 TEST(SerializedFile, OpensAFileThroughTheReadManager)
 {
     TempDirectory folder;

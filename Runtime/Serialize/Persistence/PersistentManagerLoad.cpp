@@ -354,6 +354,9 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
         localIdentifiers = listedIdentifiers.data();
         instanceIDs = listedInstanceIDs.data();
     }
+    // The object data starts coming while the instance IDs are handed out.
+    if (count > 0)
+        file->BeginReadingObjectsInOrder();
 
     // A range needs every identifier in [0, (INT32_MAX - first) / 2]: sparse or negative 64-bit
     // identifiers would wrap into each other or into the run-time IDs, so those files map per object.
@@ -395,6 +398,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*object);
     }
+    file->EndReadingObjectsInOrder();
     m_ActiveReadFileIndex = -1;
     ReadPreallocatedObjects();
     if (ranged)

@@ -253,6 +253,32 @@ TEST_F(PersistentManagerLoading, LoadFileCompletelyAwakesEverythingAtOnce)
     EXPECT_EQ(0u, m_Manager->GetActivationQueueSize());
 }
 
+// A file whose object data spans many of the reader's blocks: every object arrives whole, with
+// its reference, read in file order before any is awoken.
+TEST_F(PersistentManagerLoading, LoadFileCompletelyReadsEveryObjectOfALongFile)
+{
+    const int kCount = 30000;
+    std::vector<StoredAsset> assets;
+    for (int i = 1; i <= kCount; ++i)
+        assets.push_back({i, i * 7, 0, i % kCount + 1});
+    WriteAssets("sharedassets0.assets", assets);
+    EXPECT_EQ(0, m_Manager->LoadFileCompletely("sharedassets0.assets"));
+    const std::vector<std::string> events = TakeEvents();
+    ASSERT_EQ(size_t(2 * kCount), events.size());
+    for (int i = 0; i < kCount; ++i)   // read in file order, all before the first awake
+        ASSERT_EQ("threaded " + std::to_string((i + 1) * 7), events[size_t(i)]) << i;
+    for (int i = 1; i <= kCount; ++i)
+    {
+        PersistAsset* asset = Asset(IDOf("sharedassets0.assets", i));
+        ASSERT_NE(nullptr, asset) << i;
+        ASSERT_EQ(i * 7, asset->m_Value) << i;
+        ASSERT_EQ(IDOf("sharedassets0.assets", i % kCount + 1), asset->m_Other.GetInstanceID()) << i;
+    }
+    EXPECT_EQ(0u, ErrorsContaining("Failed to read file"));
+    EXPECT_EQ(0u, ErrorsContaining("corrupted"));
+    EXPECT_EQ(0u, m_Manager->GetActivationQueueSize());
+}
+
 TEST_F(PersistentManagerLoading, TakenEntriesLeaveTheActivationQueue)
 {
     WriteAssets("level0", {{1, 10}, {2, 20}, {3, 30}});

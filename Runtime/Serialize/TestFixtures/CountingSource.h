@@ -31,12 +31,16 @@ public:
     size_t GetBlockSize() const override    { return blockSize; }
     TolvaStr GetPathName() const override   { return "counting"; }
     size_t GetSourceLength() const override { return bytes.size(); }
+    void BeginSequentialRead(size_t position, size_t count) override { sequential.push_back({position, count}); }
+    void EndSequentialRead() override       { ++sequentialEnds; }
 
     std::vector<uint8_t> bytes;
     size_t blockSize;
     std::vector<std::pair<size_t, size_t>> ranges;  // (position, count) of each ReadRange
     std::vector<size_t> locks;                      // block index of each LockBlock
     int locked = 0;                                 // blocks locked now
+    std::vector<std::pair<size_t, size_t>> sequential;  // (position, count) of each announced range
+    int sequentialEnds = 0;
 };
 
 // Bytes 0, 1, 2, ... (mod 256).
