@@ -96,7 +96,8 @@ bool ConvertMessageArgument(const MessageData& data, ScriptingArguments& argumen
 // A pass's direct call of an update callback: the thunk on the instance, as InvokeThroughThunk
 // makes it while no profiler recorder is active. With a recorder active, changed entry points or
 // an instance whose object is gone, the behaviour's own callback decides. Every check is inline
-// and reads only the entry, two globals and the instance's header, which the thunk reads anyway.
+// and reads only the entry, three globals and the instance's native pointer, a field just past
+// the object header that the thunk reads anyway.
 inline bool DirectUpdateRouteHolds(const BehaviourDirectCall& call)
 {
     return call.tag == GetMonoFunctionsGeneration() && !PerThreadProfiler::AnyRecorderActive() &&
