@@ -268,11 +268,12 @@ MonoObject* RunManagedLoop(benchmark::State& state, const char* loop, int count 
     return result;
 }
 
-// Per call, interleaved: the engine's gameObject getter (an internal call with the binding's thread
-// check and its self and wrapper look-ups) and a managed getter returning the same object; an
-// internal call that only adds one and a managed method that does the same. The getters'
-// difference is what an internal call costs a script over a managed call; the bare pair's is the
-// runtime's own part of it, the rest is the binding's.
+// Per call, over 1,000, 10,000 or 100,000 calls from one managed loop, interleaved: the engine's
+// gameObject getter (an internal call with the binding's thread check and its self and wrapper
+// look-ups) and a managed getter returning the same object; an internal call that only adds one
+// and a managed method that does the same. The getters' difference is what an internal call
+// costs a script over a managed call; the bare pair's is the runtime's own part of it, the rest
+// is the binding's.
 void BM_InternalCall(benchmark::State& state)
 {
     Probes probes(1);
@@ -282,25 +283,33 @@ void BM_InternalCall(benchmark::State& state)
     MonoMethod* methods[4];
     for (size_t way = 0; way < 4; ++way)
         methods[way] = ProbeMethod(kLoops[way], 1);
-    int count = kCallsPerInvoke;
+    int count = int(state.range(0));
     void* arguments[] = {&count};
-    InterleavedTimes<4> times(state, kWays, kCallsPerInvoke);
+    InterleavedTimes<4> times(state, kWays, double(count));
     for (auto _ : state)
     {
         for (size_t way = 0; way < 4; ++way)
         {
+            MonoObject* result = nullptr;
             times.Time(way, [&] {
                 MonoObject* exception = nullptr;
-                benchmark::DoNotOptimize(mono_runtime_invoke(methods[way], instance, arguments, &exception));
+                result = mono_runtime_invoke(methods[way], instance, arguments, &exception);
+                benchmark::DoNotOptimize(result);
             });
+            // Each loop answers how many of its calls found the object or added one: all of them.
+            if (result == nullptr || *static_cast<int*>(mono_object_unbox(result)) != count)
+            {
+                state.SkipWithError("a loop did not make every call");
+                return;
+            }
         }
     }
     times.Report();
     state.counters["internal_over_managed_ns"] = times.PerItem(0) - times.PerItem(1);
     state.counters["runtime_part_ns"] = times.PerItem(2) - times.PerItem(3);
-    state.SetItemsProcessed(state.iterations() * kCallsPerInvoke);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_InternalCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InternalCall)->Apply(AddSizes)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A write and a read of the world position per item, from C# through the Transform bindings.
 void BM_TransformPositionFromScript(benchmark::State& state)

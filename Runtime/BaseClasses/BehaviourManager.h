@@ -32,6 +32,7 @@ struct BehaviourDirectCall
     void*    target = nullptr;
     void   (*function)() = nullptr;
     uint32_t tag = 0;                           // what the invoker checks the route against
+    int32_t  contextInstanceID = 0;             // the behaviour's, read before the call, which may destroy it
 };
 
 // One execution-order key's behaviours, packed in the order they joined. A behaviour that leaves

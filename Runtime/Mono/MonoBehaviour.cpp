@@ -196,11 +196,6 @@ TolvaStr MonoBehaviour::GetScriptFullClassName() const
     return TolvaStr(scripting_class_get_namespace(klass)) + "." + scripting_class_get_name(klass);
 }
 
-bool MonoBehaviour::IsInstanceAlive(ScriptingObjectPtr instance)
-{
-    return instance != nullptr && Scripting::GetCachedPtrFromScriptingWrapper(instance) != nullptr;
-}
-
 ScriptingMethodMono MonoBehaviour::GetMethod(int index) const
 {
     if (m_Methods == nullptr || GetInstance() == nullptr || static_cast<size_t>(index) >= m_Methods->size())

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
 
 class Coroutine;
 class ScriptingArguments;
@@ -55,7 +56,7 @@ class MonoBehaviour : public Tolva::Behaviour
     // The managed instance (the cached scripting object), and whether it still belongs to this
     // behaviour (its wrapper's native pointer is set).
     ScriptingObjectPtr GetInstance() const                 { return GetCachedScriptingObject(); }
-    static bool        IsInstanceAlive(ScriptingObjectPtr instance);
+    static bool        IsInstanceAlive(ScriptingObjectPtr instance) { return Scripting::GetCachedPtrFromScriptingWrapper(instance) != nullptr; }
     // The entry of the callback table; empty without instance.
     ScriptingMethodMono GetMethod(int index) const;
 

@@ -95,25 +95,34 @@ bool ConvertMessageArgument(const MessageData& data, ScriptingArguments& argumen
 
 // A pass's direct call of an update callback: the thunk on the instance, as InvokeThroughThunk
 // makes it while no profiler recorder is active. With a recorder active, changed entry points or
-// an instance whose object is gone, the behaviour's own callback decides.
-bool DirectUpdateRouteHolds(const BehaviourDirectCall& call)
+// an instance whose object is gone, the behaviour's own callback decides. Every check is inline
+// and reads only the entry, three globals and the instance's native pointer, a field just past
+// the object header that the thunk reads anyway.
+inline bool DirectUpdateRouteHolds(const BehaviourDirectCall& call)
 {
     return call.tag == GetMonoFunctionsGeneration() && !PerThreadProfiler::AnyRecorderActive() &&
            MonoBehaviour::IsInstanceAlive(static_cast<ScriptingObjectPtr>(call.target));
 }
 
-void CallUpdateThunk(const BehaviourDirectCall& call, Tolva::Behaviour& behaviour)
+// Out of the loop's way: a callback that throws is the rare case.
+__attribute__((noinline, cold)) void LogUpdateException(ScriptingExceptionPtr exception, int contextInstanceID)
 {
-    ScriptingObjectPtr instance = static_cast<ScriptingObjectPtr>(call.target);
-    if (ScriptingExceptionPtr exception = CallThunk(reinterpret_cast<MonoVoidInstanceThunk>(call.function), instance))
-        Scripting::LogException(exception, behaviour.GetInstanceID(), "");
+    Scripting::LogException(exception, contextInstanceID, "");
 }
 
-bool CallUpdateDirectly(const BehaviourDirectCall& call, Tolva::Behaviour& behaviour)
+// The call's fields are taken by value: the call may destroy the behaviour, and a nested pass may
+// move the array holding the entry.
+inline void CallUpdateThunk(ScriptingObjectPtr instance, void (*function)(), int contextInstanceID)
+{
+    if (ScriptingExceptionPtr exception = CallThunk(reinterpret_cast<MonoVoidInstanceThunk>(function), instance))
+        LogUpdateException(exception, contextInstanceID);
+}
+
+bool CallUpdateDirectly(const BehaviourDirectCall& call, Tolva::Behaviour&)
 {
     if (!DirectUpdateRouteHolds(call))
         return false;
-    CallUpdateThunk(call, behaviour);
+    CallUpdateThunk(static_cast<ScriptingObjectPtr>(call.target), call.function, call.contextInstanceID);
     return true;
 }
 
@@ -126,16 +135,15 @@ size_t CallUpdatesDirectly(BehaviourSlots& slots, size_t index)
 {
     for (; index < slots.entries.size(); ++index)
     {
+        const BehaviourSlots::Entry* const entries = slots.entries.data();
         if (index + kInstancesAhead < slots.entries.size())
-            __builtin_prefetch(slots.entries[index + kInstancesAhead].direct.target);
-        const BehaviourSlots::Entry& entry = slots.entries[index];
+            __builtin_prefetch(entries[index + kInstancesAhead].direct.target);
+        const BehaviourSlots::Entry& entry = entries[index];
         if (entry.node == nullptr)
             continue;
         if (entry.direct.run != &CallUpdatesDirectly || !DirectUpdateRouteHolds(entry.direct))
             break;
-        // Copied: a nested pass may move the array during the call.
-        const BehaviourDirectCall call = entry.direct;
-        CallUpdateThunk(call, *entry.behaviour);
+        CallUpdateThunk(static_cast<ScriptingObjectPtr>(entry.direct.target), entry.direct.function, entry.direct.contextInstanceID);
     }
     return index;
 }
@@ -197,6 +205,7 @@ void MonoBehaviour::CallMethodIfActive(int index, BehaviourListNode* pass)
         direct.target = instance;
         direct.function = reinterpret_cast<void (*)()>(thunk);
         direct.tag = GetMonoFunctionsGeneration();
+        direct.contextInstanceID = GetInstanceID();
         pass->SetDirectCall(direct);
     }
     InvokeThroughThunk(thunk, method, instance, GetInstanceID());

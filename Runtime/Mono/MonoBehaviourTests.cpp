@@ -241,6 +241,21 @@ TEST_F(MonoBehaviourTest, AnUpdateThatThrowsIsLoggedOnEveryFrameAndRunsAgain)
             << exceptions[i].message.c_str();
 }
 
+// An update that destroys its own component at once and then throws: its exception is logged,
+// and the pass reads nothing of the freed component after the call.
+TEST_F(MonoBehaviourTest, AnUpdateThatDestroysItsComponentAndThenThrowsIsLogged)
+{
+    GameObject& gameObject = NewGameObject("self");
+    MonoBehaviour* behaviour = AddScript(gameObject, "SelfDestroyingThrowingUpdateScript");
+    ASSERT_NE(nullptr, behaviour);
+    const int instanceID = behaviour->GetInstanceID();
+    EXPECT_EQ((Logs{"Update 1", "Update 2", ""}), Frames(3));
+    EXPECT_EQ(nullptr, Object::IDToPointer(instanceID));
+    const std::vector<Callback> exceptions = Logged(LogType_Exception);
+    ASSERT_EQ(1u, exceptions.size());
+    EXPECT_NE(std::string::npos, std::string(exceptions[0].message.c_str()).find("Update failed after destroying its component"));
+}
+
 // The pass keeps each script's route between frames; a behaviour that gets a new instance or
 // leaves and joins again is called on what it has now.
 TEST_F(MonoBehaviourTest, UpdatesFollowTheBehavioursInstanceAndItsPlaceInThePass)

@@ -8,6 +8,7 @@
 // that runs the managed call (the main thread for bindings).
 
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace Scripting
 {
@@ -35,10 +36,12 @@ bool CheckMainThread(const char* bindingName, const char* file, int line);
 }
 
 // The first statement of a binding that runs only on the main thread; the rest is the value the
-// binding returns when refused (nothing for a void binding).
-#define SCRIPTINGAPI_THREAD_CHECK(bindingName, ...)                          \
-    do                                                                       \
-    {                                                                        \
-        if (!Scripting::CheckMainThread(bindingName, __FILE__, __LINE__))    \
-            return __VA_ARGS__;                                              \
+// binding returns when refused (nothing for a void binding). The main thread's own test is inline:
+// every binding call makes it.
+#define SCRIPTINGAPI_THREAD_CHECK(bindingName, ...)                                 \
+    do                                                                              \
+    {                                                                               \
+        if (!::Thread::CurrentThreadIsMainThread() &&                               \
+            !Scripting::CheckMainThread(bindingName, __FILE__, __LINE__))           \
+            return __VA_ARGS__;                                                     \
     } while (0)

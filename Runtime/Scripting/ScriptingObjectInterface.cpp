@@ -9,14 +9,7 @@
 
 namespace
 {
-// Offsets of the wrapper's native fields from the object's start; 0 while the engine's assembly
-// is not loaded (a managed object's header is never a field).
-struct WrapperFieldOffsets
-{
-    uint32_t cachedPtr;
-    uint32_t instanceID;
-};
-WrapperFieldOffsets gOffsets = {0, 0};
+using Scripting::gWrapperFieldOffsets;
 
 uint32_t FieldOffset(ScriptingClassPtr klass, const char* name)
 {
@@ -27,13 +20,13 @@ uint32_t FieldOffset(ScriptingClassPtr klass, const char* name)
 void FillWrapperFieldOffsets()
 {
     ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
-    gOffsets.cachedPtr = FieldOffset(engineObject, "m_CachedPtr");
-    gOffsets.instanceID = FieldOffset(engineObject, "m_InstanceID");
+    gWrapperFieldOffsets.cachedPtr = FieldOffset(engineObject, "m_CachedPtr");
+    gWrapperFieldOffsets.instanceID = FieldOffset(engineObject, "m_InstanceID");
 }
 
 void ClearWrapperFieldOffsets()
 {
-    gOffsets = WrapperFieldOffsets{0, 0};
+    gWrapperFieldOffsets = Scripting::WrapperFieldOffsets{0, 0};
 }
 
 struct Registration
@@ -61,38 +54,22 @@ public:
 };
 
 MonoObjectScriptingInterface gInterface;
-
-template<class T>
-T* WrapperField(MonoObject* wrapper, uint32_t offset)
-{
-    return wrapper != nullptr && offset != 0 ? reinterpret_cast<T*>(reinterpret_cast<char*>(wrapper) + offset) : nullptr;
-}
 }
 
 namespace Scripting
 {
+WrapperFieldOffsets gWrapperFieldOffsets = {0, 0};
+
 void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, Object* object)
 {
-    if (Object** field = WrapperField<Object*>(wrapper, gOffsets.cachedPtr))
+    if (Object** field = WrapperField<Object*>(wrapper, gWrapperFieldOffsets.cachedPtr))
         *field = object;
 }
 
 void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID)
 {
-    if (int32_t* field = WrapperField<int32_t>(wrapper, gOffsets.instanceID))
+    if (int32_t* field = WrapperField<int32_t>(wrapper, gWrapperFieldOffsets.instanceID))
         *field = instanceID;
-}
-
-Object* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper)
-{
-    Object** field = WrapperField<Object*>(wrapper, gOffsets.cachedPtr);
-    return field != nullptr ? *field : nullptr;
-}
-
-int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper)
-{
-    int32_t* field = WrapperField<int32_t>(wrapper, gOffsets.instanceID);
-    return field != nullptr ? *field : 0;
 }
 }
 
