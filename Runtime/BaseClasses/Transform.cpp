@@ -44,7 +44,7 @@ bool IsFinite(float value) { return std::isfinite(value); }
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Component(label, mode), m_SendsTransformChanged(false), m_CachedWorldTransformType(0), m_HasCachedWorldMatrix(false),
       m_ChangedFlag(true), m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged), m_InternalTransformType(0),
-      m_Children(label), m_SceneRootNode(this)
+      m_Children(label), m_SceneRootNode(this), m_WorldPosition{}
 {
 }
 
@@ -188,6 +188,7 @@ void Transform::ClearChild(Transform* child)
 
 void Transform::ClearChildrenParentPointer()
 {
+    ForgetKeptWorldPositions();
     for (ImmediatePtr<Transform>& child : m_Children)
     {
         if (child != nullptr && child->m_Father == this)
@@ -232,6 +233,12 @@ void Transform::MoveAfter(Transform* sibling)
 
 void Transform::SendTransformChanged(int mask)
 {
+    bool positionsForgotten = false;
+    NotifySubtree(mask, *this, positionsForgotten);
+}
+
+void Transform::NotifySubtree(int mask, Transform& changed, bool& positionsForgotten)
+{
     int own = mask | m_PendingChangeMask;
     const int forChildren = own | kChangedThroughParent | kPositionChanged;
     if (m_PendingChangeMask != 0)
@@ -239,10 +246,17 @@ void Transform::SendTransformChanged(int mask)
     m_PendingChangeMask = 0;
     m_HasCachedWorldMatrix = false;
     m_ChangedFlag = true;
+    m_WorldPosition.stamp = 0;
 
     Tolva::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && (m_SendsTransformChanged || (own & kParentingChanged) != 0))
     {
+        // A listener may read any position of the changed subtree before the walk reaches it.
+        if (!positionsForgotten)
+        {
+            changed.ForgetSubtreeWorldPositions();
+            positionsForgotten = true;
+        }
         if (m_SendsTransformChanged)
         {
             MessageData data;
@@ -259,7 +273,7 @@ void Transform::SendTransformChanged(int mask)
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         if (Transform* child = m_Children[i])
-            child->SendTransformChanged(forChildren);
+            child->NotifySubtree(forChildren, changed, positionsForgotten);
     }
 }
 
@@ -343,6 +357,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
+    ForgetKeptWorldPositions();
     for (float* value : {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
                          &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x, &m_LocalScale.y, &m_LocalScale.z})
     {
@@ -398,6 +413,7 @@ void Transform::CheckConsistency()
 void Transform::Reset()
 {
     Super::Reset();
+    ForgetKeptWorldPositions();
     m_LocalRotation = Quaternionf::identity();
     m_LocalPosition = Vector3f::zero;
     m_LocalScale = Vector3f::one;
