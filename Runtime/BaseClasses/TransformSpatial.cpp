@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/TransformInverse.h"
 
 #include <cmath>
 
@@ -547,7 +548,7 @@ void Transform::SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& wo
     ForgetKeptWorldPositions();
     m_LocalScale = Vector3f::one;
     Matrix3x3f inverse = GetWorldRotationAndScale();
-    inverse.Invert();   // a singular matrix becomes all zeros, and so does the scale
+    InvertRotationAndScale(inverse);   // a singular matrix becomes all zeros, and so does the scale
     for (int axis = 0; axis < 3; ++axis)
     {
         float sum = 0.0f;
