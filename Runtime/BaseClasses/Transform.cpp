@@ -233,11 +233,11 @@ void Transform::MoveAfter(Transform* sibling)
 
 void Transform::SendTransformChanged(int mask)
 {
-    bool positionsForgotten = false;
-    NotifySubtree(mask, *this, positionsForgotten);
+    ForgetWorldPositionsBeforeNotifying();
+    NotifySubtree(mask);
 }
 
-void Transform::NotifySubtree(int mask, Transform& changed, bool& positionsForgotten)
+void Transform::NotifySubtree(int mask)
 {
     int own = mask | m_PendingChangeMask;
     const int forChildren = own | kChangedThroughParent | kPositionChanged;
@@ -246,17 +246,10 @@ void Transform::NotifySubtree(int mask, Transform& changed, bool& positionsForgo
     m_PendingChangeMask = 0;
     m_HasCachedWorldMatrix = false;
     m_ChangedFlag = true;
-    m_WorldPosition.stamp = 0;
 
     Tolva::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && (m_SendsTransformChanged || (own & kParentingChanged) != 0))
     {
-        // A listener may read any position of the changed subtree before the walk reaches it.
-        if (!positionsForgotten)
-        {
-            changed.ForgetSubtreeWorldPositions();
-            positionsForgotten = true;
-        }
         if (m_SendsTransformChanged)
         {
             MessageData data;
@@ -273,7 +266,7 @@ void Transform::NotifySubtree(int mask, Transform& changed, bool& positionsForgo
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         if (Transform* child = m_Children[i])
-            child->NotifySubtree(forChildren, changed, positionsForgotten);
+            child->NotifySubtree(forChildren);
     }
 }
 

@@ -194,15 +194,15 @@ private:
     Vector3f    InverseScale() const;               // 1/s per axis, 0 for an axis within 1e-5 of 0
     void        CalculateTransformMatrixIterative(Matrix4x4f& matrix, int& type) const;
     int         LocalTRS(Matrix4x4f& matrix) const  { return CalculateLocalTransformMatrix(matrix); }
-    void        NotifySubtree(int mask, Transform& changed, bool& positionsForgotten); // the walk itself
-    void        ForgetSubtreeWorldPositions();      // this and every descendant
+    void        NotifySubtree(int mask);            // the notification walk itself
     void        ForgetKeptWorldPositions();         // before a write that sends no notification
+    void        ForgetWorldPositionsBeforeNotifying(); // of the subtree, before any listener runs
 
     // The world position GetPosition last walked, exactly as walked. It holds while its stamp is
-    // the current one. A notification clears it on every transform it passes, and for the whole
-    // changed subtree before the first listener runs; a write that does not notify renews the
-    // stamp, which drops them all, unless no position at or below the written transform can
-    // have been kept.
+    // the current one. Before its first listener runs, a notification of a transform without
+    // children clears that transform's stamp, one of a hierarchy renews the current stamp, which
+    // drops every kept position; so does a write that sends no notification, unless no position
+    // at or below the written transform can have been kept.
     struct alignas(16) WorldPositionCache
     {
         Vector3f position;

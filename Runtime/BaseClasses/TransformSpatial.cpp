@@ -91,16 +91,14 @@ void Transform::ForgetKeptWorldPositions()
         ForgetAllWorldPositions();
 }
 
-void Transform::ForgetSubtreeWorldPositions()
+// Listeners may read any position of the subtree before the notification reaches it: a lone
+// transform forgets its own, a hierarchy every kept one.
+void Transform::ForgetWorldPositionsBeforeNotifying()
 {
-    if (!gWorldPositionKept)
-        return;
-    m_WorldPosition.stamp = 0;
-    for (ImmediatePtr<Transform>& child : m_Children)
-    {
-        if (child != nullptr)
-            child->ForgetSubtreeWorldPositions();
-    }
+    if (m_Children.empty())
+        m_WorldPosition.stamp = 0;
+    else
+        ForgetAllWorldPositions();
 }
 
 void Transform::RecalculateTransformType()

@@ -251,6 +251,7 @@ TEST_F(TransformSpatialTest, EveryWayOfChangingAChainReachesTheWorldPosition)
          [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalRotationWithoutNotification(s_HalfTurn); }, Vector3f(1, 2, -2)},
         {"root placed in world unnotified",
          [](Transform& r, Transform&, Transform&, Transform&) { r.SetPositionWithoutNotification(Vector3f(3, 0, 0)); }, Vector3f(3, 2, 2)},
+        {"leaf moved", [](Transform&, Transform&, Transform& l, Transform&) { l.SetLocalPosition(Vector3f(0, 0, 3)); }, Vector3f(1, 2, 6)},
         {"leaf placed in world unnotified",
          [](Transform&, Transform&, Transform& l, Transform&) { l.SetPositionWithoutNotification(Vector3f(7, 7, 7)); }, Vector3f(7, 7, 7)},
         {"root copied from another",
