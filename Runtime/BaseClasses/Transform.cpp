@@ -318,6 +318,9 @@ void Transform::SetCacheDirty()
 
 void Transform::MainThreadCleanup()
 {
+    // Merging duplicate transforms moves the links and values of the one that goes away onto the
+    // other without a notification.
+    ForgetAllWorldPositions();
     if (m_Father == nullptr)
         RemoveRootTransformFromScene(*this);
 }

@@ -196,6 +196,7 @@ private:
     int         LocalTRS(Matrix4x4f& matrix) const  { return CalculateLocalTransformMatrix(matrix); }
     void        NotifySubtree(int mask);            // the notification walk itself
     void        ForgetKeptWorldPositions();         // before a write that sends no notification
+    static void ForgetAllWorldPositions();          // every transform's
     void        ForgetWorldPositionsBeforeNotifying(); // of the subtree, before any listener runs
 
     // The world position GetPosition last walked, exactly as walked. It holds while its stamp is

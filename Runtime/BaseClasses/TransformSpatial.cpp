@@ -72,15 +72,15 @@ enum { kMaxCachedChain = 31 };
 const uint32_t kLastWorldPositionStamp = 0xFFFFFFFFu;
 uint32_t gWorldPositionStamp = 1;
 bool gWorldPositionKept = false;    // some position was kept under the current stamp
+}
 
-void ForgetAllWorldPositions()
+void Transform::ForgetAllWorldPositions()
 {
     if (!gWorldPositionKept)
         return;
     gWorldPositionKept = false;
     if (gWorldPositionStamp != kLastWorldPositionStamp)
         ++gWorldPositionStamp;
-}
 }
 
 // A transform never asked for its position and without children has none kept at or below it,

@@ -295,6 +295,22 @@ TEST_F(TransformSpatialTest, EveryWayOfChangingAChainReachesTheWorldPosition)
     }
 }
 
+TEST_F(TransformSpatialTest, ATransformMergedIntoAnotherLeavesNoOldPositionBehind)
+{
+    Transform& gone = Node("gone");
+    gone.SetLocalPosition(Vector3f(1, 0, 0));
+    Transform& kept = Node("kept");
+    kept.SetLocalPosition(Vector3f(0, 5, 0));
+    Transform& child = Node("child", &gone);
+    EXPECT_EQ(Vector3f(1, 0, 0), child.GetPosition());
+    // What consistency repair does with a duplicate transform: its children move over, then it
+    // is destroyed.
+    MergeTransformInto(gone, kept, false);
+    gone.MainThreadCleanup();
+    EXPECT_EQ(&kept, child.GetParent());
+    EXPECT_EQ(Vector3f(0, 5, 0), child.GetPosition());
+}
+
 // The leaf's position as the root's own listener sees it while the root's move is announced.
 Vector3f s_LeafSeenByRootListener;
 Transform* s_WatchedLeaf = nullptr;
