@@ -1,5 +1,7 @@
 #include "Benchmarks/Scene/SceneWorld.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/TransformInverse.h"
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -134,3 +136,50 @@ void FlatMatrixArray(benchmark::State& state)
 BENCHMARK(TransformGetPosition);
 BENCHMARK(TransformCachedMatrixPosition);
 BENCHMARK(FlatMatrixArray);
+
+// Inverting the world rotation-and-scale matrix, as reparenting with the world placement kept
+// does, with the transform's exact 3x3 elimination against the general inverse it reproduces.
+namespace
+{
+std::vector<Matrix3x3f> RotationAndScaleMatrices()
+{
+    std::vector<Matrix3x3f> matrices;
+    for (int i = 0; i < 256; ++i)
+    {
+        Matrix3x3f m;
+        QuaternionToMatrix(SmallRotation(i), m);
+        m.Scale(Vector3f(1.0f + float(i % 3), 0.5f, 2.0f - float(i % 5) * 0.25f));
+        matrices.push_back(m);
+    }
+    return matrices;
+}
+
+template<class Invert>
+void InvertMatrices(benchmark::State& state, Invert invert)
+{
+    const std::vector<Matrix3x3f> matrices = RotationAndScaleMatrices();
+    for (auto _ : state)
+    {
+        for (const Matrix3x3f& matrix : matrices)
+        {
+            Matrix3x3f inverse = matrix;
+            benchmark::DoNotOptimize(invert(inverse));
+            benchmark::DoNotOptimize(inverse.m_Data);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(matrices.size()));
+}
+
+void InvertRotationAndScaleExactly(benchmark::State& state)
+{
+    InvertMatrices(state, [](Matrix3x3f& m) { return InvertRotationAndScale(m); });
+}
+
+void InvertThroughTheGeneralInverse(benchmark::State& state)
+{
+    InvertMatrices(state, [](Matrix3x3f& m) { return m.Invert(); });
+}
+}
+
+BENCHMARK(InvertRotationAndScaleExactly);
+BENCHMARK(InvertThroughTheGeneralInverse);

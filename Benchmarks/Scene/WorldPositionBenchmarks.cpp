@@ -12,7 +12,8 @@
 // square root as many children, the rest spread as their children), read with the engine's
 // walking getter, against the same walk up the chain over an index array of parent indices and
 // local position, rotation and scale, with the same math. Nodes are read in a shuffled order, as
-// a game meets them.
+// a game meets them. The Moved pair moves the root before every pass, so that no position read
+// in the last pass still holds.
 namespace
 {
 struct ChainTree
@@ -56,7 +57,8 @@ void AddWorldSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Arg(1000)->Arg(10000)->Arg(100000);
 }
 
-void BM_TransformWorldPosition(benchmark::State& state)
+// Reads every node's world position once per pass; with moveRoot the root moves first.
+void ReadTransformWorldPositions(benchmark::State& state, bool moveRoot)
 {
     StartSceneWorld();
     const ChainTree tree = MakeChainTree(int(state.range(0)));
@@ -71,8 +73,14 @@ void BM_TransformWorldPosition(benchmark::State& state)
         transform->SetLocalTRS(tree.m_Position[i], tree.m_Rotation[i], tree.m_Scale[i]);
         nodes.push_back(transform);
     }
+    float x = 0.0f;
     for (auto _ : state)
     {
+        if (moveRoot)
+        {
+            x = x == 0.0f ? 1.0f : 0.0f;
+            nodes[0]->SetLocalPosition(Vector3f(x, 0, 0));
+        }
         Vector3f sum = Vector3f::zero;
         for (int i : tree.m_ReadOrder)
             sum += nodes[size_t(i)]->GetPosition();
@@ -81,13 +89,30 @@ void BM_TransformWorldPosition(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(nodes.size()));
     DestroyObjectHighLevel(made.front());
 }
+
+void BM_TransformWorldPosition(benchmark::State& state)
+{
+    ReadTransformWorldPositions(state, false);
+}
 BENCHMARK(BM_TransformWorldPosition)->Apply(AddWorldSizes);
 
-void BM_IndexArrayChainWalk(benchmark::State& state)
+void BM_TransformWorldPositionMoved(benchmark::State& state)
 {
-    const ChainTree tree = MakeChainTree(int(state.range(0)));
+    ReadTransformWorldPositions(state, true);
+}
+BENCHMARK(BM_TransformWorldPositionMoved)->Apply(AddWorldSizes);
+
+void WalkIndexArrayChains(benchmark::State& state, bool moveRoot)
+{
+    ChainTree tree = MakeChainTree(int(state.range(0)));
+    float x = 0.0f;
     for (auto _ : state)
     {
+        if (moveRoot)
+        {
+            x = x == 0.0f ? 1.0f : 0.0f;
+            tree.m_Position[0] = Vector3f(x, 0, 0);
+        }
         Vector3f sum = Vector3f::zero;
         for (int i : tree.m_ReadOrder)
         {
@@ -100,5 +125,16 @@ void BM_IndexArrayChainWalk(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(tree.m_Parent.size()));
 }
+
+void BM_IndexArrayChainWalk(benchmark::State& state)
+{
+    WalkIndexArrayChains(state, false);
+}
 BENCHMARK(BM_IndexArrayChainWalk)->Apply(AddWorldSizes);
+
+void BM_IndexArrayChainWalkMoved(benchmark::State& state)
+{
+    WalkIndexArrayChains(state, true);
+}
+BENCHMARK(BM_IndexArrayChainWalkMoved)->Apply(AddWorldSizes);
 }

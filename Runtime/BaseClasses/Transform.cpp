@@ -44,7 +44,7 @@ bool IsFinite(float value) { return std::isfinite(value); }
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Component(label, mode), m_SendsTransformChanged(false), m_CachedWorldTransformType(0), m_HasCachedWorldMatrix(false),
       m_ChangedFlag(true), m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged), m_InternalTransformType(0),
-      m_Children(label), m_SceneRootNode(this)
+      m_Children(label), m_SceneRootNode(this), m_WorldPosition{}
 {
 }
 
@@ -188,6 +188,7 @@ void Transform::ClearChild(Transform* child)
 
 void Transform::ClearChildrenParentPointer()
 {
+    ForgetKeptWorldPositions();
     for (ImmediatePtr<Transform>& child : m_Children)
     {
         if (child != nullptr && child->m_Father == this)
@@ -232,6 +233,12 @@ void Transform::MoveAfter(Transform* sibling)
 
 void Transform::SendTransformChanged(int mask)
 {
+    ForgetWorldPositionsBeforeNotifying();
+    NotifySubtree(mask);
+}
+
+void Transform::NotifySubtree(int mask)
+{
     int own = mask | m_PendingChangeMask;
     const int forChildren = own | kChangedThroughParent | kPositionChanged;
     if (m_PendingChangeMask != 0)
@@ -259,7 +266,7 @@ void Transform::SendTransformChanged(int mask)
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         if (Transform* child = m_Children[i])
-            child->SendTransformChanged(forChildren);
+            child->NotifySubtree(forChildren);
     }
 }
 
@@ -311,6 +318,9 @@ void Transform::SetCacheDirty()
 
 void Transform::MainThreadCleanup()
 {
+    // Merging duplicate transforms moves the links and values of the one that goes away onto the
+    // other without a notification.
+    ForgetAllWorldPositions();
     if (m_Father == nullptr)
         RemoveRootTransformFromScene(*this);
 }
@@ -343,6 +353,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
+    ForgetKeptWorldPositions();
     for (float* value : {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
                          &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x, &m_LocalScale.y, &m_LocalScale.z})
     {
@@ -398,6 +409,7 @@ void Transform::CheckConsistency()
 void Transform::Reset()
 {
     Super::Reset();
+    ForgetKeptWorldPositions();
     m_LocalRotation = Quaternionf::identity();
     m_LocalPosition = Vector3f::zero;
     m_LocalScale = Vector3f::one;

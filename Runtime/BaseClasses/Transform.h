@@ -49,7 +49,7 @@ class Transform : public Tolva::Component
 
     // Hierarchy, read side.
     Transform*  GetParent() const                   { return m_Father; }
-    ImmediatePtr<Transform>& GetParentPtrInternal() { return m_Father; }
+    ImmediatePtr<Transform>& GetParentPtrInternal() { ForgetKeptWorldPositions(); return m_Father; }
     int         GetChildrenCount() const            { return static_cast<int>(m_Children.size()); }
     Transform&  GetChild(int i) const               { return *m_Children[static_cast<size_t>(i)]; }   // not checked
     iterator    begin()                             { return m_Children.begin(); }
@@ -97,7 +97,7 @@ class Transform : public Tolva::Component
     void        RecalculateTransformType();         // from the local scale alone
     void        CopyTRSNoNotification(const Transform& other);
 
-    // World values, walking the chain every time (no cache).
+    // World values, walking the chain every time; GetPosition keeps what it walked (below).
     Vector3f    GetPosition() const;
     Quaternionf GetRotation() const;
     void        GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
@@ -182,7 +182,7 @@ protected:
     ~Transform() override {}
 
     // The stored values without any notification (consistency repair, rect transforms).
-    Vector3f&   LocalPositionInternal()             { return m_LocalPosition; }
+    Vector3f&   LocalPositionInternal()             { ForgetKeptWorldPositions(); return m_LocalPosition; }
     void        AddPendingChange(int mask)          { m_PendingChangeMask |= static_cast<uint8_t>(mask); }
     void        SetSendsTransformChanged(bool sends) { m_SendsTransformChanged = sends; }
 
@@ -194,6 +194,21 @@ private:
     Vector3f    InverseScale() const;               // 1/s per axis, 0 for an axis within 1e-5 of 0
     void        CalculateTransformMatrixIterative(Matrix4x4f& matrix, int& type) const;
     int         LocalTRS(Matrix4x4f& matrix) const  { return CalculateLocalTransformMatrix(matrix); }
+    void        NotifySubtree(int mask);            // the notification walk itself
+    void        ForgetKeptWorldPositions();         // before a write that sends no notification
+    static void ForgetAllWorldPositions();          // every transform's
+    void        ForgetWorldPositionsBeforeNotifying(); // of the subtree, before any listener runs
+
+    // The world position GetPosition last walked, exactly as walked. It holds while its stamp is
+    // the current one. Before its first listener runs, a notification of a transform without
+    // children clears that transform's stamp, one of a hierarchy renews the current stamp, which
+    // drops every kept position; so does a write that sends no notification, unless no position
+    // at or below the written transform can have been kept.
+    struct alignas(16) WorldPositionCache
+    {
+        Vector3f position;
+        uint32_t stamp;
+    };
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -208,6 +223,7 @@ private:
     TransformComList m_Children;
     ImmediatePtr<Transform> m_Father;
     SceneRootNode m_SceneRootNode;
+    mutable WorldPositionCache m_WorldPosition;
 };
 
 // Moves the hierarchy links of source onto destination (its parent's slot when destination has
@@ -230,6 +246,8 @@ template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    if (transfer.IsReading() || transfer.IsReadingPPtr())
+        ForgetKeptWorldPositions();
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", TransferMetaFlags(0x800));
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", TransferMetaFlags(0x800));
     transfer.Transfer(m_LocalScale, "m_LocalScale", TransferMetaFlags(0x800));

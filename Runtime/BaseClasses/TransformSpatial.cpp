@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/TransformInverse.h"
 
 #include <cmath>
 
@@ -65,6 +66,39 @@ float LookNice(float x)
 }
 
 enum { kMaxCachedChain = 31 };
+
+// The stamp of the kept world positions: 0 is never current, so a cleared position never holds.
+// The last stamp is never kept, so once it is reached every position is walked again.
+const uint32_t kLastWorldPositionStamp = 0xFFFFFFFFu;
+uint32_t gWorldPositionStamp = 1;
+bool gWorldPositionKept = false;    // some position was kept under the current stamp
+}
+
+void Transform::ForgetAllWorldPositions()
+{
+    if (!gWorldPositionKept)
+        return;
+    gWorldPositionKept = false;
+    if (gWorldPositionStamp != kLastWorldPositionStamp)
+        ++gWorldPositionStamp;
+}
+
+// A transform never asked for its position and without children has none kept at or below it,
+// so a fresh object being read off the main thread touches nothing shared.
+void Transform::ForgetKeptWorldPositions()
+{
+    if (m_WorldPosition.stamp != 0 || !m_Children.empty())
+        ForgetAllWorldPositions();
+}
+
+// Listeners may read any position of the subtree before the notification reaches it: a lone
+// transform forgets its own, a hierarchy every kept one.
+void Transform::ForgetWorldPositionsBeforeNotifying()
+{
+    if (m_Children.empty())
+        m_WorldPosition.stamp = 0;
+    else
+        ForgetAllWorldPositions();
 }
 
 void Transform::RecalculateTransformType()
@@ -83,6 +117,7 @@ void Transform::RecalculateTransformType()
 
 void Transform::CopyTRSNoNotification(const Transform& other)
 {
+    ForgetKeptWorldPositions();
     m_LocalRotation = other.m_LocalRotation;
     m_LocalPosition = other.m_LocalPosition;
     m_LocalScale = other.m_LocalScale;
@@ -99,9 +134,17 @@ Vector3f Transform::InverseScale() const
 
 Vector3f Transform::GetPosition() const
 {
+    if (m_WorldPosition.stamp == gWorldPositionStamp)
+        return m_WorldPosition.position;
     Vector3f p = m_LocalPosition;
     for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
         p = RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, p)) + a->m_LocalPosition;
+    if (gWorldPositionStamp != kLastWorldPositionStamp)
+    {
+        m_WorldPosition.position = p;
+        m_WorldPosition.stamp = gWorldPositionStamp;
+        gWorldPositionKept = true;
+    }
     return p;
 }
 
@@ -442,11 +485,13 @@ Vector3f Transform::GetLocalEulerAngles(math::RotationOrder order) const
 
 void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
+    ForgetKeptWorldPositions();
     m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
 }
 
 void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
 {
+    ForgetKeptWorldPositions();
     m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
 }
 
@@ -498,9 +543,10 @@ void Transform::SetPositionWithLocalOffset(const Vector3f& position, const Vecto
 
 void Transform::SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale)
 {
+    ForgetKeptWorldPositions();
     m_LocalScale = Vector3f::one;
     Matrix3x3f inverse = GetWorldRotationAndScale();
-    inverse.Invert();   // a singular matrix becomes all zeros, and so does the scale
+    InvertRotationAndScale(inverse);   // a singular matrix becomes all zeros, and so does the scale
     for (int axis = 0; axis < 3; ++axis)
     {
         float sum = 0.0f;
@@ -548,18 +594,21 @@ void Transform::RotateAroundSafe(const Vector3f& worldAxis, float radians)
 
 void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
+    ForgetKeptWorldPositions();
     m_LocalPosition = position;
     m_PendingChangeMask |= kPositionChanged;
 }
 
 void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
 {
+    ForgetKeptWorldPositions();
     m_LocalRotation = rotation;
     m_PendingChangeMask |= kRotationChanged;
 }
 
 void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
 {
+    ForgetKeptWorldPositions();
     m_LocalScale = scale;
     m_PendingChangeMask |= kScaleChanged;
     RecalculateTransformType();
@@ -592,6 +641,7 @@ void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& 
 
 void Transform::MakeEditorValuesLookNice()
 {
+    ForgetKeptWorldPositions();
     for (int i = 0; i < 3; ++i)
     {
         m_LocalScale[i] = LookNice(m_LocalScale[i]);

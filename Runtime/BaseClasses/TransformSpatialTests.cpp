@@ -3,6 +3,8 @@
 #include "Runtime/Math/MathTestUtility.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace SceneTests
 {
@@ -18,6 +20,17 @@ protected:
     {
         const float s = std::sin(radians * 0.5f);
         return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(radians * 0.5f));
+    }
+    // Three levels, each turned, the upper two scaled unevenly; the bottom one is returned.
+    Transform& TurnedAndScaledChain()
+    {
+        Transform& a = Node("a");
+        a.SetLocalTRS(Vector3f(1, 2, 3), AxisAngle(Normalize(Vector3f(1, 1, 0)), 0.7f), Vector3f(2, 1, 0.5f));
+        Transform& b = Node("b", &a);
+        b.SetLocalTRS(Vector3f(-1, 0, 4), AxisAngle(Vector3f(0, 0, 1), 1.2f), Vector3f(1, 3, 1));
+        Transform& c = Node("c", &b);
+        c.SetLocalTRS(Vector3f(0.5f, 0.5f, 0), AxisAngle(Vector3f(1, 0, 0), -0.4f), Vector3f(1, 1, 1));
+        return c;
     }
 };
 
@@ -51,12 +64,7 @@ TEST_F(TransformSpatialTest, TwoMirroredLevelsCancelInTheWorldType)
 
 TEST_F(TransformSpatialTest, WorldValuesAgreeWithTheMatrices)
 {
-    Transform& a = Node("a");
-    a.SetLocalTRS(Vector3f(1, 2, 3), AxisAngle(Normalize(Vector3f(1, 1, 0)), 0.7f), Vector3f(2, 1, 0.5f));
-    Transform& b = Node("b", &a);
-    b.SetLocalTRS(Vector3f(-1, 0, 4), AxisAngle(Vector3f(0, 0, 1), 1.2f), Vector3f(1, 3, 1));
-    Transform& c = Node("c", &b);
-    c.SetLocalTRS(Vector3f(0.5f, 0.5f, 0), AxisAngle(Vector3f(1, 0, 0), -0.4f), Vector3f(1, 1, 1));
+    Transform& c = TurnedAndScaledChain();
     const Matrix4x4f world = c.GetLocalToWorldMatrix();
     const Vector3f p(0.3f, -2, 1);
     EXPECT_TRUE(CompareApproximately(world.MultiplyPoint3(p), c.TransformPoint(p), 1e-4f));
@@ -217,6 +225,126 @@ TEST_F(TransformSpatialTest, ALongChainCachesItsBottomThirtyTwo)
     EXPECT_TRUE(CompareApproximately(expected, world, 1e-3f));
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(i >= 100 - 32, chain[static_cast<size_t>(i)]->HasCachedWorldMatrix()) << i;
+}
+
+// A root at (1, 0, 0) with scale 2, a middle node at (0, 1, 0) under it and a leaf at (0, 0, 1)
+// under that: the leaf stands at (1, 2, 2). Every position is read once before the change, so a
+// kept world position that the change did not reach would show.
+struct WorldPositionChange
+{
+    const char* name;
+    void (*change)(Transform& root, Transform& middle, Transform& leaf, Transform& other);
+    Vector3f leafAfter;
+};
+
+TEST_F(TransformSpatialTest, EveryWayOfChangingAChainReachesTheWorldPosition)
+{
+    static const Quaternionf s_HalfTurn(1, 0, 0, 0);   // half a turn about x: (x, y, z) to (x, -y, -z)
+    const WorldPositionChange cases[] = {
+        {"root moved", [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalPosition(Vector3f(5, 0, 0)); }, Vector3f(5, 2, 2)},
+        {"root moved unnotified",
+         [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalPositionWithoutNotification(Vector3f(5, 0, 0)); }, Vector3f(5, 2, 2)},
+        {"root scaled", [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalScale(Vector3f(4, 4, 4)); }, Vector3f(1, 4, 4)},
+        {"middle scaled unnotified",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalScaleWithoutNotification(Vector3f(3, 3, 3)); }, Vector3f(1, 2, 6)},
+        {"middle turned unnotified",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalRotationWithoutNotification(s_HalfTurn); }, Vector3f(1, 2, -2)},
+        {"root placed in world unnotified",
+         [](Transform& r, Transform&, Transform&, Transform&) { r.SetPositionWithoutNotification(Vector3f(3, 0, 0)); }, Vector3f(3, 2, 2)},
+        {"leaf moved", [](Transform&, Transform&, Transform& l, Transform&) { l.SetLocalPosition(Vector3f(0, 0, 3)); }, Vector3f(1, 2, 6)},
+        {"leaf placed in world unnotified",
+         [](Transform&, Transform&, Transform& l, Transform&) { l.SetPositionWithoutNotification(Vector3f(7, 7, 7)); }, Vector3f(7, 7, 7)},
+        {"root copied from another",
+         [](Transform& r, Transform&, Transform&, Transform& o) { r.CopyTRSNoNotification(o); }, Vector3f(0, 1, 5)},
+        {"root reset", [](Transform& r, Transform&, Transform&, Transform&) { r.Reset(); }, Vector3f(0, 1, 1)},
+        {"middle taken out, local kept",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.SetParent(nullptr, Transform::kKeepLocalTransform); }, Vector3f(0, 1, 1)},
+        {"middle moved under another, local kept",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, Transform::kKeepLocalTransform); }, Vector3f(0, 1, 5)},
+        {"middle moved under another, world kept",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, Transform::kKeepWorldTransform); }, Vector3f(1, 2, 2)},
+        // The raw links are cut as destruction cuts them: the list goes with them.
+        {"root lets go of its children",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.ClearChildrenParentPointer();
+             r.GetChildrenInternal().clear();
+         },
+         Vector3f(0, 1, 1)},
+        {"middle's parent link cleared raw",
+         [](Transform& r, Transform& m, Transform&, Transform&) {
+             m.GetParentPtrInternal() = nullptr;
+             r.ClearChild(&m);
+         },
+         Vector3f(0, 1, 1)},
+    };
+    for (const WorldPositionChange& c : cases)
+    {
+        Transform& root = Node("root");
+        root.SetLocalTRS(Vector3f(1, 0, 0), Quaternionf::identity(), Vector3f(2, 2, 2));
+        Transform& middle = Node("middle", &root);
+        middle.SetLocalPosition(Vector3f(0, 1, 0));
+        Transform& leaf = Node("leaf", &middle);
+        leaf.SetLocalPosition(Vector3f(0, 0, 1));
+        Transform& other = Node("other");
+        other.SetLocalPosition(Vector3f(0, 0, 4));
+        EXPECT_EQ(Vector3f(1, 2, 0), middle.GetPosition()) << c.name;
+        EXPECT_EQ(Vector3f(1, 2, 2), leaf.GetPosition()) << c.name;
+        EXPECT_EQ(Vector3f(1, 2, 2), leaf.GetPosition()) << c.name;
+        c.change(root, middle, leaf, other);
+        EXPECT_EQ(c.leafAfter, leaf.GetPosition()) << c.name;
+    }
+}
+
+TEST_F(TransformSpatialTest, ATransformMergedIntoAnotherLeavesNoOldPositionBehind)
+{
+    Transform& gone = Node("gone");
+    gone.SetLocalPosition(Vector3f(1, 0, 0));
+    Transform& kept = Node("kept");
+    kept.SetLocalPosition(Vector3f(0, 5, 0));
+    Transform& child = Node("child", &gone);
+    EXPECT_EQ(Vector3f(1, 0, 0), child.GetPosition());
+    // What consistency repair does with a duplicate transform: its children move over, then it
+    // is destroyed.
+    MergeTransformInto(gone, kept, false);
+    gone.MainThreadCleanup();
+    EXPECT_EQ(&kept, child.GetParent());
+    EXPECT_EQ(Vector3f(0, 5, 0), child.GetPosition());
+}
+
+// The leaf's position as the root's own listener sees it while the root's move is announced.
+Vector3f s_LeafSeenByRootListener;
+Transform* s_WatchedLeaf = nullptr;
+
+TEST_F(TransformSpatialTest, AListenerOfAMovedParentSeesTheChildWhereItNowIs)
+{
+    Transform& root = Node("root");
+    Transform& leaf = Node("leaf", &root, false);
+    leaf.SetLocalPosition(Vector3f(0, 3, 0));
+    EXPECT_EQ(Vector3f(0, 3, 0), leaf.GetPosition());
+    s_WatchedLeaf = &leaf;
+    MessageRecorder::onMessage = [](Tolva::Component& receiver, int messageID) {
+        if (messageID == kTransformChanged.messageID && std::string(receiver.GetName()) == "root")
+            s_LeafSeenByRootListener = s_WatchedLeaf->GetPosition();
+    };
+    root.SetLocalPosition(Vector3f(2, 0, 0));
+    EXPECT_EQ(Vector3f(2, 3, 0), s_LeafSeenByRootListener);
+    EXPECT_EQ(Vector3f(2, 3, 0), leaf.GetPosition());
+}
+
+// Positions read again without any change in between come back bit for bit as the walk gives
+// them, for rotated and scaled chains.
+TEST_F(TransformSpatialTest, AReadAgainPositionIsTheWalkedOne)
+{
+    Transform& c = TurnedAndScaledChain();
+    // The walk by hand, with the same operations in the same order.
+    Vector3f expected = c.GetLocalPosition();
+    for (const Transform* t = c.GetParent(); t != nullptr; t = t->GetParent())
+        expected = RotateVectorByQuat(t->GetLocalRotation(), Scale(t->GetLocalScale(), expected)) + t->GetLocalPosition();
+    for (int read = 0; read < 3; ++read)
+    {
+        const Vector3f position = c.GetPosition();
+        EXPECT_EQ(0, std::memcmp(&expected, &position, sizeof(Vector3f))) << read;
+    }
 }
 
 TEST_F(TransformSpatialTest, EditorValuesRoundNearWholeNumbers)
