@@ -107,6 +107,9 @@ public:
         {
             AtomicNode* element = head;
             head = NextInBatch(element);
+            // Elements often come back from another thread's frees, their lines held by that
+            // thread's core: the next allocation's element is fetched while this one is used.
+            __builtin_prefetch(head, 1);
             --count;
             CountAllocation();
             return element;

@@ -135,6 +135,9 @@ AllocationRootReference* MemoryProfiler::NewRootRecord()
     if (AtomicNode* node = tRecords.head)
     {
         tRecords.head = node->Next();
+        // Records mostly come back from the thread that deletes objects: the next one is
+        // fetched while this one is written.
+        __builtin_prefetch(tRecords.head, 1);
         return RecordIn(*reinterpret_cast<RecordSlot*>(node));
     }
     RecordChunk* chunk = static_cast<RecordChunk*>(malloc_internal(sizeof(RecordChunk), alignof(RecordChunk), kMemMemoryProfiler, 0, __FILE__, __LINE__));
