@@ -104,7 +104,7 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void
         return false;
     // The block's owner is known from its address alone: the bucket allocator's large block, or
     // on the main thread the main heap's most recent pool. Every other block takes the long way.
-    if (m_BucketAllocator->InFirstLargeBlock(pointer))
+    if (reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart < m_BucketBlockSize)
     {
         // The bucket's class from its sub-block, which stays cached, not from the block's own
         // header: the free's stores then wait on no read of the block. A bucket class holds
