@@ -135,9 +135,14 @@ AllocationRootReference* MemoryProfiler::NewRootRecord()
     if (AtomicNode* node = tRecords.head)
     {
         tRecords.head = node->Next();
-        // Records mostly come back from the thread that deletes objects: the next one is
-        // fetched while this one is written.
-        __builtin_prefetch(tRecords.head, 1);
+        // Records mostly come back from the thread that deletes objects: the next one's lines
+        // are fetched while this one is written.
+        if (AtomicNode* next = tRecords.head)
+        {
+            const unsigned char* slot = reinterpret_cast<const unsigned char*>(next);
+            for (size_t offset = 0; offset < sizeof(RecordSlot); offset += 64)
+                __builtin_prefetch(slot + offset, 1);
+        }
         return RecordIn(*reinterpret_cast<RecordSlot*>(node));
     }
     RecordChunk* chunk = static_cast<RecordChunk*>(malloc_internal(sizeof(RecordChunk), alignof(RecordChunk), kMemMemoryProfiler, 0, __FILE__, __LINE__));
