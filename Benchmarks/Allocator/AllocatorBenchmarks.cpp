@@ -1,6 +1,7 @@
 // The engine's allocators against the C library's malloc, mimalloc and jemalloc: the labelled
 // entry points (what engine code calls) and the heap on a mixed 16 B - 64 KiB workload (also on a
-// thread that is not the main thread) and on small 8 - 256 B blocks, the thread's temporary stack on scratch allocations, and the bucket
+// thread that is not the main thread) and on small 8 - 256 B blocks (also split at the bucket
+// allocator's largest size), the thread's temporary stack on scratch allocations, and the bucket
 // allocator on small blocks from one and from 8 threads.
 
 #include "AlternativeAllocators.h"
@@ -121,6 +122,20 @@ BENCHMARK(BM_MallocMixed);
 BENCHMARK(BM_MimallocMixed);
 BENCHMARK(BM_JemallocMixed);
 
+// The small blocks split where the engine's allocators split them: up to 128 B the bucket
+// allocator's, above it the default heap's.
+const MixedWorkload& SmallBucketSizes()
+{
+    static const MixedWorkload workload(8, 128);
+    return workload;
+}
+
+const MixedWorkload& SmallHeapSizes()
+{
+    static const MixedWorkload workload(129, 256);
+    return workload;
+}
+
 void BM_LabelledSmall(benchmark::State& state) { RunLabelled(state, Small()); }
 void BM_HeapSmall(benchmark::State& state) { RunHeap(state, Small()); }
 void BM_MallocSmall(benchmark::State& state) { RunMalloc(state, Small()); }
@@ -131,6 +146,15 @@ BENCHMARK(BM_HeapSmall);
 BENCHMARK(BM_MallocSmall);
 BENCHMARK(BM_MimallocSmall);
 BENCHMARK(BM_JemallocSmall);
+
+void BM_LabelledSmallBucketSizes(benchmark::State& state) { RunLabelled(state, SmallBucketSizes()); }
+void BM_MimallocSmallBucketSizes(benchmark::State& state) { RunAlternative(state, SmallBucketSizes(), GetMimalloc()); }
+void BM_LabelledSmallHeapSizes(benchmark::State& state) { RunLabelled(state, SmallHeapSizes()); }
+void BM_MimallocSmallHeapSizes(benchmark::State& state) { RunAlternative(state, SmallHeapSizes(), GetMimalloc()); }
+BENCHMARK(BM_LabelledSmallBucketSizes);
+BENCHMARK(BM_MimallocSmallBucketSizes);
+BENCHMARK(BM_LabelledSmallHeapSizes);
+BENCHMARK(BM_MimallocSmallHeapSizes);
 
 // The mixed workload on a thread that is not the main thread (its heap has a lock).
 template <typename Run>

@@ -59,6 +59,8 @@ public:
     {
         return reinterpret_cast<uintptr_t>(pointer) - m_FirstLargeBlockStart < m_FirstLargeBlockSize;
     }
+    uintptr_t GetFirstLargeBlockStart() const { return m_FirstLargeBlockStart; }
+    size_t GetFirstLargeBlockSize() const { return m_FirstLargeBlockSize; }
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override; // null when it cannot stay a bucket block
     // Reallocates a bucket block in place while the size still fits a bucket, else moves its
     // contents into a block of `destination` and frees the bucket block; null (the block kept)
@@ -107,6 +109,9 @@ public:
         {
             AtomicNode* element = head;
             head = NextInBatch(element);
+            // Elements often come back from another thread's frees, their lines held by that
+            // thread's core: the next allocation's element is fetched while this one is used.
+            __builtin_prefetch(head, 1);
             --count;
             CountAllocation();
             return element;

@@ -175,6 +175,8 @@ MemoryManager::MemoryManager()
     , m_Active(false)
     , m_TempAllocator(nullptr)
     , m_BucketAllocator(nullptr)
+    , m_BucketBlockStart(0)
+    , m_BucketBlockSize(0)
     , m_SmallBlockHeap(nullptr)
     , m_RetiredBucketAllocator(nullptr)
     , m_RetiredAllocatorCount(0)
@@ -1026,6 +1028,8 @@ size_t MemoryManager::SumLabel(int identifier, std::atomic<size_t> LabelCounters
 // requests take the full paths.
 void MemoryManager::SetLabelTraits()
 {
+    m_BucketBlockStart = m_BucketAllocator != nullptr ? m_BucketAllocator->GetFirstLargeBlockStart() : 0;
+    m_BucketBlockSize = m_BucketAllocator != nullptr ? m_BucketAllocator->GetFirstLargeBlockSize() : 0;
     for (int identifier = 0; identifier < kMemLabelBuiltinCount; ++identifier)
     {
         unsigned char traits = 0;

@@ -248,6 +248,10 @@ private:
     bool m_Active;
     TLSAllocator* m_TempAllocator;
     BucketAllocator* m_BucketAllocator;
+    // The bucket allocator's first large block, copied here with the label traits so that a
+    // free tells a bucket block from the manager alone: the branch on it waits on one load less.
+    uintptr_t m_BucketBlockStart;
+    size_t m_BucketBlockSize;
     DynamicHeapAllocator* m_SmallBlockHeap; // the default allocator's main heap
     BucketAllocator* m_RetiredBucketAllocator;
     int m_RetiredAllocatorCount;

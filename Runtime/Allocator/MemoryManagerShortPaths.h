@@ -104,7 +104,7 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void
         return false;
     // The block's owner is known from its address alone: the bucket allocator's large block, or
     // on the main thread the main heap's most recent pool. Every other block takes the long way.
-    if (m_BucketAllocator->InFirstLargeBlock(pointer))
+    if (reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart < m_BucketBlockSize)
     {
         // The bucket's class from its sub-block, which stays cached, not from the block's own
         // header: the free's stores then wait on no read of the block. A bucket class holds
@@ -129,23 +129,26 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void
 
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
 {
-    if (label.identifier == MemLabelIdentifier_TempAlloc)
-    {
-        ThreadStackAllocator* stack = m_Active && size - 1 < kStackShortPathSize && alignment <= kStackShortPathAlignment
-            ? m_TempAllocator->GetCachedThreadAllocator() : nullptr;
-        return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
-    }
     const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || alignment > 16)
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount))
         return nullptr;
+    // The small-block caches first: the temporary labels have none of their traits.
     const unsigned traits = m_LabelTraits[identifier];
-    if ((traits & kLabelShortSmallBlocks) != 0 && size - 1 < kSmallBlockMaxSize)
+    if ((traits & kLabelShortSmallBlocks) != 0 && size - 1 < kSmallBlockMaxSize && alignment <= 16)
     {
         LabelShard* shard = ShortPathShard(label);
         void* block = shard != nullptr ? TryAllocateSmallBlock(*shard, size, static_cast<int>(identifier)) : nullptr;
         if (__builtin_expect(block != nullptr, 1))
             return block;
     }
+    if (identifier == MemLabelIdentifier_TempAlloc)
+    {
+        ThreadStackAllocator* stack = m_Active && size - 1 < kStackShortPathSize && alignment <= kStackShortPathAlignment
+            ? m_TempAllocator->GetCachedThreadAllocator() : nullptr;
+        return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
+    }
+    if (alignment > 16)
+        return nullptr;
     return TryAllocateFromAllocatorCaches(size, label, traits);
 }
 
@@ -159,15 +162,19 @@ __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateScratch(v
 
 __attribute__((always_inline)) inline void MemoryManager::DeallocateWithShortPaths(void* pointer, MemLabelId label)
 {
+    // The small-block caches first: the temporary labels have none of their traits.
     const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier == MemLabelIdentifier_TempAlloc)
+    const unsigned traits = identifier < static_cast<unsigned>(kMemLabelBuiltinCount) ? m_LabelTraits[identifier] : 0;
+    if ((traits & kLabelShortSmallBlocks) != 0)
+    {
+        if (__builtin_expect(TryKeepSmallBlock(pointer, label), 1))
+            return;
+    }
+    else if (identifier == MemLabelIdentifier_TempAlloc)
     {
         if (!TryDeallocateScratch(pointer))
             Deallocate(pointer, label);
         return;
     }
-    const unsigned traits = identifier < static_cast<unsigned>(kMemLabelBuiltinCount) ? m_LabelTraits[identifier] : 0;
-    if ((traits & kLabelShortSmallBlocks) != 0 && __builtin_expect(TryKeepSmallBlock(pointer, label), 1))
-        return;
     DeallocateThroughAllocatorCaches(pointer, label, traits);
 }

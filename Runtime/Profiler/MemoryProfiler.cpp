@@ -5,8 +5,11 @@
 #include "Runtime/Allocator/SystemAllocation.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <new>
+#include <thread>
 
 std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
 
@@ -17,10 +20,12 @@ const size_t kRecordsPerChunk = 256;
 
 // One record's room behind the free list's node. The node is touched only by the list, the record
 // only by its user: a thread still reading the link of a slot another thread has just taken
-// never meets the record being written.
+// never meets the record being written. The use count is 0 while the slot is free, 1 while its
+// record is a live root, and one more for each reader of the root set visiting it.
 struct alignas(16) RecordSlot
 {
     AtomicNode node;
+    std::atomic<unsigned> uses;
     alignas(16) unsigned char record[sizeof(AllocationRootReference)];
 };
 static_assert(alignof(AllocationRootReference) <= 16, "a slot holds a record");
@@ -29,6 +34,42 @@ AllocationRootReference* RecordIn(RecordSlot& slot) { return reinterpret_cast<Al
 RecordSlot& SlotOf(AllocationRootReference* record)
 {
     return *reinterpret_cast<RecordSlot*>(reinterpret_cast<unsigned char*>(record) - offsetof(RecordSlot, record));
+}
+
+// The record slots the calling thread took for itself, of the profiler of that generation (a
+// later profiler may take the same address): a thread that makes many owners takes the shared
+// free list whole or a new chunk, and then needs no shared operation per record.
+struct ThreadRecords
+{
+    unsigned generation;
+    AtomicNode* head;
+};
+__thread ThreadRecords tRecords;
+std::atomic<unsigned> gProfilerGenerations{0};
+
+// Marks a live slot visited: false when it is free.
+bool BeginVisit(RecordSlot& slot)
+{
+    unsigned uses = slot.uses.load(std::memory_order_relaxed);
+    while (uses != 0)
+    {
+        if (slot.uses.compare_exchange_weak(uses, uses + 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+void EndVisit(RecordSlot& slot) { slot.uses.fetch_sub(1, std::memory_order_release); }
+
+// Takes a live slot out of the root set once no reader visits it.
+void EndLife(RecordSlot& slot)
+{
+    unsigned live = 1;
+    while (!slot.uses.compare_exchange_weak(live, 0, std::memory_order_acquire, std::memory_order_relaxed))
+    {
+        live = 1;
+        std::this_thread::yield();
+    }
 }
 }
 
@@ -63,9 +104,8 @@ void DestroyMemoryProfiler()
 }
 
 MemoryProfiler::MemoryProfiler()
-    : m_Chunks(nullptr)
-    , m_Roots(nullptr)
-    , m_RootCount(0)
+    : m_Generation(gProfilerGenerations.fetch_add(1) + 1)
+    , m_Chunks(nullptr)
     , m_RelatedMemory(RelatedMemoryMap::allocator_type(kMemMemoryProfiler))
 {
 }
@@ -75,32 +115,51 @@ MemoryProfiler::MemoryProfiler()
 MemoryProfiler::~MemoryProfiler()
 {
     ThreadCleanup();
-    if (m_RootCount != 0)
+    if (GetRootCount() != 0)
         return;
-    while (m_Chunks != nullptr)
+    RecordChunk* chunk = m_Chunks.exchange(nullptr);
+    while (chunk != nullptr)
     {
-        RecordChunk* next = m_Chunks->next;
-        free_alloc_internal(m_Chunks, kMemMemoryProfiler);
-        m_Chunks = next;
+        RecordChunk* next = chunk->next;
+        free_alloc_internal(chunk, kMemMemoryProfiler);
+        chunk = next;
     }
 }
 
 AllocationRootReference* MemoryProfiler::NewRootRecord()
 {
-    if (AtomicNode* node = m_FreeRecords.Pop())
+    if (tRecords.generation != m_Generation)
+        tRecords = ThreadRecords{m_Generation, nullptr};
+    if (tRecords.head == nullptr)
+        tRecords.head = m_FreeRecords.PopAll();
+    if (AtomicNode* node = tRecords.head)
+    {
+        tRecords.head = node->Next();
+        // Records mostly come back from the thread that deletes objects: the next one's lines
+        // are fetched while this one is written.
+        if (AtomicNode* next = tRecords.head)
+        {
+            const unsigned char* slot = reinterpret_cast<const unsigned char*>(next);
+            for (size_t offset = 0; offset < sizeof(RecordSlot); offset += 64)
+                __builtin_prefetch(slot + offset, 1);
+        }
         return RecordIn(*reinterpret_cast<RecordSlot*>(node));
+    }
     RecordChunk* chunk = static_cast<RecordChunk*>(malloc_internal(sizeof(RecordChunk), alignof(RecordChunk), kMemMemoryProfiler, 0, __FILE__, __LINE__));
     if (chunk == nullptr)
         return nullptr;
-    // The first slot serves this call, the rest join the free list in one step.
+    for (RecordSlot& each : chunk->slots)
+        new (&each.uses) std::atomic<unsigned>(0);
+    // The chunk is in the list before any of its slots is used, so a reader of the root set
+    // meets every live record. The first slot serves this call, the rest are the thread's own.
+    chunk->next = m_Chunks.load(std::memory_order_relaxed);
+    while (!m_Chunks.compare_exchange_weak(chunk->next, chunk, std::memory_order_release, std::memory_order_relaxed))
+    {
+    }
     for (size_t i = 1; i + 1 < kRecordsPerChunk; ++i)
         chunk->slots[i].node.SetNext(&chunk->slots[i + 1].node);
-    m_FreeRecords.PushAll(&chunk->slots[1].node, &chunk->slots[kRecordsPerChunk - 1].node);
-    {
-        Mutex::AutoLock lock(m_Lock);
-        chunk->next = m_Chunks;
-        m_Chunks = chunk;
-    }
+    chunk->slots[kRecordsPerChunk - 1].node.SetNext(nullptr);
+    tRecords.head = &chunk->slots[1].node;
     return RecordIn(chunk->slots[0]);
 }
 
@@ -183,6 +242,15 @@ AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
 
 void MemoryProfiler::ThreadCleanup()
 {
+    // The thread's own free slots go back to the shared list for the threads that stay.
+    if (tRecords.generation == m_Generation && tRecords.head != nullptr)
+    {
+        AtomicNode* last = tRecords.head;
+        while (AtomicNode* next = last->Next())
+            last = next;
+        m_FreeRecords.PushAll(tRecords.head, last);
+        tRecords.head = nullptr;
+    }
     RootStack* stack = static_cast<RootStack*>(m_ThreadStack.GetValue());
     if (stack == nullptr)
         return;
@@ -227,16 +295,9 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
         return;
     AllocationRootReference* root = new (memory) AllocationRootReference{
         {1}, {allocator->GetRequestedPtrSize(block)}, areaName,
-        MemoryProfilerString(objectName != nullptr ? objectName : "", MemoryProfilerString::allocator_type(kMemMemoryProfiler)),
-        nullptr, nullptr};
+        MemoryProfilerString(objectName != nullptr ? objectName : "", MemoryProfilerString::allocator_type(kMemMemoryProfiler))};
     *header = root;
-
-    Mutex::AutoLock lock(m_Lock);
-    root->next = m_Roots;
-    if (m_Roots != nullptr)
-        m_Roots->prev = root;
-    m_Roots = root;
-    ++m_RootCount;
+    SlotOf(root).uses.store(1, std::memory_order_release);
 }
 
 void MemoryProfiler::SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root)
@@ -255,13 +316,7 @@ void MemoryProfiler::ReleaseRoot(AllocationRootReference* root)
 {
     if (root->referenceCount.fetch_sub(1) != 1)
         return;
-    {
-        Mutex::AutoLock lock(m_Lock);
-        (root->prev != nullptr ? root->prev->next : m_Roots) = root->next;
-        if (root->next != nullptr)
-            root->next->prev = root->prev;
-        --m_RootCount;
-    }
+    EndLife(SlotOf(root));
     root->~AllocationRootReference();
     FreeRootRecord(root);
 }
@@ -313,6 +368,34 @@ size_t MemoryProfiler::GetRelatedMemorySize(const void* object) const
 
 size_t MemoryProfiler::GetRootCount() const
 {
-    Mutex::AutoLock lock(m_Lock);
-    return m_RootCount;
+    size_t count = 0;
+    for (RecordChunk* chunk = m_Chunks.load(std::memory_order_acquire); chunk != nullptr; chunk = chunk->next)
+    {
+        for (const RecordSlot& slot : chunk->slots)
+            count += slot.uses.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+void MemoryProfiler::GetRootsInformation(AllocationRootInformationList& roots) const
+{
+    // Chunks never overlap, so chunks in address order and each chunk's slots in order give the
+    // records in address order.
+    typedef stl_allocator<RecordChunk*, MemLabelIdentifier_MemoryProfiler, 16> ChunkAllocator;
+    std::vector<RecordChunk*, ChunkAllocator> chunks((ChunkAllocator(kMemMemoryProfiler)));
+    for (RecordChunk* chunk = m_Chunks.load(std::memory_order_acquire); chunk != nullptr; chunk = chunk->next)
+        chunks.push_back(chunk);
+    std::sort(chunks.begin(), chunks.end(), std::less<RecordChunk*>());
+    for (RecordChunk* chunk : chunks)
+    {
+        for (RecordSlot& slot : chunk->slots)
+        {
+            if (!BeginVisit(slot))
+                continue;
+            const AllocationRootReference& root = *RecordIn(slot);
+            const AllocationRootInformation information{root.areaName, root.objectName.c_str(), root.accumulatedSize.load(std::memory_order_relaxed)};
+            EndVisit(slot);
+            roots.push_back(information);
+        }
+    }
 }

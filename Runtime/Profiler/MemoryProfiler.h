@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 class BaseAllocator;
 
@@ -22,9 +23,17 @@ struct AllocationRootReference
     std::atomic<size_t> accumulatedSize;  // bytes of the root allocation and of the attached blocks
     const char* areaName;                 // not owned
     MemoryProfilerString objectName;
-    AllocationRootReference* prev;        // links in the profiler's set of roots
-    AllocationRootReference* next;
 };
+
+// What the roots report gives of one live root.
+struct AllocationRootInformation
+{
+    const char* areaName;
+    const char* objectName;
+    size_t accumulatedSize;
+};
+typedef std::vector<AllocationRootInformation, stl_allocator<AllocationRootInformation, MemLabelIdentifier_Profiler, 16>>
+    AllocationRootInformationList;
 
 // Sums memory per owning object. Exists from the end of the memory manager's allocator set-up
 // until CleanupMemory; every root operation does nothing while it does not exist.
@@ -42,7 +51,7 @@ public:
     void PopAllocationRoot();
     // The calling thread's top; null when it has no stack.
     AllocationRootReference* GetCurrentRootReference() const;
-    // Frees the calling thread's root stack.
+    // Frees the calling thread's root stack and gives back its free root records.
     void ThreadCleanup();
 
     // Attaches a block that allocator just served under the label to the label's root, or for
@@ -68,13 +77,17 @@ public:
     size_t GetRelatedMemorySize(const void* object) const;
     // Live root records.
     size_t GetRootCount() const;
+    // Appends one entry per live root, in the order of the roots' addresses.
+    void GetRootsInformation(AllocationRootInformationList& roots) const;
 
 private:
     struct RootStack;
     struct RecordChunk;
     RootStack* GetOrCreateStack();
     // Root records come from chunks of the profiler's own and go back to its free list, so that
-    // making an owner (every engine object) costs no allocation; null when out of memory.
+    // making an owner (every engine object) costs no allocation and takes no lock; null when out
+    // of memory. A record joins the root set when it is marked live and leaves it when it is
+    // marked free; the set is read by walking the chunks.
     AllocationRootReference* NewRootRecord();
     void FreeRootRecord(AllocationRootReference* record);
     void Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size);
@@ -83,11 +96,10 @@ private:
     typedef std::map<const void*, size_t, std::less<const void*>,
                      stl_allocator<std::pair<const void* const, size_t>, MemLabelIdentifier_MemoryProfiler, 16>> RelatedMemoryMap;
 
-    AtomicStack m_FreeRecords;            // unused record slots, any thread
-    mutable Mutex m_Lock;
-    RecordChunk* m_Chunks;                // every chunk made, under the lock
-    AllocationRootReference* m_Roots;
-    size_t m_RootCount;
+    unsigned m_Generation;                // this profiler's number among those the process made
+    AtomicStack m_FreeRecords;            // unused record slots that no thread took for itself
+    mutable Mutex m_Lock;                 // guards the related-memory map
+    std::atomic<RecordChunk*> m_Chunks;   // every chunk made, newest first; never shrinks
     RelatedMemoryMap m_RelatedMemory;
     ThreadSpecificValue m_ThreadStack;
 };
