@@ -5,20 +5,20 @@
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <cstdint>
 
 namespace
 {
-typedef std::map<int, ComponentClassList, std::less<int>,
-                 stl_allocator<std::pair<const int, ComponentClassList>, MemLabelIdentifier_Resource, 16>> ClassListMap;
-typedef std::set<int, std::less<int>, stl_allocator<int, MemLabelIdentifier_Resource, 16>> ClassSet;
+// Indexed by class ID: the component checks of every AddComponent read them, so a look-up is one
+// index, not a tree walk.
+typedef std::vector<ComponentClassList, stl_allocator<ComponentClassList, MemLabelIdentifier_Resource, 16>> ClassListTable;
+typedef std::vector<uint8_t, stl_allocator<uint8_t, MemLabelIdentifier_Resource, 16>> ClassFlagTable;
 
 struct RequirementTables
 {
-    ClassListMap requirements;
-    ClassListMap conflicts;
-    ClassSet multiple;
+    ClassListTable requirements;
+    ClassListTable conflicts;
+    ClassFlagTable multiple;
     bool filled = false;
 };
 
@@ -38,11 +38,19 @@ RequirementTables& Tables()
     return *gTables;
 }
 
-const ComponentClassList& ListOf(const ClassListMap& map, int classID)
+const ComponentClassList& ListOf(const ClassListTable& table, int classID)
 {
     static const ComponentClassList empty;
-    ClassListMap::const_iterator found = map.find(classID);
-    return found != map.end() ? found->second : empty;
+    return classID >= 0 && static_cast<size_t>(classID) < table.size() ? table[static_cast<size_t>(classID)] : empty;
+}
+
+// The class's entry, the table grown to hold it.
+template<class Table>
+typename Table::value_type& EntryOf(Table& table, int classID)
+{
+    if (static_cast<size_t>(classID) >= table.size())
+        table.resize(static_cast<size_t>(classID) + 1);
+    return table[static_cast<size_t>(classID)];
 }
 
 void InsertSorted(ComponentClassList& list, int classID)
@@ -81,22 +89,28 @@ enum
 
 const ComponentClassList& GetComponentRequirements(int classID) { return ListOf(Tables().requirements, classID); }
 const ComponentClassList& GetComponentConflicts(int classID)    { return ListOf(Tables().conflicts, classID); }
-bool AllowsMultipleComponents(int classID)                      { return Tables().multiple.count(classID) != 0; }
+bool AllowsMultipleComponents(int classID)
+{
+    const ClassFlagTable& multiple = Tables().multiple;
+    return classID >= 0 && static_cast<size_t>(classID) < multiple.size() && multiple[static_cast<size_t>(classID)] != 0;
+}
 
 void AddComponentRequirement(int classID, int requiredClassID)
 {
+    if (classID < 0)
+        return;
     for (int derived : ClassAndDerived(classID))
-        InsertSorted(gTables->requirements[derived], requiredClassID);
-    InsertSorted(gTables->requirements[classID], requiredClassID);
+        InsertSorted(EntryOf(gTables->requirements, derived), requiredClassID);
+    InsertSorted(EntryOf(gTables->requirements, classID), requiredClassID);
 }
 
 void AddComponentConflict(int classID, int conflictingClassID)
 {
-    if (classID == -1 || conflictingClassID == -1)
+    if (classID < 0 || conflictingClassID == -1)
         return;
     for (int derived : ClassAndDerived(classID))
-        gTables->conflicts[derived].push_back(conflictingClassID);
-    gTables->conflicts[classID].push_back(conflictingClassID);
+        EntryOf(gTables->conflicts, derived).push_back(conflictingClassID);
+    EntryOf(gTables->conflicts, classID).push_back(conflictingClassID);
 }
 
 void InitComponentRequirementTables()
@@ -156,5 +170,5 @@ void InitComponentRequirementTables()
                         kConfigurableJoint, kSpringJoint, kAudioSource, kOffMeshLink, kSkybox, kMonoBehaviour, kNetworkView,
                         kBoxCollider, kSphereCollider, kCapsuleCollider, kMeshCollider, kCircleCollider2D, kBoxCollider2D,
                         kEdgeCollider2D, kPolygonCollider2D})
-        gTables->multiple.insert(classID);
+        EntryOf(gTables->multiple, classID) = 1;
 }

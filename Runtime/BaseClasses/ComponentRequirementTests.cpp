@@ -47,5 +47,15 @@ TEST_F(ComponentRequirementTest, MultipleInclusionIsExactMembership)
     for (int classID : {56, 54, 4, 310})
         EXPECT_FALSE(AllowsMultipleComponents(classID)) << classID;
 }
+
+TEST_F(ComponentRequirementTest, ClassIDsOutsideEveryRuleHaveNone)
+{
+    for (int classID : {-2, -1, 0, 100000, 0x7FFFFFFF})
+    {
+        EXPECT_TRUE(GetComponentRequirements(classID).empty()) << classID;
+        EXPECT_TRUE(GetComponentConflicts(classID).empty()) << classID;
+        EXPECT_FALSE(AllowsMultipleComponents(classID)) << classID;
+    }
+}
 }
 }

@@ -113,6 +113,18 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
     DestroyGameObjectHierarchy(gameObject);
 }
 
+// Each object of a game object leaves the instance-ID map at the commit: its slot is fetched
+// meanwhile.
+void PrefetchMapSlots(const GameObject& gameObject)
+{
+    Object::PrefetchInstanceIDSlot(gameObject.GetInstanceID());
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (const Component* component = gameObject.GetComponentPtrAtIndex(i))
+            Object::PrefetchInstanceIDSlot(component->GetInstanceID());
+    }
+}
+
 // Tells every game object of the hierarchy and its components that they go, and counts them.
 // Script code runs here, so the children are read afresh at every step.
 void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count)
@@ -122,13 +134,7 @@ void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count)
     GameObject::InvokeDestroyedCallback(&gameObject);
     gameObject.WillDestroyGameObject();
     count += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
-    // Each object leaves the instance-ID map at the commit: its slot is fetched meanwhile.
-    Object::PrefetchInstanceIDSlot(gameObject.GetInstanceID());
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (const Component* component = gameObject.GetComponentPtrAtIndex(i))
-            Object::PrefetchInstanceIDSlot(component->GetInstanceID());
-    }
+    PrefetchMapSlots(gameObject);
     Transform* transform = gameObject.QueryComponentTransform();
     for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
     {
@@ -192,6 +198,8 @@ void CollectHierarchy(GameObject& gameObject, BatchDelete& batch)
 
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
+    // The root's slots are asked for before its deactivation, the longest step before the commit.
+    PrefetchMapSlots(gameObject);
     gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
     uint32_t count = 0;
     PrepareHierarchyForDestruction(gameObject, count);

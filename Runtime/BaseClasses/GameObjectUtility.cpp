@@ -35,6 +35,26 @@ struct ClassRequest
 };
 typedef dynamic_array<ClassRequest> ClassRequests;
 
+// A request list that starts in its own few slots, so that the usual AddComponent, which plans a
+// handful of classes, allocates nothing for its plan.
+class LocalClassRequests
+{
+public:
+    LocalClassRequests() : m_List(kMemTempAlloc)
+    {
+        m_List.assign_external(m_Slots, m_Slots + kSlots);
+        m_List.clear();
+    }
+    LocalClassRequests(const LocalClassRequests&) = delete;
+    LocalClassRequests& operator=(const LocalClassRequests&) = delete;
+    ClassRequests& List() { return m_List; }
+
+private:
+    enum { kSlots = 8 };
+    ClassRequest m_Slots[kSlots];
+    ClassRequests m_List;
+};
+
 bool Refuse(TolvaStr* error, const TolvaStr& message)
 {
     if (error != nullptr)
@@ -319,9 +339,10 @@ Component* CreateAndAddComponent(int classID, GameObject& gameObject, MonoClass*
 
 Component* AddComponent(GameObject& gameObject, int classID, MonoClass* scriptClass, TolvaStr* error)
 {
-    ClassRequests creation(kMemTempAlloc);
-    ClassRequests planned(kMemTempAlloc);
-    if (!CollectComponentsToAdd(gameObject, classID, scriptClass, creation, planned, error) || creation.empty())
+    LocalClassRequests creationSlots;
+    LocalClassRequests plannedSlots;
+    ClassRequests& creation = creationSlots.List();
+    if (!CollectComponentsToAdd(gameObject, classID, scriptClass, creation, plannedSlots.List(), error) || creation.empty())
         return nullptr;
     Component* last = nullptr;
     for (const ClassRequest& request : creation)

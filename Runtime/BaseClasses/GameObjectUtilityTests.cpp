@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <string>
 
 namespace SceneTests
 {
@@ -408,6 +410,30 @@ TEST_F(GameObjectUtilityTest, ScriptRequirementsAddEngineAndScriptComponents)
     EXPECT_EQ(nullptr, AddComponent(other, 114, Class(clash), &error));
     EXPECT_EQ(TolvaStr("Can't add component 'TextMesh' to Clashing because it conflicts with the 'MeshFilter' derived component!"), error);
     EXPECT_EQ(std::vector<int>{4}, ClassIDs(other));
+}
+
+TEST_F(GameObjectUtilityTest, AScriptRequiringManyScriptsGetsThemAllInOrder)
+{
+    std::vector<std::unique_ptr<FakeClass>> helpers;
+    FakeClass needy{"Needy", "", &monoBehaviour};
+    std::vector<std::string> expectedCalls;
+    for (int i = 0; i < 12; ++i)
+    {
+        helpers.push_back(std::make_unique<FakeClass>(("Helper" + std::to_string(i)).c_str(), "", &monoBehaviour));
+        needy.required.push_back(helpers.back().get());
+        Script(*helpers.back());
+        expectedCalls.push_back("setup Helper" + std::to_string(i));
+    }
+    expectedCalls.push_back("setup Needy");
+    Script(needy);
+    GameObject& go = WithTransform("Many");
+    Component* added = Added(AddComponent(go, 114, Class(needy), nullptr));
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(&go.GetComponentAtIndex(13), added);
+    std::vector<int> expectedClasses(14, 114);
+    expectedClasses[0] = 4;
+    EXPECT_EQ(expectedClasses, ClassIDs(go));
+    EXPECT_EQ(expectedCalls, fake.calls);
 }
 
 TEST_F(GameObjectUtilityTest, AScriptThatDestroysItselfDuringSetUpYieldsNull)
