@@ -4,63 +4,6 @@ using System.Runtime.InteropServices;
 
 namespace TolvaEngine
 {
-    public partial struct Vector3
-    {
-        public Vector3(float x, float y, float z) { this.x = x; this.y = y; this.z = z; }
-
-        public static Vector3 Slerp(Vector3 a, Vector3 b, float t) { Vector3 value; INTERNAL_CALL_Slerp(ref a, ref b, t, out value); return value; }
-        public static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t) { Vector3 value; INTERNAL_CALL_SlerpUnclamped(ref a, ref b, t, out value); return value; }
-        public static void OrthoNormalize(ref Vector3 normal, ref Vector3 tangent) { INTERNAL_CALL_Internal_OrthoNormalize2(ref normal, ref tangent); }
-        public static void OrthoNormalize(ref Vector3 normal, ref Vector3 tangent, ref Vector3 binormal) { INTERNAL_CALL_Internal_OrthoNormalize3(ref normal, ref tangent, ref binormal); }
-        public static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta)
-        {
-            Vector3 value;
-            INTERNAL_CALL_RotateTowards(ref current, ref target, maxRadiansDelta, maxMagnitudeDelta, out value);
-            return value;
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Slerp(ref Vector3 a, ref Vector3 b, float t, out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SlerpUnclamped(ref Vector3 a, ref Vector3 b, float t, out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_OrthoNormalize2(ref Vector3 a, ref Vector3 b);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_OrthoNormalize3(ref Vector3 a, ref Vector3 b, ref Vector3 c);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_RotateTowards(ref Vector3 current, ref Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta, out Vector3 value);
-    }
-
-    public partial struct Quaternion
-    {
-        public Quaternion(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }
-
-        public static Quaternion identity { get { return new Quaternion(0f, 0f, 0f, 1f); } }
-
-        public static Quaternion AngleAxis(float angle, Vector3 axis) { Quaternion value; INTERNAL_CALL_AngleAxis(angle, ref axis, out value); return value; }
-        public static Quaternion AxisAngle(Vector3 axis, float angle) { Quaternion value; INTERNAL_CALL_AxisAngle(ref axis, angle, out value); return value; }
-        public static Quaternion FromToRotation(Vector3 fromDirection, Vector3 toDirection) { Quaternion value; INTERNAL_CALL_FromToRotation(ref fromDirection, ref toDirection, out value); return value; }
-        public static Quaternion LookRotation(Vector3 forward, Vector3 upwards) { Quaternion value; INTERNAL_CALL_LookRotation(ref forward, ref upwards, out value); return value; }
-        public static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, new Vector3(0f, 1f, 0f)); }
-        public static Quaternion Slerp(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_Slerp(ref a, ref b, t, out value); return value; }
-        public static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_SlerpUnclamped(ref a, ref b, t, out value); return value; }
-        public static Quaternion Lerp(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_Lerp(ref a, ref b, t, out value); return value; }
-        public static Quaternion LerpUnclamped(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_LerpUnclamped(ref a, ref b, t, out value); return value; }
-        public static Quaternion Inverse(Quaternion rotation) { Quaternion value; INTERNAL_CALL_Inverse(ref rotation, out value); return value; }
-        // Euler angles in radians, z applied first, then x, then y.
-        public static Vector3 ToEulerRad(Quaternion rotation) { Vector3 value; INTERNAL_CALL_Internal_ToEulerRad(ref rotation, out value); return value; }
-        public static Quaternion FromEulerRad(Vector3 euler) { Quaternion value; INTERNAL_CALL_Internal_FromEulerRad(ref euler, out value); return value; }
-        public void ToAxisAngleRad(out Vector3 axis, out float angle) { Quaternion self = this; INTERNAL_CALL_Internal_ToAxisAngleRad(ref self, out axis, out angle); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_AngleAxis(float angle, ref Vector3 axis, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_AxisAngle(ref Vector3 axis, float angle, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_FromToRotation(ref Vector3 fromDirection, ref Vector3 toDirection, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_LookRotation(ref Vector3 forward, ref Vector3 upwards, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Slerp(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SlerpUnclamped(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Lerp(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_LerpUnclamped(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Inverse(ref Quaternion rotation, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_ToEulerRad(ref Quaternion rotation, out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_FromEulerRad(ref Vector3 euler, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_ToAxisAngleRad(ref Quaternion q, out Vector3 axis, out float angle);
-    }
-
     public partial struct Matrix4x4
     {
         public static Matrix4x4 identity { get { Matrix4x4 m = new Matrix4x4(); m.m00 = m.m11 = m.m22 = m.m33 = 1f; return m; } }
@@ -104,22 +47,6 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float INTERNAL_CALL_Internal_SqrDistance(ref Bounds m, ref Vector3 point);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool INTERNAL_CALL_Internal_IntersectRay(ref Ray ray, ref Bounds bounds, out float distance);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_GetClosestPoint(ref Bounds bounds, ref Vector3 point, out Vector3 value);
-    }
-
-    public static class Mathf
-    {
-        public const float PI = 3.14159274f;
-        public const float Deg2Rad = PI * 2f / 360f;
-        public const float Rad2Deg = 1f / Deg2Rad;
-
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ClosestPowerOfTwo(int value);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int NextPowerOfTwo(int value);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsPowerOfTwo(int value);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float GammaToLinearSpace(float value);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float LinearToGammaSpace(float value);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float PerlinNoise(float x, float y);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern ushort FloatToHalf(float val);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float HalfToFloat(ushort val);
     }
 
     [StructLayout(LayoutKind.Sequential)]

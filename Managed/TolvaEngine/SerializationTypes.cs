@@ -21,13 +21,13 @@ namespace TolvaEngine
 
     // The engine's value types: their layouts are the native ones, field for field.
     [StructLayout(LayoutKind.Sequential)]
-    public struct Vector2 { public float x, y; }
+    public partial struct Vector2 { public float x, y; }
 
     [StructLayout(LayoutKind.Sequential)]
     public partial struct Vector3 { public float x, y, z; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Vector4 { public float x, y, z, w; }
+    public partial struct Vector4 { public float x, y, z, w; }
 
     [StructLayout(LayoutKind.Sequential)]
     public partial struct Quaternion { public float x, y, z, w; }
