@@ -185,9 +185,14 @@ namespace TolvaEngine
                 lhs.m30 * vector.x + lhs.m31 * vector.y + lhs.m32 * vector.z + lhs.m33 * vector.w);
         }
 
-        // Equal element by element, exactly.
-        public static bool operator ==(Matrix4x4 lhs, Matrix4x4 rhs) { return lhs.Equals(rhs); }
-        public static bool operator !=(Matrix4x4 lhs, Matrix4x4 rhs) { return !lhs.Equals(rhs); }
+        // Equal when each column is, as Vector4 == (closer than 1e-5); Equals is exact.
+        public static bool operator ==(Matrix4x4 lhs, Matrix4x4 rhs)
+        {
+            return lhs.GetColumn(0) == rhs.GetColumn(0) && lhs.GetColumn(1) == rhs.GetColumn(1)
+                && lhs.GetColumn(2) == rhs.GetColumn(2) && lhs.GetColumn(3) == rhs.GetColumn(3);
+        }
+
+        public static bool operator !=(Matrix4x4 lhs, Matrix4x4 rhs) { return !(lhs == rhs); }
 
         public override bool Equals(object other) { return other is Matrix4x4 && Equals((Matrix4x4)other); }
         public bool Equals(Matrix4x4 other)
