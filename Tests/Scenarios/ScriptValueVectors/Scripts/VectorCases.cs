@@ -13,6 +13,9 @@ public class VectorCases : MonoBehaviour
 
     void Start()
     {
+        transform.position = new Vector3(1.5f, -2.4f, 3f);
+        transform.position += Vector3.up * 2f;
+        Debug.Log("pos " + transform.position);
         Vector3Cases();
         Vector2Cases();
         Application.Quit();
