@@ -38,44 +38,24 @@ namespace TolvaEngine
         public static int Max(int a, int b) { return a > b ? a : b; }
 
         // The smallest of the values; none gives 0.
-        public static float Min(params float[] values)
-        {
-            if (values == null || values.Length == 0)
-                return 0f;
-            float result = values[0];
-            for (int i = 1; i < values.Length; i++)
-                result = Min(result, values[i]);
-            return result;
-        }
-
-        public static int Min(params int[] values)
-        {
-            if (values == null || values.Length == 0)
-                return 0;
-            int result = values[0];
-            for (int i = 1; i < values.Length; i++)
-                result = Min(result, values[i]);
-            return result;
-        }
+        public static float Min(params float[] values) { return Extreme(values, 1); }
+        public static int Min(params int[] values) { return Extreme(values, 1); }
 
         // The largest of the values; none gives 0.
-        public static float Max(params float[] values)
-        {
-            if (values == null || values.Length == 0)
-                return 0f;
-            float result = values[0];
-            for (int i = 1; i < values.Length; i++)
-                result = Max(result, values[i]);
-            return result;
-        }
+        public static float Max(params float[] values) { return Extreme(values, -1); }
+        public static int Max(params int[] values) { return Extreme(values, -1); }
 
-        public static int Max(params int[] values)
+        // The value that compares first by sign: the least for 1, the greatest for -1; none gives 0.
+        static T Extreme<T>(T[] values, int sign) where T : IComparable<T>
         {
             if (values == null || values.Length == 0)
-                return 0;
-            int result = values[0];
+                return default(T);
+            T result = values[0];
             for (int i = 1; i < values.Length; i++)
-                result = Max(result, values[i]);
+            {
+                if (values[i].CompareTo(result) * sign < 0)
+                    result = values[i];
+            }
             return result;
         }
 
