@@ -92,11 +92,12 @@ namespace TolvaEngine
             Color result = new Color(V, V, V, 1f);
             if (S != 0f)
             {
+                // Repeat can round up to exactly 1: sector 6 is sector 0 again.
                 float sixths = Mathf.Repeat(H, 1f) * 6f;
                 int sector = (int)Math.Floor(sixths);
                 float fraction = sixths - sector;
                 float p = V * (1f - S), q = V * (1f - S * fraction), t = V * (1f - S * (1f - fraction));
-                switch (sector)
+                switch (sector % 6)
                 {
                     case 0: result = new Color(V, t, p); break;
                     case 1: result = new Color(q, V, p); break;

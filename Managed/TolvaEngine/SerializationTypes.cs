@@ -19,7 +19,8 @@ namespace TolvaEngine
         void OnAfterDeserialize();
     }
 
-    // The engine's value types: their layouts are the native ones, field for field.
+    // The engine's value types: their layouts are the native ones, field for field, and their
+    // members are in the file of each type (Vector3.cs, Quaternion.cs, ...).
     [StructLayout(LayoutKind.Sequential)]
     public partial struct Vector2 { public float x, y; }
 

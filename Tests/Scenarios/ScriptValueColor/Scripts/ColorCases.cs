@@ -38,7 +38,7 @@ public class ColorCases : MonoBehaviour
             hsv += " " + F(h) + " " + F(s) + " " + F(v);
         }
         Debug.Log("color to hsv" + hsv);
-        Debug.Log("color from hsv " + C(Color.HSVToRGB(7f / 12f, 2f / 3f, 0.6f)) + " " + C(Color.HSVToRGB(0.25f, 1f, 1f)) + " " + C(Color.HSVToRGB(1.25f, 0.5f, 2f)) + " " + C(Color.HSVToRGB(1.25f, 0.5f, 2f, false)) + " " + C(Color.HSVToRGB(0.5f, 0f, 0.3f)) + " " + C(Color.HSVToRGB(0.9f, 0.8f, 0.7f)));
+        Debug.Log("color from hsv " + C(Color.HSVToRGB(7f / 12f, 2f / 3f, 0.6f)) + " " + C(Color.HSVToRGB(0.25f, 1f, 1f)) + " " + C(Color.HSVToRGB(1.25f, 0.5f, 2f)) + " " + C(Color.HSVToRGB(1.25f, 0.5f, 2f, false)) + " " + C(Color.HSVToRGB(0.5f, 0f, 0.3f)) + " " + C(Color.HSVToRGB(0.9f, 0.8f, 0.7f)) + " " + C(Color.HSVToRGB(-1e-9f, 0.5f, 1f)));
         Vector4 asVector = a;
         Color fromVector = new Vector4(0.1f, 0.2f, 0.3f, 0.4f);
         Debug.Log("color conversions " + asVector.ToString("F4") + " " + C(fromVector));
