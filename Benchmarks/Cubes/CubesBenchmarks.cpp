@@ -18,15 +18,8 @@
 #include "Benchmarks/Cubes/EngineCubes.h"
 #include "Benchmarks/Cubes/PlainCubes.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Benchmarks/Common/PlainGL.h"
 
-#include <benchmark/benchmark.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -34,65 +27,18 @@
 namespace
 {
 using namespace cubes;
-
-std::vector<uint8_t> ReadBackBuffer()
-{
-    std::vector<uint8_t> pixels(size_t(kScreenWidth) * kScreenHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-// Pixels whose colour is off by more than 2 in some channel.
-size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    size_t differing = 0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-    {
-        bool differs = false;
-        for (size_t c = 0; c < 3; ++c)
-            differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > 2;
-        differing += differs ? 1 : 0;
-    }
-    return differing;
-}
+using plaingl::PlainDrawing;
 
 // Pixels of cubes rather than the background.
 size_t CubePixels(const std::vector<uint8_t>& frame)
 {
-    const int background[3] = {int(kBackground.r * 255.0f + 0.5f), int(kBackground.g * 255.0f + 0.5f), int(kBackground.b * 255.0f + 0.5f)};
-    size_t count = 0;
-    for (size_t i = 0; i + 3 < frame.size(); i += 4)
-    {
-        bool cube = false;
-        for (size_t c = 0; c < 3; ++c)
-            cube = cube || std::abs(int(frame[i + c]) - background[c]) > 2;
-        count += cube ? 1 : 0;
-    }
-    return count;
+    std::vector<uint8_t> background(frame.size());
+    const uint8_t color[4] = {uint8_t(kBackground.r * 255.0f + 0.5f), uint8_t(kBackground.g * 255.0f + 0.5f),
+                              uint8_t(kBackground.b * 255.0f + 0.5f), 255};
+    for (size_t i = 0; i < background.size(); ++i)
+        background[i] = color[i % 4];
+    return plaingl::DifferingPixels(frame, background, 2);
 }
-
-// The main thread holds the GL context while it lives (the render thread's device hands it over;
-// a direct device has it already), and the device forgets the GL state the plain program changed.
-class PlainDrawing
-{
-public:
-    PlainDrawing() : m_Device(GetGfxDevice()), m_HandedOver(m_Device.IsThreaded())
-    {
-        if (m_HandedOver)
-            m_Device.AcquireThreadOwnership();
-    }
-    ~PlainDrawing()
-    {
-        m_Device.InvalidateState();
-        if (m_HandedOver)
-            m_Device.ReleaseThreadOwnership();
-    }
-
-private:
-    GfxDevice& m_Device;
-    const bool m_HandedOver;
-};
 
 struct Frames
 {
@@ -124,11 +70,11 @@ struct Frames
         {
             PlainDrawing drawing;
             plain.DrawFrame();
-            drawnPlainly = ReadBackBuffer();
+            drawnPlainly = plaingl::ReadBackBuffer(kScreenWidth, kScreenHeight);
         }
         const size_t total = size_t(kScreenWidth) * kScreenHeight;
         const size_t engineCubes = CubePixels(drawnByEngine), plainCubes = CubePixels(drawnPlainly);
-        const size_t differing = DifferingPixels(drawnByEngine, drawnPlainly);
+        const size_t differing = plaingl::DifferingPixels(drawnByEngine, drawnPlainly, 2);
         // The cubes cover a fifth of the frame or more; silhouettes may round apart, a lighting
         // or colour mistake, a missing or misplaced cube is many pixels more.
         if (drawnByEngine.size() != total * 4 || plainCubes < total / 5 || differing > total / 500)
@@ -158,29 +104,14 @@ void BM_Cubes(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration plain{}, engine{};
-    for (auto _ : state)
-    {
-        {
-            PlainDrawing drawing;
-            const Clock::time_point start = Clock::now();
-            frames.plain.DrawFrame();
-            plain += Clock::now() - start;
-        }
-        const Clock::time_point start = Clock::now();
-        frames.engine.DrawFrame();
-        engine += Clock::now() - start;
-    }
-    const double plainSeconds = std::chrono::duration<double>(plain).count();
-    const double engineSeconds = std::chrono::duration<double>(engine).count();
+    double plainSeconds = 0, engineSeconds = 0;
+    plaingl::AlternateFrames(state, [&frames] { frames.plain.DrawFrame(); }, [&frames] { frames.engine.DrawFrame(); }, plainSeconds,
+                             engineSeconds);
     if (plainSeconds > 0)
         state.counters["engine/plain"] = engineSeconds / plainSeconds;
     state.counters["plain_ms"] = plainSeconds * 1000.0 / double(state.iterations());
     state.counters["engine_ms"] = engineSeconds * 1000.0 / double(state.iterations());
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) == 3)
-        state.counters["load1"] = load[0];
+    plaingl::ReportLoad(state);
 }
 BENCHMARK(BM_Cubes)
     ->ArgNames({"cubes", "materialPerCube"})

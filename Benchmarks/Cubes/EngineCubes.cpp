@@ -1,113 +1,28 @@
 #include "Benchmarks/Cubes/EngineCubes.h"
 
 #include "Benchmarks/Cubes/CubesLayout.h"
-#include "External/Win32/GLContextSDL.h"
-#include "PlatformDependent/Win/GLContextWin.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Benchmarks/Common/OffscreenEngine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Culling/RendererScene.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-namespace
-{
 using namespace cubes;
-
-class CubesScreen : public ScreenManager
-{
-public:
-    int GetWidth() const override { return kScreenWidth; }
-    int GetHeight() const override { return kScreenHeight; }
-};
-
-template <class T>
-T* Produce()
-{
-    T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-    object->Reset();
-    return object;
-}
-
-Shader* LoadShader(const char* path)
-{
-    std::ifstream input(path, std::ios::binary);
-    std::ostringstream text;
-    text << input.rdbuf();
-    if (text.str().empty())
-        return nullptr;
-    Shader* shader = Produce<Shader>();
-    return shader->SetScriptText(TolvaStr(text.str().c_str())) ? shader : nullptr;
-}
-
-// A game object with a transform at the place given, and the components, activated.
-Tolva::GameObject& MakeObject(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
-                              std::initializer_list<Tolva::Component*> components)
-{
-    Tolva::GameObject* go = Produce<Tolva::GameObject>();
-    Transform* transform = Produce<Transform>();
-    Tolva::GameObject::AddComponentInternal(*go, *transform);
-    transform->SetLocalTRS(position, rotation, scale);
-    for (Tolva::Component* component : components)
-        Tolva::GameObject::AddComponentInternal(*go, *component);
-    go->Activate();
-    return *go;
-}
-}
+using offscreenengine::MakeObject;
+using offscreenengine::Produce;
 
 std::string EngineCubes::Start()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LP_NUM_THREADS", "1", 0);
-#if TOLVA_CUBES_RENDER_THREAD
-    static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-mt"};
-#else
-    static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-direct"};
-#endif
-    SetupArgv(3, kArguments);
-    InitializeMemory();
-    ExecuteInitializations();
-    ParseGfxDeviceCommandLine();
-    SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return "no SDL video";
-    InitPathNamePersistentManager(TOLVA_PLAYER_DATA_FOLDER);
-    RegisterBuiltinResourceFiles(TOLVA_PLAYER_DATA_FOLDER);
-    if (!InitializeEngineNoGraphics())
-        return "the engine did not start";
-    SetScreenManager(new CubesScreen());
-    if (!InitializeEngineGraphics(0) || GetGfxDevice().GetRenderer() != kGfxRendererOpenGLCore)
-        return "no OpenGL core device";
-    SDL_Window* window = CreateHiddenGLWindow(kScreenWidth, kScreenHeight);
-    if (window == nullptr || SetupGLContextForWindow(window, 0) == nullptr)
-        return "no context for a 640 x 480 window";
-
-    m_Lit = LoadShader(TOLVA_SAMPLE_LIT_SHADER);
+    const std::string started = offscreenengine::StartEngine(kScreenWidth, kScreenHeight, TOLVA_CUBES_RENDER_THREAD != 0, TOLVA_PLAYER_DATA_FOLDER);
+    if (!started.empty())
+        return started;
+    m_Lit = offscreenengine::LoadShader(TOLVA_SAMPLE_LIT_SHADER);
     if (m_Lit == nullptr)
         return "the lit shader did not load";
     m_Cube = Produce<Mesh>();
@@ -127,11 +42,7 @@ std::string EngineCubes::Start()
     settings->SetAmbientIntensity(1.0f);
     SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
 
-    Light* sun = Produce<Light>();
-    sun->SetType(kLightDirectional);
-    sun->SetColor(kSunColor);
-    sun->SetIntensity(1.0f);
-    MakeObject(Vector3f(0, 0, 0), kSunRotation, Vector3f(1, 1, 1), {sun});
+    offscreenengine::MakeSun(kSunRotation, kSunColor);
 
     m_Camera = Produce<Camera>();
     m_Camera->SetClearFlags(Camera::kSolidColor);
@@ -192,23 +103,10 @@ void EngineCubes::ShowScene(int count, bool materialPerCube)
 
 void EngineCubes::DrawFrame()
 {
-    GfxDevice& device = GetGfxDevice();
-    device.BeginFrame();
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->NotifyInvisible();
-    UpdateDirtyRenderers();
-    m_Camera->Render(Camera::kRenderFlagSetTarget);
-    device.EndRenderingPass();
-    device.EndFrame();
-    device.FinishRendering();
-    // as the player loop ends a frame: the dynamic geometry of two frames ago may be reused
-    device.ResetDynamicVBs(AdvanceDynamicVBOFrame() & 1);
+    offscreenengine::DrawFrame(*m_Camera);
 }
 
 std::vector<uint8_t> EngineCubes::ReadFrame()
 {
-    std::vector<uint8_t> pixels(size_t(kScreenWidth) * kScreenHeight * 4);
-    if (!GetGfxDevice().CaptureScreenshot(0, 0, kScreenWidth, kScreenHeight, pixels.data()))
-        pixels.clear();
-    return pixels;
+    return offscreenengine::ReadFrame(kScreenWidth, kScreenHeight);
 }

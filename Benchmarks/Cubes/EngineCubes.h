@@ -24,8 +24,7 @@ public:
     std::string Start();
     // Makes the scene active, building it on first use; the other scenes go inactive.
     void ShowScene(int count, bool materialPerCube);
-    // One frame: the player's frame start, the camera's cull and render, the frame's end, the
-    // wait for the GPU and the player's turn of the dynamic geometry's frame.
+    // One frame as the player loop makes it (Benchmarks/Common/OffscreenEngine.h), waiting for the GPU.
     void DrawFrame();
     // The back buffer, RGBA rows from the bottom.
     std::vector<uint8_t> ReadFrame();

@@ -1,13 +1,7 @@
 #include "Benchmarks/Cubes/PlainCubes.h"
 
 #include "Benchmarks/Cubes/CubesLayout.h"
-#include "Runtime/Graphics/Mesh.h"
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <cstring>
+#include "Benchmarks/Common/PlainGL.h"
 
 namespace
 {
@@ -45,35 +39,12 @@ const char* const kFragmentSource =
     "    color = vec4(texel.rgb * (ambient + lightColor * lambert), texel.a);\n"
     "}\n";
 
-GLuint Compile(GLenum stage, const char* source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-struct Vertex
-{
-    float position[3];
-    float normal[3];
-    float uv[2];
-};
 }
 
 bool PlainCubes::Build(const Mesh& cube)
 {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vertex);
-    glAttachShader(m_Program, fragment);
-    glLinkProgram(m_Program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE)
+    m_Program = plaingl::LinkProgram(kVertexSource, kFragmentSource);
+    if (m_Program == 0)
         return false;
     m_MvpLocation = glGetUniformLocation(m_Program, "mvp");
     m_WorldToObjectLocation = glGetUniformLocation(m_Program, "worldToObject");
@@ -82,49 +53,16 @@ bool PlainCubes::Build(const Mesh& cube)
     m_LightColorLocation = glGetUniformLocation(m_Program, "lightColor");
     m_AmbientLocation = glGetUniformLocation(m_Program, "ambient");
 
-    const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
     glGenTextures(1, &m_Texture);
     glBindTexture(GL_TEXTURE_2D, m_Texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    const uint32_t count = cube.GetVertexCount();
-    std::vector<Vector3f> positions(count), normals(count);
-    std::vector<float> uvs(size_t(count) * 2);
-    cube.ExtractVertexArray(positions.data());
-    cube.ExtractNormalArray(normals.data());
-    cube.ExtractUvArray(0, uvs.data(), 2);
-    std::vector<Vertex> vertices(count);
-    for (uint32_t v = 0; v < count; ++v)
-    {
-        std::memcpy(vertices[v].position, &positions[v].x, sizeof(float) * 3);
-        std::memcpy(vertices[v].normal, &normals[v].x, sizeof(float) * 3);
-        vertices[v].uv[0] = uvs[v * 2];
-        vertices[v].uv[1] = uvs[v * 2 + 1];
-    }
-    std::vector<uint32_t> indices;
-    cube.GetIndices(indices, 0);
-    m_IndexCount = int(indices.size());
-    GLuint buffers[2] = {};
-    glGenVertexArrays(1, &m_VertexArray);
-    glBindVertexArray(m_VertexArray);
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-    for (GLuint attribute = 0; attribute < 3; ++attribute)
-        glEnableVertexAttribArray(attribute);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    glBindVertexArray(0);
+    m_VertexArray = plaingl::UploadMesh(cube, m_IndexCount);
 
     // The camera at the origin looks along +z: its view flips z, as GL looks along -z.
     Matrix4x4f view;
