@@ -161,6 +161,18 @@ void AlternateFrames(benchmark::State& state, PlainFrame plainFrame, EngineFrame
     engineSeconds = std::chrono::duration<double>(engine).count();
 }
 
+// One frame drawn by the engine, then one drawn plainly; the pictures in engine and plain.
+template <class EngineScene, class PlainScene>
+void DrawBothWays(EngineScene& engineScene, PlainScene& plainScene, int width, int height, std::vector<uint8_t>& engine,
+                  std::vector<uint8_t>& plain)
+{
+    engineScene.DrawFrame();
+    engine = engineScene.ReadFrame();
+    PlainDrawing drawing;
+    plainScene.DrawFrame();
+    plain = ReadBackBuffer(width, height);
+}
+
 // The one-minute load average as the run's "load1" counter.
 inline void ReportLoad(benchmark::State& state)
 {

@@ -64,14 +64,8 @@ struct Frames
         plain.SetScene(count, materialPerCube);
         if (checked.count({count, materialPerCube}) != 0)
             return std::string();
-        engine.DrawFrame();
-        const std::vector<uint8_t> drawnByEngine = engine.ReadFrame();
-        std::vector<uint8_t> drawnPlainly;
-        {
-            PlainDrawing drawing;
-            plain.DrawFrame();
-            drawnPlainly = plaingl::ReadBackBuffer(kScreenWidth, kScreenHeight);
-        }
+        std::vector<uint8_t> drawnByEngine, drawnPlainly;
+        plaingl::DrawBothWays(engine, plain, kScreenWidth, kScreenHeight, drawnByEngine, drawnPlainly);
         const size_t total = size_t(kScreenWidth) * kScreenHeight;
         const size_t engineCubes = CubePixels(drawnByEngine), plainCubes = CubePixels(drawnPlainly);
         const size_t differing = plaingl::DifferingPixels(drawnByEngine, drawnPlainly, 2);

@@ -59,14 +59,8 @@ struct Frames
             error = "the plain GL program did not build";
             return;
         }
-        engine.DrawFrame();
-        const std::vector<uint8_t> drawnByEngine = engine.ReadFrame();
-        std::vector<uint8_t> drawnPlainly;
-        {
-            PlainDrawing drawing;
-            plain.DrawFrame();
-            drawnPlainly = plaingl::ReadBackBuffer(kScreenWidth, kScreenHeight);
-        }
+        std::vector<uint8_t> drawnByEngine, drawnPlainly;
+        plaingl::DrawBothWays(engine, plain, kScreenWidth, kScreenHeight, drawnByEngine, drawnPlainly);
         const size_t total = size_t(kScreenWidth) * kScreenHeight;
         const size_t engineObjects = ObjectPixels(drawnByEngine), plainObjects = ObjectPixels(drawnPlainly);
         const size_t differing = plaingl::DifferingPixels(drawnByEngine, drawnPlainly, 42);
