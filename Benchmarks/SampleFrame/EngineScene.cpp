@@ -1,74 +1,22 @@
 #include "Benchmarks/SampleFrame/EngineScene.h"
 
 #include "Benchmarks/SampleFrame/SampleSceneLayout.h"
-#include "External/Win32/GLContextSDL.h"
-#include "PlatformDependent/Win/GLContextWin.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Benchmarks/Common/OffscreenEngine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Culling/RendererScene.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
-
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
 using namespace samplescene;
-
-class SampleScreen : public ScreenManager
-{
-public:
-    int GetWidth() const override { return kScreenWidth; }
-    int GetHeight() const override { return kScreenHeight; }
-};
-
-template <class T>
-T* Produce()
-{
-    T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-    object->Reset();
-    return object;
-}
-
-std::string ReadText(const char* path)
-{
-    std::ifstream input(path, std::ios::binary);
-    std::ostringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
-
-Shader* LoadShader(const char* path)
-{
-    const std::string text = ReadText(path);
-    if (text.empty())
-        return nullptr;
-    Shader* shader = Produce<Shader>();
-    return shader->SetScriptText(TolvaStr(text.c_str())) ? shader : nullptr;
-}
+using offscreenengine::MakeObject;
+using offscreenengine::Produce;
 
 // As the sample's images are imported: bilinear, the sky's clamped and without mips.
 Texture2D* MakeTexture(SceneImage image, bool mipmaps)
@@ -82,52 +30,16 @@ Texture2D* MakeTexture(SceneImage image, bool mipmaps)
     texture->Apply(mipmaps, false);
     return texture;
 }
-
-// A game object with a transform at the place given, and the components, activated.
-Tolva::GameObject& MakeObject(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
-                              std::initializer_list<Tolva::Component*> components)
-{
-    Tolva::GameObject* go = Produce<Tolva::GameObject>();
-    Transform* transform = Produce<Transform>();
-    Tolva::GameObject::AddComponentInternal(*go, *transform);
-    transform->SetLocalTRS(position, rotation, scale);
-    for (Tolva::Component* component : components)
-        Tolva::GameObject::AddComponentInternal(*go, *component);
-    go->Activate();
-    return *go;
-}
 }
 
 std::string EngineScene::Build()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-#if TOLVA_SAMPLE_FRAME_RENDER_THREAD
-    static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-mt"};
-#else
-    static const char* const kArguments[] = {"player", "-force-glcore45", "-force-gfx-direct"};
-#endif
-    SetupArgv(3, kArguments);
-    InitializeMemory();
-    ExecuteInitializations();
-    ParseGfxDeviceCommandLine();
-    SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return "no SDL video";
-    // The built-in resources file of the player's data folder, as the player registers it.
-    InitPathNamePersistentManager(TOLVA_PLAYER_DATA_FOLDER);
-    RegisterBuiltinResourceFiles(TOLVA_PLAYER_DATA_FOLDER);
-    if (!InitializeEngineNoGraphics())
-        return "the engine did not start";
-    SetScreenManager(new SampleScreen());
-    if (!InitializeEngineGraphics(0) || GetGfxDevice().GetRenderer() != kGfxRendererOpenGLCore)
-        return "no OpenGL core device";
-    // The player's window: the device draws into its context's default framebuffer.
-    SDL_Window* window = CreateHiddenGLWindow(kScreenWidth, kScreenHeight);
-    if (window == nullptr || SetupGLContextForWindow(window, 0) == nullptr)
-        return "no context for a 320 x 240 window";
-
-    Shader* lit = LoadShader(TOLVA_SAMPLE_LIT_SHADER);
-    Shader* sky = LoadShader(TOLVA_SKYBOX_SHADER);
+    const std::string started = offscreenengine::StartEngine(kScreenWidth, kScreenHeight, TOLVA_SAMPLE_FRAME_RENDER_THREAD != 0,
+                                                             TOLVA_PLAYER_DATA_FOLDER);
+    if (!started.empty())
+        return started;
+    Shader* lit = offscreenengine::LoadShader(TOLVA_SAMPLE_LIT_SHADER);
+    Shader* sky = offscreenengine::LoadShader(TOLVA_SKYBOX_SHADER);
     if (lit == nullptr || sky == nullptr)
         return "the lit or the sky shader did not load";
 
@@ -169,11 +81,7 @@ std::string EngineScene::Build()
     settings->SetSkyboxMaterial(skyMaterial);
     SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
 
-    Light* sun = Produce<Light>();
-    sun->SetType(kLightDirectional);
-    sun->SetColor(kSunColor);
-    sun->SetIntensity(1.0f);
-    MakeObject(Vector3f(0, 0, 0), kSunRotation, Vector3f(1, 1, 1), {sun});
+    offscreenengine::MakeSun(kSunRotation, kSunColor);
 
     m_Camera = Produce<Camera>();
     m_Camera->SetClearFlags(Camera::kSkybox);
@@ -188,21 +96,10 @@ std::string EngineScene::Build()
 
 void EngineScene::DrawFrame()
 {
-    GfxDevice& device = GetGfxDevice();
-    device.BeginFrame();
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->NotifyInvisible();
-    UpdateDirtyRenderers();
-    m_Camera->Render(Camera::kRenderFlagSetTarget);
-    device.EndRenderingPass();
-    device.EndFrame();
-    device.FinishRendering();
+    offscreenengine::DrawFrame(*m_Camera);
 }
 
 std::vector<uint8_t> EngineScene::ReadFrame()
 {
-    std::vector<uint8_t> pixels(size_t(kScreenWidth) * kScreenHeight * 4);
-    if (!GetGfxDevice().CaptureScreenshot(0, 0, kScreenWidth, kScreenHeight, pixels.data()))
-        pixels.clear();
-    return pixels;
+    return offscreenengine::ReadFrame(kScreenWidth, kScreenHeight);
 }

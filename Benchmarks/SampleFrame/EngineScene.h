@@ -19,8 +19,7 @@ class EngineScene
 public:
     // Starts the engine and builds the scene; an empty string, or what failed.
     std::string Build();
-    // One frame: the player's frame start, the camera's cull and render, the frame's end, and
-    // the wait for the GPU.
+    // One frame as the player loop makes it (Benchmarks/Common/OffscreenEngine.h), waiting for the GPU.
     void DrawFrame();
     // The back buffer, RGBA rows from the bottom.
     std::vector<uint8_t> ReadFrame();

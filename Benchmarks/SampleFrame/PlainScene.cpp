@@ -1,14 +1,9 @@
 #include "Benchmarks/SampleFrame/PlainScene.h"
 
 #include "Benchmarks/SampleFrame/SampleSceneLayout.h"
-#include "Runtime/Graphics/Mesh.h"
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "Benchmarks/Common/PlainGL.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -58,41 +53,7 @@ const char* const kFragmentSource =
     "    color = vec4(mix(fogColor, lit, clamp(fog, 0.0, 1.0)), texel.a);\n"
     "}\n";
 
-GLuint Compile(GLenum stage, const char* source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// Position, normal and texture coordinates of one vertex.
-struct Vertex
-{
-    float position[3];
-    float normal[3];
-    float uv[2];
-};
-
-GLuint Upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices)
-{
-    GLuint array = 0, buffers[2] = {};
-    glGenVertexArrays(1, &array);
-    glBindVertexArray(array);
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    glBindVertexArray(0);
-    return array;
-}
+using plaingl::Vertex;
 
 // The sky's unit box seen from inside: face i in the sky shader's order, the images' first row at the top.
 void AddSkyFace(int face, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices)
@@ -122,17 +83,8 @@ void AddSkyFace(int face, std::vector<Vertex>& vertices, std::vector<uint32_t>& 
 
 bool PlainScene::Build(const Mesh* const* meshes)
 {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vertex);
-    glAttachShader(m_Program, fragment);
-    glLinkProgram(m_Program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE)
+    m_Program = plaingl::LinkProgram(kVertexSource, kFragmentSource);
+    if (m_Program == 0)
         return false;
     m_MvpLocation = glGetUniformLocation(m_Program, "mvp");
     m_ModelViewLocation = glGetUniformLocation(m_Program, "modelView");
@@ -176,26 +128,8 @@ bool PlainScene::Build(const Mesh* const* meshes)
 
     for (int i = 0; i < kObjectCount; ++i)
     {
-        const Mesh& mesh = *meshes[i];
-        const uint32_t count = mesh.GetVertexCount();
-        std::vector<Vector3f> positions(count), normals(count);
-        std::vector<float> uvs(size_t(count) * 2);
-        mesh.ExtractVertexArray(positions.data());
-        mesh.ExtractNormalArray(normals.data());
-        mesh.ExtractUvArray(0, uvs.data(), 2);
-        std::vector<Vertex> vertices(count);
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            std::memcpy(vertices[v].position, &positions[v].x, sizeof(float) * 3);
-            std::memcpy(vertices[v].normal, &normals[v].x, sizeof(float) * 3);
-            vertices[v].uv[0] = uvs[v * 2];
-            vertices[v].uv[1] = uvs[v * 2 + 1];
-        }
-        std::vector<uint32_t> indices;
-        mesh.GetIndices(indices, 0);
         Drawn drawn;
-        drawn.vertexArray = Upload(vertices, indices);
-        drawn.indexCount = int(indices.size());
+        drawn.vertexArray = plaingl::UploadMesh(*meshes[i], drawn.indexCount);
         drawn.world.SetTRS(kObjects[i].position, kObjects[i].rotation, kObjects[i].scale);
         drawn.worldToObject = drawn.world;
         drawn.worldToObject.Invert_Full();
@@ -205,7 +139,7 @@ bool PlainScene::Build(const Mesh* const* meshes)
     std::vector<uint32_t> skyIndices;
     for (int face = 0; face < 6; ++face)
         AddSkyFace(face, skyVertices, skyIndices);
-    m_SkyArray = Upload(skyVertices, skyIndices);
+    m_SkyArray = plaingl::Upload(skyVertices, skyIndices);
     return glGetError() == GL_NO_ERROR;
 }
 

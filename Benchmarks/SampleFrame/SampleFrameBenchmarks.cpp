@@ -15,42 +15,15 @@
 #include "Benchmarks/SampleFrame/PlainScene.h"
 #include "Benchmarks/SampleFrame/SampleSceneLayout.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Benchmarks/Common/PlainGL.h"
 
-#include <benchmark/benchmark.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace
 {
 using namespace samplescene;
-
-std::vector<uint8_t> ReadBackBuffer()
-{
-    std::vector<uint8_t> pixels(size_t(kScreenWidth) * kScreenHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-// Pixels whose colour is off by more than a sixth of the range in some channel.
-size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    size_t differing = 0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-    {
-        bool differs = false;
-        for (size_t c = 0; c < 3; ++c)
-            differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > 42;
-        differing += differs ? 1 : 0;
-    }
-    return differing;
-}
+using plaingl::PlainDrawing;
+using plaingl::ReportLoad;
 
 // Pixels of the scene's solid objects rather than the sky: red above blue, or green well above it.
 size_t ObjectPixels(const std::vector<uint8_t>& frame)
@@ -60,28 +33,6 @@ size_t ObjectPixels(const std::vector<uint8_t>& frame)
         count += frame[i] > frame[i + 2] || frame[i + 1] > frame[i + 2] + 10 ? 1 : 0;
     return count;
 }
-
-// The main thread holds the GL context while it lives (the render thread's device hands it over;
-// a direct device has it already), and the device forgets the GL state the plain program changed.
-class PlainDrawing
-{
-public:
-    PlainDrawing() : m_Device(GetGfxDevice()), m_HandedOver(m_Device.IsThreaded())
-    {
-        if (m_HandedOver)
-            m_Device.AcquireThreadOwnership();
-    }
-    ~PlainDrawing()
-    {
-        m_Device.InvalidateState();
-        if (m_HandedOver)
-            m_Device.ReleaseThreadOwnership();
-    }
-
-private:
-    GfxDevice& m_Device;
-    const bool m_HandedOver;
-};
 
 struct Frames
 {
@@ -108,17 +59,11 @@ struct Frames
             error = "the plain GL program did not build";
             return;
         }
-        engine.DrawFrame();
-        const std::vector<uint8_t> drawnByEngine = engine.ReadFrame();
-        std::vector<uint8_t> drawnPlainly;
-        {
-            PlainDrawing drawing;
-            plain.DrawFrame();
-            drawnPlainly = ReadBackBuffer();
-        }
+        std::vector<uint8_t> drawnByEngine, drawnPlainly;
+        plaingl::DrawBothWays(engine, plain, kScreenWidth, kScreenHeight, drawnByEngine, drawnPlainly);
         const size_t total = size_t(kScreenWidth) * kScreenHeight;
         const size_t engineObjects = ObjectPixels(drawnByEngine), plainObjects = ObjectPixels(drawnPlainly);
-        const size_t differing = DifferingPixels(drawnByEngine, drawnPlainly);
+        const size_t differing = plaingl::DifferingPixels(drawnByEngine, drawnPlainly, 42);
         // The ground, crate and ball cover more than half of the frame and the sky the rest; the
         // two frames agree but for lighting nuances and edges (a missing crate or ball is more).
         const auto framed = [total](size_t objects) { return objects > total / 2 && objects < total * 9 / 10; };
@@ -142,13 +87,6 @@ Frames* ReadyFrames(benchmark::State& state)
         return &frames;
     state.SkipWithError(frames.error.c_str());
     return nullptr;
-}
-
-void ReportLoad(benchmark::State& state)
-{
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) == 3)
-        state.counters["load1"] = load[0];
 }
 
 void BM_SampleFramePlainGL(benchmark::State& state)
@@ -186,22 +124,11 @@ void BM_SampleFrameAlternating(benchmark::State& state)
     if (ready == nullptr)
         return;
     Frames& frames = *ready;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration plain{}, engine{};
-    for (auto _ : state)
-    {
-        {
-            PlainDrawing drawing;
-            const Clock::time_point start = Clock::now();
-            frames.plain.DrawFrame();
-            plain += Clock::now() - start;
-        }
-        const Clock::time_point start = Clock::now();
-        frames.engine.DrawFrame();
-        engine += Clock::now() - start;
-    }
-    if (engine.count() > 0)
-        state.counters["plain/engine"] = std::chrono::duration<double>(plain).count() / std::chrono::duration<double>(engine).count();
+    double plainSeconds = 0, engineSeconds = 0;
+    plaingl::AlternateFrames(state, [&frames] { frames.plain.DrawFrame(); }, [&frames] { frames.engine.DrawFrame(); }, plainSeconds,
+                             engineSeconds);
+    if (engineSeconds > 0)
+        state.counters["plain/engine"] = plainSeconds / engineSeconds;
     ReportLoad(state);
 }
 BENCHMARK(BM_SampleFrameAlternating)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();

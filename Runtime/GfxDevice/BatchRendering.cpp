@@ -185,12 +185,11 @@ DynamicBatcher::~DynamicBatcher()
         End(0);
 }
 
-bool DynamicBatcher::Begin(const ChannelAssigns& channels, const VertexChannelsLayout& layout, int stride, VertexDeclaration* declaration,
-                           int maxVertices, int maxIndices, GfxPrimitiveType topology)
+bool DynamicBatcher::Reset(const VertexChannelsLayout& layout, int stride, int maxVertices, int maxIndices, GfxPrimitiveType topology)
 {
     m_Active = false;
+    m_IntoMemory = false;
     m_StartTime = GetHighResolutionTicks();
-    m_Channels = channels;
     m_Layout = layout;
     m_ChannelMask = 0;
     for (int c = 0; c < kChannelCount; ++c)
@@ -199,7 +198,6 @@ bool DynamicBatcher::Begin(const ChannelAssigns& channels, const VertexChannelsL
             m_ChannelMask |= 1u << c;
     }
     m_Stride = stride;
-    m_Declaration = declaration;
     m_MaxVertices = maxVertices;
     m_MaxIndices = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
     m_Topology = topology;
@@ -207,7 +205,28 @@ bool DynamicBatcher::Begin(const ChannelAssigns& channels, const VertexChannelsL
     m_Chunk = DynamicVBOChunkHandle();
     m_VertexWrite = nullptr;
     m_IndexWrite = nullptr;
-    if (stride <= 0 || maxVertices <= 0 || maxVertices > kMaxDynamicBatchVertices || m_MaxIndices < 0 || (m_ChannelMask & 1u) == 0)
+    return stride > 0 && maxVertices > 0 && maxVertices <= kMaxDynamicBatchVertices && m_MaxIndices >= 0 && (m_ChannelMask & 1u) != 0;
+}
+
+bool DynamicBatcher::BeginWrite(const VertexChannelsLayout& layout, int stride, int maxVertices, int maxIndices, GfxPrimitiveType topology,
+                                uint8_t* vertices, uint16_t* indices)
+{
+    if (!Reset(layout, stride, maxVertices, maxIndices, topology) || vertices == nullptr || (m_MaxIndices > 0 && indices == nullptr))
+        return false;
+    m_IntoMemory = true;
+    m_Active = true;
+    m_VertexWrite = vertices;
+    m_IndexWrite = indices;
+    return true;
+}
+
+bool DynamicBatcher::Begin(const ChannelAssigns& channels, const VertexChannelsLayout& layout, int stride, VertexDeclaration* declaration,
+                           int maxVertices, int maxIndices, GfxPrimitiveType topology)
+{
+    const bool usable = Reset(layout, stride, maxVertices, maxIndices, topology);
+    m_Channels = channels;
+    m_Declaration = declaration;
+    if (!usable)
         return false;
 
     const GfxPrimitiveType chunkTopology = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
@@ -275,11 +294,28 @@ bool DynamicBatcher::AddMesh(const Matrix4x4f& matrix, const VertexBufferData& s
     return true;
 }
 
+bool DynamicBatcher::AddWritten(const uint8_t* vertices, int vertexCount, const uint16_t* indices, int indexCount, int meshCount)
+{
+    if (!m_Active || vertexCount < 0 || indexCount < 0 || m_VertexCount + vertexCount > m_MaxVertices || m_IndexCount + indexCount > m_MaxIndices)
+        return false;
+    std::memcpy(m_VertexWrite, vertices, static_cast<size_t>(vertexCount) * m_Stride);
+    if (indexCount > 0)
+        std::memcpy(m_IndexWrite, indices, static_cast<size_t>(indexCount) * sizeof(uint16_t));
+    m_VertexWrite += static_cast<size_t>(vertexCount) * m_Stride;
+    m_IndexWrite += indexCount;
+    m_VertexCount += vertexCount;
+    m_IndexCount += indexCount;
+    m_MeshCount += meshCount;
+    return true;
+}
+
 void DynamicBatcher::End(int transformType)
 {
     if (!m_Active)
         return;
     m_Active = false;
+    if (m_IntoMemory)
+        return;
     DynamicVBO& vbo = m_Device.GetDynamicVBO();
     vbo.ReleaseChunk(m_Chunk, m_VertexCount, m_IndexCount);
     m_Device.SetWorldMatrixAndType(Matrix4x4f::identity, transformType);

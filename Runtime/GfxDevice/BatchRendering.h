@@ -75,12 +75,21 @@ public:
     // that does nothing, when the chunk cannot be had or the arguments are unusable.
     bool Begin(const ChannelAssigns& channels, const VertexChannelsLayout& layout, int stride, VertexDeclaration* declaration,
                int maxVertices, int maxIndices, GfxPrimitiveType topology);
+    // The same batch written into the caller's memory instead of a chunk: room for maxVertices
+    // vertices and maxIndices indices after quad conversion. End then draws and counts nothing;
+    // the counts say what was written. False for unusable arguments.
+    bool BeginWrite(const VertexChannelsLayout& layout, int stride, int maxVertices, int maxIndices, GfxPrimitiveType topology,
+                    uint8_t* vertices, uint16_t* indices);
     // Appends a mesh: its indices (of vertices firstVertex .. firstVertex + vertexCount - 1)
     // renumbered behind the batch's vertices, quads split into two triangles each, strips joined;
     // its vertices transformed. A mesh that would overrun the chunk or reads outside source is
     // refused with an error; false then, and for an inactive batch.
     bool AddMesh(const Matrix4x4f& matrix, const VertexBufferData& source, int firstVertex, int vertexCount, const uint16_t* indices,
                  int indexCount, uint32_t transformFlags);
+    // Appends what a batch of the same layout, stride and topology wrote before (BeginWrite):
+    // its vertices and indices as they are, counted as meshCount meshes. False, appending
+    // nothing, for an inactive batch or geometry that does not fit the chunk.
+    bool AddWritten(const uint8_t* vertices, int vertexCount, const uint16_t* indices, int indexCount, int meshCount);
     // Releases the chunk with what was written, draws it under the identity world matrix with
     // transformType and, while statistics record, counts one dynamic batch with its meshes,
     // primitives, vertices and time.
@@ -92,8 +101,12 @@ public:
     int  GetMeshCount() const   { return m_MeshCount; }
 
 private:
+    // Starts over with the arguments (a batch left open is dropped); whether they are usable.
+    bool Reset(const VertexChannelsLayout& layout, int stride, int maxVertices, int maxIndices, GfxPrimitiveType topology);
+
     GfxDevice&            m_Device;
     bool                  m_Active = false;
+    bool                  m_IntoMemory = false;     // BeginWrite's batch: no chunk, nothing drawn
     uint64_t              m_StartTime = 0;
     ChannelAssigns        m_Channels;
     VertexChannelsLayout  m_Layout = {};

@@ -289,4 +289,54 @@ TEST_F(DynamicBatcherTest, WithoutAChunkNothingIsDrawnOrCounted)
     EXPECT_TRUE(m_Device.draws.empty());
     EXPECT_EQ(0, m_Device.GetFrameStats().dynamicBatches);
 }
+
+// Quads written into memory, then copied into a chunk as they are: the draw and the statistics
+// are those of the same quads added to the chunk directly.
+TEST_F(DynamicBatcherTest, WrittenGeometryAddsAsTheMeshesItWasMadeOf)
+{
+    const std::vector<SourceVertex> vertices = Vertices(8);
+    const uint16_t quads[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(100, 0, 0));
+    std::vector<uint8_t> written(16 * sizeof(BatchVertex));
+    std::vector<uint16_t> writtenIndices(24);
+    DynamicBatcher writer(m_Device);
+    ASSERT_TRUE(writer.BeginWrite(BatchLayout(), sizeof(BatchVertex), 16, 16, kPrimitiveQuads, written.data(), writtenIndices.data()));
+    EXPECT_TRUE(writer.AddMesh(Matrix4x4f::identity, Describe(vertices), 0, 8, quads, 8, 0));
+    EXPECT_TRUE(writer.AddMesh(moved, Describe(vertices), 0, 8, quads, 8, 0));
+    writer.End(0);
+    EXPECT_TRUE(m_Device.draws.empty()) << "a batch written into memory draws nothing";
+    EXPECT_EQ(16, writer.GetVertexCount());
+    EXPECT_EQ(24, writer.GetIndexCount());
+
+    for (bool copied : {false, true})
+    {
+        m_Device.ResetFrameStats();
+        m_Device.BeginFrameStats();
+        DynamicBatcher batch(m_Device);
+        ASSERT_TRUE(batch.Begin(m_Channels, BatchLayout(), sizeof(BatchVertex), nullptr, 16, 16, kPrimitiveQuads));
+        if (copied)
+        {
+            EXPECT_FALSE(batch.AddWritten(written.data(), 17, writtenIndices.data(), 24, 2)) << "more than the chunk holds";
+            EXPECT_TRUE(batch.AddWritten(written.data(), 16, writtenIndices.data(), 24, 2));
+        }
+        else
+        {
+            EXPECT_TRUE(batch.AddMesh(Matrix4x4f::identity, Describe(vertices), 0, 8, quads, 8, 0));
+            EXPECT_TRUE(batch.AddMesh(moved, Describe(vertices), 0, 8, quads, 8, 0));
+        }
+        batch.End(0);
+        const GfxDeviceStats& stats = m_Device.GetFrameStats();
+        EXPECT_EQ(1, stats.dynamicBatches) << copied;
+        EXPECT_EQ(2, stats.dynamicBatchedDrawCalls) << copied;
+        EXPECT_EQ(8, stats.dynamicBatchedPrimitives) << copied;
+        EXPECT_EQ(16, stats.dynamicBatchedVertices) << copied;
+    }
+    ASSERT_EQ(2u, m_Device.draws.size());
+    const std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11, 12, 13, 14, 12, 14, 15};
+    EXPECT_EQ(expected, DrawnIndices(m_Device.draws[0]));
+    EXPECT_EQ(expected, DrawnIndices(m_Device.draws[1]));
+    EXPECT_EQ(105.0f, DrawnVertex(m_Device.draws[1], 13).position[0]);
+    EXPECT_EQ(m_Device.draws[0].vertexBytes, m_Device.draws[1].vertexBytes);
+}
 }

@@ -26,6 +26,11 @@ int AdvanceDynamicVBOFrame()
     return frame;
 }
 
+uint32_t GetDynamicVBOFrame()
+{
+    return gDynamicVBOFrame;
+}
+
 DynamicVBO::DynamicVBO()
     : m_QuadIndices(kMemTempAlloc)
     , m_ChunkOpen(false)

@@ -52,6 +52,8 @@ struct DynamicVBODrawParams
 // stale. The player loop calls it once a frame and hands the number to the device's
 // ResetDynamicVBs.
 int AdvanceDynamicVBOFrame();
+// The frame number AdvanceDynamicVBOFrame returns next: the frame being made.
+uint32_t GetDynamicVBOFrame();
 
 class DynamicVBO
 {

@@ -1,14 +1,18 @@
 #include "Runtime/Graphics/MeshBatching.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/DynamicBatchCache.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace
@@ -215,6 +219,98 @@ bool DrawStaticBatch(Mesh& mesh, const MeshBuffers& buffers, const BatchInstance
     return true;
 }
 
+namespace
+{
+// The flags of the entry's vertices: the batch's defaults, and normals by the inverse transpose
+// for a non-uniform scale when the pass reads them.
+uint32_t EntryTransformFlags(const BatchInstance& entry, uint32_t source, uint32_t flags)
+{
+    if ((entry.transformType & kNonUniformScale) != 0 && (source & (1u << kShaderChannelNormal)) != 0)
+        flags |= kBatchNormalsInverseTranspose;
+    return flags;
+}
+
+// Whether the entry gives the batch geometry: its sub-mesh with vertices and 16-bit indices.
+bool BatchMemberIndices(const BatchInstance& entry, SubMesh& subMesh, const uint16_t*& indices)
+{
+    if (!EntrySubMesh(entry, subMesh) || subMesh.indexCount == 0 || subMesh.vertexCount == 0)
+        return false;
+    const dynamic_array<uint8_t>& indexBuffer = entry.mesh->GetIndexBuffer();
+    if (static_cast<size_t>(subMesh.firstByte) + subMesh.indexCount * 2u > indexBuffer.size())
+        return false;
+    indices = reinterpret_cast<const uint16_t*>(indexBuffer.data() + subMesh.firstByte);
+    return true;
+}
+
+// Appends the entry's mesh to the batch; false when the batch refused it.
+bool AddBatchMember(DynamicBatcher& batch, const BatchInstance& entry, uint32_t source, uint32_t flags)
+{
+    SubMesh subMesh;
+    const uint16_t* indices = nullptr;
+    if (!BatchMemberIndices(entry, subMesh, indices))
+        return true;
+    return batch.AddMesh(entry.worldMatrix, GetVertexBufferData(entry.mesh->GetVertexData()), static_cast<int>(subMesh.firstVertex),
+                         static_cast<int>(subMesh.vertexCount), indices, static_cast<int>(subMesh.indexCount),
+                         EntryTransformFlags(entry, source, flags));
+}
+
+// The batch's geometry as it was written for the same members in this or the last frame, else
+// written now and kept (unless a member was refused, whose error then comes again next frame).
+void AddCachedBatchGeometry(DynamicBatcher& batch, const BatchInstance* instances, int count, uint32_t source, uint32_t flags,
+                            const DynamicBatchShape& shape, int vertexTotal, int indexTotal)
+{
+    DynamicBatchCache& cache = GetDynamicBatchCache();
+    DynamicBatchScratch& scratch = cache.GetScratch();
+    scratch.members.resize_uninitialized(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const BatchInstance& entry = instances[i];
+        DynamicBatchMember& member = scratch.members[i];
+        member.geometry = entry.mesh != nullptr ? &entry.mesh->GetVertexData() : nullptr;
+        member.subMeshIndex = entry.subMeshIndex;
+        member.transformFlags = EntryTransformFlags(entry, source, flags);
+        member.matrix = entry.worldMatrix;
+    }
+    const uint32_t frame = GetDynamicVBOFrame();
+    if (const DynamicBatchGeometry* kept = cache.Find(shape, scratch.members.data(), count, frame))
+    {
+        batch.AddWritten(kept->vertices.data(), kept->vertexCount, kept->indices.data(), kept->indexCount, kept->meshCount);
+        return;
+    }
+
+    DynamicBatchGeometry& geometry = scratch.geometry;
+    const GfxPrimitiveType topology = static_cast<GfxPrimitiveType>(shape.topology);
+    const int maxIndices = topology == kPrimitiveQuads ? indexTotal / 4 * 6 : indexTotal;
+    geometry.vertices.resize_uninitialized(static_cast<size_t>(vertexTotal) * static_cast<size_t>(shape.stride));
+    geometry.indices.resize_uninitialized(static_cast<size_t>(maxIndices));
+    DynamicBatcher writer(GetGfxDevice());
+    if (!writer.BeginWrite(shape.layout, shape.stride, vertexTotal, indexTotal, topology, geometry.vertices.data(), geometry.indices.data()))
+        return;
+    bool complete = true;
+    scratch.meshes.resize_uninitialized(0);
+    for (int i = 0; i < count; ++i)
+    {
+        complete = AddBatchMember(writer, instances[i], source, flags) && complete;
+        if (instances[i].mesh != nullptr)
+            scratch.meshes.push_back(instances[i].mesh->AcquireSharedMeshData());
+    }
+    geometry.vertexCount = writer.GetVertexCount();
+    geometry.indexCount = writer.GetIndexCount();
+    geometry.meshCount = writer.GetMeshCount();
+    writer.End(0);
+    batch.AddWritten(geometry.vertices.data(), geometry.vertexCount, geometry.indices.data(), geometry.indexCount, geometry.meshCount);
+    if (!complete)
+    {
+        for (SharedMeshData* mesh : scratch.meshes)
+            mesh->Release();
+        return;
+    }
+    geometry.vertices.resize_uninitialized(static_cast<size_t>(geometry.vertexCount) * static_cast<size_t>(shape.stride));
+    geometry.indices.resize_uninitialized(static_cast<size_t>(geometry.indexCount));
+    cache.Keep(shape, scratch.members.data(), count, scratch.meshes.data(), static_cast<int>(scratch.meshes.size()), geometry, frame);
+}
+}
+
 bool DrawDynamicBatch(const BatchInstance* instances, int count, int vertexTotal, int indexTotal, const ChannelAssigns& channels,
                       uint32_t meshChannels, const ChannelFormatDimension (&formats)[kShaderChannelCount], GfxPrimitiveType topology)
 {
@@ -241,21 +337,12 @@ bool DrawDynamicBatch(const BatchInstance* instances, int count, int vertexTotal
     DynamicBatcher batch(GetGfxDevice());
     if (!batch.Begin(channels, layout, stride, declaration, vertexTotal, indexTotal, topology))
         return true;
-    for (int i = 0; i < count; ++i)
+    if (Thread::CurrentThreadIsMainThread())
+        AddCachedBatchGeometry(batch, instances, count, source, flags, DynamicBatchShape{layout, stride, topology}, vertexTotal, indexTotal);
+    else
     {
-        const BatchInstance& entry = instances[i];
-        SubMesh subMesh;
-        if (!EntrySubMesh(entry, subMesh) || subMesh.indexCount == 0 || subMesh.vertexCount == 0)
-            continue;
-        const dynamic_array<uint8_t>& indexBuffer = entry.mesh->GetIndexBuffer();
-        if (static_cast<size_t>(subMesh.firstByte) + subMesh.indexCount * 2u > indexBuffer.size())
-            continue;
-        const uint16_t* indices = reinterpret_cast<const uint16_t*>(indexBuffer.data() + subMesh.firstByte);
-        uint32_t entryFlags = flags;
-        if ((entry.transformType & kNonUniformScale) != 0 && (source & (1u << kShaderChannelNormal)) != 0)
-            entryFlags |= kBatchNormalsInverseTranspose;
-        batch.AddMesh(entry.worldMatrix, GetVertexBufferData(entry.mesh->GetVertexData()), static_cast<int>(subMesh.firstVertex),
-                      static_cast<int>(subMesh.vertexCount), indices, static_cast<int>(subMesh.indexCount), entryFlags);
+        for (int i = 0; i < count; ++i)
+            AddBatchMember(batch, instances[i], source, flags);
     }
     batch.End(0);
     return true;

@@ -8,6 +8,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/MaterialPassValues.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/PassSetupList.h"
 #include "Runtime/Shaders/ShaderImpl/PassVariants.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -88,14 +89,28 @@ const ChannelAssigns* Material::ApplyAndRecordPass(Tintforge::Pass& pass, Shader
     const bool recordable = cache != nullptr && pass.GetKind() == Tintforge::Pass::kNormalPass &&
                             !pass.StateDependsOnOtherProperties() && !device.IsRecording();
     const bool recording = recordable && device.BeginRecording();
+    // A device that does not record gets the set-up kept on this side, replayed the same way.
+    Tintforge::PassSetupList* setup = recordable && !recording ? new Tintforge::PassSetupList() : nullptr;
 
     Shader* errorShader = Shader::GetErrorShader();
     const Tintforge::ShaderImpl* errorParsed = errorShader != nullptr ? errorShader->GetShaderImpl() : nullptr;
     bool replayable = true;
     int choice = Tintforge::kPassVariantsChosen;
     const ChannelAssigns* channels = pass.ApplyPass(m_SharedMaterialData->stateKeyHash, &m_SharedMaterialData->properties,
-                                                    context, errorParsed, &choice, &replayable);
+                                                    context, errorParsed, &choice, &replayable, setup);
     Shader::QueueAfterVariantChoice(GetShader(), pass, choice);
+    if (setup != nullptr)
+    {
+        // a variant that failed is chosen again, and its shader queued, every time
+        if (!replayable || choice != Tintforge::kPassVariantsChosen)
+        {
+            setup->Release();
+            return channels;
+        }
+        cache->Store(setup, channels, context.keywords);
+        AddToAllCachedMaterials();
+        return channels;
+    }
     if (!recording)
         return channels;
 

@@ -212,12 +212,14 @@ protected:
         std::vector<const ChannelAssigns*> channels;
     };
 
-    // The steps on a fresh client of the mode over a fresh parameter device.
-    static Run RunSteps(const ClientMode& mode, bool useCache)
+    // The steps on a fresh client of the mode over a fresh parameter device, or (mode null) on
+    // the parameter device itself, which records no display lists.
+    static Run RunSteps(const ClientMode* mode, bool useCache)
     {
         ParameterDevice* device = TOLVA_NEW(ParameterDevice, kMemGfxDevice)();
-        GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, mode.flags, mode.queueSize);
-        SetGfxDevice(client);
+        GfxClientDevice* client = mode != nullptr ? CreateGfxClientDeviceWithRealDevice(device, mode->flags, mode->queueSize) : nullptr;
+        GfxDevice& drawing = client != nullptr ? static_cast<GfxDevice&>(*client) : *device;
+        SetGfxDevice(&drawing);
         Run run;
         {
             Material& material = *Material::CreateMaterial(ShaderOf(kCachedShader), 0);
@@ -230,7 +232,7 @@ protected:
             {
                 context.properties.SetVector(globalTint, Vector4f(step.globalTint, 0, 0, 1), false);
                 context.properties.SetTextureValue(globalTex, step.globalTexture, 2);
-                BuiltinShaderParamValues& builtins = client->GetBuiltinParamValues();
+                BuiltinShaderParamValues& builtins = drawing.GetBuiltinParamValues();
                 builtins.SetVectorParam(kShaderVecLightPosition0, Vector4f(step.lightX, 1, 2, 3));
                 // The engine's white texture, which "_MainTex" falls back to.
                 builtins.SetTexEnvParam(0, BuiltinTexEnv{static_cast<TextureID>(30 + step.globalTexture % 10), 2, kDeclaredTexDimAny, -1});
@@ -246,7 +248,7 @@ protected:
                 run.channels.push_back(channels);
                 const size_t first = std::find(run.channels.begin(), run.channels.end(), channels) - run.channels.begin();
                 run.sameChannelsAs += static_cast<char>('0' + first);
-                client->SetViewport(RectInt(0, 0, 1, 1));
+                drawing.SetViewport(RectInt(0, 0, 1, 1));
                 const MaterialPassCache* cache = material.GetCachedPass(FirstPass(material));
                 const PassCacheEntry* newest = cache != nullptr ? cache->GetEntryAt(0) : nullptr;
                 if (newest == nullptr)
@@ -261,16 +263,19 @@ protected:
             }
             for (GfxDisplayList* list : seen)
                 list->Release();
-            run.calls = WithoutAddresses(CallsWhenFinished(*client, *device));
+            run.calls = WithoutAddresses(client != nullptr ? CallsWhenFinished(*client, *device) : device->calls);
             // The counts are the drawing device's; a render thread's arrive one synchronisation later.
-            client->SynchronizeStats();
-            client->FinishRendering();
-            client->SynchronizeStats();
-            run.setPassCalls = client->GetFrameStats().setPassCalls;
+            drawing.SynchronizeStats();
+            drawing.FinishRendering();
+            drawing.SynchronizeStats();
+            run.setPassCalls = drawing.GetFrameStats().setPassCalls;
             DestroyAll();
         }
         SetGfxDevice(nullptr);
-        TOLVA_DELETE(client, kMemGfxDevice);
+        if (client != nullptr)
+            TOLVA_DELETE(client, kMemGfxDevice);
+        else
+            TOLVA_DELETE(device, kMemGfxDevice);
         return run;
     }
 };
@@ -283,18 +288,22 @@ TEST_F(MaterialPassCacheTest, ReplayedPassesDrawWhatPassesSetUpAfreshDraw)
     std::string expectedKinds;
     for (const PassStep& step : kPassSteps)
         expectedKinds += step.cached;
+    std::vector<const ClientMode*> modes = {nullptr};
     for (const ClientMode& mode : kClientModes)
+        modes.push_back(&mode);
+    for (const ClientMode* mode : modes)
     {
+        const char* name = mode != nullptr ? mode->name : "a device that records no display lists";
         const Run uncached = RunSteps(mode, false);
         const Run cached = RunSteps(mode, true);
-        EXPECT_EQ(std::string(std::size(kPassSteps), '-'), uncached.kinds) << mode.name;
-        EXPECT_EQ(expectedKinds, cached.kinds) << mode.name;
-        EXPECT_EQ(uncached.calls, cached.calls) << mode.name;
-        EXPECT_EQ(uncached.sameChannelsAs, cached.sameChannelsAs) << mode.name << ": a replay returns the recorded channels";
+        EXPECT_EQ(std::string(std::size(kPassSteps), '-'), uncached.kinds) << name;
+        EXPECT_EQ(expectedKinds, cached.kinds) << name;
+        EXPECT_EQ(uncached.calls, cached.calls) << name;
+        EXPECT_EQ(uncached.sameChannelsAs, cached.sameChannelsAs) << name << ": a replay returns the recorded channels";
         EXPECT_FALSE(uncached.calls.empty());
         const int steps = static_cast<int>(std::size(kPassSteps));
-        EXPECT_EQ(steps, uncached.setPassCalls) << mode.name;
-        EXPECT_EQ(steps, cached.setPassCalls) << mode.name << ": replays count as pass set-ups too";
+        EXPECT_EQ(steps, uncached.setPassCalls) << name;
+        EXPECT_EQ(steps, cached.setPassCalls) << name << ": replays count as pass set-ups too";
     }
     EXPECT_EQ(std::vector<std::string>{}, Errors());
 }

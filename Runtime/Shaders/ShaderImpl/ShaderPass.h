@@ -20,6 +20,7 @@ struct ShaderPassContext;
 
 namespace Tintforge
 {
+class PassSetupList;
 class Program;
 class ShaderImpl;
 
@@ -139,10 +140,12 @@ public:
     // vertex variant's channel assignment, or null (also for placeholders, which set nothing,
     // and grab passes, which copy the current camera's screen into their texture instead).
     // While the device records, the parameter values not taken from properties are handed to it
-    // as patches, and replayable (when given) tells whether a replay can refresh them all.
+    // as patches, and replayable (when given) tells whether a replay can refresh them all. With
+    // setup given, what the pass set up is kept there too, with the same patches, and replayable
+    // tells whether a call of it can refresh them all.
     const ChannelAssigns* ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
                                     ShaderPassContext& context, const ShaderImpl* errorShader,
-                                    int* choice = nullptr, bool* replayable = nullptr);
+                                    int* choice = nullptr, bool* replayable = nullptr, PassSetupList* setup = nullptr);
 
     int                 GetKind() const                 { return m_Kind; }
     Program*            GetProgram(int slot) const      { return m_Programs[slot]; }

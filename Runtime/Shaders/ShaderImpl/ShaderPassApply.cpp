@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/GpuProgramValues.h"
 #include "Runtime/Shaders/ShaderImpl/GrabPassAccess.h"
+#include "Runtime/Shaders/ShaderImpl/PassSetupList.h"
 #include "Runtime/Shaders/ShaderImpl/PassVariants.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -38,6 +39,32 @@ struct StagePatchSet
     }
 };
 
+// The programs and each stage's values as set up, the patches counting from the first stage's
+// first byte.
+void KeepShaderSetup(PassSetupList& setup, GpuProgram* const programs[], const GpuProgramParameters* const params[],
+                     const dynamic_array<uint8_t>& values, const size_t starts[], const uint32_t sizes[],
+                     const StagePatchSet stagePatches[])
+{
+    setup.values.assign(values.data(), values.data() + values.size());
+    for (int slot = 0; slot < Pass::kProgramSlotCount; slot++)
+    {
+        setup.programs[slot] = programs[slot];
+        setup.params[slot] = params[slot];
+        setup.starts[slot] = static_cast<uint32_t>(starts[slot]);
+        setup.sizes[slot] = sizes[slot];
+        if (programs[slot] == nullptr)
+            continue;
+        for (int kind = 0; kind < kDisplayListValueKindCount; kind++)
+        {
+            for (DisplayListPatch patch : stagePatches[slot].patches[kind])
+            {
+                patch.dataOffset += static_cast<int32_t>(starts[slot]);
+                setup.patches[kind].push_back(patch);
+            }
+        }
+    }
+}
+
 bool HasLocalFloat(const ShaderPropertySheet* properties, int nameID)
 {
     return properties != nullptr && properties->FindPropertyOffset(nameID, ShaderPropertySheet::kKindFloat) >= 0;
@@ -46,7 +73,7 @@ bool HasLocalFloat(const ShaderPropertySheet* properties, int nameID)
 
 const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropertySheet* properties,
                                       ShaderPassContext& context, const ShaderImpl* errorShader, int* choice,
-                                      bool* replayable)
+                                      bool* replayable, PassSetupList* setup)
 {
     if (replayable != nullptr)
         *replayable = true;
@@ -68,7 +95,7 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropert
     // While the device records, each stage's values that a replay must refresh are noted; a
     // texture found nowhere, or a stencil reference read from outside the local sheet, cannot be
     // refreshed, so such a recording is not replayable.
-    const bool recording = device.IsRecording();
+    const bool recording = device.IsRecording() || setup != nullptr;
     StagePatchSet stagePatches[kProgramSlotCount];
     bool missingTexture = false;
     for (int slot = 0; slot < kProgramSlotCount; slot++)
@@ -97,10 +124,12 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropert
         buffers[slot] = values.data() + starts[slot];
         const size_t end = slot + 1 < kProgramSlotCount ? starts[slot + 1] : values.size();
         sizes[slot] = static_cast<uint32_t>(end - starts[slot]);
-        if (recording)
+        if (device.IsRecording())
             patches[slot] = &stagePatches[slot].view;
     }
     device.SetShadersWithSizes(programs, params, buffers, sizes, patches);
+    if (setup != nullptr)
+        KeepShaderSetup(*setup, programs, params, values, starts, sizes, stagePatches);
     const ChannelAssigns* channels =
         variants[kVertexSlot] != nullptr ? &variants[kVertexSlot]->GetChannelAssigns() : nullptr;
 
@@ -126,6 +155,16 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKeyHash, const ShaderPropert
         device.SetStencilState(block->stencil, stencilRef);
     else
         device.SetUserStencilBits(stencilRef);
+    if (setup != nullptr)
+    {
+        setup->blend = block->blend;
+        setup->depth = block->depth;
+        setup->raster = block->raster;
+        setup->stencil = block->stencil;
+        setup->stencilRef = stencilRef;
+        if (replayable != nullptr)
+            *replayable = *replayable && context.m_ApplyPassStencil;
+    }
     return channels;
 }
 }
