@@ -56,6 +56,13 @@ namespace TolvaEngine
         public object Current { get { return null; } }
         public bool MoveNext() { return keepWaiting; }
         public void Reset() {}
+
+        internal static Func<bool> Checked(Func<bool> predicate)
+        {
+            if (predicate == null)
+                throw new ArgumentNullException("predicate");
+            return predicate;
+        }
     }
 
     // Waits until the predicate gives true.
@@ -63,12 +70,7 @@ namespace TolvaEngine
     {
         readonly Func<bool> m_Predicate;
 
-        public WaitUntil(Func<bool> predicate)
-        {
-            if (predicate == null)
-                throw new ArgumentNullException("predicate");
-            m_Predicate = predicate;
-        }
+        public WaitUntil(Func<bool> predicate) { m_Predicate = Checked(predicate); }
 
         public override bool keepWaiting { get { return !m_Predicate(); } }
     }
@@ -78,12 +80,7 @@ namespace TolvaEngine
     {
         readonly Func<bool> m_Predicate;
 
-        public WaitWhile(Func<bool> predicate)
-        {
-            if (predicate == null)
-                throw new ArgumentNullException("predicate");
-            m_Predicate = predicate;
-        }
+        public WaitWhile(Func<bool> predicate) { m_Predicate = Checked(predicate); }
 
         public override bool keepWaiting { get { return m_Predicate(); } }
     }

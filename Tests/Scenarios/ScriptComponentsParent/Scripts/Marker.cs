@@ -1,5 +1,1 @@
-using TolvaEngine;
-
-public interface IMarked {}
-
-public class Marker : MonoBehaviour, IMarked {}
+../../ScriptComponentsChildren/Scripts/Marker.cs

@@ -11,20 +11,9 @@ public class ParentsProbe : MonoBehaviour
 
     static string N(object c) { return c == null ? "none" : ((Component)c).name + ":" + c.GetType().Name; }
 
-    static string All<T>(IEnumerable<T> components)
-    {
-        List<string> names = new List<string>();
-        foreach (T c in components)
-            names.Add(N(c));
-        return names.Count + " [" + string.Join(" ", names.ToArray()) + "]";
-    }
+    static string All<T>(IEnumerable<T> components) { return Listing.All(components, N); }
 
-    static string Raised(Action action)
-    {
-        try { action(); return "nothing raised"; }
-        catch (ArgumentNullException e) { return e.GetType().Name + " " + e.ParamName; }
-        catch (Exception e) { return e.GetType().Name + " [" + e.Message + "]"; }
-    }
+    static string Raised(Action action) { return Listing.Raised(action); }
 
     void Start()
     {
