@@ -65,9 +65,19 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void GetComponentFastPath(Type type, ref IntPtr oneFurtherThanResult);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void GetComponentsForListInternal(Type searchType, object resultList);
 
-        public void SendMessage(string methodName, object value = null)       { gameObject.SendMessage(methodName, value); }
-        public void SendMessageUpwards(string methodName, object value = null) { gameObject.SendMessageUpwards(methodName, value); }
-        public void BroadcastMessage(string methodName, object value = null)  { gameObject.BroadcastMessage(methodName, value); }
+        // The messages of the game object (GameObject says what each reaches).
+        public void SendMessage(string methodName)                                              { gameObject.SendMessage(methodName); }
+        public void SendMessage(string methodName, object value)                                { gameObject.SendMessage(methodName, value); }
+        public void SendMessage(string methodName, SendMessageOptions options)                  { gameObject.SendMessage(methodName, options); }
+        public void SendMessage(string methodName, object value, SendMessageOptions options)    { gameObject.SendMessage(methodName, value, options); }
+        public void SendMessageUpwards(string methodName)                                       { gameObject.SendMessageUpwards(methodName); }
+        public void SendMessageUpwards(string methodName, object value)                         { gameObject.SendMessageUpwards(methodName, value); }
+        public void SendMessageUpwards(string methodName, SendMessageOptions options)           { gameObject.SendMessageUpwards(methodName, options); }
+        public void SendMessageUpwards(string methodName, object value, SendMessageOptions options) { gameObject.SendMessageUpwards(methodName, value, options); }
+        public void BroadcastMessage(string methodName)                                         { gameObject.BroadcastMessage(methodName); }
+        public void BroadcastMessage(string methodName, object value)                           { gameObject.BroadcastMessage(methodName, value); }
+        public void BroadcastMessage(string methodName, SendMessageOptions options)             { gameObject.BroadcastMessage(methodName, options); }
+        public void BroadcastMessage(string methodName, object value, SendMessageOptions options) { gameObject.BroadcastMessage(methodName, value, options); }
     }
 
     public enum PrimitiveType

@@ -146,17 +146,28 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject Find(string name);
 
-        // Calls the method of that name on every script of this game object.
+        // Calls the method of that name, with the value when it takes one, on every script of this
+        // game object active in the hierarchy; a method that returns IEnumerator starts as a
+        // coroutine. Whether a receiver is required, nothing is reported when there is none.
+        public void SendMessage(string methodName) { SendMessage(methodName, null, SendMessageOptions.RequireReceiver); }
+        public void SendMessage(string methodName, object value) { SendMessage(methodName, value, SendMessageOptions.RequireReceiver); }
+        public void SendMessage(string methodName, SendMessageOptions options) { SendMessage(methodName, null, options); }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SendMessage(string methodName, object value = null);
+        public extern void SendMessage(string methodName, object value, SendMessageOptions options);
 
         // The same on this game object and each of its parents.
+        public void SendMessageUpwards(string methodName) { SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver); }
+        public void SendMessageUpwards(string methodName, object value) { SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver); }
+        public void SendMessageUpwards(string methodName, SendMessageOptions options) { SendMessageUpwards(methodName, null, options); }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SendMessageUpwards(string methodName, object value = null);
+        public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
 
-        // The same on this game object and all of its children, depth first.
+        // The same on this game object and all of its descendants, depth first.
+        public void BroadcastMessage(string methodName) { BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver); }
+        public void BroadcastMessage(string methodName, object value) { BroadcastMessage(methodName, value, SendMessageOptions.RequireReceiver); }
+        public void BroadcastMessage(string methodName, SendMessageOptions options) { BroadcastMessage(methodName, null, options); }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void BroadcastMessage(string methodName, object value = null);
+        public extern void BroadcastMessage(string methodName, object value, SendMessageOptions options);
     }
 
     // Where the fast component query leaves its answer: the engine writes the component's wrapper
@@ -167,5 +178,12 @@ namespace TolvaEngine
     {
         public T result;
         public IntPtr oneFurtherThanResult;
+    }
+
+    // Whether a message must find a method; the player reports neither case.
+    public enum SendMessageOptions
+    {
+        RequireReceiver = 0,
+        DontRequireReceiver = 1
     }
 }

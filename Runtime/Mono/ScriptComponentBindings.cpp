@@ -531,6 +531,8 @@ ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
 
 typedef bool (*MessageSender)(GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
 
+// The messages take whether a receiver is required and report neither case.
+
 void SendMessageBy(MessageSender sender, ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
 {
     GameObject* gameObject = SelfOf<GameObject>(self);
@@ -538,19 +540,19 @@ void SendMessageBy(MessageSender sender, ScriptingObjectPtr self, ScriptingStrin
         sender(*gameObject, scripting_cpp_string_for(name).c_str(), value);
 }
 
-void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     SCRIPTINGAPI_THREAD_CHECK("SendMessage");
     SendMessageBy(&SendMessageToGameObject, self, name, value);
 }
 
-void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     SCRIPTINGAPI_THREAD_CHECK("SendMessageUpwards");
     SendMessageBy(&SendMessageUpwardsToParents, self, name, value);
 }
 
-void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     SCRIPTINGAPI_THREAD_CHECK("BroadcastMessage");
     SendMessageBy(&BroadcastMessageToHierarchy, self, name, value);
