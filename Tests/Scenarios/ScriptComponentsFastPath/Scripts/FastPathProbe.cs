@@ -31,7 +31,8 @@ public class FastPathProbe : MonoBehaviour
                   ((object)holder.GetComponent<Walker>() == (object)holder.GetComponent(typeof(Walker))) + " " +
                   ((object)filter.GetComponent<MeshFilter>() == (object)filter));
         Debug.Log("interface call " + GetComponent<IDamageable>().TakeDamage(3));
-        Debug.Log("value types " + GetComponent<int>() + " " + GetComponent<long>() + " " + GetComponent<DateTime>().Ticks + " " + GetComponent<Guid>() + " " + N(GetComponent<string>()));
+        Debug.Log("value types " + GetComponent<int>() + " " + GetComponent<long>() + " " + GetComponent<DateTime>().Ticks + " " + GetComponent<Guid>() + " " + N(GetComponent<string>()) + " " +
+                  (GetComponent<System.Collections.Generic.KeyValuePair<string, int>>().Key == null));
 
         GameObject bare = GameObject.Find("Bare");
         Debug.Log("bare " + N(bare.GetComponent<MeshFilter>()) + " " + N(bare.transform.GetComponent<Walker>()) + " " + N(bare.GetComponent<Transform>()));
