@@ -254,16 +254,18 @@ void ComponentFastPathFrom(GameObject* gameObject, ScriptingObjectPtr self, Scri
     WriteComponentCastSlot(oneFurtherThanResult, GetComponentFastPathImplementation(*gameObject, type));
 }
 
-GameObject* GameObjectOfComponent(ScriptingObjectPtr self)
+// The game object of self's component; null for a destroyed self or one that is not attached,
+// after raising the frame's NullReferenceException when raise is set and self is destroyed.
+GameObject* GameObjectOfComponent(ScriptingObjectPtr self, bool raise)
 {
-    Tolva::Component* component = Scripting::NativeOf<Tolva::Component>(self);
+    Tolva::Component* component = raise ? SelfOf<Tolva::Component>(self) : Scripting::NativeOf<Tolva::Component>(self);
     return component != nullptr ? component->GetGameObjectPtr() : nullptr;
 }
 
 void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetComponentFastPath");
-    ComponentFastPathFrom(GameObjectOfComponent(self), self, type, oneFurtherThanResult);
+    ComponentFastPathFrom(GameObjectOfComponent(self, false), self, type, oneFurtherThanResult);
 }
 
 // The name is converted before self is tested.
@@ -271,8 +273,7 @@ ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStri
 {
     SCRIPTINGAPI_THREAD_CHECK("GetComponent", nullptr);
     const TolvaStr name = scripting_cpp_string_for(type);
-    Tolva::Component* component = SelfOf<Tolva::Component>(self);
-    GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    GameObject* gameObject = GameObjectOfComponent(self, true);
     return gameObject != nullptr ? GetScriptingComponentByName(*gameObject, name.c_str()) : nullptr;
 }
 
@@ -280,8 +281,7 @@ ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStri
 void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr resultList)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetComponentsForListInternal");
-    Tolva::Component* component = SelfOf<Tolva::Component>(self);
-    GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    GameObject* gameObject = GameObjectOfComponent(self, true);
     if (gameObject != nullptr)
         GetComponentsImplementation({gameObject, type, resultList, false, false, true, 0, false});
 }
@@ -531,8 +531,7 @@ ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
 
 typedef bool (*MessageSender)(GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
 
-// The messages take whether a receiver is required and report neither case.
-
+// The messages also take whether a receiver is required, and report neither case.
 void SendMessageBy(MessageSender sender, ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
 {
     GameObject* gameObject = SelfOf<GameObject>(self);
