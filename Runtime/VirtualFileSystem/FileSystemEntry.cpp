@@ -168,6 +168,11 @@ bool FileSystemEntry::Identify(FileIdentity& identity)
     return m_FileSystem != nullptr && m_FileSystem->Identify(*this, identity);
 }
 
+bool FileSystemEntry::HoldReadLock(bool hold)
+{
+    return m_FileSystem != nullptr && m_FileSystem->HoldReadLock(*this, hold);
+}
+
 bool FileSystemEntry::Parent(FileSystemEntry& parent)
 {
     if (m_FileSystem == nullptr)

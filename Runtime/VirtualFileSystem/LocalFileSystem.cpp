@@ -558,6 +558,16 @@ bool LocalFileSystem::Identify(FileSystemEntry& entry, FileIdentity& identity)
     return true;
 }
 
+bool LocalFileSystem::HoldReadLock(FileSystemEntry& entry, bool hold)
+{
+    const int fd = Descriptor(entry);
+    if (fd < 0)
+        return Record(entry, false);
+    if (hold && Injected(kLocalFileLock, entry.Path()))
+        return Record(entry, false);
+    return Record(entry, ::flock(fd, hold ? LOCK_SH | LOCK_NB : LOCK_UN) == 0);
+}
+
 bool LocalFileSystem::IsLocked(FileSystemEntry& entry)
 {
     const TolvaStr path = ResolveExisting(entry.Path());

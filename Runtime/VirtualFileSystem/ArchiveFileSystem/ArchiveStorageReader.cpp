@@ -479,7 +479,8 @@ void ArchiveStorageReader::DropUser(bool mayKeepFile)
         if (users == 0)
             return;
         m_UseCount.store(users - 1, std::memory_order_release);
-        if (users > 1 || (mayKeepFile && m_FileIdentified))
+        // The file kept open lets writers in meanwhile; the next user finds out whether one came.
+        if (users > 1 || (mayKeepFile && m_FileIdentified && m_Accessor->GetEntry().HoldReadLock(false)))
             return;
         CloseFile();
     }
@@ -489,7 +490,7 @@ void ArchiveStorageReader::DropUser(bool mayKeepFile)
 bool ArchiveStorageReader::IsKeptFileCurrent()
 {
     FileIdentity current;
-    return m_FileIdentified && m_Entry.Identify(current) && current == m_FileIdentity;
+    return m_FileIdentified && m_Accessor->GetEntry().HoldReadLock(true) && m_Entry.Identify(current) && current == m_FileIdentity;
 }
 
 void ArchiveStorageReader::CloseFile()

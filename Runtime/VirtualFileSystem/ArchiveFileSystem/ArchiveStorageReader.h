@@ -13,8 +13,9 @@
 // Reads are served while the storage has a user. When the last user goes, the file stays open and
 // the decoded blocks stay cached as long as the file at the archive's path is the one opened (same
 // device, inode, size and modification time): the next user finds them again, and an archive
-// replaced or rewritten meanwhile is opened afresh with an empty cache. A file system that cannot
-// tell files apart so gets its file closed and the cache emptied at once.
+// replaced or rewritten meanwhile is opened afresh with an empty cache. The file kept open holds no
+// read lock, so writers are not kept out while nobody reads. A file system that cannot tell files
+// apart so gets its file closed and the cache emptied at once.
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Mutex.h"

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -343,6 +345,35 @@ TEST_F(ArchiveStorageReaderTest, DecodedBlocksOutliveTheLastUserUntilTheArchiveI
 
     ASSERT_EQ(0, unlink(path.c_str()));
     EXPECT_FALSE(reader->MakeStorageUsed()) << "a removed archive is not served from what was kept";
+}
+
+TEST_F(ArchiveStorageReaderTest, AnArchiveKeptOpenWithoutUsersLetsAWriterIn)
+{
+    const std::string first(8192, 'x'), second(8192, 'y');
+    const TolvaStr path = WriteArchive({{"a", first}}, BlockLayout(kCompressionLz4, 4096));
+    const TolvaStr rewrite = WriteArchive({{"a", second}}, BlockLayout(kCompressionLz4, 4096), "b.tolva3d");
+    std::ifstream in(rewrite.c_str(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    char piece[100];
+    uint64_t actual = 0;
+    ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+    reader->MakeStorageUnused();
+
+    FileAccessor writer;
+    ASSERT_TRUE(writer.Open(FileSystemEntry(path.c_str()), kReadWritePermission)) << "nobody reads: a writer gets in";
+    EXPECT_FALSE(reader->MakeStorageUsed()) << "the writer holds the file";
+    uint64_t written = 0;
+    ASSERT_TRUE(writer.Write(0, bytes.size(), bytes.data(), &written));
+    ASSERT_EQ(bytes.size(), written);
+    writer.Close();
+
+    ASSERT_TRUE(reader->MakeStorageUsed());
+    ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+    EXPECT_EQ(second.substr(1000, 100), std::string(piece, sizeof(piece))) << "the rewritten bytes";
+    EXPECT_EQ(2, reader->GetBlockDecodeCount());
+    reader->MakeStorageUnused();
 }
 
 TEST_F(ArchiveStorageReaderTest, RecognisesTheFourSignatures)
