@@ -2,10 +2,12 @@
 // same bytes as loose files from disk, and against the raw LZ4 library decoding the same blocks
 // from memory (the floor any archive reader sits on). Two data sets: 4 MiB files making 256 MiB
 // by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of 64 KiB, where the
-// per-file costs show. The archive is also read with one of its files held open throughout, which
-// keeps the archive file open and its decoded blocks between files, and as the player reads it: as
-// the player data archive, by path through the virtual file system and its handler chain. Files
-// and archive live in a temporary folder.
+// per-file costs show. The reader keeps the archive file open and its decoded blocks between
+// files, and checks that the archive is unchanged whenever a file is opened after the last one
+// closed; it is also read with one of its files held open throughout, which spares that check,
+// and as the player reads it: as the player data archive, by path through the virtual file system
+// and its handler chain. The counter decodes_per_pass shows each block decoded once. Files and
+// archive live in a temporary folder.
 
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -117,8 +119,8 @@ uint64_t ReadWhole(const FileSystemEntry& entry, std::vector<char>& buffer)
 }
 
 // Reads every file of the archive through an archive file system serving the data set's reader,
-// while keepOneOpen holds its first file open throughout (the archive file then stays open and its
-// block cache filled between files). Reports the blocks decoded per pass.
+// while keepOneOpen holds its first file open throughout (the reader then never goes without a
+// user). Reports the blocks decoded per pass.
 void ReadAllThroughArchive(benchmark::State& state, bool keepOneOpen)
 {
     DataSet& data = GetDataSet(state);

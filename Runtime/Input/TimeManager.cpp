@@ -21,6 +21,9 @@ const float kDefaultFixedStep = 0.02f;
 const float kNominalFrame = 0.02f;
 const double kSmallestAdvance = 0.00001;
 const int kClockStallReadings = 1000;
+// The last part of a frame-rate wait that is spun instead of slept: the system wakes a sleeper
+// some tens of microseconds late, so only this much of the wait holds a processor.
+const double kSyncSpinTail = 0.0002;
 
 void AddTimeManagerRegistration(void*)
 {
@@ -29,7 +32,7 @@ void AddTimeManagerRegistration(void*)
 
 InitCleanupRegistration gTimeManagerRegistration(AddTimeManagerRegistration, nullptr);
 
-const TimeSource kRealTimeSource = {ElapsedRealtimeSeconds, Thread::Sleep};
+const TimeSource kRealTimeSource = {ElapsedRealtimeSeconds, Thread::SleepPrecisely};
 const TimeSource* gTimeSource = &kRealTimeSource;
 
 double Now()
@@ -254,7 +257,9 @@ void TimeManager::Sync(float targetFrameRate)
         m_SyncTime = now;
         return;
     }
-    gTimeSource->sleep(target - (now - m_SyncTime));
+    const double remaining = target - (now - m_SyncTime);
+    if (remaining > kSyncSpinTail)
+        gTimeSource->sleep(remaining - kSyncSpinTail);
     // Spin out the rest; a clock that stops moving ends the wait.
     double earlier = Now();
     for (int readings = 1;; ++readings)

@@ -16,8 +16,8 @@ struct TimeHolder
     float  m_InvDeltaTime = 0.0f;
 };
 
-// Where the time manager reads real time and how it sleeps: the monotonic clock and the thread
-// sleep, unless a test installs its own.
+// Where the time manager reads real time and how it sleeps: the monotonic clock and the thread's
+// sleep to the nanosecond, unless a test installs its own.
 struct TimeSource
 {
     double (*now)();                    // seconds since the first call

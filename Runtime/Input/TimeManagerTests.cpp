@@ -172,6 +172,9 @@ TEST_F(TimeManagerTest, ALevelLoadRestartsTheLevelTime)
     EXPECT_NEAR(double(0.02f), manager->GetTimeSinceLevelLoad(), 1e-9);
 }
 
+// The limiter spins the last 0.2 ms of a wait and sleeps the rest.
+const double kSpinTail = 0.0002;
+
 TEST_F(TimeManagerTest, ThePacingSleepsTheRestOfTheFrameAndKeepsACadence)
 {
     const double target = 1.0 / 60.0 - 0.0001;
@@ -181,13 +184,26 @@ TEST_F(TimeManagerTest, ThePacingSleepsTheRestOfTheFrameAndKeepsACadence)
     FakeClock::overshoot = 0.002;
     manager->Sync(60.0f);
     ASSERT_EQ(1u, FakeClock::sleeps.size());
-    EXPECT_NEAR(target - 0.005, FakeClock::sleeps[0], 1e-9);
+    EXPECT_NEAR(target - 0.005 - kSpinTail, FakeClock::sleeps[0], 1e-9);
     // The reference moved by one frame, not to the late wake-up: the next frame is shorter.
     FakeClock::overshoot = 0.0;
     FakeClock::now += 1e-9;
     manager->Sync(60.0f);
     ASSERT_EQ(2u, FakeClock::sleeps.size());
     EXPECT_NEAR(target - 0.002, FakeClock::sleeps[1], 1e-7);
+}
+
+TEST_F(TimeManagerTest, TheLastPartOfAWaitIsSpunNotSlept)
+{
+    const double target = 1.0 / 1000.0 - 0.0001;
+    manager->Sync(1000.0f);
+    FakeClock::now += target - 0.5 * kSpinTail;
+    manager->Sync(1000.0f);
+    EXPECT_TRUE(FakeClock::sleeps.empty()) << "a remainder within the spun part";
+    FakeClock::now += 0.0001;
+    manager->Sync(1000.0f);
+    ASSERT_EQ(1u, FakeClock::sleeps.size());
+    EXPECT_NEAR(target - 0.0001 - kSpinTail, FakeClock::sleeps[0], 1e-9) << "the 0.9 ms frame cap sleeps 0.6 ms of a 0.8 ms wait";
 }
 
 TEST_F(TimeManagerTest, PacingGivesUpWhenTheClockStops)

@@ -4,8 +4,11 @@
 #include "Runtime/Threads/Posix/ThreadStartRecord.h"
 #include "Runtime/Threads/ThreadMemoryHooks.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -156,6 +159,25 @@ void Thread::Sleep(double seconds)
     duration.tv_sec = milliseconds / 1000;
     duration.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
     nanosleep(&duration, nullptr);
+}
+
+void Thread::SleepPrecisely(double seconds)
+{
+    if (!(seconds > 0.0))
+        return;
+    timespec wake;
+    clock_gettime(CLOCK_MONOTONIC, &wake);
+    const double whole = std::floor(seconds);
+    wake.tv_sec += static_cast<time_t>(std::min(whole, 1e9));
+    wake.tv_nsec += static_cast<long>((seconds - whole) * 1e9);
+    if (wake.tv_nsec >= 1000000000L)
+    {
+        wake.tv_nsec -= 1000000000L;
+        ++wake.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR)
+    {
+    }
 }
 
 ThreadId Thread::GetCurrentThreadID()

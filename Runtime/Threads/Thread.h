@@ -42,6 +42,9 @@ public:
     static void Sleep(double seconds);
     // The milliseconds Sleep waits for these seconds (truncated towards zero; 0 means a yield).
     static int SleepMilliseconds(double seconds);
+    // Sleeps the seconds to the nanosecond on the monotonic clock, resuming after a signal; the
+    // system may wake the thread a little late. Nothing for a duration that is not above 0.
+    static void SleepPrecisely(double seconds);
     static ThreadId GetCurrentThreadID();           // the caller's kernel thread id
     static bool EqualsCurrentThreadID(ThreadId id); // whether id is the caller's
     static bool EqualsCurrentThreadIDForAssert(ThreadId id) { return EqualsCurrentThreadID(id); }

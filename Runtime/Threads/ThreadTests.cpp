@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <sys/resource.h>
@@ -305,6 +306,29 @@ TEST(Thread, SleepMillisecondsTruncatesAndYieldsBelowOneMillisecond)
     } cases[] = {{0.0, 0}, {1e-6, 0}, {0.0009, 0}, {0.0015, 1}, {0.25, 250}, {2.0, 2000}, {-1.0, 0}, {1e12, 2147483647}};
     for (const auto& c : cases)
         EXPECT_EQ(c.milliseconds, Thread::SleepMilliseconds(c.seconds)) << c.seconds;
+}
+
+namespace
+{
+double MonotonicSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+}
+
+TEST(Thread, SleepPreciselyWaitsTheFractionOfAMillisecondThatSleepDrops)
+{
+    // Sleep waits 2 ms for 2.7 ms, and yields for 0.7 ms; the precise sleep waits at least the whole.
+    for (const double seconds : {0.0027, 0.0007})
+    {
+        const double start = MonotonicSeconds();
+        Thread::SleepPrecisely(seconds);
+        EXPECT_GE(MonotonicSeconds() - start, seconds) << seconds;
+    }
+    for (const double seconds : {0.0, -1.0, std::nan("")})
+        Thread::SleepPrecisely(seconds); // returns at once: nothing to wait for
 }
 
 TEST(Thread, RunningTimeCountsCpuTimeOfTheCallerAndOfOtherThreads)

@@ -163,6 +163,16 @@ uint64_t FileSystemEntry::Size()
     return m_File != nullptr ? m_File->Size(*this) : 0;
 }
 
+bool FileSystemEntry::Identify(FileIdentity& identity)
+{
+    return m_FileSystem != nullptr && m_FileSystem->Identify(*this, identity);
+}
+
+bool FileSystemEntry::HoldReadLock(bool hold)
+{
+    return m_FileSystem != nullptr && m_FileSystem->HoldReadLock(*this, hold);
+}
+
 bool FileSystemEntry::Parent(FileSystemEntry& parent)
 {
     if (m_FileSystem == nullptr)

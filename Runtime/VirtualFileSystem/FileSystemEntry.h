@@ -63,6 +63,8 @@ public:
     bool Delete(bool recursive);
     bool SetFlags(uint32_t mask, uint32_t values);
     uint64_t Size();                        // the file's Size; 0 without a file
+    bool Identify(FileIdentity& identity);  // the handler's Identify; false when unbound
+    bool HoldReadLock(bool hold);           // the handler's HoldReadLock; false when unbound
 
     // The parent directory as a bound entry; false without a handler or a parent.
     bool Parent(FileSystemEntry& parent);

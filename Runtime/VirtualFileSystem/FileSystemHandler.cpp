@@ -45,6 +45,8 @@ bool FileSystemHandler::Lock(FileSystemEntry& entry, int)               { return
 bool FileSystemHandler::CopyTo(FileSystemEntry& entry, FileSystemEntry&) { return Unsupported(entry); }
 bool FileSystemHandler::Move(FileSystemEntry& entry, FileSystemEntry&)  { return Unsupported(entry); }
 Hash128 FileSystemHandler::GetHash(FileSystemEntry&)                    { return Hash128(); }
+bool FileSystemHandler::Identify(FileSystemEntry&, FileIdentity&)       { return false; }
+bool FileSystemHandler::HoldReadLock(FileSystemEntry&, bool)            { return true; }
 bool FileSystemHandler::Touch(FileSystemEntry& entry)                   { return Unsupported(entry); }
 bool FileSystemHandler::Exists(FileSystemEntry& entry)                  { return Unsupported(entry); }
 

@@ -44,6 +44,13 @@ public:
     virtual bool        CopyTo(FileSystemEntry& entry, FileSystemEntry& target); // within this handler; fails when target exists
     virtual bool        Move(FileSystemEntry& entry, FileSystemEntry& target);   // within this handler; replaces the target
     virtual Hash128     GetHash(FileSystemEntry& entry);                  // a content hash when known, else zero
+    // The identity of the entry's open file, or of the file its path names when it is not open;
+    // false when this file system cannot tell files apart so (the default) or the file is gone.
+    virtual bool        Identify(FileSystemEntry& entry, FileIdentity& identity);
+    // Releases (false) or takes back (true) the shared lock an entry open for reading holds, the
+    // file staying open, so that a file kept open while nobody reads it does not keep writers
+    // out. False when the lock cannot be taken now; true where there is no such lock (default).
+    virtual bool        HoldReadLock(FileSystemEntry& entry, bool hold);
     virtual bool        IsAccessible(FileSystemEntry& entry, bool forWriting);   // unused; false for writing, else Exists
     // Appends the directory's entries that the EnumerateFlags filter keeps (with recursive,
     // each directory's contents after its record); false when the directory cannot be listed.

@@ -53,6 +53,23 @@ enum FileFlags
     kFileFlagHidden = 4,
 };
 
+// What tells one file's contents from another's without reading them: a file replaced at its path,
+// or written, differs from what it was in one of these.
+struct FileIdentity
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t  modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
 // Types of Lock.
 enum FileLockType
 {

@@ -544,6 +544,30 @@ DateTime LocalFileSystem::LastModified(FileSystemEntry& entry)
     return ModificationTime(info);
 }
 
+bool LocalFileSystem::Identify(FileSystemEntry& entry, FileIdentity& identity)
+{
+    struct stat info;
+    const int fd = Descriptor(entry);
+    const bool found = fd >= 0 ? ::fstat(fd, &info) == 0 : ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0;
+    if (!Record(entry, found) || S_ISDIR(info.st_mode))
+        return false;
+    identity.device = static_cast<uint64_t>(info.st_dev);
+    identity.inode = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<uint64_t>(info.st_size);
+    identity.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+bool LocalFileSystem::HoldReadLock(FileSystemEntry& entry, bool hold)
+{
+    const int fd = Descriptor(entry);
+    if (fd < 0)
+        return Record(entry, false);
+    if (hold && Injected(kLocalFileLock, entry.Path()))
+        return Record(entry, false);
+    return Record(entry, ::flock(fd, hold ? LOCK_SH | LOCK_NB : LOCK_UN) == 0);
+}
+
 bool LocalFileSystem::IsLocked(FileSystemEntry& entry)
 {
     const TolvaStr path = ResolveExisting(entry.Path());

@@ -41,6 +41,8 @@ public:
     bool        IsHidden(FileSystemEntry& entry) override;       // a leading "." or the hidden flag
     bool        IsSymLink(FileSystemEntry& entry) override;
     DateTime    LastModified(FileSystemEntry& entry) override;
+    bool        Identify(FileSystemEntry& entry, FileIdentity& identity) override;
+    bool        HoldReadLock(FileSystemEntry& entry, bool hold) override;
     bool        IsLocked(FileSystemEntry& entry) override;       // a directory: any direct child is
     // Kept in a user extended attribute where the file system has them; true either way.
     bool        SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t values) override;

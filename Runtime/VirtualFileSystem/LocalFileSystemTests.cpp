@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -108,6 +109,58 @@ TEST_F(LocalFileSystemTest, PermissionsCreateTruncateKeepAndAppend)
         EXPECT_TRUE(m_Local.Close(entry));
         EXPECT_EQ(c.expected, TempDirectory::ReadFile(path)) << index;
     }
+}
+
+TEST_F(LocalFileSystemTest, AnOpenFileKeepsItsIdentityUntilItsPathNamesAnother)
+{
+    const TolvaStr path = Path("kept"), other = Path("other");
+    TempDirectory::WriteFile(path, "first");
+    FileSystemEntry open = Entry(path);
+    ASSERT_TRUE(m_Local.Open(open, kReadPermission, kNormalBehavior));
+    FileSystemEntry named = Entry(path);
+    FileIdentity ofOpen, ofPath;
+    ASSERT_TRUE(m_Local.Identify(open, ofOpen));
+    ASSERT_TRUE(m_Local.Identify(named, ofPath));
+    EXPECT_TRUE(ofOpen == ofPath);
+    EXPECT_EQ(5u, ofOpen.size);
+
+    TempDirectory::WriteFile(other, "other");
+    ASSERT_EQ(0, rename(other.c_str(), path.c_str()));
+    FileIdentity replaced;
+    ASSERT_TRUE(m_Local.Identify(named, replaced));
+    EXPECT_TRUE(replaced != ofOpen) << "the same size, another file";
+    FileIdentity stillOpen;
+    ASSERT_TRUE(m_Local.Identify(open, stillOpen));
+    EXPECT_TRUE(stillOpen == ofOpen) << "the open file is the one it was";
+    EXPECT_TRUE(m_Local.Close(open));
+
+    FileSystemEntry missing = Entry(Path("missing"));
+    EXPECT_FALSE(m_Local.Identify(missing, replaced));
+    FileSystemEntry folder = Entry(Path(""));
+    EXPECT_FALSE(m_Local.Identify(folder, replaced)) << "a directory is no file";
+}
+
+TEST_F(LocalFileSystemTest, AReaderThatDropsItsReadLockLetsAWriterIn)
+{
+    const TolvaStr path = Path("locked");
+    TempDirectory::WriteFile(path, "bytes");
+    FileSystemEntry reader = Entry(path);
+    ASSERT_TRUE(m_Local.Open(reader, kReadPermission, kNormalBehavior));
+    FileSystemEntry writer = Entry(path);
+    EXPECT_FALSE(m_Local.Open(writer, kReadWritePermission, kNormalBehavior)) << "a reader keeps writers out";
+    ASSERT_TRUE(m_Local.HoldReadLock(reader, false));
+    ASSERT_TRUE(m_Local.Open(writer, kReadWritePermission, kNormalBehavior));
+    EXPECT_FALSE(m_Local.HoldReadLock(reader, true)) << "not while the writer holds the file";
+    EXPECT_TRUE(m_Local.Close(writer));
+    EXPECT_TRUE(m_Local.HoldReadLock(reader, true));
+    EXPECT_FALSE(m_Local.Open(writer, kReadWritePermission, kNormalBehavior));
+    char bytes[5];
+    uint64_t actual = 0;
+    EXPECT_TRUE(m_Local.Read(reader, 0, 5, bytes, &actual));
+    EXPECT_EQ(5u, actual) << "the file stayed open throughout";
+    EXPECT_TRUE(m_Local.Close(reader));
+    FileSystemEntry closed = Entry(path);
+    EXPECT_FALSE(m_Local.HoldReadLock(closed, true)) << "nothing open";
 }
 
 TEST_F(LocalFileSystemTest, ReadOfMissingFileFailsWithNotFound)

@@ -55,6 +55,7 @@ ArchiveStorageReader::ArchiveStorageReader()
     , m_DataOffset(0)
     , m_BlocksInfoEnd(0)
     , m_UseCount(0)
+    , m_FileIdentified(false)
     , m_SkipLegacyLengthField(false)
     , m_UseStampCounter(0)
     , m_BlockDecodeCount(0)
@@ -66,13 +67,8 @@ ArchiveStorageReader::~ArchiveStorageReader()
 {
     {
         Mutex::AutoLock lock(m_FileMutex);
-        if (m_Accessor != nullptr)
-        {
-            m_Accessor->Close();
-            TOLVA_DELETE(m_Accessor, kMemFile);
-            m_Accessor = nullptr;
-        }
-        m_UseCount = 0;
+        CloseFile();
+        m_UseCount.store(0, std::memory_order_relaxed);
     }
     FreeCache();
     for (Decompressor*& decompressor : m_Decompressors)
@@ -119,7 +115,7 @@ int ArchiveStorageReader::Initialize(const FileSystemEntry& entry)
         m_BlockCompressedOffsets.clear();
         m_Nodes.clear();
         m_DirectoryRead.store(false, std::memory_order_release);
-        MakeStorageUnused();
+        DropUser(false);
     }
     return result;
 }
@@ -439,38 +435,72 @@ uint64_t ArchiveStorageReader::GetUncompressedSize() const
 
 bool ArchiveStorageReader::IsStorageOpen() const
 {
-    Mutex::AutoLock lock(m_FileMutex);
-    return m_Accessor != nullptr;
+    return m_UseCount.load(std::memory_order_acquire) > 0;
 }
 
 bool ArchiveStorageReader::MakeStorageUsed()
 {
     Mutex::AutoLock lock(m_FileMutex);
-    if (m_UseCount == 0)
+    const int users = m_UseCount.load(std::memory_order_relaxed);
+    if (users == 0)
     {
-        FileAccessor* accessor = TOLVA_NEW(FileAccessor, kMemFile)();
-        if (!accessor->Open(m_Entry, kReadPermission))
+        if (m_Accessor != nullptr && !IsKeptFileCurrent())
         {
-            TOLVA_DELETE(accessor, kMemFile);
-            return false;
+            // Without a user no read runs, so the cache is emptied before anyone reads again.
+            CloseFile();
+            FreeCache();
         }
-        m_Accessor = accessor;
+        if (m_Accessor == nullptr)
+        {
+            FileAccessor* accessor = TOLVA_NEW(FileAccessor, kMemFile)();
+            if (!accessor->Open(m_Entry, kReadPermission))
+            {
+                TOLVA_DELETE(accessor, kMemFile);
+                return false;
+            }
+            m_Accessor = accessor;
+            m_FileIdentified = accessor->GetEntry().Identify(m_FileIdentity);
+        }
     }
-    ++m_UseCount;
+    m_UseCount.store(users + 1, std::memory_order_release);
     return true;
 }
 
 void ArchiveStorageReader::MakeStorageUnused()
 {
+    DropUser(true);
+}
+
+void ArchiveStorageReader::DropUser(bool mayKeepFile)
+{
     {
         Mutex::AutoLock lock(m_FileMutex);
-        if (m_UseCount == 0 || --m_UseCount > 0)
+        const int users = m_UseCount.load(std::memory_order_relaxed);
+        if (users == 0)
             return;
-        m_Accessor->Close();
-        TOLVA_DELETE(m_Accessor, kMemFile);
-        m_Accessor = nullptr;
+        m_UseCount.store(users - 1, std::memory_order_release);
+        // The file kept open lets writers in meanwhile; the next user finds out whether one came.
+        if (users > 1 || (mayKeepFile && m_FileIdentified && m_Accessor->GetEntry().HoldReadLock(false)))
+            return;
+        CloseFile();
     }
     FreeCache();
+}
+
+bool ArchiveStorageReader::IsKeptFileCurrent()
+{
+    FileIdentity current;
+    return m_FileIdentified && m_Accessor->GetEntry().HoldReadLock(true) && m_Entry.Identify(current) && current == m_FileIdentity;
+}
+
+void ArchiveStorageReader::CloseFile()
+{
+    if (m_Accessor == nullptr)
+        return;
+    m_Accessor->Close();
+    TOLVA_DELETE(m_Accessor, kMemFile);
+    m_Accessor = nullptr;
+    m_FileIdentified = false;
 }
 
 void ArchiveStorageReader::FreeCache()
@@ -498,7 +528,7 @@ const Decompressor* ArchiveStorageReader::GetDecompressor(int type)
 bool ArchiveStorageReader::Read(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
     *bytesRead = 0;
-    if (m_BlockUncompressedOffsets.empty() || position >= GetUncompressedSize())
+    if (m_BlockUncompressedOffsets.empty() || position >= GetUncompressedSize() || m_UseCount.load(std::memory_order_acquire) == 0)
         return false;
 
     const uint32_t blockCount = static_cast<uint32_t>(m_BlocksInfo.storageBlocks.size());

@@ -9,6 +9,13 @@
 // Reads may run on several threads at once. Until the directory is known (a legacy LZMA archive
 // keeps it inside its stream), read from one thread at a time. MakeStorageUnused must not run
 // while reads are in progress. Reference counted: it starts with one reference.
+//
+// Reads are served while the storage has a user. When the last user goes, the file stays open and
+// the decoded blocks stay cached as long as the file at the archive's path is the one opened (same
+// device, inode, size and modification time): the next user finds them again, and an archive
+// replaced or rewritten meanwhile is opened afresh with an empty cache. The file kept open holds no
+// read lock, so writers are not kept out while nobody reads. A file system that cannot tell files
+// apart so gets its file closed and the cache emptied at once.
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Mutex.h"
@@ -44,7 +51,7 @@ public:
     void Release();                                  // one less; the last destroys the reader
 
     // Opens and reads the tables (ArchiveInitializeResult); the file stays open with one user
-    // on success, and is closed on failure.
+    // on success, and is closed on failure (its cache emptied).
     int  Initialize(const char* path);
     int  Initialize(const FileSystemEntry& entry);
     // Before Initialize: the file is still arriving (a converter's input), so blocks may end
@@ -55,8 +62,9 @@ public:
     // at or beyond the end, or when a block cannot be read or decoded.
     bool Read(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead);
 
-    bool MakeStorageUsed();                          // one more user; opens the file for the first
-    void MakeStorageUnused();                        // one less; the last closes it and empties the cache
+    // One more user; the first opens the file, or takes back the one kept open while unchanged.
+    bool MakeStorageUsed();
+    void MakeStorageUnused();                        // one less user
 
     bool     HasStreamedCompressedBlocks() const;    // some block is one compressed stream
     uint64_t GetUncompressedSize() const;            // length of the data stream; 0 before Initialize
@@ -71,7 +79,7 @@ public:
     uint64_t                    GetDataOffset() const { return m_DataOffset; }
     // Whole blocks decoded plus streamed blocks (re)started since construction.
     int                         GetBlockDecodeCount() const { return m_BlockDecodeCount.load(std::memory_order_relaxed); }
-    bool                        IsStorageOpen() const;
+    bool                        IsStorageOpen() const;  // some user holds it: reads are served
 
 private:
     struct CacheEntry;
@@ -97,6 +105,9 @@ private:
     bool IsBlockCached(uint32_t block);
     int  LoadNextChunk(CacheEntry& entry, uint32_t block);
     void FreeCache();
+    void DropUser(bool mayKeepFile);
+    bool IsKeptFileCurrent();                        // under m_FileMutex: the path still names the open file
+    void CloseFile();                                // under m_FileMutex
     bool ReadStored(uint64_t position, uint64_t count, void* destination, uint64_t* bytesRead);
     const Decompressor* GetDecompressor(int type);
 
@@ -119,8 +130,10 @@ private:
     uint64_t m_FileSize;
     uint64_t m_DataOffset;
     uint64_t m_BlocksInfoEnd;                           // past the last byte the blocks-info area was read from
-    int m_UseCount;
-    mutable Mutex m_FileMutex;                          // use count and every accessor call
+    std::atomic<int> m_UseCount;                        // changed under m_FileMutex; read by Read without it
+    FileIdentity m_FileIdentity;                        // of the open file, when m_FileIdentified
+    bool m_FileIdentified;
+    mutable Mutex m_FileMutex;                          // use count, the file and every accessor call
     bool m_SkipLegacyLengthField;
     bool m_IncrementalInput = false;
 

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,6 +311,69 @@ TEST_F(ArchiveStorageReaderTest, UseCountKeepsTheFileOpen)
     EXPECT_TRUE(reader->Read(0, 3, bytes, &actual));
     reader->MakeStorageUnused();
     EXPECT_FALSE(reader->IsStorageOpen());
+}
+
+// Runs of one byte compress to the same stored sizes whatever the byte, so the second archive has
+// the first one's tables and only its bytes tell the two apart.
+TEST_F(ArchiveStorageReaderTest, DecodedBlocksOutliveTheLastUserUntilTheArchiveIsReplaced)
+{
+    const std::string first(8192, 'x'), second(8192, 'y');
+    const TolvaStr path = WriteArchive({{"a", first}}, BlockLayout(kCompressionLz4, 4096));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    char piece[100];
+    uint64_t actual = 0;
+    ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+    EXPECT_EQ(1, reader->GetBlockDecodeCount());
+    reader->MakeStorageUnused();
+    EXPECT_FALSE(reader->Read(1000, sizeof(piece), piece, &actual)) << "no user, no reads";
+
+    ASSERT_TRUE(reader->MakeStorageUsed());
+    ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+    EXPECT_EQ(first.substr(1000, 100), std::string(piece, sizeof(piece)));
+    EXPECT_EQ(1, reader->GetBlockDecodeCount()) << "the archive file is unchanged: its blocks are kept";
+    reader->MakeStorageUnused();
+
+    const TolvaStr replacement = WriteArchive({{"a", second}}, BlockLayout(kCompressionLz4, 4096), "b.tolva3d");
+    ASSERT_EQ(0, rename(replacement.c_str(), path.c_str()));
+    ASSERT_TRUE(reader->MakeStorageUsed());
+    ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+    ASSERT_EQ(sizeof(piece), actual);
+    EXPECT_EQ(second.substr(1000, 100), std::string(piece, sizeof(piece))) << "a replaced archive is read afresh";
+    EXPECT_EQ(2, reader->GetBlockDecodeCount());
+    reader->MakeStorageUnused();
+
+    ASSERT_EQ(0, unlink(path.c_str()));
+    EXPECT_FALSE(reader->MakeStorageUsed()) << "a removed archive is not served from what was kept";
+}
+
+TEST_F(ArchiveStorageReaderTest, AnArchiveKeptOpenWithoutUsersLetsAWriterIn)
+{
+    const std::string first(8192, 'x'), second(8192, 'y');
+    const TolvaStr path = WriteArchive({{"a", first}}, BlockLayout(kCompressionLz4, 4096));
+    const TolvaStr rewrite = WriteArchive({{"a", second}}, BlockLayout(kCompressionLz4, 4096), "b.tolva3d");
+    std::ifstream in(rewrite.c_str(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    char piece[100];
+    uint64_t actual = 0;
+    ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+    reader->MakeStorageUnused();
+
+    FileAccessor writer;
+    ASSERT_TRUE(writer.Open(FileSystemEntry(path.c_str()), kReadWritePermission)) << "nobody reads: a writer gets in";
+    EXPECT_FALSE(reader->MakeStorageUsed()) << "the writer holds the file";
+    uint64_t written = 0;
+    ASSERT_TRUE(writer.Write(0, bytes.size(), bytes.data(), &written));
+    ASSERT_EQ(bytes.size(), written);
+    writer.Close();
+
+    ASSERT_TRUE(reader->MakeStorageUsed());
+    ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+    EXPECT_EQ(second.substr(1000, 100), std::string(piece, sizeof(piece))) << "the rewritten bytes";
+    EXPECT_EQ(2, reader->GetBlockDecodeCount());
+    reader->MakeStorageUnused();
 }
 
 TEST_F(ArchiveStorageReaderTest, RecognisesTheFourSignatures)
