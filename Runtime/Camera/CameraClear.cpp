@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -72,5 +73,11 @@ void Camera::RenderSkybox()
 {
     if (m_ClearFlags != kSkybox)
         return;
-    ::RenderSkybox(GetSkyboxMaterial(), *this);
+    Tolva::Material* material = GetSkyboxMaterial();
+    if (material == nullptr)
+        return;
+    ShaderPassContext& context = GetDefaultPassContext();
+    InvokeRenderEventCB(kBeforeSkybox, context);
+    ::RenderSkybox(material, *this);
+    InvokeRenderEventCB(kAfterSkybox, context);
 }

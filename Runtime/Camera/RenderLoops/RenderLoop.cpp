@@ -1,7 +1,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
@@ -17,7 +16,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
-#include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
@@ -163,7 +161,6 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         device.SetSRGBWrite(true);
     const int path = renderingPath == Camera::kRenderPathVertex ? Camera::kRenderPathVertex : Camera::kRenderPathForward;
     Camera& camera = *loop.camera;
-    ShaderPassContext& context = GetDefaultPassContext();
     {
         RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
         loop.queueLower = 0;
@@ -177,21 +174,15 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         else if (renderingPath == Camera::kRenderPathPrePass)
             deferredDrawn = RenderPrePass(loop, loop.opaque, forward, results.activeLights);
         const bool deferredPath = renderingPath == Camera::kRenderPathDeferred || renderingPath == Camera::kRenderPathPrePass;
-        camera.InvokeRenderEventCB(kBeforeForwardOpaque, context);
         RenderForwardQueue(loop, deferredPath ? forward : loop.opaque, true, !deferredDrawn, path, loop.opaqueStats);
-        camera.InvokeRenderEventCB(kAfterForwardOpaque, context);
     }
-    camera.InvokeRenderEventCB(kBeforeSkybox, context);
     camera.RenderSkybox();
-    camera.InvokeRenderEventCB(kAfterSkybox, context);
     camera.RenderAfterOpaqueImageFilters();
     {
         RenderLoopSection section(gRenderTransparentMarker, "Render.TransparentGeometry");
         loop.queueLower = kLastOpaqueQueue + 1;
         loop.queueUpper = 5000;
-        camera.InvokeRenderEventCB(kBeforeForwardAlpha, context);
         RenderForwardQueue(loop, loop.transparent, false, false, path, loop.transparentStats);
-        camera.InvokeRenderEventCB(kAfterForwardAlpha, context);
     }
     loop.nodes.Cleanup();
     // A stereo render keeps its shadow maps for the second eye.
