@@ -289,8 +289,6 @@ class Camera : public Tolva::Behaviour
     void  UpdateDepthTextures(CullResults& results);
     // Returns both textures to the pool; the globals keep naming them.
     void  CleanupDepthTextures();
-    // A deferred loop's buffer whose depth is the camera's depth texture for the rest of the render.
-    void  AdoptDeferredDepthTexture(RenderTexture* texture);
 
     // One-frame renderers only this camera sees; emptied when its render ends unless the render
     // keeps them (kRenderFlagKeepIntermediateRenderers).

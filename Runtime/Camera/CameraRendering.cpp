@@ -202,6 +202,7 @@ void Camera::Render(CullResults& results, int renderFlags)
         InvokeRenderEventCB(kAfterEverything, GetDefaultPassContext());
     }
     m_RenderingEvents->ReleaseTemporaries();
+    m_RenderLoop->ReleaseTemporaryTextures();
     CleanupDepthTextures();
     ReleaseGrabTextures();
     m_CurrentTargetTexture = GetTargetTexture();

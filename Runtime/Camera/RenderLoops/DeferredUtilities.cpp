@@ -126,12 +126,12 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
     return made;
 }
 
-bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker)
 {
     Camera& camera = *loop.camera;
     if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) == 0)
-        return false;
+        return;
     if (!forward.empty())
     {
         DeferredSection section(marker, marker.name);
@@ -142,8 +142,7 @@ bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& 
     ShaderPassContext& context = GetDefaultPassContext();
     for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
         SetDeferredGlobalTexture(context, Tintforge::FastPropertyName(name).index, depthHolder, depthHolder.GetSecondaryTextureID());
-    camera.AdoptDeferredDepthTexture(&depthHolder);
-    return true;
+    loop.SetTemporaryTexture(kBuiltinDepth, &depthHolder);
 }
 
 void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource)

@@ -78,10 +78,10 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
 
 // When the camera asks for a depth texture: the forward list's objects drawn with their
 // shadow-caster passes into the loop's buffer holding the depth (its colour bound with it), which
-// becomes the camera's depth texture for the rest of its render; the camera target is bound again.
-// True when the camera took the buffer (the loop must not hand it back).
+// becomes the camera's depth texture (the loop's depth slot) for the rest of its render; the camera
+// target is bound again. The buffer must be in one of the loop's slots already.
 // The drawing is a section of the marker's name.
-bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker);
 
 // Binds the colour of one buffer with the depth and stencil of another (or the same).

@@ -9,6 +9,8 @@
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -71,8 +73,54 @@ RenderLoop::RenderLoop(Camera& owner) : camera(&owner), cameraRect(0.0f, 0.0f, 0
 {
 }
 
+RenderLoop::~RenderLoop()
+{
+    ReleaseTemporaryTextures();
+}
+
+bool RenderLoop::HeldInAnotherSlot(int type, const RenderTexture* texture) const
+{
+    for (int other = 0; other < kRenderLoopTextureSlotCount; ++other)
+    {
+        if (other != type && m_TemporaryTextures[other] == texture)
+            return true;
+    }
+    return false;
+}
+
+bool RenderLoop::SetTemporaryTexture(int type, RenderTexture* texture)
+{
+    if (type <= kBuiltinCurrentActive || type >= kRenderLoopTextureSlotCount)
+        return false;
+    RenderTexture*& slot = m_TemporaryTextures[type];
+    if (slot != nullptr && slot != texture && !HeldInAnotherSlot(type, slot))
+        GetRenderBufferManager().ReleaseTempBuffer(slot);
+    slot = texture;
+    return true;
+}
+
+RenderTexture* RenderLoop::GetTemporaryTexture(int type) const
+{
+    if (type == kBuiltinCurrentActive)
+        return RenderTexture::GetActive(0);
+    return type > kBuiltinCurrentActive && type < kRenderLoopTextureSlotCount ? m_TemporaryTextures[type] : nullptr;
+}
+
+void RenderLoop::ReleaseTemporaryTextures()
+{
+    // One texture may fill two slots (a deferred buffer that is also the depth texture).
+    for (int type = 0; type < kRenderLoopTextureSlotCount; ++type)
+    {
+        RenderTexture* texture = m_TemporaryTextures[type];
+        m_TemporaryTextures[type] = nullptr;
+        if (texture != nullptr && !HeldInAnotherSlot(type, texture))
+            GetRenderBufferManager().ReleaseTempBuffer(texture);
+    }
+}
+
 void RenderLoop::Prepare()
 {
+    ReleaseTemporaryTextures();
     worldToCamera = camera->GetWorldToCameraMatrix();
     cameraPosition = camera->GetPosition();
     cameraRect = camera->GetRenderRectangle();
