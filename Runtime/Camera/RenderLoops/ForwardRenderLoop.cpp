@@ -343,7 +343,8 @@ void ForwardQueueState::DrawSortedPasses()
         if (reuse)
         {
             ++stats.reusedPassStates;
-            if ((object.staticBatchIndex == 0 && (entry.flags & kForwardMultiPass) != 0) || object.shader->IsBatchingDisabled(lodFade))
+            if ((object.staticBatchIndex == 0 && ((entry.flags & kForwardMultiPass) != 0 || loop.afterDeferred)) ||
+                object.shader->IsBatchingDisabled(lodFade))
                 batch.Flush();
         }
         else

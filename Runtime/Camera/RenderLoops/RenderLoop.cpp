@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -190,6 +191,21 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader
     }
 }
 
+void RenderForwardQueueAfterDeferred(RenderLoop& loop, RenderObjectList& forward, int renderingPath)
+{
+    // The deferred shading path leaves fog to the game's own passes (an image effect on the whole
+    // frame): the objects drawn forward among its geometry take none either.
+    RenderSettings* settings = renderingPath == Camera::kRenderPathDeferred ? GetRenderSettingsPtr() : nullptr;
+    const bool fog = settings != nullptr && settings->GetUseFog();
+    if (fog)
+        settings->SetUseFog(false);
+    loop.afterDeferred = true;
+    RenderForwardQueue(loop, forward, true, false, Camera::kRenderPathForward, loop.opaqueStats);
+    loop.afterDeferred = false;
+    if (fog)
+        settings->SetUseFog(true);
+}
+
 void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results)
 {
     GfxDevice& device = GetGfxDevice();
@@ -221,8 +237,13 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
             deferredDrawn = RenderDeferred(loop, loop.opaque, forward, results.activeLights) == kDeferredDrawn;
         else if (renderingPath == Camera::kRenderPathPrePass)
             deferredDrawn = RenderPrePass(loop, loop.opaque, forward, results.activeLights);
-        const bool deferredPath = renderingPath == Camera::kRenderPathDeferred || renderingPath == Camera::kRenderPathPrePass;
-        RenderForwardQueue(loop, deferredPath ? forward : loop.opaque, true, !deferredDrawn, path, loop.opaqueStats);
+        if (deferredDrawn)
+            RenderForwardQueueAfterDeferred(loop, forward, renderingPath);
+        else
+        {
+            const bool deferredPath = renderingPath == Camera::kRenderPathDeferred || renderingPath == Camera::kRenderPathPrePass;
+            RenderForwardQueue(loop, deferredPath ? forward : loop.opaque, true, true, path, loop.opaqueStats);
+        }
     }
     camera.RenderSkybox();
     camera.RenderAfterOpaqueImageFilters();

@@ -81,6 +81,7 @@ struct RenderLoop
     bool orthographicSort = false;
     int queueLower = 0;
     int queueUpper = 0;
+    bool afterDeferred = false;         // the forward queue draws what a deferred loop handed back
     RenderLoop* loop;
     RenderObjectList opaque;
     RenderObjectList transparent;
@@ -124,3 +125,7 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader
 // pre-pass loop (what has no sub-shader for the path forward; on path 3 all of it without the
 // deferred shading material).
 void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results);
+
+// The opaque objects a deferred loop that drew handed back, through the forward loop (no clear);
+// on the deferred shading path with the scene's fog off around them.
+void RenderForwardQueueAfterDeferred(RenderLoop& loop, RenderObjectList& forward, int renderingPath);
