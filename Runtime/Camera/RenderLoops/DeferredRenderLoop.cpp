@@ -36,6 +36,7 @@ const ProfilerInformation gLightingMarker("RenderDeferred.Lighting", kProfilerRe
 const ProfilerInformation gLightMarker("RenderDeferred.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderDeferred.FinalPass", kProfilerRender);
 const ProfilerInformation gForwardDepthMarker("RenderDeferred.ForwardObjectsToDepth", kProfilerRender);
+const ProfilerInformation gCombineDepthNormalsMarker("RenderDeferred.CombineDepthNormals", kProfilerRender);
 
 enum
 {
@@ -244,6 +245,10 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     context.m_ApplyPassStencil = true;
     RenderDeferredFinalPass(loop, *material, targets);
     // Drawn after the lights and the final pass, which read the deferred objects' depth alone.
+    // From the deferred geometry alone, whose normals the G-buffer holds.
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) != 0 &&
+        CombineDepthNormals(loop, gCombineDepthNormalsMarker) != nullptr)
+        camera.SetupRender(Camera::kRenderFlagSetTarget);
     AddForwardObjectsToDeferredDepth(loop, forward, *targets.gbuffer[0], gForwardDepthMarker);
     device.SetViewMatrix(loop.worldToCamera);
     device.SetUserBackfaceMode(false);

@@ -81,6 +81,12 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
 // becomes the camera's depth texture (the loop's depth slot) for the rest of its render; the camera
 // target is bound again. The buffer must be in one of the loop's slots already.
 // The drawing is a section of the marker's name.
+// When the camera asks for depth-normals: its depth-normals texture ("Camera DepthNormals", the
+// loop's slot 4 and the two depth-normals globals) drawn from the loop's depth texture and the
+// G-buffer's normals by "Hidden/Internal-CombineDepthNormals"; none without that shader or a
+// texture. The camera target is left unbound. The drawing is a section of the marker's name.
+RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& marker);
+
 void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker);
 
