@@ -436,6 +436,11 @@ private:
     void  RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
 };
 
+// The camera's skybox drawn outside its render (the script call GL.ClearWithSkybox), with its
+// skybox projection and view; depth and stencil cleared first when asked. Nothing without a camera
+// or a skybox material for it.
+void ClearWithSkybox(bool clearDepth, Camera* camera);
+
 // The camera's pixel rectangle (GetCameraRect); without a camera the whole screen.
 Rectf GetCameraOrScreenPixelRect(const Camera* camera);
 
