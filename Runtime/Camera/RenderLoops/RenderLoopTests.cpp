@@ -7,7 +7,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -227,25 +226,13 @@ TEST_F(ForwardLoop, CameraRenderablesDrawOnceAtTheirQueueBetweenTheObjects)
     EXPECT_EQ((std::vector<BoxRenderer*>{&markerBelow, &at1000, &marker2000, &at2500, &marker3000, &at3500, &marker4000}), DrawOrder());
 }
 
-class RenderLoopSlots : public RenderLoopTest
+class RenderLoopSlots : public RenderTextureLoopTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderLoopTest::SetUp();
-        device.ApplyCapsProfile("glcore45");
-    }
-    void TearDown() override
-    {
-        GetRenderBufferManager().Cleanup();
-        RenderLoopTest::TearDown();
-    }
     static RenderTexture* Temporary(int width)
     {
         return GetRenderBufferManager().GetTempBuffer(width, 4, kDepthFormatNone, kRTFormatARGB32, 0, RenderBufferManager::kRWLinear, 1);
     }
-
-    GraphicsCapsRestorer caps;
 };
 
 TEST_F(RenderLoopSlots, SlotsHoldTheRendersTexturesByTypeAndGiveEachBackOnce)
