@@ -131,11 +131,6 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, const Shader* 
         replacementTag = m_ReplacementTag.empty() ? -1 : GetShaderTagID(m_ReplacementTag.c_str());
     results.replacementShader = replacement;
     results.replacementTag = replacement != nullptr ? replacementTag : -1;
-    if (results.isValid)
-    {
-        GetSceneIntermediateRenderers().AppendVisible(results);
-        m_IntermediateRenderers->AppendVisible(results);
-    }
     m_IsCulling = false;
 }
 
