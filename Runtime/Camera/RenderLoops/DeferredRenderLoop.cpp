@@ -235,6 +235,7 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     Tolva::Material* reflections = GetDeferredReflectionsMaterial();
     context.m_ApplyPassStencil = false;
     RenderDeferredGBuffer(loop, opaque, forward, targets, layers, reflections != nullptr);
+    CreateDeferredDepthCopy(loop, DepthBufferFormat(kDepthFormat24Stencil));
     targets.SetDepthTexture(context, names.depth);
     targets.SetDepthTexture(context, names.lastDepth);
     for (int i = 0; i < kGBufferCount; ++i)

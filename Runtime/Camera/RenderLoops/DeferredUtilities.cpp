@@ -132,6 +132,29 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
     return made;
 }
 
+RenderTexture* CreateDeferredDepthCopy(RenderLoop& loop, DepthBufferFormat depthFormat)
+{
+    GfxDevice& device = GetGfxDevice();
+    switch (device.GetRenderer())
+    {
+        case kGfxRendererOpenGL: case kGfxRendererD3D11: case kGfxRendererOpenGLES3x: case 14: case kGfxRendererOpenGLCore:
+        case kGfxRendererD3D12:
+            break;
+        default:
+            return nullptr;
+    }
+    const int width = std::max(1, int(loop.cameraRect.width));
+    const int height = std::max(1, int(loop.cameraRect.height));
+    RenderTexture* copy = GetRenderBufferManager().GetTempBuffer(width, height, depthFormat, kRTFormatDepth, 0, RenderBufferManager::kRWLinear, 1);
+    if (copy == nullptr)
+        return nullptr;
+    copy->SetName("Deferred Depth");
+    copy->SetFilterMode(kTexFilterNearest);
+    loop.SetTemporaryTexture(kBuiltinDeferredDepthCopy, copy);
+    device.ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
+    return copy;
+}
+
 RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& marker)
 {
     // Made once from the built-in shader, with the hide flags of the engine's own materials.

@@ -4,7 +4,8 @@ using TolvaEngine.Rendering;
 
 // A deferred camera's command buffer at AfterEverything copies one of the loop's targets, named by
 // its built-in type, onto the screen: G-buffer 0 (albedo) on the second frame, G-buffer 2 (world
-// normals) on the fourth. Both frames are captured and read back at the centre, on the crate.
+// normals) on the fourth, the copy of the deferred depth on the sixth. The frames are captured and
+// read back at the centre, on the crate.
 public class ShowTargets : MonoBehaviour
 {
     CommandBuffer m_Buffer;
@@ -50,10 +51,15 @@ public class ShowTargets : MonoBehaviour
             Show(BuiltinRenderTextureType.GBuffer2);
         else if (m_Frames == 4)
             Application.CaptureScreenshot(PathOf("normals.png"));
+        else if (m_Frames == 5)
+            Show(BuiltinRenderTextureType.ResolvedDepth);
         else if (m_Frames == 6)
+            Application.CaptureScreenshot(PathOf("depth.png"));
+        else if (m_Frames == 8)
         {
             Debug.Log("G-buffer 0 " + Describe(Centre("albedo.png")));
             Debug.Log("G-buffer 2 " + Describe(Centre("normals.png")));
+            Debug.Log("depth copy, red byte " + (int)System.Math.Round(Centre("depth.png").r * 255f));
             Application.Quit();
         }
     }
