@@ -289,8 +289,6 @@ class Camera : public Tolva::Behaviour
     void  UpdateDepthTextures(CullResults& results);
     // Returns both textures to the pool; the globals keep naming them.
     void  CleanupDepthTextures();
-    // A deferred loop's buffer whose depth is the camera's depth texture for the rest of the render.
-    void  AdoptDeferredDepthTexture(RenderTexture* texture);
 
     // One-frame renderers only this camera sees; emptied when its render ends unless the render
     // keeps them (kRenderFlagKeepIntermediateRenderers).
@@ -437,6 +435,11 @@ private:
     void  RenderDepthTexture(CullResults& results, ShaderPassContext& context);
     void  RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
 };
+
+// The camera's skybox drawn outside its render (the script call GL.ClearWithSkybox), with its
+// skybox projection and view; depth and stencil cleared first when asked. Nothing without a camera
+// or a skybox material for it.
+void ClearWithSkybox(bool clearDepth, Camera* camera);
 
 // The camera's pixel rectangle (GetCameraRect); without a camera the whole screen.
 Rectf GetCameraOrScreenPixelRect(const Camera* camera);

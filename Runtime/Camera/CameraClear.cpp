@@ -3,15 +3,20 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
+const ProfilerInformation gClearMarker("Clear", kProfilerRender);
+
 // The device clear flags of a clear mode, without the skybox.
 uint32_t ClearFlagsOfMode(uint32_t mode)
 {
@@ -26,6 +31,7 @@ uint32_t ClearFlagsOfMode(uint32_t mode)
 
 void Camera::ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
 {
+    ProfilerAutoSample sample(&gClearMarker, GetInstanceID());
     GfxDevice& device = GetGfxDevice();
     device.BeginProfileEvent("Clear");
     device.SetScissorRect(RoundRectToInt(rect));
@@ -72,5 +78,27 @@ void Camera::RenderSkybox()
 {
     if (m_ClearFlags != kSkybox)
         return;
-    ::RenderSkybox(GetSkyboxMaterial(), *this);
+    Tolva::Material* material = GetSkyboxMaterial();
+    if (material == nullptr)
+        return;
+    ShaderPassContext& context = GetDefaultPassContext();
+    InvokeRenderEventCB(kBeforeSkybox, context);
+    ::RenderSkybox(material, *this);
+    InvokeRenderEventCB(kAfterSkybox, context);
+}
+
+void ClearWithSkybox(bool clearDepth, Camera* camera)
+{
+    Tolva::Material* material = camera != nullptr ? camera->GetSkyboxMaterial() : nullptr;
+    if (material == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f projection;
+    camera->GetSkyboxProjectionMatrix(camera->GetNear(), projection);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(camera->GetWorldToCameraMatrix());
+    UpdateDeviceClipPlanes(device);
+    if (clearDepth)
+        GraphicsHelper::Clear(kGfxClearDepth | kGfxClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0, GetDefaultPassContext());
+    ::RenderSkybox(material, *camera);
 }

@@ -146,12 +146,6 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& 
     device.EndProfileEvent();
 }
 
-void Camera::AdoptDeferredDepthTexture(RenderTexture* texture)
-{
-    ReturnToPool(m_DepthTexture);
-    m_DepthTexture = texture;
-}
-
 void Camera::CleanupDepthTextures()
 {
     ReturnToPool(m_DepthTexture);

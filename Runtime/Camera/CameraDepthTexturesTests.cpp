@@ -21,25 +21,13 @@ namespace
 const char* const kCaster =
     "Shader \"Tests/Caster\" { SubShader { Pass { PROGRAMS } Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
 
-class CameraDepthTextureTest : public RenderLoopTest
+class CameraDepthTextureTest : public RenderTextureLoopTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderLoopTest::SetUp();
-        device.ApplyCapsProfile("glcore45");
-    }
-    void TearDown() override
-    {
-        GetRenderBufferManager().Cleanup();
-        RenderLoopTest::TearDown();
-    }
     static bool HasGlobal(const char* name)
     {
         return GetDefaultPassContext().properties.HasProperty(GetFastPropertyNameID(name));
     }
-
-    GraphicsCapsRestorer caps;
 };
 
 TEST_F(CameraDepthTextureTest, TheDepthModeDrawsCastersIntoATextureThatShadersSeeAndThatGoesBackAfterTheRender)

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -66,10 +67,10 @@ void Camera::InvokeRenderEventCB(int event, ShaderPassContext& context)
 
 RenderTexture* Camera::GetBuiltinRenderTexture(int type) const
 {
-    switch (type)
-    {
-        case 3: return m_DepthTexture;
-        case 4: return m_DepthNormalsTexture;
-        default: return nullptr;
-    }
+    // The depth textures the camera draws itself stand in for the loop's empty slots.
+    if (type == kBuiltinDepth && m_DepthTexture != nullptr)
+        return m_DepthTexture;
+    if (type == kBuiltinDepthNormals && m_DepthNormalsTexture != nullptr)
+        return m_DepthNormalsTexture;
+    return m_RenderLoop->GetTemporaryTexture(type);
 }

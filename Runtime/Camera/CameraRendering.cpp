@@ -131,11 +131,6 @@ void Camera::CustomCull(uint32_t cullFlags, CullResults& results, const Shader* 
         replacementTag = m_ReplacementTag.empty() ? -1 : GetShaderTagID(m_ReplacementTag.c_str());
     results.replacementShader = replacement;
     results.replacementTag = replacement != nullptr ? replacementTag : -1;
-    if (results.isValid)
-    {
-        GetSceneIntermediateRenderers().AppendVisible(results);
-        m_IntermediateRenderers->AppendVisible(results);
-    }
     m_IsCulling = false;
 }
 
@@ -176,23 +171,33 @@ void Camera::Render(CullResults& results, int renderFlags)
         FireManagedCallback(&CoreScriptingClasses::fireOnPreRender, *this);
     }
     DecideHDR();
-    if (!replacement)
-        PrepareImageFilters();
+    PrepareImageFilters();
     UpdateDepthTextures(results);
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
 
     DoRender(results, renderFlags);
 
+    // A camera disabled during its render (by its own scripts) draws the scene and nothing after it.
     const bool postLayers = (renderFlags & kRenderFlagStandalone) != 0 || GetEnabled();
-    if (postLayers && results.replacementShader == nullptr)
-        DoRenderPostLayers();
-    if (!replacement)
+    if (postLayers)
+    {
+        if (results.replacementShader == nullptr)
+            DoRenderPostLayers();
         RenderImageFilters();
-    if (postLayers && !replacement)
-        DoRenderGUILayer();
-    ShaderPassContext& context = GetDefaultPassContext();
-    InvokeRenderEventCB(kAfterEverything, context);
+    }
+    else
+    {
+        m_ImageFilterTarget = nullptr;
+        m_CompositesOnScreen = false;
+    }
+    if (postLayers)
+    {
+        if (!replacement)
+            DoRenderGUILayer();
+        InvokeRenderEventCB(kAfterEverything, GetDefaultPassContext());
+    }
     m_RenderingEvents->ReleaseTemporaries();
+    m_RenderLoop->ReleaseTemporaryTextures();
     CleanupDepthTextures();
     ReleaseGrabTextures();
     m_CurrentTargetTexture = GetTargetTexture();
@@ -261,41 +266,45 @@ void Camera::ResolveScreenIntoImageFilters(RenderTexture& texture)
     device.EndProfileEvent();
 }
 
+// The events around the image effects run with or without filters: overlays drawn by a game's
+// command buffers there do not depend on an effect being present.
 void Camera::RenderImageFilters()
 {
-    if (m_ImageFilterTarget == nullptr)
-        return;
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kBeforeImageEffects, context);
-    if (m_CompositesOnScreen)
-        ResolveScreenIntoImageFilters(*m_ImageFilterTarget);
-    m_ImageFilterTarget = nullptr;
-    m_CompositesOnScreen = false;
-    RenderTexture* destination = GetTargetTexture();
-    m_ImageFilters->DoRender(destination, m_UsingHDR);
-    m_CurrentTargetTexture = destination;
+    if (m_ImageFilterTarget != nullptr)
+    {
+        if (m_CompositesOnScreen)
+            ResolveScreenIntoImageFilters(*m_ImageFilterTarget);
+        m_ImageFilterTarget = nullptr;
+        m_CompositesOnScreen = false;
+        RenderTexture* destination = GetTargetTexture();
+        m_ImageFilters->DoRender(destination, m_UsingHDR);
+        m_CurrentTargetTexture = destination;
+    }
     InvokeRenderEventCB(kAfterImageEffects, context);
 }
 
 void Camera::RenderAfterOpaqueImageFilters()
 {
-    if (m_ImageFilterTarget == nullptr || m_ImageFilters->GetAfterOpaque().empty())
-        return;
     ShaderPassContext& context = GetDefaultPassContext();
     InvokeRenderEventCB(kBeforeImageEffectsOpaque, context);
-    if (m_CompositesOnScreen)
-        ResolveScreenIntoImageFilters(*m_ImageFilterTarget);
-    if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_UsingHDR))
+    if (m_ImageFilterTarget != nullptr && !m_ImageFilters->GetAfterOpaque().empty())
     {
-        m_ImageFilterTarget = output;
         if (m_CompositesOnScreen)
+            ResolveScreenIntoImageFilters(*m_ImageFilterTarget);
+        if (RenderTexture* output = m_ImageFilters->DoRenderAfterOpaque(m_UsingHDR))
         {
-            // The filtered image goes back onto the screen, where the camera draws on.
-            ImageFiltersBlit::CopyToTarget(output, nullptr);
-            SetupRender(kRenderFlagSetTarget);
+            m_ImageFilterTarget = output;
+            if (m_CompositesOnScreen)
+            {
+                // The filtered image goes back onto the screen, where the camera draws on.
+                ImageFiltersBlit::CopyToTarget(output, nullptr);
+                SetupRender(kRenderFlagSetTarget);
+            }
+            else
+                m_CurrentTargetTexture = output;
         }
-        else
-            m_CurrentTargetTexture = output;
     }
     InvokeRenderEventCB(kAfterImageEffectsOpaque, context);
 }

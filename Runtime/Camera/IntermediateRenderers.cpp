@@ -3,12 +3,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Geometry/PlaneIntersection.h"
 #include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Jobs/JobQueue.h"
-#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -37,7 +33,7 @@ void ScheduleSceneClear()
 }
 
 IntermediateRenderers::IntermediateRenderers()
-    : m_Renderers(kMemRenderer), m_Bounds(kMemRenderer)
+    : m_Renderers(kMemRenderer), m_Bounds(kMemRenderer), m_Nodes(kMemRenderer)
 {
 }
 
@@ -45,8 +41,12 @@ void IntermediateRenderers::Add(IntermediateRenderer* renderer)
 {
     AABB bounds;
     renderer->GetWorldAABB(bounds);
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = renderer->GetLayer();
     m_Renderers.push_back(renderer);
     m_Bounds.push_back(bounds);
+    m_Nodes.push_back(node);
 }
 
 void IntermediateRenderers::Clear(size_t first)
@@ -57,40 +57,7 @@ void IntermediateRenderers::Clear(size_t first)
     {
         m_Renderers.resize_uninitialized(first);
         m_Bounds.resize_uninitialized(first);
-    }
-}
-
-void IntermediateRenderers::AppendVisible(CullResults& results) const
-{
-    if (m_Renderers.empty())
-        return;
-    // The per-object light jobs read the visible nodes, which may move below.
-    if (HasJobQueue())
-        GetJobQueue().WaitForJobGroup(results.perObjectLightCullingJob, false);
-    const SceneCullingParameters& parameters = results.sceneCullParameters;
-    const size_t before = results.visibleNodes.size();
-    const bool lit = parameters.cullLights && !results.activeLights.lights.empty();
-    if (lit && before == 0 && results.perObjectLightOffsets.empty())
-        results.perObjectLightOffsets.push_back(0);
-    const bool withLights = lit && results.perObjectLightOffsets.size() == before + 1;
-    for (size_t i = 0; i < m_Renderers.size(); ++i)
-    {
-        IntermediateRenderer& renderer = *m_Renderers[i];
-        if ((parameters.cullingMask & renderer.GetLayerMask()) == 0 ||
-            !IntersectAABBPlaneBounds(m_Bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount))
-            continue;
-        VisibleNode node;
-        node.transformInfo = renderer.GetTransformInfo();
-        node.renderer = &renderer;
-        node.lodFade = 0.0f;
-        node.hasSecondaryLights = false;
-        if (withLights)
-        {
-            node.hasSecondaryLights = CullLightsForObject(results.activeLights, node, renderer.GetLayerMask(), false,
-                                                          results.perObjectLightIndices);
-            results.perObjectLightOffsets.push_back(static_cast<int32_t>(results.perObjectLightIndices.size()));
-        }
-        results.visibleNodes.push_back(node);
+        m_Nodes.resize_uninitialized(first);
     }
 }
 

@@ -5,6 +5,8 @@
 // emptied at the end of every frame that added to it; a camera's when its render ends. Main
 // thread only.
 
+#include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -12,7 +14,6 @@
 class Camera;
 class IntermediateRenderer;
 class Mesh;
-struct CullResults;
 
 class IntermediateRenderers
 {
@@ -30,14 +31,14 @@ public:
     size_t GetCount() const                     { return m_Renderers.size(); }
     IntermediateRenderer* GetRenderer(size_t index) const { return m_Renderers[index]; }
 
-    // Appends a visible node for every renderer whose layer the results' culling mask holds and
-    // whose bounds meet their culling planes, with its lights when the results hold per-object
-    // lights; waits for the results' light culling first.
-    void AppendVisible(CullResults& results) const;
+    // The list as a renderer array of culling (scene nodes with their layers, world bounds), which
+    // a camera culls as it culls the renderer scene's.
+    RendererCullData GetRendererCullData() const { return RendererCullData{m_Bounds.data(), m_Nodes.data(), int32_t(m_Nodes.size())}; }
 
 private:
     dynamic_array<IntermediateRenderer*> m_Renderers;
     dynamic_array<AABB> m_Bounds;
+    dynamic_array<SceneNode> m_Nodes;
 };
 
 // The scene's list, seen by every camera.

@@ -165,10 +165,12 @@ void QualitySettings::ApplyExpensiveChanges()
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
         return;
+    // The screen is made again at the size it renders at: a window keeps its own size, which is
+    // not the display's.
     const Resolution current = screen->GetCurrentResolution();
     const int requestedFullscreen = screen->GetRequestedFullscreen();
     const bool fullscreen = requestedFullscreen == -1 ? screen->IsFullscreen() : requestedFullscreen != 0;
-    screen->RequestResolution(current.width, current.height, fullscreen, current.refreshRate);
+    screen->RequestResolution(screen->GetWidth(), screen->GetHeight(), fullscreen, current.refreshRate);
 }
 
 std::vector<TolvaStr> QualitySettings::GetNames() const

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SkyboxGeometry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -58,12 +60,14 @@ const SkyboxParams& SkyboxParamIndices()
     return params;
 }
 
-// The sun's direction, no vertex lights and no ambient: the sky lights nothing of itself.
+// The sun's direction and colour (black while a reflection probe renders, so probes do not
+// capture the sky's sun), no vertex lights and no ambient: the sky lights nothing of itself.
 void SetupSkyboxLighting(GfxDevice& device)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const SkyboxParams& index = SkyboxParamIndices();
     Vector4f direction(0.0f, 0.0f, -1.0f, 0.0f);
+    Vector4f color(0.0f, 0.0f, 0.0f, 0.0f);
     const RenderSettings* settings = GetRenderSettingsPtr();
     Object* sun = settings != nullptr ? settings->GetSun() : nullptr;
     if (sun != nullptr)
@@ -72,9 +76,14 @@ void SetupSkyboxLighting(GfxDevice& device)
         const Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
         if (transform != nullptr)
             direction = Vector4f(transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f)), 0.0f);
+        if (gReflectionProbeRenderDepth == 0 && sun->IsDerivedFrom(Light::GetClassIDStatic()))
+        {
+            const ColorRGBAf final = static_cast<Light*>(sun)->GetFinalColor();
+            color = Vector4f(final.r, final.g, final.b, final.a);
+        }
     }
     values.SetVectorParam(index.lightPos, direction);
-    values.SetVectorParam(index.lightColor, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    values.SetVectorParam(index.lightColor, color);
     values.SetVectorParam(index.vertexLightParams, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     for (int light : index.vertexLightColors)
         values.SetVectorParam(light, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));

@@ -72,7 +72,7 @@ Tolva::Material* ResolveMaterial(PPtr<Tolva::Material> slot, bool& isDefault)
 }
 
 uint32_t BaseRenderer::FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer& renderer, int listIndex, int listItemIndex,
-                                            int /*overrideTag*/)
+                                            int overrideTag)
 {
     const uint32_t nodeIndex = static_cast<uint32_t>(queue.m_Nodes.size());
     RenderNode& node = queue.m_Nodes.push_back(RenderNode());
@@ -113,7 +113,7 @@ uint32_t BaseRenderer::FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer
         bool isDefault = false;
         RenderNodeMaterial entry;
         entry.material = ResolveMaterial(renderer.GetMaterial(static_cast<int>(slot)), isDefault);
-        entry.overrideTagValue = -1;
+        entry.overrideTagValue = isDefault ? -1 : entry.material->GetOverrideTag(overrideTag);
         const int32_t subset = renderer.GetSubsetIndex(static_cast<int>(slot));
         std::memcpy(queue.m_NodeData.data() + node.materialsOffset + slot * sizeof(RenderNodeMaterial), &entry, sizeof(entry));
         std::memcpy(queue.m_NodeData.data() + node.subsetIndicesOffset + slot * sizeof(int32_t), &subset, sizeof(subset));

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Culling/OcclusionCulling.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LODGroupCulling.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
@@ -97,6 +98,11 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     parameters.isForwardPath = camera.renderingPath == 1;
     parameters.renderPath = camera.renderingPath;
 
+    // The scripts of culling groups run before the renderers are brought up to date, so what they
+    // change is culled this frame.
+    const OcclusionCullScope occlusion((cullFlags & kCullFlagOcclusionCull) != 0, parameters);
+    GetCullingGroupManager().CullAndSendEvents(parameters, cameraObject != nullptr ? cameraObject->GetInstanceID() : 0, occlusion.GetOcclusionBuffer());
+
     Renderer::UpdateAllRenderersInternal(false);
     RendererScene* scene = GetRendererScenePtr();
     for (RendererCullData& array : parameters.renderers)
@@ -107,28 +113,23 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
         parameters.renderers[kStaticRenderers] = scene->GetStaticRendererArray();
         parameters.renderers[kDynamicRenderers] = scene->GetDynamicRendererArray();
     }
+    // One-frame renderers are culled as the scene's are: planes, layers and their distances.
+    parameters.renderers[kSceneIntermediateRenderers] = GetSceneIntermediateRenderers().GetRendererCullData();
+    if (cameraObject != nullptr)
+        parameters.renderers[kCameraIntermediateRenderers] = cameraObject->GetIntermediateRenderers().GetRendererCullData();
     const TimeManager* time = GetTimeManager();
     PrepareLODCulling(cameraObject, time != nullptr ? time->GetDeltaTime() : 0.0f, scene, results.lodDataSets, parameters);
     results.InitRendererArrays();
-    const OcclusionCullScope occlusion((cullFlags & kCullFlagOcclusionCull) != 0, parameters);
     results.cullingOutput.useUmbraOcclusionCulling = occlusion.IsUsed();
+    results.perObjectLightIndices.clear();
+    results.perObjectLightOffsets.clear();
 
     // Removals made by the culling callbacks wait until culling has finished with the arrays.
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(true);
-    CullScene(parameters, cameraObject, results);
-    GetCullingGroupManager().CullAndSendEvents(parameters, cameraObject != nullptr ? cameraObject->GetInstanceID() : 0, occlusion.GetOcclusionBuffer());
+    CullScene(parameters, cameraObject, results, &occlusion);
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(false);
-    results.perObjectLightIndices.clear();
-    results.perObjectLightOffsets.clear();
-    if (parameters.cullLights)
-    {
-        CullAllVisibleLights(parameters, results.activeLights, &occlusion);
-        CullPerObjectLights(results.perObjectLightCullingJob, parameters.renderPath, results.visibleNodes.data(),
-                            static_cast<int>(results.visibleNodes.size()), results.activeLights,
-                            results.perObjectLightIndices, results.perObjectLightOffsets);
-    }
     results.isValid = true;
     return true;
 }

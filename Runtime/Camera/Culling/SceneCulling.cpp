@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Culling/CullingBlocks.h"
 #include "Runtime/Camera/Culling/CullingFilters.h"
+#include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -320,7 +322,7 @@ void CullSceneObjects(SceneCullingParameters& parameters, CullResults& results)
     RunSceneCulling(data);
 }
 
-void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results)
+void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results, const OcclusionCullScope* occlusion)
 {
     ProfilerAutoSample sample(&gSceneCullingMarker);
     // One block per culling: no allocation per renderer or per range.
@@ -334,6 +336,14 @@ void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& 
         data.arrays[a].visible = &results.cullingOutput.visible[a];
     }
     PrepareSceneNodes(results, data);
+    // The lights are culled while the nodes are prepared, before the scripts hear of the renderers.
+    if (parameters.cullLights)
+        CullAllVisibleLights(parameters, results.activeLights, occlusion);
     // The job data lives on this frame: the events step waits for every job that reads it.
     CullSendEvents(parameters, camera, results);
+    // Per-object lights of the renderers that are still visible after the scripts ran.
+    if (parameters.cullLights)
+        CullPerObjectLights(results.perObjectLightCullingJob, parameters.renderPath, results.visibleNodes.data(),
+                            static_cast<int>(results.visibleNodes.size()), results.activeLights, results.perObjectLightIndices,
+                            results.perObjectLightOffsets);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Camera;
+class OcclusionCullScope;
 class Shader;
 
 // One visible renderer as the render loops read it.
@@ -64,6 +65,8 @@ int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount);
 void CullSceneObjects(SceneCullingParameters& parameters, CullResults& results);
 
 // Culls the scene culling parameters' arrays (visible lists must be allocated) and prepares the
-// visible nodes; camera may be null (then no per-type renderer callbacks run). Uses the main job
-// queue when there is one, else runs every step on the calling thread.
-void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results);
+// visible nodes; with cullLights culls the lights (through occlusion when given) before the
+// culling callbacks and scripts run, and the per-object lights of what is visible after them.
+// camera may be null (then no per-type renderer callbacks run). Uses the main job queue when
+// there is one, else runs every step on the calling thread.
+void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& results, const OcclusionCullScope* occlusion = nullptr);

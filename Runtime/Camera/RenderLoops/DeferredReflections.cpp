@@ -385,6 +385,7 @@ void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, Rend
             WarningString(Format("Failed to create RenderTexture with format %d", int(format)).c_str());
             return;
         }
+        loop.SetTemporaryTexture(kBuiltinDeferredReflections, buffer);
         buffer->SetName("Deferred Reflections");
         buffer->SetFilterMode(kTexFilterNearest);
         BindDeferredTarget(*buffer, depthSource);
@@ -416,5 +417,4 @@ void RenderDeferredReflections(RenderLoop& loop, Tolva::Material& material, Rend
         BindDeferredTarget(emission, depthSource);
         DrawQuadWithPass(camera, material, 1);
     }
-    GetRenderBufferManager().ReleaseTempBuffer(buffer);
 }

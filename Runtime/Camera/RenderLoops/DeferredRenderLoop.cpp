@@ -36,6 +36,7 @@ const ProfilerInformation gLightingMarker("RenderDeferred.Lighting", kProfilerRe
 const ProfilerInformation gLightMarker("RenderDeferred.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderDeferred.FinalPass", kProfilerRender);
 const ProfilerInformation gForwardDepthMarker("RenderDeferred.ForwardObjectsToDepth", kProfilerRender);
+const ProfilerInformation gCombineDepthNormalsMarker("RenderDeferred.CombineDepthNormals", kProfilerRender);
 
 enum
 {
@@ -79,13 +80,14 @@ const DeferredPropertyNames& Names()
     return names;
 }
 
-// The targets of one RenderDeferred call, handed back to the pool at its end. G-buffer 0 carries
-// the depth and stencil buffer all four are drawn with; the lights sample its depth.
+// The targets of one RenderDeferred call, kept in the loop's slots (command buffers reach them by
+// type) until the camera has rendered. G-buffer 0 carries the depth and stencil buffer all four
+// are drawn with; the lights sample its depth.
 struct DeferredTargets
 {
     RenderTexture* gbuffer[kGBufferCount] = {};
 
-    bool Create(int width, int height)
+    bool Create(RenderLoop& loop, int width, int height)
     {
         RenderBufferManager& pool = GetRenderBufferManager();
         const GraphicsCaps& caps = GetGraphicsCaps();
@@ -97,20 +99,11 @@ struct DeferredTargets
             gbuffer[i] = pool.GetTempBuffer(width, height, depth, formats[i], 0, RenderBufferManager::kRWLinear, 1);
             if (gbuffer[i] == nullptr)
                 return false;
+            loop.SetTemporaryTexture(kBuiltinGBuffer0 + i, gbuffer[i]);
             gbuffer[i]->SetName("Deferred GBuffer");
             gbuffer[i]->SetFilterMode(kTexFilterNearest);
         }
         return true;
-    }
-    void Release()
-    {
-        RenderBufferManager& pool = GetRenderBufferManager();
-        for (RenderTexture*& target : gbuffer)
-        {
-            if (target != nullptr)
-                pool.ReleaseTempBuffer(target);
-            target = nullptr;
-        }
     }
     RenderSurfaceHandle Depth() const { return gbuffer[0]->GetDepthSurfaceHandle(); }
     void BindAll() const
@@ -227,11 +220,10 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     const int width = std::max(1, int(loop.cameraRect.width));
     const int height = std::max(1, int(loop.cameraRect.height));
     DeferredTargets targets;
-    const bool created = targets.Create(width, height);
+    const bool created = targets.Create(loop, width, height);
     SyncJobFence(sortFence);
     if (!created)
     {
-        targets.Release();
         ErrorString("The deferred G-buffer could not be made; the camera draws forward.");
         forward.assign(opaque.begin(), opaque.end());
         return kDeferredUnavailable;
@@ -243,6 +235,7 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     Tolva::Material* reflections = GetDeferredReflectionsMaterial();
     context.m_ApplyPassStencil = false;
     RenderDeferredGBuffer(loop, opaque, forward, targets, layers, reflections != nullptr);
+    CreateDeferredDepthCopy(loop, DepthBufferFormat(kDepthFormat24Stencil));
     targets.SetDepthTexture(context, names.depth);
     targets.SetDepthTexture(context, names.lastDepth);
     for (int i = 0; i < kGBufferCount; ++i)
@@ -253,11 +246,13 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     context.m_ApplyPassStencil = true;
     RenderDeferredFinalPass(loop, *material, targets);
     // Drawn after the lights and the final pass, which read the deferred objects' depth alone.
-    if (AddForwardObjectsToDeferredDepth(loop, forward, *targets.gbuffer[0], gForwardDepthMarker))
-        targets.gbuffer[0] = nullptr;
+    // From the deferred geometry alone, whose normals the G-buffer holds.
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) != 0 &&
+        CombineDepthNormals(loop, gCombineDepthNormalsMarker) != nullptr)
+        camera.SetupRender(Camera::kRenderFlagSetTarget);
+    AddForwardObjectsToDeferredDepth(loop, forward, *targets.gbuffer[0], gForwardDepthMarker);
     device.SetViewMatrix(loop.worldToCamera);
     device.SetUserBackfaceMode(false);
-    targets.Release();
     return kDeferredDrawn;
 }
 }

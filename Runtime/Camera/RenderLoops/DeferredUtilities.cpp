@@ -4,23 +4,29 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace DeferredUtilitiesDetail
@@ -126,12 +132,71 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
     return made;
 }
 
-bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+RenderTexture* CreateDeferredDepthCopy(RenderLoop& loop, DepthBufferFormat depthFormat)
+{
+    GfxDevice& device = GetGfxDevice();
+    switch (device.GetRenderer())
+    {
+        case kGfxRendererOpenGL: case kGfxRendererD3D11: case kGfxRendererOpenGLES3x: case 14: case kGfxRendererOpenGLCore:
+        case kGfxRendererD3D12:
+            break;
+        default:
+            return nullptr;
+    }
+    const int width = std::max(1, int(loop.cameraRect.width));
+    const int height = std::max(1, int(loop.cameraRect.height));
+    RenderTexture* copy = GetRenderBufferManager().GetTempBuffer(width, height, depthFormat, kRTFormatDepth, 0, RenderBufferManager::kRWLinear, 1);
+    if (copy == nullptr)
+        return nullptr;
+    copy->SetName("Deferred Depth");
+    copy->SetFilterMode(kTexFilterNearest);
+    loop.SetTemporaryTexture(kBuiltinDeferredDepthCopy, copy);
+    device.ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
+    return copy;
+}
+
+RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& marker)
+{
+    // Made once from the built-in shader, with the hide flags of the engine's own materials.
+    const int kBuiltinMaterialHideFlags = 61;
+    static int materialID = 0;
+    PPtr<Tolva::Material> held;
+    held.SetInstanceID(materialID);
+    Tolva::Material* material = held;
+    if (material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        material = shader != nullptr ? Tolva::Material::CreateMaterial(*shader, kBuiltinMaterialHideFlags) : nullptr;
+        materialID = material != nullptr ? material->GetInstanceID() : 0;
+        if (material == nullptr)
+            return nullptr;
+    }
+    DeferredSection section(marker, marker.name);
+    const int width = std::max(1, int(loop.cameraRect.width));
+    const int height = std::max(1, int(loop.cameraRect.height));
+    RenderTexture* texture =
+        GetRenderBufferManager().GetTempBuffer(width, height, kDepthFormatNone, kRTFormatARGB32, 0, RenderBufferManager::kRWLinear, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Camera DepthNormals");
+    texture->SetFilterMode(kTexFilterNearest);
+    loop.SetTemporaryTexture(kBuiltinDepthNormals, texture);
+    ShaderPassContext& context = GetDefaultPassContext();
+    RenderTexture::SetActive(texture);
+    GraphicsHelper::Clear(kGfxClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0, context);
+    ImageFiltersBlit::Blit(nullptr, texture, material, 0, true, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    for (const char* name : {"_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture"})
+        SetDeferredGlobalTexture(context, Tintforge::FastPropertyName(name).index, *texture, texture->GetTextureID());
+    return texture;
+}
+
+void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker)
 {
     Camera& camera = *loop.camera;
     if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) == 0)
-        return false;
+        return;
     if (!forward.empty())
     {
         DeferredSection section(marker, marker.name);
@@ -142,8 +207,7 @@ bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& 
     ShaderPassContext& context = GetDefaultPassContext();
     for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
         SetDeferredGlobalTexture(context, Tintforge::FastPropertyName(name).index, depthHolder, depthHolder.GetSecondaryTextureID());
-    camera.AdoptDeferredDepthTexture(&depthHolder);
-    return true;
+    loop.SetTemporaryTexture(kBuiltinDepth, &depthHolder);
 }
 
 void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource)

@@ -78,10 +78,21 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
 
 // When the camera asks for a depth texture: the forward list's objects drawn with their
 // shadow-caster passes into the loop's buffer holding the depth (its colour bound with it), which
-// becomes the camera's depth texture for the rest of its render; the camera target is bound again.
-// True when the camera took the buffer (the loop must not hand it back).
+// becomes the camera's depth texture (the loop's depth slot) for the rest of its render; the camera
+// target is bound again. The buffer must be in one of the loop's slots already.
 // The drawing is a section of the marker's name.
-bool AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
+// On the device kinds whose command buffers read the deferred depth from a copy (legacy OpenGL,
+// D3D11, OpenGL ES 3, OpenGL core, D3D12, and 14): a copy of the bound targets' depth (of that
+// depth format) into "Deferred Depth", the loop's slot 5 (built-in type ResolvedDepth); else none.
+RenderTexture* CreateDeferredDepthCopy(RenderLoop& loop, DepthBufferFormat depthFormat);
+
+// When the camera asks for depth-normals: its depth-normals texture ("Camera DepthNormals", the
+// loop's slot 4 and the two depth-normals globals) drawn from the loop's depth texture and the
+// G-buffer's normals by "Hidden/Internal-CombineDepthNormals"; none without that shader or a
+// texture. The camera target is left unbound. The drawing is a section of the marker's name.
+RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& marker);
+
+void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker);
 
 // Binds the colour of one buffer with the depth and stencil of another (or the same).

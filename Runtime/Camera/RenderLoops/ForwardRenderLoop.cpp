@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
@@ -285,6 +286,8 @@ void ForwardQueueState::DrawSortedPasses()
         camera.ClearNoSkybox(false);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
+    // A game's own buffers draw over the cleared target, with the shadow maps already drawn.
+    camera.InvokeRenderEventCB(opaque ? kBeforeForwardOpaque : kBeforeForwardAlpha, context);
     SyncJobFence(sortFence);
 
     BatchRenderer batch(loop.nodes);
@@ -340,7 +343,8 @@ void ForwardQueueState::DrawSortedPasses()
         if (reuse)
         {
             ++stats.reusedPassStates;
-            if ((object.staticBatchIndex == 0 && (entry.flags & kForwardMultiPass) != 0) || object.shader->IsBatchingDisabled(lodFade))
+            if ((object.staticBatchIndex == 0 && ((entry.flags & kForwardMultiPass) != 0 || loop.afterDeferred)) ||
+                object.shader->IsBatchingDisabled(lodFade))
                 batch.Flush();
         }
         else
@@ -423,6 +427,8 @@ void ForwardQueueState::DrawSortedPasses()
     const int upper = loop.queueUpper;
     DrawRenderables(nextRenderable, camera, batch, [upper](int q) { return q < upper; });
     batch.Flush();
+    device.SetViewMatrix(loop.worldToCamera);
+    camera.InvokeRenderEventCB(opaque ? kAfterForwardOpaque : kAfterForwardAlpha, context);
 }
 
 // What both orders compare once their own leading keys tie, so passes sharing state draw together:

@@ -158,19 +158,16 @@ bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forwar
         forward.assign(opaque.begin(), opaque.end());
         return false;
     }
+    loop.SetTemporaryTexture(kBuiltinPrePassNormalsSpecular, normals);
     ShaderPassContext& context = GetDefaultPassContext();
     context.m_ApplyPassStencil = false;
     RenderGeometry(loop, opaque, forward, *normals, layers);
     RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, layers);
+    loop.SetTemporaryTexture(kBuiltinPrePassLightBuffer, lightBuffer);
     context.m_ApplyPassStencil = true;
     RenderFinal(loop, opaque, lightBuffer, layers);
-    const bool depthAdopted = AddForwardObjectsToDeferredDepth(loop, forward, *normals, gForwardDepthMarker);
+    AddForwardObjectsToDeferredDepth(loop, forward, *normals, gForwardDepthMarker);
     GetGfxDevice().SetViewMatrix(loop.worldToCamera);
-    RenderBufferManager& pool = GetRenderBufferManager();
-    if (lightBuffer != nullptr)
-        pool.ReleaseTempBuffer(lightBuffer);
-    if (!depthAdopted)
-        pool.ReleaseTempBuffer(normals);
     return true;
 }
 }

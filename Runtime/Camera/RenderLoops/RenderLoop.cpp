@@ -1,15 +1,17 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -17,7 +19,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
-#include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
 {
@@ -73,8 +74,54 @@ RenderLoop::RenderLoop(Camera& owner) : camera(&owner), cameraRect(0.0f, 0.0f, 0
 {
 }
 
+RenderLoop::~RenderLoop()
+{
+    ReleaseTemporaryTextures();
+}
+
+bool RenderLoop::HeldInAnotherSlot(int type, const RenderTexture* texture) const
+{
+    for (int other = 0; other < kRenderLoopTextureSlotCount; ++other)
+    {
+        if (other != type && m_TemporaryTextures[other] == texture)
+            return true;
+    }
+    return false;
+}
+
+bool RenderLoop::SetTemporaryTexture(int type, RenderTexture* texture)
+{
+    if (type <= kBuiltinCurrentActive || type >= kRenderLoopTextureSlotCount)
+        return false;
+    RenderTexture*& slot = m_TemporaryTextures[type];
+    if (slot != nullptr && slot != texture && !HeldInAnotherSlot(type, slot))
+        GetRenderBufferManager().ReleaseTempBuffer(slot);
+    slot = texture;
+    return true;
+}
+
+RenderTexture* RenderLoop::GetTemporaryTexture(int type) const
+{
+    if (type == kBuiltinCurrentActive)
+        return RenderTexture::GetActive(0);
+    return type > kBuiltinCurrentActive && type < kRenderLoopTextureSlotCount ? m_TemporaryTextures[type] : nullptr;
+}
+
+void RenderLoop::ReleaseTemporaryTextures()
+{
+    // One texture may fill two slots (a deferred buffer that is also the depth texture).
+    for (int type = 0; type < kRenderLoopTextureSlotCount; ++type)
+    {
+        RenderTexture* texture = m_TemporaryTextures[type];
+        m_TemporaryTextures[type] = nullptr;
+        if (texture != nullptr && !HeldInAnotherSlot(type, texture))
+            GetRenderBufferManager().ReleaseTempBuffer(texture);
+    }
+}
+
 void RenderLoop::Prepare()
 {
+    ReleaseTemporaryTextures();
     worldToCamera = camera->GetWorldToCameraMatrix();
     cameraPosition = camera->GetPosition();
     cameraRect = camera->GetRenderRectangle();
@@ -144,6 +191,21 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader
     }
 }
 
+void RenderForwardQueueAfterDeferred(RenderLoop& loop, RenderObjectList& forward, int renderingPath)
+{
+    // The deferred shading path leaves fog to the game's own passes (an image effect on the whole
+    // frame): the objects drawn forward among its geometry take none either.
+    RenderSettings* settings = renderingPath == Camera::kRenderPathDeferred ? GetRenderSettingsPtr() : nullptr;
+    const bool fog = settings != nullptr && settings->GetUseFog();
+    if (fog)
+        settings->SetUseFog(false);
+    loop.afterDeferred = true;
+    RenderForwardQueue(loop, forward, true, false, Camera::kRenderPathForward, loop.opaqueStats);
+    loop.afterDeferred = false;
+    if (fog)
+        settings->SetUseFog(true);
+}
+
 void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results)
 {
     GfxDevice& device = GetGfxDevice();
@@ -163,7 +225,6 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         device.SetSRGBWrite(true);
     const int path = renderingPath == Camera::kRenderPathVertex ? Camera::kRenderPathVertex : Camera::kRenderPathForward;
     Camera& camera = *loop.camera;
-    ShaderPassContext& context = GetDefaultPassContext();
     {
         RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
         loop.queueLower = 0;
@@ -176,22 +237,21 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
             deferredDrawn = RenderDeferred(loop, loop.opaque, forward, results.activeLights) == kDeferredDrawn;
         else if (renderingPath == Camera::kRenderPathPrePass)
             deferredDrawn = RenderPrePass(loop, loop.opaque, forward, results.activeLights);
-        const bool deferredPath = renderingPath == Camera::kRenderPathDeferred || renderingPath == Camera::kRenderPathPrePass;
-        camera.InvokeRenderEventCB(kBeforeForwardOpaque, context);
-        RenderForwardQueue(loop, deferredPath ? forward : loop.opaque, true, !deferredDrawn, path, loop.opaqueStats);
-        camera.InvokeRenderEventCB(kAfterForwardOpaque, context);
+        if (deferredDrawn)
+            RenderForwardQueueAfterDeferred(loop, forward, renderingPath);
+        else
+        {
+            const bool deferredPath = renderingPath == Camera::kRenderPathDeferred || renderingPath == Camera::kRenderPathPrePass;
+            RenderForwardQueue(loop, deferredPath ? forward : loop.opaque, true, true, path, loop.opaqueStats);
+        }
     }
-    camera.InvokeRenderEventCB(kBeforeSkybox, context);
     camera.RenderSkybox();
-    camera.InvokeRenderEventCB(kAfterSkybox, context);
     camera.RenderAfterOpaqueImageFilters();
     {
         RenderLoopSection section(gRenderTransparentMarker, "Render.TransparentGeometry");
         loop.queueLower = kLastOpaqueQueue + 1;
         loop.queueUpper = 5000;
-        camera.InvokeRenderEventCB(kBeforeForwardAlpha, context);
         RenderForwardQueue(loop, loop.transparent, false, false, path, loop.transparentStats);
-        camera.InvokeRenderEventCB(kAfterForwardAlpha, context);
     }
     loop.nodes.Cleanup();
     // A stereo render keeps its shadow maps for the second eye.

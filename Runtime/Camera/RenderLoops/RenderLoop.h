@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Camera;
+class RenderTexture;
 class Shader;
 struct CullResults;
 struct VisibleNode;
@@ -25,6 +26,22 @@ enum
     kSubShaderIndexMask = 0x7FFF,
     kMirrorTransformBit = 0x8000,
     kLastOpaqueQueue = 2500,
+    kRenderLoopTextureSlotCount = 15,   // indexed by built-in render-texture type
+};
+
+// The textures command buffers name by role; 3 to 14 are slots of the camera's render loop.
+enum BuiltinRenderTextureType
+{
+    kBuiltinCurrentActive = 1,          // the render texture bound as colour target 0
+    kBuiltinCameraTarget = 2,           // the camera's target texture (none: the back buffer)
+    kBuiltinDepth = 3,
+    kBuiltinDepthNormals = 4,
+    kBuiltinDeferredDepthCopy = 5,
+    kBuiltinBasePassDepth = 6,
+    kBuiltinPrePassNormalsSpecular = 7,
+    kBuiltinPrePassLightBuffer = 8,
+    kBuiltinGBuffer0 = 10,              // to 13: G-buffer 0 to 3
+    kBuiltinDeferredReflections = 14,
 };
 
 struct RenderObjectEntry
@@ -64,6 +81,7 @@ struct RenderLoop
     bool orthographicSort = false;
     int queueLower = 0;
     int queueUpper = 0;
+    bool afterDeferred = false;         // the forward queue draws what a deferred loop handed back
     RenderLoop* loop;
     RenderObjectList opaque;
     RenderObjectList transparent;
@@ -72,8 +90,26 @@ struct RenderLoop
     ForwardQueueStats transparentStats;
 
     explicit RenderLoop(Camera& owner);
-    // Matrix, position, rectangle and sort flag from the camera; both lists emptied.
+    ~RenderLoop();                      // what the slots still hold back to the pool
+    RenderLoop(const RenderLoop&) = delete;
+    RenderLoop& operator=(const RenderLoop&) = delete;
+    // Matrix, position, rectangle and sort flag from the camera; both lists emptied, the slots
+    // cleared (what a render left in them back to the pool).
     void Prepare();
+
+    // The slot of a built-in render-texture type (2..14) takes a temporary texture of this
+    // render; one it held before goes back to the pool unless another slot holds it too. Other
+    // types are refused (false).
+    bool SetTemporaryTexture(int type, RenderTexture* texture);
+    // The slot's texture, or null; slot 1 always answers the active render texture.
+    RenderTexture* GetTemporaryTexture(int type) const;
+    // After the camera has rendered: every filled slot back to the pool, emptied.
+    void ReleaseTemporaryTextures();
+
+private:
+    bool HeldInAnotherSlot(int type, const RenderTexture* texture) const;
+
+    RenderTexture* m_TemporaryTextures[kRenderLoopTextureSlotCount] = {};
 };
 
 RenderLoop* AllocateRenderLoop(Camera& camera);
@@ -89,3 +125,7 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader
 // pre-pass loop (what has no sub-shader for the path forward; on path 3 all of it without the
 // deferred shading material).
 void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results);
+
+// The opaque objects a deferred loop that drew handed back, through the forward loop (no clear);
+// on the deferred shading path with the scene's fog off around them.
+void RenderForwardQueueAfterDeferred(RenderLoop& loop, RenderObjectList& forward, int renderingPath);

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
@@ -223,5 +224,52 @@ TEST_F(ForwardLoop, CameraRenderablesDrawOnceAtTheirQueueBetweenTheObjects)
     // -100 is below every queue: the opaque queue draws it first. 4000 is above every object of
     // the transparent queue: drawn at the queue's end.
     EXPECT_EQ((std::vector<BoxRenderer*>{&markerBelow, &at1000, &marker2000, &at2500, &marker3000, &at3500, &marker4000}), DrawOrder());
+}
+
+class RenderLoopSlots : public RenderTextureLoopTest
+{
+protected:
+    static RenderTexture* Temporary(int width)
+    {
+        return GetRenderBufferManager().GetTempBuffer(width, 4, kDepthFormatNone, kRTFormatARGB32, 0, RenderBufferManager::kRWLinear, 1);
+    }
+};
+
+TEST_F(RenderLoopSlots, SlotsHoldTheRendersTexturesByTypeAndGiveEachBackOnce)
+{
+    RenderLoop& loop = MakeCamera().GetRenderLoop();
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* gbuffer = Temporary(4);
+    RenderTexture* first = Temporary(8);
+    RenderTexture* second = Temporary(16);
+    ASSERT_TRUE(gbuffer != nullptr && first != nullptr && second != nullptr);
+    const int taken = pool.GetTakenCount();
+
+    // Types outside 2..14 have no slot (1 is the active texture, answered but never stored).
+    for (int type : {-1, 0, 1, 15})
+        EXPECT_FALSE(loop.SetTemporaryTexture(type, first)) << type;
+    // One texture in two slots (a deferred buffer that is also the depth texture).
+    EXPECT_TRUE(loop.SetTemporaryTexture(kBuiltinGBuffer0, gbuffer));
+    EXPECT_TRUE(loop.SetTemporaryTexture(kBuiltinDepth, gbuffer));
+    EXPECT_TRUE(loop.SetTemporaryTexture(kBuiltinDeferredReflections, first));
+    EXPECT_EQ(gbuffer, loop.GetTemporaryTexture(kBuiltinGBuffer0));
+    EXPECT_EQ(gbuffer, loop.GetTemporaryTexture(kBuiltinDepth));
+    EXPECT_EQ(nullptr, loop.GetTemporaryTexture(kBuiltinGBuffer0 + 1));
+    EXPECT_EQ(nullptr, loop.GetTemporaryTexture(15));
+
+    // A slot given another texture returns its old one, unless another slot still holds it.
+    EXPECT_TRUE(loop.SetTemporaryTexture(kBuiltinDeferredReflections, second));
+    EXPECT_EQ(taken - 1, pool.GetTakenCount());
+    EXPECT_TRUE(loop.SetTemporaryTexture(kBuiltinDepth, nullptr));
+    EXPECT_EQ(taken - 1, pool.GetTakenCount());
+    EXPECT_EQ(gbuffer, loop.GetTemporaryTexture(kBuiltinGBuffer0));
+
+    EXPECT_TRUE(loop.SetTemporaryTexture(kBuiltinDepth, gbuffer));
+    const int free = pool.GetFreeCount();
+    loop.ReleaseTemporaryTextures();
+    EXPECT_EQ(taken - 3, pool.GetTakenCount());
+    EXPECT_EQ(free + 2, pool.GetFreeCount());
+    EXPECT_EQ(nullptr, loop.GetTemporaryTexture(kBuiltinGBuffer0));
+    EXPECT_EQ(nullptr, loop.GetTemporaryTexture(kBuiltinDepth));
 }
 }

@@ -10,19 +10,9 @@ using namespace RenderLoopTests;
 
 namespace
 {
-class PersistentShadowMapsTest : public RenderLoopTest
+class PersistentShadowMapsTest : public RenderTextureLoopTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderLoopTest::SetUp();
-        device.ApplyCapsProfile("glcore45");
-    }
-    void TearDown() override
-    {
-        GetRenderBufferManager().Cleanup();
-        RenderLoopTest::TearDown();
-    }
     static PersistentShadowMap MapOf(RenderTexture* texture, float marker)
     {
         PersistentShadowMap map;
@@ -34,8 +24,6 @@ protected:
     {
         return GetRenderBufferManager().GetTempBuffer(size, size, kDepthFormat24, kRTFormatDepth, 0, RenderBufferManager::kRWLinear, 1);
     }
-
-    GraphicsCapsRestorer caps;
 };
 
 TEST_F(PersistentShadowMapsTest, ALightStoredTwiceKeepsItsFirstMap)

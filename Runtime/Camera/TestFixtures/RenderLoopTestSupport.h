@@ -8,6 +8,7 @@
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -191,5 +192,24 @@ protected:
     std::vector<Object*> m_Assets;
     std::vector<Light*> m_Lights;
     std::vector<Tolva::GameObject*> m_LightObjects;
+};
+
+// A render loop test on a device with the OpenGL core capabilities, for what takes temporary
+// render textures; the pool is emptied after each test.
+class RenderTextureLoopTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        device.ApplyCapsProfile("glcore45");
+    }
+    void TearDown() override
+    {
+        GetRenderBufferManager().Cleanup();
+        RenderLoopTest::TearDown();
+    }
+
+    GraphicsCapsRestorer caps;
 };
 }

@@ -14,7 +14,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[20] = {
+const BuiltinShaderSource kBuiltinShaderSources[21] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -27,6 +27,7 @@ const BuiltinShaderSource kBuiltinShaderSources[20] = {
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 10780},
     {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 10781},
     {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 10782},
+    {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 10783},
     {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 10790},
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 10791},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 10792},

@@ -61,6 +61,7 @@ const Expected kExpected[] = {
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
     {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2},
     {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 2},
+    {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1},
     {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1},
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1},

@@ -36,6 +36,7 @@ void main()
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraGBufferTexture0;
 uniform sampler2D _CameraGBufferTexture2;
+uniform sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -60,10 +61,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -100,6 +102,7 @@ void main()
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2D _CameraGBufferTexture0;
 uniform highp sampler2D _CameraGBufferTexture2;
+uniform highp sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -124,10 +127,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -164,6 +168,7 @@ void main()
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraGBufferTexture0;
 uniform sampler2D _CameraGBufferTexture2;
+uniform sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -188,10 +193,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -228,6 +234,7 @@ void main()
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2D _CameraGBufferTexture0;
 uniform highp sampler2D _CameraGBufferTexture2;
+uniform highp sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -252,10 +259,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)

@@ -30,6 +30,7 @@ void main()
 #ifdef FRAGMENT
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -53,10 +54,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -92,6 +94,7 @@ void main()
 #ifdef FRAGMENT
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2D _CameraNormalsTexture;
+uniform highp sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -115,10 +118,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -154,6 +158,7 @@ void main()
 #ifdef FRAGMENT
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -177,10 +182,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -216,6 +222,7 @@ void main()
 #ifdef FRAGMENT
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2D _CameraNormalsTexture;
+uniform highp sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -239,10 +246,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -281,6 +289,7 @@ void main()
 #ifdef FRAGMENT
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -304,10 +313,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -343,6 +353,7 @@ void main()
 #ifdef FRAGMENT
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2D _CameraNormalsTexture;
+uniform highp sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -366,10 +377,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -405,6 +417,7 @@ void main()
 #ifdef FRAGMENT
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -428,10 +441,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
@@ -467,6 +481,7 @@ void main()
 #ifdef FRAGMENT
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2D _CameraNormalsTexture;
+uniform highp sampler2D _LightTextureB0;
 uniform vec4 _ProjectionParams;
 uniform mat4 _CameraToWorld;
 uniform vec4 _LightPos;
@@ -490,10 +505,11 @@ void main()
     vec3 lightDirection = -_LightDir.xyz;
     if (_LightPos.w > 0.0)
     {
-        // a point or spot light: _LightPos.w is 1 / range^2
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
         vec3 toLight = _LightPos.xyz - worldPosition;
         float distanceSquared = dot(toLight, toLight) * _LightPos.w;
-        attenuation = clamp(1.0 - distanceSquared, 0.0, 1.0) / (1.0 + 25.0 * distanceSquared);
+        attenuation = texture(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
         lightDirection = normalize(toLight);
     }
     if (_LightDir.w > 0.5)
