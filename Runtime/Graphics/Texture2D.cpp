@@ -659,7 +659,19 @@ void Texture2D::UploadToGfxDevice()
     if (m_IsUnreloadable)
         return;
     if (m_TexData != nullptr || m_IsReadable)
+    {
         UploadTexture(true);
+        return;
+    }
+    // The pixels were released after the upload: the texture is read again from its file (or its
+    // resource file), which uploads it, and keeps the sampler settings it has now.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr || !IsPersistent())
+        return;
+    const TextureSettings settings = m_TextureSettings;
+    persistent->ReloadFromDisk(this);
+    m_TextureSettings = settings;
+    ApplySettings();
 }
 
 AsyncFence Texture2D::GetAsyncFence() const
