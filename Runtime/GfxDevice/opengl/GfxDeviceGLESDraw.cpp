@@ -214,6 +214,12 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
                 ++stats.batches;
         }
     }
+    // The GPU reads these buffers in this frame: a rewrite or a release now must not reuse them.
+    if (indexBuffer != nullptr)
+        GetBufferGLES(*indexBuffer).RecordRender();
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            GetBufferGLES(*streams[i].buffer).RecordRender();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount)
