@@ -143,6 +143,11 @@ bool SubProgramPlatformSkippedOnCurrentDevice(const char* platformText)
     if (!IsGfxDevice())
         return false;
     const GpuProgramDeviceTraits traits = GetGpuProgramDeviceTraits(GetRealGfxDevice());
+    // A core context that also runs ES programs keeps their variants; an equal core variant
+    // listed before them is still chosen first.
+    if (traits.renderer == kGfxRendererOpenGLCore && ((traits.es30Compatible && std::strstr(platformText, "gles3 ") != nullptr) ||
+                                                      (traits.es20Compatible && std::strstr(platformText, "gles ") != nullptr)))
+        return false;
     return SubProgramPlatformSkipped(traits.renderer, traits.featureLevel, platformText);
 }
 
