@@ -44,12 +44,7 @@ struct MeshScene
         if (device == nullptr)
             return;
         ApiGLES& api = device->GetApi();
-        GLuint vertex = api.CreateShader(kGLStageVertex, kVertexSource);
-        GLuint fragment = api.CreateShader(kGLStageFragment, kFragmentSource);
-        program = api.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
-        api.LinkProgram(program);
-        api.DeleteShader(vertex);
-        api.DeleteShader(fragment);
+        program = CreateBenchmarkProgramGLES(api, kVertexSource, kFragmentSource);
         GLEntryTable& gl = api.gl;
         gl.glGenTextures(1, &colour);
         gl.glBindTexture(GL_TEXTURE_2D, colour);
