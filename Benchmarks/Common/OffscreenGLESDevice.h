@@ -20,3 +20,15 @@ inline GfxDeviceGLES* CreateOffscreenGLESDevice()
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     return static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(13));
 }
+
+// A linked program of the two GLSL sources, made through the device's API layer.
+inline GLuint CreateBenchmarkProgramGLES(ApiGLES& api, const char* vertexSource, const char* fragmentSource)
+{
+    GLuint vertex = api.CreateShader(kGLStageVertex, vertexSource);
+    GLuint fragment = api.CreateShader(kGLStageFragment, fragmentSource);
+    const GLuint program = api.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
+    api.LinkProgram(program);
+    api.DeleteShader(vertex);
+    api.DeleteShader(fragment);
+    return program;
+}

@@ -37,12 +37,7 @@ struct DrawScene
         if (device == nullptr)
             return;
         ApiGLES& api = device->GetApi();
-        GLuint vertex = api.CreateShader(kGLStageVertex, kVertexSource);
-        GLuint fragment = api.CreateShader(kGLStageFragment, kFragmentSource);
-        program = api.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
-        api.LinkProgram(program);
-        api.DeleteShader(vertex);
-        api.DeleteShader(fragment);
+        program = CreateBenchmarkProgramGLES(api, kVertexSource, kFragmentSource);
         const float triangle[] = { -1.0f, -1.0f, -0.99f, -1.0f, -1.0f, -0.99f };
         buffer = api.CreateBuffer(kGLBufferArray, sizeof(triangle), triangle, GL_STATIC_DRAW);
         blend = device->CreateBlendState(GfxBlendState());

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -35,6 +36,14 @@ GpuProgramDeviceTraits GetGpuProgramDeviceTraits(const GfxDevice& device)
     GpuProgramDeviceTraits traits;
     traits.renderer = device.GetRenderer();
     traits.contextLevel = device.GetContextLevel();
+    if (IsGpuProgramGLFamily(traits.renderer))
+    {
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        traits.es20Compatible = caps.runsES20Programs;
+        traits.es30Compatible = caps.runsES30Programs;
+        traits.es31Compatible = caps.runsES31Programs;
+        traits.es31AEPCompatible = caps.runsES31AEPPrograms;
+    }
     return traits;
 }
 

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,29 @@ TEST_F(GpuProgramDeviceTest, TheLoaderSkipsWhatTheRealDeviceCannotRun)
     // Unknown types are left for creation to report.
     EXPECT_FALSE(IsGpuProgramTypeUnsupported(25));
     EXPECT_TRUE(s_Console.empty());
+}
+
+TEST_F(GpuProgramDeviceTest, ACoreContextReportingESCompatibilityRunsThoseESPrograms)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    LevelDevice core(kGfxRendererOpenGLCore, 13);
+    SetGfxDevice(&core);
+    // Types 5 (ES 2.0), 4 (ES 3.0), 3 (ES 3.1) and 2 (ES 3.1 with the extension pack).
+    EXPECT_TRUE(IsGpuProgramTypeUnsupported(5));
+    EXPECT_TRUE(IsGpuProgramTypeUnsupported(4));
+    GetGraphicsCaps().runsES20Programs = true;
+    GetGraphicsCaps().runsES30Programs = true;
+    GetGraphicsCaps().runsES31Programs = true;
+    EXPECT_FALSE(IsGpuProgramTypeUnsupported(5));
+    EXPECT_FALSE(IsGpuProgramTypeUnsupported(4));
+    EXPECT_FALSE(IsGpuProgramTypeUnsupported(3));
+    EXPECT_TRUE(IsGpuProgramTypeUnsupported(2));
+    EXPECT_TRUE(CheckGpuProgramCreation(4, GetGpuProgramDeviceTraits(core)));
+    // Off the GL family the flags mean nothing.
+    LevelDevice d3d(kGfxRendererD3D11, 0);
+    SetGfxDevice(&d3d);
+    EXPECT_TRUE(IsGpuProgramTypeUnsupported(5));
+    GetGraphicsCaps() = saved;
 }
 
 TEST_F(GpuProgramDeviceTest, CreationOfAnUnrecognisedTypeIsReported)

@@ -58,6 +58,8 @@ struct GraphicsCaps
     bool hasSRGBReadWrite;                   // textures and targets read and write sRGB
     bool hasTimerQuery;                      // GPU timer queries can be issued
     bool hasNativeQuad = false;              // quads draw without being turned into triangles
+    // A desktop GL context that also runs programs written for an ES version.
+    bool runsES20Programs = false, runsES30Programs = false, runsES31Programs = false, runsES31AEPPrograms = false;
     bool immediateModeHint = false;          // immediate mode draws from the dynamic vertex buffer
     bool needsToSwizzleVertexColors;         // 32-bit vertex colours are stored BGRA ("needsBgraVertexColors")
     bool hasComputeShaders = false;

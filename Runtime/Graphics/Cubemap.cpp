@@ -138,12 +138,12 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
     }
     if (!IsGfxDevice())
         return;
-    // Fewer images than six would have the device read past the pixel block.
+    // The consistency message, then the upload goes on, unless fewer images than six would have
+    // the device read past the pixel block.
     if (GetGLWidth() != GetGLHeight() || GetImageCount() != kFaceCount)
-    {
         ErrorString("GetGLWidth() != GetGLHeight() || GetImageCount() != 6");
+    if (GetImageCount() < kFaceCount)
         return;
-    }
     UnshareTextureData();
     SharedTextureData* data = AcquireSharedTextureData();
     // Never by pointer (flag 1): the shared pixels may be released before a render thread reads them.

@@ -177,6 +177,23 @@ TEST_F(CubemapTest, RefusesToUploadABlockWithoutSixFaces)
     EXPECT_FALSE(cube->GetIsUploaded());
 }
 
+TEST_F(CubemapTest, SixFacesThatAreNotSquareAreReportedAndStillUploaded)
+{
+    UploadKeepingDevice device;
+    Texture2DPtr flat = NewTexture2D();
+    ASSERT_TRUE(flat->InitTexture(16, 8, kTexFormatRGBA32, 0, 6));
+    CubemapPtr cube = NewCubemap();
+    cube->ShareTextureData(*flat);
+    cube->UploadTexture(false);
+    EXPECT_EQ(std::vector<std::string>{ "GetGLWidth() != GetGLHeight() || GetImageCount() != 6" }, Messages());
+    const int faceSize = 16 * 8 * 4;
+    const TextureID id = cube->GetTextureID();
+    EXPECT_EQ(std::vector<std::string>{ Text("UploadTextureCube(%d, %d, %d, 16, 4, 1, 2, %d)", id, 6 * faceSize, faceSize,
+                                               int(cube->GetActiveTextureColorSpace())) },
+              device.CallsFor("UploadTextureCube", id));
+    EXPECT_TRUE(cube->GetIsUploaded());
+}
+
 TEST_F(CubemapTest, AFailedDecrunchGivesBackTheDevicesReference)
 {
     UploadKeepingDevice device;

@@ -110,9 +110,15 @@ bool Decode(Texture2D& texture, ImageDecoder& decoder, const uint8_t* data, size
     CompressIntoTexture(texture, rgba.get(), compressMode == kImageCompressDXT5HighQuality);
     return true;
 }
-}
 
-bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int compressMode, bool markNonReadable)
+enum LoadResult
+{
+    kLoadFailed,        // the texture could not take the image nor the question mark
+    kLoadedFallback,    // the data could not be decoded: the texture holds the question mark
+    kLoadedImage,
+};
+
+LoadResult LoadImageOrFallback(Texture2D& texture, const uint8_t* data, size_t size, int compressMode, bool markNonReadable)
 {
     if (!GetGraphicsCaps().hasS3TCCompression)
         compressMode = kImageKeepUncompressed;
@@ -129,28 +135,35 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
         decoded = Decode(texture, decoder, data, size, kTexFormatARGB32, compressMode, reinitialiseFailed);
     }
     if (reinitialiseFailed)
-        return false;
+        return kLoadFailed;
     if (!decoded)
     {
-        // The question mark shows in place of the image, but the caller learns that it failed.
         ErrorStringObject("The image data could not be decoded: it is not a complete PNG or JPEG file", texture.GetInstanceID());
-        LoadFallbackImage(texture);
-        return false;
+        return LoadFallbackImage(texture) ? kLoadedFallback : kLoadFailed;
     }
     if (markNonReadable)
         texture.SetIsReadable(false);
-    return true;
+    return kLoadedImage;
+}
+}
+
+bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int compressMode, bool markNonReadable)
+{
+    // The question mark shows in place of the image, but the caller learns that it failed.
+    return LoadImageOrFallback(texture, data, size, compressMode, markNonReadable) == kLoadedImage;
 }
 
 bool LoadImageIntoTextureAndUpload(Texture2D& texture, const uint8_t* data, size_t size, int compressMode, bool markNonReadable)
 {
-    if (!LoadImageIntoTexture(texture, data, size, compressMode, markNonReadable))
+    const LoadResult result = LoadImageOrFallback(texture, data, size, compressMode, markNonReadable);
+    if (result == kLoadFailed)
         return false;
+    // The question mark is uploaded too, so that the texture shows it at once.
     if (IsDXTFormat(texture.GetTextureFormat()))
         texture.UpdateImageDataDontTouchMipmap();
     else
         texture.UpdateImageData();
-    return true;
+    return result == kLoadedImage;
 }
 
 Texture2D* CreateTextureFromImageData(const uint8_t* data, size_t size, bool markNonReadable)

@@ -176,7 +176,7 @@ TEST_F(ImageConversion, DamagedAndForeignDataLeaveTheQuestionMarkAndFail)
     ExpectQuestionMark(*texture);
 }
 
-TEST_F(ImageConversion, JpegsDecodeToRGB24AndTruncatedOnesUpToTheirEnd)
+TEST_F(ImageConversion, JpegsDecodeToRGB24AndTruncatedOnesAreUndecodable)
 {
     const uint8_t orange[4] = { 240, 120, 20, 0 };
     for (bool progressive : { false, true })
@@ -197,11 +197,39 @@ TEST_F(ImageConversion, JpegsDecodeToRGB24AndTruncatedOnesUpToTheirEnd)
     tall.height = 256;
     const std::vector<uint8_t> whole = MakeJpeg(tall, orange);
     ASSERT_GT(whole.size(), 1500u);
-    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 400);
     Texture2DPtr texture = NewTexture2D();
-    EXPECT_TRUE(Load(*texture, cut));
+    EXPECT_TRUE(Load(*texture, whole));
     EXPECT_EQ(256, texture->GetDataHeight());
-    EXPECT_NEAR(240, Pixel(*texture, 0, 255)[0], 4);  // the top rows were in the file
+    // Data that ends before the image does is not decoded up to where it stops.
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 400);
+    EXPECT_FALSE(Load(*texture, cut));
+    EXPECT_EQ(kUndecodable, Messages().back());
+    ExpectQuestionMark(*texture);
+}
+
+TEST_F(ImageConversion, JpegClaimingMoreBlocksThanItsBytesCanHoldIsRefusedAtItsHeader)
+{
+    const uint8_t orange[4] = { 240, 120, 20, 0 };
+    for (bool progressive : { false, true })
+    {
+        JpegOptions options;
+        options.progressive = progressive;
+        std::vector<uint8_t> jpeg = MakeJpeg(options, orange);
+        // The frame header's height and width become 8200 x 9228: some 1.2 million blocks of
+        // luma alone, beyond the eight per byte that a Huffman-coded file of this size can hold.
+        size_t frame = 0;
+        while (frame + 1 < jpeg.size() && !(jpeg[frame] == 0xFF && (jpeg[frame + 1] == 0xC0 || jpeg[frame + 1] == 0xC2)))
+            ++frame;
+        ASSERT_LT(frame + 9, jpeg.size());
+        jpeg[frame + 5] = 8200 >> 8;
+        jpeg[frame + 6] = 8200 & 0xFF;
+        jpeg[frame + 7] = 9228 >> 8;
+        jpeg[frame + 8] = 9228 & 0xFF;
+        Texture2DPtr texture = NewTexture2D();
+        EXPECT_FALSE(Load(*texture, jpeg)) << progressive;
+        EXPECT_EQ(kUndecodable, Messages().back());
+        ExpectQuestionMark(*texture);
+    }
 }
 
 TEST_F(ImageConversion, CmykJpegCannotBeShownAndSaysSo)

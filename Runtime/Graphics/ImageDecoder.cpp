@@ -22,13 +22,19 @@ void ImageDecoder::SetSource(const uint8_t* data, size_t size)
         return;
     }
     m_Source = { data, size };
-    SetReadFunction(&ReadFromMemorySource, &m_Source);
+    StartReading(&ReadFromMemorySource, &m_Source, size);
 }
 
 void ImageDecoder::SetReadFunction(ReadFunction read, void* userData)
 {
+    StartReading(read, userData, SIZE_MAX);
+}
+
+void ImageDecoder::StartReading(ReadFunction read, void* userData, size_t dataSize)
+{
     m_Read = read;
     m_ReadUserData = userData;
+    m_DataSize = dataSize;
     ReadHeader();
 }
 
@@ -183,6 +189,7 @@ struct JpegSource
 {
     jpeg_source_mgr manager;
     ImageDecoder* decoder;
+    bool endSupplied;       // the buffer ends in an end-of-image marker the data itself lacked
     JOCTET buffer[kJpegSourceBufferSize];
 };
 
@@ -201,7 +208,8 @@ boolean JpegFillInputBuffer(j_decompress_ptr info)
 {
     JpegSource* source = reinterpret_cast<JpegSource*>(info->src);
     size_t count = source->decoder->Read(source->buffer, kJpegSourceBufferSize);
-    if (count < kJpegSourceBufferSize)
+    source->endSupplied = count < kJpegSourceBufferSize;
+    if (source->endSupplied)
     {
         source->buffer[count++] = 0xFF;
         source->buffer[count++] = JPEG_EOI;
@@ -223,6 +231,25 @@ void JpegSkipInputData(j_decompress_ptr info, long count)
     }
     source->manager.next_input_byte += count;
     source->manager.bytes_in_buffer -= size_t(count);
+}
+
+// The library read the end-of-image marker the source supplied: the data ended before the image.
+bool ReadPastDataEnd(j_decompress_ptr info)
+{
+    const JpegSource* source = reinterpret_cast<const JpegSource*>(info->src);
+    return source->endSupplied && source->manager.bytes_in_buffer < 2;
+}
+
+// Every block's first coefficient takes at least one bit of Huffman-coded data, so such an image
+// holds no more blocks than eight per byte of its file.
+bool BlocksFitData(const jpeg_decompress_struct& info, size_t dataSize)
+{
+    if (info.arith_code || dataSize == SIZE_MAX)
+        return true;
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += uint64_t(info.comp_info[i].width_in_blocks) * uint64_t(info.comp_info[i].height_in_blocks);
+    return blocks <= uint64_t(dataSize) * 8;
 }
 }
 
@@ -276,7 +303,8 @@ void JpegImageDecoder::ReadHeader()
     source->decoder = this;
     m_Handles->info.src = &source->manager;
     JpegFillInputBuffer(&m_Handles->info);
-    if (jpeg_read_header(&m_Handles->info, TRUE) != JPEG_HEADER_OK || m_Handles->info.image_height == 0)
+    if (jpeg_read_header(&m_Handles->info, TRUE) != JPEG_HEADER_OK || m_Handles->info.image_height == 0
+        || !BlocksFitData(m_Handles->info, m_DataSize))
     {
         Fail();
         Destroy();
@@ -333,5 +361,7 @@ void JpegImageDecoder::Decode(uint8_t* pixels, int rowBytes, bool flipVertically
             break;
     }
     jpeg_finish_decompress(&info);
+    if (ReadPastDataEnd(&info))
+        Fail();
     Destroy();
 }

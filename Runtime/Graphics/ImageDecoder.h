@@ -48,9 +48,13 @@ private:
     };
     static size_t ReadFromMemorySource(void* source, uint8_t* buffer, size_t count);
 
+    void StartReading(ReadFunction read, void* userData, size_t dataSize);
+
     ReadFunction m_Read = nullptr;
     void*        m_ReadUserData = nullptr;
     MemorySource m_Source = { nullptr, 0 };
+protected:
+    size_t       m_DataSize = SIZE_MAX;     // bytes the read function can give; SIZE_MAX when not known
 };
 
 // Formats: RGBA32, BGRA32, ARGB32.

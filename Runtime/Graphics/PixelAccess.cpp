@@ -476,11 +476,34 @@ DecodedBlockRegion DecompressBlockRegion(const uint8_t* data, int width, int hei
     return region;
 }
 
-void CreateMipMap(uint8_t* data, int width, int height, int depth, int format)
+namespace
+{
+// The bilinear blit of one level into the next. The blitter scales only the four-channel float
+// format among the float ones; the other float and half formats are scaled through it.
+void ScaleMipLevel(const ImageReference& source, ImageReference& destination)
+{
+    const TextureFormat format = source.GetFormat();
+    if ((IsFloatTextureFormat(format) || IsHalfTextureFormat(format)) && format != kTexFormatRGBAFloat)
+    {
+        Image wide(source.GetWidth(), source.GetHeight(), kTexFormatRGBAFloat);
+        Image scaled(destination.GetWidth(), destination.GetHeight(), kTexFormatRGBAFloat);
+        if (!wide.HasPixels() || !scaled.HasPixels())
+            return;
+        wide.BlitImage(source, ImageReference::kBlitCopy);
+        scaled.BlitImage(wide, ImageReference::kBlitBilinear);
+        destination.BlitImage(scaled, ImageReference::kBlitCopy);
+        return;
+    }
+    destination.BlitImage(source, ImageReference::kBlitBilinear);
+}
+}
+
+void CreateMipMap(uint8_t* data, int width, int height, int depth, int format, int levelCount)
 {
     if (data == nullptr || !IsImageFormat(format))
         return;
-    const int levels = CalculateMipMapCount3D(width, height, depth);
+    const int chain = CalculateMipMapCount3D(width, height, depth);
+    const int levels = levelCount < 0 ? chain : std::min(levelCount, chain);
     const int bytes = GetBytesFromTextureFormat(format);
     uint8_t* scratch = nullptr;
     int w = width, h = height, d = depth;
@@ -494,7 +517,7 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, int format)
         if (d < 2)
         {
             ImageReference destination(w2, h2, w2 * bytes, TextureFormat(format), next);
-            destination.BlitImage(ImageReference(w, h, w * bytes, TextureFormat(format), level), ImageReference::kBlitBilinear);
+            ScaleMipLevel(ImageReference(w, h, w * bytes, TextureFormat(format), level), destination);
         }
         else
         {
@@ -504,8 +527,8 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, int format)
             {
                 ImageReference destination(w2, h2, w2 * bytes, TextureFormat(format), next + nextSliceBytes * size_t(k));
                 ImageReference odd(w2, h2, w2 * bytes, TextureFormat(format), scratch);
-                destination.BlitImage(ImageReference(w, h, w * bytes, TextureFormat(format), level + sliceBytes * size_t(2 * k)), ImageReference::kBlitBilinear);
-                odd.BlitImage(ImageReference(w, h, w * bytes, TextureFormat(format), level + sliceBytes * size_t(2 * k + 1)), ImageReference::kBlitBilinear);
+                ScaleMipLevel(ImageReference(w, h, w * bytes, TextureFormat(format), level + sliceBytes * size_t(2 * k)), destination);
+                ScaleMipLevel(ImageReference(w, h, w * bytes, TextureFormat(format), level + sliceBytes * size_t(2 * k + 1)), odd);
                 uint8_t* p = destination.GetImageData();
                 for (size_t b = 0; b < nextSliceBytes; ++b)
                     p[b] = uint8_t((p[b] + scratch[b]) >> 1);

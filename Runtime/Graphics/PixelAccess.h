@@ -33,5 +33,5 @@ bool SetImagePixelBlock(uint8_t* data, int width, int height, int format, int x,
                         int blockWidth, int blockHeight, int colorCount, const ColorRGBAf* colors);
 DecodedBlockRegion DecompressBlockRegion(const uint8_t* data, int width, int height, int format,
                                          int x, int y, int regionWidth, int regionHeight);
-// fills levels 1 and up of a chain whose level 0 is filled
-void CreateMipMap(uint8_t* data, int width, int height, int depth, int format);
+// fills levels 1 and up of a chain whose level 0 is filled; levelCount -1 is the whole chain
+void CreateMipMap(uint8_t* data, int width, int height, int depth, int format, int levelCount = -1);

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/AsyncUploadStreamPath.h"
 #include "Runtime/Graphics/CrunchDecompression.h"
 #include "Runtime/Graphics/ImageBlocks.h"
+#include "Runtime/Graphics/PixelAccess.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TexturePixelSet.h"
 #include "Runtime/Graphics/TextureUpload.h"
@@ -473,23 +474,8 @@ void Texture2D::RebuildMipMap()
     }
     UnshareTextureData();
     for (int image = 0; image < m_TexData->imageCount; ++image)
-        for (int level = 1; level < m_TexData->mipCount; ++level)
-        {
-            ImageReference parent, child;
-            if (!GetImageReferenceInternal(&parent, image, level - 1) || !GetImageReferenceInternal(&child, image, level))
-                return;
-            for (int y = 0; y < child.GetHeight(); ++y)
-                for (int x = 0; x < child.GetWidth(); ++x)
-                {
-                    const int x0 = std::min(2 * x, parent.GetWidth() - 1), x1 = std::min(2 * x + 1, parent.GetWidth() - 1);
-                    const int y0 = std::min(2 * y, parent.GetHeight() - 1), y1 = std::min(2 * y + 1, parent.GetHeight() - 1);
-                    const ColorRGBA32 c[4] = { parent.GetPixel(x0, y0), parent.GetPixel(x1, y0), parent.GetPixel(x0, y1), parent.GetPixel(x1, y1) };
-                    child.SetPixel(x, y, ColorRGBA32(uint8_t((c[0].r + c[1].r + c[2].r + c[3].r + 2) / 4),
-                                                     uint8_t((c[0].g + c[1].g + c[2].g + c[3].g + 2) / 4),
-                                                     uint8_t((c[0].b + c[1].b + c[2].b + c[3].b + 2) / 4),
-                                                     uint8_t((c[0].a + c[1].a + c[2].a + c[3].a + 2) / 4)));
-                }
-        }
+        CreateMipMap(m_TexData->data + GetMipOffset(image, 0), m_TexData->width, m_TexData->height, 1, m_TexData->format,
+                     m_TexData->mipCount);
 }
 
 void Texture2D::UpdateImageData()
@@ -673,7 +659,19 @@ void Texture2D::UploadToGfxDevice()
     if (m_IsUnreloadable)
         return;
     if (m_TexData != nullptr || m_IsReadable)
+    {
         UploadTexture(true);
+        return;
+    }
+    // The pixels were released after the upload: the texture is read again from its file (or its
+    // resource file), which uploads it, and keeps the sampler settings it has now.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr || !IsPersistent())
+        return;
+    const TextureSettings settings = m_TextureSettings;
+    persistent->ReloadFromDisk(this);
+    m_TextureSettings = settings;
+    ApplySettings();
 }
 
 AsyncFence Texture2D::GetAsyncFence() const

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,76 @@ TEST_F(Texture2DPixels, ReadPixelsRebuildsMipsWhenAskedAndTakesAlphaOnlyOnMobile
     mipped->ReadPixels(0, 0, 0, 2, 2, 0, 0, false, true);
     std::vector<ColorRGBA32> level(1);
     ASSERT_TRUE(mipped->GetPixels32(1, level.data(), 1));
-    EXPECT_EQ("1 1 7 255", Text(level[0]));   // the rounded average of the four read-back pixels
+    // The four read-back pixels (0, 0), (1, 0), (0, 1), (1, 1) averaged with the bilinear
+    // sampler's truncating 8-bit weights: (0 + 1) / 2 = 0 in red and green.
+    EXPECT_EQ("0 0 7 255", Text(level[0]));
     EXPECT_TRUE(Messages().empty());
 }
+
+namespace
+{
+// A one-row level 0 and the levels after it, as raw bytes of the format.
+struct MipChainCase
+{
+    const char*          name;
+    TextureFormat        format;
+    int                  width;
+    std::vector<uint8_t> level0;
+    std::vector<uint8_t> after;     // levels 1 and up
+};
+
+std::vector<uint8_t> FloatBytes(std::initializer_list<float> values)
+{
+    std::vector<uint8_t> bytes(values.size() * sizeof(float));
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+std::vector<uint8_t> HalfBytes(std::initializer_list<uint16_t> values)
+{
+    std::vector<uint8_t> bytes(values.size() * sizeof(uint16_t));
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+// Each level samples the one before bilinearly at the centres of its texels: 8-bit channels with
+// 8-bit weights truncated, float channels exactly. For 4 -> 2 -> 1 the weights are halves:
+// (0 + 255) / 2 = 127, (100 + 50) / 2 = 75, (127 + 75) / 2 = 101. For 5 -> 2 the samples fall at
+// 0.75 and 3.25: 255 * 0.75 = 191 both times, and 191 again for the last level.
+const MipChainCase kMipChainCases[] = {
+    {"Alpha8 even", kTexFormatAlpha8, 4, {0, 255, 100, 50}, {127, 75, 101}},
+    {"Alpha8 odd", kTexFormatAlpha8, 5, {0, 255, 0, 255, 0}, {191, 191, 191}},
+    {"RGBA32 even", kTexFormatRGBA32, 2, {0, 255, 100, 50, 255, 0, 50, 100}, {127, 127, 75, 75}},
+    {"RGBAFloat", kTexFormatRGBAFloat, 2, FloatBytes({2.0f, -1.0f, 0.5f, 4.0f, 4.0f, 3.0f, 0.25f, 0.0f}),
+     FloatBytes({3.0f, 1.0f, 0.375f, 2.0f})},
+    {"RFloat", kTexFormatRFloat, 4, FloatBytes({2.0f, 6.0f, -3.0f, 1.0f}), FloatBytes({4.0f, -1.0f, 1.5f})},
+    // Halves: 2.0 0x4000, 6.0 0x4600, 4.0 0x4400; 10.0 0x4900, 8.0 0x4800, 6.0 again.
+    {"RHalf", kTexFormatRHalf, 4, HalfBytes({0x4000, 0x4600, 0x4900, 0x4600}), HalfBytes({0x4400, 0x4800, 0x4600})},
+};
+
+class MipChains : public TextureLogTest, public testing::WithParamInterface<MipChainCase>
+{
+};
+}
+
+TEST_P(MipChains, RebuildMipMapSamplesEachLevelFromTheOneBefore)
+{
+    const MipChainCase& chain = GetParam();
+    Texture2DPtr texture = NewTexture2D();
+    ASSERT_TRUE(texture->InitTexture(chain.width, 1, chain.format, Texture2D::kMipmapFlag));
+    uint8_t* data = texture->GetWritableImageData();
+    ASSERT_NE(nullptr, data);
+    std::memcpy(data, chain.level0.data(), chain.level0.size());
+    texture->RebuildMipMap();
+    EXPECT_EQ(chain.after, std::vector<uint8_t>(data + chain.level0.size(), data + chain.level0.size() + chain.after.size()));
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MipChains, testing::ValuesIn(kMipChainCases),
+                         [](const testing::TestParamInfo<MipChainCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });

@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SoftwareTextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <cstring>
 
@@ -150,4 +152,26 @@ bool DecompressTexture(TextureFormat format, int width, int height, int, const v
             block += 16;
         }
     return true;
+}
+
+namespace
+{
+// What the devices reach for data they cannot sample.
+bool DecompressForDevice(int format, int width, int height, const void* source, int destinationWidth, int destinationHeight,
+                         void* destination)
+{
+    return DecompressTexture(TextureFormat(format), width, height, 0, source, destinationWidth, destinationHeight, destination);
+}
+
+void WarnForDevice(int format)
+{
+    LogSoftwareDecompressionWarning(TextureFormat(format));
+}
+
+const SoftwareTextureDecompression kDeviceDecompression = { &DecompressForDevice, &WarnForDevice };
+
+void InstallDeviceDecompression(void*) { SetSoftwareTextureDecompression(&kDeviceDecompression); }
+void RemoveDeviceDecompression(void*) { SetSoftwareTextureDecompression(nullptr); }
+
+InitCleanupRegistration gDeviceDecompression(InstallDeviceDecompression, RemoveDeviceDecompression);
 }

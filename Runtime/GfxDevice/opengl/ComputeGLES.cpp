@@ -561,6 +561,20 @@ void ComputeGLES::BindBuffer(ComputeBufferID id, int binding, int counterBinding
     m_Api.BindAtomicCounterBuffer(counterBinding, slot->GetBuffer());
 }
 
+void ComputeGLES::NoteTextureSampled(TextureID textureID)
+{
+    const TextureGLES* texture = HasCompute() ? m_Textures.Find(textureID) : nullptr;
+    if (texture != nullptr)
+        m_Barriers.AddPending(texture->lastWrite, kGLBarrierTextureFetch);
+}
+
+void ComputeGLES::IssueTextureBarrier(TextureID textureID, int kind)
+{
+    const TextureGLES* texture = HasCompute() ? m_Textures.Find(textureID) : nullptr;
+    if (texture != nullptr)
+        m_Barriers.IssueNow(texture->lastWrite, kind);
+}
+
 void ComputeGLES::BindImageTexture(TextureID textureID, int unit)
 {
     TextureGLES* texture = const_cast<TextureGLES*>(m_Textures.Find(textureID));

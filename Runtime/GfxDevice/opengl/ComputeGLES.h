@@ -74,6 +74,13 @@ public:
     // GL buffer; 0 for an unknown buffer.
     GLuint  PrepareIndirectDraw(ComputeBufferID argumentsBuffer);
 
+    // A draw samples the texture: a GPU write to it since the last texture-fetch barrier makes the
+    // next draw issue that barrier first.
+    void    NoteTextureSampled(TextureID textureID);
+    // The texture is about to be written or read outside shaders (an upload, a copy, a resolve):
+    // the barrier of the kind is issued now when a GPU write to it needs one.
+    void    IssueTextureBarrier(TextureID textureID, int kind);
+
     MemoryBarriersGLES& GetBarriers() { return m_Barriers; }
     // Returns every buffer to the pool (before the pool goes).
     void    ReleaseAll();

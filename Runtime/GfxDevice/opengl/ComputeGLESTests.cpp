@@ -385,3 +385,47 @@ TEST_F(ComputeGLESTest, ADrawReadingABufferAKernelWroteBindsItAfterTheStorageBar
     EXPECT_TRUE(m_Compute->FindBuffer(4)->buffer->IsRecentlyUsed()) << "in use by the draw";
     m_Compute->DestroyProgram(program);
 }
+
+TEST_F(ComputeGLESTest, ATextureARandomWriteDrawWroteIsFencedBeforeItIsSampledUploadedOrCopied)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRandomWriteFormat[0] = true;
+    m_Textures.Register(21, 601, kTexDim2D);
+    m_Textures.Make(21, kTexDim2D).renderTextureFormat = 0;
+    m_Compute->SetRandomWriteTexture(0, 21);
+    m_Compute->BeforeDraw();                // the draw that writes the texture
+    m_Compute->ClearRandomWriteTargets();
+    m_Fake.calls.clear();
+
+    // The next draws sample it: the texture-fetch barrier comes before them (the write is stamped
+    // with the counter plus one, so the second draw issues it once more) and the third needs none.
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        m_Compute->NoteTextureSampled(21);
+        m_Compute->BeforeDraw();
+    }
+    EXPECT_EQ(m_Fake.CallsOf("glMemoryBarrier"), (std::vector<std::string>{ FakeGL::Call("glMemoryBarrier", GL_TEXTURE_FETCH_BARRIER_BIT),
+                                                                            FakeGL::Call("glMemoryBarrier", GL_TEXTURE_FETCH_BARRIER_BIT) }));
+
+    // An upload into it, a resolve into it and the read-back fallback of a grab each wait for
+    // the write at once.
+    m_Fake.calls.clear();
+    m_Compute->IssueTextureBarrier(21, kGLBarrierTextureUpdate);
+    m_Compute->IssueTextureBarrier(21, kGLBarrierFramebuffer);
+    m_Compute->IssueTextureBarrier(21, kGLBarrierPixelBuffer);
+    EXPECT_EQ(m_Fake.CallsOf("glMemoryBarrier"),
+              (std::vector<std::string>{ FakeGL::Call("glMemoryBarrier", GL_TEXTURE_UPDATE_BARRIER_BIT),
+                                         FakeGL::Call("glMemoryBarrier", GL_FRAMEBUFFER_BARRIER_BIT),
+                                         FakeGL::Call("glMemoryBarrier", GL_PIXEL_BUFFER_BARRIER_BIT) }));
+
+    // A texture no GPU pass wrote needs none.
+    m_Fake.calls.clear();
+    m_Textures.Register(22, 602, kTexDim2D);
+    m_Textures.Make(22, kTexDim2D);
+    m_Compute->NoteTextureSampled(22);
+    m_Compute->BeforeDraw();
+    m_Compute->IssueTextureBarrier(22, kGLBarrierTextureUpdate);
+    EXPECT_TRUE(m_Fake.CallsOf("glMemoryBarrier").empty());
+    m_Textures.Unregister(21);
+    m_Textures.Unregister(22);
+}

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 
 #include "Runtime/Allocator/ExternalAllocations.h"
+#include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/FakeGLTest.h"
 
 #include <string>
@@ -165,4 +166,34 @@ TEST_F(DataBufferGLESTest, AZeroFilledReuseClearsTheWholeStorage)
     EXPECT_EQ(m_Fake.CallsOf("glClearBufferSubData"),
               std::vector<std::string>{ FakeGL::Call("glClearBufferSubData", GL_COPY_WRITE_BUFFER, GL_R32UI, 0, 48, GL_RED, GL_UNSIGNED_INT) });
     pool.ReleaseBuffer(buffer);
+}
+
+TEST_F(DataBufferGLESTest, AVertexBufferTheGPUReadIsWrittenToNewStorageAndItsOldOneWaits)
+{
+    {
+        BufferGLES buffer(kGfxBufferTargetVertex);
+        const unsigned char bytes[32] = {};
+        buffer.Update(kGfxBufferModeDynamic, 32, bytes);
+        const GLuint first = buffer.GetDataBuffer()->GetBuffer();
+        buffer.Update(kGfxBufferModeDynamic, 32, bytes);     // not drawn: rewritten in place
+        EXPECT_EQ(first, buffer.GetDataBuffer()->GetBuffer());
+
+        buffer.RecordRender();
+        m_Fake.calls.clear();
+        buffer.Update(kGfxBufferModeDynamic, 32, bytes);
+        const GLuint second = buffer.GetDataBuffer()->GetBuffer();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(m_Fake.calls, (std::vector<std::string>{ FakeGL::Call("glGenBuffers", second),
+                                                           FakeGL::Call("glBindBuffer", GL_COPY_WRITE_BUFFER, second),
+                                                           FakeGL::Call("glBufferData", GL_COPY_WRITE_BUFFER, 32, GL_DYNAMIC_DRAW) }));
+        EXPECT_EQ(GetBufferManagerGLES().GetPendingCount(), 1u);
+        EXPECT_EQ(GetBufferManagerGLES().GetFreeCount(), 0u);
+        // Released in the frame it was drawn: it too waits four presented frames.
+        buffer.RecordRender();
+    }
+    EXPECT_EQ(GetBufferManagerGLES().GetPendingCount(), 2u);
+    Advance(GetBufferManagerGLES(), kGLBufferGraceFrames);
+    EXPECT_EQ(GetBufferManagerGLES().GetPendingCount(), 0u);
+    EXPECT_EQ(GetBufferManagerGLES().GetFreeCount(), 2u);
+    ReleaseBufferManagerGLES();
 }

@@ -385,6 +385,14 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
         && HasAnyGLExtension(api, { "GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced" });
     gles.hasBlendAdvancedCoherent = HasUnclampedGLExtension(api, l, { "GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent" });
     gles.hasES2Compatibility = l.In(9, 13) || l.es || HasUnclampedGLExtension(api, l, { "GL_ARB_ES2_compatibility" });
+    gles.hasES3Compatibility = l.core && HasUnclampedGLExtension(api, l, { "GL_ARB_ES3_compatibility" });
+    gles.hasES31Compatibility = l.core && HasUnclampedGLExtension(api, l, { "GL_ARB_ES3_1_compatibility" });
+    gles.hasES32Compatibility = false;
+    // The program factory creates the ES programs a desktop context runs.
+    caps.runsES20Programs = gles.hasES2Compatibility;
+    caps.runsES30Programs = gles.hasES3Compatibility;
+    caps.runsES31Programs = gles.hasES31Compatibility;
+    caps.runsES31AEPPrograms = gles.hasES32Compatibility;
     gles.hasTessellationShader = l.In(8, 13)
         || ((!l.clamped || level == kGLContextLevelES31AEP)
             && HasAnyGLExtension(api, { "GL_ARB_tessellation_shader", "GL_OES_tessellation_shader", "GL_EXT_tessellation_shader" }));

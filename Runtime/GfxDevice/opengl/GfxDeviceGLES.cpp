@@ -50,11 +50,6 @@ void InitializeDefaultSurface(RenderSurfaceGLES& surface, bool colorSurface)
 
 GfxDeviceGLES::GfxDeviceGLES()
     : m_State(m_Api)
-    , m_World(Matrix4x4f::identity)
-    , m_View(Matrix4x4f::identity)
-    , m_Projection(Matrix4x4f::identity)
-    , m_WorldView(Matrix4x4f::identity)
-    , m_WorldViewDirty(false)
     , m_TransformDirty(7)
     , m_Viewport(0, 0, 0, 0)
     , m_ScissorRect(0, 0, 0, 0)
@@ -69,6 +64,7 @@ GfxDeviceGLES::GfxDeviceGLES()
     InitializeDefaultSurface(m_DefaultDepth, false);
     m_BackBufferColor = &m_DefaultColor;
     m_BackBufferDepth = &m_DefaultDepth;
+    m_Transform.ResetViewAndProjection(GetBuiltinParamValues());
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -169,7 +165,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_TransformDirty = 7;
-    m_WorldViewDirty = true;
+    m_Transform.dirtyFlags |= TransformState::kWorldDirty | TransformState::kViewDirty;
     m_Api.SetDefaultFramebuffer(GetBackBufferGLFramebuffer());
     m_State.ResetDeviceState(true);
     m_LastRasterState = nullptr;
@@ -273,33 +269,26 @@ void GfxDeviceGLES::SetGlobalDepthBias(float bias, float slopeBias)
 
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_World = matrix;
+    m_Transform.SetWorldMatrix(matrix);
     m_TransformDirty |= 1;
-    m_WorldViewDirty = true;
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    m_View = matrix;
-    m_TransformDirty |= 2;
-    m_WorldViewDirty = true;
+    m_Transform.SetViewMatrix(matrix, GetBuiltinParamValues());
+    m_TransformDirty |= 3;
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    m_Projection = matrix;
+    // GL takes the projection in its own convention: the device form is the matrix unchanged.
+    m_Transform.SetProjectionMatrix(matrix, matrix, GetBuiltinParamValues());
     m_TransformDirty |= 4;
 }
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
 {
-    if (m_WorldViewDirty)
-    {
-        m_WorldView = m_View;
-        m_WorldView *= m_World;
-        m_WorldViewDirty = false;
-    }
-    return m_WorldView;
+    return m_Transform.GetWorldViewMatrix(GetBuiltinParamValues());
 }
 
 void GfxDeviceGLES::ApplyScissor()

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MaterialPropertyOverride.h"
+#include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengl/ConstantBuffersGLES.h"
@@ -60,10 +61,10 @@ public:
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     const Matrix4x4f& GetWorldViewMatrix() const override;
-    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
-    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
-    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetWorldMatrix() const override { return m_Transform.world; }
+    const Matrix4x4f& GetViewMatrix() const override { return GetBuiltinParamValues().GetMatrixParam(kShaderMatView); }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Transform.projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Transform.projection; }
     void SetOddNegativeScale(bool oddNegativeScale) override;
 
     void    SetViewport(const RectInt& rect) override;
@@ -243,10 +244,8 @@ private:
     ConstantBuffersGLES m_ConstantBuffers;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     TimerQueriesGLES    m_TimerQueries{ m_Api };
-    Matrix4x4f          m_World, m_View, m_Projection;
-    mutable Matrix4x4f  m_WorldView;
-    mutable bool        m_WorldViewDirty;
-    uint32_t            m_TransformDirty;       // 1 world, 2 view, 4 projection
+    TransformState      m_Transform;
+    uint32_t            m_TransformDirty;       // matrices to write to the program: 1 world, 2 view, 4 projection
     GlslGpuProgramGLES* m_ActiveProgram = nullptr;
     const GpuProgramParameters* m_ActiveParams = nullptr;
     MaterialPropertyOverride m_PropertyOverride;       // per-renderer values over the active program's

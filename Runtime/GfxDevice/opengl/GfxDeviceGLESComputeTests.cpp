@@ -6,12 +6,16 @@
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengl/MemoryBarriersGLES.h"
+#include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 
 #include <cstring>
 #include <vector>
 
 namespace
 {
+const int kRGBA32 = 4;     // the engine's texture format
+
 const char* const kFillSource =
     "#version 430\n"
     "layout(local_size_x = 8) in;\n"
@@ -109,4 +113,24 @@ TEST_F(GfxDeviceGLESComputeTest, AKernelFillsAStorageBufferThatReadsBackExactly)
 TEST_F(GfxDeviceGLESComputeTest, ASourceThatDoesNotCompileGivesNoProgram)
 {
     EXPECT_FALSE(Compile("#version 430\nlayout(local_size_x = 1) in;\nvoid main() { undefined(); }\n").IsValid());
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AnUploadIntoATextureAGPUPassWroteWaitsForTheWriteFirst)
+{
+    const TextureID texture = m_Device->CreateTextureID();
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    m_Device->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kRGBA32, 1, 0, 0, 0);
+    MemoryBarriersGLES& barriers = m_Device->GetCompute().GetBarriers();
+    const uint64_t before = barriers.GetCounter();
+    m_Device->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kRGBA32, 1, 0, 0, 0);
+    EXPECT_EQ(before, barriers.GetCounter());     // nothing wrote it on the GPU: no barrier
+
+    // As a kernel or a random-write draw leaves it: written by the GPU since the last barrier.
+    const_cast<TextureGLES*>(m_Device->GetTextures().Find(texture))->lastWrite = barriers.GetWriteStamp();
+    m_Device->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kRGBA32, 1, 0, 0, 0);
+    EXPECT_EQ(before + 1, barriers.GetCounter());
+    const_cast<TextureGLES*>(m_Device->GetTextures().Find(texture))->lastWrite = barriers.GetWriteStamp();
+    m_Device->UploadTextureSubData2D(texture, pixels.data(), 4 * 4, 0, 0, 0, 2, 2, kRGBA32, 0);
+    EXPECT_EQ(before + 2, barriers.GetCounter());
+    m_Device->DeleteTexture(texture);
 }

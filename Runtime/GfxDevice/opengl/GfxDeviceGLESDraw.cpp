@@ -141,10 +141,10 @@ void GfxDeviceGLES::WriteInstanceMatrices(uint32_t dirty, const Matrix4x4f& worl
         Matrix4x4f value;
         switch (index)
         {
-            case kMatrixMVP: MultiplyMatrices4x4(&m_Projection, &worldView, &value); break;
+            case kMatrixMVP: MultiplyMatrices4x4(&m_Transform.projection, &worldView, &value); break;
             case kMatrixModelView: value = worldView; break;
-            case kMatrixObject2World: value = m_World; break;
-            case kMatrixWorld2Object: value = m_World; value.Invert_Full(); break;
+            case kMatrixObject2World: value = m_Transform.world; break;
+            case kMatrixWorld2Object: value = m_Transform.world; value.Invert_Full(); break;
             case kMatrixTransposeModelView: value = worldView; value.Transpose(); break;
             default: value = worldView; value.Invert_Full(); value.Transpose(); break;
         }
@@ -214,6 +214,12 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
                 ++stats.batches;
         }
     }
+    // The GPU reads these buffers in this frame: a rewrite or a release now must not reuse them.
+    if (indexBuffer != nullptr)
+        GetBufferGLES(*indexBuffer).RecordRender();
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            GetBufferGLES(*streams[i].buffer).RecordRender();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount)

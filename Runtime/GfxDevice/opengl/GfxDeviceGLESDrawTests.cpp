@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengl/BufferGLES.h"
+#include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/DeviceTargetGLESTest.h"
@@ -486,4 +488,22 @@ TEST_F(GfxDeviceGLESDrawTest, ATexturedQuadThroughASubProgramShowsTheUploadedTex
     m_Device->DeleteTexture(texture);
     if (ownMap)
         TextureIdMap::Uninitialize();
+}
+
+TEST_F(GfxDeviceGLESDrawTest, ADrawMarksItsBuffersSoThatARewriteThatFrameTakesOtherStorage)
+{
+    UseProgram();
+    DrawSquareAt(-1, -1, 0);
+    BufferGLES& vertices = GetBufferGLES(*m_Vertices);
+    DataBufferGLES* drawn = vertices.GetDataBuffer();
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_TRUE(drawn->IsRecentlyUsed());
+    EXPECT_TRUE(GetBufferGLES(*m_Indices).GetDataBuffer()->IsRecentlyUsed());
+
+    // Rewritten in the frame the GPU reads it: the drawn storage waits out its grace in the pool.
+    const size_t pending = GetBufferManagerGLES().GetPendingCount();
+    const std::vector<float> moved(24, 0.25f);
+    m_Device->UpdateBuffer(m_Vertices, kGfxBufferModeImmutable, 0, int(moved.size() * sizeof(float)), moved.data(), 0);
+    EXPECT_NE(drawn, vertices.GetDataBuffer());
+    EXPECT_EQ(pending + 1, GetBufferManagerGLES().GetPendingCount());
 }

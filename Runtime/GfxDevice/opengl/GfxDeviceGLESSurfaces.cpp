@@ -163,6 +163,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
+    m_Compute.IssueTextureBarrier(destination->textureID, kGLBarrierFramebuffer);
     m_Framebuffers->Prepare();
     const GLuint from = m_Framebuffers->GetFramebufferForColor(source);
     const GLuint to = m_Framebuffers->GetFramebufferForColor(destination);
@@ -174,7 +175,10 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
     RenderSurfaceGLES* depth = AsGLES(depthHandle.object);
-    if (depth == nullptr || depth->colorSurface || !HasSurfaceStorage(depth) || !GetGraphicsCapsGLES().hasFramebufferBlit)
+    if (depth == nullptr || depth->colorSurface || !HasSurfaceStorage(depth))
+        return;
+    m_Compute.IssueTextureBarrier(depth->textureID, kGLBarrierFramebuffer);
+    if (!GetGraphicsCapsGLES().hasFramebufferBlit)
         return;
     m_Framebuffers->Prepare();
     const GLuint from = m_Framebuffers->GetCurrentFramebuffer();
@@ -197,7 +201,7 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* base, const char* na
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
 {
-    GrabIntoTextureGLES(m_Api, *m_Framebuffers, m_Textures, AsGLES(color.object), x, y, width, height);
+    GrabIntoTextureGLES(m_Api, *m_Framebuffers, m_Textures, m_Compute, AsGLES(color.object), x, y, width, height);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
@@ -213,6 +217,7 @@ bool GfxDeviceGLES::UploadTextureOfKind(TextureID textureID, int target, const u
         ErrorString(Format("OpenGL: refused a texture upload of %d bytes for texture %d", dataSize, textureID).c_str());
         return false;
     }
+    m_Compute.IssueTextureBarrier(textureID, kGLBarrierTextureUpdate);
     return m_Textures.Upload(textureID, target, data, static_cast<size_t>(dataSize), static_cast<size_t>(faceDataSize), width, height,
                              depth, textureFormat, mipCount, IsSRGBColorSpace(colorSpace)) > 0;
 }
@@ -256,9 +261,11 @@ void GfxDeviceGLES::UploadTexture3D(TextureID textureID, const uint8_t* data, in
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
                                            int height, int textureFormat, int colorSpace)
 {
-    if (dataSize > 0)
-        m_Textures.UploadSubRect(textureID, data, static_cast<size_t>(dataSize), mipLevel, x, y, width, height, textureFormat,
-                                 IsSRGBColorSpace(colorSpace));
+    if (dataSize <= 0)
+        return;
+    m_Compute.IssueTextureBarrier(textureID, kGLBarrierTextureUpdate);
+    m_Textures.UploadSubRect(textureID, data, static_cast<size_t>(dataSize), mipLevel, x, y, width, height, textureFormat,
+                             IsSRGBColorSpace(colorSpace));
 }
 
 void GfxDeviceGLES::CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,

@@ -493,6 +493,8 @@ void GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters&, const uint
             continue;
         const GLuint texture = static_cast<GLuint>(TextureIdMap::QueryNativeTexture(textureID));
         m_Api.SetTexture(unit, texture, static_cast<GLenum>(m_TextureTargets[static_cast<size_t>(unit)]));
+        if (m_Compute != nullptr)
+            m_Compute->NoteTextureSampled(textureID);
     }
     if (m_Compute == nullptr)
         return;

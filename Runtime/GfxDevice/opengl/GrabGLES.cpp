@@ -3,6 +3,7 @@
 #include "PlatformDependent/Win/GLContextLevels.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
+#include "Runtime/GfxDevice/opengl/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengl/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
@@ -57,8 +58,8 @@ bool AreFormatRowsCopyCompatibleGLES(const GLFormatTable& formats, int level, in
     return (destinationChannels > 0 || destinationAlpha) && sourceChannels >= destinationChannels && (sourceAlpha || !destinationAlpha);
 }
 
-void GrabIntoTextureGLES(ApiGLES& api, FrameBufferGLES& framebuffers, TexturesGLES& textures, RenderSurfaceGLES* destination,
-                         int x, int y, int width, int height)
+void GrabIntoTextureGLES(ApiGLES& api, FrameBufferGLES& framebuffers, TexturesGLES& textures, ComputeGLES& compute,
+                         RenderSurfaceGLES* destination, int x, int y, int width, int height)
 {
     const GLuint texture = destination != nullptr ? textures.GetName(destination->textureID) : 0;
     if (texture == 0 || width <= 0 || height <= 0)
@@ -83,6 +84,7 @@ void GrabIntoTextureGLES(ApiGLES& api, FrameBufferGLES& framebuffers, TexturesGL
     GLResolvedCopyGLES copy;
     if (resolve)
     {
+        compute.IssueTextureBarrier(destination->textureID, kGLBarrierFramebuffer);
         const bool whole = x == 0 && y == 0 && width == source->width && height == source->height;
         if (whole && source->formatRow == destination->formatRow)
         {
@@ -95,6 +97,7 @@ void GrabIntoTextureGLES(ApiGLES& api, FrameBufferGLES& framebuffers, TexturesGL
     }
     api.BindFramebuffer(kGLFramebufferRead, sourceFramebuffer);
     api.SetTexture(0, texture, GL_TEXTURE_2D);
+    compute.IssueTextureBarrier(destination->textureID, kGLBarrierTextureUpdate);
 
     if (AreFormatRowsCopyCompatibleGLES(formats, gles.level, source->formatRow, destination->formatRow))
     {
@@ -108,6 +111,7 @@ void GrabIntoTextureGLES(ApiGLES& api, FrameBufferGLES& framebuffers, TexturesGL
     }
     else if (destination->formatRow == 3)
     {
+        compute.IssueTextureBarrier(destination->textureID, kGLBarrierPixelBuffer);
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         api.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         api.TexSubImage(texture, GL_TEXTURE_2D, 3, 0, 0, 0, 0, width, height, 1, static_cast<GLsizei>(pixels.size()), pixels.data());

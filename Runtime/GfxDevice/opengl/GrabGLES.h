@@ -5,6 +5,7 @@
 // read-back and upload that the two formats allow. Render thread only.
 
 class ApiGLES;
+class ComputeGLES;
 class FrameBufferGLES;
 class TexturesGLES;
 class GLFormatTable;
@@ -17,5 +18,5 @@ bool AreFormatRowsCopyCompatibleGLES(const GLFormatTable& formats, int level, in
 // Copies (x, y, width, height) of the active target's first colour into the destination colour
 // surface's texture at (0, 0); logs and copies nothing for a destination without texture or an
 // unsupported destination format.
-void GrabIntoTextureGLES(ApiGLES& api, FrameBufferGLES& framebuffers, TexturesGLES& textures, RenderSurfaceGLES* destination,
-                         int x, int y, int width, int height);
+void GrabIntoTextureGLES(ApiGLES& api, FrameBufferGLES& framebuffers, TexturesGLES& textures, ComputeGLES& compute,
+                         RenderSurfaceGLES* destination, int x, int y, int width, int height);

@@ -40,6 +40,7 @@ struct GraphicsCapsGLES
     bool hasPackedDepthStencil = false, hasDepth24 = false, hasNVDepthNonlinear = false;
     bool hasDebugKHR = false, hasDebugMarker = false, hasDebugLabel = false, hasDebugOutput = false;
     bool hasES2Compatibility = false, hasAntiAliasedLines = false;
+    bool hasES3Compatibility = false, hasES31Compatibility = false, hasES32Compatibility = false;
     bool hasBlendMinMax = false, hasBlendAdvanced = false, hasBlendAdvancedCoherent = false;
     bool hasProgramBinary = false, hasProgramBinaryRetrievable = false;
     bool useUniformBufferForConstants = false;

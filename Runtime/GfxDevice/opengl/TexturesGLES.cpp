@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SoftwareTextureDecompression.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -80,6 +82,26 @@ GLenum GetTextureTarget(int target)
 const void* GetMemoryIdentifier(TextureID textureID)
 {
     return reinterpret_cast<const void*>(static_cast<intptr_t>(textureID));
+}
+
+int RoundUpToBlock(int side)
+{
+    return (std::max(side, 1) + 3) & ~3;
+}
+
+// One level decoded into the block-padded buffer, then its width x height RGBA32 pixels packed
+// into the upload buffer.
+bool DecompressLevel(const SoftwareTextureDecompression& decompression, int format, const uint8_t* source, int width, int height,
+                     std::vector<uint8_t>& decoded, std::vector<uint8_t>& packed)
+{
+    const int paddedWidth = RoundUpToBlock(width), paddedHeight = RoundUpToBlock(height);
+    if (!decompression.decompress(format, width, height, source, paddedWidth, paddedHeight, decoded.data()))
+        return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(packed.data() + rowBytes * static_cast<size_t>(y), decoded.data() + static_cast<size_t>(paddedWidth) * 4 * static_cast<size_t>(y),
+                    rowBytes);
+    return true;
 }
 }
 
@@ -183,7 +205,10 @@ int TexturesGLES::Upload(TextureID textureID, int target, const uint8_t* data, s
 {
     const int uploadFormat = GetUploadFormatGLES(textureFormat);
     const bool convert = uploadFormat != textureFormat;
-    if (convert && (IsCompressedFormat(textureFormat) || uploadFormat == 6 || textureFormat == 6))
+    // Compressed data the context cannot sample is decoded on the CPU, when the texture code can.
+    const SoftwareTextureDecompression* decompression = GetSoftwareTextureDecompression();
+    const bool decompress = convert && IsCompressedFormat(textureFormat) && decompression != nullptr;
+    if (convert && !decompress && (IsCompressedFormat(textureFormat) || uploadFormat == 6 || textureFormat == 6))
     {
         ErrorString(Format("OpenGL: texture format %d is not supported by this context and cannot be converted", textureFormat).c_str());
         return 0;
@@ -202,9 +227,14 @@ int TexturesGLES::Upload(TextureID textureID, int target, const uint8_t* data, s
     if (gles.textureSwizzleMode == 2 && (textureFormat == 1 || textureFormat == 8 || textureFormat == 9 || textureFormat == 14))
         m_Api.SetTextureSwizzle(texture.name, glTarget, m_Api.formats.GetRow(formatRow).swizzle);
 
-    std::vector<uint8_t> converted;
+    std::vector<uint8_t> converted, decoded;
     if (convert)
         converted.resize(static_cast<size_t>(GetTextureImageSizeGLES(uploadFormat, width, height)) * static_cast<size_t>(depth));
+    if (decompress)
+    {
+        decompression->warn(textureFormat);
+        decoded.resize(static_cast<size_t>(RoundUpToBlock(width)) * static_cast<size_t>(RoundUpToBlock(height)) * 4);
+    }
     const GLFormatRow& row = m_Api.formats.GetRow(formatRow);
     if ((row.flags & kGLFormatImmutable) != 0)
         mipCount = m_Api.CreateTextureStorage(texture.name, glTarget, formatRow, mipCount, width, height, depth);
@@ -225,7 +255,17 @@ int TexturesGLES::Upload(TextureID textureID, int target, const uint8_t* data, s
             }
             const uint8_t* pixels = level;
             size_t size = sourceSize;
-            if (convert)
+            if (decompress)
+            {
+                if (!DecompressLevel(*decompression, textureFormat, level, w, h, decoded, converted))
+                {
+                    ErrorString(Format("OpenGL: texture format %d is not supported by this context and cannot be decompressed", textureFormat).c_str());
+                    break;
+                }
+                pixels = converted.data();
+                size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+            }
+            else if (convert)
             {
                 ConvertTextureImageGLES(textureFormat, level, uploadFormat, converted.data(), w, h * d);
                 pixels = converted.data();

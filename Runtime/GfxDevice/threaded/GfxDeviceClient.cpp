@@ -85,7 +85,6 @@ GfxClientDevice::GfxClientDevice(bool threaded, uint32_t flags, uint32_t queueSi
     , m_RecordingDepth(0)
     , m_SavedSerialize(false)
     , m_UnsubmittedBytes(0)
-    , m_TransformDirty(7)
     , m_Viewport(0, 0, 0, 0)
     , m_ScissorRect(0, 0, 0, 0)
     , m_ScissorState(-1)
@@ -108,11 +107,7 @@ GfxClientDevice::GfxClientDevice(bool threaded, uint32_t flags, uint32_t queueSi
     std::fill(std::begin(m_StageActive), std::end(m_StageActive), false);
     if (threaded)
         m_CommandQueue.Create(ThreadedStreamBuffer::kModeThreaded, queueSize);
-    m_World.SetIdentity();
-    m_View.SetIdentity();
-    m_Projection.SetIdentity();
-    m_DeviceProjection.SetIdentity();
-    m_WorldView.SetIdentity();
+    m_Transform.ResetViewAndProjection(GetBuiltinParamValues());
     if ((flags & (kGfxCreateClientOnly | kGfxCreateUnpublished)) == 0)
         m_Worker = TOLVA_NEW(GfxDeviceWorker, kMemGfxThread)(4, &m_CommandQueue);
     InitializeSurfaceRecord(m_BackBufferColorRecord, true);
@@ -284,11 +279,7 @@ void GfxClientDevice::WaitForSignal()
 void GfxClientDevice::InvalidateState()
 {
     GfxDevice::InvalidateState();
-    m_View.SetIdentity();
-    m_Projection.SetIdentity();
-    m_DeviceProjection.SetIdentity();
-    m_WorldView.SetIdentity();
-    m_TransformDirty = 7;
+    m_Transform.ResetViewAndProjection(GetBuiltinParamValues());
     if (m_Serialize)
         WriteCommand(kGfxCmd_InvalidateState);
     else
@@ -530,8 +521,7 @@ void GfxClientDevice::SetWireframe(bool wire)
 
 void GfxClientDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_World = matrix;
-    m_TransformDirty |= 1;
+    m_Transform.SetWorldMatrix(matrix);
     if (!m_Serialize)
     {
         m_RealDevice->SetWorldMatrix(matrix);
@@ -543,8 +533,7 @@ void GfxClientDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 
 void GfxClientDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    m_View = matrix;
-    m_TransformDirty |= 2;
+    m_Transform.SetViewMatrix(matrix, GetBuiltinParamValues());
     if (!m_Serialize)
     {
         m_RealDevice->SetViewMatrix(matrix);
@@ -556,11 +545,10 @@ void GfxClientDevice::SetViewMatrix(const Matrix4x4f& matrix)
 
 void GfxClientDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    m_Projection = matrix;
-    m_DeviceProjection = matrix;
-    m_TransformDirty |= 4;
+    Matrix4x4f deviceProjection = matrix;
     if (m_RealDevice != nullptr)
-        m_RealDevice->CalculateDeviceProjectionMatrix(m_DeviceProjection, UsesOpenGLTextureCoords(m_Renderer), m_InvertProjectionMatrix);
+        m_RealDevice->CalculateDeviceProjectionMatrix(deviceProjection, UsesOpenGLTextureCoords(m_Renderer), m_InvertProjectionMatrix);
+    m_Transform.SetProjectionMatrix(matrix, deviceProjection, GetBuiltinParamValues());
     if (!m_Serialize)
     {
         m_RealDevice->SetProjectionMatrix(matrix);
@@ -572,12 +560,7 @@ void GfxClientDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 const Matrix4x4f& GfxClientDevice::GetWorldViewMatrix() const
 {
-    if ((m_TransformDirty & 3) != 0)
-    {
-        MultiplyMatrices4x4(&m_View, &m_World, &m_WorldView);
-        m_TransformDirty &= ~3;
-    }
-    return m_WorldView;
+    return m_Transform.GetWorldViewMatrix(GetBuiltinParamValues());
 }
 
 void GfxClientDevice::SetOddNegativeScale(bool oddNegativeScale)

@@ -9,6 +9,7 @@
 // and hands out its own records for device objects (GfxClientRecords.h).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -74,10 +75,10 @@ public:
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     const Matrix4x4f& GetWorldViewMatrix() const override;
-    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
-    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
-    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjection; }
+    const Matrix4x4f& GetWorldMatrix() const override { return m_Transform.world; }
+    const Matrix4x4f& GetViewMatrix() const override { return GetBuiltinParamValues().GetMatrixParam(kShaderMatView); }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Transform.projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return GetBuiltinParamValues().GetMatrixParam(kShaderMatProj); }
     void SetOddNegativeScale(bool oddNegativeScale) override;
 
     void    SetViewport(const RectInt& rect) override;
@@ -336,12 +337,7 @@ private:
     std::map<GfxStencilState, ClientStencilState*, DescriptionLess> m_StencilStates;
     std::map<GfxRasterState, ClientRasterState*, DescriptionLess>   m_RasterStates;
     std::map<VertexChannelsLayout, ClientVertexDeclaration*, VertexChannelsLayoutLess> m_VertexDeclarations;
-    Matrix4x4f          m_World;
-    Matrix4x4f          m_View;
-    Matrix4x4f          m_Projection;
-    Matrix4x4f          m_DeviceProjection;
-    mutable Matrix4x4f  m_WorldView;
-    mutable int         m_TransformDirty;       // bit 0 world, bit 1 view, bit 2 projection
+    TransformState      m_Transform;            // the view and device projection live in the built-in values
     RectInt             m_Viewport;
     RectInt             m_ScissorRect;
     int                 m_ScissorState;         // -1 unknown, 0 disabled, 1 enabled

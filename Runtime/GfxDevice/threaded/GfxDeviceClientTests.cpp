@@ -634,7 +634,9 @@ TEST_F(ClientDeviceTest, GettersAnswerFromTheClientsCopies)
     world.SetTranslate(Vector3f(1, 0, 0));
     view.SetTranslate(Vector3f(0, 2, 0));
     client->SetWorldMatrix(world);
-    client->SetViewMatrix(view);
+    client->SetViewMatrix(view);    // a new view starts from the identity world
+    EXPECT_FLOAT_EQ(0.0f, client->GetWorldViewMatrix().Get(0, 3));
+    client->SetWorldMatrix(world);
     EXPECT_FLOAT_EQ(1.0f, client->GetWorldViewMatrix().Get(0, 3));
     EXPECT_FLOAT_EQ(2.0f, client->GetWorldViewMatrix().Get(1, 3));
     client->InvalidateState();

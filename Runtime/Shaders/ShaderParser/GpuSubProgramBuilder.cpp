@@ -138,12 +138,26 @@ bool SubProgramPlatformSkipped(int rendererKind, int d3d11FeatureLevel, const ch
     }
 }
 
-bool SubProgramPlatformSkippedOnCurrentDevice(const char* platformText)
+std::function<bool(const char*)> MakeCurrentDeviceSkipTest()
 {
     if (!IsGfxDevice())
-        return false;
+        return [](const char*) { return false; };
     const GpuProgramDeviceTraits traits = GetGpuProgramDeviceTraits(GetRealGfxDevice());
-    return SubProgramPlatformSkipped(traits.renderer, traits.featureLevel, platformText);
+    bool sawCoreVariant = false;
+    return [traits, sawCoreVariant](const char* platformText) mutable {
+        const bool skipped = SubProgramPlatformSkipped(traits.renderer, traits.featureLevel, platformText);
+        if (traits.renderer != kGfxRendererOpenGLCore)
+            return skipped;
+        if (!skipped)
+        {
+            sawCoreVariant = true;
+            return false;
+        }
+        // A core context that also runs ES programs keeps their variants in a shader without core ones.
+        const bool runsES = (traits.es30Compatible && std::strstr(platformText, "gles3 ") != nullptr) ||
+                            (traits.es20Compatible && std::strstr(platformText, "gles ") != nullptr);
+        return !runsES || sawCoreVariant;
+    };
 }
 
 Tintforge::SubProgram* CreateGpuSubProgram(const ParsedSubProgram& parsed, std::set<int>* passPropertyIds,

@@ -4,6 +4,7 @@
 // platforms' sub-programs are kept, and each kept sub-program's device type check, keywords,
 // channels and parameter layout.
 
+#include <functional>
 #include <set>
 
 struct ParsedProgram;
@@ -21,8 +22,10 @@ class SubProgram;
 // feature levels up to 2, or for the GL core and ES kinds their platform tag with its trailing
 // space); other kinds keep everything.
 bool SubProgramPlatformSkipped(int rendererKind, int d3d11FeatureLevel, const char* platformText);
-// The same for the current device (every text is kept without one).
-bool SubProgramPlatformSkippedOnCurrentDevice(const char* platformText);
+// The skip test of one shader's parse for the current device (every text is kept without one): as
+// above, and a GL core context that runs ES programs also keeps the ES variants of a shader whose
+// sub-programs before them held no core variant.
+std::function<bool(const char*)> MakeCurrentDeviceSkipTest();
 
 // The runtime sub-program of parsed, or none when its program type cannot run here. A sub-program
 // whose code lives in the asset's binary block is read from there (falling back to its own data,

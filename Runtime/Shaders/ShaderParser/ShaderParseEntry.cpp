@@ -44,7 +44,7 @@ std::unique_ptr<Tintforge::ShaderImpl> ParseAndCreateShader(const char* text, si
                                                             std::unique_ptr<ParsedShader>* parsed)
 {
     errors->ClearNonProgramErrors();
-    std::unique_ptr<ParsedShader> shader = ParseShaderText(text, length, errors, SubProgramPlatformSkippedOnCurrentDevice);
+    std::unique_ptr<ParsedShader> shader = ParseShaderText(text, length, errors, MakeCurrentDeviceSkipTest());
     std::unique_ptr<Tintforge::ShaderImpl> runtime;
     if (shader && !errors->HasErrors())
         runtime = CreateRuntimeShader(*shader, errors, source);
