@@ -437,6 +437,33 @@ TEST_F(Texture2DTest, SizesThatDisagreeWithThePixelsAreRejected)
     }
 }
 
+TEST_F(Texture2DTest, StoredValuesOutsideTheirEnumerationsAreSaidAndLeaveTheTexturesOwn)
+{
+    StoredTexture stored;
+    stored.dimension = 1000;
+    stored.lightmapFormat = 99;
+    stored.colorSpace = -7;
+    Texture2DPtr texture = NewTexture2D();
+    ReadInto<0>(*texture, WriteStreamed<0>(stored));
+    EXPECT_EQ((std::vector<std::string>{ "Texture 'stored' stores an invalid dimension (1000); it is ignored",
+                                         "Texture 'stored' stores an invalid usage mode (99); it is ignored",
+                                         "Texture 'stored' stores an invalid colour space (-7); it is ignored" }),
+              Messages());
+    EXPECT_EQ(kTexDimNone, texture->GetDimension()) << "a new texture's";
+    EXPECT_EQ(kTexUsageNone, texture->GetUsageMode());
+    EXPECT_EQ(4, texture->GetDataWidth()) << "the pixels are fine";
+
+    // a format beyond the enumeration goes with the image data
+    s_Callbacks.clear();
+    stored = StoredTexture();
+    stored.format = 1000;
+    Texture2DPtr unformatted = NewTexture2D();
+    ReadInto<0>(*unformatted, WriteStreamed<0>(stored));
+    EXPECT_EQ(nullptr, unformatted->GetSharedData());
+    ASSERT_EQ(1u, s_Callbacks.size());
+    EXPECT_EQ(0u, Messages()[0].find("Texture 'stored' has invalid image data")) << Messages()[0];
+}
+
 TEST_F(Texture2DTest, StreamedPixelsComeFromTheFilesOwnResourceImageWhateverThePathSays)
 {
     UploadKeepingDevice device("glcore45");
