@@ -134,8 +134,14 @@ struct TextureSettingsDescription
 bool ReadTextureSettings(const GameFolder& game, const std::string& imagePath, TextureSettingsDescription& settings, std::string& error)
 {
     const std::string shown = imagePath + ".json";
-    if (!fs::exists(fs::path(game.root) / shown))
-        return true;
+    std::error_code code;
+    if (!fs::exists(fs::path(game.root) / shown, code))
+    {
+        if (FileSystemRefusal(code).empty())
+            return true;
+        error = shown + ": cannot be read" + FileSystemRefusal(code);
+        return false;
+    }
     DescriptionFile file;
     if (!ReadDescriptionFile((fs::path(game.root) / shown).string(), shown, file, error))
         return false;
