@@ -1,0 +1,69 @@
+// Without libFuzzer: replays every file of a corpus folder through the program-binary cache's
+// fuzz target, or (--write-corpus) writes its seeds: cache files the cache itself wrote for the
+// target's key, every truncation of one, and each header byte flipped.
+
+#include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
+#include "Tools/Fuzz/FuzzReplay.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+const ProgramBinaryDriverGLES& FuzzedDriver();
+ProgramBinaryCacheGLES::Key FuzzedKey();
+ProgramBinaryCacheGLES& FuzzedCache();
+
+namespace
+{
+bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    if (file == nullptr || std::fclose(file) != 0 || !written)
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int WriteCorpus(const std::string& folder)
+{
+    ProgramBinaryCacheGLES& cache = FuzzedCache();
+    std::vector<std::vector<uint8_t>> seeds;
+    for (const size_t length : {size_t(0), size_t(1), size_t(100)})
+    {
+        std::vector<uint8_t> binary(length);
+        for (size_t i = 0; i < length; ++i)
+            binary[i] = uint8_t(i * 7 + 1);
+        if (!cache.Write(FuzzedKey(), FuzzedDriver(), 0x8741, binary.data(), binary.size()))
+        {
+            std::fprintf(stderr, "the cache cannot write into %s\n", cache.GetFolder().c_str());
+            return 1;
+        }
+        const std::vector<uint8_t> file = ReadCorpusFile(cache.GetEntryPath(FuzzedKey()).c_str());
+        std::remove(cache.GetEntryPath(FuzzedKey()).c_str());
+        seeds.push_back(file);
+        if (length != 100)
+            continue;
+        for (size_t cut = 0; cut < file.size(); cut += 9)
+            seeds.emplace_back(file.begin(), file.begin() + cut);
+        for (size_t at = 0; at < file.size() - length; ++at)
+        {
+            std::vector<uint8_t> flipped = file;
+            flipped[at] ^= 0x80;
+            seeds.push_back(flipped);
+        }
+    }
+    for (size_t i = 0; i < seeds.size(); ++i)
+        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
+            return 1;
+    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    return RunReplayProgram(argc, argv, WriteCorpus);
+}
