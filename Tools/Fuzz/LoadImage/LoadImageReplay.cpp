@@ -1,0 +1,73 @@
+// Without libFuzzer: replays every file of a corpus folder through the image loader's fuzz
+// target, or (--write-corpus) writes its seeds: PNG and JPEG files the engine's own encoders make
+// of small textures of several sides and formats, and some truncations of each.
+
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Tools/Fuzz/FuzzReplay.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    if (file == nullptr || std::fclose(file) != 0 || !written)
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The PNG (quality 0) or JPEG file of a texture of the size and format, its pixels a pattern.
+std::vector<uint8_t> Encoded(int width, int height, TextureFormat format, int jpegQuality)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    texture->Reset();
+    std::vector<uint8_t> file;
+    if (texture->InitTexture(width, height, format, 0))
+    {
+        uint8_t* pixels = texture->GetWritableImageData();
+        for (uint32_t i = 0; i < texture->GetRawImageDataSize(); ++i)
+            pixels[i] = uint8_t(i * 17 + i / 7);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        if (jpegQuality == 0 ? texture->EncodeToPNG(bytes) : texture->EncodeToJPG(bytes, jpegQuality))
+            file.assign(bytes.begin(), bytes.end());
+    }
+    DestroySingleObject(texture);
+    return file;
+}
+
+int WriteCorpus(const std::string& folder)
+{
+    LLVMFuzzerTestOneInput(nullptr, 0);   // the engine's classes, before the seeds are made
+    std::vector<std::vector<uint8_t>> seeds;
+    const int sides[][2] = {{1, 1}, {5, 3}, {16, 16}, {33, 7}};
+    for (const auto& side : sides)
+        for (const TextureFormat format : {kTexFormatRGBA32, kTexFormatRGB24, kTexFormatAlpha8})
+            for (const int quality : {0, 75})
+            {
+                const std::vector<uint8_t> whole = Encoded(side[0], side[1], format, quality);
+                if (whole.empty())
+                    continue;
+                seeds.push_back(whole);
+                for (const size_t cut : {whole.size() / 3, whole.size() / 2, whole.size() - 1})
+                    seeds.emplace_back(whole.begin(), whole.begin() + cut);
+            }
+    for (size_t i = 0; i < seeds.size(); ++i)
+        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
+            return 1;
+    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    return RunReplayProgram(argc, argv, WriteCorpus);
+}
