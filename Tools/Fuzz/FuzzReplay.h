@@ -29,6 +29,28 @@ inline std::vector<uint8_t> ReadCorpusFile(const std::string& path)
     return bytes;
 }
 
+// Writes the bytes as the file; false, said on standard error, when it cannot.
+inline bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    if (file == nullptr || std::fclose(file) != 0 || !written)
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes each seed as "seed-<index>" into the folder; false when one cannot be written.
+inline bool WriteSeedFiles(const std::string& folder, const std::vector<std::vector<uint8_t>>& seeds)
+{
+    for (size_t i = 0; i < seeds.size(); ++i)
+        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
+            return false;
+    return true;
+}
+
 inline int ReplayCorpusFolder(const std::string& folder)
 {
     DIR* directory = opendir(folder.c_str());

@@ -2,15 +2,11 @@
 // as a PNG or JPEG file into a texture, kept uncompressed or compressed to DXT5 (the input's
 // length picks), and uploaded to the null device. Inputs above 1 MiB are skipped.
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogConsole.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Tools/Fuzz/FuzzEngine.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,21 +20,11 @@ bool DropConsoleLine(LogType, const char*, va_list)
     return false;
 }
 
-bool Initialize()
-{
-    InitializeMemory();
-    ExecuteInitializations();
-    RegisterBuiltinClasses();
-    Object::InitializeAllClasses();
-    Object::CallInitializeClass();
-    SetGfxDevice(new NullGfxDevice());
-    return true;
-}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = Initialize();
+    static const bool ready = InitializeFuzzEngine();
     if (!ready || size > kMaxInputSize)
         return 0;
     SetConsoleWriteHook(DropConsoleLine);

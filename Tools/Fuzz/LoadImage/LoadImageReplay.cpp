@@ -12,18 +12,6 @@
 
 namespace
 {
-bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    if (file == nullptr || std::fclose(file) != 0 || !written)
-    {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 // The PNG (quality 0) or JPEG file of a texture of the size and format, its pixels a pattern.
 std::vector<uint8_t> Encoded(int width, int height, TextureFormat format, int jpegQuality)
 {
@@ -59,9 +47,8 @@ int WriteCorpus(const std::string& folder)
                 for (const size_t cut : {whole.size() / 3, whole.size() / 2, whole.size() - 1})
                     seeds.emplace_back(whole.begin(), whole.begin() + cut);
             }
-    for (size_t i = 0; i < seeds.size(); ++i)
-        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
-            return 1;
+    if (!WriteSeedFiles(folder, seeds))
+        return 1;
     std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
     return 0;
 }

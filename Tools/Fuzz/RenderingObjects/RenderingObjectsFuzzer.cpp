@@ -5,17 +5,13 @@
 // are not powers of two, and meshes unpack their compressed data) and destroyed. A bad object
 // must be refused with a logged error; anything else aborts. Inputs above 1 MiB are skipped.
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileReadObject.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Tools/Fuzz/FuzzEngine.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,15 +26,10 @@ bool DropConsoleLine(LogType, const char*, va_list)
     return false;
 }
 
+// On a device that takes only power-of-two sides, so that every other texture is padded.
 bool Initialize()
 {
-    InitializeMemory();
-    ExecuteInitializations();
-    RegisterBuiltinClasses();
-    Object::InitializeAllClasses();
-    Object::CallInitializeClass();
-    SetGfxDevice(new NullGfxDevice());
-    // A device that takes only power-of-two sides, so that every other texture is padded.
+    InitializeFuzzEngine();
     GetGraphicsCaps().npot = 0;
     return true;
 }

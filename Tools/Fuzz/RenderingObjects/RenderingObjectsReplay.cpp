@@ -166,25 +166,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Regressions()
             {"texture-enumerations-out-of-range", FileOf({{texture, enumerations}})}};
 }
 
-bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    if (file == nullptr || std::fclose(file) != 0 || !written)
-    {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 int WriteCorpus(const std::string& folder)
 {
     LLVMFuzzerTestOneInput(nullptr, 0);   // the engine's classes, before the seeds are made
     const std::vector<std::vector<uint8_t>> seeds = Seeds();
-    for (size_t i = 0; i < seeds.size(); ++i)
-        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
-            return 1;
+    if (!WriteSeedFiles(folder, seeds))
+        return 1;
     for (const auto& regression : Regressions())
         if (!WriteCorpusFile(folder + "/" + regression.first, regression.second))
             return 1;
