@@ -51,6 +51,15 @@ inline bool WriteSeedFiles(const std::string& folder, const std::vector<std::vec
     return true;
 }
 
+// A replay program's --write-corpus of seeds alone: 0 once they are written and counted, else 1.
+inline int WriteSeedCorpus(const std::string& folder, const std::vector<std::vector<uint8_t>>& seeds)
+{
+    if (!WriteSeedFiles(folder, seeds))
+        return 1;
+    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
+    return 0;
+}
+
 inline int ReplayCorpusFolder(const std::string& folder)
 {
     DIR* directory = opendir(folder.c_str());

@@ -47,10 +47,7 @@ int WriteCorpus(const std::string& folder)
                 for (const size_t cut : {whole.size() / 3, whole.size() / 2, whole.size() - 1})
                     seeds.emplace_back(whole.begin(), whole.begin() + cut);
             }
-    if (!WriteSeedFiles(folder, seeds))
-        return 1;
-    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
-    return 0;
+    return WriteSeedCorpus(folder, seeds);
 }
 }
 

@@ -43,10 +43,7 @@ int WriteCorpus(const std::string& folder)
             seeds.push_back(flipped);
         }
     }
-    if (!WriteSeedFiles(folder, seeds))
-        return 1;
-    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
-    return 0;
+    return WriteSeedCorpus(folder, seeds);
 }
 }
 

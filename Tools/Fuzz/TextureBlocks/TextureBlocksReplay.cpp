@@ -67,10 +67,7 @@ int WriteCorpus(const std::string& folder)
 {
     LLVMFuzzerTestOneInput(nullptr, 0);   // memory, before the seeds are made
     const std::vector<std::vector<uint8_t>> seeds = Seeds();
-    if (!WriteSeedFiles(folder, seeds))
-        return 1;
-    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
-    return 0;
+    return WriteSeedCorpus(folder, seeds);
 }
 }
 
