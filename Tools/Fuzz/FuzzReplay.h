@@ -51,14 +51,6 @@ inline bool WriteSeedFiles(const std::string& folder, const std::vector<std::vec
     return true;
 }
 
-// A replay program's --write-corpus of seeds alone: 0 once they are written and counted, else 1.
-inline int WriteSeedCorpus(const std::string& folder, const std::vector<std::vector<uint8_t>>& seeds)
-{
-    if (!WriteSeedFiles(folder, seeds))
-        return 1;
-    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
-    return 0;
-}
 
 inline int ReplayCorpusFolder(const std::string& folder)
 {
@@ -97,4 +89,28 @@ inline int RunReplayProgram(int argc, char** argv, int (*writeCorpus)(const std:
         return 2;
     }
     return ReplayCorpusFolder(argv[1]);
+}
+
+// The command line of a replay program whose target's inputs are made by seeds (called once the
+// target has started the engine with an empty input): "--seeds" replays them, "--write-corpus
+// <folder>" writes them there as a starting corpus for libFuzzer, "<corpus folder>" replays the
+// folder.
+inline int RunSeededReplayProgram(int argc, char** argv, std::vector<std::vector<uint8_t>> (*seeds)())
+{
+    const bool write = argc == 3 && std::strcmp(argv[1], "--write-corpus") == 0;
+    if (!(argc == 2 && std::strcmp(argv[1], "--seeds") == 0) && !write)
+        return RunReplayProgram(argc, argv, nullptr);
+    LLVMFuzzerTestOneInput(nullptr, 0);
+    const std::vector<std::vector<uint8_t>> made = seeds();
+    if (write)
+    {
+        if (!WriteSeedFiles(argv[2], made))
+            return 1;
+        std::printf("wrote %zu seeds to %s\n", made.size(), argv[2]);
+        return 0;
+    }
+    for (const std::vector<uint8_t>& seed : made)
+        LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    std::printf("replayed %zu seeds\n", made.size());
+    return 0;
 }

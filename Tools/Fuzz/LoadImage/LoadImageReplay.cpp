@@ -1,6 +1,6 @@
-// Without libFuzzer: replays every file of a corpus folder through the image loader's fuzz
-// target, or (--write-corpus) writes its seeds: PNG and JPEG files the engine's own encoders make
-// of small textures of several sides and formats, and some truncations of each.
+// Without libFuzzer: replays the seeds (PNG and JPEG files the engine's own encoders make of small
+// textures of several sides and formats, and some truncations of each) or every file of a corpus
+// folder through the image loader's fuzz target, or (--write-corpus) writes the seeds.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -31,9 +31,8 @@ std::vector<uint8_t> Encoded(int width, int height, TextureFormat format, int jp
     return file;
 }
 
-int WriteCorpus(const std::string& folder)
+std::vector<std::vector<uint8_t>> Seeds()
 {
-    LLVMFuzzerTestOneInput(nullptr, 0);   // the engine's classes, before the seeds are made
     std::vector<std::vector<uint8_t>> seeds;
     const int sides[][2] = {{1, 1}, {5, 3}, {16, 16}, {33, 7}};
     for (const auto& side : sides)
@@ -47,11 +46,11 @@ int WriteCorpus(const std::string& folder)
                 for (const size_t cut : {whole.size() / 3, whole.size() / 2, whole.size() - 1})
                     seeds.emplace_back(whole.begin(), whole.begin() + cut);
             }
-    return WriteSeedCorpus(folder, seeds);
+    return seeds;
 }
 }
 
 int main(int argc, char** argv)
 {
-    return RunReplayProgram(argc, argv, WriteCorpus);
+    return RunSeededReplayProgram(argc, argv, Seeds);
 }

@@ -1,11 +1,12 @@
-// Without libFuzzer: replays every file of a corpus folder through the program-binary cache's
-// fuzz target, or (--write-corpus) writes its seeds: cache files the cache itself wrote for the
-// target's key, every truncation of one, and each header byte flipped.
+// Without libFuzzer: replays the seeds (cache files the cache itself wrote for the target's key,
+// truncations of one and each of its header bytes flipped) or every file of a corpus folder
+// through the program-binary cache's fuzz target, or (--write-corpus) writes the seeds.
 
 #include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
 #include "Tools/Fuzz/FuzzReplay.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ ProgramBinaryCacheGLES& FuzzedCache();
 
 namespace
 {
-int WriteCorpus(const std::string& folder)
+std::vector<std::vector<uint8_t>> Seeds()
 {
     ProgramBinaryCacheGLES& cache = FuzzedCache();
     std::vector<std::vector<uint8_t>> seeds;
@@ -27,7 +28,7 @@ int WriteCorpus(const std::string& folder)
         if (!cache.Write(FuzzedKey(), FuzzedDriver(), 0x8741, binary.data(), binary.size()))
         {
             std::fprintf(stderr, "the cache cannot write into %s\n", cache.GetFolder().c_str());
-            return 1;
+            std::abort();
         }
         const std::vector<uint8_t> file = ReadCorpusFile(cache.GetEntryPath(FuzzedKey()).c_str());
         std::remove(cache.GetEntryPath(FuzzedKey()).c_str());
@@ -43,11 +44,11 @@ int WriteCorpus(const std::string& folder)
             seeds.push_back(flipped);
         }
     }
-    return WriteSeedCorpus(folder, seeds);
+    return seeds;
 }
 }
 
 int main(int argc, char** argv)
 {
-    return RunReplayProgram(argc, argv, WriteCorpus);
+    return RunSeededReplayProgram(argc, argv, Seeds);
 }

@@ -178,21 +178,11 @@ int WriteCorpus(const std::string& folder)
     std::printf("wrote %zu seeds and the regressions to %s\n", seeds.size(), folder.c_str());
     return 0;
 }
-
-int ReplaySeeds()
-{
-    LLVMFuzzerTestOneInput(nullptr, 0);
-    const std::vector<std::vector<uint8_t>> seeds = Seeds();
-    for (const std::vector<uint8_t>& seed : seeds)
-        LLVMFuzzerTestOneInput(seed.data(), seed.size());
-    std::printf("replayed %zu seeds\n", seeds.size());
-    return 0;
-}
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--seeds") == 0)
-        return ReplaySeeds();
-    return RunReplayProgram(argc, argv, WriteCorpus);
+    if (argc == 3 && std::strcmp(argv[1], "--write-corpus") == 0)
+        return WriteCorpus(argv[2]);
+    return RunSeededReplayProgram(argc, argv, Seeds);
 }

@@ -1,7 +1,7 @@
-// Without libFuzzer: replays every file of a corpus folder through the software block decoding
-// fuzz target, or (--write-corpus) writes its seeds: DXT chains of several sides, crunched
-// streams our own writer made, every truncation of them and headers that claim more than the
-// data holds.
+// Without libFuzzer: replays the seeds (DXT chains of several sides, crunched streams our own
+// writer made, truncations of them and headers that claim more than the data holds) or every
+// file of a corpus folder through the software block decoding fuzz target, or (--write-corpus)
+// writes the seeds as a starting corpus.
 
 #include "External/Crunch/CrunchWriter.h"
 #include "Runtime/Graphics/Image.h"
@@ -62,16 +62,9 @@ std::vector<std::vector<uint8_t>> Seeds()
     }
     return seeds;
 }
-
-int WriteCorpus(const std::string& folder)
-{
-    LLVMFuzzerTestOneInput(nullptr, 0);   // memory, before the seeds are made
-    const std::vector<std::vector<uint8_t>> seeds = Seeds();
-    return WriteSeedCorpus(folder, seeds);
-}
 }
 
 int main(int argc, char** argv)
 {
-    return RunReplayProgram(argc, argv, WriteCorpus);
+    return RunSeededReplayProgram(argc, argv, Seeds);
 }
