@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -51,6 +52,20 @@ inline bool WriteSeedFiles(const std::string& folder, const std::vector<std::vec
     return true;
 }
 
+
+// A --write-corpus of seeds ("seed-<index>") and of the named inputs that once broke a reader:
+// 0 once all are written, else 1.
+inline int WriteSeedsAndRegressions(const std::string& folder, const std::vector<std::vector<uint8_t>>& seeds,
+                                    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& regressions)
+{
+    if (!WriteSeedFiles(folder, seeds))
+        return 1;
+    for (const auto& regression : regressions)
+        if (!WriteCorpusFile(folder + "/" + regression.first, regression.second))
+            return 1;
+    std::printf("wrote %zu seeds and the regressions to %s\n", seeds.size(), folder.c_str());
+    return 0;
+}
 
 inline int ReplayCorpusFolder(const std::string& folder)
 {

@@ -101,14 +101,7 @@ int ReplaySeeds()
 
 int WriteCorpus(const std::string& folder)
 {
-    const std::vector<std::vector<uint8_t>> seeds = Seeds();
-    if (!WriteSeedFiles(folder, seeds))
-        return 1;
-    for (const auto& regression : Regressions())
-        if (!WriteCorpusFile(folder + "/" + regression.first, regression.second))
-            return 1;
-    std::printf("wrote %zu seeds and the regressions to %s\n", seeds.size(), folder.c_str());
-    return 0;
+    return WriteSeedsAndRegressions(folder, Seeds(), Regressions());
 }
 }
 
