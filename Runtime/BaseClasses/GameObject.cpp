@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -369,6 +370,23 @@ void GameObject::CleanupClass()
     s_MessageHandler = nullptr;
     TOLVA_DELETE(s_MessageForwarders, kMemPermanent);
     s_MessageForwarders = nullptr;
+}
+
+void GameObject::RemoveComponentsOfAnotherClass()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const Component* component = m_Component[i].second;
+        if (component == nullptr || component->GetClassID() == m_Component[i].first)
+        {
+            ++i;
+            continue;
+        }
+        ErrorStringObject(Format("The components of game object '%s' name its %s as class %d. Removing it!", GetName(),
+                                 component->GetClassNameA(), m_Component[i].first).c_str(),
+                          GetInstanceID());
+        m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 GameObject* GameObject::GetParentGameObject() const

@@ -148,6 +148,9 @@ class GameObject : public EditorExtension
     // Drops the entries whose component could not be had (its class cannot be produced, or its
     // file does not hold it), each with its error; run after every read of the list.
     void        RemoveUnloadedComponents();
+    // Drops, each with an error naming the game object, the entries whose stored class ID is not
+    // their component's class (the class tests trust the stored IDs); run after every read.
+    void        RemoveComponentsOfAnotherClass();
 
     static bool MightContainPPtr()                      { return true; }
     static bool AllowTransferOptimization()             { return false; }
@@ -209,6 +212,8 @@ void GameObject::Transfer(TransferFunction& transfer)
     // Assets stored before version 4 kept a meaningless flag; they count as active.
     if (transfer.IsVersionSmallerOrEqual(3) && IsPersistent())
         m_IsActive = true;
+    if (transfer.IsReading() && (transfer.GetFlags() & kCopyTransfer) == 0)
+        RemoveComponentsOfAnotherClass();
 }
 }
 

@@ -4,6 +4,9 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
+#include <cstring>
+#include <string>
+
 namespace SceneTests
 {
 namespace
@@ -267,6 +270,45 @@ TEST_F(GameObjectTest, StoredFormRoundTripsTheComponentReferences)
     GameObject::RemoveComponentFromGameObjectInternal(transform);
     GameObject::RemoveComponentFromGameObjectInternal(body);
     copy.GetComponentContainerInternal().clear();
+}
+
+TEST_F(GameObjectTest, ReadEntriesWhoseStoredClassIsNotTheirComponentsAreDropped)
+{
+    // The stored list: count, then (class ID, file ID, path ID) per entry; a damaged file gives the
+    // Transform the mesh renderer's class ID 23, or the rigidbody the Transform's 4.
+    struct Case
+    {
+        const char* what;
+        size_t classOffset;
+        int32_t storedClass;
+        const char* kept;   // the class left in the list
+    };
+    const Case cases[] = {
+        {"the transform stored as a mesh renderer", 4, 23, "Rigidbody"},
+        {"the rigidbody stored as a transform", 4 + 16, 4, "Transform"},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& source = MakeGameObject("Crate");
+        Transform& transform = Add<Transform>(source);
+        Rigidbody& body = Add<Rigidbody>(source);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBytes<Object>(source, bytes, kNoTransferInstructionFlags);
+        std::memcpy(&bytes[c.classOffset], &c.storedClass, 4);
+        s_Console.clear();
+
+        GameObject& read = MakeGameObject("", false);
+        ReadObjectFromBytes<Object>(read, bytes, kNoTransferInstructionFlags);
+        ASSERT_EQ(1, read.GetComponentCount()) << c.what;
+        EXPECT_STREQ(c.kept, read.GetComponentPtrAtIndex(0)->GetClassNameA()) << c.what;
+        EXPECT_EQ(read.GetComponentPtrAtIndex(0)->GetClassID(), read.GetComponentClassIDAtIndex(0)) << c.what;
+        const std::string dropped = c.storedClass == 23 ? "Transform as class 23" : "Rigidbody as class 4";
+        EXPECT_EQ(1u, ConsoleLinesContaining(("The components of game object 'Crate' name its " + dropped + ". Removing it!").c_str()))
+            << c.what;
+        GameObject::RemoveComponentFromGameObjectInternal(transform);
+        GameObject::RemoveComponentFromGameObjectInternal(body);
+        read.GetComponentContainerInternal().clear();
+    }
 }
 
 TEST_F(GameObjectTest, OldPersistentGameObjectsReadAsActive)

@@ -42,7 +42,9 @@ void Cubemap_Internal_Create(ScriptingObjectPtr self, int size, int format, Mana
     SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
     Cubemap* cube = static_cast<Cubemap*>(Object::Produce(Cubemap::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     cube->Reset();
-    if (!cube->InitTexture(size, size, TextureFormat(format), mipmap != 0 ? Texture2D::kMipmapFlag : 0))
+    // A format outside the enumeration is refused by InitTexture as unset.
+    const TextureFormat textureFormat = IsValidTextureFormat(format) ? TextureFormat(format) : kTexFormatNone;
+    if (!cube->InitTexture(size, size, textureFormat, mipmap != 0 ? Texture2D::kMipmapFlag : 0))
     {
         DestroySingleObject(cube);
         Scripting::RaiseArgumentException("Failed to create texture because of invalid parameters.");

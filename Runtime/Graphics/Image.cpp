@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/ImageBlitter.h"
+#include "Runtime/Graphics/ImageBlocks.h"
 #include "Runtime/Graphics/ImageResize.h"
 #include "Runtime/Graphics/PixelAccess.h"
 
@@ -17,34 +18,14 @@ uint32_t CalculateImageSize(int width, int height, int format)
 {
     if (width < 0 || height < 0)
         return 0;
+    // Block formats hold whole blocks of their own size.
+    const CompressedBlockShape shape = GetCompressedBlockShape(format);
+    if (shape.bytes != 0)
+        return BlocksAcross(shape, width) * BlocksDown(shape, height) * uint32_t(shape.bytes);
     const uint32_t w = uint32_t(width), h = uint32_t(height);
-    const auto blocks = [w, h](uint32_t n, uint32_t bytes) { return ((w + n - 1) / n) * ((h + n - 1) / n) * bytes; };
-    switch (format)
-    {
-        case kTexFormatDXT1: case kTexFormatATC_RGB4:
-            return blocks(4, 8);
-        case kTexFormatDXT3: case kTexFormatDXT5: case kTexFormatATC_RGBA8:
-        case kTexFormatASTC_RGB_4x4: case kTexFormatASTC_RGBA_4x4:
-            return blocks(4, 16);
-        case kTexFormatASTC_RGB_5x5: case kTexFormatASTC_RGBA_5x5:     return blocks(5, 16);
-        case kTexFormatASTC_RGB_6x6: case kTexFormatASTC_RGBA_6x6:     return blocks(6, 16);
-        case kTexFormatASTC_RGB_8x8: case kTexFormatASTC_RGBA_8x8:     return blocks(8, 16);
-        case kTexFormatASTC_RGB_10x10: case kTexFormatASTC_RGBA_10x10: return blocks(10, 16);
-        case kTexFormatASTC_RGB_12x12: case kTexFormatASTC_RGBA_12x12: return blocks(12, 16);
-        case kTexFormatYUY2:
-            return w * h * 2;
-        case kTexFormatPVRTC_RGB2: case kTexFormatPVRTC_RGBA2:
-            return (std::max(w, 16u) * std::max(h, 8u) * 2 + 7) / 8;
-        case kTexFormatPVRTC_RGB4: case kTexFormatPVRTC_RGBA4:
-            return (std::max(w, 8u) * std::max(h, 8u) * 4 + 7) / 8;
-        case kTexFormatETC_RGB4: case kTexFormatEAC4bppA: case kTexFormatEAC4bppB:
-        case kTexFormatETC2_RGB4: case kTexFormatETC2_RGBA4:
-            return (std::max(w, 4u) * std::max(h, 4u) * 4 + 7) / 8;
-        case kTexFormatEAC8bppA: case kTexFormatEAC8bppB: case kTexFormatETC2_RGBA8:
-            return (std::max(w, 4u) * std::max(h, 4u) * 8 + 7) / 8;
-        default:
-            return w * uint32_t(GetBytesFromTextureFormat(format)) * h;
-    }
+    if (format == kTexFormatYUY2)
+        return w * h * 2;
+    return w * uint32_t(GetBytesFromTextureFormat(format)) * h;
 }
 
 uint32_t CalculateUploadImageSize(int width, int height, int format)

@@ -726,7 +726,13 @@ void BlitIntegerImage(const ImageReference& source, ImageReference& destination,
     const size_t rowBytes = (size_t(std::max(source.GetWidth(), destination.GetWidth())) + 1) * workBytes;
     const int sourceSlots = convertSource ? (bilinear ? 2 : 1) : 0;
     std::vector<uint8_t> scratch(rowBytes * size_t(sourceSlots + (convertDestination ? 1 : 0)), 0);
-    uint8_t* slot[2] = { scratch.data(), scratch.data() + (bilinear ? rowBytes : 0) };
+    // No scratch rows (and no slots) when the source rows are read as they are.
+    uint8_t* slot[2] = { nullptr, nullptr };
+    if (convertSource)
+    {
+        slot[0] = scratch.data();
+        slot[1] = scratch.data() + (bilinear ? rowBytes : 0);
+    }
     int slotRow[2] = { -1, -1 };
     uint8_t* destinationScratch = convertDestination ? scratch.data() + rowBytes * size_t(sourceSlots) : nullptr;
 

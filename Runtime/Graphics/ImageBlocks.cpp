@@ -6,42 +6,55 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-size_t CompressedBlockBytes(int format)
+CompressedBlockShape GetCompressedBlockShape(int format)
 {
     switch (format)
     {
-        case kTexFormatDXT1: case kTexFormatETC_RGB4: case kTexFormatATC_RGB4: case kTexFormatEAC4bppA:
+        case kTexFormatDXT1: case kTexFormatATC_RGB4: case kTexFormatETC_RGB4: case kTexFormatEAC4bppA:
         case kTexFormatEAC4bppB: case kTexFormatETC2_RGB4: case kTexFormatETC2_RGBA4:
-            return 8;
+            return {4, 4, 8, 0, 0};
+        case kTexFormatDXT3: case kTexFormatDXT5: case kTexFormatATC_RGBA8: case kTexFormatEAC8bppA:
+        case kTexFormatEAC8bppB: case kTexFormatETC2_RGBA8:
+            return {4, 4, 16, 0, 0};
+        // PVRTC images are at least 2 x 2 blocks (16 x 8 pixels at 2 bits, 8 x 8 at 4 bits).
+        case kTexFormatPVRTC_RGB2: case kTexFormatPVRTC_RGBA2:
+            return {8, 4, 8, 2, 2};
+        case kTexFormatPVRTC_RGB4: case kTexFormatPVRTC_RGBA4:
+            return {4, 4, 8, 2, 2};
+        case kTexFormatASTC_RGB_4x4: case kTexFormatASTC_RGBA_4x4:     return {4, 4, 16, 0, 0};
+        case kTexFormatASTC_RGB_5x5: case kTexFormatASTC_RGBA_5x5:     return {5, 5, 16, 0, 0};
+        case kTexFormatASTC_RGB_6x6: case kTexFormatASTC_RGBA_6x6:     return {6, 6, 16, 0, 0};
+        case kTexFormatASTC_RGB_8x8: case kTexFormatASTC_RGBA_8x8:     return {8, 8, 16, 0, 0};
+        case kTexFormatASTC_RGB_10x10: case kTexFormatASTC_RGBA_10x10: return {10, 10, 16, 0, 0};
+        case kTexFormatASTC_RGB_12x12: case kTexFormatASTC_RGBA_12x12: return {12, 12, 16, 0, 0};
         default:
-            return 16;
+            return {0, 0, 0, 0, 0};
     }
-}
 }
 
 void CopyCompressedImageBlocks(int format, const uint8_t* source, int sourceWidth, int sourceHeight,
                                uint8_t* destination, int destinationWidth, int destinationHeight, int zeroFill)
 {
-    if (source == nullptr || destination == nullptr || sourceWidth < 0 || sourceHeight < 0 || destinationWidth < 0 || destinationHeight < 0)
+    const CompressedBlockShape shape = GetCompressedBlockShape(format);
+    if (shape.bytes == 0 || source == nullptr || destination == nullptr || sourceWidth < 0 || sourceHeight < 0 ||
+        destinationWidth < 0 || destinationHeight < 0)
         return;
-    const size_t blockBytes = CompressedBlockBytes(format);
-    const int sourceBlocksWide = (sourceWidth + 3) / 4;
-    const int destinationBlocksWide = (destinationWidth + 3) / 4;
-    const int destinationBlocksHigh = (destinationHeight + 3) / 4;
-    const int copiedWide = std::min(sourceBlocksWide, destinationBlocksWide);
-    const int copiedHigh = std::min((sourceHeight + 3) / 4, destinationBlocksHigh);
-    for (int row = 0; row < copiedHigh; ++row)
+    const size_t blockBytes = size_t(shape.bytes);
+    const size_t sourceBlocksWide = BlocksAcross(shape, sourceWidth);
+    const size_t destinationBlocksWide = BlocksAcross(shape, destinationWidth);
+    const size_t destinationBlocksHigh = BlocksDown(shape, destinationHeight);
+    const size_t copiedWide = std::min(sourceBlocksWide, destinationBlocksWide);
+    const size_t copiedHigh = std::min(size_t(BlocksDown(shape, sourceHeight)), destinationBlocksHigh);
+    for (size_t row = 0; row < copiedHigh; ++row)
     {
-        uint8_t* target = destination + size_t(row) * destinationBlocksWide * blockBytes;
-        std::memcpy(target, source + size_t(row) * sourceBlocksWide * blockBytes, size_t(copiedWide) * blockBytes);
+        uint8_t* target = destination + row * destinationBlocksWide * blockBytes;
+        std::memcpy(target, source + row * sourceBlocksWide * blockBytes, copiedWide * blockBytes);
         if (zeroFill)
-            std::memset(target + copiedWide * blockBytes, 0, size_t(destinationBlocksWide - copiedWide) * blockBytes);
+            std::memset(target + copiedWide * blockBytes, 0, (destinationBlocksWide - copiedWide) * blockBytes);
     }
     if (zeroFill)
-        for (int row = copiedHigh; row < destinationBlocksHigh; ++row)
-            std::memset(destination + size_t(row) * destinationBlocksWide * blockBytes, 0, size_t(destinationBlocksWide) * blockBytes);
+        for (size_t row = copiedHigh; row < destinationBlocksHigh; ++row)
+            std::memset(destination + row * destinationBlocksWide * blockBytes, 0, destinationBlocksWide * blockBytes);
 }
 
 int ConvertDXT1BlocksToDXT5(const uint8_t* source, int width, int height, uint8_t* destination, int destinationWidth)

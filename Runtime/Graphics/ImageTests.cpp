@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -311,4 +312,62 @@ TEST(ImageBlocksTests, MultiplyColorsByAlphaDecodesScaledColours)
     MultiplyColorsByAlpha(2, 1, pixels, 8, kTexFormatRGBA32, 5);
     const uint8_t expected[8] = { 100, 50, 5, 255, 255, 255, 255, 255 };
     EXPECT_EQ(0, std::memcmp(expected, pixels, 8));
+}
+
+TEST(ImageSize, BlockFormatsHoldWholeBlocksOfTheirOwnSize)
+{
+    // Sides that are not multiples of the block: (blocks across) x (blocks down) x (block bytes).
+    struct Case { int width, height, format; uint32_t size; };
+    const Case cases[] = {
+        { 6, 6, kTexFormatETC_RGB4, 2 * 2 * 8 }, { 5, 3, kTexFormatETC2_RGB4, 2 * 1 * 8 }, { 6, 10, kTexFormatETC2_RGBA4, 2 * 3 * 8 },
+        { 6, 6, kTexFormatEAC4bppA, 2 * 2 * 8 }, { 7, 5, kTexFormatEAC4bppB, 2 * 2 * 8 }, { 6, 6, kTexFormatEAC8bppA, 2 * 2 * 16 },
+        { 9, 2, kTexFormatEAC8bppB, 3 * 1 * 16 }, { 10, 6, kTexFormatETC2_RGBA8, 3 * 2 * 16 },
+        // PVRTC: 4x4 blocks (8x4 at 2 bits) of 8 bytes, at least 2 x 2 of them
+        { 10, 10, kTexFormatPVRTC_RGB4, 3 * 3 * 8 }, { 3, 13, kTexFormatPVRTC_RGBA4, 2 * 4 * 8 },
+        { 20, 12, kTexFormatPVRTC_RGB2, 3 * 3 * 8 }, { 9, 5, kTexFormatPVRTC_RGBA2, 2 * 2 * 8 },
+        { 10, 10, kTexFormatASTC_RGBA_8x8, 2 * 2 * 16 }, { 13, 25, kTexFormatASTC_RGB_12x12, 2 * 3 * 16 },
+        // no pixels, no blocks (the offset of the first block of a row)
+        { 0, 4, kTexFormatDXT1, 0 }, { 0, 4, kTexFormatETC_RGB4, 0 }, { 0, 4, kTexFormatASTC_RGB_6x6, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.size, CalculateImageSize(c.width, c.height, c.format)) << c.width << "x" << c.height << " format " << c.format;
+}
+
+TEST(ImageBlocksTests, PaddingCopiesTheBlocksOfEveryBlockFormatWithinItsData)
+{
+    // A source of a size that is not a multiple of its blocks, held in exactly its image size, into
+    // a power-of-two destination: every source block row lands at the start of its destination row.
+    struct Case { int format, width, height, paddedWidth, paddedHeight, blockWidth, blockHeight, blockBytes, minimumBlocks; };
+    const Case cases[] = {
+        { kTexFormatDXT1, 6, 6, 8, 8, 4, 4, 8, 0 },           { kTexFormatDXT5, 6, 6, 8, 8, 4, 4, 16, 0 },
+        { kTexFormatETC_RGB4, 6, 6, 8, 8, 4, 4, 8, 0 },       { kTexFormatEAC4bppA, 10, 6, 16, 8, 4, 4, 8, 0 },
+        { kTexFormatEAC8bppB, 6, 10, 8, 16, 4, 4, 16, 0 },    { kTexFormatETC2_RGB4, 5, 5, 8, 8, 4, 4, 8, 0 },
+        { kTexFormatETC2_RGBA4, 6, 6, 8, 8, 4, 4, 8, 0 },     { kTexFormatETC2_RGBA8, 6, 6, 8, 8, 4, 4, 16, 0 },
+        { kTexFormatPVRTC_RGB4, 12, 10, 16, 16, 4, 4, 8, 2 }, { kTexFormatPVRTC_RGBA2, 24, 12, 32, 16, 8, 4, 8, 2 },
+        { kTexFormatASTC_RGB_5x5, 6, 6, 8, 8, 5, 5, 16, 0 },  { kTexFormatASTC_RGBA_8x8, 10, 10, 16, 16, 8, 8, 16, 0 },
+        { kTexFormatASTC_RGB_10x10, 12, 21, 16, 32, 10, 10, 16, 0 }, { kTexFormatASTC_RGBA_12x12, 13, 13, 16, 16, 12, 12, 16, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        const auto blocks = [&c](int side, int block) { return std::max((side + block - 1) / block, c.minimumBlocks); };
+        const size_t across = size_t(blocks(c.width, c.blockWidth)), down = size_t(blocks(c.height, c.blockHeight));
+        const size_t paddedAcross = size_t(blocks(c.paddedWidth, c.blockWidth)), paddedDown = size_t(blocks(c.paddedHeight, c.blockHeight));
+        const size_t bytes = size_t(c.blockBytes);
+        ASSERT_EQ(across * down * bytes, CalculateImageSize(c.width, c.height, c.format)) << c.format;
+        ASSERT_EQ(paddedAcross * paddedDown * bytes, CalculateImageSize(c.paddedWidth, c.paddedHeight, c.format)) << c.format;
+        std::vector<uint8_t> source(across * down * bytes);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint8_t(i % 251 + 1);
+        std::vector<uint8_t> padded(paddedAcross * paddedDown * bytes, 0xEE);
+        CopyCompressedImageBlocks(c.format, source.data(), c.width, c.height, padded.data(), c.paddedWidth, c.paddedHeight, 1);
+        for (size_t row = 0; row < paddedDown; ++row)
+        {
+            const uint8_t* got = padded.data() + row * paddedAcross * bytes;
+            const size_t copied = row < down ? across * bytes : 0;
+            if (copied > 0)
+                EXPECT_EQ(0, std::memcmp(source.data() + row * across * bytes, got, copied)) << "format " << c.format << " row " << row;
+            EXPECT_EQ(std::vector<uint8_t>(paddedAcross * bytes - copied, 0), std::vector<uint8_t>(got + copied, got + paddedAcross * bytes))
+                << "format " << c.format << " row " << row;
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,11 @@ TEST_F(SpriteTest, TheShapeTakesTheIntegerRectangleAndToleratesOnePixelOutside)
         {Rectf(45, 0, 20, 20), true, 45 + 19 * 0.5f},      // reaches 65: capped at 64
         {Rectf(46, 0, 20, 20), false, 0},                  // reaches 66
         {Rectf(-1, 0, 20, 20), false, 0},
+        // stored rectangles no pixel grid holds
+        {Rectf(std::numeric_limits<float>::quiet_NaN(), 0, 20, 20), false, 0},
+        {Rectf(0, 0, 3e9f, 20), false, 0},
+        {Rectf(0, 1e30f, 20, -2e30f), false, 0},
+        {Rectf(0, 0, -std::numeric_limits<float>::infinity(), 20), false, 0},
     };
     for (const auto& c : cases)
     {

@@ -113,10 +113,14 @@ bool GenerateSpriteShape(const SpriteShapeParams& params)
     const Rectf& rect = *params.rect;
     const Vector2f& offset = *params.offset;
     const int textureWidth = texture.GetDataWidth(), textureHeight = texture.GetDataHeight();
-    const int x0 = int(std::floor(rect.x)), y0 = int(std::floor(rect.y));
-    int x1 = int(std::ceil(rect.x + rect.width)), y1 = int(std::ceil(rect.y + rect.height));
-    if (x0 < 0 || y0 < 0 || x1 > textureWidth + 1 || y1 > textureHeight + 1)
+    // The stored rectangle may hold any float: its edges are checked before they become pixels.
+    const float left = std::floor(rect.x), bottom = std::floor(rect.y);
+    const float right = std::ceil(rect.x + rect.width), top = std::ceil(rect.y + rect.height);
+    if (!(left >= 0.0f && bottom >= 0.0f && right >= left && top >= bottom && right <= float(textureWidth + 1) &&
+          top <= float(textureHeight + 1)))
         return false;
+    const int x0 = int(left), y0 = int(bottom);
+    int x1 = int(right), y1 = int(top);
     x1 = std::min(x1, textureWidth);
     y1 = std::min(y1, textureHeight);
     const int w = x1 - x0, h = y1 - y0;

@@ -942,11 +942,23 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(colorSpace, "m_ColorSpace");
     if (transfer.IsReading())
     {
-        m_TextureDimension = TextureDimension(dimension);
-        m_UsageMode = TextureUsageMode(usageMode);
-        m_ColorSpace = TextureColorSpace(colorSpace);
+        // A stored value outside its enumeration is said and leaves the texture's own.
+        const auto inRange = [this](int value, int lowest, int highest, const char* field) {
+            if (value >= lowest && value <= highest)
+                return true;
+            ErrorStringObject(Format("Texture '%s' stores an invalid %s (%d); it is ignored", GetName(), field, value).c_str(), GetInstanceID());
+            return false;
+        };
+        if (inRange(dimension, kTexDimUnknown, kTexDimCube, "dimension"))
+            m_TextureDimension = TextureDimension(dimension);
+        if (inRange(usageMode, kTexUsageNone, kTexUsageDoubleLDR, "usage mode"))
+            m_UsageMode = TextureUsageMode(usageMode);
+        if (inRange(colorSpace, kTexColorSpaceLinear, kTexColorSpaceSRGBPiecewise, "colour space"))
+            m_ColorSpace = TextureColorSpace(colorSpace);
     }
-    TransferImageData(transfer, width, height, TextureFormat(format), uint32_t(imageSize), imageCount, mipCount);
+    // An invalid stored format is refused with the image data, as unset.
+    const TextureFormat textureFormat = IsValidTextureFormat(format) ? TextureFormat(format) : kTexFormatNone;
+    TransferImageData(transfer, width, height, textureFormat, uint32_t(imageSize), imageCount, mipCount);
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)

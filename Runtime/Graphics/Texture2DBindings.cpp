@@ -37,7 +37,9 @@ void Texture2D_Internal_Create(ScriptingObjectPtr self, int width, int height, i
     SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     texture->Reset();
-    if (!texture->InitTexture(width, height, TextureFormat(format), mipmap != 0 ? Texture2D::kMipmapFlag : 0))
+    // A format outside the enumeration is refused by InitTexture as unset.
+    const TextureFormat textureFormat = IsValidTextureFormat(format) ? TextureFormat(format) : kTexFormatNone;
+    if (!texture->InitTexture(width, height, textureFormat, mipmap != 0 ? Texture2D::kMipmapFlag : 0))
     {
         DestroySingleObject(texture);
         Scripting::RaiseArgumentException("Failed to create texture because of invalid parameters.");

@@ -269,7 +269,7 @@ void Texture2D::SetPixels32(int x, int y, int width, int height, int mipLevel, c
 
 bool Texture2D::LoadRawTextureData(const void* data, size_t size)
 {
-    if (m_TexData == nullptr)
+    if (m_TexData == nullptr || (data == nullptr && size != 0))
         return false;
     if (IsCompressedCrunchTextureFormat(m_TexData->format))
     {
@@ -282,7 +282,8 @@ bool Texture2D::LoadRawTextureData(const void* data, size_t size)
     }
     if (size < m_TexData->imageSize || m_TexData->data == nullptr)
         return false;
-    std::memcpy(GetWritableImageData(), data, m_TexData->imageSize);
+    if (m_TexData->imageSize != 0)
+        std::memcpy(GetWritableImageData(), data, m_TexData->imageSize);
     return true;
 }
 

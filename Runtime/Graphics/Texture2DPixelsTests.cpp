@@ -162,6 +162,17 @@ TEST_F(Texture2DPixels, RawDataMustCoverTheImage)
     EXPECT_EQ(0xCD, texture->GetImageData()[0]);
     EXPECT_TRUE(texture->LoadRawTextureData(bytes, 8));
     EXPECT_EQ(8, texture->GetImageData()[7]);
+    EXPECT_FALSE(texture->LoadRawTextureData(nullptr, 8)) << "no bytes behind the size";
+}
+
+TEST_F(Texture2DPixels, NoRawDataMakesACrunchedTextureEmpty)
+{
+    Texture2DPtr texture = NewTexture2D();
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatDXT1Crunched, 0));
+    EXPECT_TRUE(texture->LoadRawTextureData(nullptr, 0));
+    ASSERT_NE(nullptr, texture->GetSharedData());
+    EXPECT_EQ(0u, texture->GetRawImageDataSize());
+    EXPECT_EQ(8, texture->GetDataWidth());
 }
 
 TEST_F(Texture2DPixels, BilinearSamplesBlendNeighboursAndWrapByTheWrapMode)

@@ -200,6 +200,44 @@ TEST_F(Texture2DTest, RestrictedDeviceGetsScaledPixelsAndPaddedBlocks)
     EXPECT_FLOAT_EQ(1.0f / 512, texture->GetTexelSizeX());
 }
 
+TEST_F(Texture2DTest, RestrictedDevicePadsEveryBlockFormatFromWithinItsData)
+{
+    // level 0 of each: the source's block rows at the start of the padded rows, zeros after
+    struct Case { TextureFormat format; int width, height, paddedWidth, paddedHeight, across, down, paddedAcross, paddedDown, blockBytes; };
+    const Case cases[] = {
+        { kTexFormatETC_RGB4, 6, 6, 8, 8, 2, 2, 2, 2, 8 },
+        { kTexFormatETC2_RGBA8, 6, 10, 8, 16, 2, 3, 2, 4, 16 },
+        { kTexFormatEAC4bppA, 10, 6, 16, 8, 3, 2, 4, 2, 8 },
+        { kTexFormatPVRTC_RGB4, 12, 12, 16, 16, 3, 3, 4, 4, 8 },
+        { kTexFormatASTC_RGBA_8x8, 10, 10, 16, 16, 2, 2, 2, 2, 16 },
+        { kTexFormatASTC_RGB_6x6, 20, 6, 32, 8, 4, 1, 6, 2, 16 },
+    };
+    for (const Case& c : cases)
+    {
+        UploadKeepingDevice device("restricted-npot-no-compressed");
+        Texture2DPtr texture = NewTexture2D("padded");
+        ASSERT_TRUE(texture->InitTexture(c.width, c.height, c.format, 0)) << c.format;
+        ASSERT_EQ(c.paddedWidth, texture->GetGLWidth()) << c.format;
+        const size_t rowBytes = size_t(c.across * c.blockBytes), paddedRowBytes = size_t(c.paddedAcross * c.blockBytes);
+        ASSERT_EQ(uint32_t(rowBytes) * uint32_t(c.down), texture->GetRawImageDataSize()) << c.format;
+        uint8_t* blocks = texture->GetWritableImageData();
+        for (size_t i = 0; i < rowBytes * size_t(c.down); ++i)
+            blocks[i] = uint8_t(i % 253 + 1);
+        texture->UploadTexture(false);
+
+        const std::vector<uint8_t>& padded = device.uploaded[texture->GetUnscaledTextureID()];
+        ASSERT_EQ(paddedRowBytes * size_t(c.paddedDown), padded.size()) << c.format;
+        for (size_t row = 0; row < size_t(c.paddedDown); ++row)
+        {
+            const size_t copied = row < size_t(c.down) ? rowBytes : 0;
+            EXPECT_EQ(std::vector<uint8_t>(blocks + row * rowBytes, blocks + row * rowBytes + copied),
+                      std::vector<uint8_t>(&padded[row * paddedRowBytes], &padded[row * paddedRowBytes + copied])) << c.format << " row " << row;
+            EXPECT_EQ(std::vector<uint8_t>(paddedRowBytes - copied, 0),
+                      std::vector<uint8_t>(&padded[row * paddedRowBytes + copied], &padded[(row + 1) * paddedRowBytes])) << c.format << " row " << row;
+        }
+    }
+}
+
 TEST_F(Texture2DTest, AlwaysPaddedTextureUploadsOnePaddedTextureAndTakesItsTexelSize)
 {
     UploadKeepingDevice device("restricted-npot-no-compressed");
@@ -375,6 +413,9 @@ TEST_F(Texture2DTest, SizesThatDisagreeWithThePixelsAreRejected)
         { "negative width", -4, 4, 64, kTexFormatRGBA32, 1, 1, 64 },
         { "unknown format", 4, 4, 64, 99, 1, 1, 64 },
         { "no image", 4, 4, 64, kTexFormatRGBA32, 1, 0, 0 },
+        // 6x6 ETC is 2 x 2 blocks of 8 bytes: 32, not the 18 its pixels count
+        { "an ETC level counted by pixels", 6, 6, 18, kTexFormatETC_RGB4, 1, 1, 18 },
+        { "an 8x8 ASTC level counted by 4x4 blocks", 10, 10, 144, kTexFormatASTC_RGBA_8x8, 1, 1, 144 },
     };
     for (const Case& c : cases)
     {
@@ -394,6 +435,33 @@ TEST_F(Texture2DTest, SizesThatDisagreeWithThePixelsAreRejected)
         ASSERT_EQ(1u, s_Callbacks.size()) << c.what;
         EXPECT_EQ(0u, Messages()[0].find("Texture 'stored' has invalid image data")) << Messages()[0];
     }
+}
+
+TEST_F(Texture2DTest, StoredValuesOutsideTheirEnumerationsAreSaidAndLeaveTheTexturesOwn)
+{
+    StoredTexture stored;
+    stored.dimension = 1000;
+    stored.lightmapFormat = 99;
+    stored.colorSpace = -7;
+    Texture2DPtr texture = NewTexture2D();
+    ReadInto<0>(*texture, WriteStreamed<0>(stored));
+    EXPECT_EQ((std::vector<std::string>{ "Texture 'stored' stores an invalid dimension (1000); it is ignored",
+                                         "Texture 'stored' stores an invalid usage mode (99); it is ignored",
+                                         "Texture 'stored' stores an invalid colour space (-7); it is ignored" }),
+              Messages());
+    EXPECT_EQ(kTexDimNone, texture->GetDimension()) << "a new texture's";
+    EXPECT_EQ(kTexUsageNone, texture->GetUsageMode());
+    EXPECT_EQ(4, texture->GetDataWidth()) << "the pixels are fine";
+
+    // a format beyond the enumeration goes with the image data
+    s_Callbacks.clear();
+    stored = StoredTexture();
+    stored.format = 1000;
+    Texture2DPtr unformatted = NewTexture2D();
+    ReadInto<0>(*unformatted, WriteStreamed<0>(stored));
+    EXPECT_EQ(nullptr, unformatted->GetSharedData());
+    ASSERT_EQ(1u, s_Callbacks.size());
+    EXPECT_EQ(0u, Messages()[0].find("Texture 'stored' has invalid image data")) << Messages()[0];
 }
 
 TEST_F(Texture2DTest, StreamedPixelsComeFromTheFilesOwnResourceImageWhateverThePathSays)

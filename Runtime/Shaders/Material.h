@@ -169,7 +169,8 @@ public:
     // null for a pass that sets nothing itself.
     const ChannelAssigns* SetPassFast(Tintforge::Pass* pass, ShaderPassContext& context, Shader* shader, int passIndex,
                                       bool useCache);
-    // Pass passIndex of sub-shader subShaderIndex of GetShader; the indices must be valid.
+    // Pass passIndex of sub-shader subShaderIndex of GetShader; null, setting nothing, when either
+    // index is out of range.
     const ChannelAssigns* SetPassSlow(int passIndex, ShaderPassContext& context, int subShaderIndex, bool useCache);
     // Forgets every recorded pass set-up; the pass records stay.
     void InvalidateDisplayLists();

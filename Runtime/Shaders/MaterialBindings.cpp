@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/ScriptingPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -240,7 +241,9 @@ ManagedBool Material_SetPass(ScriptingObjectPtr self, int pass)
         return 0;
     ScriptPassState& state = GetScriptPassState();
     state.shaderInstanceID = material->GetShaderReference().GetInstanceID();
-    state.channels = material->SetPassSlow(pass, GetDefaultPassContext(), 0, true);
+    // The pass count above is the active sub-shader's, so that is the sub-shader whose pass is set.
+    const Tintforge::ShaderImpl* parsed = material->GetShader()->GetShaderImpl();
+    state.channels = material->SetPassSlow(pass, GetDefaultPassContext(), parsed->GetActiveSubShaderIndex(), true);
     return state.channels != nullptr;
 }
 

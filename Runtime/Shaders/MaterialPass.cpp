@@ -133,9 +133,11 @@ const ChannelAssigns* Material::SetPassSlow(int passIndex, ShaderPassContext& co
 {
     Shader* shader = GetShader();
     Tintforge::ShaderImpl* parsed = shader != nullptr ? shader->GetShaderImpl() : nullptr;
-    if (parsed == nullptr)
+    if (parsed == nullptr || subShaderIndex < 0 || subShaderIndex >= parsed->GetSubShaderCount())
         return nullptr;
     Tintforge::Pass* pass = parsed->GetSubShader(subShaderIndex).GetPass(passIndex);
+    if (pass == nullptr)
+        return nullptr;
     return SetPassFast(pass, context, shader, passIndex, useCache);
 }
 

@@ -499,3 +499,36 @@ TEST_F(MaterialTest, AScriptPassForgetsItsChannelsWhenItsShaderIsParsedAgainOrGo
     state = ScriptPassState();
 }
 }
+
+namespace
+{
+// The first sub-shader is above the maximum LOD the test sets, so the second one, with three
+// passes, is the active one.
+const char* const kTwoLevelShader =
+    "Shader \"Tests/TwoLevels\" {\n"
+    " SubShader { LOD 300 Pass { PROGRAMS } }\n"
+    " SubShader { LOD 100 Pass { PROGRAMS } Pass { PROGRAMS } Pass { PROGRAMS } }\n"
+    "}\n";
+
+TEST_F(MaterialTest, APassIsSetOnlyForIndicesInsideTheShader)
+{
+    Material& material = *Material::CreateMaterial(ShaderOf(kTwoLevelShader), 0);
+    material.GetShader()->SetMaximumLOD(150);
+    ASSERT_EQ(1, material.GetShader()->GetShaderImpl()->GetActiveSubShaderIndex());
+    ASSERT_EQ(3, material.GetPassCount());
+    ShaderPassContext& context = GetDefaultPassContext();
+
+    EXPECT_NE(nullptr, material.SetPassSlow(2, context, 1, true)) << "the active sub-shader's last pass";
+    const int setPasses = m_Device.GetFrameStats().setPassCalls;
+    struct Case
+    {
+        int pass;
+        int subShader;
+    };
+    const Case refused[] = {{2, 0}, {1, 0}, {-1, 1}, {3, 1}, {0, 2}, {0, -1}};
+    for (const Case& test : refused)
+        EXPECT_EQ(nullptr, material.SetPassSlow(test.pass, context, test.subShader, true))
+            << "pass " << test.pass << " of sub-shader " << test.subShader;
+    EXPECT_EQ(setPasses, m_Device.GetFrameStats().setPassCalls) << "a refused index sets no pass";
+}
+}

@@ -5,6 +5,8 @@
 //   build exit <N>    the builder must fail with this code; the lines are then looked for in what
 //                     the builder printed, and the player does not run
 //   truncate <file> <bytes>  the data folder's file is cut to that size once built (a damaged file)
+//   patch <file> <hex> <hex>  the one place of the data folder's file that holds the first bytes
+//                     (in hexadecimal) gets the second, as many, once built (a damaged file)
 //   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
 //   arguments <a> <b> ...  further command-line arguments of the player, after its own
 //   with graphics     the player runs without "-batchmode": the game is drawn by SDL's offscreen
@@ -44,6 +46,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -64,6 +67,7 @@ struct Expectations
     bool buildFails = false;
     int buildExitCode = 0;
     std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
+    std::vector<std::vector<std::string>> patches;            // data file, bytes found, bytes written
     unsigned timeLimit = 0;                                   // 0: the runner's own
     bool withGraphics = false;                                // no "-batchmode"
     std::vector<ExpectedLine> lines;
@@ -73,6 +77,38 @@ struct Expectations
     std::vector<std::string> nativePlugins;                   // file names of project-built plug-ins
     std::vector<std::pair<std::string, std::string>> images;  // golden image, file written
 };
+
+std::string BytesOfHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+// Overwrites the one place of the file that holds the bytes found (hexadecimal) with the bytes
+// written; false, said on standard error, when the bytes are not there exactly once.
+bool PatchFile(const std::string& path, const std::string& found, const std::string& written)
+{
+    std::ifstream input(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    const std::string from = BytesOfHex(found);
+    const size_t at = bytes.find(from);
+    if (!input || from.empty() || at == std::string::npos || bytes.find(from, at + 1) != std::string::npos)
+    {
+        std::cerr << path << ": the bytes " << found << " are not there exactly once\n";
+        return false;
+    }
+    bytes.replace(at, from.size(), BytesOfHex(written));
+    std::ofstream output(path, std::ios::binary | std::ios::trunc);
+    output << bytes;
+    if (!output.flush())
+    {
+        std::cerr << path << ": cannot be written\n";
+        return false;
+    }
+    return true;
+}
 
 std::vector<std::string> ReadLines(const std::string& path, bool* found = nullptr)
 {
@@ -121,6 +157,19 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
                 return false;
             }
             expected.truncations.emplace_back(file, size);
+        }
+        else if (line.rfind("patch ", 0) == 0)
+        {
+            std::istringstream words(line.substr(6));
+            std::vector<std::string> patch(3);
+            words >> patch[0] >> patch[1] >> patch[2];
+            const bool hex = (patch[1] + patch[2]).find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+            if (!hex || patch[2].empty() || patch[1].size() != patch[2].size() || patch[1].size() % 2 != 0)
+            {
+                std::cerr << path << ":" << i + 1 << ": patch <file> <hex bytes found> <as many hex bytes written>\n";
+                return false;
+            }
+            expected.patches.push_back(patch);
         }
         else if (line.rfind("arguments ", 0) == 0)
         {
@@ -338,6 +387,11 @@ int main(int argc, char** argv)
             std::cerr << data << "/" << truncation.first << ": cannot be truncated\n";
             return 1;
         }
+    }
+    for (const std::vector<std::string>& patch : expected.patches)
+    {
+        if (!PatchFile(data + "/" + patch[0], patch[1], patch[2]))
+            return 1;
     }
     for (const std::string& plugin : expected.nativePlugins)
     {

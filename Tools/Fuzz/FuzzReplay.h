@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -27,6 +28,43 @@ inline std::vector<uint8_t> ReadCorpusFile(const std::string& path)
         bytes.insert(bytes.end(), buffer, buffer + count);
     std::fclose(file);
     return bytes;
+}
+
+// Writes the bytes as the file; false, said on standard error, when it cannot.
+inline bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    if (file == nullptr || std::fclose(file) != 0 || !written)
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes each seed as "seed-<index>" into the folder; false when one cannot be written.
+inline bool WriteSeedFiles(const std::string& folder, const std::vector<std::vector<uint8_t>>& seeds)
+{
+    for (size_t i = 0; i < seeds.size(); ++i)
+        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
+            return false;
+    return true;
+}
+
+
+// A --write-corpus of seeds ("seed-<index>") and of the named inputs that once broke a reader:
+// 0 once all are written, else 1.
+inline int WriteSeedsAndRegressions(const std::string& folder, const std::vector<std::vector<uint8_t>>& seeds,
+                                    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& regressions)
+{
+    if (!WriteSeedFiles(folder, seeds))
+        return 1;
+    for (const auto& regression : regressions)
+        if (!WriteCorpusFile(folder + "/" + regression.first, regression.second))
+            return 1;
+    std::printf("wrote %zu seeds and the regressions to %s\n", seeds.size(), folder.c_str());
+    return 0;
 }
 
 inline int ReplayCorpusFolder(const std::string& folder)
@@ -66,4 +104,28 @@ inline int RunReplayProgram(int argc, char** argv, int (*writeCorpus)(const std:
         return 2;
     }
     return ReplayCorpusFolder(argv[1]);
+}
+
+// The command line of a replay program whose target's inputs are made by seeds (called once the
+// target has started the engine with an empty input): "--seeds" replays them, "--write-corpus
+// <folder>" writes them there as a starting corpus for libFuzzer, "<corpus folder>" replays the
+// folder.
+inline int RunSeededReplayProgram(int argc, char** argv, std::vector<std::vector<uint8_t>> (*seeds)())
+{
+    const bool write = argc == 3 && std::strcmp(argv[1], "--write-corpus") == 0;
+    if (!(argc == 2 && std::strcmp(argv[1], "--seeds") == 0) && !write)
+        return RunReplayProgram(argc, argv, nullptr);
+    LLVMFuzzerTestOneInput(nullptr, 0);
+    const std::vector<std::vector<uint8_t>> made = seeds();
+    if (write)
+    {
+        if (!WriteSeedFiles(argv[2], made))
+            return 1;
+        std::printf("wrote %zu seeds to %s\n", made.size(), argv[2]);
+        return 0;
+    }
+    for (const std::vector<uint8_t>& seed : made)
+        LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    std::printf("replayed %zu seeds\n", made.size());
+    return 0;
 }

@@ -2,8 +2,9 @@
 // Builds a game folder into a player data folder (Builder/GameBuilder.h) with the player's
 // built-in resources (Builder/DefaultResources.h). An error is printed as
 // "<file>:<line>:<column>: <what is wrong>" and the exit code is 1; the data folder is then left
-// as it was. The bundles game.json names (Builder/BundleBuilder.h) are built first, into a
-// folder beside the data folder, and moved into its "StreamingAssets" once the game is built.
+// as it was, as it is when anything else stops the build (a message and exit code 1 too). The
+// bundles game.json names (Builder/BundleBuilder.h) are built first, into a folder beside the
+// data folder, and moved into its "StreamingAssets" once the game is built.
 
 #include "Tools/PlayerDataFolder/Builder/BundleBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 namespace
@@ -66,10 +68,24 @@ int main(int argc, char** argv)
     sources.configFolder = "/etc/mono";
     sources.engineAssembly = TOLVA_ENGINE_ASSEMBLY_FILE;
     sources.compiler = TOLVA_MCS_FILE;
-    GameBuilder::InitializeBuilderEngine();
-    std::string error;
-    const bool built = BuildWithBundles(argv[1], argv[2], sources, error);
-    if (!built)
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return built ? 0 : 1;
+    // Whatever stops the build (an exception nothing expected included) ends it with a message
+    // and exit code 1, before anything is moved into the data folder.
+    try
+    {
+        GameBuilder::InitializeBuilderEngine();
+        std::string error;
+        const bool built = BuildWithBundles(argv[1], argv[2], sources, error);
+        if (!built)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return built ? 0 : 1;
+    }
+    catch (const std::exception& exception)
+    {
+        std::fprintf(stderr, "%s: the build stopped: %s\n", argv[1], exception.what());
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "%s: the build stopped on an unknown error\n", argv[1]);
+    }
+    return 1;
 }

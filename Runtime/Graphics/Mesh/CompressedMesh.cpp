@@ -102,7 +102,8 @@ void CompressedMesh::Compress(const VertexData& vertexData, const dynamic_array<
     }
 
     std::vector<uint16_t> indices(indexBuffer.size() / 2);
-    std::memcpy(indices.data(), indexBuffer.data(), indices.size() * 2);
+    if (!indices.empty())
+        std::memcpy(indices.data(), indexBuffer.data(), indices.size() * 2);
     m_Triangles.PackInts(indices.data(), uint32_t(indices.size()));
 
     int totalDimension = 0;

@@ -95,6 +95,23 @@ TEST_F(CompressedMeshTest, BitSizesPerLevel)
     }
 }
 
+TEST_F(CompressedMeshTest, AMeshWithoutIndicesCompressesToNoTriangles)
+{
+    Geometry source;
+    MakeTriangle(source);
+    source.indices.clear();
+    CompressedMesh compressed;
+    compressed.Compress(source.data, source.indices, source.skin, GetMeshCompressionBits(1));
+    EXPECT_EQ(0u, compressed.m_Triangles.m_NumItems);
+    EXPECT_EQ(9u, compressed.m_Vertices.m_NumItems) << "the vertices are kept";
+
+    Geometry decoded;
+    CompressedMeshGeometry view = decoded.View();
+    ASSERT_TRUE(compressed.Decompress(view));
+    EXPECT_EQ(3u, decoded.data.GetVertexCount());
+    EXPECT_TRUE(decoded.indices.empty());
+}
+
 TEST_F(CompressedMeshTest, GeometryRoundTrips)
 {
     Geometry source;

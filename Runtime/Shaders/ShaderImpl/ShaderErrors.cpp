@@ -5,14 +5,14 @@
 bool ShaderError::operator<(const ShaderError& other) const
 {
     // The last two only tell apart records the order itself calls equal.
-    return std::tie(warning, file, line, platform, message, messageDetails, programError) <
-           std::tie(other.warning, other.file, other.line, other.platform, other.message, other.messageDetails,
+    return std::tie(warning, file, line, column, platform, message, messageDetails, programError) <
+           std::tie(other.warning, other.file, other.line, other.column, other.platform, other.message, other.messageDetails,
                     other.programError);
 }
 
-void ShaderErrors::AddShaderError(const TolvaStr& message, int line, bool warning, bool programError)
+void ShaderErrors::AddShaderError(const TolvaStr& message, int line, bool warning, bool programError, int column)
 {
-    m_Errors.insert(ShaderError{message, TolvaStr(), TolvaStr(), -1, line, warning, programError});
+    m_Errors.insert(ShaderError{message, TolvaStr(), TolvaStr(), -1, line, column, warning, programError});
 }
 
 bool ShaderErrors::HasErrors() const

@@ -32,7 +32,7 @@ public:
     void FindPassesByName(const TolvaStr& name, std::vector<Pass*>& out) const;
 
     int                 GetPassCount() const            { return static_cast<int>(m_Passes.size()); }
-    Pass*               GetPass(int index) const        { return m_Passes[index]; }
+    Pass*               GetPass(int index) const;           // null for an index out of range
     int                 GetValidPassCount() const       { return m_ValidPassCount; }
     ShaderTagMap&       GetTags()                       { return m_Tags; }
     const ShaderTagMap& GetTags() const                 { return m_Tags; }
@@ -66,4 +66,9 @@ private:
 // The queue a sub-shader's or shader's QUEUE tag names, logging a bad value from sourceFile and
 // keeping queue then; queue is left alone without the tag.
 void ResolveQueueTag(const ShaderTagMap& tags, const char* sourceFile, int line, int& queue);
+
+inline Pass* SubShader::GetPass(int index) const
+{
+    return index >= 0 && size_t(index) < m_Passes.size() ? m_Passes[size_t(index)] : nullptr;
+}
 }

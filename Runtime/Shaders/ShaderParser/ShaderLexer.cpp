@@ -244,6 +244,9 @@ void ShaderLexer::Begin(const char* text, size_t length)
     m_Text.assign(text, text + length);
     m_At = 0;
     m_Line = 1;
+    m_LineStart = 0;
+    m_TokenLine = 1;
+    m_TokenColumn = 1;
     m_Mode = kLexMain;
     m_Failed = false;
     m_Value = ShaderTokenValue();
@@ -252,7 +255,7 @@ void ShaderLexer::Begin(const char* text, size_t length)
 void ShaderLexer::ReportError(const char* message)
 {
     if (m_Errors != nullptr)
-        m_Errors->AddShaderError(TolvaStr("Parse error: ") + message, m_Line, false, false);
+        m_Errors->AddShaderError(TolvaStr("Parse error: ") + message, m_Line, false, false, ColumnAt(m_At));
     m_Failed = true;
 }
 
@@ -263,7 +266,7 @@ bool ShaderLexer::SkipLineBreak()
         return false;
     const char next = Peek(1);
     m_At += (next == '\r' || next == '\n') && next != c ? 2 : 1;
-    CountLine();
+    CountLine(m_At);
     return true;
 }
 
@@ -291,7 +294,7 @@ bool ShaderLexer::SkipBlockComment()
         else if (c == '\r' || c == '\n')
         {
             m_At += c == '\r' && Peek(1) == '\n' ? 2 : 1;
-            CountLine();
+            CountLine(m_At);
         }
         else
             m_At++;
@@ -332,6 +335,7 @@ bool ShaderLexer::RunDirective(size_t wordLength)
     }
     const bool warning = wordLength == 8 && strncasecmp(word, "#warning", 8) == 0;
     const int line = m_Line;
+    const int column = ColumnAt(m_At);
     m_At += wordLength;
     while (Peek() == ' ' || Peek() == '\t')
         m_At++;
@@ -344,7 +348,7 @@ bool ShaderLexer::RunDirective(size_t wordLength)
         return false;
     }
     if (m_Errors != nullptr)
-        m_Errors->AddShaderError(TolvaStr(&m_Text[start], m_At - start), line, warning, false);
+        m_Errors->AddShaderError(TolvaStr(&m_Text[start], m_At - start), line, warning, false, column);
     return true;
 }
 
@@ -415,8 +419,13 @@ int ShaderLexer::NextToken()
     if (m_Failed)
         return kTokEnd;
     if (m_Mode == kLexColorMaterialValue)
+    {
+        MarkToken();
         return NextColorMaterialToken();
-    if (!SkipIgnored() || m_At >= m_Text.size() || Peek() == '\0')
+    }
+    const bool skipped = SkipIgnored();
+    MarkToken();
+    if (!skipped || m_At >= m_Text.size() || Peek() == '\0')
         return kTokEnd;
 
     const char* text = &m_Text[m_At];
@@ -507,7 +516,7 @@ int ShaderLexer::NextToken()
     }
     for (size_t i = 1; i + 1 < stringLength; i++)
         if (text[i] == '\n')
-            CountLine();
+            CountLine(size_t(text - m_Text.data()) + i + 1);
     m_Value.text.assign(text + 1, stringLength - 2);
     return kTokString;
 }

@@ -8,6 +8,7 @@
 
 #include "Runtime/Utilities/TolvaString.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,10 @@ public:
     void End()                              { m_Text.clear(); m_At = 0; }
 
     int  Line() const                       { return m_Line; }
+    // Where the token just returned began (its column counts bytes of its line from 1); the end
+    // of the text for kTokEnd.
+    int  TokenLine() const                  { return m_TokenLine; }
+    int  TokenColumn() const                { return m_TokenColumn; }
     ShaderLexerMode Mode() const            { return m_Mode; }
     const ShaderTokenValue& Value() const   { return m_Value; }
 
@@ -83,8 +88,12 @@ private:
     bool RunDirective(size_t wordLength);
     // Counts the line break at the position, if any, and steps past it.
     bool SkipLineBreak();
-    // One more line; a line number set to the largest by #line stays there.
-    void CountLine()                        { if (m_Line < INT_MAX) m_Line++; }
+    // One more line, beginning at nextLineStart; a line number set to the largest by #line stays
+    // there.
+    void CountLine(size_t nextLineStart)    { if (m_Line < INT_MAX) m_Line++; m_LineStart = nextLineStart; }
+    int  ColumnAt(size_t at) const          { return int(std::min<size_t>(at - m_LineStart + 1, INT_MAX)); }
+    // The token that begins at the position.
+    void MarkToken()                        { m_TokenLine = m_Line; m_TokenColumn = ColumnAt(m_At); }
     int  NextColorMaterialToken();
     void ReportError(const char* message);
 
@@ -92,6 +101,9 @@ private:
     std::vector<char>   m_Text;
     size_t              m_At = 0;
     int                 m_Line = 1;
+    size_t              m_LineStart = 0;    // where the line of m_At begins
+    int                 m_TokenLine = 1;
+    int                 m_TokenColumn = 1;
     ShaderLexerMode     m_Mode = kLexMain;
     bool                m_Failed = false;
     ShaderTokenValue    m_Value;

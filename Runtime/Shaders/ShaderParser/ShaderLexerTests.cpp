@@ -19,6 +19,8 @@ struct Lexed
     float number;
     std::string text;
     int line;
+    int tokenLine;
+    int column;
 };
 
 std::vector<Lexed> Lex(const std::string& text, ShaderErrors* errors = nullptr, int* endLine = nullptr)
@@ -27,7 +29,8 @@ std::vector<Lexed> Lex(const std::string& text, ShaderErrors* errors = nullptr, 
     lexer.Begin(text.data(), text.size());
     std::vector<Lexed> tokens;
     for (int token = lexer.NextToken(); token != kTokEnd; token = lexer.NextToken())
-        tokens.push_back({token, lexer.Value().integer, lexer.Value().number, lexer.Value().text.c_str(), lexer.Line()});
+        tokens.push_back({token, lexer.Value().integer, lexer.Value().number, lexer.Value().text.c_str(), lexer.Line(),
+                          lexer.TokenLine(), lexer.TokenColumn()});
     if (endLine != nullptr)
         *endLine = lexer.Line();
     lexer.End();
@@ -177,6 +180,33 @@ TEST(ShaderLexerTest, LinesCountBreaksStringsAndComments)
     EXPECT_EQ(tokens[7].text, "H");
     // A comment end's '/' may open another comment.
     EXPECT_EQ(Kinds("/* a /* b */* c */ d */ X"), std::vector<int>{kTokIdent});
+}
+
+TEST(ShaderLexerTest, TokensKnowTheLineAndColumnTheyBeginAt)
+{
+    // A; B after two spaces; C and D after a "\n\r" and a "\r" break; a string over three lines;
+    // E after it; F after a comment over three lines; H after a line comment.
+    const std::vector<Lexed> tokens = Lex("A\r\n  B\n\rC\rD\n\"x\ny\nz\" E /* a /* b\r\n */ c \n */ F // G\nH");
+    const int expected[][2] = {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 1}, {7, 4}, {9, 5}, {10, 1}};
+    ASSERT_EQ(tokens.size(), 8u);
+    for (size_t i = 0; i < tokens.size(); i++)
+    {
+        EXPECT_EQ(tokens[i].tokenLine, expected[i][0]) << i;
+        EXPECT_EQ(tokens[i].column, expected[i][1]) << i;
+    }
+
+    // Errors: a directive's at its '#', the lexer's where it stopped.
+    ShaderErrors directive;
+    Lex("A\n  \t#error Hey Ho\nB", &directive);
+    ASSERT_EQ(directive.GetErrors().size(), 1u);
+    EXPECT_EQ(directive.GetErrors().begin()->line, 2);
+    EXPECT_EQ(directive.GetErrors().begin()->column, 4);
+    ShaderErrors unclosed;
+    Lex("A\nB /* open\nstill", &unclosed);
+    ASSERT_EQ(unclosed.GetErrors().size(), 1u);
+    EXPECT_EQ(unclosed.GetErrors().begin()->message, "Parse error: Block comment not closed (EOF in comment)");
+    EXPECT_EQ(unclosed.GetErrors().begin()->line, 3);
+    EXPECT_EQ(unclosed.GetErrors().begin()->column, 6) << "after \"still\"";
 }
 
 TEST(ShaderLexerTest, DirectivesSetLinesAndRecordMessages)

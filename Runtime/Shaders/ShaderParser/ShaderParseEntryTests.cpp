@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(ShaderParseEntryTest, AByteOrderMarkIsSkipped)
@@ -32,6 +33,33 @@ TEST(ShaderParseEntryTest, AFailedParseGivesNoShaderAndKeepsTheName)
     const std::string noName = "Shader";
     EXPECT_TRUE(ParseShaderText(noName.data(), noName.size(), &errors) == nullptr);
     EXPECT_STREQ("", gCurrentShaderName.c_str());
+}
+
+TEST(ShaderParseEntryTest, ASyntaxErrorIsPlacedAtTheTokenTheGrammarRefused)
+{
+    struct Case
+    {
+        const char* text;
+        int line, column;
+    };
+    const Case cases[] = {
+        // "Maybe" where ZWrite takes On, Off or a property
+        {"Shader \"A\" {\n    SubShader { Pass { ZWrite Maybe } }\n}\n", 2, 31},
+        // the text ends inside the shader: at its end
+        {"Shader \"A\" {\r\n  SubShader {\r\n", 3, 1},
+        // a string over two lines, then a refused number
+        {"Shader \"A\nB\" { 7 }", 2, 6},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderErrors errors;
+        EXPECT_TRUE(ParseShaderText(c.text, std::strlen(c.text), &errors) == nullptr) << c.text;
+        ASSERT_FALSE(errors.GetErrors().empty()) << c.text;
+        const ShaderError& error = *errors.GetErrors().begin();
+        EXPECT_EQ("Parse error: syntax error", std::string(error.message.c_str())) << c.text;
+        EXPECT_EQ(c.line, error.line) << c.text;
+        EXPECT_EQ(c.column, error.column) << c.text;
+    }
 }
 
 TEST(ShaderParseEntryTest, UsePassPathsSplitAtTheLastSlash)

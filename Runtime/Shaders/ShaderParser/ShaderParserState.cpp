@@ -61,19 +61,19 @@ void ShaderParserState::PopState()
 void ShaderParserState::Warn(const char* message)
 {
     if (m_Errors != nullptr)
-        m_Errors->AddShaderError(message, m_Lexer.Line(), true, false);
+        m_Errors->AddShaderError(message, m_Lexer.TokenLine(), true, false, m_Lexer.TokenColumn());
 }
 
 void ShaderParserState::Error(const char* message)
 {
     if (m_Errors != nullptr)
-        m_Errors->AddShaderError(message, m_Lexer.Line(), false, false);
+        m_Errors->AddShaderError(message, m_Lexer.TokenLine(), false, false, m_Lexer.TokenColumn());
 }
 
 void ShaderParserState::ReportSyntaxError(const char* message)
 {
     if (m_Errors != nullptr)
-        m_Errors->AddShaderError(TolvaStr("Parse error: ") + message, m_Lexer.Line(), false, false);
+        m_Errors->AddShaderError(TolvaStr("Parse error: ") + message, m_Lexer.TokenLine(), false, false, m_Lexer.TokenColumn());
 }
 
 int ShaderParserState::PropertyId(int text) const

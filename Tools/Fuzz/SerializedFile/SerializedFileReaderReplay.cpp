@@ -99,29 +99,9 @@ int ReplaySeeds()
     return 0;
 }
 
-bool WriteCorpusFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file != nullptr && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    if (file == nullptr || std::fclose(file) != 0 || !written)
-    {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 int WriteCorpus(const std::string& folder)
 {
-    const std::vector<std::vector<uint8_t>> seeds = Seeds();
-    for (size_t i = 0; i < seeds.size(); ++i)
-        if (!WriteCorpusFile(folder + "/seed-" + std::to_string(i), seeds[i]))
-            return 1;
-    for (const auto& regression : Regressions())
-        if (!WriteCorpusFile(folder + "/" + regression.first, regression.second))
-            return 1;
-    std::printf("wrote %zu seeds and the regressions to %s\n", seeds.size(), folder.c_str());
-    return 0;
+    return WriteSeedsAndRegressions(folder, Seeds(), Regressions());
 }
 }
 

@@ -1,7 +1,8 @@
 // The fuzz target of the shader-description parser: each input is parsed as description text of
-// exactly its length, built into a runtime shader on the null device when it parses, and read as a
-// compiled sub-program record and as a block of them. A parse that gives no shader must have
-// recorded an error; anything else aborts. Inputs above 1 MiB are skipped.
+// exactly its length, built into a runtime shader on the null device when it parses (whose
+// passes are then asked for by index), and read as a compiled sub-program record and
+// as a block of them. A parse that gives no shader must have recorded an error; anything else
+// aborts. Inputs above 1 MiB are skipped.
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -51,8 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     source.binaryData = record.data();
     source.binarySize = size;
     ShaderErrors buildErrors;
-    ParseAndCreateShader(text.data(), size, &buildErrors, source);
+    std::unique_ptr<Tintforge::ShaderImpl> shader = ParseAndCreateShader(text.data(), size, &buildErrors, source);
     ReadBinarySubProgram(record.data(), size);
+    // Every sub-shader's passes are asked for by index, from one before the first to one past the
+    // last: an index out of range is refused.
+    for (int index = 0; shader != nullptr && index < shader->GetSubShaderCount(); ++index)
+    {
+        const Tintforge::SubShader& subShader = shader->GetSubShader(index);
+        for (int pass = -1; pass <= subShader.GetPassCount(); ++pass)
+            if ((subShader.GetPass(pass) == nullptr) != (pass < 0 || pass == subShader.GetPassCount()))
+            {
+                std::fprintf(stderr, "pass %d of %d answered wrongly\n", pass, subShader.GetPassCount());
+                std::abort();
+            }
+    }
 
     SetConsoleWriteHook(nullptr);
     return 0;

@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/MD5.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Tools/PlayerDataFolder/Builder/DescriptionJSON.h"
+#include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
 #include <algorithm>
@@ -226,8 +227,9 @@ private:
             if (name.kind != JSONValue::kString || name.text.empty() || name.text.find('/') != std::string::npos)
                 return Fail(name.offset, "a scene is named by a string without '/'", error);
             const std::string shown = "Scenes/" + name.text + ".json";
-            if (!fs::is_regular_file(fs::path(m_Root) / shown))
-                return Fail(name.offset, "scene \"" + name.text + "\" has no file " + shown, error);
+            std::error_code code;
+            if (!fs::is_regular_file(fs::path(m_Root) / shown, code))
+                return Fail(name.offset, "scene \"" + name.text + "\" has no file " + shown + FileSystemRefusal(code), error);
             m_SceneFiles.push_back(std::make_unique<DescriptionFile>());
             DescriptionFile& scene = *m_SceneFiles.back();
             if (!ReadDescriptionFile((fs::path(m_Root) / shown).string(), shown, scene, error))

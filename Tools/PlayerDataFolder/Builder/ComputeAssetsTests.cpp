@@ -151,17 +151,19 @@ struct ComputeAssetErrorCase
 
 const ComputeAssetErrorCase kErrorCases[] = {
     {"KernelWithoutName", "#version 430\n#pragma kernel\n", kStartupList,
-     "Assets/Compute/Numbers.compute:2: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
+     "Assets/Compute/Numbers.compute:2:1: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
     {"KernelWithTwoNames", "#version 430\n#pragma kernel Fill Twice\n", kStartupList,
-     "Assets/Compute/Numbers.compute:2: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
+     "Assets/Compute/Numbers.compute:2:1: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
     {"KernelNameNotAnIdentifier", "#version 430\n#pragma kernel 2Fill\n", kStartupList,
-     "Assets/Compute/Numbers.compute:2: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
+     "Assets/Compute/Numbers.compute:2:1: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
+    {"IndentedKernelNameNotAnIdentifier", "#version 430\n  \t#pragma kernel 2Fill\n", kStartupList,
+     "Assets/Compute/Numbers.compute:2:4: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
     {"KernelNamedTwice", "#version 430\n#pragma kernel Fill\nvoid main() {}\n#pragma kernel Fill\nvoid main() {}\n", kStartupList,
-     "Assets/Compute/Numbers.compute:4: the kernel \"Fill\" is named twice"},
+     "Assets/Compute/Numbers.compute:4:1: the kernel \"Fill\" is named twice"},
     {"NoKernel", "#version 430\nvoid main() {}\n", kStartupList,
-     "Assets/Compute/Numbers.compute: no kernel (each kernel begins at a line \"#pragma kernel <name>\")"},
+     "Assets/Compute/Numbers.compute:1:1: no kernel (each kernel begins at a line \"#pragma kernel <name>\")"},
     {"NoVersion", "// numbers\nlayout(local_size_x = 1) in;\n#pragma kernel Fill\nvoid main() {}\n", kStartupList,
-     "Assets/Compute/Numbers.compute:3: the kernel \"Fill\" does not begin with a \"#version\" line (the lines before the first "
+     "Assets/Compute/Numbers.compute:3:1: the kernel \"Fill\" does not begin with a \"#version\" line (the lines before the first "
      "kernel begin every kernel)"},
     {"NotAList", kNumbersSource, R"([])",
      "Assets/Collections/Startup.shadervariants:1:1: a variant collection is {\"shaders\": [{\"shader\": <reference>, \"variants\": [...]}, ...]}"},

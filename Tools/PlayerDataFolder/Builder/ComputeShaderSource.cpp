@@ -40,6 +40,14 @@ std::vector<SourceLine> SplitLines(const std::string& text)
     return lines;
 }
 
+// "<path>:<line>:<column>: " of the first word of line index (the pragma it holds).
+std::string PlaceOfLine(const std::string& path, const std::string& text, const SourceLine& line, size_t index)
+{
+    const size_t word = text.find_first_not_of(" \t", line.begin);
+    const size_t column = word != std::string::npos && word < line.begin + line.length ? word - line.begin + 1 : 1;
+    return path + ":" + std::to_string(index + 1) + ":" + std::to_string(column) + ": ";
+}
+
 std::vector<std::string> Words(const std::string& text)
 {
     std::istringstream stream(text);
@@ -113,7 +121,7 @@ bool ComputeShaderFields(const std::string& path, const std::string& text, JSONV
         const std::vector<std::string> words = Words(text.substr(lines[i].begin, lines[i].length));
         if (words.size() < 2 || words[0] != "#pragma" || words[1] != "kernel")
             continue;
-        const std::string at = path + ":" + std::to_string(i + 1) + ": ";
+        const std::string at = PlaceOfLine(path, text, lines[i], i);
         if (words.size() != 3 || !IsIdentifier(words[2]))
         {
             error = at + "\"#pragma kernel\" names one kernel, of letters, digits and underscores";
@@ -130,7 +138,7 @@ bool ComputeShaderFields(const std::string& path, const std::string& text, JSONV
     }
     if (kernels.empty())
     {
-        error = path + ": no kernel (each kernel begins at a line \"#pragma kernel <name>\")";
+        error = path + ":1:1: no kernel (each kernel begins at a line \"#pragma kernel <name>\")";
         return false;
     }
 
@@ -148,7 +156,7 @@ bool ComputeShaderFields(const std::string& path, const std::string& text, JSONV
         }
         if (!BeginsWithVersion(program))
         {
-            error = path + ":" + std::to_string(kernel.firstLine + 1) + ": the kernel \"" + kernel.name +
+            error = PlaceOfLine(path, text, lines[kernel.firstLine], kernel.firstLine) + "the kernel \"" + kernel.name +
                     "\" does not begin with a \"#version\" line (the lines before the first kernel begin every kernel)";
             return false;
         }

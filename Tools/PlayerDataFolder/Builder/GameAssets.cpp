@@ -134,8 +134,14 @@ struct TextureSettingsDescription
 bool ReadTextureSettings(const GameFolder& game, const std::string& imagePath, TextureSettingsDescription& settings, std::string& error)
 {
     const std::string shown = imagePath + ".json";
-    if (!fs::exists(fs::path(game.root) / shown))
-        return true;
+    std::error_code code;
+    if (!fs::exists(fs::path(game.root) / shown, code))
+    {
+        if (FileSystemRefusal(code).empty())
+            return true;
+        error = shown + ": cannot be read" + FileSystemRefusal(code);
+        return false;
+    }
     DescriptionFile file;
     if (!ReadDescriptionFile((fs::path(game.root) / shown).string(), shown, file, error))
         return false;
@@ -269,13 +275,15 @@ bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fi
     {
         if (!found.warning)
         {
-            error = path + ":" + std::to_string(found.line) + ": " + found.message.c_str();
+            // An error without a place in the text is put at its start.
+            error = path + ":" + std::to_string(std::max(found.line, 1)) + ":" + std::to_string(std::max(found.column, 1)) + ": " +
+                    found.message.c_str();
             return false;
         }
     }
     if (parsed == nullptr)
     {
-        error = path + ": the shader does not parse";
+        error = path + ":1:1: the shader does not parse";
         return false;
     }
     fields.members.emplace_back("m_Script", Text(text));

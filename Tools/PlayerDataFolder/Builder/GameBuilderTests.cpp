@@ -112,7 +112,7 @@ const GameErrorCase kGameErrorCases[] = {
     {"UnreadableJPEG", "{\"scenes\": [\"Main\"]}", "Assets/Photos/Hero.JPG", "Assets/Photos/Hero.JPG: not a readable JPEG image"},
     {"UnknownAssetKind", "{\"scenes\": [\"Main\"]}", "Assets/Hero.psd",
      "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, text and bytes files)"},
-    {"ShaderThatDoesNotParse", "{\"scenes\": [\"Main\"]}", "Assets/Broken.shader", "Assets/Broken.shader:1: Parse error: syntax error"},
+    {"ShaderThatDoesNotParse", "{\"scenes\": [\"Main\"]}", "Assets/Broken.shader", "Assets/Broken.shader:1:1: Parse error: syntax error"},
     {"SettingsBesideNoImage", "{\"scenes\": [\"Main\"]}", "Assets/Hero.json",
      "Assets/Hero.json: settings beside no image (an image's settings are \"<image file>.json\")"},
     {"ScriptThatDoesNotCompile", "{\"scenes\": [\"Main\"]}", "Scripts/Broken.cs", "Scripts: the C# compiler reported errors (above)"},
@@ -138,6 +138,18 @@ TEST_P(GameFileErrorTest, NamesThePlaceAndTheFaultAndLeavesTheDataFolderAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Games, GameFileErrorTest, testing::ValuesIn(kGameErrorCases),
                          [](const testing::TestParamInfo<GameErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameFolderTest, AShaderErrorNamesTheLineAndColumnOfTheRefusedToken)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    WriteGameFile("Assets/Shaders/Lit.shader", "Shader \"Tests/Lit\" {\n    SubShader { Pass { ZWrite Maybe } }\n}\n");
+    ASSERT_TRUE(PlaceOldDataFolder());
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ("Assets/Shaders/Lit.shader:2:31: Parse error: syntax error", result.LastLine()) << result.output;
+    EXPECT_TRUE(OldDataFolderIsUntouched());
+}
 
 TEST_F(GameFolderTest, TheCompilerNamesTheScriptAndItsLine)
 {

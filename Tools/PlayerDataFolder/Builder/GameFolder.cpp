@@ -22,6 +22,27 @@ bool CheckKeys(const DescriptionFile& file, const JSONValue& object, const std::
     return true;
 }
 
+// Appends the regular files that entries lists (of the extension, when one is given), relative to
+// root; a file the file system cannot describe is passed over, and the listing ends where it
+// cannot go on.
+template<class Iterator>
+void AddFilesListed(Iterator entries, const fs::path& root, const std::string& extension, std::vector<std::string>& files)
+{
+    std::error_code code;
+    for (; entries != Iterator(); entries.increment(code))
+    {
+        if (code)
+            break;
+        const fs::directory_entry& entry = *entries;
+        if (!entry.is_regular_file(code) || (!extension.empty() && entry.path().extension() != extension))
+            continue;
+        const fs::path relative = fs::relative(entry.path(), root, code);
+        if (!code)
+            files.push_back(relative.generic_string());
+    }
+}
+
+// The files below root/folder, relative to root and sorted.
 std::vector<std::string> FilesUnder(const fs::path& root, const std::string& folder, bool recursive, const std::string& extension)
 {
     std::vector<std::string> files;
@@ -29,28 +50,32 @@ std::vector<std::string> FilesUnder(const fs::path& root, const std::string& fol
     const fs::path path = root / folder;
     if (!fs::is_directory(path, code))
         return files;
-    auto add = [&](const fs::directory_entry& entry) {
-        if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
-            files.push_back(fs::relative(entry.path(), root).generic_string());
-    };
     if (recursive)
-        for (const auto& entry : fs::recursive_directory_iterator(path, code))
-            add(entry);
+        AddFilesListed(fs::recursive_directory_iterator(path, code), root, extension, files);
     else
-        for (const auto& entry : fs::directory_iterator(path, code))
-            add(entry);
+        AddFilesListed(fs::directory_iterator(path, code), root, extension, files);
     std::sort(files.begin(), files.end());
     return files;
 }
+
+}
+
+std::string FileSystemRefusal(const std::error_code& code)
+{
+    if (!code || code == std::errc::no_such_file_or_directory)
+        return "";
+    return " (" + code.message() + ")";
 }
 
 bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& error)
 {
     folder = GameFolder();
     folder.root = root;
-    if (!fs::is_directory(root))
+    std::error_code code;
+    if (!fs::is_directory(root, code))
     {
-        error = root + ": not a game folder (no such folder)";
+        const std::string refusal = FileSystemRefusal(code);
+        error = root + ": not a game folder" + (refusal.empty() ? " (no such folder)" : refusal);
         return false;
     }
     if (!ReadDescriptionFile((fs::path(root) / "game.json").string(), "game.json", folder.game, error))
@@ -90,9 +115,9 @@ bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& er
             return false;
         }
         const std::string shown = "Scenes/" + name.text + ".json";
-        if (!fs::is_regular_file(fs::path(root) / shown))
+        if (!fs::is_regular_file(fs::path(root) / shown, code))
         {
-            error = ErrorAt(folder.game, name.offset, "scene \"" + name.text + "\" has no file " + shown);
+            error = ErrorAt(folder.game, name.offset, "scene \"" + name.text + "\" has no file " + shown + FileSystemRefusal(code));
             return false;
         }
         folder.sceneNames.push_back(name.text);

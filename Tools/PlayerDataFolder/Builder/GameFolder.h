@@ -3,6 +3,7 @@
 #include "Tools/PlayerDataFolder/Builder/DescriptionJSON.h"
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 // A game folder as its developer writes it:
@@ -33,4 +34,7 @@ struct GameFolder
 
 // Reads every description file and lists the scripts and assets; false with the error line.
 bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& error);
+// What the file system said of a path it could not describe, " (<reason>)" for an error line;
+// empty when the path is only absent (or there was no error).
+std::string FileSystemRefusal(const std::error_code& code);
 }
