@@ -199,3 +199,44 @@ T FromManaged(typename ManagedForm<T>::Type value)
         SCRIPTINGAPI_THREAD_CHECK(#name);                                                           \
         (owner).setter(*value);                                                                     \
     }
+
+// Static calls of the managed Class on a manager that may not exist yet (an expression such as
+// GetTimeManager() giving a pointer): without it the call does nothing and returns the
+// value-initialized result, raising nothing.
+
+#define MANAGER_GETTER(Class, name, manager, getter)                                                \
+    Scripting::ManagedResult<decltype((manager)->getter())> Class##_##name()                        \
+    {                                                                                               \
+        SCRIPTINGAPI_THREAD_CHECK(#name, {});                                                       \
+        auto* native = (manager);                                                                   \
+        if (native == nullptr)                                                                      \
+            return {};                                                                              \
+        return Scripting::ToManaged(native->getter());                                              \
+    }
+
+#define MANAGER_SETTER(Class, name, manager, setter)                                                \
+    void Class##_##name(Scripting::ManagedForm<Scripting::SetterValue<decltype(                     \
+                            &std::remove_pointer<decltype(manager)>::type::setter)>>::Type value)   \
+    {                                                                                               \
+        SCRIPTINGAPI_THREAD_CHECK(#name);                                                           \
+        if (auto* native = (manager))                                                               \
+            native->setter(Scripting::FromManaged<Scripting::SetterValue<decltype(                  \
+                               &std::remove_pointer<decltype(manager)>::type::setter)>>(value));    \
+    }
+
+#define MANAGER_VALUE_GETTER(Class, name, manager, getter)                                          \
+    void Class##_##name(Scripting::EngineValue<decltype((manager)->getter())>* value)               \
+    {                                                                                               \
+        SCRIPTINGAPI_THREAD_CHECK(#name);                                                           \
+        if (auto* native = (manager))                                                               \
+            *value = native->getter();                                                              \
+    }
+
+#define MANAGER_VALUE_SETTER(Class, name, manager, setter)                                          \
+    void Class##_##name(const Scripting::SetterValue<decltype(                                      \
+                            &std::remove_pointer<decltype(manager)>::type::setter)>* value)         \
+    {                                                                                               \
+        SCRIPTINGAPI_THREAD_CHECK(#name);                                                           \
+        if (auto* native = (manager))                                                               \
+            native->setter(*value);                                                                 \
+    }
