@@ -1,10 +1,13 @@
 // What the main-thread check of the binding frame costs a script: loops of an empty internal call
 // with the check against the same call without it, both called from C# on the real runtime.
 // Compare the two items-per-second figures (the guarded one should keep at least 80 %).
+// Also a property getter written through the forward macro against the same getter by hand: the
+// two should run alike.
 
 #include "Runtime/Mono/LoadMonoAssembly.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Threads/Thread.h"
@@ -25,9 +28,31 @@ void UnguardedEmpty()
 {
 }
 
+struct ProbeSettings
+{
+    int GetValue() const { return m_Value; }
+    int m_Value = 7;
+};
+
+ProbeSettings& GetProbeSettings()
+{
+    static ProbeSettings settings;
+    return settings;
+}
+
+STATIC_GETTER(BindingFrameProbe, ForwardedGetter, GetProbeSettings(), GetValue)
+
+int HandWrittenGetter()
+{
+    SCRIPTINGAPI_THREAD_CHECK("HandWrittenGetter", 0);
+    return GetProbeSettings().GetValue();
+}
+
 const ScriptingInternalCallRegistrar gProbeCalls[] = {
     {"TolvaBenchmarks.BindingFrameProbe::GuardedEmpty", SCRIPTING_ICALL(GuardedEmpty)},
     {"TolvaBenchmarks.BindingFrameProbe::UnguardedEmpty", SCRIPTING_ICALL(UnguardedEmpty)},
+    {"TolvaBenchmarks.BindingFrameProbe::ForwardedGetter", SCRIPTING_ICALL(BindingFrameProbe_ForwardedGetter)},
+    {"TolvaBenchmarks.BindingFrameProbe::HandWrittenGetter", SCRIPTING_ICALL(HandWrittenGetter)},
 };
 
 // The probe's loop method, the runtime started on first use (on the benchmark's thread).
@@ -67,3 +92,5 @@ void BM_InternalCallFromScript(benchmark::State& state, const char* loopName)
 
 BENCHMARK_CAPTURE(BM_InternalCallFromScript, WithMainThreadCheck, "CallGuarded");
 BENCHMARK_CAPTURE(BM_InternalCallFromScript, WithoutCheck, "CallUnguarded");
+BENCHMARK_CAPTURE(BM_InternalCallFromScript, ForwardedGetter, "CallForwardedGetter");
+BENCHMARK_CAPTURE(BM_InternalCallFromScript, HandWrittenGetter, "CallHandWrittenGetter");

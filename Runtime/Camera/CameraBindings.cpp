@@ -5,309 +5,68 @@
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {
-typedef uint8_t ManagedBool;
+SELF_GETTER(Camera, get_fieldOfView, GetFov)
+SELF_SETTER(Camera, set_fieldOfView, SetFov)
+SELF_GETTER(Camera, get_nearClipPlane, GetNear)
+SELF_SETTER(Camera, set_nearClipPlane, SetNear)
+SELF_GETTER(Camera, get_farClipPlane, GetFar)
+SELF_SETTER(Camera, set_farClipPlane, SetFar)
+SELF_GETTER(Camera, get_orthographicSize, GetOrthographicSize)
+SELF_SETTER(Camera, set_orthographicSize, SetOrthographicSize)
+SELF_GETTER(Camera, get_aspect, GetAspect)
+SELF_SETTER(Camera, set_aspect, SetAspect)
+SELF_GETTER(Camera, get_depth, GetDepth)
+SELF_SETTER(Camera, set_depth, SetDepth)
+SELF_GETTER(Camera, get_stereoSeparation, GetStereoSeparation)
+SELF_SETTER(Camera, set_stereoSeparation, SetStereoSeparation)
+SELF_GETTER(Camera, get_stereoConvergence, GetStereoConvergence)
+SELF_SETTER(Camera, set_stereoConvergence, SetStereoConvergence)
+SELF_GETTER(Camera, get_orthographic, GetOrthographic)
+SELF_SETTER(Camera, set_orthographic, SetOrthographic)
+SELF_GETTER(Camera, get_hdr, GetHDR)
+SELF_SETTER(Camera, set_hdr, SetHDR)
+SELF_GETTER(Camera, get_useOcclusionCulling, GetUseOcclusionCulling)
+SELF_SETTER(Camera, set_useOcclusionCulling, SetUseOcclusionCulling)
+SELF_GETTER(Camera, get_layerCullSpherical, GetLayerCullSpherical)
+SELF_SETTER(Camera, set_layerCullSpherical, SetLayerCullSpherical)
+SELF_GETTER(Camera, get_cullingMask, GetCullingMask)
+SELF_SETTER(Camera, set_cullingMask, SetCullingMask)
+SELF_GETTER(Camera, get_eventMask, GetEventMask)
+SELF_SETTER(Camera, set_eventMask, SetEventMask)
+SELF_GETTER(Camera, get_clearFlagsValue, GetClearFlags)
+SELF_SETTER(Camera, set_clearFlagsValue, SetClearFlags)
+SELF_GETTER(Camera, get_renderingPathValue, GetRenderingPath)
+SELF_SETTER(Camera, set_renderingPathValue, SetRenderingPath)
+SELF_GETTER(Camera, get_targetDisplay, GetTargetDisplay)
+SELF_SETTER(Camera, set_targetDisplay, SetTargetDisplay)
+SELF_GETTER(Camera, get_depthTextureMode, GetDepthTextureMode)
+SELF_SETTER(Camera, set_depthTextureMode, SetDepthTextureMode)
+SELF_VALUE_GETTER(Camera, INTERNAL_get_backgroundColor, GetBackgroundColor)
+SELF_VALUE_SETTER(Camera, INTERNAL_set_backgroundColor, SetBackgroundColor)
+SELF_VALUE_GETTER(Camera, INTERNAL_get_rect, GetNormalizedViewportRect)
+SELF_VALUE_SETTER(Camera, INTERNAL_set_rect, SetNormalizedViewportRect)
+SELF_VALUE_GETTER(Camera, INTERNAL_get_pixelRect, GetScreenViewportRect)
+SELF_VALUE_SETTER(Camera, INTERNAL_set_pixelRect, SetScreenViewportRect)
+SELF_VALUE_GETTER(Camera, INTERNAL_get_worldToCameraMatrix, GetWorldToCameraMatrix)
+SELF_VALUE_SETTER(Camera, INTERNAL_set_worldToCameraMatrix, SetWorldToCameraMatrix)
+SELF_VALUE_GETTER(Camera, INTERNAL_get_projectionMatrix, GetProjectionMatrix)
+SELF_VALUE_SETTER(Camera, INTERNAL_set_projectionMatrix, SetProjectionMatrix)
+SELF_VALUE_GETTER(Camera, INTERNAL_get_cameraToWorldMatrix, GetCameraToWorldMatrix)
+SELF_VALUE_GETTER(Camera, INTERNAL_get_velocity, GetVelocity)
+SELF_CALL(Camera, ResetAspect, ResetAspect)
+SELF_CALL(Camera, ResetFieldOfView, ResetFieldOfView)
+SELF_CALL(Camera, ResetWorldToCameraMatrix, ResetWorldToCameraMatrix)
+SELF_CALL(Camera, ResetProjectionMatrix, ResetProjectionMatrix)
 
-// The frame of every call: the thread check, then self; the body runs with the camera.
-#define CAMERA_BINDING(name, ...)                                     \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    Camera* camera = Scripting::SelfOf<Camera>(self);                 \
-    if (camera == nullptr)                                            \
-        return __VA_ARGS__
-
-float Camera_get_fieldOfView(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_fieldOfView", 0.0f);
-    return camera->GetFov();
-}
-
-void Camera_set_fieldOfView(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_fieldOfView");
-    camera->SetFov(value);
-}
-
-float Camera_get_nearClipPlane(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_nearClipPlane", 0.0f);
-    return camera->GetNear();
-}
-
-void Camera_set_nearClipPlane(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_nearClipPlane");
-    camera->SetNear(value);
-}
-
-float Camera_get_farClipPlane(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_farClipPlane", 0.0f);
-    return camera->GetFar();
-}
-
-void Camera_set_farClipPlane(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_farClipPlane");
-    camera->SetFar(value);
-}
-
-float Camera_get_orthographicSize(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_orthographicSize", 0.0f);
-    return camera->GetOrthographicSize();
-}
-
-void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_orthographicSize");
-    camera->SetOrthographicSize(value);
-}
-
-float Camera_get_aspect(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_aspect", 0.0f);
-    return camera->GetAspect();
-}
-
-void Camera_set_aspect(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_aspect");
-    camera->SetAspect(value);
-}
-
-float Camera_get_depth(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_depth", 0.0f);
-    return camera->GetDepth();
-}
-
-void Camera_set_depth(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_depth");
-    camera->SetDepth(value);
-}
-
-float Camera_get_stereoSeparation(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_stereoSeparation", 0.0f);
-    return camera->GetStereoSeparation();
-}
-
-void Camera_set_stereoSeparation(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_stereoSeparation");
-    camera->SetStereoSeparation(value);
-}
-
-float Camera_get_stereoConvergence(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_stereoConvergence", 0.0f);
-    return camera->GetStereoConvergence();
-}
-
-void Camera_set_stereoConvergence(ScriptingObjectPtr self, float value)
-{
-    CAMERA_BINDING("set_stereoConvergence");
-    camera->SetStereoConvergence(value);
-}
-
-ManagedBool Camera_get_orthographic(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_orthographic", 0);
-    return camera->GetOrthographic() ? 1 : 0;
-}
-
-void Camera_set_orthographic(ScriptingObjectPtr self, ManagedBool value)
-{
-    CAMERA_BINDING("set_orthographic");
-    camera->SetOrthographic(value != 0);
-}
-
-ManagedBool Camera_get_hdr(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_hdr", 0);
-    return camera->GetHDR() ? 1 : 0;
-}
-
-void Camera_set_hdr(ScriptingObjectPtr self, ManagedBool value)
-{
-    CAMERA_BINDING("set_hdr");
-    camera->SetHDR(value != 0);
-}
-
-ManagedBool Camera_get_useOcclusionCulling(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_useOcclusionCulling", 0);
-    return camera->GetUseOcclusionCulling() ? 1 : 0;
-}
-
-void Camera_set_useOcclusionCulling(ScriptingObjectPtr self, ManagedBool value)
-{
-    CAMERA_BINDING("set_useOcclusionCulling");
-    camera->SetUseOcclusionCulling(value != 0);
-}
-
-ManagedBool Camera_get_layerCullSpherical(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_layerCullSpherical", 0);
-    return camera->GetLayerCullSpherical() ? 1 : 0;
-}
-
-void Camera_set_layerCullSpherical(ScriptingObjectPtr self, ManagedBool value)
-{
-    CAMERA_BINDING("set_layerCullSpherical");
-    camera->SetLayerCullSpherical(value != 0);
-}
-
-int Camera_get_cullingMask(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_cullingMask", 0);
-    return int(camera->GetCullingMask());
-}
-
-void Camera_set_cullingMask(ScriptingObjectPtr self, int value)
-{
-    CAMERA_BINDING("set_cullingMask");
-    camera->SetCullingMask(uint32_t(value));
-}
-
-int Camera_get_eventMask(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_eventMask", 0);
-    return int(camera->GetEventMask());
-}
-
-void Camera_set_eventMask(ScriptingObjectPtr self, int value)
-{
-    CAMERA_BINDING("set_eventMask");
-    camera->SetEventMask(uint32_t(value));
-}
-
-int Camera_get_clearFlagsValue(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_clearFlagsValue", 0);
-    return int(camera->GetClearFlags());
-}
-
-void Camera_set_clearFlagsValue(ScriptingObjectPtr self, int value)
-{
-    CAMERA_BINDING("set_clearFlagsValue");
-    camera->SetClearFlags(Camera::ClearMode(value));
-}
-
-int Camera_get_renderingPathValue(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_renderingPathValue", 0);
-    return camera->GetRenderingPath();
-}
-
-void Camera_set_renderingPathValue(ScriptingObjectPtr self, int value)
-{
-    CAMERA_BINDING("set_renderingPathValue");
-    camera->SetRenderingPath(value);
-}
-
-int Camera_get_targetDisplay(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_targetDisplay", 0);
-    return camera->GetTargetDisplay();
-}
-
-void Camera_set_targetDisplay(ScriptingObjectPtr self, int value)
-{
-    CAMERA_BINDING("set_targetDisplay");
-    camera->SetTargetDisplay(value);
-}
-
-int Camera_get_depthTextureMode(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("get_depthTextureMode", 0);
-    return int(camera->GetDepthTextureMode());
-}
-
-void Camera_set_depthTextureMode(ScriptingObjectPtr self, int value)
-{
-    CAMERA_BINDING("set_depthTextureMode");
-    camera->SetDepthTextureMode(uint32_t(value));
-}
-
-void Camera_INTERNAL_get_backgroundColor(ScriptingObjectPtr self, ColorRGBAf* value)
-{
-    CAMERA_BINDING("INTERNAL_get_backgroundColor");
-    *value = camera->GetBackgroundColor();
-}
-
-void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    CAMERA_BINDING("INTERNAL_set_backgroundColor");
-    camera->SetBackgroundColor(*value);
-}
-
-void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* value)
-{
-    CAMERA_BINDING("INTERNAL_get_rect");
-    *value = camera->GetNormalizedViewportRect();
-}
-
-void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* value)
-{
-    CAMERA_BINDING("INTERNAL_set_rect");
-    camera->SetNormalizedViewportRect(*value);
-}
-
-void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* value)
-{
-    CAMERA_BINDING("INTERNAL_get_pixelRect");
-    *value = camera->GetScreenViewportRect();
-}
-
-void Camera_INTERNAL_set_pixelRect(ScriptingObjectPtr self, const Rectf* value)
-{
-    CAMERA_BINDING("INTERNAL_set_pixelRect");
-    camera->SetScreenViewportRect(*value);
-}
-
-void Camera_INTERNAL_get_worldToCameraMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
-{
-    CAMERA_BINDING("INTERNAL_get_worldToCameraMatrix");
-    *value = camera->GetWorldToCameraMatrix();
-}
-
-void Camera_INTERNAL_set_worldToCameraMatrix(ScriptingObjectPtr self, const Matrix4x4f* value)
-{
-    CAMERA_BINDING("INTERNAL_set_worldToCameraMatrix");
-    camera->SetWorldToCameraMatrix(*value);
-}
-
-void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
-{
-    CAMERA_BINDING("INTERNAL_get_projectionMatrix");
-    *value = camera->GetProjectionMatrix();
-}
-
-void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const Matrix4x4f* value)
-{
-    CAMERA_BINDING("INTERNAL_set_projectionMatrix");
-    camera->SetProjectionMatrix(*value);
-}
-
-void Camera_INTERNAL_get_cameraToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
-{
-    CAMERA_BINDING("INTERNAL_get_cameraToWorldMatrix");
-    *value = camera->GetCameraToWorldMatrix();
-}
-
-void Camera_INTERNAL_get_velocity(ScriptingObjectPtr self, Vector3f* value)
-{
-    CAMERA_BINDING("INTERNAL_get_velocity");
-    *value = camera->GetVelocity();
-}
+// The frame of the calls that do more than forward: the thread check, then self as the camera.
+#define CAMERA_BINDING(name, ...) SELF_BINDING(Camera, camera, name, ##__VA_ARGS__)
 
 void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* value)
 {
@@ -355,30 +114,6 @@ void Camera_INTERNAL_CALL_ViewportPointToRay(ScriptingObjectPtr self, const Vect
 {
     CAMERA_BINDING("INTERNAL_CALL_ViewportPointToRay");
     *value = camera->ViewportPointToRay(position->x, position->y);
-}
-
-void Camera_ResetAspect(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("ResetAspect");
-    camera->ResetAspect();
-}
-
-void Camera_ResetFieldOfView(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("ResetFieldOfView");
-    camera->ResetFieldOfView();
-}
-
-void Camera_ResetWorldToCameraMatrix(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("ResetWorldToCameraMatrix");
-    camera->ResetWorldToCameraMatrix();
-}
-
-void Camera_ResetProjectionMatrix(ScriptingObjectPtr self)
-{
-    CAMERA_BINDING("ResetProjectionMatrix");
-    camera->ResetProjectionMatrix();
 }
 
 float Camera_get_pixelWidth(ScriptingObjectPtr self)

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Scripting/ICallString.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -13,11 +13,7 @@ namespace
 {
 typedef uint8_t ManagedBool;
 
-#define CAMERA_RENDER_BINDING(name, ...)                              \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    Camera* camera = Scripting::SelfOf<Camera>(self);                 \
-    if (camera == nullptr)                                            \
-        return __VA_ARGS__
+#define CAMERA_RENDER_BINDING(name, ...) SELF_BINDING(Camera, camera, name, ##__VA_ARGS__)
 
 void Camera_Render(ScriptingObjectPtr self)
 {
@@ -37,11 +33,7 @@ void Camera_SetReplacementShader(ScriptingObjectPtr self, ScriptingObjectPtr sha
     camera->SetReplacementShader(Scripting::SelfOf<Shader>(shader), tag.AsUTF8());
 }
 
-void Camera_ResetReplacementShader(ScriptingObjectPtr self)
-{
-    CAMERA_RENDER_BINDING("ResetReplacementShader");
-    camera->ResetReplacementShader();
-}
+SELF_CALL(Camera, ResetReplacementShader, ResetReplacementShader)
 
 void Camera_RenderDontRestore(ScriptingObjectPtr self)
 {

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScriptRenderTargets.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -16,44 +16,20 @@
 
 namespace
 {
-typedef uint8_t ManagedBool;
+#define CAMERA_TARGET_BINDING(name, ...) SELF_BINDING(Camera, camera, name, ##__VA_ARGS__)
 
-#define CAMERA_TARGET_BINDING(name, ...)                              \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    Camera* camera = Scripting::SelfOf<Camera>(self);                 \
-    if (camera == nullptr)                                            \
-        return __VA_ARGS__
-
-// A plain property of the camera: the getter reads, the setter stores through the camera.
-#define CAMERA_PROPERTY(Type, name, getter, setter)                   \
-    Type Camera_get_##name(ScriptingObjectPtr self)                   \
-    {                                                                 \
-        CAMERA_TARGET_BINDING("get_" #name, Type());                  \
-        return Type(camera->getter());                                \
-    }                                                                 \
-    void Camera_set_##name(ScriptingObjectPtr self, Type value)       \
-    {                                                                 \
-        CAMERA_TARGET_BINDING("set_" #name);                          \
-        camera->setter(value);                                        \
-    }
-
-CAMERA_PROPERTY(int, opaqueSortModeValue, GetOpaqueSortMode, SetOpaqueSortMode)
-CAMERA_PROPERTY(int, transparencySortModeValue, GetTransparencySortMode, SetTransparencySortMode)
-CAMERA_PROPERTY(int, stereoTargetEyeValue, GetTargetEye, SetTargetEye)
-CAMERA_PROPERTY(ManagedBool, stereoMirrorMode, GetStereoMirrorMode, SetStereoMirrorMode)
-CAMERA_PROPERTY(ManagedBool, clearStencilAfterLightingPass, GetClearStencilAfterLightingPass, SetClearStencilAfterLightingPass)
-
-ManagedBool Camera_get_stereoEnabled(ScriptingObjectPtr self)
-{
-    CAMERA_TARGET_BINDING("get_stereoEnabled", 0);
-    return camera->GetStereoEnabled() ? 1 : 0;
-}
-
-ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
-{
-    CAMERA_TARGET_BINDING("get_targetTexture", nullptr);
-    return Scripting::ScriptingWrapperFor(camera->GetTargetTexture());
-}
+SELF_GETTER(Camera, get_opaqueSortModeValue, GetOpaqueSortMode)
+SELF_SETTER(Camera, set_opaqueSortModeValue, SetOpaqueSortMode)
+SELF_GETTER(Camera, get_transparencySortModeValue, GetTransparencySortMode)
+SELF_SETTER(Camera, set_transparencySortModeValue, SetTransparencySortMode)
+SELF_GETTER(Camera, get_stereoTargetEyeValue, GetTargetEye)
+SELF_SETTER(Camera, set_stereoTargetEyeValue, SetTargetEye)
+SELF_GETTER(Camera, get_stereoMirrorMode, GetStereoMirrorMode)
+SELF_SETTER(Camera, set_stereoMirrorMode, SetStereoMirrorMode)
+SELF_GETTER(Camera, get_clearStencilAfterLightingPass, GetClearStencilAfterLightingPass)
+SELF_SETTER(Camera, set_clearStencilAfterLightingPass, SetClearStencilAfterLightingPass)
+SELF_GETTER(Camera, get_stereoEnabled, GetStereoEnabled)
+SELF_GETTER(Camera, get_targetTexture, GetTargetTexture)
 
 void Camera_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
@@ -111,17 +87,8 @@ void Camera_INTERNAL_CALL_SetStereoProjectionMatrices(ScriptingObjectPtr self, c
     camera->SetStereoProjectionMatrices(*left, *right);
 }
 
-void Camera_ResetStereoViewMatrices(ScriptingObjectPtr self)
-{
-    CAMERA_TARGET_BINDING("ResetStereoViewMatrices");
-    camera->ResetStereoViewMatrices();
-}
-
-void Camera_ResetStereoProjectionMatrices(ScriptingObjectPtr self)
-{
-    CAMERA_TARGET_BINDING("ResetStereoProjectionMatrices");
-    camera->ResetStereoProjectionMatrices();
-}
+SELF_CALL(Camera, ResetStereoViewMatrices, ResetStereoViewMatrices)
+SELF_CALL(Camera, ResetStereoProjectionMatrices, ResetStereoProjectionMatrices)
 
 void Camera_INTERNAL_CALL_GetStereoViewMatrix(ScriptingObjectPtr self, int eye, Matrix4x4f* value)
 {

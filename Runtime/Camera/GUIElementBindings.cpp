@@ -5,19 +5,13 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {
 typedef uint8_t ManagedBool;
-
-#define GUI_BINDING(type, variable, name, ...)                        \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    type* variable = Scripting::SelfOf<type>(self);                   \
-    if (variable == nullptr)                                          \
-        return __VA_ARGS__
 
 // The camera's pixel rectangle with zero origin; the screen's without a camera.
 Rectf CameraRectOf(ScriptingObjectPtr cameraObject)
@@ -28,55 +22,32 @@ Rectf CameraRectOf(ScriptingObjectPtr cameraObject)
 
 ManagedBool GUIElement_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition, ScriptingObjectPtr camera)
 {
-    GUI_BINDING(GUIElement, element, "INTERNAL_CALL_HitTest", 0);
+    SELF_BINDING(GUIElement, element, "INTERNAL_CALL_HitTest", 0);
     return element->HitTest(Vector2f(screenPosition->x, screenPosition->y), CameraRectOf(camera)) ? 1 : 0;
 }
 
 void GUIElement_INTERNAL_CALL_GetScreenRect(ScriptingObjectPtr self, ScriptingObjectPtr camera, Rectf* value)
 {
-    GUI_BINDING(GUIElement, element, "INTERNAL_CALL_GetScreenRect");
+    SELF_BINDING(GUIElement, element, "INTERNAL_CALL_GetScreenRect");
     *value = element->GetScreenRect(CameraRectOf(camera));
 }
 
-void GUITexture_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
-{
-    GUI_BINDING(GUITexture, texture, "INTERNAL_get_color");
-    *value = texture->GetColor();
-}
-
-void GUITexture_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    GUI_BINDING(GUITexture, texture, "INTERNAL_set_color");
-    texture->SetColor(*value);
-}
-
-ScriptingObjectPtr GUITexture_get_texture(ScriptingObjectPtr self)
-{
-    GUI_BINDING(GUITexture, texture, "get_texture", nullptr);
-    return Scripting::ScriptingWrapperFor(texture->GetTexture());
-}
+SELF_VALUE_GETTER(GUITexture, INTERNAL_get_color, GetColor)
+SELF_VALUE_SETTER(GUITexture, INTERNAL_set_color, SetColor)
+SELF_GETTER(GUITexture, get_texture, GetTexture)
 
 void GUITexture_set_texture(ScriptingObjectPtr self, ScriptingObjectPtr value)
 {
-    GUI_BINDING(GUITexture, texture, "set_texture");
+    SELF_BINDING(GUITexture, texture, "set_texture");
     texture->SetTexture(Scripting::SelfOf<Texture>(value));
 }
 
-void GUITexture_INTERNAL_get_pixelInset(ScriptingObjectPtr self, Rectf* value)
-{
-    GUI_BINDING(GUITexture, texture, "INTERNAL_get_pixelInset");
-    *value = texture->GetPixelInset();
-}
-
-void GUITexture_INTERNAL_set_pixelInset(ScriptingObjectPtr self, const Rectf* value)
-{
-    GUI_BINDING(GUITexture, texture, "INTERNAL_set_pixelInset");
-    texture->SetPixelInset(*value);
-}
+SELF_VALUE_GETTER(GUITexture, INTERNAL_get_pixelInset, GetPixelInset)
+SELF_VALUE_SETTER(GUITexture, INTERNAL_set_pixelInset, SetPixelInset)
 
 ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition)
 {
-    GUI_BINDING(GUILayer, layer, "INTERNAL_CALL_HitTest", nullptr);
+    SELF_BINDING(GUILayer, layer, "INTERNAL_CALL_HitTest", nullptr);
     return Scripting::ScriptingWrapperFor(layer->HitTest(*screenPosition));
 }
 

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -23,45 +23,13 @@
 
 namespace
 {
-typedef uint8_t ManagedBool;
+#define LODGROUP_BINDING(name, ...) SELF_BINDING(LODGroup, group, name, ##__VA_ARGS__)
 
-using Scripting::SelfOf;
-
-#define LODGROUP_BINDING(name, ...)                                   \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    LODGroup* group = SelfOf<LODGroup>(self);                         \
-    if (group == nullptr)                                             \
-        return __VA_ARGS__
-
-void LODGroup_INTERNAL_get_localReferencePoint(ScriptingObjectPtr self, Vector3f* value)
-{
-    LODGROUP_BINDING("INTERNAL_get_localReferencePoint");
-    *value = group->GetLocalReferencePoint();
-}
-
-void LODGroup_INTERNAL_set_localReferencePoint(ScriptingObjectPtr self, const Vector3f* value)
-{
-    LODGROUP_BINDING("INTERNAL_set_localReferencePoint");
-    group->SetLocalReferencePoint(*value);
-}
-
-float LODGroup_get_size(ScriptingObjectPtr self)
-{
-    LODGROUP_BINDING("get_size", 0.0f);
-    return group->GetSize();
-}
-
-void LODGroup_set_size(ScriptingObjectPtr self, float size)
-{
-    LODGROUP_BINDING("set_size");
-    group->SetSize(size);
-}
-
-int LODGroup_get_lodCount(ScriptingObjectPtr self)
-{
-    LODGROUP_BINDING("get_lodCount", 0);
-    return group->GetLODCount();
-}
+SELF_VALUE_GETTER(LODGroup, INTERNAL_get_localReferencePoint, GetLocalReferencePoint)
+SELF_VALUE_SETTER(LODGroup, INTERNAL_set_localReferencePoint, SetLocalReferencePoint)
+SELF_GETTER(LODGroup, get_size, GetSize)
+SELF_SETTER(LODGroup, set_size, SetSize)
+SELF_GETTER(LODGroup, get_lodCount, GetLODCount)
 
 int LODGroup_INTERNAL_get_fadeMode(ScriptingObjectPtr self)
 {
@@ -75,29 +43,10 @@ void LODGroup_INTERNAL_set_fadeMode(ScriptingObjectPtr self, int mode)
     group->SetFadeMode(mode);
 }
 
-ManagedBool LODGroup_get_animateCrossFading(ScriptingObjectPtr self)
-{
-    LODGROUP_BINDING("get_animateCrossFading", false);
-    return group->GetAnimateCrossFading();
-}
-
-void LODGroup_set_animateCrossFading(ScriptingObjectPtr self, ManagedBool animate)
-{
-    LODGROUP_BINDING("set_animateCrossFading");
-    group->SetAnimateCrossFading(animate != 0);
-}
-
-ManagedBool LODGroup_get_enabled(ScriptingObjectPtr self)
-{
-    LODGROUP_BINDING("get_enabled", false);
-    return group->GetEnabled();
-}
-
-void LODGroup_set_enabled(ScriptingObjectPtr self, ManagedBool enabled)
-{
-    LODGROUP_BINDING("set_enabled");
-    group->SetEnabled(enabled != 0);
-}
+SELF_GETTER(LODGroup, get_animateCrossFading, GetAnimateCrossFading)
+SELF_SETTER(LODGroup, set_animateCrossFading, SetAnimateCrossFading)
+SELF_GETTER(LODGroup, get_enabled, GetEnabled)
+SELF_SETTER(LODGroup, set_enabled, SetEnabled)
 
 // Whether index names a level of the group; raises the index error otherwise.
 bool IsLevel(const LODGroup& group, int index)
@@ -196,11 +145,7 @@ void LODGroup_INTERNAL_SetLODs(ScriptingObjectPtr self, ScriptingArrayPtr height
     group->RecalculateBounds();
 }
 
-void LODGroup_RecalculateBounds(ScriptingObjectPtr self)
-{
-    LODGROUP_BINDING("RecalculateBounds");
-    group->RecalculateBounds();
-}
+SELF_CALL(LODGroup, RecalculateBounds, RecalculateBounds)
 
 void LODGroup_ForceLOD(ScriptingObjectPtr self, int index)
 {
@@ -208,11 +153,7 @@ void LODGroup_ForceLOD(ScriptingObjectPtr self, int index)
     group->ForceLOD(index);
 }
 
-float LODGroup_get_crossFadeAnimationDuration()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_crossFadeAnimationDuration", 0.0f);
-    return GetLODGroupManager().GetCrossFadeAnimationDuration();
-}
+STATIC_GETTER(LODGroup, get_crossFadeAnimationDuration, GetLODGroupManager(), GetCrossFadeAnimationDuration)
 
 void LODGroup_set_crossFadeAnimationDuration(float seconds)
 {

@@ -3,23 +3,15 @@
 
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/LensFlare.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {
-#define LENS_FLARE_BINDING(name, ...)                                 \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    LensFlare* flare = Scripting::SelfOf<LensFlare>(self);            \
-    if (flare == nullptr)                                             \
-        return __VA_ARGS__
+#define LENS_FLARE_BINDING(name, ...) SELF_BINDING(LensFlare, flare, name, ##__VA_ARGS__)
 
-ScriptingObjectPtr LensFlare_get_flare(ScriptingObjectPtr self)
-{
-    LENS_FLARE_BINDING("get_flare", nullptr);
-    return Scripting::ScriptingWrapperFor(flare->GetFlare());
-}
+SELF_GETTER(LensFlare, get_flare, GetFlare)
 
 void LensFlare_set_flare(ScriptingObjectPtr self, ScriptingObjectPtr value)
 {
@@ -27,41 +19,12 @@ void LensFlare_set_flare(ScriptingObjectPtr self, ScriptingObjectPtr value)
     flare->SetFlare(Scripting::SelfOf<Flare>(value));
 }
 
-float LensFlare_get_brightness(ScriptingObjectPtr self)
-{
-    LENS_FLARE_BINDING("get_brightness", 0.0f);
-    return flare->GetBrightness();
-}
-
-void LensFlare_set_brightness(ScriptingObjectPtr self, float value)
-{
-    LENS_FLARE_BINDING("set_brightness");
-    flare->SetBrightness(value);
-}
-
-float LensFlare_get_fadeSpeed(ScriptingObjectPtr self)
-{
-    LENS_FLARE_BINDING("get_fadeSpeed", 0.0f);
-    return flare->GetFadeSpeed();
-}
-
-void LensFlare_set_fadeSpeed(ScriptingObjectPtr self, float value)
-{
-    LENS_FLARE_BINDING("set_fadeSpeed");
-    flare->SetFadeSpeed(value);
-}
-
-void LensFlare_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
-{
-    LENS_FLARE_BINDING("INTERNAL_get_color");
-    *value = flare->GetColor();
-}
-
-void LensFlare_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    LENS_FLARE_BINDING("INTERNAL_set_color");
-    flare->SetColor(*value);
-}
+SELF_GETTER(LensFlare, get_brightness, GetBrightness)
+SELF_SETTER(LensFlare, set_brightness, SetBrightness)
+SELF_GETTER(LensFlare, get_fadeSpeed, GetFadeSpeed)
+SELF_SETTER(LensFlare, set_fadeSpeed, SetFadeSpeed)
+SELF_VALUE_GETTER(LensFlare, INTERNAL_get_color, GetColor)
+SELF_VALUE_SETTER(LensFlare, INTERNAL_set_color, SetColor)
 
 const char* const kLensFlareNames[] = {
     "TolvaEngine.LensFlare::get_flare",

@@ -3,6 +3,7 @@
 // quality settings and answers a zero value without them.
 
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -29,11 +30,7 @@ ScriptingArrayPtr QualitySettings_get_names()
     return array;
 }
 
-int QualitySettings_GetQualityLevel()
-{
-    QUALITY_BINDING("GetQualityLevel", 0);
-    return quality->GetCurrentIndex();
-}
+MANAGER_GETTER(QualitySettings, GetQualityLevel, GetQualitySettingsPtr(), GetCurrentIndex)
 
 void QualitySettings_SetQualityLevel(int index, ManagedBool applyExpensiveChanges)
 {
@@ -94,11 +91,7 @@ void QualitySettings_INTERNAL_get_shadowCascade4Split(Vector3f* value)
     *value = quality->GetCurrent().shadowCascade4Split;
 }
 
-void QualitySettings_INTERNAL_set_shadowCascade4Split(const Vector3f* value)
-{
-    QUALITY_BINDING("INTERNAL_set_shadowCascade4Split");
-    quality->SetShadowCascade4Split(*value);
-}
+MANAGER_VALUE_SETTER(QualitySettings, INTERNAL_set_shadowCascade4Split, GetQualitySettingsPtr(), SetShadowCascade4Split)
 
 const char* const kQualitySettingsNames[] = {
     "TolvaEngine.QualitySettings::get_names",

@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -14,71 +14,17 @@ typedef uint8_t ManagedBool;
 
 #define PROBE_BINDING(name, ...) SELF_BINDING(ReflectionProbe, probe, name, ##__VA_ARGS__)
 
-int ReflectionProbe_get_type(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_type", 0);
-    return probe->GetType();
-}
-
-void ReflectionProbe_set_type(ScriptingObjectPtr self, int value)
-{
-    PROBE_BINDING("set_type");
-    probe->SetType(value);
-}
-
-ManagedBool ReflectionProbe_get_hdr(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_hdr", 0);
-    return probe->GetHDR() ? 1 : 0;
-}
-
-void ReflectionProbe_set_hdr(ScriptingObjectPtr self, ManagedBool value)
-{
-    PROBE_BINDING("set_hdr");
-    probe->SetHDR(value != 0);
-}
-
-float ReflectionProbe_get_nearClipPlane(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_nearClipPlane", 0.0f);
-    return probe->GetNearClip();
-}
-
-void ReflectionProbe_set_nearClipPlane(ScriptingObjectPtr self, float value)
-{
-    PROBE_BINDING("set_nearClipPlane");
-    probe->SetNearClip(value);
-}
-
-float ReflectionProbe_get_farClipPlane(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_farClipPlane", 0.0f);
-    return probe->GetFarClip();
-}
-
-void ReflectionProbe_set_farClipPlane(ScriptingObjectPtr self, float value)
-{
-    PROBE_BINDING("set_farClipPlane");
-    probe->SetFarClip(value);
-}
-
-float ReflectionProbe_get_shadowDistance(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_shadowDistance", 0.0f);
-    return probe->GetShadowDistance();
-}
-
-void ReflectionProbe_set_shadowDistance(ScriptingObjectPtr self, float value)
-{
-    PROBE_BINDING("set_shadowDistance");
-    probe->SetShadowDistance(value);
-}
-
-int ReflectionProbe_get_resolution(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_resolution", 0);
-    return probe->GetResolution();
-}
+SELF_GETTER(ReflectionProbe, get_type, GetType)
+SELF_SETTER(ReflectionProbe, set_type, SetType)
+SELF_GETTER(ReflectionProbe, get_hdr, GetHDR)
+SELF_SETTER(ReflectionProbe, set_hdr, SetHDR)
+SELF_GETTER(ReflectionProbe, get_nearClipPlane, GetNearClip)
+SELF_SETTER(ReflectionProbe, set_nearClipPlane, SetNearClip)
+SELF_GETTER(ReflectionProbe, get_farClipPlane, GetFarClip)
+SELF_SETTER(ReflectionProbe, set_farClipPlane, SetFarClip)
+SELF_GETTER(ReflectionProbe, get_shadowDistance, GetShadowDistance)
+SELF_SETTER(ReflectionProbe, set_shadowDistance, SetShadowDistance)
+SELF_GETTER(ReflectionProbe, get_resolution, GetResolution)
 
 void ReflectionProbe_set_resolution(ScriptingObjectPtr self, int value)
 {
@@ -87,47 +33,13 @@ void ReflectionProbe_set_resolution(ScriptingObjectPtr self, int value)
         probe->SetResolution(value);
 }
 
-int ReflectionProbe_get_cullingMask(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_cullingMask", 0);
-    return int(probe->GetCullingMask());
-}
-
-void ReflectionProbe_set_cullingMask(ScriptingObjectPtr self, int value)
-{
-    PROBE_BINDING("set_cullingMask");
-    probe->SetCullingMask(uint32_t(value));
-}
-
-int ReflectionProbe_get_clearFlags(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_clearFlags", 0);
-    return int(probe->GetClearFlags());
-}
-
-void ReflectionProbe_set_clearFlags(ScriptingObjectPtr self, int value)
-{
-    PROBE_BINDING("set_clearFlags");
-    probe->SetClearFlags(uint32_t(value));
-}
-
-float ReflectionProbe_get_intensity(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_intensity", 0.0f);
-    return probe->GetIntensity();
-}
-
-void ReflectionProbe_set_intensity(ScriptingObjectPtr self, float value)
-{
-    PROBE_BINDING("set_intensity");
-    probe->SetIntensity(value);
-}
-
-float ReflectionProbe_get_blendDistance(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_blendDistance", 0.0f);
-    return probe->GetBlendDistance();
-}
+SELF_GETTER(ReflectionProbe, get_cullingMask, GetCullingMask)
+SELF_SETTER(ReflectionProbe, set_cullingMask, SetCullingMask)
+SELF_GETTER(ReflectionProbe, get_clearFlags, GetClearFlags)
+SELF_SETTER(ReflectionProbe, set_clearFlags, SetClearFlags)
+SELF_GETTER(ReflectionProbe, get_intensity, GetIntensity)
+SELF_SETTER(ReflectionProbe, set_intensity, SetIntensity)
+SELF_GETTER(ReflectionProbe, get_blendDistance, GetBlendDistance)
 
 void ReflectionProbe_set_blendDistance(ScriptingObjectPtr self, float value)
 {
@@ -136,59 +48,15 @@ void ReflectionProbe_set_blendDistance(ScriptingObjectPtr self, float value)
         probe->SetBlendDistance(value);
 }
 
-ManagedBool ReflectionProbe_get_boxProjection(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_boxProjection", 0);
-    return probe->GetBoxProjection() ? 1 : 0;
-}
-
-void ReflectionProbe_set_boxProjection(ScriptingObjectPtr self, ManagedBool value)
-{
-    PROBE_BINDING("set_boxProjection");
-    probe->SetBoxProjection(value != 0);
-}
-
-int ReflectionProbe_get_importance(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_importance", 0);
-    return probe->GetImportance();
-}
-
-void ReflectionProbe_set_importance(ScriptingObjectPtr self, int value)
-{
-    PROBE_BINDING("set_importance");
-    probe->SetImportance(value);
-}
-
-int ReflectionProbe_get_mode(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_mode", 0);
-    return probe->GetMode();
-}
-
-void ReflectionProbe_set_mode(ScriptingObjectPtr self, int value)
-{
-    PROBE_BINDING("set_mode");
-    probe->SetMode(value);
-}
-
-int ReflectionProbe_get_refreshMode(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_refreshMode", 0);
-    return probe->GetRefreshMode();
-}
-
-void ReflectionProbe_set_refreshMode(ScriptingObjectPtr self, int value)
-{
-    PROBE_BINDING("set_refreshMode");
-    probe->SetRefreshMode(value);
-}
-
-int ReflectionProbe_get_timeSlicingMode(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_timeSlicingMode", 0);
-    return probe->GetTimeSlicingMode();
-}
+SELF_GETTER(ReflectionProbe, get_boxProjection, GetBoxProjection)
+SELF_SETTER(ReflectionProbe, set_boxProjection, SetBoxProjection)
+SELF_GETTER(ReflectionProbe, get_importance, GetImportance)
+SELF_SETTER(ReflectionProbe, set_importance, SetImportance)
+SELF_GETTER(ReflectionProbe, get_mode, GetMode)
+SELF_SETTER(ReflectionProbe, set_mode, SetMode)
+SELF_GETTER(ReflectionProbe, get_refreshMode, GetRefreshMode)
+SELF_SETTER(ReflectionProbe, set_refreshMode, SetRefreshMode)
+SELF_GETTER(ReflectionProbe, get_timeSlicingMode, GetTimeSlicingMode)
 
 void ReflectionProbe_set_timeSlicingMode(ScriptingObjectPtr self, int value)
 {
@@ -197,77 +65,18 @@ void ReflectionProbe_set_timeSlicingMode(ScriptingObjectPtr self, int value)
         probe->SetTimeSlicingMode(value);
 }
 
-void ReflectionProbe_INTERNAL_get_size(ScriptingObjectPtr self, Vector3f* value)
-{
-    PROBE_BINDING("INTERNAL_get_size");
-    *value = probe->GetBoxSize();
-}
-
-void ReflectionProbe_INTERNAL_set_size(ScriptingObjectPtr self, const Vector3f* value)
-{
-    PROBE_BINDING("INTERNAL_set_size");
-    probe->SetBoxSize(*value);
-}
-
-void ReflectionProbe_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* value)
-{
-    PROBE_BINDING("INTERNAL_get_center");
-    *value = probe->GetBoxOffset();
-}
-
-void ReflectionProbe_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
-{
-    PROBE_BINDING("INTERNAL_set_center");
-    probe->SetBoxOffset(*value);
-}
-
-void ReflectionProbe_INTERNAL_get_backgroundColor(ScriptingObjectPtr self, ColorRGBAf* value)
-{
-    PROBE_BINDING("INTERNAL_get_backgroundColor");
-    *value = probe->GetBackgroundColor();
-}
-
-void ReflectionProbe_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    PROBE_BINDING("INTERNAL_set_backgroundColor");
-    probe->SetBackgroundColor(*value);
-}
-
-ScriptingObjectPtr ReflectionProbe_get_bakedTexture(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_bakedTexture", nullptr);
-    return Scripting::ScriptingWrapperFor(probe->GetBakedTexture());
-}
-
-void ReflectionProbe_set_bakedTexture(ScriptingObjectPtr self, ScriptingObjectPtr value)
-{
-    PROBE_BINDING("set_bakedTexture");
-    probe->SetBakedTexture(Scripting::NativeOf<Texture>(value));
-}
-
-ScriptingObjectPtr ReflectionProbe_get_customBakedTexture(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_customBakedTexture", nullptr);
-    return Scripting::ScriptingWrapperFor(probe->GetCustomBakedTexture());
-}
-
-void ReflectionProbe_set_customBakedTexture(ScriptingObjectPtr self, ScriptingObjectPtr value)
-{
-    PROBE_BINDING("set_customBakedTexture");
-    probe->SetCustomBakedTexture(Scripting::NativeOf<Texture>(value));
-}
-
-void ReflectionProbe_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
-{
-    PROBE_BINDING("INTERNAL_get_bounds");
-    *value = probe->GetGlobalAABB();
-}
-
-ScriptingObjectPtr ReflectionProbe_get_texture(ScriptingObjectPtr self)
-{
-    PROBE_BINDING("get_texture", nullptr);
-    return Scripting::ScriptingWrapperFor(probe->GetTexture());
-}
+SELF_VALUE_GETTER(ReflectionProbe, INTERNAL_get_size, GetBoxSize)
+SELF_VALUE_SETTER(ReflectionProbe, INTERNAL_set_size, SetBoxSize)
+SELF_VALUE_GETTER(ReflectionProbe, INTERNAL_get_center, GetBoxOffset)
+SELF_VALUE_SETTER(ReflectionProbe, INTERNAL_set_center, SetBoxOffset)
+SELF_VALUE_GETTER(ReflectionProbe, INTERNAL_get_backgroundColor, GetBackgroundColor)
+SELF_VALUE_SETTER(ReflectionProbe, INTERNAL_set_backgroundColor, SetBackgroundColor)
+SELF_GETTER(ReflectionProbe, get_bakedTexture, GetBakedTexture)
+SELF_SETTER(ReflectionProbe, set_bakedTexture, SetBakedTexture)
+SELF_GETTER(ReflectionProbe, get_customBakedTexture, GetCustomBakedTexture)
+SELF_SETTER(ReflectionProbe, set_customBakedTexture, SetCustomBakedTexture)
+SELF_VALUE_GETTER(ReflectionProbe, INTERNAL_get_bounds, GetGlobalAABB)
+SELF_GETTER(ReflectionProbe, get_texture, GetTexture)
 
 int ReflectionProbe_RenderProbe(ScriptingObjectPtr self, ScriptingObjectPtr target)
 {

@@ -5,7 +5,7 @@
 
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -13,7 +13,6 @@
 
 namespace
 {
-typedef uint8_t ManagedBool;
 
 #define RENDER_SETTINGS_BINDING(name, ...)                            \
     SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
@@ -21,75 +20,49 @@ typedef uint8_t ManagedBool;
     if (settings == nullptr)                                          \
         return __VA_ARGS__
 
-// A property of plain type: the getter reads, the setter goes through the manager's setter.
-#define RENDER_SETTINGS_PROPERTY(Type, name, getter, setter)          \
-    Type RenderSettings_get_##name()                                  \
-    {                                                                 \
-        RENDER_SETTINGS_BINDING("get_" #name, Type());                \
-        return Type(settings->getter());                              \
-    }                                                                 \
-    void RenderSettings_set_##name(Type value)                        \
-    {                                                                 \
-        RENDER_SETTINGS_BINDING("set_" #name);                        \
-        settings->setter(value);                                      \
-    }
+MANAGER_GETTER(RenderSettings, get_fog, GetRenderSettingsPtr(), GetUseFog)
+MANAGER_SETTER(RenderSettings, set_fog, GetRenderSettingsPtr(), SetUseFog)
+MANAGER_GETTER(RenderSettings, get_fogModeValue, GetRenderSettingsPtr(), GetFogMode)
+MANAGER_SETTER(RenderSettings, set_fogModeValue, GetRenderSettingsPtr(), SetFogMode)
+MANAGER_GETTER(RenderSettings, get_fogDensity, GetRenderSettingsPtr(), GetFogDensity)
+MANAGER_SETTER(RenderSettings, set_fogDensity, GetRenderSettingsPtr(), SetFogDensity)
+MANAGER_GETTER(RenderSettings, get_fogStartDistance, GetRenderSettingsPtr(), GetLinearFogStart)
+MANAGER_SETTER(RenderSettings, set_fogStartDistance, GetRenderSettingsPtr(), SetLinearFogStart)
+MANAGER_GETTER(RenderSettings, get_fogEndDistance, GetRenderSettingsPtr(), GetLinearFogEnd)
+MANAGER_SETTER(RenderSettings, set_fogEndDistance, GetRenderSettingsPtr(), SetLinearFogEnd)
+MANAGER_GETTER(RenderSettings, get_ambientModeValue, GetRenderSettingsPtr(), GetAmbientMode)
+MANAGER_SETTER(RenderSettings, set_ambientModeValue, GetRenderSettingsPtr(), SetAmbientMode)
+MANAGER_GETTER(RenderSettings, get_ambientIntensity, GetRenderSettingsPtr(), GetAmbientIntensity)
+MANAGER_SETTER(RenderSettings, set_ambientIntensity, GetRenderSettingsPtr(), SetAmbientIntensity)
+MANAGER_GETTER(RenderSettings, get_reflectionIntensity, GetRenderSettingsPtr(), GetReflectionIntensity)
+MANAGER_SETTER(RenderSettings, set_reflectionIntensity, GetRenderSettingsPtr(), SetReflectionIntensity)
+MANAGER_GETTER(RenderSettings, get_reflectionBounces, GetRenderSettingsPtr(), GetReflectionBounces)
+MANAGER_SETTER(RenderSettings, set_reflectionBounces, GetRenderSettingsPtr(), SetReflectionBounces)
+MANAGER_GETTER(RenderSettings, get_haloStrength, GetRenderSettingsPtr(), GetHaloStrength)
+MANAGER_SETTER(RenderSettings, set_haloStrength, GetRenderSettingsPtr(), SetHaloStrength)
+MANAGER_GETTER(RenderSettings, get_flareStrength, GetRenderSettingsPtr(), GetFlareStrength)
+MANAGER_SETTER(RenderSettings, set_flareStrength, GetRenderSettingsPtr(), SetFlareStrength)
+MANAGER_GETTER(RenderSettings, get_flareFadeSpeed, GetRenderSettingsPtr(), GetFlareFadeSpeed)
+MANAGER_SETTER(RenderSettings, set_flareFadeSpeed, GetRenderSettingsPtr(), SetFlareFadeSpeed)
+MANAGER_GETTER(RenderSettings, get_defaultReflectionModeValue, GetRenderSettingsPtr(), GetDefaultReflectionMode)
+MANAGER_SETTER(RenderSettings, set_defaultReflectionModeValue, GetRenderSettingsPtr(), SetDefaultReflectionMode)
+MANAGER_GETTER(RenderSettings, get_defaultReflectionResolution, GetRenderSettingsPtr(), GetDefaultReflectionResolution)
+MANAGER_SETTER(RenderSettings, set_defaultReflectionResolution, GetRenderSettingsPtr(), SetDefaultReflectionResolution)
+MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_fogColor, GetRenderSettingsPtr(), GetFogColor)
+MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_fogColor, GetRenderSettingsPtr(), SetFogColor)
+MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientSkyColor, GetRenderSettingsPtr(), GetAmbientSkyColor)
+MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_ambientSkyColor, GetRenderSettingsPtr(), SetAmbientSkyColor)
+MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientEquatorColor, GetRenderSettingsPtr(), GetAmbientEquatorColor)
+MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_ambientEquatorColor, GetRenderSettingsPtr(), SetAmbientEquatorColor)
+MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientGroundColor, GetRenderSettingsPtr(), GetAmbientGroundColor)
+MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_ambientGroundColor, GetRenderSettingsPtr(), SetAmbientGroundColor)
+MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientProbe, GetRenderSettingsPtr(), GetAmbientProbe)
+MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_ambientProbe, GetRenderSettingsPtr(), SetAmbientProbe)
 
-// A property of a value type, read into and written from the caller's copy.
-#define RENDER_SETTINGS_VALUE_PROPERTY(Type, name, getter, setter)    \
-    void RenderSettings_INTERNAL_get_##name(Type* value)              \
-    {                                                                 \
-        RENDER_SETTINGS_BINDING("INTERNAL_get_" #name);               \
-        *value = settings->getter();                                  \
-    }                                                                 \
-    void RenderSettings_INTERNAL_set_##name(const Type* value)        \
-    {                                                                 \
-        RENDER_SETTINGS_BINDING("INTERNAL_set_" #name);               \
-        settings->setter(*value);                                     \
-    }
-
-RENDER_SETTINGS_PROPERTY(ManagedBool, fog, GetUseFog, SetUseFog)
-RENDER_SETTINGS_PROPERTY(int, fogModeValue, GetFogMode, SetFogMode)
-RENDER_SETTINGS_PROPERTY(float, fogDensity, GetFogDensity, SetFogDensity)
-RENDER_SETTINGS_PROPERTY(float, fogStartDistance, GetLinearFogStart, SetLinearFogStart)
-RENDER_SETTINGS_PROPERTY(float, fogEndDistance, GetLinearFogEnd, SetLinearFogEnd)
-RENDER_SETTINGS_PROPERTY(int, ambientModeValue, GetAmbientMode, SetAmbientMode)
-RENDER_SETTINGS_PROPERTY(float, ambientIntensity, GetAmbientIntensity, SetAmbientIntensity)
-RENDER_SETTINGS_PROPERTY(float, reflectionIntensity, GetReflectionIntensity, SetReflectionIntensity)
-RENDER_SETTINGS_PROPERTY(int, reflectionBounces, GetReflectionBounces, SetReflectionBounces)
-RENDER_SETTINGS_PROPERTY(float, haloStrength, GetHaloStrength, SetHaloStrength)
-RENDER_SETTINGS_PROPERTY(float, flareStrength, GetFlareStrength, SetFlareStrength)
-RENDER_SETTINGS_PROPERTY(float, flareFadeSpeed, GetFlareFadeSpeed, SetFlareFadeSpeed)
-RENDER_SETTINGS_PROPERTY(int, defaultReflectionModeValue, GetDefaultReflectionMode, SetDefaultReflectionMode)
-RENDER_SETTINGS_PROPERTY(int, defaultReflectionResolution, GetDefaultReflectionResolution, SetDefaultReflectionResolution)
-RENDER_SETTINGS_VALUE_PROPERTY(ColorRGBAf, fogColor, GetFogColor, SetFogColor)
-RENDER_SETTINGS_VALUE_PROPERTY(ColorRGBAf, ambientSkyColor, GetAmbientSkyColor, SetAmbientSkyColor)
-RENDER_SETTINGS_VALUE_PROPERTY(ColorRGBAf, ambientEquatorColor, GetAmbientEquatorColor, SetAmbientEquatorColor)
-RENDER_SETTINGS_VALUE_PROPERTY(ColorRGBAf, ambientGroundColor, GetAmbientGroundColor, SetAmbientGroundColor)
-RENDER_SETTINGS_VALUE_PROPERTY(SphericalHarmonicsL2, ambientProbe, GetAmbientProbe, SetAmbientProbe)
-
-ScriptingObjectPtr RenderSettings_get_skybox()
-{
-    RENDER_SETTINGS_BINDING("get_skybox", nullptr);
-    return Scripting::ScriptingWrapperFor(settings->GetSkyboxMaterial());
-}
-
-void RenderSettings_set_skybox(ScriptingObjectPtr material)
-{
-    RENDER_SETTINGS_BINDING("set_skybox");
-    settings->SetSkyboxMaterial(Scripting::NativeOf<Tolva::Material>(material));
-}
-
-ScriptingObjectPtr RenderSettings_get_customReflection()
-{
-    RENDER_SETTINGS_BINDING("get_customReflection", nullptr);
-    return Scripting::ScriptingWrapperFor(settings->GetCustomReflection());
-}
-
-void RenderSettings_set_customReflection(ScriptingObjectPtr cubemap)
-{
-    RENDER_SETTINGS_BINDING("set_customReflection");
-    settings->SetCustomReflection(Scripting::NativeOf<Cubemap>(cubemap));
-}
+MANAGER_GETTER(RenderSettings, get_skybox, GetRenderSettingsPtr(), GetSkyboxMaterial)
+MANAGER_SETTER(RenderSettings, set_skybox, GetRenderSettingsPtr(), SetSkyboxMaterial)
+MANAGER_GETTER(RenderSettings, get_customReflection, GetRenderSettingsPtr(), GetCustomReflection)
+MANAGER_SETTER(RenderSettings, set_customReflection, GetRenderSettingsPtr(), SetCustomReflection)
 
 // The defaults again, then applied as a loaded scene's settings are.
 void RenderSettings_Reset(ScriptingObjectPtr)

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -28,32 +28,12 @@ namespace
 {
 typedef uint8_t ManagedBool;
 
-using Scripting::SelfOf;
-
 // The frame of every call: the thread check, then self; the body runs with the renderer.
-#define RENDERER_BINDING(name, ...)                                   \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                   \
-    Renderer* renderer = SelfOf<Renderer>(self);                      \
-    if (renderer == nullptr)                                          \
-        return __VA_ARGS__
+#define RENDERER_BINDING(name, ...) SELF_BINDING(Renderer, renderer, name, ##__VA_ARGS__)
 
-ManagedBool Renderer_get_enabled(ScriptingObjectPtr self)
-{
-    RENDERER_BINDING("get_enabled", false);
-    return renderer->GetEnabled();
-}
-
-void Renderer_set_enabled(ScriptingObjectPtr self, ManagedBool enabled)
-{
-    RENDERER_BINDING("set_enabled");
-    renderer->SetEnabled(enabled != 0);
-}
-
-ManagedBool Renderer_get_isVisible(ScriptingObjectPtr self)
-{
-    RENDERER_BINDING("get_isVisible", false);
-    return renderer->IsVisibleInScene();
-}
+SELF_GETTER(Renderer, get_enabled, GetEnabled)
+SELF_SETTER(Renderer, set_enabled, SetEnabled)
+SELF_GETTER(Renderer, get_isVisible, IsVisibleInScene)
 
 void Renderer_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
 {
@@ -61,17 +41,8 @@ void Renderer_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
     *value = renderer->GetGameObjectPtr() != nullptr ? CalculateWorldAABB(renderer->GetGameObject()) : AABB::zero;
 }
 
-int Renderer_GetMaterialCount(ScriptingObjectPtr self)
-{
-    RENDERER_BINDING("GetMaterialCount", 0);
-    return renderer->GetMaterialCount();
-}
-
-ManagedBool Renderer_get_isPartOfStaticBatch(ScriptingObjectPtr self)
-{
-    RENDERER_BINDING("get_isPartOfStaticBatch", false);
-    return renderer->IsPartOfStaticBatch();
-}
+SELF_GETTER(Renderer, GetMaterialCount, GetMaterialCount)
+SELF_GETTER(Renderer, get_isPartOfStaticBatch, IsPartOfStaticBatch)
 
 int Renderer_INTERNAL_get_shadowCastingMode(ScriptingObjectPtr self)
 {
@@ -90,17 +61,8 @@ void Renderer_INTERNAL_set_shadowCastingMode(ScriptingObjectPtr self, int mode)
     renderer->SetShadowCastingMode(static_cast<ShadowCastingMode>(mode));
 }
 
-ManagedBool Renderer_get_receiveShadows(ScriptingObjectPtr self)
-{
-    RENDERER_BINDING("get_receiveShadows", false);
-    return renderer->GetReceiveShadows();
-}
-
-void Renderer_set_receiveShadows(ScriptingObjectPtr self, ManagedBool receive)
-{
-    RENDERER_BINDING("set_receiveShadows");
-    renderer->SetReceiveShadows(receive != 0);
-}
+SELF_GETTER(Renderer, get_receiveShadows, GetReceiveShadows)
+SELF_SETTER(Renderer, set_receiveShadows, SetReceiveShadows)
 
 ManagedBool Renderer_get_useLightProbes(ScriptingObjectPtr self)
 {
@@ -108,11 +70,7 @@ ManagedBool Renderer_get_useLightProbes(ScriptingObjectPtr self)
     return renderer->GetLightProbeMode() == 1;
 }
 
-void Renderer_set_useLightProbes(ScriptingObjectPtr self, ManagedBool use)
-{
-    RENDERER_BINDING("set_useLightProbes");
-    renderer->SetUseLightProbes(use != 0);
-}
+SELF_SETTER(Renderer, set_useLightProbes, SetUseLightProbes)
 
 int Renderer_get_lightmapIndex(ScriptingObjectPtr self)
 {
@@ -144,17 +102,8 @@ void Renderer_INTERNAL_set_lightmapScaleOffset(ScriptingObjectPtr self, const Ve
     renderer->SetLightmapST(*value, kStaticLightmap);
 }
 
-int Renderer_get_sortingLayerID(ScriptingObjectPtr self)
-{
-    RENDERER_BINDING("get_sortingLayerID", 0);
-    return renderer->GetSortingLayerID();
-}
-
-void Renderer_set_sortingLayerID(ScriptingObjectPtr self, int id)
-{
-    RENDERER_BINDING("set_sortingLayerID");
-    renderer->SetSortingLayerID(id);
-}
+SELF_GETTER(Renderer, get_sortingLayerID, GetSortingLayerID)
+SELF_SETTER(Renderer, set_sortingLayerID, SetSortingLayerID)
 
 ScriptingStringPtr Renderer_get_sortingLayerName(ScriptingObjectPtr self)
 {

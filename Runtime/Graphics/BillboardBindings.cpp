@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/BillboardAsset.h"
 #include "Runtime/Graphics/BillboardRenderer.h"
 #include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -23,71 +23,17 @@ Mesh* BillboardMeshArgument(ScriptingObjectPtr mesh)
     return native;
 }
 
-float BillboardAsset_get_width(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardAsset, asset, "get_width", 0.0f);
-    return asset->GetWidth();
-}
-
-void BillboardAsset_set_width(ScriptingObjectPtr self, float value)
-{
-    SELF_BINDING(BillboardAsset, asset, "set_width");
-    asset->SetWidth(value);
-}
-
-float BillboardAsset_get_height(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardAsset, asset, "get_height", 0.0f);
-    return asset->GetHeight();
-}
-
-void BillboardAsset_set_height(ScriptingObjectPtr self, float value)
-{
-    SELF_BINDING(BillboardAsset, asset, "set_height");
-    asset->SetHeight(value);
-}
-
-float BillboardAsset_get_bottom(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardAsset, asset, "get_bottom", 0.0f);
-    return asset->GetBottom();
-}
-
-void BillboardAsset_set_bottom(ScriptingObjectPtr self, float value)
-{
-    SELF_BINDING(BillboardAsset, asset, "set_bottom");
-    asset->SetBottom(value);
-}
-
-int BillboardAsset_get_imageCount(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardAsset, asset, "get_imageCount", 0);
-    return asset->GetImageCount();
-}
-
-int BillboardAsset_get_vertexCount(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardAsset, asset, "get_vertexCount", 0);
-    return asset->GetVertexCount();
-}
-
-int BillboardAsset_get_indexCount(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardAsset, asset, "get_indexCount", 0);
-    return asset->GetIndexCount();
-}
-
-ScriptingObjectPtr BillboardAsset_get_material(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardAsset, asset, "get_material", nullptr);
-    return Scripting::ScriptingWrapperFor(static_cast<Tolva::Material*>(asset->GetMaterial()));
-}
-
-void BillboardAsset_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)
-{
-    SELF_BINDING(BillboardAsset, asset, "set_material");
-    asset->SetMaterial(PPtr<Tolva::Material>(NativeOf<Tolva::Material>(material)));
-}
+SELF_GETTER(BillboardAsset, get_width, GetWidth)
+SELF_SETTER(BillboardAsset, set_width, SetWidth)
+SELF_GETTER(BillboardAsset, get_height, GetHeight)
+SELF_SETTER(BillboardAsset, set_height, SetHeight)
+SELF_GETTER(BillboardAsset, get_bottom, GetBottom)
+SELF_SETTER(BillboardAsset, set_bottom, SetBottom)
+SELF_GETTER(BillboardAsset, get_imageCount, GetImageCount)
+SELF_GETTER(BillboardAsset, get_vertexCount, GetVertexCount)
+SELF_GETTER(BillboardAsset, get_indexCount, GetIndexCount)
+SELF_GETTER(BillboardAsset, get_material, GetMaterial)
+SELF_SETTER(BillboardAsset, set_material, SetMaterial)
 
 void BillboardAsset_MakeRenderMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh, float first, float second, float third)
 {
@@ -103,17 +49,8 @@ void BillboardAsset_MakePreviewMesh(ScriptingObjectPtr self, ScriptingObjectPtr 
         asset->MakePreviewMesh(*native);
 }
 
-ScriptingObjectPtr BillboardRenderer_get_billboard(ScriptingObjectPtr self)
-{
-    SELF_BINDING(BillboardRenderer, renderer, "get_billboard", nullptr);
-    return Scripting::ScriptingWrapperFor(static_cast<BillboardAsset*>(renderer->GetBillboard()));
-}
-
-void BillboardRenderer_set_billboard(ScriptingObjectPtr self, ScriptingObjectPtr asset)
-{
-    SELF_BINDING(BillboardRenderer, renderer, "set_billboard");
-    renderer->SetBillboard(PPtr<BillboardAsset>(NativeOf<BillboardAsset>(asset)));
-}
+SELF_GETTER(BillboardRenderer, get_billboard, GetBillboard)
+SELF_SETTER(BillboardRenderer, set_billboard, SetBillboard)
 
 const char* const kBillboardNames[] = {
     "TolvaEngine.BillboardAsset::get_width",

@@ -12,7 +12,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -31,8 +31,6 @@ typedef uint8_t ManagedBool;
 // what an empty index list points at
 const uint32_t kNoIndex = 0;
 
-using Scripting::SelfOf;
-
 // The managed CombineInstance: the mesh by instance ID, the sub-mesh and the transform.
 struct ManagedCombineInstance
 {
@@ -41,11 +39,7 @@ struct ManagedCombineInstance
     Matrix4x4f transform;
 };
 
-#define MESH_BINDING(name, ...)                            \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);        \
-    Mesh* mesh = SelfOf<Mesh>(self);                       \
-    if (mesh == nullptr)                                   \
-        return __VA_ARGS__
+#define MESH_BINDING(name, ...) SELF_BINDING(Mesh, mesh, name, ##__VA_ARGS__)
 
 // False, with an error, for a mesh whose geometry scripts may not reach.
 bool CheckReadable(const Mesh& mesh, const char* what)
@@ -244,11 +238,7 @@ void Mesh_set_subMeshCount(ScriptingObjectPtr self, int count)
     mesh->SetSubMeshCount(size_t(count), true);
 }
 
-void Mesh_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
-{
-    MESH_BINDING("INTERNAL_get_bounds");
-    *value = mesh->GetLocalAABB();
-}
+SELF_VALUE_GETTER(Mesh, INTERNAL_get_bounds, GetLocalAABB)
 
 void Mesh_INTERNAL_set_bounds(ScriptingObjectPtr self, const AABB* value)
 {
@@ -276,17 +266,8 @@ void Mesh_Clear(ScriptingObjectPtr self, ManagedBool keepVertexLayout)
     mesh->Clear(keepVertexLayout != 0);
 }
 
-ManagedBool Mesh_get_isReadable(ScriptingObjectPtr self)
-{
-    MESH_BINDING("get_isReadable", false);
-    return mesh->GetIsReadable();
-}
-
-void Mesh_MarkDynamic(ScriptingObjectPtr self)
-{
-    MESH_BINDING("MarkDynamic");
-    mesh->MarkDynamic();
-}
+SELF_GETTER(Mesh, get_isReadable, GetIsReadable)
+SELF_CALL(Mesh, MarkDynamic, MarkDynamic)
 
 // Each script-side instance gives its mesh, sub-mesh and transform; the lightmap scale-offsets
 // keep their defaults.

@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -54,17 +55,8 @@ void Screen_SetResolution(int width, int height, ManagedBool fullscreen, int pre
     GetScreenManager().RequestResolution(width, height, fullscreen != 0, preferredRefreshRate);
 }
 
-float Screen_get_dpi()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_dpi", 0.0f);
-    return GetScreenManager().GetDPI();
-}
-
-ManagedBool Screen_get_fullScreen()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_fullScreen", 0);
-    return GetScreenManager().IsFullscreen();
-}
+STATIC_GETTER(Screen, get_dpi, GetScreenManager(), GetDPI)
+STATIC_GETTER(Screen, get_fullScreen, GetScreenManager(), IsFullscreen)
 
 // A request is recorded only when the value differs from what is pending, or, with nothing
 // pending, from the current state.
@@ -83,77 +75,30 @@ ManagedBool ScreenAutorotationBit(int bit)
     return (GetScreenManager().GetAllowedAutorotation() & bit) != 0;
 }
 
-ManagedBool Screen_get_autorotateToPortrait()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_autorotateToPortrait", 0);
-    return ScreenAutorotationBit(kScreenPortraitBit);
-}
+// The autorotation switch of one orientation: its getter and its setter, over the orientation's bit.
+#define SCREEN_AUTOROTATION(orientation, bit)                                   \
+    ManagedBool Screen_get_autorotateTo##orientation()                          \
+    {                                                                           \
+        SCRIPTINGAPI_THREAD_CHECK("get_autorotateTo" #orientation, 0);          \
+        return ScreenAutorotationBit(bit);                                      \
+    }                                                                           \
+    void Screen_set_autorotateTo##orientation(ManagedBool value)                \
+    {                                                                           \
+        SCRIPTINGAPI_THREAD_CHECK("set_autorotateTo" #orientation);             \
+        GetScreenManager().SetAllowedAutorotation(bit, value != 0);             \
+    }
 
-void Screen_set_autorotateToPortrait(ManagedBool value)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_autorotateToPortrait");
-    GetScreenManager().SetAllowedAutorotation(kScreenPortraitBit, value != 0);
-}
+SCREEN_AUTOROTATION(Portrait, kScreenPortraitBit)
+SCREEN_AUTOROTATION(PortraitUpsideDown, kScreenPortraitUpsideDownBit)
+SCREEN_AUTOROTATION(LandscapeLeft, kScreenLandscapeLeftBit)
+SCREEN_AUTOROTATION(LandscapeRight, kScreenLandscapeRightBit)
 
-ManagedBool Screen_get_autorotateToPortraitUpsideDown()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_autorotateToPortraitUpsideDown", 0);
-    return ScreenAutorotationBit(kScreenPortraitUpsideDownBit);
-}
+#undef SCREEN_AUTOROTATION
 
-void Screen_set_autorotateToPortraitUpsideDown(ManagedBool value)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_autorotateToPortraitUpsideDown");
-    GetScreenManager().SetAllowedAutorotation(kScreenPortraitUpsideDownBit, value != 0);
-}
-
-ManagedBool Screen_get_autorotateToLandscapeLeft()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_autorotateToLandscapeLeft", 0);
-    return ScreenAutorotationBit(kScreenLandscapeLeftBit);
-}
-
-void Screen_set_autorotateToLandscapeLeft(ManagedBool value)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_autorotateToLandscapeLeft");
-    GetScreenManager().SetAllowedAutorotation(kScreenLandscapeLeftBit, value != 0);
-}
-
-ManagedBool Screen_get_autorotateToLandscapeRight()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_autorotateToLandscapeRight", 0);
-    return ScreenAutorotationBit(kScreenLandscapeRightBit);
-}
-
-void Screen_set_autorotateToLandscapeRight(ManagedBool value)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_autorotateToLandscapeRight");
-    GetScreenManager().SetAllowedAutorotation(kScreenLandscapeRightBit, value != 0);
-}
-
-int Screen_get_orientation()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_orientation", 0);
-    return GetScreenManager().GetScreenOrientation();
-}
-
-void Screen_set_orientation(int value)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_orientation");
-    GetScreenManager().SetRequestedOrientation(value);
-}
-
-int Screen_get_sleepTimeout()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_sleepTimeout", 0);
-    return GetScreenManager().GetSleepTimeout();
-}
-
-void Screen_set_sleepTimeout(int value)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_sleepTimeout");
-    GetScreenManager().SetSleepTimeout(value);
-}
+STATIC_GETTER(Screen, get_orientation, GetScreenManager(), GetScreenOrientation)
+STATIC_SETTER(Screen, set_orientation, GetScreenManager(), SetRequestedOrientation)
+STATIC_GETTER(Screen, get_sleepTimeout, GetScreenManager(), GetSleepTimeout)
+STATIC_SETTER(Screen, set_sleepTimeout, GetScreenManager(), SetSleepTimeout)
 
 const char* const kScreenNames[] = {
     "TolvaEngine.Screen::get_width",

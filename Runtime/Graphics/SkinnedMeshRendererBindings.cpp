@@ -4,7 +4,7 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -16,45 +16,13 @@
 
 namespace
 {
-typedef uint8_t ManagedBool;
+#define SKINNED_BINDING(name, ...) SELF_BINDING(SkinnedMeshRenderer, renderer, name, ##__VA_ARGS__)
 
-using Scripting::SelfOf;
-
-#define SKINNED_BINDING(name, ...)                                                 \
-    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                                \
-    SkinnedMeshRenderer* renderer = SelfOf<SkinnedMeshRenderer>(self);             \
-    if (renderer == nullptr)                                                       \
-        return __VA_ARGS__
-
-int SkinnedMeshRenderer_get_quality(ScriptingObjectPtr self)
-{
-    SKINNED_BINDING("get_quality", 0);
-    return renderer->GetQuality();
-}
-
-void SkinnedMeshRenderer_set_quality(ScriptingObjectPtr self, int quality)
-{
-    SKINNED_BINDING("set_quality");
-    renderer->SetQuality(quality);
-}
-
-ManagedBool SkinnedMeshRenderer_get_updateWhenOffscreen(ScriptingObjectPtr self)
-{
-    SKINNED_BINDING("get_updateWhenOffscreen", false);
-    return renderer->GetUpdateWhenOffscreen();
-}
-
-void SkinnedMeshRenderer_set_updateWhenOffscreen(ScriptingObjectPtr self, ManagedBool update)
-{
-    SKINNED_BINDING("set_updateWhenOffscreen");
-    renderer->SetUpdateWhenOffscreen(update != 0);
-}
-
-ScriptingObjectPtr SkinnedMeshRenderer_get_rootBone(ScriptingObjectPtr self)
-{
-    SKINNED_BINDING("get_rootBone", nullptr);
-    return Scripting::ScriptingWrapperFor(renderer->GetRootBone());
-}
+SELF_GETTER(SkinnedMeshRenderer, get_quality, GetQuality)
+SELF_SETTER(SkinnedMeshRenderer, set_quality, SetQuality)
+SELF_GETTER(SkinnedMeshRenderer, get_updateWhenOffscreen, GetUpdateWhenOffscreen)
+SELF_SETTER(SkinnedMeshRenderer, set_updateWhenOffscreen, SetUpdateWhenOffscreen)
+SELF_GETTER(SkinnedMeshRenderer, get_rootBone, GetRootBone)
 
 void SkinnedMeshRenderer_set_rootBone(ScriptingObjectPtr self, ScriptingObjectPtr root)
 {
@@ -78,11 +46,7 @@ void SkinnedMeshRenderer_INTERNAL_get_localBounds(ScriptingObjectPtr self, AABB*
     renderer->GetSkinnedMeshLocalAABB(*value);
 }
 
-void SkinnedMeshRenderer_INTERNAL_set_localBounds(ScriptingObjectPtr self, const AABB* value)
-{
-    SKINNED_BINDING("INTERNAL_set_localBounds");
-    renderer->SetLocalAABB(*value);
-}
+SELF_VALUE_SETTER(SkinnedMeshRenderer, INTERNAL_set_localBounds, SetLocalAABB)
 
 float SkinnedMeshRenderer_GetBlendShapeWeight(ScriptingObjectPtr self, int index)
 {

@@ -7,14 +7,11 @@
 #include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 namespace
 {
-typedef uint8_t ManagedBool;
-
-
 void LineRenderer_INTERNAL_CALL_SetWidth(ScriptingObjectPtr self, float start, float end)
 {
     SELF_BINDING(LineRenderer, line, "SetWidth");
@@ -27,11 +24,7 @@ void LineRenderer_INTERNAL_CALL_SetColors(ScriptingObjectPtr self, const ColorRG
     line->SetColors(*start, *end);
 }
 
-void LineRenderer_SetVertexCount(ScriptingObjectPtr self, int count)
-{
-    SELF_BINDING(LineRenderer, line, "SetVertexCount");
-    line->SetVertexCount(count);
-}
+SELF_SETTER(LineRenderer, SetVertexCount, SetVertexCount)
 
 void LineRenderer_INTERNAL_CALL_SetPosition(ScriptingObjectPtr self, int index, const Vector3f* position)
 {
@@ -39,71 +32,17 @@ void LineRenderer_INTERNAL_CALL_SetPosition(ScriptingObjectPtr self, int index, 
     line->SetPosition(index, *position);
 }
 
-ManagedBool LineRenderer_get_useWorldSpace(ScriptingObjectPtr self)
-{
-    SELF_BINDING(LineRenderer, line, "get_useWorldSpace", false);
-    return line->GetUseWorldSpace();
-}
-
-void LineRenderer_set_useWorldSpace(ScriptingObjectPtr self, ManagedBool worldSpace)
-{
-    SELF_BINDING(LineRenderer, line, "set_useWorldSpace");
-    line->SetUseWorldSpace(worldSpace != 0);
-}
-
-float TrailRenderer_get_time(ScriptingObjectPtr self)
-{
-    SELF_BINDING(TrailRenderer, trail, "get_time", 0.0f);
-    return trail->GetTime();
-}
-
-void TrailRenderer_set_time(ScriptingObjectPtr self, float value)
-{
-    SELF_BINDING(TrailRenderer, trail, "set_time");
-    trail->SetTime(value);
-}
-
-float TrailRenderer_get_startWidth(ScriptingObjectPtr self)
-{
-    SELF_BINDING(TrailRenderer, trail, "get_startWidth", 0.0f);
-    return trail->GetStartWidth();
-}
-
-void TrailRenderer_set_startWidth(ScriptingObjectPtr self, float value)
-{
-    SELF_BINDING(TrailRenderer, trail, "set_startWidth");
-    trail->SetStartWidth(value);
-}
-
-float TrailRenderer_get_endWidth(ScriptingObjectPtr self)
-{
-    SELF_BINDING(TrailRenderer, trail, "get_endWidth", 0.0f);
-    return trail->GetEndWidth();
-}
-
-void TrailRenderer_set_endWidth(ScriptingObjectPtr self, float value)
-{
-    SELF_BINDING(TrailRenderer, trail, "set_endWidth");
-    trail->SetEndWidth(value);
-}
-
-ManagedBool TrailRenderer_get_autodestruct(ScriptingObjectPtr self)
-{
-    SELF_BINDING(TrailRenderer, trail, "get_autodestruct", false);
-    return trail->GetAutodestruct();
-}
-
-void TrailRenderer_set_autodestruct(ScriptingObjectPtr self, ManagedBool value)
-{
-    SELF_BINDING(TrailRenderer, trail, "set_autodestruct");
-    trail->SetAutodestruct(value != 0);
-}
-
-void TrailRenderer_Clear(ScriptingObjectPtr self)
-{
-    SELF_BINDING(TrailRenderer, trail, "Clear");
-    trail->Clear();
-}
+SELF_GETTER(LineRenderer, get_useWorldSpace, GetUseWorldSpace)
+SELF_SETTER(LineRenderer, set_useWorldSpace, SetUseWorldSpace)
+SELF_GETTER(TrailRenderer, get_time, GetTime)
+SELF_SETTER(TrailRenderer, set_time, SetTime)
+SELF_GETTER(TrailRenderer, get_startWidth, GetStartWidth)
+SELF_SETTER(TrailRenderer, set_startWidth, SetStartWidth)
+SELF_GETTER(TrailRenderer, get_endWidth, GetEndWidth)
+SELF_SETTER(TrailRenderer, set_endWidth, SetEndWidth)
+SELF_GETTER(TrailRenderer, get_autodestruct, GetAutodestruct)
+SELF_SETTER(TrailRenderer, set_autodestruct, SetAutodestruct)
+SELF_CALL(TrailRenderer, Clear, Clear)
 
 const char* const kStripRendererNames[] = {
     "TolvaEngine.LineRenderer::INTERNAL_CALL_SetWidth",

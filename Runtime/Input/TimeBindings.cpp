@@ -2,6 +2,7 @@
 // Main thread only; 64-bit clocks reach the script rounded to float.
 
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -26,11 +27,7 @@ float Time_get_timeSinceLevelLoad()
     return static_cast<float>(timeManager->GetTimeSinceLevelLoad());
 }
 
-float Time_get_deltaTime()
-{
-    TIME_BINDING("get_deltaTime", 0.0f);
-    return timeManager->GetDeltaTime();
-}
+MANAGER_GETTER(Time, get_deltaTime, GetTimeManager(), GetDeltaTime)
 
 float Time_get_fixedTime()
 {
@@ -50,59 +47,15 @@ float Time_get_unscaledDeltaTime()
     return static_cast<float>(timeManager->GetUnscaledDeltaTime());
 }
 
-float Time_get_fixedDeltaTime()
-{
-    TIME_BINDING("get_fixedDeltaTime", 0.0f);
-    return timeManager->GetFixedDeltaTime();
-}
-
-void Time_set_fixedDeltaTime(float value)
-{
-    TIME_BINDING("set_fixedDeltaTime");
-    timeManager->SetFixedDeltaTime(value);
-}
-
-float Time_get_maximumDeltaTime()
-{
-    TIME_BINDING("get_maximumDeltaTime", 0.0f);
-    return timeManager->GetMaximumDeltaTime();
-}
-
-void Time_set_maximumDeltaTime(float value)
-{
-    TIME_BINDING("set_maximumDeltaTime");
-    timeManager->SetMaximumDeltaTime(value);
-}
-
-float Time_get_smoothDeltaTime()
-{
-    TIME_BINDING("get_smoothDeltaTime", 0.0f);
-    return timeManager->GetSmoothDeltaTime();
-}
-
-float Time_get_timeScale()
-{
-    TIME_BINDING("get_timeScale", 0.0f);
-    return timeManager->GetTimeScale();
-}
-
-void Time_set_timeScale(float value)
-{
-    TIME_BINDING("set_timeScale");
-    timeManager->SetTimeScale(value);
-}
-
-int Time_get_frameCount()
-{
-    TIME_BINDING("get_frameCount", 0);
-    return timeManager->GetFrameCount();
-}
-
-int Time_get_renderedFrameCount()
-{
-    TIME_BINDING("get_renderedFrameCount", 0);
-    return timeManager->GetRenderFrameCount();
-}
+MANAGER_GETTER(Time, get_fixedDeltaTime, GetTimeManager(), GetFixedDeltaTime)
+MANAGER_SETTER(Time, set_fixedDeltaTime, GetTimeManager(), SetFixedDeltaTime)
+MANAGER_GETTER(Time, get_maximumDeltaTime, GetTimeManager(), GetMaximumDeltaTime)
+MANAGER_SETTER(Time, set_maximumDeltaTime, GetTimeManager(), SetMaximumDeltaTime)
+MANAGER_GETTER(Time, get_smoothDeltaTime, GetTimeManager(), GetSmoothDeltaTime)
+MANAGER_GETTER(Time, get_timeScale, GetTimeManager(), GetTimeScale)
+MANAGER_SETTER(Time, set_timeScale, GetTimeManager(), SetTimeScale)
+MANAGER_GETTER(Time, get_frameCount, GetTimeManager(), GetFrameCount)
+MANAGER_GETTER(Time, get_renderedFrameCount, GetTimeManager(), GetRenderFrameCount)
 
 float Time_get_realtimeSinceStartup()
 {
@@ -110,17 +63,8 @@ float Time_get_realtimeSinceStartup()
     return static_cast<float>(timeManager->GetRealtime());
 }
 
-int Time_get_captureFramerate()
-{
-    TIME_BINDING("get_captureFramerate", 0);
-    return timeManager->GetCaptureFramerate();
-}
-
-void Time_set_captureFramerate(int value)
-{
-    TIME_BINDING("set_captureFramerate");
-    timeManager->SetCaptureFramerate(value);
-}
+MANAGER_GETTER(Time, get_captureFramerate, GetTimeManager(), GetCaptureFramerate)
+MANAGER_SETTER(Time, set_captureFramerate, GetTimeManager(), SetCaptureFramerate)
 
 #undef TIME_BINDING
 

@@ -23,6 +23,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -458,17 +459,8 @@ void Application_set_stackTraceLogType(int type)
     SetStackTraceLogType(static_cast<StackTraceLogType>(type));
 }
 
-int Application_get_backgroundLoadingPriority()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_backgroundLoadingPriority", 0);
-    return GetPreloadManager().GetThreadPriority();
-}
-
-void Application_set_backgroundLoadingPriority(int priority)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_backgroundLoadingPriority");
-    GetPreloadManager().SetThreadPriority(static_cast<ThreadPriority>(priority));
-}
+STATIC_GETTER(Application, get_backgroundLoadingPriority, GetPreloadManager(), GetThreadPriority)
+STATIC_SETTER(Application, set_backgroundLoadingPriority, GetPreloadManager(), SetThreadPriority)
 
 int Application_get_internetReachability()
 {
@@ -497,11 +489,7 @@ void Application_ReplyToUserAuthorizationRequest(ManagedBool reply, ManagedBool 
     GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
 }
 
-int Application_GetUserAuthorizationRequestMode_Internal()
-{
-    SCRIPTINGAPI_THREAD_CHECK("GetUserAuthorizationRequestMode_Internal", 0);
-    return GetUserAuthorizationManager().GetUserAuthorizationRequestMode();
-}
+STATIC_GETTER(Application, GetUserAuthorizationRequestMode_Internal, GetUserAuthorizationManager(), GetUserAuthorizationRequestMode)
 
 ManagedBool Application_get_submitAnalytics()
 {

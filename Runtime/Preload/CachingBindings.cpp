@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -104,47 +105,13 @@ void Caching_set_maximumAvailableDiskSpace(int64_t bytes)
     GetCachingManager().SetMaximumSize(static_cast<uint64_t>(bytes));
 }
 
-int Caching_get_expirationDelay()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_expirationDelay", 0);
-    return GetCachingManager().GetExpirationDelay();
-}
-
-void Caching_set_expirationDelay(int seconds)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_expirationDelay");
-    GetCachingManager().SetExpirationDelay(seconds);
-}
-
-ManagedBool Caching_get_enabled()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_enabled", 0);
-    return GetCachingManager().IsEnabled();
-}
-
-void Caching_set_enabled(ManagedBool enabled)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_enabled");
-    GetCachingManager().SetEnabled(enabled != 0);
-}
-
-ManagedBool Caching_get_compressionEnabled()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_compressionEnabled", 0);
-    return GetCachingManager().GetCompressionEnabled();
-}
-
-void Caching_set_compressionEnabled(ManagedBool enabled)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_compressionEnabled");
-    GetCachingManager().SetCompressionEnabled(enabled != 0);
-}
-
-ManagedBool Caching_get_ready()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_ready", 0);
-    return GetCachingManager().IsReady();
-}
+STATIC_GETTER(Caching, get_expirationDelay, GetCachingManager(), GetExpirationDelay)
+STATIC_SETTER(Caching, set_expirationDelay, GetCachingManager(), SetExpirationDelay)
+STATIC_GETTER(Caching, get_enabled, GetCachingManager(), IsEnabled)
+STATIC_SETTER(Caching, set_enabled, GetCachingManager(), SetEnabled)
+STATIC_GETTER(Caching, get_compressionEnabled, GetCachingManager(), GetCompressionEnabled)
+STATIC_SETTER(Caching, set_compressionEnabled, GetCachingManager(), SetCompressionEnabled)
+STATIC_GETTER(Caching, get_ready, GetCachingManager(), IsReady)
 
 const char* const kCachingNames[] = {
     "TolvaEngine.Caching::CleanCache",

@@ -8,7 +8,7 @@
 #include "Runtime/Preload/SceneLoadPaths.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ICallString.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -33,11 +33,7 @@ int HandleOfScene(const TolvaScene* scene)
 
 // SceneManager.
 
-int SceneManager_get_sceneCount()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_sceneCount", 0);
-    return GetRuntimeSceneManager().GetSceneCount();
-}
+STATIC_GETTER(SceneManager, get_sceneCount, GetRuntimeSceneManager(), GetSceneCount)
 
 int SceneManager_get_sceneCountInBuildSettings()
 {

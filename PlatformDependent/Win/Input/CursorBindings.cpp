@@ -3,37 +3,17 @@
 
 #include "PlatformDependent/Win/Input/CursorManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 
 namespace
 {
-typedef uint8_t ManagedBool;
-
-ManagedBool Cursor_get_visible()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_visible", 0);
-    return GetScreenManager().GetShowCursor();
-}
-
-void Cursor_set_visible(ManagedBool visible)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_visible");
-    GetScreenManager().SetShowCursor(visible != 0);
-}
-
-int Cursor_get_lockState()
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_lockState", 0);
-    return GetScreenManager().GetCursorLockMode();
-}
-
-void Cursor_set_lockState(int mode)
-{
-    SCRIPTINGAPI_THREAD_CHECK("set_lockState");
-    GetScreenManager().SetCursorLockMode(mode);
-}
+STATIC_GETTER(Cursor, get_visible, GetScreenManager(), GetShowCursor)
+STATIC_SETTER(Cursor, set_visible, GetScreenManager(), SetShowCursor)
+STATIC_GETTER(Cursor, get_lockState, GetScreenManager(), GetCursorLockMode)
+STATIC_SETTER(Cursor, set_lockState, GetScreenManager(), SetCursorLockMode)
 
 // A null texture, or one that is gone, restores the default cursor.
 void Cursor_INTERNAL_CALL_SetCursor(ScriptingObjectPtr texture, const Vector2f* hotSpot, int mode)

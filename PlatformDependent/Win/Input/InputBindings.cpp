@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -171,11 +172,7 @@ void Input_INTERNAL_get_mousePosition(Vector3f* value)
     *value = Vector3f(position.x, position.y, 0.0f);
 }
 
-void Input_INTERNAL_get_mouseScrollDelta(Vector2f* value)
-{
-    INPUT_BINDING("INTERNAL_get_mouseScrollDelta");
-    *value = input->GetMouseScrollDelta();
-}
+MANAGER_VALUE_GETTER(Input, INTERNAL_get_mouseScrollDelta, GetInputManager(), GetMouseScrollDelta)
 
 ManagedBool Input_get_mousePresent()
 {
@@ -183,29 +180,10 @@ ManagedBool Input_get_mousePresent()
     return IsMousePresent();
 }
 
-ManagedBool Input_get_simulateMouseWithTouches()
-{
-    INPUT_BINDING("get_simulateMouseWithTouches", false);
-    return input->GetSimulateMouseWithTouches();
-}
-
-void Input_set_simulateMouseWithTouches(ManagedBool value)
-{
-    INPUT_BINDING("set_simulateMouseWithTouches");
-    input->SetSimulateMouseWithTouches(value != 0);
-}
-
-ManagedBool Input_get_anyKey()
-{
-    INPUT_BINDING("get_anyKey", false);
-    return input->GetAnyKey();
-}
-
-ManagedBool Input_get_anyKeyDown()
-{
-    INPUT_BINDING("get_anyKeyDown", false);
-    return input->GetAnyKeyThisFrame();
-}
+MANAGER_GETTER(Input, get_simulateMouseWithTouches, GetInputManager(), GetSimulateMouseWithTouches)
+MANAGER_SETTER(Input, set_simulateMouseWithTouches, GetInputManager(), SetSimulateMouseWithTouches)
+MANAGER_GETTER(Input, get_anyKey, GetInputManager(), GetAnyKey)
+MANAGER_GETTER(Input, get_anyKeyDown, GetInputManager(), GetAnyKeyThisFrame)
 
 ScriptingStringPtr InputStringOf(const TolvaStr& text)
 {
@@ -254,17 +232,8 @@ int Input_get_touchCount()
     return GetTouchCount();
 }
 
-ManagedBool Input_get_eatKeyPressOnTextFieldFocus()
-{
-    INPUT_BINDING("get_eatKeyPressOnTextFieldFocus", false);
-    return input->GetEatKeyPressOnTextFieldFocus();
-}
-
-void Input_set_eatKeyPressOnTextFieldFocus(ManagedBool value)
-{
-    INPUT_BINDING("set_eatKeyPressOnTextFieldFocus");
-    input->SetEatKeyPressOnTextFieldFocus(value != 0);
-}
+MANAGER_GETTER(Input, get_eatKeyPressOnTextFieldFocus, GetInputManager(), GetEatKeyPressOnTextFieldFocus)
+MANAGER_SETTER(Input, set_eatKeyPressOnTextFieldFocus, GetInputManager(), SetEatKeyPressOnTextFieldFocus)
 
 ManagedBool Input_get_multiTouchEnabled()
 {
@@ -278,17 +247,8 @@ void Input_set_multiTouchEnabled(ManagedBool value)
     SetMultiTouchEnabled(value != 0);
 }
 
-int Input_get_imeCompositionMode()
-{
-    INPUT_BINDING("get_imeCompositionMode", 0);
-    return input->GetIMECompositionMode();
-}
-
-void Input_set_imeCompositionMode(int mode)
-{
-    INPUT_BINDING("set_imeCompositionMode");
-    input->SetIMECompositionMode(mode);
-}
+MANAGER_GETTER(Input, get_imeCompositionMode, GetInputManager(), GetIMECompositionMode)
+MANAGER_SETTER(Input, set_imeCompositionMode, GetInputManager(), SetIMECompositionMode)
 
 ScriptingStringPtr Input_get_compositionString()
 {
@@ -296,23 +256,9 @@ ScriptingStringPtr Input_get_compositionString()
     return InputStringOf(input->GetCompositionString());
 }
 
-ManagedBool Input_get_imeIsSelected()
-{
-    INPUT_BINDING("get_imeIsSelected", false);
-    return input->GetIMEIsSelected();
-}
-
-void Input_INTERNAL_get_compositionCursorPos(Vector2f* value)
-{
-    INPUT_BINDING("INTERNAL_get_compositionCursorPos");
-    *value = input->GetCompositionCursorPos();
-}
-
-void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value)
-{
-    INPUT_BINDING("INTERNAL_set_compositionCursorPos");
-    input->SetCompositionCursorPos(*value);
-}
+MANAGER_GETTER(Input, get_imeIsSelected, GetInputManager(), GetIMEIsSelected)
+MANAGER_VALUE_GETTER(Input, INTERNAL_get_compositionCursorPos, GetInputManager(), GetCompositionCursorPos)
+MANAGER_VALUE_SETTER(Input, INTERNAL_set_compositionCursorPos, GetInputManager(), SetCompositionCursorPos)
 
 #undef INPUT_BINDING
 

@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
-#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -159,53 +159,14 @@ void ProceduralMaterial_CacheProceduralProperty(ScriptingObjectPtr self, ICallSt
     material->SetCached(name.AsUTF8(), value != 0);
 }
 
-void ProceduralMaterial_ClearCache(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "ClearCache");
-    material->ClearCache();
-}
-
-int ProceduralMaterial_get_cacheSize(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "get_cacheSize", 0);
-    return material->GetCacheSize();
-}
-
-void ProceduralMaterial_set_cacheSize(ScriptingObjectPtr self, int value)
-{
-    SELF_BINDING(ProceduralMaterial, material, "set_cacheSize");
-    material->SetCacheSize(value);
-}
-
-int ProceduralMaterial_get_animationUpdateRate(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "get_animationUpdateRate", 0);
-    return material->GetAnimationUpdateRate();
-}
-
-void ProceduralMaterial_set_animationUpdateRate(ScriptingObjectPtr self, int value)
-{
-    SELF_BINDING(ProceduralMaterial, material, "set_animationUpdateRate");
-    material->SetAnimationUpdateRate(value);
-}
-
-void ProceduralMaterial_RebuildTextures(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "RebuildTextures");
-    material->RebuildTextures();
-}
-
-void ProceduralMaterial_RebuildTexturesImmediately(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "RebuildTexturesImmediately");
-    material->RebuildTexturesImmediately();
-}
-
-ManagedBool ProceduralMaterial_get_isProcessing(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "get_isProcessing", 0);
-    return material->IsProcessing();
-}
+SELF_CALL(ProceduralMaterial, ClearCache, ClearCache)
+SELF_GETTER(ProceduralMaterial, get_cacheSize, GetCacheSize)
+SELF_SETTER(ProceduralMaterial, set_cacheSize, SetCacheSize)
+SELF_GETTER(ProceduralMaterial, get_animationUpdateRate, GetAnimationUpdateRate)
+SELF_SETTER(ProceduralMaterial, set_animationUpdateRate, SetAnimationUpdateRate)
+SELF_CALL(ProceduralMaterial, RebuildTextures, RebuildTextures)
+SELF_CALL(ProceduralMaterial, RebuildTexturesImmediately, RebuildTexturesImmediately)
+SELF_GETTER(ProceduralMaterial, get_isProcessing, IsProcessing)
 
 void ProceduralMaterial_StopRebuilds()
 {
@@ -214,29 +175,10 @@ void ProceduralMaterial_StopRebuilds()
         system->ClearQueue();
 }
 
-ManagedBool ProceduralMaterial_get_isCachedDataAvailable(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "get_isCachedDataAvailable", 0);
-    return material->IsCachedDataAvailable();
-}
-
-ManagedBool ProceduralMaterial_get_isLoadTimeGenerated(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "get_isLoadTimeGenerated", 0);
-    return material->IsLoadTimeGenerated();
-}
-
-void ProceduralMaterial_set_isLoadTimeGenerated(ScriptingObjectPtr self, ManagedBool value)
-{
-    SELF_BINDING(ProceduralMaterial, material, "set_isLoadTimeGenerated");
-    material->SetLoadTimeGenerated(value != 0);
-}
-
-int ProceduralMaterial_get_loadingBehavior(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "get_loadingBehavior", 0);
-    return material->GetLoadingBehavior();
-}
+SELF_GETTER(ProceduralMaterial, get_isCachedDataAvailable, IsCachedDataAvailable)
+SELF_GETTER(ProceduralMaterial, get_isLoadTimeGenerated, IsLoadTimeGenerated)
+SELF_SETTER(ProceduralMaterial, set_isLoadTimeGenerated, SetLoadTimeGenerated)
+SELF_GETTER(ProceduralMaterial, get_loadingBehavior, GetLoadingBehavior)
 
 ManagedBool ProceduralMaterial_get_isSupported()
 {
@@ -285,43 +227,15 @@ ScriptingObjectPtr ProceduralMaterial_GetGeneratedTexture(ScriptingObjectPtr sel
     return Scripting::ScriptingWrapperFor(material->GetGeneratedTexture(name.AsUTF8()));
 }
 
-ManagedBool ProceduralMaterial_get_isReadable(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralMaterial, material, "get_isReadable", 0);
-    return material->IsReadable();
-}
-
-void ProceduralMaterial_set_isReadable(ScriptingObjectPtr self, ManagedBool value)
-{
-    SELF_BINDING(ProceduralMaterial, material, "set_isReadable");
-    material->SetReadable(value != 0);
-}
+SELF_GETTER(ProceduralMaterial, get_isReadable, IsReadable)
+SELF_SETTER(ProceduralMaterial, set_isReadable, SetReadable)
 
 // --- ProceduralTexture ---
 
-int ProceduralTexture_GetProceduralOutputType(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralTexture, texture, "GetProceduralOutputType", 0);
-    return texture->GetOutputType();
-}
-
-ScriptingObjectPtr ProceduralTexture_GetProceduralMaterial(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralTexture, texture, "GetProceduralMaterial", nullptr);
-    return Scripting::ScriptingWrapperFor(texture->GetSubstanceMaterial());
-}
-
-ManagedBool ProceduralTexture_get_hasAlpha(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralTexture, texture, "get_hasAlpha", 0);
-    return texture->HasAlpha();
-}
-
-ManagedBool ProceduralTexture_HasBeenGenerated(ScriptingObjectPtr self)
-{
-    SELF_BINDING(ProceduralTexture, texture, "HasBeenGenerated", 0);
-    return texture->HasBeenGenerated();
-}
+SELF_GETTER(ProceduralTexture, GetProceduralOutputType, GetOutputType)
+SELF_GETTER(ProceduralTexture, GetProceduralMaterial, GetSubstanceMaterial)
+SELF_GETTER(ProceduralTexture, get_hasAlpha, HasAlpha)
+SELF_GETTER(ProceduralTexture, HasBeenGenerated, HasBeenGenerated)
 
 int ProceduralTexture_get_format(ScriptingObjectPtr self)
 {

@@ -1,3 +1,5 @@
+using System;
+using System.Threading;
 using TolvaEngine;
 
 // The camera and quality-level calls a script makes, on the 640 x 480 screen of the batch-mode
@@ -6,6 +8,26 @@ public class CameraCases : MonoBehaviour
 {
     static string F(float v) { return v.ToString("F3"); }
     static string V(Vector3 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")"; }
+
+    // What a call raised: the exception's class and the first line of its message.
+    static string Raised(Action action)
+    {
+        try { action(); return "nothing raised"; }
+        catch (Exception e) { return e.GetType().Name + " [" + e.Message.Split('\n')[0] + "]"; }
+    }
+
+    // A plain property read and write, a value property read and write, and a method: each refused
+    // from a worker thread and on a camera that is gone.
+    static string[] Refusals(Camera camera)
+    {
+        return new string[] {
+            Raised(() => { float d = camera.depth; }),
+            Raised(() => { camera.orthographic = true; }),
+            Raised(() => { Rect r = camera.rect; }),
+            Raised(() => { camera.backgroundColor = new Color(); }),
+            Raised(() => camera.ResetAspect()),
+        };
+    }
 
     void Start()
     {
@@ -43,6 +65,17 @@ public class CameraCases : MonoBehaviour
         QualitySettings.antiAliasing = 3;
         Debug.Log("level " + QualitySettings.GetQualityLevel() + " lod bias " + QualitySettings.lodBias.ToString("F4") + " anti-aliasing " + QualitySettings.antiAliasing);
         Debug.Log("stored level " + PlayerPrefs.GetInt("TolvaGraphicsQuality", -1));
+
+        string[] onWorker = null;
+        Thread worker = new Thread(() => { onWorker = Refusals(main); });
+        worker.Start();
+        worker.Join();
+        foreach (string refusal in onWorker)
+            Debug.Log("on a worker: " + refusal);
+        Debug.Log("main camera kept depth " + F(main.depth) + " orthographic " + main.orthographic);
+        DestroyImmediate(sideCamera);
+        foreach (string refusal in Refusals(sideCamera))
+            Debug.Log("destroyed: " + refusal);
         Application.Quit();
     }
 }

@@ -1,3 +1,5 @@
+using System;
+using System.Threading;
 using TolvaEngine;
 using TolvaEngine.Rendering;
 
@@ -6,6 +8,13 @@ public class SettingsCalls : MonoBehaviour
 {
     static string F(float v) { return v.ToString("F3"); }
     static string C(Color c) { return F(c.r) + " " + F(c.g) + " " + F(c.b); }
+
+    // What a call raised: the exception's class and the first line of its message.
+    static string Raised(Action action)
+    {
+        try { action(); return "nothing raised"; }
+        catch (Exception e) { return e.GetType().Name + " [" + e.Message.Split('\n')[0] + "]"; }
+    }
 
     void Start()
     {
@@ -44,6 +53,22 @@ public class SettingsCalls : MonoBehaviour
         RenderSettings.defaultReflectionMode = DefaultReflectionMode.Custom;
         Debug.Log("bounces " + most + " then " + RenderSettings.reflectionBounces + " resolution " + RenderSettings.defaultReflectionResolution
                   + " halo " + F(RenderSettings.haloStrength) + " reflection " + RenderSettings.defaultReflectionMode);
+
+        // A worker thread is refused each kind of settings property, and nothing changes.
+        string[] onWorker = null;
+        Thread worker = new Thread(() => {
+            onWorker = new string[] {
+                Raised(() => { float h = RenderSettings.haloStrength; }),
+                Raised(() => { RenderSettings.fog = true; }),
+                Raised(() => { Color c = RenderSettings.fogColor; }),
+                Raised(() => { RenderSettings.ambientGroundColor = new Color(); }),
+            };
+        });
+        worker.Start();
+        worker.Join();
+        foreach (string refusal in onWorker)
+            Debug.Log("on a worker: " + refusal);
+        Debug.Log("kept fog " + RenderSettings.fog + " ground " + C(RenderSettings.ambientGroundColor));
         Application.Quit();
     }
 }
