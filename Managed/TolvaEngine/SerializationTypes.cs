@@ -19,21 +19,22 @@ namespace TolvaEngine
         void OnAfterDeserialize();
     }
 
-    // The engine's value types: their layouts are the native ones, field for field.
+    // The engine's value types: their layouts are the native ones, field for field, and their
+    // members are in the file of each type (Vector3.cs, Quaternion.cs, ...).
     [StructLayout(LayoutKind.Sequential)]
-    public struct Vector2 { public float x, y; }
+    public partial struct Vector2 { public float x, y; }
 
     [StructLayout(LayoutKind.Sequential)]
     public partial struct Vector3 { public float x, y, z; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Vector4 { public float x, y, z, w; }
+    public partial struct Vector4 { public float x, y, z, w; }
 
     [StructLayout(LayoutKind.Sequential)]
     public partial struct Quaternion { public float x, y, z, w; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Rect { public float m_XMin, m_YMin, m_Width, m_Height; }
+    public partial struct Rect { public float m_XMin, m_YMin, m_Width, m_Height; }
 
     // Column by column: m<row><column>.
     [StructLayout(LayoutKind.Sequential)]
@@ -46,10 +47,10 @@ namespace TolvaEngine
     public partial struct Bounds { public Vector3 m_Center, m_Extents; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Color { public float r, g, b, a; }
+    public partial struct Color { public float r, g, b, a; }
 
     [StructLayout(LayoutKind.Sequential)]
-    public struct Color32 { public byte r, g, b, a; }
+    public partial struct Color32 { public byte r, g, b, a; }
 
     [StructLayout(LayoutKind.Sequential)]
     public partial struct LayerMask { public int m_Mask; }
