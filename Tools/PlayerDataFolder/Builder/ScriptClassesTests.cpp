@@ -4,11 +4,8 @@
 
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Scripting/MonoScript.h"
-#include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/ScriptRecords.h"
 
 #include <string>
 #include <vector>
@@ -34,50 +31,10 @@ const char* const kScene = R"({"objects": [
     {"class": "Transform", "id": 2, "m_GameObject": {"fileID": 1}},
     {"class": "MonoBehaviour", "id": 3, "script": "Game.AI.Patrol", "m_GameObject": {"fileID": 1}}]})";
 
-struct StoredScript
-{
-    int64_t identifier;
-    std::string className, nameSpace, assembly;
-    int executionOrder;
-
-    bool operator==(const StoredScript& other) const
-    {
-        return identifier == other.identifier && className == other.className && nameSpace == other.nameSpace &&
-               assembly == other.assembly && executionOrder == other.executionOrder;
-    }
-};
-
-void PrintTo(const StoredScript& script, std::ostream* out)
-{
-    *out << script.identifier << " " << script.nameSpace << "." << script.className << " in " << script.assembly << " order "
-         << script.executionOrder;
-}
-
 class ScriptRecordsTest : public GameFolderTest
 {
 protected:
     static void SetUpTestSuite() { GameBuilder::InitializeBuilderEngine(); }
-
-    // Every script record of a built data folder, in the order of their ids.
-    std::vector<StoredScript> ReadScripts(SerializedFile& file)
-    {
-        std::vector<StoredScript> scripts;
-        for (const SerializedObjectEntry& entry : file.GetObjects())
-        {
-            if (entry.classID != MonoScript::GetClassIDStatic())
-                continue;
-            Object* object = Object::Produce(entry.classID, 0, kMemBaseObject, kObjectCreateDefault);
-            object->Reset();
-            const TypeTree* storedTree = nullptr;
-            bool usedSafeRead = true;
-            file.ReadObject(entry.localIdentifierInFile, 0, false, &storedTree, &usedSafeRead, *object);
-            const MonoScript& script = static_cast<const MonoScript&>(*object);
-            scripts.push_back({entry.localIdentifierInFile, script.GetScriptClassName().c_str(), script.GetNameSpace().c_str(),
-                               script.GetAssemblyName().c_str(), script.GetExecutionOrder()});
-            DestroySingleObject(object);
-        }
-        return scripts;
-    }
 };
 }
 
@@ -97,7 +54,7 @@ TEST_F(ScriptRecordsTest, EveryScriptClassGetsARecordWithTheExecutionOrderTheGam
         {4, "Patrol", "Game.AI", "Assembly-CSharp.dll", 30},
         {5, "Settings", "", "Assembly-CSharp.dll", 0},
     };
-    EXPECT_EQ(expected, ReadScripts(*records));
+    EXPECT_EQ(expected, ReadScriptRecords(*records));
     records->Release();
 
     // The scene's script component names the record of its class in that file.
