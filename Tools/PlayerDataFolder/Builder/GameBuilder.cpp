@@ -329,6 +329,7 @@ private:
     {
         BuiltFile& file = m_Objects.AddFile(kScriptsFile, "", false);
         std::vector<JSONValue> records;
+        std::vector<MonoScript*> scripts;
         for (size_t i = 0; i < m_ScriptClasses.size(); ++i)
         {
             const ScriptClass& script = m_ScriptClasses[i];
@@ -343,6 +344,7 @@ private:
             if (object == nullptr)
                 return false;
             object->awaken = true;
+            scripts.push_back(static_cast<MonoScript*>(object->object));
             records.push_back(Reference(ScriptIdentifier(i)));
         }
         JSONValue preload = Fields();
@@ -355,17 +357,9 @@ private:
         if (manager == managers.objects.end())
             return true;
         MonoScriptManager& list = static_cast<MonoManager*>(manager->object)->GetMonoScriptManager();
-        for (size_t i = 0; i < m_ScriptClasses.size(); ++i)
-            list.RegisterRuntimeScript(static_cast<MonoScript*>(ObjectOf(file, ScriptIdentifier(i))));
+        for (MonoScript* script : scripts)
+            list.RegisterRuntimeScript(script);
         return m_Objects.Rewrite(managers, *manager, files[m_ManagersFile], error);
-    }
-
-    // The object of that id in the file.
-    static Object* ObjectOf(BuiltFile& file, int64_t identifier)
-    {
-        const auto found = std::find_if(file.objects.begin(), file.objects.end(),
-                                        [identifier](const BuiltObject& object) { return object.localIdentifier == identifier; });
-        return found != file.objects.end() ? found->object : nullptr;
     }
 
     static int64_t ScriptIdentifier(size_t index) { return kFirstScriptIdentifier + int64_t(index); }
