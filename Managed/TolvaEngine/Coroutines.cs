@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Reflection;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
@@ -44,6 +45,45 @@ namespace TolvaEngine
 
     // Steps the coroutine again at the end of the frame.
     public sealed class WaitForEndOfFrame : YieldInstruction {}
+
+    // Base of yield instructions written in C#: keepWaiting is read when the instruction is yielded
+    // and then once a frame; the coroutine steps again as soon as it reads false, or on the next
+    // frame when it was already false at the yield.
+    public abstract class CustomYieldInstruction : IEnumerator
+    {
+        public abstract bool keepWaiting { get; }
+
+        public object Current { get { return null; } }
+        public bool MoveNext() { return keepWaiting; }
+        public void Reset() {}
+
+        internal static Func<bool> Checked(Func<bool> predicate)
+        {
+            if (predicate == null)
+                throw new ArgumentNullException("predicate");
+            return predicate;
+        }
+    }
+
+    // Waits until the predicate gives true.
+    public sealed class WaitUntil : CustomYieldInstruction
+    {
+        readonly Func<bool> m_Predicate;
+
+        public WaitUntil(Func<bool> predicate) { m_Predicate = Checked(predicate); }
+
+        public override bool keepWaiting { get { return !m_Predicate(); } }
+    }
+
+    // Waits while the predicate gives true.
+    public sealed class WaitWhile : CustomYieldInstruction
+    {
+        readonly Func<bool> m_Predicate;
+
+        public WaitWhile(Func<bool> predicate) { m_Predicate = Checked(predicate); }
+
+        public override bool keepWaiting { get { return m_Predicate(); } }
+    }
 
     // Native code's reflective calls of script methods.
     internal static class SetupCoroutine

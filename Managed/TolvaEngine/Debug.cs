@@ -1,4 +1,5 @@
 using System;
+using System.Globalization;
 using System.Runtime.CompilerServices;
 
 namespace TolvaEngine
@@ -32,6 +33,14 @@ namespace TolvaEngine
         public static void LogWarning(object message, Object context)  { DebugLogHandler.Internal_Log(LogType.Warning, Text(message), context); }
         public static void LogError(object message)                    { DebugLogHandler.Internal_Log(LogType.Error, Text(message), null); }
         public static void LogError(object message, Object context)    { DebugLogHandler.Internal_Log(LogType.Error, Text(message), context); }
+        // The message is the format filled with the arguments (invariant culture); a null format raises.
+        public static void LogFormat(string format, params object[] args)                         { DebugLogHandler.Internal_Log(LogType.Log, Formatted(format, args), null); }
+        public static void LogFormat(Object context, string format, params object[] args)         { DebugLogHandler.Internal_Log(LogType.Log, Formatted(format, args), context); }
+        public static void LogWarningFormat(string format, params object[] args)                  { DebugLogHandler.Internal_Log(LogType.Warning, Formatted(format, args), null); }
+        public static void LogWarningFormat(Object context, string format, params object[] args)  { DebugLogHandler.Internal_Log(LogType.Warning, Formatted(format, args), context); }
+        public static void LogErrorFormat(string format, params object[] args)                    { DebugLogHandler.Internal_Log(LogType.Error, Formatted(format, args), null); }
+        public static void LogErrorFormat(Object context, string format, params object[] args)    { DebugLogHandler.Internal_Log(LogType.Error, Formatted(format, args), context); }
+
         public static void LogException(Exception exception)                 { DebugLogHandler.Internal_LogException(exception, null); }
         public static void LogException(Exception exception, Object context) { DebugLogHandler.Internal_LogException(exception, context); }
 
@@ -46,6 +55,11 @@ namespace TolvaEngine
         public static extern bool developerConsoleVisible { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern bool isDebugBuild { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void OpenConsoleFile();
+
+        static string Formatted(string format, object[] args)
+        {
+            return string.Format(CultureInfo.InvariantCulture, format, args);
+        }
 
         static string Text(object message)
         {

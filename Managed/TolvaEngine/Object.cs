@@ -66,7 +66,8 @@ namespace TolvaEngine
         public static extern void Destroy(Object obj, float t = 0.0f);
 
         // A copy of the original: of the whole game object, with its children, for a game object
-        // or a component of one. References inside the copy name the copies.
+        // or a component of one; the copy of the original itself is returned. References inside
+        // the copy name the copies. A null original raises ArgumentException.
         public static Object Instantiate(Object original)
         {
             CheckInstantiateArgument(original);
@@ -80,15 +81,55 @@ namespace TolvaEngine
             return Internal_InstantiateSingle(original, ref position, ref rotation);
         }
 
-        public static T Instantiate<T>(T original) where T : Object
+        // The same, the copy then made a child of parent keeping that world placement (a root
+        // when parent is null).
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation, Transform parent)
         {
-            return (T)Instantiate((Object)original);
+            CheckInstantiateArgument(original, parent);
+            Object clone = Internal_InstantiateSingle(original, ref position, ref rotation);
+            AttachClone(clone, parent, true);
+            return clone;
         }
+
+        // The copy made a child of parent: its local placement is the original's, or, in world
+        // space, its world placement is.
+        public static Object Instantiate(Object original, Transform parent) { return Instantiate(original, parent, false); }
+
+        public static Object Instantiate(Object original, Transform parent, bool instantiateInWorldSpace)
+        {
+            CheckInstantiateArgument(original, parent);
+            Object clone = Internal_CloneSingle(original);
+            AttachClone(clone, parent, instantiateInWorldSpace);
+            return clone;
+        }
+
+        public static T Instantiate<T>(T original) where T : Object { return (T)Instantiate((Object)original); }
+        public static T Instantiate<T>(T original, Vector3 position, Quaternion rotation) where T : Object { return (T)Instantiate((Object)original, position, rotation); }
+        public static T Instantiate<T>(T original, Vector3 position, Quaternion rotation, Transform parent) where T : Object { return (T)Instantiate((Object)original, position, rotation, parent); }
+        public static T Instantiate<T>(T original, Transform parent) where T : Object { return (T)Instantiate((Object)original, parent, false); }
+        public static T Instantiate<T>(T original, Transform parent, bool instantiateInWorldSpace) where T : Object { return (T)Instantiate((Object)original, parent, instantiateInWorldSpace); }
 
         static void CheckInstantiateArgument(Object original)
         {
             if ((object)original == null)
                 throw new ArgumentException("The Object you want to instantiate is null.");
+        }
+
+        // Only what lives in the hierarchy can be given a parent.
+        static void CheckInstantiateArgument(Object original, Transform parent)
+        {
+            CheckInstantiateArgument(original);
+            if ((object)parent != null && !(original is GameObject) && !(original is Component))
+                throw new ArgumentException("Only a game object or a component can be instantiated under a parent.");
+        }
+
+        static void AttachClone(Object clone, Transform parent, bool worldPositionStays)
+        {
+            if ((object)parent == null)
+                return;
+            GameObject gameObject = clone as GameObject;
+            Transform transform = gameObject != null ? gameObject.transform : ((Component)clone).transform;
+            transform.SetParent(parent, worldPositionStays);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -97,9 +138,22 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Object Internal_InstantiateSingle(Object data, ref Vector3 position, ref Quaternion rotation);
 
-        // The live objects of the type in active scenes.
+        // The live objects of the type in active scenes: game objects active in the hierarchy,
+        // components of those, other objects not kept in files; null (logged) for a type that is
+        // no engine object type.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfType(Type type);
+
+        public static T[] FindObjectsOfType<T>() where T : Object { return (T[])FindObjectsOfType(typeof(T)); }
+
+        // One of them, or null when there is none.
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] objects = FindObjectsOfType(type);
+            return objects != null && objects.Length != 0 ? objects[0] : null;
+        }
+
+        public static T FindObjectOfType<T>() where T : Object { return (T)FindObjectOfType(typeof(T)); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindSceneObjectsOfType(Type type);

@@ -7,6 +7,9 @@ namespace TolvaEngine
     {
         public static extern int seed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // Restarts the sequence of the seed, as setting seed does.
+        public static void InitState(int seed) { Random.seed = seed; }
+
         // Both bounds can come back; min may be above max.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float Range(float min, float max);

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/PersistentObjectSource.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/TolvaScene.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ComponentSearch.h"
@@ -30,6 +31,8 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/StringFormat.h"
+
+#include <cstring>
 
 using Tolva::GameObject;
 
@@ -231,6 +234,58 @@ ManagedBool Component_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag
     return component != nullptr ? HasTag(component->GetGameObjectPtr(), tag) : 0;
 }
 
+// The fast component query writes its answer into the pointer-sized field that lies just before
+// the address the script passes (the result field of its cast slot).
+void WriteComponentCastSlot(void* oneFurtherThanResult, ScriptingObjectPtr component)
+{
+    std::memcpy(static_cast<char*>(oneFurtherThanResult) - sizeof(ScriptingObjectPtr), &component, sizeof(component));
+}
+
+// The first component of the type on the game object; null (written before raising) for a
+// destroyed self.
+void ComponentFastPathFrom(GameObject* gameObject, ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult)
+{
+    WriteComponentCastSlot(oneFurtherThanResult, nullptr);
+    if (gameObject == nullptr)
+    {
+        Scripting::RaiseNullExceptionObject(self);
+        return;
+    }
+    WriteComponentCastSlot(oneFurtherThanResult, GetComponentFastPathImplementation(*gameObject, type));
+}
+
+// The game object of self's component; null for a destroyed self or one that is not attached,
+// after raising the frame's NullReferenceException when raise is set and self is destroyed.
+GameObject* GameObjectOfComponent(ScriptingObjectPtr self, bool raise)
+{
+    Tolva::Component* component = raise ? SelfOf<Tolva::Component>(self) : Scripting::NativeOf<Tolva::Component>(self);
+    return component != nullptr ? component->GetGameObjectPtr() : nullptr;
+}
+
+void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetComponentFastPath");
+    ComponentFastPathFrom(GameObjectOfComponent(self, false), self, type, oneFurtherThanResult);
+}
+
+// The name is converted before self is tested.
+ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetComponent", nullptr);
+    const TolvaStr name = scripting_cpp_string_for(type);
+    GameObject* gameObject = GameObjectOfComponent(self, true);
+    return gameObject != nullptr ? GetScriptingComponentByName(*gameObject, name.c_str()) : nullptr;
+}
+
+// Every component of the type on the component's game object alone, into the list.
+void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr resultList)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetComponentsForListInternal");
+    GameObject* gameObject = GameObjectOfComponent(self, true);
+    if (gameObject != nullptr)
+        GetComponentsImplementation({gameObject, type, resultList, false, false, true, 0, false});
+}
+
 // The constructor's half: no null check, the managed object has no engine object yet.
 ScriptingObjectPtr GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
@@ -282,6 +337,61 @@ void GameObject_SetActive(ScriptingObjectPtr self, ManagedBool active)
     SCRIPTINGAPI_THREAD_CHECK("SetActive");
     if (GameObject* gameObject = SelfOf<GameObject>(self))
         gameObject->SetSelfActive(active != 0);
+}
+
+// The older spelling of activeInHierarchy (reading) and SetActive (setting).
+ManagedBool GameObject_get_active(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_active", 0);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr && gameObject->IsActive() ? 1 : 0;
+}
+
+void GameObject_set_active(ScriptingObjectPtr self, ManagedBool active)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_active");
+    if (GameObject* gameObject = SelfOf<GameObject>(self))
+        gameObject->SetSelfActive(active != 0);
+}
+
+void GameObject_SetActiveRecursively(ScriptingObjectPtr self, ManagedBool active)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetActiveRecursively");
+    if (GameObject* gameObject = SelfOf<GameObject>(self))
+        gameObject->SetActiveRecursivelyDeprecated(active != 0);
+}
+
+// Static batching is decided when a game is made: the player reads false and keeps nothing.
+ManagedBool GameObject_get_isStatic(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isStatic", 0);
+    SelfOf<GameObject>(self);
+    return 0;
+}
+
+void GameObject_set_isStatic(ScriptingObjectPtr self, ManagedBool)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_isStatic");
+    SelfOf<GameObject>(self);
+}
+
+ManagedBool GameObject_get_isStaticBatchable(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isStaticBatchable", 0);
+    SelfOf<GameObject>(self);
+    return 0;
+}
+
+// The handle of the scene whose roots hold the game object's root; 0 when none.
+void GameObject_INTERNAL_get_scene(ScriptingObjectPtr self, int* handle)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_get_scene");
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    if (gameObject == nullptr)
+        return;
+    Transform* transform = gameObject->QueryComponentTransform();
+    const TolvaScene* scene = transform != nullptr ? transform->GetScene() : nullptr;
+    *handle = scene != nullptr ? scene->m_Handle : 0;
 }
 
 ManagedBool GameObject_get_activeSelf(ScriptingObjectPtr self)
@@ -338,6 +448,21 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObj
     SCRIPTINGAPI_THREAD_CHECK("GetComponent", nullptr);
     GameObject* gameObject = SelfOf<GameObject>(self);
     return gameObject != nullptr ? GetComponentFastPathImplementation(*gameObject, type) : nullptr;
+}
+
+void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResult)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetComponentFastPath");
+    ComponentFastPathFrom(Scripting::NativeOf<GameObject>(self), self, type, oneFurtherThanResult);
+}
+
+// The name is converted before self is tested.
+ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr type)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetComponentByName", nullptr);
+    const TolvaStr name = scripting_cpp_string_for(type);
+    GameObject* gameObject = SelfOf<GameObject>(self);
+    return gameObject != nullptr ? GetScriptingComponentByName(*gameObject, name.c_str()) : nullptr;
 }
 
 // The search from self's game object (filled in) with the rest of the request.
@@ -406,6 +531,7 @@ ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
 
 typedef bool (*MessageSender)(GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
 
+// The messages also take whether a receiver is required, and report neither case.
 void SendMessageBy(MessageSender sender, ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
 {
     GameObject* gameObject = SelfOf<GameObject>(self);
@@ -413,19 +539,19 @@ void SendMessageBy(MessageSender sender, ScriptingObjectPtr self, ScriptingStrin
         sender(*gameObject, scripting_cpp_string_for(name).c_str(), value);
 }
 
-void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     SCRIPTINGAPI_THREAD_CHECK("SendMessage");
     SendMessageBy(&SendMessageToGameObject, self, name, value);
 }
 
-void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     SCRIPTINGAPI_THREAD_CHECK("SendMessageUpwards");
     SendMessageBy(&SendMessageUpwardsToParents, self, name, value);
 }
 
-void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value)
+void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     SCRIPTINGAPI_THREAD_CHECK("BroadcastMessage");
     SendMessageBy(&BroadcastMessageToHierarchy, self, name, value);
@@ -662,11 +788,17 @@ const char* const kComponentNames[] = {
     "TolvaEngine.Component::get_transform",
     "TolvaEngine.Component::InternalGetGameObject",
     "TolvaEngine.Component::CompareTag",
+    "TolvaEngine.Component::GetComponentFastPath",
+    "TolvaEngine.Component::GetComponent",
+    "TolvaEngine.Component::GetComponentsForListInternal",
     nullptr};
 const void* const kComponentFunctions[] = {
     SCRIPTING_ICALL(Component_get_transform),
     SCRIPTING_ICALL(Component_InternalGetGameObject),
     SCRIPTING_ICALL(Component_CompareTag),
+    SCRIPTING_ICALL(Component_GetComponentFastPath),
+    SCRIPTING_ICALL(Component_GetComponent),
+    SCRIPTING_ICALL(Component_GetComponentsForListInternal),
 };
 SCRIPTING_BINDINGS_TABLE(kComponentBindings, RegisterComponentBindings, kComponentNames, kComponentFunctions);
 
@@ -693,6 +825,15 @@ const char* const kGameObjectNames[] = {
     "TolvaEngine.GameObject::SendMessage",
     "TolvaEngine.GameObject::SendMessageUpwards",
     "TolvaEngine.GameObject::BroadcastMessage",
+    "TolvaEngine.GameObject::GetComponentFastPath",
+    "TolvaEngine.GameObject::GetComponentByName",
+    "TolvaEngine.GameObject::get_active",
+    "TolvaEngine.GameObject::set_active",
+    "TolvaEngine.GameObject::SetActiveRecursively",
+    "TolvaEngine.GameObject::get_isStatic",
+    "TolvaEngine.GameObject::set_isStatic",
+    "TolvaEngine.GameObject::get_isStaticBatchable",
+    "TolvaEngine.GameObject::INTERNAL_get_scene",
     nullptr};
 const void* const kGameObjectFunctions[] = {
     SCRIPTING_ICALL(GameObject_GetComponent),
@@ -717,6 +858,15 @@ const void* const kGameObjectFunctions[] = {
     SCRIPTING_ICALL(GameObject_SendMessage),
     SCRIPTING_ICALL(GameObject_SendMessageUpwards),
     SCRIPTING_ICALL(GameObject_BroadcastMessage),
+    SCRIPTING_ICALL(GameObject_GetComponentFastPath),
+    SCRIPTING_ICALL(GameObject_GetComponentByName),
+    SCRIPTING_ICALL(GameObject_get_active),
+    SCRIPTING_ICALL(GameObject_set_active),
+    SCRIPTING_ICALL(GameObject_SetActiveRecursively),
+    SCRIPTING_ICALL(GameObject_get_isStatic),
+    SCRIPTING_ICALL(GameObject_set_isStatic),
+    SCRIPTING_ICALL(GameObject_get_isStaticBatchable),
+    SCRIPTING_ICALL(GameObject_INTERNAL_get_scene),
 };
 SCRIPTING_BINDINGS_TABLE(kGameObjectBindings, RegisterGameObjectBindings, kGameObjectNames, kGameObjectFunctions);
 

@@ -1,0 +1,1 @@
+../../ScriptComponentsFastPath/Scripts/Walker.cs

@@ -1,0 +1,5 @@
+using TolvaEngine;
+
+public interface IMarked {}
+
+public class Marker : MonoBehaviour, IMarked {}

@@ -1,0 +1,1 @@
+../../ScriptComponentsChildren/Scripts/Listing.cs

@@ -1,0 +1,1 @@
+../../ScriptComponentsChildren/Scripts/Marker.cs

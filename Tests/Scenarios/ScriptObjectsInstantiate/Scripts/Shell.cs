@@ -1,0 +1,5 @@
+using TolvaEngine;
+
+public class Shell : MonoBehaviour {}
+
+public class Settings : ScriptableObject {}

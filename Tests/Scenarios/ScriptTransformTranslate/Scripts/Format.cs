@@ -1,0 +1,1 @@
+../../ScriptTransformAxes/Scripts/Format.cs
