@@ -3,7 +3,7 @@
 #include "Benchmarks/SampleFrame/SampleSceneLayout.h"
 #include "Benchmarks/Common/OffscreenEngine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"

@@ -8,7 +8,7 @@
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/LODGroupCulling.h"
+#include "Runtime/Camera/LOD/LODGroupCulling.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"

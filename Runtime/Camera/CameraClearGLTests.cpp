@@ -2,7 +2,7 @@
 // inside its own viewport, in depth order, and a skybox camera with no sky material.
 
 #include "PlatformDependent/Win/TestFixtures/OffscreenGLTest.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"

@@ -2,7 +2,7 @@
 // type-tree guided reader meets them in old data.
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"

@@ -1,7 +1,7 @@
 // The skybox: its two meshes, the camera's choice of skybox material and clear, and the drawing
 // of a six-pass material as a box and of any other as a sphere, on the recording device.
 
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/SkyboxGeometry.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"

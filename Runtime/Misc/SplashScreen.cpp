@@ -1,7 +1,7 @@
 #include "Runtime/Misc/SplashScreen.h"
 
 #include "Runtime/Camera/DeviceMatrices.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Overlays/GUITexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsHelper.h"

@@ -25,7 +25,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Shader.h"
 #include <cstdio>
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Overlays/GUITexture.h"
 #include <memory>
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/LODGroupCulling.h"
+#include "Runtime/Camera/LOD/LODGroupCulling.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Profiler/Profiler.h"

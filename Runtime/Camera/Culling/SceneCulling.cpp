@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
-#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/BlockRangeJob.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 
 #include "Runtime/Camera/Culling/SceneCulling.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"

@@ -4,7 +4,7 @@
 // G-buffer into a reflections buffer, each listed reflection probe blended over it inside its
 // box, then the buffer added into the emission target. Main thread only.
 
-#include "Runtime/Camera/ReflectionProbeSample.h"
+#include "Runtime/Camera/Lighting/ReflectionProbeSample.h"
 
 class BatchRenderer;
 class RenderTexture;

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

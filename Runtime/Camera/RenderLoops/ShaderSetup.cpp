@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
-#include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BaseRenderer.h"

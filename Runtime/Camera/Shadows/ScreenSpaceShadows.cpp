@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/DeviceMatrices.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/Culling/SceneSettings.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // settings, whose built-in shader records give the loops their materials. Tests only.
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 

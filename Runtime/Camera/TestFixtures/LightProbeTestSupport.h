@@ -7,7 +7,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 
 namespace LightProbeTests

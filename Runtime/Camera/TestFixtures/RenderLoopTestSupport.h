@@ -4,7 +4,7 @@
 // made from text with programs that read positions, materials, lights, and a record of every
 // draw with the light values and world matrix in force when it was made. Tests only.
 
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
