@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# bash scripts/run-player.sh [--graphics] [GAME_FOLDER [player arguments...]]
+# bash scripts/run-player.sh [--batch] [GAME_FOLDER [player arguments...]]
 # Installs what is missing, builds the release flavour and runs the player on a game folder: the
 # sample game (Samples/SampleGame, whose data folder the build makes beside the player) or the one
 # given, which the data builder turns into build/release/Games/<name>_Data first. It prints where
 # the player's log is and shows the log's lines as they come.
-# By default the player runs in batch mode: no window, the null graphics device, nothing drawn.
-# With --graphics it opens a window and draws through the first graphics device the game lists
-# that this machine has (the sample game lists OpenGL core first); where there is no display the
-# window is SDL's offscreen one, drawn into and never shown.
+# The player opens a window and draws through the first graphics device the game lists that this
+# machine has (the sample game lists OpenGL core first); where there is no display the window is
+# SDL's offscreen one, drawn into and never shown.
+# With --batch it runs in batch mode instead: no window, the null graphics device, nothing drawn.
 set -euo pipefail
-mode=(-batchmode)
-if [ "${1:-}" = "--graphics" ]; then
-  mode=()
+mode=()
+if [ "${1:-}" = "--batch" ]; then
+  mode=(-batchmode)
   shift
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
-  fi
+elif [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 fi
 game=""
 if [ $# -gt 0 ]; then

@@ -17,6 +17,7 @@
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/DisplayActivation.h"
 #include "PlatformDependent/WinPlayer/FirstScene.h"
+#include "PlatformDependent/WinPlayer/InternalCallCheck.h"
 #include "PlatformDependent/WinPlayer/MainWindowStyle.h"
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
@@ -489,6 +490,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
 
     if (!PlayerInitEngineGraphics(0))
         FailStartup("Failed to initialize player");
+    CheckInternalCallsOrFail();
 
     if (gBatchMode || StartScreen())
     {

@@ -34,6 +34,10 @@ const char kEmbeddingHostName[] = "Tolva";
 const char kSearchPathSeparator = ':';
 const char kSuspendModeVariable[] = "MONO_THREADS_SUSPEND";
 const char kPreemptiveSuspendMode[] = "preemptive";
+// The runtime's default optimisations but branch optimisation: it moves the block of a throw that
+// code follows to the method's end, and the throw's line with it, so an exception would name the
+// method's closing brace instead of the line that threw.
+const char kOptimizations[] = "-branch";
 
 // The collector stops threads with signals wherever they run, so the runtime suspends them the
 // same way and each crossing between native and managed code skips the cooperative state
@@ -165,7 +169,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
 
     InstallAbortHandler();
     mono_set_signal_chaining(1);
-    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    mono_set_defaults(0, mono_parse_default_optimizations(kOptimizations));
     ApplyRuntimeOptions(debuggingFlag);
 
     static const char* const kNoArguments[] = {"", nullptr};

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -114,11 +116,24 @@ size_t gInternalCallCount = 0;
 const size_t kMaxBindingsFileParts = 256;
 CoreBindingsFilePart gBindingsFileParts[kMaxBindingsFileParts];
 size_t gBindingsFilePartCount = 0;
+
+// Every name handed to the runtime, for the start-up check of the engine's declarations.
+std::unordered_set<std::string>& RegisteredNames()
+{
+    static std::unordered_set<std::string> names;
+    return names;
+}
 }
 
 void scripting_add_internal_call(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
+    RegisteredNames().insert(name);
+}
+
+bool IsInternalCallRegistered(const char* name)
+{
+    return name != nullptr && RegisteredNames().count(name) != 0;
 }
 
 void RegisterInternalCallTable(const char* const* names, const void* const* functions)

@@ -80,6 +80,9 @@ enum CoreBindingsFile
 // Registers one internal call with the runtime now.
 void scripting_add_internal_call(const char* name, const void* function);
 
+// Whether an internal call of this name was registered with the runtime.
+bool IsInternalCallRegistered(const char* name);
+
 // Registers names[i] with functions[i] for every i before the null name.
 void RegisterInternalCallTable(const char* const* names, const void* const* functions);
 

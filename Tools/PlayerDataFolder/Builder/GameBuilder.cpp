@@ -8,8 +8,10 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Preload/ResourceManager.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
@@ -18,6 +20,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
+#include "Tools/PlayerDataFolder/Builder/ScriptClasses.h"
 #include "Tools/PlayerDataFolder/Builder/TextureStreamData.h"
 
 #include <sys/wait.h>
@@ -35,6 +38,10 @@ namespace
 namespace fs = std::filesystem;
 
 const char* const kGameAssembly = "Assembly-CSharp.dll";
+const char* const kEngineAssembly = "TolvaEngine.dll";
+// The file of the script records, which the first scene's load finds loaded.
+const char* const kScriptsFile = "globalgamemanagers.assets";
+const int64_t kFirstScriptIdentifier = 2;      // after the file's preload data
 const int kPreloadDataClassID = 150;
 
 JSONValue String(const std::string& text)
@@ -167,6 +174,11 @@ public:
             error = "the scripting runtime of " + folder.string() + " could not be started";
             return false;
         }
+        if (!m_Game.scripts.empty() &&
+            !ListScriptClasses((folder / "Managed").string(), kEngineAssembly, kGameAssembly, m_ScriptClasses, error))
+            return false;
+        if (!ReadExecutionOrders(error))
+            return false;
         // The managers and the game's assets are made first: awake, the scripting manager has
         // the game's assemblies before any script or script component exists. The assets are the
         // first scene's shared assets, loaded with it; every scene refers to them there. Those in
@@ -186,6 +198,8 @@ public:
             return false;
         AddResourcesTable();
         if (!m_Objects.Build(files, error))
+            return false;
+        if (!AddScripts(files, error))
             return false;
         for (size_t i = 0; i < m_Game.scenes.size(); ++i)
         {
@@ -257,6 +271,7 @@ private:
     {
         if (!AddBuiltinResources(error))
             return false;
+        m_ManagersFile = m_Objects.Files().size();
         BuiltFile& file = m_Objects.AddFile("globalgamemanagers", "", false);
         const JSONValue* settings = m_Game.game.root.Find("settings");
         if (settings != nullptr)
@@ -305,8 +320,90 @@ private:
             // Awake, the scripting manager loads the game's assemblies, which the scripts need.
             manager->awaken = className == "MonoManager";
         }
-        BuiltFile& assets = m_Objects.AddFile("globalgamemanagers.assets", "", false);
-        return m_Objects.AddObject(assets, "PreloadData", 1, Fields(), nullptr, 0, error) != nullptr;
+        return true;
+    }
+
+    // Each script class's record, made once the scripting manager has the game's assemblies (no
+    // script may exist while it loads them), then listed by the manager.
+    bool AddScripts(std::vector<SerializedFileWriter::File>& files, std::string& error)
+    {
+        BuiltFile& file = m_Objects.AddFile(kScriptsFile, "", false);
+        std::vector<JSONValue> records;
+        std::vector<MonoScript*> scripts;
+        for (size_t i = 0; i < m_ScriptClasses.size(); ++i)
+        {
+            const ScriptClass& script = m_ScriptClasses[i];
+            JSONValue fields = Fields();
+            fields.members.emplace_back("m_Name", String(script.className));
+            fields.members.emplace_back("m_ExecutionOrder", Integer(script.executionOrder));
+            fields.members.emplace_back("m_ClassName", String(script.className));
+            fields.members.emplace_back("m_Namespace", String(script.nameSpace));
+            fields.members.emplace_back("m_AssemblyName", String(kGameAssembly));
+            // Awake, a script finds its class for the script components read after it.
+            BuiltObject* object = m_Objects.AddObject(file, "MonoScript", ScriptIdentifier(i), std::move(fields), nullptr, 0, error);
+            if (object == nullptr)
+                return false;
+            object->awaken = true;
+            scripts.push_back(static_cast<MonoScript*>(object->object));
+            records.push_back(Reference(ScriptIdentifier(i)));
+        }
+        JSONValue preload = Fields();
+        preload.members.emplace_back("m_Assets", Array(std::move(records)));
+        if (m_Objects.AddObject(file, "PreloadData", 1, std::move(preload), nullptr, 0, error) == nullptr || !m_Objects.Build(files, error))
+            return false;
+        BuiltFile& managers = *m_Objects.Files()[m_ManagersFile];
+        const auto manager = std::find_if(managers.objects.begin(), managers.objects.end(),
+                                          [](const BuiltObject& object) { return object.classID == MonoManager::GetClassIDStatic(); });
+        if (manager == managers.objects.end())
+            return true;
+        MonoScriptManager& list = static_cast<MonoManager*>(manager->object)->GetMonoScriptManager();
+        for (MonoScript* script : scripts)
+            list.RegisterRuntimeScript(script);
+        return m_Objects.Rewrite(managers, *manager, files[m_ManagersFile], error);
+    }
+
+    static int64_t ScriptIdentifier(size_t index) { return kFirstScriptIdentifier + int64_t(index); }
+
+    // The index of the script class of that full name; -1 when the game has none.
+    int FindScriptClass(const std::string& fullName) const
+    {
+        for (size_t i = 0; i < m_ScriptClasses.size(); ++i)
+        {
+            if (m_ScriptClasses[i].FullName() == fullName)
+                return int(i);
+        }
+        return -1;
+    }
+
+    // game.json's "scriptExecutionOrder": the script classes' update orders by full class name.
+    bool ReadExecutionOrders(std::string& error)
+    {
+        const JSONValue* orders = m_Game.game.root.Find("scriptExecutionOrder");
+        if (orders == nullptr)
+            return true;
+        if (orders->kind != JSONValue::kObject)
+        {
+            error = ErrorAt(m_Game.game, orders->offset, "\"scriptExecutionOrder\" must be an object of script classes and their orders");
+            return false;
+        }
+        for (const auto& member : orders->members)
+        {
+            const int script = FindScriptClass(member.first);
+            if (script < 0)
+            {
+                error = ErrorAt(m_Game.game, member.second.keyOffset, "\"" + member.first + "\" is not a script class of the game's scripts");
+                return false;
+            }
+            const JSONValue& order = member.second;
+            if (order.kind != JSONValue::kNumber || !order.isInteger || order.isUnsigned || order.integer < INT32_MIN ||
+                order.integer > INT32_MAX)
+            {
+                error = ErrorAt(m_Game.game, order.offset, "the execution order of \"" + member.first + "\" needs an integer");
+                return false;
+            }
+            m_ScriptClasses[size_t(script)].executionOrder = int(order.integer);
+        }
+        return true;
     }
 
     // What the builder itself knows of a manager: the scene list, the renderer (the null device,
@@ -360,7 +457,7 @@ private:
         }
         else if (className == "MonoManager")
         {
-            std::vector<JSONValue> names = {String("TolvaEngine.dll")};
+            std::vector<JSONValue> names = {String(kEngineAssembly)};
             if (!m_Game.scripts.empty())
                 names.insert(names.end(), {String(""), String(kGameAssembly)});
             fields.members.emplace_back("m_AssemblyNames", Array(names));
@@ -425,10 +522,6 @@ private:
         const DescriptionFile& scene = m_Game.scenes[index];
         BuiltFile& file = m_Objects.AddFile("level" + std::to_string(index), m_Game.sceneNames[index], true);
         const JSONValue& objects = *scene.root.Find("objects");
-        std::vector<std::pair<std::string, int64_t>> scripts;   // class name, its script's id
-        // The scripts take negative ids, which sort before the scene's own: stored first, they are
-        // read before the script components that use them.
-        int64_t nextScript = 0;
         const std::unordered_map<int64_t, int> classIDs = ClassIDsByID(objects);
         for (const JSONValue& description : objects.elements)
         {
@@ -464,14 +557,15 @@ private:
                     error = ErrorAt(scene, script->offset, "\"script\" names the C# class of a MonoBehaviour");
                     return false;
                 }
-                auto known = std::find_if(scripts.begin(), scripts.end(), [&](const auto& entry) { return entry.first == script->text; });
-                if (known == scripts.end())
+                const int known = FindScriptClass(script->text);
+                if (known < 0)
                 {
-                    scripts.emplace_back(script->text, --nextScript);
-                    known = scripts.end() - 1;
+                    error = ErrorAt(scene, script->offset, "no script class \"" + script->text + "\" in the game's scripts");
+                    return false;
                 }
-                scriptIdentifier = known->second;
-                fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_Script"), Reference(scriptIdentifier)));
+                scriptIdentifier = ScriptIdentifier(size_t(known));
+                fields.members.insert(fields.members.begin(),
+                                      std::make_pair(std::string("m_Script"), Reference(scriptIdentifier, kScriptsFile)));
             }
             BuiltObject* object = m_Objects.AddObject(file, className->text, id->integer, std::move(fields), &scene, description.offset, error);
             if (object == nullptr)
@@ -481,22 +575,8 @@ private:
                 object->scriptClass = script->text;
                 object->scriptOffset = script->offset;
                 object->scriptIdentifier = scriptIdentifier;
+                object->scriptFile = kScriptsFile;
             }
-        }
-        for (const auto& script : scripts)
-        {
-            const size_t dot = script.first.rfind('.');
-            const std::string name = dot == std::string::npos ? script.first : script.first.substr(dot + 1);
-            JSONValue fields = Fields();
-            fields.members.emplace_back("m_Name", String(name));
-            fields.members.emplace_back("m_ClassName", String(name));
-            fields.members.emplace_back("m_Namespace", String(dot == std::string::npos ? "" : script.first.substr(0, dot)));
-            fields.members.emplace_back("m_AssemblyName", String(kGameAssembly));
-            // Awake, a script finds its class for the script components read after it.
-            BuiltObject* object = m_Objects.AddObject(file, "MonoScript", script.second, std::move(fields), nullptr, 0, error);
-            if (object == nullptr)
-                return false;
-            object->awaken = true;
         }
         return true;
     }
@@ -505,6 +585,8 @@ private:
 
     const GameFolder& m_Game;
     const BuildSources& m_Sources;
+    std::vector<ScriptClass> m_ScriptClasses;   // in the game assembly's order
+    size_t m_ManagersFile = 0;                  // the index of "globalgamemanagers" among the files
     SceneObjects m_Objects;
     GameAssets m_Assets;
 };

@@ -5,6 +5,9 @@
 // The data builder: a game folder (GameFolder.h) becomes a player data folder. The folder is
 // made beside the target under a temporary name and renamed into place only once every file is
 // written, so a failed build leaves the target as it was.
+// Every script class of the game's scripts (ScriptClasses.h) gets a script record, listed by the
+// scripting manager; game.json's "scriptExecutionOrder" ({"<full class name>": <order>, ...})
+// gives their behaviours' update orders (lower first, 0 for a class it does not name).
 namespace GameBuilder
 {
 // What every data folder takes from this machine and this build.

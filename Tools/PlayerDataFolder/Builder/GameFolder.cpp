@@ -87,8 +87,8 @@ bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& er
         return false;
     }
     // "bundles" is the bundle builder's (BundleBuilder.h), "streamTexturesFrom" the texture
-    // stream data's (TextureStreamData.h).
-    if (!CheckKeys(folder.game, game, {"scenes", "settings", "bundles", "streamTexturesFrom"}, error))
+    // stream data's (TextureStreamData.h), "scriptExecutionOrder" the game builder's (GameBuilder.h).
+    if (!CheckKeys(folder.game, game, {"scenes", "settings", "bundles", "streamTexturesFrom", "scriptExecutionOrder"}, error))
         return false;
     const JSONValue* scenes = game.Find("scenes");
     if (scenes == nullptr || scenes->kind != JSONValue::kArray || scenes->elements.empty())

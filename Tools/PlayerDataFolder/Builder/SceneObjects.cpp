@@ -352,9 +352,17 @@ bool SceneObjects::FillObject(BuiltFile& file, BuiltObject& built, const TypeTre
     return true;
 }
 
+const BuiltObject* SceneObjects::ScriptOf(BuiltFile& file, const BuiltObject& built)
+{
+    if (built.scriptClass.empty())
+        return nullptr;
+    const BuiltFile* scripts = built.scriptFile.empty() ? &file : FindFileByName(built.scriptFile);
+    return scripts != nullptr ? References::FindObject(*scripts, built.scriptIdentifier) : nullptr;
+}
+
 bool SceneObjects::AttachScript(BuiltFile& file, BuiltObject& built, std::string& error)
 {
-    const BuiltObject* script = References::FindObject(file, built.scriptIdentifier);
+    const BuiltObject* script = ScriptOf(file, built);
     MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*built.object);
     if (script != nullptr)
         behaviour.SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(script->object)));
@@ -394,16 +402,17 @@ bool SceneObjects::BuildObject(BuiltFile& file, BuiltObject& built, SerializedFi
     stored.data.assign(bytes.begin(), bytes.end());
     // A script component's script is listed in the file's script table, so that the player makes
     // the component with its script's class before the component itself is read.
-    if (const BuiltObject* script = built.scriptClass.empty() ? nullptr : References::FindObject(file, built.scriptIdentifier))
+    if (const BuiltObject* script = ScriptOf(file, built))
     {
-        const int64_t scriptIdentifier = References::StoredIdentifier(file, *script);
+        const LocalSerializedObjectIdentifier place = references.InstanceIDToLocalSerializedObjectIdentifier(script->object->GetInstanceID());
         const auto listed = std::find_if(output.scriptReferences.begin(), output.scriptReferences.end(),
                                          [&](const SerializedFileWriter::ScriptReference& entry) {
-                                             return entry.fileIndex == 0 && entry.localIdentifierInFile == scriptIdentifier;
+                                             return entry.fileIndex == place.localSerializedFileIndex &&
+                                                    entry.localIdentifierInFile == place.localIdentifierInFile;
                                          });
         stored.scriptTypeIndex = int16_t(listed - output.scriptReferences.begin());
         if (listed == output.scriptReferences.end())
-            output.scriptReferences.push_back(SerializedFileWriter::ScriptReference{0, scriptIdentifier});
+            output.scriptReferences.push_back(SerializedFileWriter::ScriptReference{place.localSerializedFileIndex, place.localIdentifierInFile});
     }
 
     SerializedFileWriter::Type type;
@@ -425,6 +434,32 @@ bool SceneObjects::BuildObject(BuiltFile& file, BuiltObject& built, SerializedFi
                                    [&](const SerializedFileWriter::Type& entry) { return entry.typeID == type.typeID; });
     if (!known)
         output.types.push_back(std::move(type));
+    return true;
+}
+
+bool SceneObjects::Rewrite(BuiltFile& file, BuiltObject& built, SerializedFileWriter::File& output, std::string& error)
+{
+    const int64_t stored = References::StoredIdentifier(file, built);
+    const auto entry = std::find_if(output.objects.begin(), output.objects.end(),
+                                    [stored](const SerializedFileWriter::Object& object) { return object.localIdentifierInFile == stored; });
+    if (entry == output.objects.end())
+    {
+        error = file.name + ": class " + Object::ClassIDToString(built.classID) + " was not built";
+        return false;
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        References references(*this, file, built.source);
+        WriteObjectToBytes(*built.object, bytes, kFileTransfer);
+    }
+    entry->data.assign(bytes.begin(), bytes.end());
+    // References to files the object did not refer to before join the file's list.
+    for (size_t i = output.externals.size(); i < file.externals.size(); ++i)
+    {
+        SerializedFileWriter::External external;
+        external.path = file.externals[i];
+        output.externals.push_back(external);
+    }
     return true;
 }
 

@@ -28,7 +28,8 @@ struct BuiltObject
     size_t offset = 0;                      // of the object's description, for errors
     std::string scriptClass;                // a script component's script class, as described
     size_t scriptOffset = 0;                // where it is named
-    int64_t scriptIdentifier = 0;           // the id of its script in the same file
+    int64_t scriptIdentifier = 0;           // the id of its script
+    std::string scriptFile;                 // the file that holds its script ("": the same file)
     bool awaken = false;                    // built first and awakened: objects that others need awake
 };
 
@@ -60,6 +61,10 @@ public:
     // files' layouts, with type trees, to files (in the order the files were added).
     bool Build(std::vector<SerializedFileWriter::File>& files, std::string& error);
 
+    // Stores a built object's fields again as they are now, in output (the file's layout made by
+    // Build), for an object that later builds changed.
+    bool Rewrite(BuiltFile& file, BuiltObject& object, SerializedFileWriter::File& output, std::string& error);
+
     std::vector<std::unique_ptr<BuiltFile>>& Files() { return m_Files; }
 
 private:
@@ -74,6 +79,8 @@ private:
                     std::string& error);
     // Gives a script component its script; false when its class is not among the game's scripts.
     bool AttachScript(BuiltFile& file, BuiltObject& object, std::string& error);
+    // A script component's script, or null.
+    const BuiltObject* ScriptOf(BuiltFile& file, const BuiltObject& object);
     bool BuildObject(BuiltFile& file, BuiltObject& object, SerializedFileWriter::File& output, std::string& error);
 
     std::vector<std::unique_ptr<BuiltFile>> m_Files;

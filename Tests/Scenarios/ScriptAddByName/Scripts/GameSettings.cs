@@ -1,0 +1,6 @@
+using TolvaEngine;
+
+public class GameSettings : ScriptableObject
+{
+    public int level = 3;
+}
