@@ -3,7 +3,7 @@ using TolvaEngine;
 
 namespace ScenarioKit
 {
-// A frame captured as a PNG file in the persistent data folder, and read back as a texture.
+// A frame captured as a PNG file in the persistent data folder, and read back into a texture.
 public static class FrameFile
 {
     // Asks for this frame as fileName, in place of any file of that name; the path it is written to.
@@ -15,12 +15,10 @@ public static class FrameFile
         return path;
     }
 
-    // The captured frame, logging "loaded <whether it decoded>".
-    public static Texture2D Load(string path)
+    // Whether the captured file at path decoded into frame.
+    public static bool Load(string path, Texture2D frame)
     {
-        Texture2D frame = new Texture2D(2, 2);
-        Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(path)));
-        return frame;
+        return frame.LoadImage(File.ReadAllBytes(path));
     }
 }
 }
