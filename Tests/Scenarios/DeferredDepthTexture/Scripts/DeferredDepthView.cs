@@ -8,6 +8,8 @@ public class DeferredDepthView : FrameReadBack
 {
     public Material view;
 
+    protected override string FileName { get { return "depth.png"; } }
+
     void Start()
     {
         GetComponent<Camera>().depthTextureMode = 1;
