@@ -116,6 +116,16 @@ const GameErrorCase kGameErrorCases[] = {
     {"SettingsBesideNoImage", "{\"scenes\": [\"Main\"]}", "Assets/Hero.json",
      "Assets/Hero.json: settings beside no image (an image's settings are \"<image file>.json\")"},
     {"ScriptThatDoesNotCompile", "{\"scenes\": [\"Main\"]}", "Scripts/Broken.cs", "Scripts: the C# compiler reported errors (above)"},
+    {"ScriptLibrariesNotAList", "{\"scenes\": [\"Main\"], \"scriptLibraries\": \"../Common\"}", nullptr,
+     "game.json:1:41: \"scriptLibraries\" must list folders of scripts, relative to the game folder"},
+    {"ScriptLibraryNotAString", "{\"scenes\": [\"Main\"], \"scriptLibraries\": [3]}", nullptr,
+     "game.json:1:42: a script library is named by a folder path, relative to the game folder"},
+    {"MissingScriptLibrary", "{\"scenes\": [\"Main\"], \"scriptLibraries\": [\"../Common\"]}", nullptr,
+     "game.json:1:42: script library \"../Common\" is not a folder"},
+    {"ScriptLibraryThatIsAFile", "{\"scenes\": [\"Main\"], \"scriptLibraries\": [\"Scripts/Broken.cs\"]}", "Scripts/Broken.cs",
+     "game.json:1:42: script library \"Scripts/Broken.cs\" is not a folder"},
+    {"ScriptLibraryOutsideTheParent", "{\"scenes\": [\"Main\"], \"scriptLibraries\": [\"../..\"]}", nullptr,
+     "game.json:1:42: script library \"../..\" is outside the game folder's parent"},
 };
 
 class GameFileErrorTest : public GameFolderTest, public testing::WithParamInterface<GameErrorCase>
@@ -186,5 +196,17 @@ TEST_F(GameFolderTest, ASuccessfulBuildReplacesTheDataFolderWhole)
         EXPECT_TRUE(OutputFileExists(name)) << name;
     EXPECT_FALSE(OutputFileExists("Managed/Assembly-CSharp.dll"));    // a game without scripts
     EXPECT_TRUE(NothingElseBesideTheDataFolder());
+}
+
+TEST_F(GameFolderTest, AScriptLibraryIsCompiledIntoTheGamesAssembly)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"scriptLibraries\": [\"../Common\"]}");
+    WriteGameFile("../Common/Shared.cs", "namespace Kit { public class Shared : TolvaEngine.MonoBehaviour {} }");
+    WriteGameFile("Scripts/Own.cs", "public class Own : Kit.Shared {}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Component\": [{\"second\": {\"fileID\": 2}}]},\n"
+                                      " {\"class\": \"MonoBehaviour\", \"id\": 2, \"script\": \"Kit.Shared\", \"m_GameObject\": {\"fileID\": 1}}]}");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_TRUE(OutputFileExists("Managed/Assembly-CSharp.dll"));
 }
 }

@@ -58,6 +58,45 @@ std::vector<std::string> FilesUnder(const fs::path& root, const std::string& fol
     return files;
 }
 
+// game.json's "scriptLibraries": each a folder inside the game folder's parent, whose scripts join
+// the game's own.
+bool ReadScriptLibraries(GameFolder& folder, std::string& error)
+{
+    const JSONValue* libraries = folder.game.root.Find("scriptLibraries");
+    if (libraries == nullptr)
+        return true;
+    if (libraries->kind != JSONValue::kArray)
+    {
+        error = ErrorAt(folder.game, libraries->offset, "\"scriptLibraries\" must list folders of scripts, relative to the game folder");
+        return false;
+    }
+    std::error_code code;
+    const fs::path parent = fs::canonical(folder.root, code).parent_path();
+    for (const JSONValue& library : libraries->elements)
+    {
+        if (library.kind != JSONValue::kString || library.text.empty())
+        {
+            error = ErrorAt(folder.game, library.offset, "a script library is named by a folder path, relative to the game folder");
+            return false;
+        }
+        const fs::path path = fs::canonical(fs::path(folder.root) / library.text, code);
+        if (code || !fs::is_directory(path, code))
+        {
+            error = ErrorAt(folder.game, library.offset, "script library \"" + library.text + "\" is not a folder" + FileSystemRefusal(code));
+            return false;
+        }
+        const fs::path inside = path.lexically_relative(parent);
+        if (inside.empty() || *inside.begin() == "..")
+        {
+            error = ErrorAt(folder.game, library.offset, "script library \"" + library.text + "\" is outside the game folder's parent");
+            return false;
+        }
+        const std::vector<std::string> scripts = FilesUnder(folder.root, library.text, false, ".cs");
+        folder.scripts.insert(folder.scripts.end(), scripts.begin(), scripts.end());
+    }
+    return true;
+}
+
 }
 
 std::string FileSystemRefusal(const std::error_code& code)
@@ -88,7 +127,7 @@ bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& er
     }
     // "bundles" is the bundle builder's (BundleBuilder.h), "streamTexturesFrom" the texture
     // stream data's (TextureStreamData.h), "scriptExecutionOrder" the game builder's (GameBuilder.h).
-    if (!CheckKeys(folder.game, game, {"scenes", "settings", "bundles", "streamTexturesFrom", "scriptExecutionOrder"}, error))
+    if (!CheckKeys(folder.game, game, {"scenes", "settings", "bundles", "streamTexturesFrom", "scriptExecutionOrder", "scriptLibraries"}, error))
         return false;
     const JSONValue* scenes = game.Find("scenes");
     if (scenes == nullptr || scenes->kind != JSONValue::kArray || scenes->elements.empty())
@@ -139,6 +178,8 @@ bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& er
         }
     }
     folder.scripts = FilesUnder(root, "Scripts", false, ".cs");
+    if (!ReadScriptLibraries(folder, error))
+        return false;
     folder.assets = FilesUnder(root, "Assets", true, "");
     return true;
 }

@@ -12,6 +12,9 @@
 //                    a script component also has "script": "<C# class>", its script fields
 //                    beside the component's own
 //   Scripts/*.cs     the game's scripts
+//                    game.json's "scriptLibraries": ["<folder>", ...] names folders of shared
+//                    scripts, relative to the game folder and inside its parent, whose *.cs
+//                    files are compiled into the game's assembly with its own
 //   Assets/          images (*.png, *.jpg, *.jpeg, each with optional settings "<image>.json")
 //                    shader and compute-shader sources (*.shader, *.compute), variant lists
 //                    (*.shadervariants), made into objects (GameAssets.h)
@@ -28,7 +31,8 @@ struct GameFolder
     DescriptionFile game;                       // game.json
     std::vector<std::string> sceneNames;        // in build order; scene i becomes "level<i>"
     std::vector<DescriptionFile> scenes;        // Scenes/<name>.json, in build order
-    std::vector<std::string> scripts;           // Scripts/*.cs, relative to root, sorted
+    std::vector<std::string> scripts;           // Scripts/*.cs, then each script library's *.cs,
+                                                // relative to root, sorted by folder
     std::vector<std::string> assets;            // every file under Assets/, relative to root, sorted
 };
 

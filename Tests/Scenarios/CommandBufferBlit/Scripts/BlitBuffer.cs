@@ -1,5 +1,5 @@
 using System;
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 using TolvaEngine.Rendering;
 
@@ -7,16 +7,11 @@ using TolvaEngine.Rendering;
 // tinting material, attaches it after everything the camera draws, and reads a captured frame
 // back at the centres of the two halves. It also tries what the engine refuses: an event no
 // camera has and a callback no plug-in handed out.
-public class BlitBuffer : MonoBehaviour
+public class BlitBuffer : FrameReadBack
 {
-    public Material tint;
-    int m_Frames;
-    string m_Path;
+    protected override string FileName { get { return "blit.png"; } }
 
-    static string Describe(Color c)
-    {
-        return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
-    }
+    public Material tint;
 
     void Start()
     {
@@ -56,21 +51,10 @@ public class BlitBuffer : MonoBehaviour
         Debug.Log("buffers: " + eye.commandBufferCount);
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "blit.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)));
-            Debug.Log("left " + Describe(frame.GetPixel(frame.width / 4, frame.height / 2)));
-            Debug.Log("right " + Describe(frame.GetPixel(3 * frame.width / 4, frame.height / 2)));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded);
+        Debug.Log("left " + PixelLog.Describe(frame.GetPixel(frame.width / 4, frame.height / 2)));
+        Debug.Log("right " + PixelLog.Describe(frame.GetPixel(3 * frame.width / 4, frame.height / 2)));
     }
 }

@@ -1,12 +1,14 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
 // Runs the kernels of the game's compute shader: numbers read back from a buffer, a picture
 // painted into a render texture that a quad shows, a colour written into a buffer that a material
 // reads while drawing, and textures sampled with their own filter and wrap modes. Warms the game's
 // variant list and every shader, and captures the frame.
-public class ComputeRun : MonoBehaviour
+public class ComputeRun : FrameReadBack
 {
+    protected override string FileName { get { return "compute.png"; } }
+
     public ComputeShader shader;
     public ShaderVariantCollection collection;
     public Material picture;
@@ -16,8 +18,6 @@ public class ComputeRun : MonoBehaviour
     public Texture2D pointRepeat;
     public Texture2D bilinearClamp;
     public Texture2D bilinearRepeat;
-    int m_Frames;
-    string m_Path;
 
     static string Text(uint[] values)
     {
@@ -27,11 +27,6 @@ public class ComputeRun : MonoBehaviour
     static string Text(int[] values)
     {
         return string.Join(" ", System.Array.ConvertAll(values, v => v.ToString()));
-    }
-
-    static string Describe(Color c)
-    {
-        return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
     }
 
     // The red channel sampled at u = 0.4 and u = -0.25 of a black-and-red 2 x 1 texture.
@@ -111,24 +106,12 @@ public class ComputeRun : MonoBehaviour
         Shader.WarmupAllShaders();
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "compute.png");
-            File.Delete(m_Path);
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)) + " " + frame.width + "x" + frame.height);
-            Debug.Log("red " + Describe(frame.GetPixel(50, 50)) + " green " + Describe(frame.GetPixel(150, 50)) + " blue "
-                      + Describe(frame.GetPixel(50, 150)));
-            Debug.Log("checker " + Describe(frame.GetPixel(112, 112)) + " " + Describe(frame.GetPixel(137, 112)));
-            Debug.Log("top " + Describe(frame.GetPixel(300, 150)) + " bottom " + Describe(frame.GetPixel(300, 50)));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded + " " + frame.width + "x" + frame.height);
+        Debug.Log("red " + PixelLog.Describe(frame.GetPixel(50, 50)) + " green " + PixelLog.Describe(frame.GetPixel(150, 50)) + " blue "
+                  + PixelLog.Describe(frame.GetPixel(50, 150)));
+        Debug.Log("checker " + PixelLog.Describe(frame.GetPixel(112, 112)) + " " + PixelLog.Describe(frame.GetPixel(137, 112)));
+        Debug.Log("top " + PixelLog.Describe(frame.GetPixel(300, 150)) + " bottom " + PixelLog.Describe(frame.GetPixel(300, 50)));
     }
 }

@@ -1,4 +1,4 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 using TolvaEngine.Rendering;
 
@@ -6,15 +6,15 @@ using TolvaEngine.Rendering;
 // is cleared to its own colour, and the +Z face also gets a white quad over its middle. The
 // screen's camera shows the cube unfolded, its faces in face order three a row from the bottom
 // left, by sampling it in a blit pass; a captured frame is read back in each face's middle.
-public class CubeFaces : MonoBehaviour
+public class CubeFaces : FrameReadBack
 {
+    protected override string FileName { get { return "cube.png"; } }
+
     public Mesh quad;
     public Material white;
     public Material unfolded;
     RenderTexture m_Cube;
     CommandBuffer m_Write;
-    int m_Frames;
-    string m_Path;
 
     static readonly Color[] kFaceColours = {
         Opaque(1, 0, 0), Opaque(0, 1, 1), Opaque(0, 1, 0),
@@ -28,11 +28,6 @@ public class CubeFaces : MonoBehaviour
         c.b = b;
         c.a = 1;
         return c;
-    }
-
-    static string Describe(Color c)
-    {
-        return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
     }
 
     void Start()
@@ -57,26 +52,15 @@ public class CubeFaces : MonoBehaviour
         Graphics.Blit(m_Cube, destination, unfolded);
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
+        Debug.Log("loaded " + loaded + " " + frame.width + "x" + frame.height);
+        string[] names = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+        for (int face = 0; face < 6; ++face)
         {
-            m_Path = Path.Combine(Application.persistentDataPath, "cube.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)) + " " + frame.width + "x" + frame.height);
-            string[] names = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
-            for (int face = 0; face < 6; ++face)
-            {
-                int x = (face % 3) * frame.width / 3 + frame.width / 6;
-                int y = (face / 3) * frame.height / 2 + frame.height / 4;
-                Debug.Log(names[face] + " " + Describe(frame.GetPixel(x, y)) + ", near its corner " + Describe(frame.GetPixel(x - frame.width / 8, y - frame.height / 6)));
-            }
-            Application.Quit();
+            int x = (face % 3) * frame.width / 3 + frame.width / 6;
+            int y = (face / 3) * frame.height / 2 + frame.height / 4;
+            Debug.Log(names[face] + " " + PixelLog.Describe(frame.GetPixel(x, y)) + ", near its corner " + PixelLog.Describe(frame.GetPixel(x - frame.width / 8, y - frame.height / 6)));
         }
     }
 }

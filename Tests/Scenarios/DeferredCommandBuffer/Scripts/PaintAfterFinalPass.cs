@@ -1,22 +1,17 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 using TolvaEngine.Rendering;
 
 // Draws a painted quad behind the crate and the ball from a command buffer run after the deferred
 // final pass, captures the second frame, and reads it back where the quad's centre is on screen.
-public class PaintAfterFinalPass : MonoBehaviour
+public class PaintAfterFinalPass : FrameReadBack
 {
+    protected override string FileName { get { return "painted.png"; } }
+
     public Mesh quad;
     public Material paint;
-    int m_Frames;
-    string m_Path;
 
     static readonly Vector3 kQuadCentre = new Vector3(0f, 0.8f, 0.8f);
-
-    static string Describe(Color c)
-    {
-        return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
-    }
 
     void Start()
     {
@@ -26,21 +21,10 @@ public class PaintAfterFinalPass : MonoBehaviour
         GetComponent<Camera>().AddCommandBuffer(CameraEvent.AfterFinalPass, buffer);
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "painted.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)));
-            Vector3 point = GetComponent<Camera>().WorldToScreenPoint(kQuadCentre);
-            Debug.Log("quad centre " + Describe(frame.GetPixel((int)point.x, (int)point.y)));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded);
+        Vector3 point = GetComponent<Camera>().WorldToScreenPoint(kQuadCentre);
+        Debug.Log("quad centre " + PixelLog.Describe(frame.GetPixel((int)point.x, (int)point.y)));
     }
 }

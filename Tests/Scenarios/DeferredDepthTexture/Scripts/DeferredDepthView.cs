@@ -1,14 +1,14 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
 // Asks the deferred camera for its depth texture and shows it through an image filter whose
 // material reads "_CameraDepthTexture" as grey; a later frame is captured and read back on the
 // deferred quad, on the forward quad and at a corner, on the cleared background.
-public class DeferredDepthView : MonoBehaviour
+public class DeferredDepthView : FrameReadBack
 {
     public Material view;
-    int m_Frames;
-    string m_Path;
+
+    protected override string FileName { get { return "depth.png"; } }
 
     void Start()
     {
@@ -26,23 +26,12 @@ public class DeferredDepthView : MonoBehaviour
         return name + " " + frame.GetPixel((int)point.x, (int)point.y).r.ToString("0.00");
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "depth.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)));
-            Camera eye = GetComponent<Camera>();
-            Debug.Log(At(frame, eye, "Deferred"));
-            Debug.Log(At(frame, eye, "Forward"));
-            Debug.Log("corner " + frame.GetPixel(2, 2).r.ToString("0.00"));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded);
+        Camera eye = GetComponent<Camera>();
+        Debug.Log(At(frame, eye, "Deferred"));
+        Debug.Log(At(frame, eye, "Forward"));
+        Debug.Log("corner " + frame.GetPixel(2, 2).r.ToString("0.00"));
     }
 }

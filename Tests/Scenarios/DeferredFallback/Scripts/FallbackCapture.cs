@@ -1,40 +1,21 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
-// Captures the second frame and reads it back where the crate and the ball are on screen.
-public class FallbackCapture : MonoBehaviour
+// Reads the second frame back where the crate and the ball are on screen.
+public class FallbackCapture : FrameReadBack
 {
-    int m_Frames;
-    string m_Path;
-
-    static string Describe(Color c)
-    {
-        return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
-    }
-
-    static string At(Texture2D frame, Camera eye, string name)
+    static void LogAt(Texture2D frame, Camera eye, string name)
     {
         Vector3 point = eye.WorldToScreenPoint(GameObject.Find(name).transform.position);
-        return name + " " + Describe(frame.GetPixel((int)point.x, (int)point.y));
+        PixelLog.Log(name, frame.GetPixel((int)point.x, (int)point.y));
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "fallback.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)));
-            Camera eye = GetComponent<Camera>();
-            Debug.Log("rendering path " + eye.renderingPath);
-            Debug.Log(At(frame, eye, "Crate"));
-            Debug.Log(At(frame, eye, "Ball"));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded);
+        Camera eye = GetComponent<Camera>();
+        Debug.Log("rendering path " + eye.renderingPath);
+        LogAt(frame, eye, "Crate");
+        LogAt(frame, eye, "Ball");
     }
 }

@@ -1,14 +1,14 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
 // Asks the camera for its depth texture and shows it through an image filter whose material reads
 // "_CameraDepthTexture" as grey; a later frame is captured and read back in the middle, on the
 // quad, and at a corner, on the cleared background.
-public class DepthView : MonoBehaviour
+public class DepthView : FrameReadBack
 {
+    protected override string FileName { get { return "depth.png"; } }
+
     public Material view;
-    int m_Frames;
-    string m_Path;
 
     void Start()
     {
@@ -20,21 +20,10 @@ public class DepthView : MonoBehaviour
         Graphics.Blit(source, destination, view, 0);
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "depth.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)));
-            Debug.Log("middle " + frame.GetPixel(frame.width / 2, frame.height / 2).r.ToString("0.00"));
-            Debug.Log("corner " + frame.GetPixel(2, 2).r.ToString("0.00"));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded);
+        Debug.Log("middle " + frame.GetPixel(frame.width / 2, frame.height / 2).r.ToString("0.00"));
+        Debug.Log("corner " + frame.GetPixel(2, 2).r.ToString("0.00"));
     }
 }

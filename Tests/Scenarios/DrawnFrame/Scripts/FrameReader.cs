@@ -1,37 +1,17 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
 // Reads back what the player drew: a screenshot of a frame, loaded into a texture, holds the
 // colours the two cameras cleared their parts of the screen to.
-public class FrameReader : MonoBehaviour
+public class FrameReader : FrameReadBack
 {
-    int m_Frames;
-    string m_Path;
-
-    static string Describe(Color c)
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
-    }
-
-    void Update()
-    {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "frame.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)) + " at the screen's size "
-                      + (frame.width == Screen.width && frame.height == Screen.height));
-            int w = frame.width, h = frame.height;
-            Debug.Log("bottom left " + Describe(frame.GetPixel(w / 4, h / 4)));
-            Debug.Log("top left " + Describe(frame.GetPixel(w / 4, 3 * h / 4)));
-            Debug.Log("top right " + Describe(frame.GetPixel(3 * w / 4, 3 * h / 4)));
-            Debug.Log("inset's corner " + Describe(frame.GetPixel(w / 2, h / 2)) + ", beside it " + Describe(frame.GetPixel(w / 2 - 1, h / 2 - 1)));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded + " at the screen's size " + (frame.width == Screen.width && frame.height == Screen.height));
+        int w = frame.width, h = frame.height;
+        PixelLog.Log("bottom left", frame.GetPixel(w / 4, h / 4));
+        PixelLog.Log("top left", frame.GetPixel(w / 4, 3 * h / 4));
+        PixelLog.Log("top right", frame.GetPixel(3 * w / 4, 3 * h / 4));
+        Debug.Log("inset's corner " + PixelLog.Describe(frame.GetPixel(w / 2, h / 2)) + ", beside it " + PixelLog.Describe(frame.GetPixel(w / 2 - 1, h / 2 - 1)));
     }
 }

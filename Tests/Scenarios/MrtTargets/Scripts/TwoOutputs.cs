@@ -1,4 +1,4 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 using TolvaEngine.Rendering;
 
@@ -6,16 +6,16 @@ using TolvaEngine.Rendering;
 // a quad whose shader writes a colour to each covers the middle of both over a grey clear. The
 // screen's camera then shows the first target on the left half and the second on the right, and
 // a captured frame is read back in the middle and at the edge of each half.
-public class TwoOutputs : MonoBehaviour
+public class TwoOutputs : FrameReadBack
 {
+    protected override string FileName { get { return "mrt.png"; } }
+
     public Mesh quad;
     public Material twoOutputs;
     public Material sideBySide;
     RenderTexture m_First;
     RenderTexture m_Second;
     CommandBuffer m_Draw;
-    int m_Frames;
-    string m_Path;
 
     static Color Grey()
     {
@@ -23,11 +23,6 @@ public class TwoOutputs : MonoBehaviour
         c.r = c.g = c.b = 0.5f;
         c.a = 1;
         return c;
-    }
-
-    static string Describe(Color c)
-    {
-        return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00");
     }
 
     void Start()
@@ -48,21 +43,10 @@ public class TwoOutputs : MonoBehaviour
         Graphics.Blit(m_First, destination, sideBySide);
     }
 
-    void Update()
+    protected override void Read(Texture2D frame, bool loaded)
     {
-        ++m_Frames;
-        if (m_Frames == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "mrt.png");
-            Application.CaptureScreenshot(m_Path);
-        }
-        else if (m_Frames == 4)
-        {
-            Texture2D frame = new Texture2D(2, 2);
-            Debug.Log("loaded " + frame.LoadImage(File.ReadAllBytes(m_Path)) + " " + frame.width + "x" + frame.height);
-            Debug.Log("first target " + Describe(frame.GetPixel(80, 120)) + ", around it " + Describe(frame.GetPixel(4, 4)));
-            Debug.Log("second target " + Describe(frame.GetPixel(240, 120)) + ", around it " + Describe(frame.GetPixel(316, 236)));
-            Application.Quit();
-        }
+        Debug.Log("loaded " + loaded + " " + frame.width + "x" + frame.height);
+        Debug.Log("first target " + PixelLog.Describe(frame.GetPixel(80, 120)) + ", around it " + PixelLog.Describe(frame.GetPixel(4, 4)));
+        Debug.Log("second target " + PixelLog.Describe(frame.GetPixel(240, 120)) + ", around it " + PixelLog.Describe(frame.GetPixel(316, 236)));
     }
 }

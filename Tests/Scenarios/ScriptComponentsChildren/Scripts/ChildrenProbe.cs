@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using ScenarioKit;
 using TolvaEngine;
 
 // GetComponentInChildren and GetComponentsInChildren, generic and by type, of a game object and

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using ScenarioKit;
 using TolvaEngine;
 
 // GetComponentInParent, GetComponentsInParent and GetComponents, generic and by type, of a game

@@ -1,5 +1,5 @@
 using TolvaEngine;
-using static Format;
+using static ScenarioKit.TransformFormat;
 
 // forward, right, up and eulerAngles of a transform, read and set, on a root and on a child of a
 // turned parent.

@@ -1,6 +1,6 @@
 using System;
 using TolvaEngine;
-using static Format;
+using static ScenarioKit.TransformFormat;
 
 // Local Euler angles in a chosen rotation order, and the space conversions taking three floats.
 public class EulerOrderProbe : MonoBehaviour

@@ -1,5 +1,5 @@
 using TolvaEngine;
-using static Format;
+using static ScenarioKit.TransformFormat;
 
 // RotateAround a point and the LookAt overloads.
 public class OrbitProbe : MonoBehaviour

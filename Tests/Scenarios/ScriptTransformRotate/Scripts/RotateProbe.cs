@@ -1,5 +1,5 @@
 using TolvaEngine;
-using static Format;
+using static ScenarioKit.TransformFormat;
 
 // Rotate by Euler angles and about an axis, in the transform's own axes and in the world's.
 public class RotateProbe : MonoBehaviour

@@ -1,5 +1,5 @@
 using TolvaEngine;
-using static Format;
+using static ScenarioKit.TransformFormat;
 
 // Translate in the transform's own axes, the world's and another transform's, with vectors and
 // with three floats.

@@ -1,6 +1,8 @@
 using System;
 using System.Collections.Generic;
 
+namespace ScenarioKit
+{
 // Lists of found components as "<count> [<name> ...]", and what an action raised.
 public static class Listing
 {
@@ -18,4 +20,5 @@ public static class Listing
         catch (ArgumentNullException e) { return e.GetType().Name + " " + e.ParamName; }
         catch (Exception e) { return e.GetType().Name + " [" + e.Message + "]"; }
     }
+}
 }

@@ -1,5 +1,7 @@
 using TolvaEngine;
 
+// A script component under an abstract script class, with an interface, that games find
+// components by.
 public interface IDamageable
 {
     string TakeDamage(int amount);

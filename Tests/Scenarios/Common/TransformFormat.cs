@@ -2,9 +2,11 @@ using System;
 using System.Globalization;
 using TolvaEngine;
 
-// Three decimals without a minus sign on zero; rotations with w made positive (q and -q are the
-// same rotation); angles in [0, 360).
-public static class Format
+namespace ScenarioKit
+{
+// Transform values as text: three decimals without a minus sign on zero; rotations with w made
+// positive (q and -q are the same rotation); angles in [0, 360).
+public static class TransformFormat
 {
     public static string F(float v) { return (Math.Abs(v) < 0.0005f ? 0f : v).ToString("F3", CultureInfo.InvariantCulture); }
     public static string V(Vector3 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")"; }
@@ -24,4 +26,5 @@ public static class Format
     }
 
     public static string A(Vector3 v) { return "(" + F(Wrapped(v.x)) + ", " + F(Wrapped(v.y)) + ", " + F(Wrapped(v.z)) + ")"; }
+}
 }

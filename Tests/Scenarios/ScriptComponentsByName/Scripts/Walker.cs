@@ -1,1 +1,0 @@
-../../ScriptComponentsFastPath/Scripts/Walker.cs

@@ -1,1 +1,0 @@
-../../ScriptComponentsChildren/Scripts/Marker.cs

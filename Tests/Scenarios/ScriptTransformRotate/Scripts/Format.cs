@@ -1,1 +1,0 @@
-../../ScriptTransformAxes/Scripts/Format.cs
