@@ -26,7 +26,8 @@
 //   # ...             a comment; blank lines are skipped
 //   anything else     a log line exactly so
 // The lines must appear in the given order; other lines may come between. On failure the first
-// line not found is printed with the log around the place it was looked for from.
+// line not found is printed with the log around the place it was looked for from, and every failure
+// of a run names the player's exit code and seconds and prints the end of what it printed itself.
 // After the time limit the player gets the interrupt a terminal's Ctrl+C sends, and a kill ten
 // seconds later. The environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the
 // player's LD_PRELOAD (and only the player's). The player keeps its preferences in the work
@@ -40,11 +41,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <regex>
@@ -209,6 +211,13 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
 
 void OnAlarm(int) {}
 
+double MonotonicSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Runs the command with its output and errors into outputPath; its exit code, 128 + the signal
 // that ended it, or -1 when it could not start. With a limit (seconds) the command is interrupted
 // after it, and killed ten seconds later; preload becomes its LD_PRELOAD when not empty.
@@ -264,6 +273,17 @@ void PrintAround(const std::vector<std::string>& log, size_t from, const char* w
     for (size_t i = first; i < last; ++i)
         std::cerr << (i == from ? "> " : "  ") << log[i] << "\n";
     if (last == first)
+        std::cerr << "  (nothing)\n";
+}
+
+// The last lines (at most count) of the output.
+void PrintEnd(const std::vector<std::string>& output, size_t count, const char* what)
+{
+    const size_t first = output.size() > count ? output.size() - count : 0;
+    std::cerr << "--- " << what << ", lines " << first + 1 << " to " << output.size() << " of " << output.size() << " ---\n";
+    for (size_t i = first; i < output.size(); ++i)
+        std::cerr << "  " << output[i] << "\n";
+    if (output.empty())
         std::cerr << "  (nothing)\n";
 }
 
@@ -423,21 +443,25 @@ int main(int argc, char** argv)
         command.push_back("-batchmode");
     command.insert(command.end(), {"-datafolder", data, "-logfile", logPath});
     command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
-    const int exitCode = Run(command, work + "/player.txt",
-                             expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str())),
-                             std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
+    const unsigned playerLimit = expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str()));
+    const double started = MonotonicSeconds();
+    const int exitCode = Run(command, work + "/player.txt", playerLimit, std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
+    const double playerSeconds = MonotonicSeconds() - started;
     const std::vector<std::string> log = ReadLines(logPath);
-    if (!MatchLines(expected, log, scenario + "/expected.txt", "the player's log") ||
-        !MatchAbsentLines(expected, log, scenario + "/expected.txt", "the player's log") ||
-        !MatchAbsentLines(expected, ReadLines(work + "/player.txt"), scenario + "/expected.txt", "the player's own output"))
-        return 1;
-    if (exitCode != expected.exitCode)
+    const std::vector<std::string> playerOutput = ReadLines(work + "/player.txt");
+    const bool matches = MatchLines(expected, log, scenario + "/expected.txt", "the player's log") &&
+                         MatchAbsentLines(expected, log, scenario + "/expected.txt", "the player's log") &&
+                         MatchAbsentLines(expected, playerOutput, scenario + "/expected.txt", "the player's own output");
+    if (matches && exitCode != expected.exitCode)
     {
-        std::cerr << "the player exited with " << exitCode << ", not " << expected.exitCode
-                  << "\n";
-        PrintAround(ReadLines(work + "/player.txt"), 0, "the player's own output");
+        std::cerr << "the player exited with " << exitCode << ", not " << expected.exitCode << "\n";
         PrintAround(log, log.size() > 15 ? log.size() - 15 : 0, "the end of the player's log");
-        return 1;
     }
-    return MatchImages(expected, scenario, work) ? 0 : 1;
+    if (matches && exitCode == expected.exitCode && MatchImages(expected, scenario, work))
+        return 0;
+    // What the player printed itself ends with what ended it: a sanitizer's report, a signal's.
+    std::cerr << "the player ran " << std::fixed << std::setprecision(1) << playerSeconds << " of its " << playerLimit
+              << " seconds and exited with " << exitCode << "\n";
+    PrintEnd(playerOutput, 150, "the player's own output");
+    return 1;
 }
