@@ -188,7 +188,9 @@ bool ProgramBinaryCacheGLES::Read(const Key& key, const ProgramBinaryDriverGLES&
     if (!Init())
         return false;
     const TolvaStr path = GetEntryPath(key);
-    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Non-blocking: a FIFO or a device at the entry's name must not stall the render thread in
+    // open; anything but a regular file is then refused by the check below.
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file < 0)
         return false;
     const size_t stringsSize = driver.vendor.size() + driver.renderer.size() + driver.version.size();

@@ -1,0 +1,161 @@
+// The player's executable drawing the sample game (SDL's offscreen driver) on a home of its own,
+// whose files a test damages or fills between runs: every run ends by itself, draws, and says
+// what it could not write.
+
+#include "PlatformDependent/WinPlayer/TestFixtures/SpawnedPlayer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kFrameWritten[] = "SampleScreenshot: the first frame is in ";
+const char kFrameNotWritten[] = "SampleScreenshot: the first frame could not be written to ";
+
+// A decoded PNG as RGBA rows; empty when the file is not a whole PNG.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+Picture ReadPicture(const std::string& path)
+{
+    Picture picture;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.swap(pixels);
+    return picture;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(listing))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(listing);
+    }
+    return names;
+}
+
+// What a drawn run of the sample left.
+struct DrawnRun
+{
+    SpawnedPlayerRun process;
+    std::string text;       // the log, then standard error
+    std::string framePath;  // where the sample wrote (or tried to write) its first frame
+    Picture frame;
+};
+
+class PlayerFileFaultsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Root = ::testing::TempDir() + "player_faults_" + test + "_" + std::to_string(getpid());
+        std::system(("rm -rf '" + m_Root + "'").c_str());
+        mkdir(m_Root.c_str(), 0700);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            std::system(("rm -rf '" + m_Root + "'").c_str());
+    }
+
+    // The folders of a home: preferences and persistent data, the user's cache, user data.
+    std::string Home(const std::string& name) const { return m_Root + "/" + name; }
+    std::string ProgramCache(const std::string& home) const { return home + "/cache/TolvaShaderCache"; }
+
+    // The sample drawn on the offscreen driver with home's folders; arguments follow the player's own.
+    DrawnRun RunDrawn(const std::string& home, const std::vector<std::string>& arguments = {}, long fileSizeLimit = -1)
+    {
+        mkdir(home.c_str(), 0700);
+        const std::string log = home + "/log" + std::to_string(++m_Runs) + ".txt";
+        SpawnedPlayerOptions options;
+        options.arguments = {"-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", log};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TOLVA_LOG_FILE", "LP_NUM_THREADS=2",
+                               "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+                               "XDG_DATA_HOME=" + home + "/data"};
+        options.fileSizeLimit = fileSizeLimit;
+        DrawnRun run;
+        run.process = RunSpawnedPlayer(options, home + "/stderr" + std::to_string(m_Runs) + ".txt");
+        run.text = ReadSpawnedPlayerFile(log) + run.process.errors;
+        for (const char* marker : {kFrameWritten, kFrameNotWritten})
+        {
+            const size_t at = run.text.find(marker);
+            if (at == std::string::npos)
+                continue;
+            const size_t begin = at + std::strlen(marker);
+            run.framePath = run.text.substr(begin, run.text.find_first_of("\r\n", begin) - begin);
+        }
+        if (!run.framePath.empty())
+            run.frame = ReadPicture(run.framePath);
+        return run;
+    }
+
+    std::string m_Root;
+    int m_Runs = 0;
+};
+}
+
+TEST_F(PlayerFileFaultsTest, AProgramCacheEntryThatIsAFIFOIsSkippedAndTheProgramIsBuiltFromSource)
+{
+    const std::string home = Home("fifo");
+    const DrawnRun first = RunDrawn(home);
+    ASSERT_TRUE(first.process.ExitedWith(0)) << first.text;
+    ASSERT_FALSE(first.frame.pixels.empty()) << first.text;
+    std::vector<std::string> entries;
+    for (const std::string& name : FolderEntries(ProgramCache(home)))
+    {
+        if (name.size() == 64)
+            entries.push_back(name);
+    }
+    ASSERT_FALSE(entries.empty()) << "the first run cached its programs";
+    // A FIFO where every program's entry is: opened for reading it waits for a writer for ever.
+    for (const std::string& name : entries)
+    {
+        const std::string path = ProgramCache(home) + "/" + name;
+        ASSERT_EQ(0, unlink(path.c_str()));
+        ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    }
+
+    const DrawnRun second = RunDrawn(home);
+    ASSERT_TRUE(second.process.ended) << "hung on a cache entry\n" << second.text;
+    EXPECT_TRUE(second.process.ExitedWith(0)) << second.text;
+    EXPECT_FALSE(second.frame.pixels.empty()) << second.text;
+    EXPECT_EQ(std::string::npos, second.text.find("TolvaShaderCache")) << "the cache falls back without a message";
+    for (const std::string& name : entries)
+    {
+        struct stat status = {};
+        EXPECT_EQ(0, lstat((ProgramCache(home) + "/" + name).c_str(), &status));
+        EXPECT_TRUE(S_ISREG(status.st_mode)) << name << " is written anew from the program built from source";
+    }
+}
+
