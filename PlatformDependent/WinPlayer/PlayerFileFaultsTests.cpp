@@ -159,3 +159,23 @@ TEST_F(PlayerFileFaultsTest, AProgramCacheEntryThatIsAFIFOIsSkippedAndTheProgram
     }
 }
 
+TEST_F(PlayerFileFaultsTest, AScreenshotThatCannotBeWrittenWholeLeavesNoFileAndTheGameIsToldSo)
+{
+    // Files stop growing at 64 KiB, as on a full disk: the log (some 10 KiB) and the preferences
+    // fit, the first frame's PNG (some 300 KiB) does not.
+    const std::string home = Home("full");
+    const DrawnRun run = RunDrawn(home, {}, 64 * 1024);
+    EXPECT_TRUE(run.process.ExitedWith(0)) << run.text;
+    EXPECT_NE(std::string::npos, run.text.find("Failed to store screen shot")) << run.text;
+    ASSERT_NE(std::string::npos, run.text.find(kFrameNotWritten)) << "File.Exists answers false\n" << run.text;
+    EXPECT_EQ(std::string::npos, run.text.find(kFrameWritten)) << run.text;
+    const std::string folder = run.framePath.substr(0, run.framePath.rfind('/'));
+    EXPECT_EQ(std::vector<std::string>(), FolderEntries(folder)) << "neither the torn file nor its temporary is left";
+
+    // With room on the disk the same home gets the whole frame.
+    const DrawnRun roomy = RunDrawn(home);
+    EXPECT_TRUE(roomy.process.ExitedWith(0)) << roomy.text;
+    EXPECT_EQ(run.framePath, roomy.framePath);
+    EXPECT_FALSE(roomy.frame.pixels.empty()) << roomy.text;
+    EXPECT_EQ(std::vector<std::string>{"first-frame.png"}, FolderEntries(folder));
+}
