@@ -47,6 +47,27 @@ Picture ReadPicture(const std::string& path)
     return picture;
 }
 
+// Pixels whose channels differ by more than 2/255 (the golden images' tolerance); -1 when the
+// sizes differ or either is empty.
+long DifferingPixels(const Picture& a, const Picture& b)
+{
+    if (a.pixels.empty() || a.width != b.width || a.height != b.height)
+        return -1;
+    long differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+    {
+        for (size_t c = 0; c < 4; ++c)
+        {
+            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 2)
+            {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -149,7 +170,7 @@ TEST_F(PlayerFileFaultsTest, AProgramCacheEntryThatIsAFIFOIsSkippedAndTheProgram
     const DrawnRun second = RunDrawn(home);
     ASSERT_TRUE(second.process.ended) << "hung on a cache entry\n" << second.text;
     EXPECT_TRUE(second.process.ExitedWith(0)) << second.text;
-    EXPECT_FALSE(second.frame.pixels.empty()) << second.text;
+    EXPECT_EQ(0, DifferingPixels(first.frame, second.frame)) << second.text;
     EXPECT_EQ(std::string::npos, second.text.find("TolvaShaderCache")) << "the cache falls back without a message";
     for (const std::string& name : entries)
     {
@@ -178,4 +199,24 @@ TEST_F(PlayerFileFaultsTest, AScreenshotThatCannotBeWrittenWholeLeavesNoFileAndT
     EXPECT_EQ(run.framePath, roomy.framePath);
     EXPECT_FALSE(roomy.frame.pixels.empty()) << roomy.text;
     EXPECT_EQ(std::vector<std::string>{"first-frame.png"}, FolderEntries(folder));
+}
+
+TEST_F(PlayerFileFaultsTest, EveryRunOnOneHomeDrawsTheSameFrameAndAQualityAskedForTakesEffectAtOnce)
+{
+    const std::string home = Home("quality");
+    const DrawnRun first = RunDrawn(home);
+    const DrawnRun second = RunDrawn(home);
+    ASSERT_TRUE(first.process.ExitedWith(0)) << first.text;
+    ASSERT_TRUE(second.process.ExitedWith(0)) << second.text;
+    EXPECT_EQ(0, DifferingPixels(first.frame, second.frame)) << "the stored quality is the one the first run drew with";
+
+    // The lowest level ("Fastest": no shadows, no anti-aliasing) draws a different picture from
+    // the sample's level 5 in the run that asks for it, and again in the next one.
+    const std::string other = Home("quality0");
+    const DrawnRun asked = RunDrawn(other, {"-screen-quality", "0"});
+    const DrawnRun next = RunDrawn(other);
+    ASSERT_TRUE(asked.process.ExitedWith(0)) << asked.text;
+    ASSERT_TRUE(next.process.ExitedWith(0)) << next.text;
+    EXPECT_EQ(0, DifferingPixels(asked.frame, next.frame)) << "the level asked for is drawn in the same run";
+    EXPECT_GT(DifferingPixels(first.frame, asked.frame), 10000) << asked.text;
 }
