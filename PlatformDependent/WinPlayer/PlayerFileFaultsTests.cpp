@@ -8,10 +8,14 @@
 #include <png.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -219,4 +223,48 @@ TEST_F(PlayerFileFaultsTest, EveryRunOnOneHomeDrawsTheSameFrameAndAQualityAskedF
     ASSERT_TRUE(next.process.ExitedWith(0)) << next.text;
     EXPECT_EQ(0, DifferingPixels(asked.frame, next.frame)) << "the level asked for is drawn in the same run";
     EXPECT_GT(DifferingPixels(first.frame, asked.frame), 10000) << asked.text;
+}
+
+TEST_F(PlayerFileFaultsTest, LeftOversOfEndedPlayersAreRemovedAndThoseOfRunningOnesStay)
+{
+    const std::string home = Home("leftovers");
+    mkdir(home.c_str(), 0700);
+    mkdir((home + "/cache").c_str(), 0700);
+    mkdir(ProgramCache(home).c_str(), 0700);
+    std::vector<std::string> ended;
+    for (int i = 0; i < 13; ++i)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        ASSERT_EQ(child, waitpid(child, nullptr, 0));
+        ended.push_back(std::to_string(child));
+    }
+    const std::string alive = std::to_string(getpid());
+    // Program-cache writes killed before their rename.
+    const std::string key(64, 'c');
+    const std::string cacheStale = key + "." + ended[0] + ".3.tmp", cacheWriting = key + "." + alive + ".1.tmp";
+    for (const std::string& name : {cacheStale, cacheWriting})
+        std::ofstream(ProgramCache(home) + "/" + name) << "partial";
+    // Logs of players that ran beside another: twelve ended ones, a minute apart, the newest
+    // first; the running player's is the oldest of all.
+    const std::string stem = home + "/log1_";
+    const time_t now = time(nullptr);
+    for (int i = 1; i <= 13; ++i)
+    {
+        const std::string path = stem + (i < 13 ? ended[size_t(i)] : alive) + ".txt";
+        std::ofstream(path) << "a player's log\n";
+        const struct timespec times[2] = {{now - 60 * i, 0}, {now - 60 * i, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+    }
+
+    const DrawnRun run = RunDrawn(home);
+    ASSERT_TRUE(run.process.ExitedWith(0)) << run.text;
+    EXPECT_NE(0, access((ProgramCache(home) + "/" + cacheStale).c_str(), F_OK));
+    EXPECT_EQ(0, access((ProgramCache(home) + "/" + cacheWriting).c_str(), F_OK));
+    for (int i = 1; i <= 13; ++i)
+    {
+        const std::string path = stem + (i < 13 ? ended[size_t(i)] : alive) + ".txt";
+        EXPECT_EQ(i == 11 || i == 12, access(path.c_str(), F_OK) != 0) << "log " << i << ": the ten newest of ended players stay";
+    }
 }
