@@ -4,11 +4,11 @@
 #include "External/Win32/Win32Errors.h"
 #include "External/Win32/Win32Text.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/EndedProcessFiles.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,29 +220,7 @@ pid_t TemporaryFileOwner(const std::string& name)
     const size_t marker = name.find(".reg.");
     if (marker == std::string::npos || name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0)
         return 0;
-    const std::string digits = name.substr(marker + 5, name.size() - 4 - (marker + 5));
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
-        return 0;
-    return static_cast<pid_t>(std::atol(digits.c_str()));
-}
-
-// A write that was killed leaves its temporary file behind; those of processes that are gone are
-// removed. A running process's file may be in mid-write and stays.
-void RemoveStaleTemporaryFiles(const std::string& folder)
-{
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr)
-        return;
-    std::vector<std::string> stale;
-    while (dirent* entry = readdir(listing))
-    {
-        const pid_t owner = TemporaryFileOwner(entry->d_name);
-        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH)
-            stale.push_back(entry->d_name);
-    }
-    closedir(listing);
-    for (const std::string& name : stale)
-        unlink((folder + "/" + name).c_str());
+    return ProcessIdInName(name, marker + 5, name.size() - 4);
 }
 
 bool SaveUnit(RegistryState& state, const std::vector<std::u16string>& path)
@@ -268,7 +246,8 @@ bool SaveUnit(RegistryState& state, const std::vector<std::u16string>& path)
         return unlink(filePath.c_str()) == 0 || errno == ENOENT;
     }
     CollectUnitKeys(*unit, "", true, depth, file);
-    RemoveStaleTemporaryFiles(state.storeRoot);
+    // A write that was killed leaves its temporary file behind.
+    RemoveFilesOfEndedProcesses(state.storeRoot, TemporaryFileOwner);
     return WriteFileAtomically(state.storeRoot, fileName, EncodeRegistryFile(file), state.writeLimit);
 }
 

@@ -30,6 +30,7 @@
 #include "PlatformDependent/WinPlayer/StartupFailure.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
@@ -59,6 +60,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +89,7 @@ struct StartupScreenRequest
 {
     int width = -1;         // "-screen-width", taken from 300
     int height = -1;        // "-screen-height", taken from 200
-    int quality = -1;       // "-screen-quality", taken above 0
+    int quality = -1;       // "-screen-quality", taken from 0
     int fullscreen = -1;    // "-screen-fullscreen", taken whenever a value follows
     int adapter = 0;        // "-adapter": the default monitor preference
 };
@@ -131,9 +133,10 @@ void ReadStartupScreenRequest()
     const int height = ReadNumberSwitch("screen-height");
     if (height >= 200)
         gStartupScreen.height = height;
-    const int quality = ReadNumberSwitch("screen-quality");
-    if (quality > 0)
-        gStartupScreen.quality = quality;
+    // Any level a number names, the lowest (0) too; a value that is no number asks for none.
+    const TolvaStr quality = GetFirstValueForARGV("screen-quality");
+    if (!quality.empty() && std::isdigit(static_cast<unsigned char>(quality[quality[0] == '+' ? 1 : 0])))
+        gStartupScreen.quality = ReadNumberSwitch("screen-quality");
     gStartupScreen.adapter = ReadNumberSwitch("adapter");
 }
 
@@ -323,12 +326,16 @@ bool ApplyStartupResolution()
 bool StartScreen()
 {
     const PlayerScreenDefaults settings = GetPlayerScreenDefaults();
-    const ScreenSelectorDefaults defaults = { settings.width, settings.height, settings.fullscreen, 0,
-                                              GetPrimaryDisplayIndex() };
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const ScreenSelectorDefaults defaults = { settings.width, settings.height, settings.fullscreen,
+                                              quality != nullptr ? quality->GetCurrentIndex() : 0, GetPrimaryDisplayIndex() };
     if (!ShowScreenSelector(settings.displayResolutionDialog, gScreenPreferences, defaults))
         return false;
     MoveMainWindowToSelectedMonitor();
     StoreStartupScreenRequest();
+    // The level the launcher or the command line just stored is the one this run draws with.
+    if (quality != nullptr)
+        quality->ApplyPreferredLevel();
     NotifyDisplaysChanged();
     if (!ApplyStartupResolution())
         FailStartup("Failed to switch resolution");

@@ -176,6 +176,12 @@ bool Mesh::CheckLoadedGeometry()
             problem = "a sub-mesh has an unknown topology";
             break;
         }
+        // Batching reads the sub-mesh's vertices from firstVertex on.
+        if (uint64_t(subMesh.firstVertex) + subMesh.vertexCount > vertexCount)
+        {
+            problem = "a sub-mesh's vertex range lies past the vertices";
+            break;
+        }
     }
     for (size_t i = 0; problem == nullptr && i + 1 < shared.indexBuffer.size(); i += 2)
     {

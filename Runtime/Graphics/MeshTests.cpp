@@ -116,6 +116,10 @@ TEST_F(MeshTest, CorruptGeometryLoadsEmpty)
          "Mesh 'Quad' is corrupt and loads empty: a sub-mesh reaches past the index buffer"},
         {"index past the vertices", [](SharedMeshData& s, BlendShapeData&) { s.indexBuffer[10] = 4; },
          "Mesh 'Quad' is corrupt and loads empty: an index is not below the vertex count"},
+        {"first vertex past the vertices", [](SharedMeshData& s, BlendShapeData&) { s.subMeshes[0].firstVertex = 5; s.subMeshes[0].vertexCount = 0; },
+         "Mesh 'Quad' is corrupt and loads empty: a sub-mesh's vertex range lies past the vertices"},
+        {"vertex range past the vertices", [](SharedMeshData& s, BlendShapeData&) { s.subMeshes[0].firstVertex = 1; },
+         "Mesh 'Quad' is corrupt and loads empty: a sub-mesh's vertex range lies past the vertices"},
         {"short skin", [](SharedMeshData& s, BlendShapeData&) { s.skin.resize_uninitialized(3); },
          "Mesh 'Quad' is corrupt and loads empty: its skin does not have one influence per vertex"},
         {"blend shape past the vertices", [](SharedMeshData&, BlendShapeData& b) {

@@ -3,10 +3,13 @@
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Logging/LogFile.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/EndedProcessFiles.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -50,14 +53,51 @@ namespace
         return true;
     }
 
-    // The path with "_<pid>" before its extension.
-    TolvaStr PathOfThisProcess(const TolvaStr& path)
+    // Where a log of one process goes in: its path with "_<pid>" before the extension.
+    size_t ProcessSuffixPlace(const TolvaStr& path)
     {
         const size_t slash = path.rfind('/');
         const size_t dot = path.rfind('.');
         const bool hasExtension = dot != TolvaStr::npos && (slash == TolvaStr::npos || dot > slash + 1);
-        const TolvaStr suffix = Format("_%d", static_cast<int>(getpid()));
-        return hasExtension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
+        return hasExtension ? dot : path.size();
+    }
+
+    TolvaStr PathOfThisProcess(const TolvaStr& path)
+    {
+        const size_t place = ProcessSuffixPlace(path);
+        return path.substr(0, place) + Format("_%d", static_cast<int>(getpid())) + path.substr(place);
+    }
+
+    // Of the logs "<stem>_<pid><extension>" that players wrote beside the path while another held
+    // it, those of ended players beyond the newest kKeptEndedLogs are removed.
+    const size_t kKeptEndedLogs = 10;
+
+    void RemoveLogsOfEndedPlayers(const TolvaStr& path)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == TolvaStr::npos ? "." : slash == 0 ? "/" : std::string(path.c_str(), slash);
+        const size_t place = ProcessSuffixPlace(path);
+        const size_t nameStart = slash == TolvaStr::npos ? 0 : slash + 1;
+        const std::string stem = std::string(path.c_str() + nameStart, place - nameStart) + "_";
+        const std::string extension = path.c_str() + place;
+        const auto owner = [&](const std::string& name) -> pid_t {
+            if (name.size() <= stem.size() + extension.size() || name.compare(0, stem.size(), stem) != 0
+                || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+                return 0;
+            return ProcessIdInName(name, stem.size(), name.size() - extension.size());
+        };
+        std::vector<std::pair<time_t, std::string>> ended;
+        for (const std::string& name : FindFilesOfEndedProcesses(folder, owner))
+        {
+            struct stat status = {};
+            if (lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISREG(status.st_mode))
+                ended.emplace_back(status.st_mtime, name);
+        }
+        if (ended.size() <= kKeptEndedLogs)
+            return;
+        std::sort(ended.begin(), ended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t i = kKeptEndedLogs; i < ended.size(); ++i)
+            unlink((folder + "/" + ended[i].second).c_str());
     }
 }
 
@@ -83,6 +123,8 @@ TolvaStr SetupPlayerLog(const TolvaStr& dataFolder)
         path = PathOfThisProcess(path);
         TakeLogLock(path);
     }
+    if (!path.empty())
+        RemoveLogsOfEndedPlayers(sharedPath.empty() ? path : sharedPath);
     if (!path.empty() && !ResetLogFile(path))
         path.clear();
     const TolvaStr effective = SetLogFilePath(path);

@@ -7,6 +7,7 @@
 // of "-logfile" when it has one, else "output_log.txt" in the data folder ("TOLVA_LOG_FILE" replacing a
 // non-empty choice). The process holds an advisory lock on its log while it runs: when another
 // running player holds the lock of the chosen path, this one logs to the path with "_<pid>"
-// before its extension instead, and says so in its log. A previous log at the path is emptied.
+// before its extension instead, and says so in its log. Of such logs beside the path, those of
+// players that have ended are removed beyond the newest ten. A previous log at the path is emptied.
 // Returns the log path, "" for standard output.
 TolvaStr SetupPlayerLog(const TolvaStr& dataFolder);

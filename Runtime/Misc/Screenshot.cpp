@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 #include <algorithm>
@@ -32,25 +33,42 @@ bool ReadbackGfxDevice(int x, int y, int width, int height, ImageReference& targ
 
 ScreenReadbackFunction gReadback = &ReadbackGfxDevice;
 
-// Writes all bytes to a new or emptied regular file; a symbolic link or a folder at the path is
-// refused rather than followed or replaced.
-bool WriteScreenshotFile(const TolvaStr& path, const dynamic_array<uint8_t>& bytes)
+unsigned gTemporaryCount = 0;
+
+bool WriteWholeFile(int file, const dynamic_array<uint8_t>& bytes)
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file < 0)
-        return false;
-    struct stat status = {};
-    bool written = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
     size_t offset = 0;
-    while (written && offset < bytes.size())
+    while (offset < bytes.size())
     {
         const ssize_t count = write(file, bytes.data() + offset, bytes.size() - offset);
         if (count < 0 && errno == EINTR)
             continue;
-        written = count > 0;
-        offset += count > 0 ? static_cast<size_t>(count) : 0;
+        if (count <= 0)
+            return false;
+        offset += static_cast<size_t>(count);
     }
-    return close(file) == 0 && written;
+    return true;
+}
+
+// Writes all bytes to a temporary file beside the path and renames it over the path, so the
+// path holds either its old content or the whole new file, never a torn one; the temporary is
+// removed on any failure. A symbolic link or anything else but a regular file at the path is
+// refused rather than replaced.
+bool WriteScreenshotFile(const TolvaStr& path, const dynamic_array<uint8_t>& bytes)
+{
+    struct stat status = {};
+    if (lstat(path.c_str(), &status) == 0 ? !S_ISREG(status.st_mode) : errno != ENOENT)
+        return false;
+    const TolvaStr temporary = Format("%s.%ld.%u.tmp", path.c_str(), static_cast<long>(getpid()), ++gTemporaryCount);
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    const bool written = WriteWholeFile(file, bytes);
+    const bool closed = close(file) == 0;
+    if (written && closed && rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temporary.c_str());
+    return false;
 }
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/File/TextConversion.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/AssemblyRuntimeVersion.h"
 #include "Runtime/Mono/ComponentScripting.h"
@@ -34,6 +35,16 @@ const char kEmbeddingHostName[] = "Tolva";
 const char kSearchPathSeparator = ':';
 const char kSuspendModeVariable[] = "MONO_THREADS_SUSPEND";
 const char kPreemptiveSuspendMode[] = "preemptive";
+
+// The text as valid UTF-8: every byte that begins no well-formed sequence becomes U+FFFD.
+TolvaStr MakeValidUTF8(const char* text)
+{
+    TolvaWStr wide;
+    ConvertUTF8ToWide(text, std::strlen(text), wide);
+    TolvaStr valid;
+    ConvertWideToMultiByte(wide.data(), wide.size(), valid, kCodePageUTF8);
+    return valid;
+}
 // The runtime's default optimisations but branch optimisation: it moves the block of a throw that
 // code follows to the method's end, and the throw's line with it, so an exception would name the
 // method's closing brace instead of the line that threw.
@@ -176,7 +187,19 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     if (argc <= 0 || argv == nullptr)
         mono_set_commandline_arguments(1, const_cast<const char**>(kNoArguments), nullptr);
     else
-        mono_set_commandline_arguments(argc, const_cast<const char**>(argv), nullptr);
+    {
+        // The runtime ends the process on an argument it cannot decode: scripts get each one as
+        // valid UTF-8, every malformed byte a U+FFFD. The engine's own parsing keeps the raw bytes.
+        std::vector<TolvaStr> texts(static_cast<size_t>(argc));
+        std::vector<const char*> decoded;
+        for (int i = 0; i < argc; ++i)
+        {
+            texts[size_t(i)] = MakeValidUTF8(argv[i] != nullptr ? argv[i] : "");
+            decoded.push_back(texts[size_t(i)].c_str());
+        }
+        decoded.push_back(nullptr);
+        mono_set_commandline_arguments(argc, decoded.data(), nullptr);
+    }
 
     // The version the class library in the first search folder was built for: the runtime has it.
     TolvaStr runtimeVersion;

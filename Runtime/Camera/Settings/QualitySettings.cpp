@@ -130,6 +130,11 @@ void QualitySettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     CheckConsistency();
+    ApplyPreferredLevel();
+}
+
+void QualitySettings::ApplyPreferredLevel()
+{
     const int chosen = PlayerPrefs::GetInt(kQualityPreference, m_CurrentQuality);
     m_CurrentQuality = std::clamp(chosen, 0, int(m_Levels.size()) - 1);
     ApplySettings(-1, false);

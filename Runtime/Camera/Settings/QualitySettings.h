@@ -63,6 +63,9 @@ class QualitySettings : public GlobalGameManager
     // Takes the preference (the stored index as its default), clamps it and applies the
     // level's texture settings; writes nothing.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // The same choice of the level again, for a preference written after loading (the command
+    // line's, the launcher's): takes it (the current level its default), clamps and applies it.
+    void ApplyPreferredLevel();
 
     int  GetCurrentIndex() const                { return m_CurrentQuality; }
     // Clamps, stores, writes the preference and applies, even when the index is unchanged.

@@ -134,6 +134,15 @@ TEST_F(QualitySettingsTest, ThePreferenceChoosesTheLevelAndEveryChoiceIsStored)
     quality->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(5, quality->GetCurrentIndex());       // clamped to the six levels
     EXPECT_EQ(10, PlayerPrefs::GetInt("TolvaGraphicsQuality", -1));     // loading writes nothing
+
+    // A preference written after loading (the command line's) is taken again, without a write.
+    PlayerPrefs::SetInt("TolvaGraphicsQuality", 1);
+    quality->ApplyPreferredLevel();
+    EXPECT_EQ(1, quality->GetCurrentIndex());
+    PlayerPrefs::DeleteKey("TolvaGraphicsQuality");
+    quality->ApplyPreferredLevel();
+    EXPECT_EQ(1, quality->GetCurrentIndex()) << "without a preference the current level stays";
+    EXPECT_FALSE(PlayerPrefs::HasKey("TolvaGraphicsQuality"));
 }
 
 TEST_F(QualitySettingsTest, SetCurrentIndexClampsToTheList)

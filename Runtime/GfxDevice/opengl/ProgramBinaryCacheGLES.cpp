@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/EndedProcessFiles.h"
 
 #include <openssl/evp.h>
 
@@ -96,6 +97,21 @@ bool ReadWholeCacheFile(int file, uint8_t* data, size_t size)
     return true;
 }
 
+// The writer of a temporary entry "<key>.<pid>.<n>.tmp" (the key's 64 hexadecimal digits), or 0
+// for any other name.
+pid_t TemporaryEntryOwner(const std::string& name)
+{
+    const size_t keyDigits = 2 * ProgramBinaryCacheGLES::kKeySize;
+    if (name.size() < keyDigits + 8 || name[keyDigits] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0
+        || name.find_first_not_of("0123456789abcdef") != keyDigits)
+        return 0;
+    // The write's count, from 1, is the last field.
+    const size_t count = name.rfind('.', name.size() - 5);
+    if (count <= keyDigits || ProcessIdInName(name, count + 1, name.size() - 4) == 0)
+        return 0;
+    return ProcessIdInName(name, keyDigits + 1, count);
+}
+
 // Makes every missing folder of path with mode 0700; false, after the console line, when one
 // cannot be made.
 bool MakeCacheFolders(const TolvaStr& path)
@@ -154,6 +170,8 @@ bool ProgramBinaryCacheGLES::Init()
         return false;
     }
     m_State = kProgramCacheUsable;
+    // A write that was killed before its rename leaves its temporary entry behind.
+    RemoveFilesOfEndedProcesses(folder.c_str(), TemporaryEntryOwner);
     return true;
 }
 
@@ -188,7 +206,9 @@ bool ProgramBinaryCacheGLES::Read(const Key& key, const ProgramBinaryDriverGLES&
     if (!Init())
         return false;
     const TolvaStr path = GetEntryPath(key);
-    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Non-blocking: a FIFO or a device at the entry's name must not stall the render thread in
+    // open; anything but a regular file is then refused by the check below.
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file < 0)
         return false;
     const size_t stringsSize = driver.vendor.size() + driver.renderer.size() + driver.version.size();

@@ -38,7 +38,8 @@ public:
     static TolvaStr GetDefaultFolder();
 
     // Makes the folder (0700, missing parents too) once; true while it is a private directory of
-    // this user. A folder that is a link, another user's or open to others is refused.
+    // this user. A folder that is a link, another user's or open to others is refused. The
+    // temporary entries of writers that have ended are removed then.
     bool        Init();
     const TolvaStr& GetFolder() const { return m_Folder; }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -139,6 +140,36 @@ TEST_F(ProgramBinaryCacheTest, ShortForeignTornAndTamperedFilesAreRefused)
     EXPECT_FALSE(m_Cache->Read(key, { "Vendor", "Renderer", "2.0" }, format, read));
     EXPECT_FALSE(m_Cache->Read(key, { "Other", "Renderer", "1.0 Build 7" }, format, read));
     EXPECT_TRUE(m_Cache->Read(key, kCacheTestDriver, format, read));
+}
+
+TEST_F(ProgramBinaryCacheTest, TemporaryEntriesOfEndedWritersAreRemovedWhenTheCacheOpens)
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string folder = m_Base + "/user/TolvaShaderCache";
+    std::filesystem::create_directories(folder);
+    chmod((m_Base + "/user").c_str(), 0700);
+    chmod(folder.c_str(), 0700);
+    const std::string key(64, 'a');
+    const std::string gone = std::to_string(ended), alive = std::to_string(getpid());
+    const struct { std::string name; bool removed; } cases[] = {
+        {key + "." + gone + ".1.tmp", true},
+        {key + "." + gone + ".17.tmp", true},
+        {key + "." + alive + ".1.tmp", false},          // a running writer may be in mid-write
+        {key + "." + gone + ".tmp", false},             // not a name the cache makes
+        {key + "." + gone + ".x.tmp", false},
+        {std::string(63, 'a') + "." + gone + ".1.tmp", false},
+        {std::string(64, 'A') + "." + gone + ".1.tmp", false},
+        {"notes." + gone + ".1.tmp", false},
+        {key, false},
+    };
+    for (const auto& c : cases)
+        WriteCacheTestFile(folder + "/" + c.name, { 1, 2, 3 });
+    ASSERT_TRUE(m_Cache->Init());
+    for (const auto& c : cases)
+        EXPECT_EQ(c.removed, access((folder + "/" + c.name).c_str(), F_OK) != 0) << c.name;
 }
 
 TEST_F(ProgramBinaryCacheTest, LinksAreNeitherReadNorWrittenThrough)

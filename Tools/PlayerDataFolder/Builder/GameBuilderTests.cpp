@@ -69,6 +69,13 @@ const ErrorCase kErrorCases[] = {
      "\"m_VertexData\": {\"m_CurrentChannels\": 1, \"m_VertexCount\": 1, \"m_DataSize\": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "
      "\"m_Channels\": [{\"stream\": 0, \"offset\": 0, \"format\": 0, \"dimension\": 3}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}]}}]}",
      "Scenes/Main.json:2:3: class Mesh: Mesh 'Bad' is corrupt and loads empty: an index is not below the vertex count"},
+    // A sub-mesh whose first vertex lies past the mesh's one vertex.
+    {"SubMeshPastTheVertices",
+     "{\"objects\": [\n  {\"class\": \"Mesh\", \"id\": 1, \"m_Name\": \"Far\", "
+     "\"m_SubMeshes\": [{\"indexCount\": 3, \"firstVertex\": 7, \"vertexCount\": 1}], \"m_IndexBuffer\": [0, 0, 0, 0, 0, 0], "
+     "\"m_VertexData\": {\"m_CurrentChannels\": 1, \"m_VertexCount\": 1, \"m_DataSize\": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "
+     "\"m_Channels\": [{\"stream\": 0, \"offset\": 0, \"format\": 0, \"dimension\": 3}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}, {\"dimension\": 0}]}}]}",
+     "Scenes/Main.json:2:3: class Mesh: Mesh 'Far' is corrupt and loads empty: a sub-mesh's vertex range lies past the vertices"},
 };
 
 class BuilderErrorTest : public GameFolderTest, public testing::WithParamInterface<ErrorCase>

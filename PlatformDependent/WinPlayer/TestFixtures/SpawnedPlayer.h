@@ -1,0 +1,122 @@
+#pragma once
+
+// The player's executable run as a process of its own, as a person starts it: its arguments,
+// its environment changed by the test, an optional file-size limit (a full disk), and a bound
+// after which a run that has not ended counts as hung and is killed.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct SpawnedPlayerOptions
+{
+    std::vector<std::string> arguments;     // after the executable's path
+    std::vector<std::string> environment;   // "NAME=value" sets, a bare "NAME" removes
+    long    fileSizeLimit = -1;             // bytes any file of the player may reach (SIGXFSZ ignored); -1: none
+    int     boundSeconds = 300;             // a run still going after this is killed
+};
+
+struct SpawnedPlayerRun
+{
+    bool        ended = false;              // by itself, within the bound
+    int         status = 0;                 // as waitpid gives it
+    std::string errors;                     // what it wrote on standard error
+
+    bool ExitedWith(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+inline std::string ReadSpawnedPlayerFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the player; standard output is dropped, standard error kept in errorsPath.
+inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, const std::string& errorsPath)
+{
+    std::vector<std::string> arguments = {TOLVA_PLAYER_EXECUTABLE};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string variable = *entry;
+        bool replaced = false;
+        for (const std::string& change : options.environment)
+        {
+            const std::string name = change.substr(0, change.find('='));
+            replaced = replaced || variable.compare(0, name.size() + 1, name + "=") == 0;
+        }
+        if (!replaced)
+            environment.push_back(variable);
+    }
+    for (const std::string& change : options.environment)
+    {
+        if (change.find('=') != std::string::npos)
+            environment.push_back(change);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    for (std::string& variable : environment)
+        envp.push_back(&variable[0]);
+    envp.push_back(nullptr);
+
+    SpawnedPlayerRun run;
+    const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // Only calls that are safe between fork and exec.
+        dup2(nothing, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        if (options.fileSizeLimit >= 0)
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(errors);
+    close(nothing);
+    if (child < 0)
+        return run;
+    const std::time_t deadline = std::time(nullptr) + options.boundSeconds;
+    for (;;)
+    {
+        const pid_t done = waitpid(child, &run.status, WNOHANG);
+        if (done == child)
+        {
+            run.ended = true;
+            break;
+        }
+        if (done < 0 || std::time(nullptr) >= deadline)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &run.status, 0);
+            break;
+        }
+        const struct timespec poll = {0, 20 * 1000 * 1000};
+        nanosleep(&poll, nullptr);
+    }
+    run.errors = ReadSpawnedPlayerFile(errorsPath);
+    return run;
+}
