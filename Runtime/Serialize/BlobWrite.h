@@ -61,7 +61,7 @@ private:
 
 // Writes a structure and everything its offset pointers reach into one 16-byte aligned,
 // relocatable blob: the root (field "Base") first at offset 0, each pointee in a piece of its
-// own after it. It can write for a target with 4-byte offset pointers or the opposite byte order
+// own after it, at the pointee's own alignment. It can write for a target with 4-byte offset pointers or the opposite byte order
 // (flag kConvertEndianess), and can fold a pushed copy into an earlier identical one.
 class BlobWrite : public TransferBase
 {
@@ -94,7 +94,7 @@ public:
         const BlobSize measure = BlobSize::Measure(data, m_Use64BitOffsetPtr);
         const bool root = m_PushNext;
         if (root)
-            Push(AlignAddress(measure.GetSize(), 4), &data, 4);
+            Push(measure.GetSize(), &data, measure.GetAlignment());
         AlignCursor(measure.GetAlignment());
         SerializeTraits<T>::Transfer(data, *this);
         if (root)
@@ -152,7 +152,7 @@ private:
         AlignCursor(pointerSize);
         const size_t location = GetActiveOffset();
         const BlobSize measure = hasData ? BlobSize::Measure(elements[0], m_Use64BitOffsetPtr) : BlobSize(m_Use64BitOffsetPtr);
-        const size_t alignment = hasData ? (measure.GetAlignment() < 4 ? 4 : measure.GetAlignment()) : 4;
+        const size_t alignment = hasData ? measure.GetAlignment() : 1;
         const size_t target = AlignAddress(m_Output.size(), alignment);
         WritePtrValueAtLocation(location, hasData ? int64_t(target) - int64_t(location) : 0);
         m_Pieces.back().cursor += pointerSize;
