@@ -38,7 +38,6 @@ struct alignas(16) xform
     xform(const float4& t_, const float4& q_, const float4& s_) : t(t_), q(q_), s(s_) {}
 
     static const char* GetTypeString()          { return "xform"; }
-    static bool AllowTransferOptimization()     { return true; }     // stored as its 48 bytes
     static bool MightContainPPtr()              { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

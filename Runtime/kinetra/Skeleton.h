@@ -12,7 +12,6 @@ struct Node
     int32_t m_AxesId = -1;                          // index into the skeleton's m_AxesArray; -1 without axes
 
     static const char* GetTypeString()              { return "Node"; }
-    static bool AllowTransferOptimization()         { return true; }
     static bool MightContainPPtr()                  { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -66,3 +66,45 @@ inline uint32_t FloatBits(float value)
 class BlobLogTest : public LogCapture
 {
 };
+
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <string>
+
+namespace kinetra_test
+{
+// The type tree of value, one line per node in pre-order: depth spaces, the name, a space, the type.
+template<class T>
+std::string TreeOutline(T& value)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    proxy.Transfer(value, "Base");
+    std::string outline;
+    for (size_t i = 0; i < tree.NodeCount(); ++i)
+    {
+        const TypeTreeIterator it(&tree, i);
+        outline += std::string(it.GetNode().m_Level, ' ') + it.Name() + " " + it.Type() + "\n";
+    }
+    return outline;
+}
+
+// Reads into from the streamed bytes of stored, guided by stored's own type tree (an older or
+// other layout), with allocator as the blob allocator.
+template<class Stored, class Read>
+void ReadThroughTypeTree(Stored& stored, Read& into, kinetra::BlobAllocator& allocator)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    proxy.Transfer(stored, "Base");
+    const dynamic_array<uint8_t> bytes = WriteStored<0>(stored);
+    ByteArrayCacheReader source(bytes);
+    SafeBinaryRead reader;
+    reader.SetUserData(&allocator);
+    reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+    reader.Transfer(into, "Base");
+    reader.GetCachedReader().End();
+}
+}
