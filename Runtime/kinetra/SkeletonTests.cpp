@@ -1,6 +1,7 @@
 #include "Runtime/kinetra/CopyBlob.h"
 #include "Runtime/kinetra/Skeleton.h"
 #include "Runtime/kinetra/TestFixtures/BlobTestSupport.h"
+#include "Runtime/kinetra/TestFixtures/RecordEquality.h"
 #include "Runtime/kinetra/TestFixtures/TestRigs.h"
 
 #include <gtest/gtest.h>
@@ -12,49 +13,6 @@ using namespace kinetra_test;
 
 namespace
 {
-void ExpectFloat4Equal(const float4& a, const float4& b)
-{
-    EXPECT_EQ(a.x, b.x);
-    EXPECT_EQ(a.y, b.y);
-    EXPECT_EQ(a.z, b.z);
-    EXPECT_EQ(a.w, b.w);
-}
-
-void ExpectSkeletonsEqual(const Skeleton& a, const Skeleton& b)
-{
-    ASSERT_EQ(a.m_Count, b.m_Count);
-    for (uint32_t i = 0; i < a.m_Count; ++i)
-    {
-        EXPECT_EQ(a.m_Node[i].m_ParentId, b.m_Node[i].m_ParentId) << i;
-        EXPECT_EQ(a.m_Node[i].m_AxesId, b.m_Node[i].m_AxesId) << i;
-        EXPECT_EQ(a.m_ID[i], b.m_ID[i]) << i;
-    }
-    ASSERT_EQ(a.m_AxesCount, b.m_AxesCount);
-    for (uint32_t i = 0; i < a.m_AxesCount; ++i)
-    {
-        const Axes& x = a.m_AxesArray[i];
-        const Axes& y = b.m_AxesArray[i];
-        ExpectFloat4Equal(x.m_PreQ, y.m_PreQ);
-        ExpectFloat4Equal(x.m_PostQ, y.m_PostQ);
-        ExpectFloat4Equal(x.m_Sgn, y.m_Sgn);
-        ExpectFloat4Equal(x.m_Limit.m_Min, y.m_Limit.m_Min);
-        ExpectFloat4Equal(x.m_Limit.m_Max, y.m_Limit.m_Max);
-        EXPECT_EQ(x.m_Length, y.m_Length);
-        EXPECT_EQ(x.m_Type, y.m_Type);
-    }
-}
-
-void ExpectPosesEqual(const SkeletonPose& a, const SkeletonPose& b)
-{
-    ASSERT_EQ(a.m_Count, b.m_Count);
-    for (uint32_t i = 0; i < a.m_Count; ++i)
-    {
-        ExpectFloat4Equal(a.m_X[i].t, b.m_X[i].t);
-        ExpectFloat4Equal(a.m_X[i].q, b.m_X[i].q);
-        ExpectFloat4Equal(a.m_X[i].s, b.m_X[i].s);
-    }
-}
-
 TEST(Skeleton, RecordsMeasureTheirSizesInBothPointerWidths)
 {
     Node node;
