@@ -1,37 +1,18 @@
 #include "Runtime/kinetra/PoseMath.h"
+#include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace kinetra;
+using namespace kinetra_test;
 
 namespace
 {
 // Expected values come from python3 arithmetic in double precision of the formulas:
 // quaternion products (b applied first), rotate(q, v) = v + w u + q x u with u = 2 q x v, and the
 // transform products p o c, p^-1 o c, b o a^-1 with exact normalisation and division.
-const float kTolerance = 1e-5f;
-
-void ExpectNear4(const float4& expected, const float4& actual, float tolerance = kTolerance)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-    EXPECT_NEAR(expected.w, actual.w, tolerance);
-}
-void ExpectNear3(const float4& expected, const float4& actual, float tolerance = kTolerance)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-void ExpectXformNear(const xform& expected, const xform& actual, float tolerance = kTolerance)
-{
-    ExpectNear3(expected.t, actual.t, tolerance);
-    ExpectNear4(expected.q, actual.q, tolerance);
-    ExpectNear3(expected.s, actual.s, tolerance);
-}
 float4 V(float x, float y, float z) { return float4(x, y, z, 0.0f); }
 float4 S(float x, float y, float z) { return float4(x, y, z, 1.0f); }
 
@@ -39,7 +20,6 @@ float4 S(float x, float y, float z) { return float4(x, y, z, 1.0f); }
 // C: t (-0.5, 0.25, 4), rotation -1.1 about (0, 0.3, 1), scale (1, 3, 2).
 const xform kP(V(1, 2, 3), float4(0.2424654f, 0.2424654f, 0.0f, 0.9393727f), S(2, 1, 0.5f));
 const xform kC(V(-0.5f, 0.25f, 4), float4(0.0f, -0.1501931f, -0.5006436f, 0.8525245f), S(1, 3, 2));
-float4 AboutY(float angle) { return float4(0.0f, std::sin(0.5f * angle), 0.0f, std::cos(0.5f * angle)); }
 
 TEST(PoseMath, NormalizeKeepsZeroAndScalesToUnitLength)
 {
