@@ -60,14 +60,15 @@ void* BlobAllocator::Allocate(size_t size, size_t alignment)
     }
     if (size > SIZE_MAX / 2)
         return nullptr;
-    if (m_Current == nullptr && !AppendBlock(m_DefaultBlockSize))
+    const size_t needed = size + alignment - 1;
+    const size_t blockSize = needed > m_DefaultBlockSize ? needed : m_DefaultBlockSize;
+    if (m_Current == nullptr && !AppendBlock(blockSize))
         return nullptr;
     uint8_t* result = AlignUp(m_Cursor, alignment);
     const uint8_t* end = m_Current->first + m_Current->size;
     if (result > end || size > size_t(end - result))
     {
-        const size_t needed = size + alignment - 1;
-        if (!AppendBlock(needed > m_DefaultBlockSize ? needed : m_DefaultBlockSize))
+        if (!AppendBlock(blockSize))
             return nullptr;
         result = AlignUp(m_Cursor, alignment);
     }

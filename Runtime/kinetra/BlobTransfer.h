@@ -28,6 +28,7 @@ struct StaticArray
 {
     T m_Data[N];
 
+    static constexpr bool kBlobPlain = IsBlobPlain<T>::value;
     static constexpr size_t size()              { return N; }
     T*          data()                          { return m_Data; }
     const T*    data() const                    { return m_Data; }

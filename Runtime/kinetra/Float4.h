@@ -14,6 +14,7 @@ struct alignas(16) float4
     explicit float4(float all) : x(all), y(all), z(all), w(all) {}
 
     static const char* GetTypeString()          { return "float4"; }
+    static constexpr bool kBlobPlain = true;
     static bool AllowTransferOptimization()     { return true; }     // stored as its 16 bytes
     static bool MightContainPPtr()              { return false; }
     template<class TransferFunction>
@@ -38,6 +39,7 @@ struct alignas(16) xform
     xform(const float4& t_, const float4& q_, const float4& s_) : t(t_), q(q_), s(s_) {}
 
     static const char* GetTypeString()          { return "xform"; }
+    static constexpr bool kBlobPlain = true;
     static bool MightContainPPtr()              { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -19,6 +19,7 @@ struct Hand
     void Reset()                                    { for (int32_t& index : m_HandBoneIndex.m_Data) index = -1; }
 
     static const char* GetTypeString()              { return "Hand"; }
+    static constexpr bool kBlobPlain = true;
     static bool MightContainPPtr()                  { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)       { transfer.Transfer(m_HandBoneIndex, "m_HandBoneIndex"); }
@@ -56,6 +57,7 @@ struct Collider
     float       m_MaxLimitZ = 0.0f;
 
     static const char* GetTypeString()              { return "Collider"; }
+    static constexpr bool kBlobPlain = true;
     static bool MightContainPPtr()                  { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -120,6 +120,12 @@ TEST(Human, HumanoidRigBlobCopiesWithOneMemoryCopy)
     size_t size = 0;
     const Human* copy = CopyBlob(*human, destination, &size);
     ASSERT_NE(nullptr, copy);
+    // The measured size is the size the writer lays out into a growing array.
+    BlobWrite::container_type written;
+    BlobWrite writer(written, kNoTransferInstructionFlags, kBuildNoTargetPlatform);
+    writer.Transfer(const_cast<Human&>(*human), "Base");
+    EXPECT_EQ(written.size(), size);
+    EXPECT_EQ(0, std::memcmp(written.data(), copy, size));
     ExpectHumansEqual(*human, *copy);
     const uint8_t* base = reinterpret_cast<const uint8_t*>(copy);
     const uint8_t* x = reinterpret_cast<const uint8_t*>(copy->m_SkeletonPose->m_X.Get());

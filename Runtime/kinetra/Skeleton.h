@@ -12,6 +12,7 @@ struct Node
     int32_t m_AxesId = -1;                          // index into the skeleton's m_AxesArray; -1 without axes
 
     static const char* GetTypeString()              { return "Node"; }
+    static constexpr bool kBlobPlain = true;
     static bool MightContainPPtr()                  { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -29,6 +30,7 @@ struct Limit
     float4 m_Max = float4(-1.0f);
 
     static const char* GetTypeString()              { return "Limit"; }
+    static constexpr bool kBlobPlain = true;
     static bool MightContainPPtr()                  { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
