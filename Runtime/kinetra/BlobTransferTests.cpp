@@ -3,6 +3,7 @@
 #include "Runtime/kinetra/CopyBlob.h"
 #include "Runtime/kinetra/Float4.h"
 #include "Runtime/kinetra/TestFixtures/BlobTestSupport.h"
+#include "Runtime/kinetra/TestFixtures/TestRigs.h"
 
 #include <gtest/gtest.h>
 
@@ -266,5 +267,95 @@ TEST_F(BlobLogTest, ReadingWithoutAllocatorDropsArraysButKeepsTheStreamInStep)
     EXPECT_EQ(-11, read.first);             // read in step after the dropped fields
     EXPECT_EQ(12, read.second);
     EXPECT_FALSE(Errors().empty());
+}
+}
+
+namespace
+{
+// The same two-float record, once declared plain (arrays written with one copy) and once not.
+struct PlainPair
+{
+    float a = 0, b = 0;
+    static constexpr bool kBlobPlain = true;
+    static const char* GetTypeString() { return "Pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+    }
+};
+struct FieldPair
+{
+    float a = 0, b = 0;
+    static const char* GetTypeString() { return "Pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+    }
+};
+template<class Pair>
+struct PairArray
+{
+    int32_t tag = 5;
+    uint32_t count = 0;
+    OffsetPtr<Pair> pairs;
+    static const char* GetTypeString() { return "PairArray"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tag, "tag");
+        TransferBlobCount(transfer, count, "count");
+        TransferBlobArray(transfer, pairs, count, "pairs");
+    }
+};
+
+template<class Pair>
+BlobWrite::container_type WritePairs(BuildTargetPlatform target, TransferInstructionFlags flags)
+{
+    Pair pairs[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        pairs[i].a = float(i) + 0.5f;
+        pairs[i].b = -float(i);
+    }
+    PairArray<Pair> root;
+    root.count = 3;
+    root.pairs.Set(pairs);
+    BlobWrite::container_type blob;
+    BlobWrite writer(blob, flags, target);
+    writer.Transfer(root, "Base");
+    return blob;
+}
+
+TEST(BlobLayout, PlainArraysWriteTheSameBytesAsFieldByField)
+{
+    const struct { BuildTargetPlatform target; TransferInstructionFlags flags; } cases[] = {
+        {kBuildNoTargetPlatform, kNoTransferInstructionFlags}, {5, kNoTransferInstructionFlags}, {5, kConvertEndianess}, {19, kConvertEndianess},
+    };
+    for (const auto& c : cases)
+    {
+        const BlobWrite::container_type plain = WritePairs<PlainPair>(c.target, c.flags);
+        const BlobWrite::container_type fields = WritePairs<FieldPair>(c.target, c.flags);
+        ASSERT_EQ(fields.size(), plain.size()) << c.target;
+        EXPECT_EQ(0, std::memcmp(fields.data(), plain.data(), plain.size())) << c.target;
+    }
+}
+
+TEST(BlobLayout, MeasuredBlobSizeIsTheWrittenSize)
+{
+    MixedSource source;
+    BlobAllocator allocator;
+    Human* human = kinetra_test::MakeHumanoid(allocator);
+    Skeleton* skeleton = kinetra_test::MakeGenericSkeleton(allocator, 33, 7);
+    BlobWrite::container_type mixed, humanBlob, skeletonBlob;
+    BlobWrite(mixed, kNoTransferInstructionFlags, kBuildNoTargetPlatform).Transfer(source.root, "Base");
+    BlobWrite(humanBlob, kNoTransferInstructionFlags, kBuildNoTargetPlatform).Transfer(*human, "Base");
+    BlobWrite(skeletonBlob, kNoTransferInstructionFlags, kBuildNoTargetPlatform).Transfer(*skeleton, "Base");
+    EXPECT_EQ(mixed.size(), BlobWrite::MeasureBlob(source.root));
+    EXPECT_EQ(humanBlob.size(), BlobWrite::MeasureBlob(*human));
+    EXPECT_EQ(skeletonBlob.size(), BlobWrite::MeasureBlob(*skeleton));
 }
 }
