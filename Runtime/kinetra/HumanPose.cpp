@@ -26,7 +26,6 @@ float4 ScaleRotation(const float4& q, float w)              { return Normalize4(
 // src.q, or its negation when it lies on the other hemisphere from reference.
 float4 NearRotation(const float4& q, const float4& reference) { return std::signbit(Dot(q, reference)) ? -q : q; }
 
-float Lerp(float from, float to, float w)                   { return to * w + from * (1.0f - w); }
 float4 Lerp4(const float4& from, const float4& to, float w) { return to * w + from * (1.0f - w); }
 
 // Resets the part of pose that mask bit selects.
@@ -78,6 +77,27 @@ void ForEachValue(HumanPose& dst, const HumanPose& a, const HumanPose& b, Functi
     }
     for (int i = 0; i < kTDoFBoneCount; ++i)
         dst.m_TDoFArray[i] = function(a.m_TDoFArray[i], b.m_TDoFArray[i]);
+}
+
+// The selected muscles, hands' values and TDoF of dst combined with those of src.
+template<class Function>
+void CombineSelectedValues(HumanPose& dst, const HumanPose& src, const HumanPoseMask& mask, Function function)
+{
+    for (int m = 0; m < kMuscleCount; ++m)
+        if (mask.Test(kMaskDoFStartIndex + m))
+            dst.m_DoFArray[m] = function(dst.m_DoFArray[m], src.m_DoFArray[m]);
+    for (int h = 0; h < 2; ++h)
+    {
+        if (!mask.Test(kMaskLeftHand + h))
+            continue;
+        HandPose& to = h == 0 ? dst.m_LeftHandPose : dst.m_RightHandPose;
+        const HandPose& from = h == 0 ? src.m_LeftHandPose : src.m_RightHandPose;
+        for (int i = 0; i < kHandDoFCount; ++i)
+            to.m_DoFArray[i] = function(to.m_DoFArray[i], from.m_DoFArray[i]);
+    }
+    for (int t = 0; t < kTDoFBoneCount; ++t)
+        if (mask.Test(kMaskTDoFStartIndex + t))
+            dst.m_TDoFArray[t] = function(dst.m_TDoFArray[t], src.m_TDoFArray[t]);
 }
 
 void FoldMuscle(HumanPose& pose, int from, int onto, double factor)
@@ -272,18 +292,7 @@ void HumanPoseBlend(HumanPose& dst, const HumanPose& src, float weight, const Hu
                 CopyPart(dst, src, bit);
         return;
     }
-    for (int m = 0; m < kMuscleCount; ++m)
-        if (mask.Test(kMaskDoFStartIndex + m))
-            dst.m_DoFArray[m] = Lerp(dst.m_DoFArray[m], src.m_DoFArray[m], weight);
-    for (int h = 0; h < 2; ++h)
-    {
-        if (!mask.Test(kMaskLeftHand + h))
-            continue;
-        HandPose& to = h == 0 ? dst.m_LeftHandPose : dst.m_RightHandPose;
-        const HandPose& from = h == 0 ? src.m_LeftHandPose : src.m_RightHandPose;
-        for (int i = 0; i < kHandDoFCount; ++i)
-            to.m_DoFArray[i] = Lerp(to.m_DoFArray[i], from.m_DoFArray[i], weight);
-    }
+    CombineSelectedValues(dst, src, mask, [weight](auto to, auto from) { return from * weight + to * (1.0f - weight); });
     for (int i = 0; i < kTransformCount; ++i)
     {
         if (!mask.Test(TransformMaskBit(i)))
@@ -294,27 +303,13 @@ void HumanPoseBlend(HumanPose& dst, const HumanPose& src, float weight, const Hu
         x.q = Normalize4(x.q + (NearRotation(s.q, x.q) - x.q) * weight);
         x.s = Lerp4(x.s, s.s, weight);
     }
-    for (int t = 0; t < kTDoFBoneCount; ++t)
-        if (mask.Test(kMaskTDoFStartIndex + t))
-            dst.m_TDoFArray[t] = Lerp4(dst.m_TDoFArray[t], src.m_TDoFArray[t], weight);
 }
 
 void HumanPoseAddBlend(HumanPose& dst, const HumanPose& src, float weight, const HumanPoseMask& mask)
 {
     if (!(weight > 0.0f))
         return;
-    for (int m = 0; m < kMuscleCount; ++m)
-        if (mask.Test(kMaskDoFStartIndex + m))
-            dst.m_DoFArray[m] += src.m_DoFArray[m] * weight;
-    for (int h = 0; h < 2; ++h)
-    {
-        if (!mask.Test(kMaskLeftHand + h))
-            continue;
-        HandPose& to = h == 0 ? dst.m_LeftHandPose : dst.m_RightHandPose;
-        const HandPose& from = h == 0 ? src.m_LeftHandPose : src.m_RightHandPose;
-        for (int i = 0; i < kHandDoFCount; ++i)
-            to.m_DoFArray[i] += from.m_DoFArray[i] * weight;
-    }
+    CombineSelectedValues(dst, src, mask, [weight](auto to, auto from) { return to + from * weight; });
     for (int i = 0; i < kTransformCount; ++i)
     {
         if (!mask.Test(TransformMaskBit(i)))
@@ -322,9 +317,6 @@ void HumanPoseAddBlend(HumanPose& dst, const HumanPose& src, float weight, const
         const xform& s = PoseTransform(src, i);
         PoseTransform(dst, i) = XformMul(PoseTransform(dst, i), xform(s.t * weight, ScaleRotation(s.q, weight), float4(1.0f)));
     }
-    for (int t = 0; t < kTDoFBoneCount; ++t)
-        if (mask.Test(kMaskTDoFStartIndex + t))
-            dst.m_TDoFArray[t] = dst.m_TDoFArray[t] + src.m_TDoFArray[t] * weight;
 }
 
 void FoldMissingBoneMuscles(const Human& human, HumanPose& pose)
