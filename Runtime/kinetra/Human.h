@@ -75,7 +75,8 @@ struct Collider
 };
 
 // A humanoid: its skeleton and reference pose, the node of each human bone and finger bone,
-// handles, colliders, bone mass fractions and the tuning values of retargeting.
+// handles, colliders, bone mass fractions and the tuning values of retargeting. Read from stored
+// data, its indices are checked against its own records (ValidateStoredHuman).
 struct Human
 {
     xform                       m_RootX;
@@ -110,6 +111,12 @@ struct Human
     void Transfer(TransferFunction& transfer);
 };
 
+// Checks a human read from stored data against its own records: a reference pose with fewer
+// transforms than the skeleton has nodes leaves the skeleton empty; a bone index outside the
+// skeleton, a finger index outside it and a collider index outside the colliders become -1
+// (missing). Each repair is logged.
+void ValidateStoredHuman(Human& human);
+
 // The default mass of each human bone divided by the sum of all 24 (82.5), so the fractions add up to 1.
 float GetDefaultHumanBoneMassFraction(int bone);
 
@@ -140,6 +147,9 @@ void Human::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_HasRightHand, "m_HasRightHand");
     transfer.Transfer(m_HasTDoF, "m_HasTDoF");
     transfer.Align();
+    if constexpr (!kIsBlobTransfer<TransferFunction>)
+        if (transfer.IsReading())
+            ValidateStoredHuman(*this);
 }
 
 static_assert(sizeof(Hand) == 60 && alignof(Hand) == 4, "stored hand layout");

@@ -159,19 +159,23 @@ TEST(Human, ShortStoredStaticArraysFillTheFront)
     Human human;
     human.m_HasLeftHand = false;
     BlobAllocator source;
+    human.m_Skeleton.Set(MakeGenericSkeleton(source, 40));
+    human.m_SkeletonPose.Set(MakeGenericPose(source, 40));
     Hand* right = source.Construct<Hand>();
     for (int f = 0; f < kHandBoneCount; ++f)
-        right->m_HandBoneIndex[f] = 100 + f;
+        right->m_HandBoneIndex[f] = 10 + f;
     human.m_RightHand.Set(right);
     for (int b = 0; b < kHumanBoneCount; ++b)
-        human.m_HumanBoneIndex[b] = 200 + b;
+        human.m_HumanBoneIndex[b] = 2 * b;
     human.m_Scale = 3.0f;
     dynamic_array<uint8_t> bytes = WriteStored<0>(human);
-    // The human bone indices stored with 3 values, the left hand with none.
-    StoreWord(bytes, kBoneIndexAt, 3);
-    bytes = Cut(bytes, kBoneIndexAt + 4 + 12, 84);
-    StoreWord(bytes, kLeftHandAt, 0);
-    bytes = Cut(bytes, kLeftHandAt + 4, 60);
+    // The human bone indices stored with 3 values, the left hand with none (the skeleton of 40
+    // nodes and its pose come first: 4 + 40 * 8 + 4 + 40 * 4 + 4 and 4 + 40 * 48 more bytes).
+    const size_t rig = 40 * 8 + 40 * 4 + 40 * 48;
+    StoreWord(bytes, kBoneIndexAt + rig, 3);
+    bytes = Cut(bytes, kBoneIndexAt + rig + 4 + 12, 84);
+    StoreWord(bytes, kLeftHandAt + rig, 0);
+    bytes = Cut(bytes, kLeftHandAt + rig + 4, 60);
     BlobAllocator allocator;
     Human read;
     EXPECT_EQ(bytes.size(), ReadStored<0>(bytes, read, allocator));
@@ -179,10 +183,10 @@ TEST(Human, ShortStoredStaticArraysFillTheFront)
     for (int f = 0; f < kHandBoneCount; ++f)
     {
         EXPECT_EQ(-1, read.m_LeftHand->m_HandBoneIndex[f]);
-        EXPECT_EQ(100 + f, read.m_RightHand->m_HandBoneIndex[f]);
+        EXPECT_EQ(10 + f, read.m_RightHand->m_HandBoneIndex[f]);
     }
     for (int b = 0; b < kHumanBoneCount; ++b)
-        EXPECT_EQ(b < 3 ? 200 + b : -1, read.m_HumanBoneIndex[b]) << b;
+        EXPECT_EQ(b < 3 ? 2 * b : -1, read.m_HumanBoneIndex[b]) << b;
     EXPECT_EQ(3.0f, read.m_Scale);
     EXPECT_FALSE(read.m_HasLeftHand);
 }
@@ -232,5 +236,43 @@ TEST(Human, FieldsMissingFromTheStoredTypeTreeKeepTheirDefaults)
     EXPECT_TRUE(read.m_Skeleton.IsNull());          // pointer fields the tree lacks stay null
     EXPECT_TRUE(read.m_LeftHand.IsNull());
     EXPECT_EQ(-1, read.m_HumanBoneIndex[0]);
+}
+
+TEST_F(BlobLogTest, StoredIndicesOutsideTheHumansRecordsAreDropped)
+{
+    BlobAllocator source;
+    Human* human = MakeHumanoid(source);
+    human->m_HumanBoneIndex[kHumanBoneCount - 1] = 54;         // one past the 54 nodes
+    human->m_ColliderIndex[3] = 3;                              // one past the 3 colliders
+    human->m_LeftHand.Get()->m_HandBoneIndex[2] = -7;
+    const dynamic_array<uint8_t> bytes = WriteStored<0>(*human);
+    BlobAllocator allocator;
+    Human read;
+    ReadStored<0>(bytes, read, allocator);
+    EXPECT_EQ(-1, read.m_HumanBoneIndex[kHumanBoneCount - 1]);
+    EXPECT_EQ(kHumanBoneCount - 2, read.m_HumanBoneIndex[kHumanBoneCount - 2]);
+    EXPECT_EQ(-1, read.m_ColliderIndex[3]);
+    EXPECT_EQ(0, read.m_ColliderIndex[0]);
+    EXPECT_EQ(-1, read.m_LeftHand->m_HandBoneIndex[2]);
+    EXPECT_EQ(kHumanBoneCount + 3, read.m_LeftHand->m_HandBoneIndex[3]);
+    EXPECT_EQ(3u, Errors().size());
+}
+
+TEST_F(BlobLogTest, HumanWhosePoseIsShorterThanItsSkeletonLosesTheSkeleton)
+{
+    BlobAllocator source;
+    Human* human = MakeHumanoid(source);
+    human->m_SkeletonPose->m_Count = 20;
+    const dynamic_array<uint8_t> bytes = WriteStored<0>(*human);
+    BlobAllocator allocator;
+    Human read;
+    EXPECT_EQ(bytes.size(), ReadStored<0>(bytes, read, allocator));
+    EXPECT_EQ(0u, read.m_Skeleton->m_Count);
+    EXPECT_TRUE(read.m_Skeleton->m_Node.IsNull());
+    for (int b = 0; b < kHumanBoneCount; ++b)
+        EXPECT_EQ(-1, read.m_HumanBoneIndex[b]);
+    EXPECT_EQ(-1, read.m_RightHand->m_HandBoneIndex[0]);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(std::string::npos, Errors()[0].find("reference pose of 20 transforms for a skeleton of 54 nodes"));
 }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/kinetra/Skeleton.h"
 
+#include "Runtime/Logging/LogAssert.h"
+
 #include <cstdio>
 
 namespace kinetra
@@ -13,5 +15,25 @@ void RefuseSkeletonCounts(Skeleton& skeleton, uint32_t nodeCount, uint32_t idCou
     skeleton.m_Count = 0;
     skeleton.m_Node.Set(nullptr);
     skeleton.m_ID.Set(nullptr);
+}
+
+void ValidateStoredSkeleton(Skeleton& skeleton)
+{
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+    {
+        const Node& node = skeleton.m_Node[i];
+        const bool parentValid = node.m_ParentId == -1 || (node.m_ParentId >= 0 && uint32_t(node.m_ParentId) < i);
+        const bool axesValid = node.m_AxesId == -1 || (node.m_AxesId >= 0 && uint32_t(node.m_AxesId) < skeleton.m_AxesCount);
+        if (parentValid && axesValid)
+            continue;
+        char message[192];
+        std::snprintf(message, sizeof(message), "Skeleton node %u has parent %d and axes %d of %u nodes and %u axes: the data is corrupted and the skeleton is left empty",
+                      i, node.m_ParentId, node.m_AxesId, skeleton.m_Count, skeleton.m_AxesCount);
+        ErrorString(message);
+        skeleton.m_Count = 0;
+        skeleton.m_Node.Set(nullptr);
+        skeleton.m_ID.Set(nullptr);
+        return;
+    }
 }
 }

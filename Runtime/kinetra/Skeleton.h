@@ -68,7 +68,8 @@ struct Axes
 // A transform hierarchy: nodes in hierarchy order (a parent before its children), one
 // identifier per node (the CRC-32 of its transform path) and the axes of the nodes that have
 // them. m_Count counts both m_Node and m_ID. Read from a stored form whose node and identifier
-// counts differ, the skeleton is refused: it is left empty and an error is logged.
+// counts differ, or whose parent or axes indices point outside it, the skeleton is refused: it
+// is left empty and an error is logged.
 struct Skeleton
 {
     uint32_t            m_Count = 0;
@@ -101,6 +102,9 @@ struct SkeletonPose
 
 // Logs that a stored skeleton's node and identifier counts differ and empties the skeleton.
 void RefuseSkeletonCounts(Skeleton& skeleton, uint32_t nodeCount, uint32_t idCount);
+// Checks a skeleton read from stored data: every parent is -1 or a node before its child, every
+// axes index -1 or within the axes. A skeleton that breaks either is logged and left empty.
+void ValidateStoredSkeleton(Skeleton& skeleton);
 
 template<class TransferFunction>
 void Skeleton::Transfer(TransferFunction& transfer)
@@ -122,7 +126,10 @@ void Skeleton::Transfer(TransferFunction& transfer)
         if (transfer.IsReading())
         {
             if (nodeCount == idCount)
+            {
                 m_Count = nodeCount;
+                ValidateStoredSkeleton(*this);
+            }
             else
                 RefuseSkeletonCounts(*this, nodeCount, idCount);
         }

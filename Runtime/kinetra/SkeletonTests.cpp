@@ -245,4 +245,33 @@ TEST(Skeleton, BlobCopyOfAGenericRigReadsEqual)
     std::memcpy(aligned, copy, size);
     ExpectSkeletonsEqual(*skeleton, *reinterpret_cast<const Skeleton*>(aligned));
 }
+
+TEST_F(BlobLogTest, SkeletonWithParentsOrAxesOutsideItIsRefused)
+{
+    // Node count 2, identifier count 2, no axes: node 1's parent, then its axes, then node 0's
+    // parent made invalid in turn.
+    const struct { uint32_t parent0, parent1, axes1; } cases[] = {
+        {0xFFFFFFFF, 1, 0xFFFFFFFF},        // a node its own parent
+        {0xFFFFFFFF, 5, 0xFFFFFFFF},        // a parent past the nodes
+        {0xFFFFFFFF, 0, 0},                 // an axes record that does not exist
+        {1, 0xFFFFFFFF, 0xFFFFFFFF},        // a parent after its child
+        {0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF}, // a negative parent other than -1
+    };
+    for (const auto& c : cases)
+    {
+        const dynamic_array<uint8_t> bytes = kinetra_test::Words({2, c.parent0, 0xFFFFFFFF, c.parent1, c.axes1, 2, 11, 12, 0});
+        BlobAllocator allocator;
+        Skeleton read;
+        EXPECT_EQ(bytes.size(), kinetra_test::ReadStored<0>(bytes, read, allocator));
+        EXPECT_EQ(0u, read.m_Count) << c.parent1;
+        EXPECT_TRUE(read.m_Node.IsNull());
+    }
+    EXPECT_EQ(5u, Errors().size());
+    const dynamic_array<uint8_t> valid = kinetra_test::Words({2, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFFF, 2, 11, 12, 0});
+    BlobAllocator allocator;
+    Skeleton read;
+    kinetra_test::ReadStored<0>(valid, read, allocator);
+    EXPECT_EQ(2u, read.m_Count);
+    EXPECT_EQ(0, read.m_Node[1].m_ParentId);
+}
 }
