@@ -4,8 +4,8 @@
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
 
-#include <deque>
 #include <type_traits>
+#include <vector>
 
 // Platforms whose blobs carry 64-bit offset pointers; a transfer without a target builds for this
 // machine, which has them too. Every other target gets 4-byte ones.
@@ -214,5 +214,5 @@ private:
     bool                m_Swap;
     bool                m_MeasureOnly;      // lay out without writing: m_End only
     size_t              m_End;              // the blob's size so far
-    std::deque<Piece>   m_Pieces;
+    std::vector<Piece>  m_Pieces;          // the pieces being written, innermost last
 };
