@@ -53,11 +53,8 @@ float4 TwiceAtan(const float4& v)
 float HalfAngleTan(float angle)
 {
     const float kPi = 3.14159265f;
-    float wrapped = angle - kTwoPi * std::floor((angle + kPi) * kInvTwoPi);
-    if (!(wrapped >= -kPi))
-        wrapped = -kPi;
-    if (wrapped >= kPi)
-        wrapped -= kTwoPi;
+    // Rounding may leave the wrapped angle a little outside [-pi, pi): the clamp covers it.
+    const float wrapped = angle - kTwoPi * std::floor((angle + kPi) * kInvTwoPi);
     const float half = std::fmin(std::fmax(0.5f * wrapped, -1.5707954f), 1.5707954f);
     return std::tan(half);
 }

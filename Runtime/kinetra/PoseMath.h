@@ -38,7 +38,6 @@ inline float   Dot(const float4& a, const float4& b)    { return a.x * b.x + a.y
 inline float   Dot3(const float4& a, const float4& b)   { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline float4  Cross(const float4& a, const float4& b)  { return float4(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f); }
 inline float   Length(const float4& v)                  { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(Dot(v, v)))); } // all four lanes
-inline float4  Quat(float x, float y, float z, float w) { return float4(x, y, z, w); }
 inline float4  QuatIdentity()                           { return float4(0.0f, 0.0f, 0.0f, 1.0f); }
 inline float4  QuatConj(const float4& q)                { return float4(-q.x, -q.y, -q.z, q.w); }
 
