@@ -7,6 +7,7 @@ BlobWrite::BlobWrite(container_type& output, TransferInstructionFlags flags, Bui
       m_Use64BitOffsetPtr(TargetUses64BitOffsetPtr(target)), m_Swap((flags & kConvertEndianess) != 0),
       m_MeasureOnly(false), m_End(output.size())
 {
+    m_Pieces.reserve(8);
     m_Flags = flags;
 }
 
@@ -20,13 +21,8 @@ void BlobWrite::Push(size_t size, const void* source, size_t alignment, bool zer
         m_End = start + size;
         return;
     }
-    if (zeroFill)
-        m_Output.resize_initialized(start + size, 0);
-    else
-    {
-        m_Output.resize_uninitialized(start + size);
-        std::memset(m_Output.data() + m_End, 0, start - m_End);
-    }
+    m_Output.resize_uninitialized(start + size);
+    std::memset(m_Output.data() + m_End, 0, (zeroFill ? start + size : start) - m_End);
     m_End = m_Output.size();
 }
 
