@@ -61,9 +61,7 @@ void ValidateStoredHuman(Human& human)
         std::snprintf(message, sizeof(message), "Human reference pose of %u transforms for a skeleton of %u nodes: the data is corrupted and the skeleton is left empty",
                       pose != nullptr ? pose->m_Count : 0u, skeleton->m_Count);
         ErrorString(message);
-        skeleton->m_Count = 0;
-        skeleton->m_Node.Set(nullptr);
-        skeleton->m_ID.Set(nullptr);
+        EmptySkeletonNodes(*skeleton);
     }
     const uint32_t nodes = skeleton != nullptr ? skeleton->m_Count : 0;
     for (int i = 0; i < kHumanBoneCount; ++i)

@@ -12,9 +12,7 @@ void RefuseSkeletonCounts(Skeleton& skeleton, uint32_t nodeCount, uint32_t idCou
     std::snprintf(message, sizeof(message), "Skeleton with %u nodes but %u identifiers: the data is corrupted and the skeleton is left empty",
                   nodeCount, idCount);
     ErrorString(message);
-    skeleton.m_Count = 0;
-    skeleton.m_Node.Set(nullptr);
-    skeleton.m_ID.Set(nullptr);
+    EmptySkeletonNodes(skeleton);
 }
 
 void ValidateStoredSkeleton(Skeleton& skeleton)
@@ -30,9 +28,7 @@ void ValidateStoredSkeleton(Skeleton& skeleton)
         std::snprintf(message, sizeof(message), "Skeleton node %u has parent %d and axes %d of %u nodes and %u axes: the data is corrupted and the skeleton is left empty",
                       i, node.m_ParentId, node.m_AxesId, skeleton.m_Count, skeleton.m_AxesCount);
         ErrorString(message);
-        skeleton.m_Count = 0;
-        skeleton.m_Node.Set(nullptr);
-        skeleton.m_ID.Set(nullptr);
+        EmptySkeletonNodes(skeleton);
         return;
     }
 }

@@ -100,6 +100,13 @@ struct SkeletonPose
     }
 };
 
+// Drops every node (count, nodes, identifiers); the axes stay.
+inline void EmptySkeletonNodes(Skeleton& skeleton)
+{
+    skeleton.m_Count = 0;
+    skeleton.m_Node.Set(nullptr);
+    skeleton.m_ID.Set(nullptr);
+}
 // Logs that a stored skeleton's node and identifier counts differ and empties the skeleton.
 void RefuseSkeletonCounts(Skeleton& skeleton, uint32_t nodeCount, uint32_t idCount);
 // Checks a skeleton read from stored data: every parent is -1 or a node before its child, every
