@@ -4,11 +4,18 @@
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
 
-#include <deque>
+#include <type_traits>
+#include <vector>
 
 // Platforms whose blobs carry 64-bit offset pointers; a transfer without a target builds for this
 // machine, which has them too. Every other target gets 4-byte ones.
 inline bool TargetUses64BitOffsetPtr(BuildTargetPlatform target) { return target < 0 || target == 19 || target == 24 || target == 25; }
+
+// Types whose blob layout is their memory layout byte for byte, without offset pointers or
+// padding: arrays of them are written with one copy. A record says so with a static constexpr
+// bool kBlobPlain = true.
+template<class T, class = void> struct IsBlobPlain : std::is_arithmetic<T> {};
+template<class T> struct IsBlobPlain<T, std::void_t<decltype(T::kBlobPlain)>> : std::bool_constant<T::kBlobPlain> {};
 
 // Measures a structure in a blob's target layout: basic values at their own alignment, offset
 // pointers as 8 or 4 bytes, the whole rounded up to its largest alignment.
@@ -61,7 +68,7 @@ private:
 
 // Writes a structure and everything its offset pointers reach into one 16-byte aligned,
 // relocatable blob: the root (field "Base") first at offset 0, each pointee in a piece of its
-// own after it. It can write for a target with 4-byte offset pointers or the opposite byte order
+// own after it, at the pointee's own alignment. It can write for a target with 4-byte offset pointers or the opposite byte order
 // (flag kConvertEndianess), and can fold a pushed copy into an earlier identical one.
 class BlobWrite : public TransferBase
 {
@@ -69,6 +76,18 @@ public:
     typedef dynamic_array<uint8_t, 16> container_type;
 
     BlobWrite(container_type& output, TransferInstructionFlags flags, BuildTargetPlatform target);
+
+    // The byte count of data's blob for this machine (no target, no swap, no reduce-copy),
+    // laid out without writing anything.
+    template<class T>
+    static size_t MeasureBlob(T& data)
+    {
+        container_type unused;
+        BlobWrite measure(unused, kNoTransferInstructionFlags, kBuildNoTargetPlatform);
+        measure.m_MeasureOnly = true;
+        measure.Transfer(data, "Base");
+        return measure.m_End;
+    }
 
     bool IsWriting() const                          { return true; }
     bool IsWritingPPtr() const                      { return true; }
@@ -94,9 +113,17 @@ public:
         const BlobSize measure = BlobSize::Measure(data, m_Use64BitOffsetPtr);
         const bool root = m_PushNext;
         if (root)
-            Push(AlignAddress(measure.GetSize(), 4), &data, 4);
+            Push(measure.GetSize(), &data, measure.GetAlignment());
         AlignCursor(measure.GetAlignment());
-        SerializeTraits<T>::Transfer(data, *this);
+        if constexpr (IsBlobPlain<T>::value && !std::is_arithmetic<T>::value)
+        {
+            if (!m_Swap && measure.GetSize() == sizeof(T))
+                Store(&data, sizeof(T));
+            else
+                SerializeTraits<T>::Transfer(data, *this);
+        }
+        else
+            SerializeTraits<T>::Transfer(data, *this);
         if (root)
             m_Pieces.pop_back();
     }
@@ -139,7 +166,8 @@ private:
         size_t blobSizeBefore;
     };
 
-    void Push(size_t size, const void* source, size_t alignment);
+    // A new piece at the end; its bytes start as zeros unless the caller writes them all.
+    void Push(size_t size, const void* source, size_t alignment, bool zeroFill = true);
     void AlignCursor(size_t alignment);
     void Store(const void* bytes, size_t count);        // at the active offset, then advances
     void WritePtrValueAtLocation(size_t location, int64_t value);
@@ -152,14 +180,26 @@ private:
         AlignCursor(pointerSize);
         const size_t location = GetActiveOffset();
         const BlobSize measure = hasData ? BlobSize::Measure(elements[0], m_Use64BitOffsetPtr) : BlobSize(m_Use64BitOffsetPtr);
-        const size_t alignment = hasData ? (measure.GetAlignment() < 4 ? 4 : measure.GetAlignment()) : 4;
-        const size_t target = AlignAddress(m_Output.size(), alignment);
+        const size_t alignment = hasData ? measure.GetAlignment() : 1;
+        const size_t target = AlignAddress(m_End, alignment);
         WritePtrValueAtLocation(location, hasData ? int64_t(target) - int64_t(location) : 0);
         m_Pieces.back().cursor += pointerSize;
         if (!hasData)
             return;
-        const ReduceCopyData reduce = {location, target, m_Output.size()};
-        Push(AlignAddress(measure.GetSize() * count, alignment), elements, alignment);
+        const ReduceCopyData reduce = {location, target, m_End};
+        const size_t size = AlignAddress(measure.GetSize() * count, alignment);
+        if constexpr (IsBlobPlain<T>::value)
+        {
+            if (!m_Swap && measure.GetSize() == sizeof(T))
+            {
+                Push(size, elements, alignment, false);
+                Store(elements, sizeof(T) * count);
+                m_Pieces.pop_back();
+                ReduceCopyImpl(reduce, alignment);
+                return;
+            }
+        }
+        Push(size, elements, alignment);
         for (uint32_t i = 0; i < count; ++i)
             Transfer(elements[i], name);
         m_Pieces.pop_back();
@@ -172,5 +212,7 @@ private:
     bool                m_ReduceCopy;
     bool                m_Use64BitOffsetPtr;
     bool                m_Swap;
-    std::deque<Piece>   m_Pieces;
+    bool                m_MeasureOnly;      // lay out without writing: m_End only
+    size_t              m_End;              // the blob's size so far
+    std::vector<Piece>  m_Pieces;          // the pieces being written, innermost last
 };
