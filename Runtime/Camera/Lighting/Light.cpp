@@ -12,6 +12,8 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -77,6 +79,17 @@ void Light::Reset()
 void Light::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A point light takes only a cube map as its cookie, the others anything but one.
+    if (const Texture* cookie = m_Cookie)
+    {
+        if ((cookie->GetDimension() == kTexDimCube) != (m_Type == kLightPoint))
+            m_Cookie = nullptr;
+        else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
+        {
+            ErrorStringObject("Spotlight cookies must be square (width and height must be equal)", GetInstanceID());
+            m_Cookie = nullptr;
+        }
+    }
     m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
     const int bits = m_Lightmapping & 7;
     if (bits == 0 || (bits & (bits - 1)) != 0 || (m_Lightmapping & ~7) != 0)
@@ -198,6 +211,14 @@ void Light::OnTransformChanged(void* receiver, int, MessageData&)
 void Light::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+    RegisterAllowNameConversion(GetClassStringStatic(), "m_IndirectIntensity", "m_BounceIntensity");
+}
+
+void Light::ConvertVersion5Intensity()
+{
+    m_Intensity *= 2.0f;
+    if (GetActiveColorSpace() == 1)   // linear
+        m_Intensity = LinearToGammaSpace(m_Intensity);
 }
 
 void Light::SetupHalo(bool wanted)
@@ -217,6 +238,25 @@ void Light::SetupHalo(bool wanted)
     const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
     halos.UpdateHalo(m_HaloHandle, GetWorldPosition(), CalculateLightHaloColor(m_Color, m_Intensity, strength), m_Range * strength,
                      1u << (gameObject->GetLayer() & 31));
+}
+
+Texture* Light::GetCookie() const
+{
+    return m_Cookie;
+}
+
+void Light::SetCookie(Texture* cookie)
+{
+    if (static_cast<Texture*>(m_Cookie) == cookie)
+        return;
+    m_Cookie = cookie;
+    CheckConsistency();
+}
+
+void Light::SetCookieSize(float size)
+{
+    m_CookieSize = size;
+    CheckConsistency();
 }
 
 Flare* Light::GetFlare() const

@@ -75,6 +75,14 @@ class Light : public Tolva::Behaviour
     int   GetShadowResolution() const;
     // cotangent of half the spot angle
     float GetSpotCotangent() const;
+    // The cookie texture (a cube map for a point light), null without one; a directional light's
+    // cookie covers cookieSize world units.
+    Texture* GetCookie() const;
+    // Stores the cookie (null: none), then checks the light's consistency: a cookie of the wrong
+    // kind, or a spot light's cookie that is not square, is dropped.
+    void  SetCookie(Texture* cookie);
+    float GetCookieSize() const                 { return m_CookieSize; }
+    void  SetCookieSize(float size);            // below 0 becomes 0
     uint32_t GetCullingMask() const             { return m_CullingMask.m_Bits; }
     void  SetCullingMask(uint32_t mask)         { m_CullingMask.m_Bits = mask; }
     int   GetRenderMode() const                 { return m_RenderMode; }
@@ -126,6 +134,9 @@ private:
     // With wanted: its halo record made when missing and filled from the light and the render
     // settings; without: the record deleted.
     void SetupHalo(bool wanted);
+    // Data of version 5 and before stored half the intensity, in gamma space: doubled, and moved
+    // to linear space's gamma curve while the active colour space is linear.
+    void ConvertVersion5Intensity();
     static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
     ListNode<Light> m_ListNode;
 
@@ -186,7 +197,11 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Intensity, "m_Intensity");
     transfer.Transfer(m_Range, "m_Range", TransferMetaFlags(0x800));
     transfer.Transfer(m_SpotAngle, "m_SpotAngle", TransferMetaFlags(0x800));
-    transfer.Transfer(m_CookieSize, "m_CookieSize");
+    // Data of version 2 and before kept no cookie size: a spot's cookie spanned twice its angle.
+    if (transfer.IsVersionSmallerOrEqual(2))
+        m_CookieSize = m_SpotAngle * 2.0f;
+    else
+        transfer.Transfer(m_CookieSize, "m_CookieSize");
     transfer.Transfer(m_Shadows, "m_Shadows");
     transfer.Transfer(m_Cookie, "m_Cookie");
     transfer.Transfer(m_DrawHalo, "m_DrawHalo", TransferMetaFlags(0x800));
@@ -197,4 +212,6 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CullingMask, "m_CullingMask");
     transfer.Transfer(m_Lightmapping, "m_Lightmapping");
     transfer.Transfer(m_BounceIntensity, "m_BounceIntensity");
+    if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(5))
+        ConvertVersion5Intensity();
 }
