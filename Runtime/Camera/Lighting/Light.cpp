@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/Lighting/LightAnimationBinding.h"
 #include "Runtime/Camera/Overlays/Flare.h"
 #include "Runtime/Camera/Overlays/FlareManager.h"
 #include "Runtime/Camera/Overlays/HaloManager.h"
@@ -102,14 +103,47 @@ void Light::CheckConsistency()
     m_Shadows.m_NearPlane = std::clamp(m_Shadows.m_NearPlane, 0.1f, 10.0f);
 }
 
+void Light::OnLightDataChanged()
+{
+    SetupHalo(m_DrawHalo && m_ListNode.IsInList());
+    SetupFlare();
+}
+
+void Light::SetType(LightType type)
+{
+    m_Type = type;
+    OnLightDataChanged();
+}
+
+void Light::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    OnLightDataChanged();
+}
+
 void Light::SetIntensity(float intensity)
 {
     m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
+    OnLightDataChanged();
+}
+
+void Light::SetRange(float range)
+{
+    m_Range = range > 0.0f ? range : 0.0f;
+    OnLightDataChanged();
 }
 
 void Light::SetSpotAngle(float degrees)
 {
-    m_SpotAngle = std::clamp(degrees, 1.0f, 179.0f);
+    m_SpotAngle = degrees;
+    CheckConsistency();
+    OnLightDataChanged();
+}
+
+void Light::SetDrawHalo(bool draw)
+{
+    m_DrawHalo = draw;
+    SetupHalo(m_DrawHalo && m_ListNode.IsInList());
 }
 
 ColorRGBAf Light::GetFinalColor() const
@@ -212,6 +246,12 @@ void Light::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
     RegisterAllowNameConversion(GetClassStringStatic(), "m_IndirectIntensity", "m_BounceIntensity");
+    CreateLightAnimationBinding();
+}
+
+void Light::CleanupClass()
+{
+    DestroyLightAnimationBinding();
 }
 
 void Light::ConvertVersion5Intensity()
@@ -251,12 +291,14 @@ void Light::SetCookie(Texture* cookie)
         return;
     m_Cookie = cookie;
     CheckConsistency();
+    OnLightDataChanged();
 }
 
 void Light::SetCookieSize(float size)
 {
     m_CookieSize = size;
     CheckConsistency();
+    OnLightDataChanged();
 }
 
 Flare* Light::GetFlare() const

@@ -59,18 +59,23 @@ class Light : public Tolva::Behaviour
     const RenderingEvents& GetRenderingEvents() const { return *m_RenderingEvents; }
 
     LightType GetType() const                   { return LightType(m_Type); }
-    void  SetType(LightType type)               { m_Type = type; }
+    // The setters below renew the light's halo and flare records from the new values.
+    void  SetType(LightType type);              // unchecked
     const ColorRGBAf& GetColor() const          { return m_Color; }
-    void  SetColor(const ColorRGBAf& color)     { m_Color = color; }
+    void  SetColor(const ColorRGBAf& color);
     float GetIntensity() const                  { return m_Intensity; }
     void  SetIntensity(float intensity);        // clamped to 0..8
     float GetRange() const                      { return m_Range; }
-    void  SetRange(float range)                 { m_Range = range > 0.0f ? range : 0.0f; }
+    void  SetRange(float range);                // below 0 becomes 0
     float GetSpotAngle() const                  { return m_SpotAngle; }
     void  SetSpotAngle(float degrees);          // clamped to 1..179
+    bool  GetDrawHalo() const                   { return m_DrawHalo; }
+    void  SetDrawHalo(bool draw);               // the halo record made or deleted
     int   GetShadows() const                    { return m_Shadows.m_Type; }
     void  SetShadows(int type)                  { m_Shadows.m_Type = type; }
     const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    // strength, biases and near plane as they are written: stored, nothing renewed
+    ShadowSettings& GetShadowSettingsForWrite() { return m_Shadows; }
     // the light's own map resolution class, or the quality level's when it has none (0..3)
     int   GetShadowResolution() const;
     // cotangent of half the spot angle
@@ -112,7 +117,9 @@ class Light : public Tolva::Behaviour
     void RemoveFromManager() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     uint32_t CalculateSupportedMessages() override;
-    static void InitializeClass();              // the transform-changed message
+    // the transform-changed message, the old name of the bounce intensity, the animation binding
+    static void InitializeClass();
+    static void CleanupClass();
     int  GetHaloHandle() const                  { return m_HaloHandle; }
     // A light that draws a halo fills its record anew (after a change of the halo strength).
     void RenewHalo()                            { if (m_HaloHandle != 0) SetupHalo(true); }
@@ -134,6 +141,8 @@ private:
     // With wanted: its halo record made when missing and filled from the light and the render
     // settings; without: the record deleted.
     void SetupHalo(bool wanted);
+    // After a change of what the halo and flare show: both records renewed (or deleted).
+    void OnLightDataChanged();
     // Data of version 5 and before stored half the intensity, in gamma space: doubled, and moved
     // to linear space's gamma curve while the active colour space is linear.
     void ConvertVersion5Intensity();
