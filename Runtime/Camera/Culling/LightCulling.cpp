@@ -16,15 +16,6 @@ const ProfilerInformation gFindActiveLightsMarker("FindActiveLights", kProfilerR
 const ProfilerInformation gAddDirectionalLightsMarker("AddDirectionalLights", kProfilerRender);
 const ProfilerInformation gAddActiveLocalLightsMarker("AddActiveLocalLights", kProfilerRender);
 
-bool IsLightValidToRender(const Light& light)
-{
-    if (light.GetType() == kLightSpot)
-        return light.GetRange() >= 0.001f && light.GetSpotAngle() >= 0.001f;
-    if (light.GetType() == kLightPoint)
-        return light.GetRange() >= 1e-8f;
-    return true;
-}
-
 int BakeKind(const Light& light)
 {
     if (light.GetType() == kLightArea)
@@ -170,7 +161,7 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, co
         {
             Light& light = *node.GetData();
             if (light.GetType() == kLightArea || (light.GetActuallyLightmapped() && light.GetLightmapping() != 1) ||
-                (light.GetCullingMask() & camera.cullingMask) == 0 || light.GetIntensity() < 0.001f || !IsLightValidToRender(light))
+                (light.GetCullingMask() & camera.cullingMask) == 0 || light.GetIntensity() < 0.001f || !IsLightValidToRender(light.GetType(), light.GetRange(), light.GetSpotAngle()))
                 continue;
             if (light.GetType() == kLightDirectional)
                 directional.push_back(&light);

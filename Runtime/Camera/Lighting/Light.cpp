@@ -151,6 +151,14 @@ ColorRGBAf Light::GetFinalColor() const
     return ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
 }
 
+VertexLightData Light::GetVertexLightData() const
+{
+    VertexLightData record;
+    const VertexLightInputs inputs = {m_Type, GetWorldPosition(), GetForward(), m_Color, m_Intensity, m_Range, m_SpotAngle};
+    CalculateVertexLightRecord(inputs, GetInstanceID(), record);
+    return record;
+}
+
 float Light::GetLuminance() const
 {
     return ChannelLuminance(m_Color) * m_Intensity;

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Lighting/LightVertexRecord.h"
 #include "Runtime/Containers/ListNode.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
@@ -98,8 +99,12 @@ class Light : public Tolva::Behaviour
     void  SetActuallyLightmapped(bool baked)    { m_ActuallyLightmapped = baked; }
     float GetBounceIntensity() const            { return m_BounceIntensity; }
 
-    // colour × intensity, alpha included: what shaders receive as the light's colour
+    // colour × intensity, alpha included, in gamma space
     ColorRGBAf GetFinalColor() const;
+    // The constants per-vertex and forward lighting read, from the light's current values; its
+    // colour is what shaders receive as the light's colour (in linear space while the active
+    // colour space is).
+    VertexLightData GetVertexLightData() const;
     // (0.3 r + 0.59 g + 0.11 b) × intensity
     float GetLuminance() const;
     // 1 / cos of half the spot angle

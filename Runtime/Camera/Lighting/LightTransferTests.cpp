@@ -4,17 +4,13 @@
 
 #include "Runtime/Camera/Lighting/Light.h"
 
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Camera/TestFixtures/ForcedColorSpace.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-bool RunningNativeTests() { return true; }
-bool NoSettings(int&) { return false; }
-const ActiveColorSpaceQueries kForcedColorSpace = {RunningNativeTests, NoSettings};
-
 struct StoredOldLight
 {
     int version = 6;
@@ -46,17 +42,7 @@ protected:
         Object::InitializeAllClasses();
         Light::InitializeClass();
     }
-    void SetUp() override
-    {
-        ManagerFixture<Light>::SetUp();
-        SetActiveColorSpaceQueries(&kForcedColorSpace);
-    }
-    void TearDown() override
-    {
-        SetActiveColorSpaceQueries(nullptr);
-        SetCachedActiveColorSpace(-1);
-        ManagerFixture<Light>::TearDown();
-    }
+    ForcedColorSpace colorSpace{0};
 };
 
 TEST_F(LightTransferTest, OlderVersionsGainTheCookieSizeAndTheDoubledIntensity)
@@ -81,7 +67,7 @@ TEST_F(LightTransferTest, OlderVersionsGainTheCookieSizeAndTheDoubledIntensity)
     };
     for (const auto& c : cases)
     {
-        SetCachedActiveColorSpace(c.colorSpace);
+        colorSpace.Set(c.colorSpace);
         manager->Reset();
         StoredOldLight stored;
         stored.version = c.version;

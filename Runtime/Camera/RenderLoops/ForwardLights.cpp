@@ -212,7 +212,7 @@ void SetLightKeywords(const Light& light, ShaderPassContext& context)
 void SetLightColorAndTexture(const Light& light, float scale, ShaderPassContext& context)
 {
     const ForwardLightParams& params = LightParams();
-    const ColorRGBAf color = light.GetFinalColor();
+    const ColorRGBAf color = light.GetVertexLightData().color;
     GetGfxDevice().GetBuiltinParamValues().SetVectorParam(params.lightColor,
                                                           Vector4f(color.r * scale, color.g * scale, color.b * scale, color.a * scale));
     Texture* texture = nullptr;

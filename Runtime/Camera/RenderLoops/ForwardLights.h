@@ -75,9 +75,9 @@ bool CalculateLightMatrix(const Light& light, Matrix4x4f& out);
 // Switches on the light kind's keyword ("SPOT", "DIRECTIONAL" or "DIRECTIONAL_COOKIE", "POINT" or
 // "POINT_COOKIE"), the other four off; an area light switches on none.
 void SetLightKeywords(const Light& light, ShaderPassContext& context);
-// "_LightColor0" (colour × intensity × scale) and "_LightTexture0": a spot light's cookie or the
-// render settings' default spot cookie, a directional light's cookie, a point light's cube map
-// cookie or the built-in attenuation texture; left as it was without one.
+// "_LightColor0" (the vertex-light record's colour × scale) and "_LightTexture0": a spot light's
+// cookie or the render settings' default spot cookie, a directional light's cookie, a point
+// light's cube map cookie or the built-in attenuation texture; left as it was without one.
 void SetLightColorAndTexture(const Light& light, float scale, ShaderPassContext& context);
 // All values of one light's forward pass: "_WorldSpaceLightPos0" (a directional light's direction
 // towards it with w 0, else its position with w 1), "_LightMatrix0", the kind's keyword and the

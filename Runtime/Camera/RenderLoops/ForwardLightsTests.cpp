@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
 
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/TestFixtures/ForcedColorSpace.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -204,6 +205,19 @@ TEST_F(ForwardLightSetup, AdditionalLightSetsPositionMatrixKeywordFadedColourAnd
     const ShaderTextureProperty& texture = context.properties.GetOrAddTexture(GetFastPropertyNameID("_LightTexture0"));
     EXPECT_EQ(cookie.GetTextureID(), texture.texture);
     EXPECT_EQ(int(kTexDim2D), texture.dimension);
+}
+
+TEST_F(ForwardLightSetup, InTheLinearColourSpaceTheColourIsLinearisedBeforeTheFade)
+{
+    Light& point = MakeLight(kLightPoint, ColorRGBAf(0.25f, 1.0f, 0.0f, 1.0f), 2.0f, Vector3f::zero);
+    ShaderPassContext context;
+    {
+        ForcedColorSpace linear(1);
+        SetupForwardAddLight(Active(point), 0.5f, context);
+    }
+    // python3: ((0.5 + 0.055) / 1.055) ** 2.4 = 0.214041 and 2 ** 2.2 = 4.594793, halved by the
+    // fade; alpha 1 x 2, halved, not converted.
+    ExpectNear(Vector4f(0.214041f * 0.5f, 4.594793f * 0.5f, 0.0f, 1.0f), Values().GetVectorParam(Param(false, "_LightColor0")), "colour");
 }
 
 TEST_F(ForwardLightSetup, DirectionalLightWithoutCookieLeavesMatrixAndTextureAsTheyWere)
