@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -52,23 +53,20 @@ const ForwardLightParams& LightParams()
     return params;
 }
 
-// The direction from the object towards the light, and the light's colour as it arrives there.
-void AddLightToSH(const ActiveLight& light, const Vector3f& center, SphericalHarmonicsL2& sh)
+// The light added to the harmonics as a directional light from the object's centre towards it,
+// with its colour as it reaches the object.
+void AddLightToSH(const ActiveLight& light, const AABB& bounds, SphericalHarmonicsL2& sh)
 {
-    ColorRGBAf color = light.light->GetFinalColor();
-    Vector3f toLight;
+    Vector3f toLight = Vector3f::zero;
     if (light.type == kLightDirectional)
         toLight = -light.light->GetForward();
     else
     {
-        toLight = light.position - center;
-        const float squaredDistance = SqrMagnitude(toLight);
-        const float attenuation = light.range > 0.0f ? CalculateLightDistanceAttenuation(squaredDistance, light.range) : 0.0f;
-        const float length = std::sqrt(squaredDistance);
-        toLight = length > 0.00001f ? toLight / length : Vector3f(0.0f, 1.0f, 0.0f);
-        color = ColorRGBAf(color.r * attenuation, color.g * attenuation, color.b * attenuation, color.a);
+        toLight = light.position - bounds.GetCenter();
+        const float length = Magnitude(toLight);
+        toLight = length > 0.00001f ? toLight / length : Vector3f::zero;
     }
-    sh.AddDirectionalLight(toLight, color);
+    sh.AddDirectionalLight(toLight, GetLightColorAtObject(light, bounds));
 }
 
 bool IsPixelCandidate(const ActiveLight& light)
@@ -85,7 +83,7 @@ namespace
 {
 // The record with its harmonics starting from start (zero when null).
 void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, const PerObjectLight* objectLights, int count, const ActiveLights& active,
-                               const Vector3f& center, const ForwardLightFlags& flags, ForwardLightRecords& out)
+                               const AABB& bounds, const ForwardLightFlags& flags, ForwardLightRecords& out)
 {
     ForwardLightRecord record;
     if (start != nullptr)
@@ -121,7 +119,7 @@ void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, const PerObjec
             --pixelBudget;
         }
         else
-            AddLightToSH(light, center, record.sh);
+            AddLightToSH(light, bounds, record.sh);
     }
     out.records.push_back(record);
 }
@@ -130,7 +128,7 @@ void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, const PerObjec
 void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const Vector3f& center,
                            const ForwardLightFlags& flags, ForwardLightRecords& out)
 {
-    AddForwardLightRecordFrom(flags.ambient, objectLights, count, active, center, flags, out);
+    AddForwardLightRecordFrom(flags.ambient, objectLights, count, active, AABB(center, Vector3f::zero), flags, out);
 }
 
 void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const VisibleNode& node,
@@ -140,7 +138,7 @@ void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const 
     SphericalHarmonicsL2 probe;
     const bool probeLit = node.renderer != nullptr && IsLightProbeLit(*node.renderer, HasLightProbeTetrahedra(), HasLightProbes()) &&
                           GetLightProbeData(*node.renderer, center, probe);
-    AddForwardLightRecordFrom(probeLit ? &probe : flags.ambient, objectLights, count, active, center, flags, out);
+    AddForwardLightRecordFrom(probeLit ? &probe : flags.ambient, objectLights, count, active, node.transformInfo.worldAABB, flags, out);
 }
 
 bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightRecord& a, const ForwardLightRecord& b)
@@ -164,6 +162,21 @@ void SetupNoLights()
 float CalculateLightDistanceAttenuation(float squaredDistance, float range)
 {
     return 1.0f / (25.0f / (range * range) * squaredDistance + 1.0f);
+}
+
+ColorRGBAf GetLightColorAtObject(const ActiveLight& light, const AABB& bounds)
+{
+    const ColorRGBAf color = light.light->GetFinalColor();
+    if (light.type == kLightDirectional)
+        return color;
+    const float extentSquared = SqrMagnitude(bounds.GetExtent());
+    const float distanceSquared = SqrMagnitude(light.position - bounds.GetCenter());
+    const float rangeSquared = light.range * light.range;
+    float attenuation = CalculateLightDistanceAttenuation(std::max(distanceSquared, extentSquared), light.range);
+    // An object larger than the light's reach takes only the share of it the light covers.
+    if (extentSquared > rangeSquared)
+        attenuation *= rangeSquared / extentSquared;
+    return ColorRGBAf(color.r * attenuation, color.g * attenuation, color.b * attenuation, color.a * attenuation);
 }
 
 bool CalculateLightMatrix(const Light& light, Matrix4x4f& out)

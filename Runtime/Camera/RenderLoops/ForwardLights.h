@@ -13,8 +13,10 @@
 
 #include <cstdint>
 
+class AABB;
 class Light;
 class Matrix4x4f;
+struct ColorRGBAf;
 struct ActiveLight;
 struct ActiveLights;
 struct PerObjectLight;
@@ -66,6 +68,11 @@ bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightReco
 void SetupNoLights();
 // A local light's falloff at squaredDistance from it within range: 1 / (1 + 25 d² / range²).
 float CalculateLightDistanceAttenuation(float squaredDistance, float range);
+// The colour of a light reaching an object of these bounds, for its spherical harmonics: a
+// directional light's colour × intensity; a local light's attenuated at the larger of the squared
+// distance to the centre and the squared extent, and further by range² / extent² when the extent
+// exceeds the range.
+ColorRGBAf GetLightColorAtObject(const ActiveLight& light, const AABB& bounds);
 // The light's cookie and attenuation matrix ("_LightMatrix0"), from world space to the light's
 // texture space without the transform's scale: a point light's unit sphere of its range; a spot
 // light's the same with w = 2 tan(angle / 2) z, so its cone's edge lands at ±0.5 after the

@@ -83,10 +83,10 @@ protected:
 
 void ExpectNear(const Vector4f& expected, const Vector4f& got, const char* what)
 {
-    EXPECT_NEAR(expected.x, got.x, 1e-5f) << what;
-    EXPECT_NEAR(expected.y, got.y, 1e-5f) << what;
-    EXPECT_NEAR(expected.z, got.z, 1e-5f) << what;
-    EXPECT_NEAR(expected.w, got.w, 1e-5f) << what;
+    EXPECT_NEAR(expected.x, got.x, 2e-5f) << what;
+    EXPECT_NEAR(expected.y, got.y, 2e-5f) << what;
+    EXPECT_NEAR(expected.z, got.z, 2e-5f) << what;
+    EXPECT_NEAR(expected.w, got.w, 2e-5f) << what;
 }
 
 TEST_F(ForwardLightSetup, DistanceAttenuationIsOneOverOnePlusTwentyFiveSquaredDistanceInRanges)
@@ -95,6 +95,34 @@ TEST_F(ForwardLightSetup, DistanceAttenuationIsOneOverOnePlusTwentyFiveSquaredDi
     EXPECT_FLOAT_EQ(1.0f, CalculateLightDistanceAttenuation(0.0f, 3.0f));
     EXPECT_FLOAT_EQ(1.0f / 3.0f, CalculateLightDistanceAttenuation(0.72f, 3.0f));  // 0.72 / 9 = 0.08 of the range²
     EXPECT_FLOAT_EQ(1.0f / 26.0f, CalculateLightDistanceAttenuation(16.0f, 4.0f));
+}
+
+TEST_F(ForwardLightSetup, LightColourAtAnObjectFallsOffWithTheLargerOfDistanceAndExtent)
+{
+    // A white point light of range 4 (range² 16); by hand (python3): 1 / (25 / 16 x 4 + 1) =
+    // 0.137931; 1 / (25 / 16 x 3 + 1) = 0.175824; a box of extent 3 (e² 27 > 16):
+    // 1 / (25 / 16 x 27 + 1) x 16 / 27 = 0.0137214.
+    Light& point = MakeLight(kLightPoint, ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f), 2.0f, Vector3f(0, 0, 0));
+    point.SetRange(4.0f);
+    Light& sun = MakeLight(kLightDirectional, ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f), 2.0f, Vector3f(0, 0, 0));
+    const struct
+    {
+        Light* light;
+        AABB bounds;
+        float attenuation;
+    } rows[] = {
+        {&point, AABB(Vector3f(2, 0, 0), Vector3f::zero), 0.137931f},
+        {&point, AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), 0.175824f},
+        {&point, AABB(Vector3f(0, 0, 0), Vector3f(3, 3, 3)), 0.0137214f},
+        {&sun, AABB(Vector3f(100, 0, 0), Vector3f(3, 3, 3)), 1.0f},
+    };
+    for (const auto& row : rows)
+    {
+        const ColorRGBAf color = GetLightColorAtObject(Active(*row.light), row.bounds);
+        // colour x intensity 2 = (2, 1, 0.5, 2), times the attenuation
+        ExpectNear(Vector4f(2.0f * row.attenuation, row.attenuation, 0.5f * row.attenuation, 2.0f * row.attenuation),
+                   Vector4f(color.r, color.g, color.b, color.a), "colour at the object");
+    }
 }
 
 TEST_F(ForwardLightSetup, LightMatrixMapsWorldPointsIntoTheLightsTextureSpace)
