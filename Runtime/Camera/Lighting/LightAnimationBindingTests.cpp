@@ -5,29 +5,14 @@
 #include "Runtime/Camera/Lighting/LightAnimationBinding.h"
 
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/TestFixtures/RecordingAnimation.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 using namespace RenderLoopTests;
 
 namespace
 {
-class RecordingAnimation : public ISkinningAnimation
-{
-public:
-    struct Registration { int classID, type; IAnimationBinding* binding; };
-
-    bool MapBoneHashesToSkeletonIndices(Tolva::Component&, const uint32_t*, int, uint16_t*) override { return false; }
-    void RegisterCustomBinding(int classID, int type, IAnimationBinding* binding) override { registrations.push_back({classID, type, binding}); }
-    JobFence& GetAnimatorJobFence(Tolva::Component&) override { return fence; }
-
-    JobFence fence = kNullJobGroupID;
-    std::vector<Registration> registrations;
-};
-
 class LightAnimationBindingTest : public RenderLoopTest
 {
 protected:
