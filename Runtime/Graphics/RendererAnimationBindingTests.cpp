@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
+#include "Runtime/Graphics/TestFixtures/RecordingAnimation.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -16,19 +17,6 @@
 namespace
 {
 using Tolva::Material;
-
-class RecordingAnimation : public ISkinningAnimation
-{
-public:
-    struct Registration { int classID, type; IAnimationBinding* binding; };
-
-    bool MapBoneHashesToSkeletonIndices(Tolva::Component&, const uint32_t*, int, uint16_t*) override { return false; }
-    void RegisterCustomBinding(int classID, int type, IAnimationBinding* binding) override { registrations.push_back({classID, type, binding}); }
-    JobFence& GetAnimatorJobFence(Tolva::Component&) override { return fence; }
-
-    JobFence fence = kNullJobGroupID;
-    std::vector<Registration> registrations;
-};
 
 class RendererAnimationBindingTest : public DrawTest
 {

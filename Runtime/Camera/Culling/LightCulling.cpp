@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/Culling/OcclusionCulling.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 
@@ -14,15 +15,6 @@ namespace
 const ProfilerInformation gFindActiveLightsMarker("FindActiveLights", kProfilerRender);
 const ProfilerInformation gAddDirectionalLightsMarker("AddDirectionalLights", kProfilerRender);
 const ProfilerInformation gAddActiveLocalLightsMarker("AddActiveLocalLights", kProfilerRender);
-
-bool IsLightValidToRender(const Light& light)
-{
-    if (light.GetType() == kLightSpot)
-        return light.GetRange() >= 0.001f && light.GetSpotAngle() >= 0.001f;
-    if (light.GetType() == kLightPoint)
-        return light.GetRange() >= 1e-8f;
-    return true;
-}
 
 int BakeKind(const Light& light)
 {
@@ -65,42 +57,72 @@ void SpotLightMatrices(const Light& light, Matrix4x4f& worldToLight, Matrix4x4f&
     projection.SetPerspective(light.GetSpotAngle(), 1.0f, std::max(range * 0.00001f, 0.0001f), range);
 }
 
-struct LocalLight
-{
-    Light* light;
-    Sphere sphere;
-    float fade;         // 1 on screen; 0 culled
-    bool onScreen;
-};
-
+const ProfilerInformation gCullLocalLightsMarker("FrustumAndOcculusionCullLocalLights", kProfilerRender);
+const ProfilerInformation gCullLightFrustumLocalMarker("CullLightFrustumLocal", kProfilerRender);
 const ProfilerInformation gOcclusionCullLightsMarker("OcclusionAndConnectivityCullLight", kProfilerRender);
+const int kMinimumLightsPerJob = 16;
+
+void CullLocalLightRange(LocalLightCulling& culling, const BlockRange& range)
+{
+    ProfilerAutoSample sample(&gCullLightFrustumLocalMarker);
+    for (uint32_t k = range.startIndex; k < range.startIndex + range.rangeSize; ++k)
+    {
+        const Sphere& sphere = culling.spheres[k];
+        const float d = DistanceOutsidePlanes(sphere.m_Center, culling.planes, culling.planeCount);
+        const float r = sphere.m_Radius;
+        LocalLightCullResult& result = culling.results[k];
+        result.onScreen = r > d;
+        result.fade = result.onScreen ? 1.0f : (2.0f * r > d ? 1.0f - (d - r) / r : 0.0f);
+    }
+}
+
+void CullLocalLightsJob(void* userData, unsigned index)
+{
+    ProfilerAutoSample sample(&gCullLocalLightsMarker);
+    LocalLightCulling& culling = *static_cast<LocalLightCulling*>(userData);
+    CullLocalLightRange(culling, culling.ranges[index]);
+}
 
 // Culls the local lights still in view through the camera's occlusion visibility.
-void OcclusionCullLocalLights(const OcclusionCullScope& occlusion, dynamic_array<LocalLight>& local)
+void OcclusionCullLocalLights(const OcclusionCullScope& occlusion, const dynamic_array<Light*>& lights, const dynamic_array<Sphere>& spheres,
+                              dynamic_array<LocalLightCullResult>& results)
 {
-    if (!occlusion.IsUsed() || local.empty())
+    if (!occlusion.IsUsed() || lights.empty())
         return;
     ProfilerAutoSample sample(&gOcclusionCullLightsMarker);
-    dynamic_array<Sphere> spheres(kMemTempAlloc);
     dynamic_array<uint8_t> castsShadows(kMemTempAlloc);
     dynamic_array<int32_t> indices(kMemTempAlloc);
-    for (size_t i = 0; i < local.size(); ++i)
+    for (size_t i = 0; i < lights.size(); ++i)
     {
-        spheres.push_back(local[i].sphere);
-        castsShadows.push_back(local[i].light->GetShadows() != kShadowsNone ? 1 : 0);
-        if (local[i].fade > 0.0f)
+        castsShadows.push_back(lights[i]->GetShadows() != kShadowsNone ? 1 : 0);
+        if (results[i].fade > 0.0f)
             indices.push_back(static_cast<int32_t>(i));
     }
     int32_t size = static_cast<int32_t>(indices.size());
     occlusion.CullLights(spheres.data(), castsShadows.data(), indices.data(), size);
-    dynamic_array<uint8_t> kept(local.size(), kMemTempAlloc);
+    dynamic_array<uint8_t> kept(lights.size(), kMemTempAlloc);
     std::fill(kept.begin(), kept.end(), uint8_t(0));
     for (int32_t i = 0; i < size; ++i)
         kept[size_t(indices[size_t(i)])] = 1;
-    for (size_t i = 0; i < local.size(); ++i)
+    for (size_t i = 0; i < lights.size(); ++i)
         if (kept[i] == 0)
-            local[i].fade = 0.0f;
+            results[i].fade = 0.0f;
 }
+}
+
+void ScheduleLocalLightCulling(JobFence& fence, LocalLightCulling& culling)
+{
+    if (culling.count <= 0)
+        return;
+    if (!HasJobQueue())
+    {
+        // Without a job queue the test runs here, as one range.
+        ProfilerAutoSample sample(&gCullLocalLightsMarker);
+        CullLocalLightRange(culling, BlockRange{0, uint32_t(culling.count), 1});
+        return;
+    }
+    culling.rangeCount = ConfigureBlockRanges(culling.ranges, culling.count, kMinimumLightsPerJob);
+    ScheduleForEachJobWithFenceDepends(fence, CullLocalLightsJob, &culling, culling.rangeCount, JobFence(), nullptr);
 }
 
 ActiveLights::ActiveLights() : lights(kMemCulling)
@@ -131,27 +153,41 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, co
         return;
 
     dynamic_array<Light*> directional(kMemTempAlloc);
-    dynamic_array<LocalLight> local(kMemTempAlloc);
+    dynamic_array<Light*> local(kMemTempAlloc);
+    dynamic_array<Sphere> spheres(kMemTempAlloc);
     {
         ProfilerAutoSample sample(&gFindActiveLightsMarker);
         for (ListNode<Light>& node : manager.GetAllLights())
         {
             Light& light = *node.GetData();
             if (light.GetType() == kLightArea || (light.GetActuallyLightmapped() && light.GetLightmapping() != 1) ||
-                (light.GetCullingMask() & camera.cullingMask) == 0 || light.GetIntensity() < 0.001f || !IsLightValidToRender(light))
+                (light.GetCullingMask() & camera.cullingMask) == 0 || light.GetIntensity() < 0.001f || !IsLightValidToRender(light.GetType(), light.GetRange(), light.GetSpotAngle()))
                 continue;
             if (light.GetType() == kLightDirectional)
                 directional.push_back(&light);
             else if (light.GetType() == kLightSpot || light.GetType() == kLightPoint)
             {
                 const float radius = light.GetType() == kLightSpot ? light.GetRange() * light.GetSpotSecant() : light.GetRange();
-                local.push_back(LocalLight{&light, Sphere(light.GetWorldPosition(), radius), 1.0f, true});
+                local.push_back(&light);
+                spheres.push_back(Sphere(light.GetWorldPosition(), radius));
             }
             else
                 ErrorStringObject("Unsupported light type", light.GetInstanceID());
         }
     }
     out.lights.reserve(directional.size() + local.size());
+
+    // The local lights are tested against the view on the workers while the directional ones are
+    // added here.
+    dynamic_array<LocalLightCullResult> results(local.size(), kMemTempAlloc);
+    LocalLightCulling culling;
+    culling.planes = camera.cullingPlanes;
+    culling.planeCount = camera.cullingPlaneCount;
+    culling.spheres = spheres.data();
+    culling.count = static_cast<int>(local.size());
+    culling.results = results.data();
+    JobFence fence = JobFence();
+    ScheduleLocalLightCulling(fence, culling);
 
     {
         ProfilerAutoSample sample(&gAddDirectionalLightsMarker);
@@ -186,32 +222,29 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, co
         out.groupSizes[kActiveDirectional] = static_cast<int32_t>(out.lights.size());
     }
 
+    SyncJobFence(fence);
     ProfilerAutoSample sample(&gAddActiveLocalLightsMarker);
-    for (LocalLight& entry : local)
-    {
-        const float d = DistanceOutsidePlanes(entry.sphere.m_Center, camera.cullingPlanes, camera.cullingPlaneCount);
-        const float r = entry.sphere.m_Radius;
-        entry.onScreen = r > d;
-        entry.fade = entry.onScreen ? 1.0f : (2.0f * r > d ? 1.0f - (d - r) / r : 0.0f);
-    }
     if (occlusion != nullptr)
-        OcclusionCullLocalLights(*occlusion, local);
+        OcclusionCullLocalLights(*occlusion, local, spheres, results);
     const int groupOf[2][2] = {{kActiveFadedSpot, kActiveFadedPoint}, {kActiveOnScreenSpot, kActiveOnScreenPoint}};
     for (int group = kActiveOnScreenSpot; group < kActiveLightGroupCount; ++group)
     {
-        for (const LocalLight& entry : local)
+        for (size_t i = 0; i < local.size(); ++i)
         {
-            if (entry.fade <= 0.0f || groupOf[entry.onScreen ? 1 : 0][entry.light->GetType() == kLightPoint ? 1 : 0] != group)
+            Light& light = *local[i];
+            const LocalLightCullResult& result = results[i];
+            if (result.fade <= 0.0f || groupOf[result.onScreen ? 1 : 0][light.GetType() == kLightPoint ? 1 : 0] != group)
                 continue;
-            ActiveLight record = MakeActiveLight(*entry.light);
-            record.onScreen = entry.onScreen;
-            record.visibilityFade = entry.fade;
-            record.boundingSphere = entry.sphere;
-            record.position = entry.sphere.m_Center;
-            record.range = entry.light->GetRange();
-            record.bounds = AABB(entry.sphere.m_Center, Vector3f(entry.sphere.m_Radius, entry.sphere.m_Radius, entry.sphere.m_Radius));
+            const Sphere& sphere = spheres[i];
+            ActiveLight record = MakeActiveLight(light);
+            record.onScreen = result.onScreen;
+            record.visibilityFade = result.fade;
+            record.boundingSphere = sphere;
+            record.position = sphere.m_Center;
+            record.range = light.GetRange();
+            record.bounds = AABB(sphere.m_Center, Vector3f(sphere.m_Radius, sphere.m_Radius, sphere.m_Radius));
             if (record.type == kLightSpot)
-                SpotLightMatrices(*entry.light, record.worldToLight, record.spotProjection);
+                SpotLightMatrices(light, record.worldToLight, record.spotProjection);
             out.lights.push_back(record);
             out.groupSizes[group]++;
         }

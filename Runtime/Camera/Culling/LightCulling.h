@@ -9,6 +9,8 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Jobs/BlockRangeJob.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -17,6 +19,7 @@
 class Light;
 class OcclusionCullScope;
 struct CullingParameters;
+struct Plane;
 
 enum ActiveLightGroup
 {
@@ -60,6 +63,30 @@ struct ActiveLights
     void Clear();
     int32_t GroupStart(int group) const;
 };
+
+// The view test of local lights: a light's bounding sphere is on screen when it reaches into the
+// culling planes; outside, it fades as 1 - (d - r) / r over one radius r beyond them (d the
+// distance outside the planes), and is culled further out.
+struct LocalLightCullResult
+{
+    float fade;
+    bool onScreen;
+};
+struct LocalLightCulling
+{
+    const Plane* planes = nullptr;
+    int planeCount = 0;
+    const Sphere* spheres = nullptr;
+    int count = 0;
+    LocalLightCullResult* results = nullptr;   // one per sphere
+    BlockRange ranges[16];
+    int rangeCount = 0;
+};
+// Schedules the test of every sphere into the fence as jobs of the main job queue (at least 16
+// spheres a job, at most 16 jobs), each writing the results of its own range; the caller keeps
+// culling alive and waits for the fence before reading them. Without a job queue the test runs
+// at once. Nothing for no spheres.
+void ScheduleLocalLightCulling(JobFence& fence, LocalLightCulling& culling);
 
 // Fills lights from the light manager for a camera with these culling planes and mask; a camera
 // culling through occlusion data also drops the local lights the data hides from it.

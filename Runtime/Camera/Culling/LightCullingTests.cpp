@@ -5,6 +5,8 @@
 
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,92 @@ TEST_F(ActiveLightCulling, IntensityAndSpotAngleStayInTheirRanges)
         light.SetSpotAngle(row.set);
         EXPECT_FLOAT_EQ(row.intensity, light.GetIntensity()) << row.set;
         EXPECT_FLOAT_EQ(row.spotAngle, light.GetSpotAngle()) << row.set;
+    }
+}
+
+// The local lights' view test on the job queue's workers gives the list it gives without them:
+// the same lights in the same groups and order, with the same fades.
+TEST_F(ActiveLightCulling, WorkersGiveTheListOfTheCullWithoutThem)
+{
+    Camera& camera = MakeCamera();
+    // 400 local lights on a spiral around the view axis, from in view to far outside it: on screen,
+    // faded and culled ones, spot and point lights interleaved.
+    for (int i = 0; i < 400; ++i)
+    {
+        const float angle = i * 0.37f;
+        const float distance = 2.0f + i * 0.25f;
+        const Vector3f position(std::cos(angle) * distance, std::sin(angle) * distance * 0.5f, (i % 7) * 6.0f - 12.0f);
+        Light& light = MakeLight(i % 3 == 0 ? kLightSpot : kLightPoint, kWhite, 1.0f, position);
+        light.SetRange(3.0f + (i % 5));
+    }
+    MakeLight(kLightDirectional, kWhite, 1.0f, Vector3f::zero);
+
+    struct Culled
+    {
+        std::vector<ActiveLight> lights;
+        int32_t groupSizes[kActiveLightGroupCount];
+    };
+    auto cull = [&camera](Culled& out) {
+        CullResults results;
+        camera.Cull(results);
+        results.SyncJobs();
+        out.lights.assign(results.activeLights.lights.begin(), results.activeLights.lights.end());
+        std::copy(results.activeLights.groupSizes, results.activeLights.groupSizes + kActiveLightGroupCount, out.groupSizes);
+    };
+    ASSERT_FALSE(HasJobQueue());
+    Culled withoutWorkers;
+    cull(withoutWorkers);
+    CreateJobQueue("Tolva Job System", "Worker Thread", 8);
+    Culled onWorkers;
+    cull(onWorkers);
+    DestroyJobSystem();
+
+    for (int group = 0; group < kActiveLightGroupCount; ++group)
+        EXPECT_EQ(withoutWorkers.groupSizes[group], onWorkers.groupSizes[group]) << "group " << group;
+    EXPECT_GT(withoutWorkers.groupSizes[kActiveOnScreenPoint], 0);
+    EXPECT_GT(withoutWorkers.groupSizes[kActiveFadedSpot], 0);
+    EXPECT_GT(withoutWorkers.groupSizes[kActiveFadedPoint], 0);
+    EXPECT_LT(withoutWorkers.lights.size(), 401u) << "some lights are culled";
+    ASSERT_EQ(withoutWorkers.lights.size(), onWorkers.lights.size());
+    for (size_t i = 0; i < withoutWorkers.lights.size(); ++i)
+    {
+        EXPECT_EQ(withoutWorkers.lights[i].light, onWorkers.lights[i].light) << i;
+        EXPECT_EQ(withoutWorkers.lights[i].onScreen, onWorkers.lights[i].onScreen) << i;
+        EXPECT_EQ(withoutWorkers.lights[i].visibilityFade, onWorkers.lights[i].visibilityFade) << i;
+    }
+}
+
+// The view test itself, sphere by sphere, against fades worked by hand: planes x >= 0 and
+// x <= 10 and a sphere of radius 2 at distance d outside.
+TEST_F(ActiveLightCulling, LocalLightTestFadesOverOneRadiusOutsideThePlanes)
+{
+    const Plane planes[2] = {Plane(Vector3f(1, 0, 0), 0.0f), Plane(Vector3f(-1, 0, 0), 10.0f)};
+    const struct
+    {
+        float x;
+        bool onScreen;
+        float fade;
+    } rows[] = {
+        {5.0f, true, 1.0f}, {-1.0f, true, 1.0f}, {-2.0f, false, 1.0f}, {-3.0f, false, 0.5f},
+        {-3.5f, false, 0.25f}, {-4.0f, false, 0.0f}, {13.0f, false, 0.5f}, {20.0f, false, 0.0f},
+    };
+    std::vector<Sphere> spheres;
+    for (const auto& row : rows)
+        spheres.push_back(Sphere(Vector3f(row.x, 0, 0), 2.0f));
+    std::vector<LocalLightCullResult> results(spheres.size());
+    LocalLightCulling culling;
+    culling.planes = planes;
+    culling.planeCount = 2;
+    culling.spheres = spheres.data();
+    culling.count = static_cast<int>(spheres.size());
+    culling.results = results.data();
+    JobFence fence = JobFence();
+    ScheduleLocalLightCulling(fence, culling);
+    SyncJobFence(fence);
+    for (size_t i = 0; i < spheres.size(); ++i)
+    {
+        EXPECT_EQ(rows[i].onScreen, results[i].onScreen) << "x " << rows[i].x;
+        EXPECT_FLOAT_EQ(rows[i].fade, results[i].fade) << "x " << rows[i].x;
     }
 }
 }

@@ -6,12 +6,15 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/Lighting/LightAnimationBinding.h"
 #include "Runtime/Camera/Overlays/Flare.h"
 #include "Runtime/Camera/Overlays/FlareManager.h"
 #include "Runtime/Camera/Overlays/HaloManager.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -77,6 +80,17 @@ void Light::Reset()
 void Light::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A point light takes only a cube map as its cookie, the others anything but one.
+    if (const Texture* cookie = m_Cookie)
+    {
+        if ((cookie->GetDimension() == kTexDimCube) != (m_Type == kLightPoint))
+            m_Cookie = nullptr;
+        else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
+        {
+            ErrorStringObject("Spotlight cookies must be square (width and height must be equal)", GetInstanceID());
+            m_Cookie = nullptr;
+        }
+    }
     m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
     const int bits = m_Lightmapping & 7;
     if (bits == 0 || (bits & (bits - 1)) != 0 || (m_Lightmapping & ~7) != 0)
@@ -89,19 +103,60 @@ void Light::CheckConsistency()
     m_Shadows.m_NearPlane = std::clamp(m_Shadows.m_NearPlane, 0.1f, 10.0f);
 }
 
+void Light::OnLightDataChanged()
+{
+    SetupHalo(m_DrawHalo && m_ListNode.IsInList());
+    SetupFlare();
+}
+
+void Light::SetType(LightType type)
+{
+    m_Type = type;
+    OnLightDataChanged();
+}
+
+void Light::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    OnLightDataChanged();
+}
+
 void Light::SetIntensity(float intensity)
 {
     m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
+    OnLightDataChanged();
+}
+
+void Light::SetRange(float range)
+{
+    m_Range = range > 0.0f ? range : 0.0f;
+    OnLightDataChanged();
 }
 
 void Light::SetSpotAngle(float degrees)
 {
-    m_SpotAngle = std::clamp(degrees, 1.0f, 179.0f);
+    m_SpotAngle = degrees;
+    CheckConsistency();
+    OnLightDataChanged();
+}
+
+void Light::SetDrawHalo(bool draw)
+{
+    m_DrawHalo = draw;
+    SetupHalo(m_DrawHalo && m_ListNode.IsInList());
 }
 
 ColorRGBAf Light::GetFinalColor() const
 {
     return ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+}
+
+VertexLightData Light::GetVertexLightData() const
+{
+    VertexLightData record;
+    const VertexLightInputs inputs = {m_Type, GetWorldPosition(), GetForward(), m_Color, m_Intensity, m_Range, m_SpotAngle};
+    CalculateVertexLightRecord(inputs, GetInstanceID(), record);
+    return record;
 }
 
 float Light::GetLuminance() const
@@ -198,6 +253,20 @@ void Light::OnTransformChanged(void* receiver, int, MessageData&)
 void Light::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+    RegisterAllowNameConversion(GetClassStringStatic(), "m_IndirectIntensity", "m_BounceIntensity");
+    CreateLightAnimationBinding();
+}
+
+void Light::CleanupClass()
+{
+    DestroyLightAnimationBinding();
+}
+
+void Light::ConvertVersion5Intensity()
+{
+    m_Intensity *= 2.0f;
+    if (GetActiveColorSpace() == 1)   // linear
+        m_Intensity = LinearToGammaSpace(m_Intensity);
 }
 
 void Light::SetupHalo(bool wanted)
@@ -217,6 +286,27 @@ void Light::SetupHalo(bool wanted)
     const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
     halos.UpdateHalo(m_HaloHandle, GetWorldPosition(), CalculateLightHaloColor(m_Color, m_Intensity, strength), m_Range * strength,
                      1u << (gameObject->GetLayer() & 31));
+}
+
+Texture* Light::GetCookie() const
+{
+    return m_Cookie;
+}
+
+void Light::SetCookie(Texture* cookie)
+{
+    if (static_cast<Texture*>(m_Cookie) == cookie)
+        return;
+    m_Cookie = cookie;
+    CheckConsistency();
+    OnLightDataChanged();
+}
+
+void Light::SetCookieSize(float size)
+{
+    m_CookieSize = size;
+    CheckConsistency();
+    OnLightDataChanged();
 }
 
 Flare* Light::GetFlare() const

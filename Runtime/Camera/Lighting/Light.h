@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Lighting/LightVertexRecord.h"
 #include "Runtime/Containers/ListNode.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
@@ -59,22 +60,35 @@ class Light : public Tolva::Behaviour
     const RenderingEvents& GetRenderingEvents() const { return *m_RenderingEvents; }
 
     LightType GetType() const                   { return LightType(m_Type); }
-    void  SetType(LightType type)               { m_Type = type; }
+    // The setters below renew the light's halo and flare records from the new values.
+    void  SetType(LightType type);              // unchecked
     const ColorRGBAf& GetColor() const          { return m_Color; }
-    void  SetColor(const ColorRGBAf& color)     { m_Color = color; }
+    void  SetColor(const ColorRGBAf& color);
     float GetIntensity() const                  { return m_Intensity; }
     void  SetIntensity(float intensity);        // clamped to 0..8
     float GetRange() const                      { return m_Range; }
-    void  SetRange(float range)                 { m_Range = range > 0.0f ? range : 0.0f; }
+    void  SetRange(float range);                // below 0 becomes 0
     float GetSpotAngle() const                  { return m_SpotAngle; }
     void  SetSpotAngle(float degrees);          // clamped to 1..179
+    bool  GetDrawHalo() const                   { return m_DrawHalo; }
+    void  SetDrawHalo(bool draw);               // the halo record made or deleted
     int   GetShadows() const                    { return m_Shadows.m_Type; }
     void  SetShadows(int type)                  { m_Shadows.m_Type = type; }
     const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    // strength, biases and near plane as they are written: stored, nothing renewed
+    ShadowSettings& GetShadowSettingsForWrite() { return m_Shadows; }
     // the light's own map resolution class, or the quality level's when it has none (0..3)
     int   GetShadowResolution() const;
     // cotangent of half the spot angle
     float GetSpotCotangent() const;
+    // The cookie texture (a cube map for a point light), null without one; a directional light's
+    // cookie covers cookieSize world units.
+    Texture* GetCookie() const;
+    // Stores the cookie (null: none), then checks the light's consistency: a cookie of the wrong
+    // kind, or a spot light's cookie that is not square, is dropped.
+    void  SetCookie(Texture* cookie);
+    float GetCookieSize() const                 { return m_CookieSize; }
+    void  SetCookieSize(float size);            // below 0 becomes 0
     uint32_t GetCullingMask() const             { return m_CullingMask.m_Bits; }
     void  SetCullingMask(uint32_t mask)         { m_CullingMask.m_Bits = mask; }
     int   GetRenderMode() const                 { return m_RenderMode; }
@@ -85,8 +99,12 @@ class Light : public Tolva::Behaviour
     void  SetActuallyLightmapped(bool baked)    { m_ActuallyLightmapped = baked; }
     float GetBounceIntensity() const            { return m_BounceIntensity; }
 
-    // colour × intensity, alpha included: what shaders receive as the light's colour
+    // colour × intensity, alpha included, in gamma space
     ColorRGBAf GetFinalColor() const;
+    // The constants per-vertex and forward lighting read, from the light's current values; its
+    // colour is what shaders receive as the light's colour (in linear space while the active
+    // colour space is).
+    VertexLightData GetVertexLightData() const;
     // (0.3 r + 0.59 g + 0.11 b) × intensity
     float GetLuminance() const;
     // 1 / cos of half the spot angle
@@ -104,7 +122,9 @@ class Light : public Tolva::Behaviour
     void RemoveFromManager() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     uint32_t CalculateSupportedMessages() override;
-    static void InitializeClass();              // the transform-changed message
+    // the transform-changed message, the old name of the bounce intensity, the animation binding
+    static void InitializeClass();
+    static void CleanupClass();
     int  GetHaloHandle() const                  { return m_HaloHandle; }
     // A light that draws a halo fills its record anew (after a change of the halo strength).
     void RenewHalo()                            { if (m_HaloHandle != 0) SetupHalo(true); }
@@ -126,6 +146,11 @@ private:
     // With wanted: its halo record made when missing and filled from the light and the render
     // settings; without: the record deleted.
     void SetupHalo(bool wanted);
+    // After a change of what the halo and flare show: both records renewed (or deleted).
+    void OnLightDataChanged();
+    // Data of version 5 and before stored half the intensity, in gamma space: doubled, and moved
+    // to linear space's gamma curve while the active colour space is linear.
+    void ConvertVersion5Intensity();
     static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
     ListNode<Light> m_ListNode;
 
@@ -186,7 +211,11 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Intensity, "m_Intensity");
     transfer.Transfer(m_Range, "m_Range", TransferMetaFlags(0x800));
     transfer.Transfer(m_SpotAngle, "m_SpotAngle", TransferMetaFlags(0x800));
-    transfer.Transfer(m_CookieSize, "m_CookieSize");
+    // Data of version 2 and before kept no cookie size: a spot's cookie spanned twice its angle.
+    if (transfer.IsVersionSmallerOrEqual(2))
+        m_CookieSize = m_SpotAngle * 2.0f;
+    else
+        transfer.Transfer(m_CookieSize, "m_CookieSize");
     transfer.Transfer(m_Shadows, "m_Shadows");
     transfer.Transfer(m_Cookie, "m_Cookie");
     transfer.Transfer(m_DrawHalo, "m_DrawHalo", TransferMetaFlags(0x800));
@@ -197,4 +226,6 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CullingMask, "m_CullingMask");
     transfer.Transfer(m_Lightmapping, "m_Lightmapping");
     transfer.Transfer(m_BounceIntensity, "m_BounceIntensity");
+    if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(5))
+        ConvertVersion5Intensity();
 }

@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+class AABB;
+class Light;
+class Matrix4x4f;
+struct ColorRGBAf;
 struct ActiveLight;
 struct ActiveLights;
 struct PerObjectLight;
@@ -62,10 +66,30 @@ bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightReco
 
 // "_WorldSpaceLightPos0" and "_LightColor0" for no light (black, pointing along +z).
 void SetupNoLights();
-// A light's values for a forward pass: a directional light's direction towards it (w 0), else its
-// position (w 1); its colour × intensity × fade. Directional, point and spot lights switch on
-// their kind's keyword in the context, the others off.
-void SetupForwardLight(const ActiveLight& light, float fade, ShaderPassContext& context);
+// A local light's falloff at squaredDistance from it within range: 1 / (1 + 25 d² / range²).
+float CalculateLightDistanceAttenuation(float squaredDistance, float range);
+// The colour of a light reaching an object of these bounds, for its spherical harmonics: a
+// directional light's colour × intensity; a local light's attenuated at the larger of the squared
+// distance to the centre and the squared extent, and further by range² / extent² when the extent
+// exceeds the range.
+ColorRGBAf GetLightColorAtObject(const ActiveLight& light, const AABB& bounds);
+// The light's cookie and attenuation matrix ("_LightMatrix0"), from world space to the light's
+// texture space without the transform's scale: a point light's unit sphere of its range; a spot
+// light's the same with w = 2 tan(angle / 2) z, so its cone's edge lands at ±0.5 after the
+// divide; a directional light with a cookie its cookie's tile around (0.5, 0.5). False, with out
+// untouched, for a directional light without a cookie and for area lights.
+bool CalculateLightMatrix(const Light& light, Matrix4x4f& out);
+// Switches on the light kind's keyword ("SPOT", "DIRECTIONAL" or "DIRECTIONAL_COOKIE", "POINT" or
+// "POINT_COOKIE"), the other four off; an area light switches on none.
+void SetLightKeywords(const Light& light, ShaderPassContext& context);
+// "_LightColor0" (the vertex-light record's colour × scale) and "_LightTexture0": a spot light's
+// cookie or the render settings' default spot cookie, a directional light's cookie, a point
+// light's cube map cookie or the built-in attenuation texture; left as it was without one.
+void SetLightColorAndTexture(const Light& light, float scale, ShaderPassContext& context);
+// All values of one light's forward pass: "_WorldSpaceLightPos0" (a directional light's direction
+// towards it with w 0, else its position with w 1), "_LightMatrix0", the kind's keyword and the
+// colour (× fade) and texture.
+void SetupForwardAddLight(const ActiveLight& light, float fade, ShaderPassContext& context);
 void ClearLightKindKeywords(ShaderPassContext& context);
 // The node's lightmap keywords and textures from the active lightmap settings (SetupLightmaps).
 void SetupObjectLightmaps(const RenderNode& node, ShaderPassContext& context);

@@ -378,7 +378,7 @@ void ForwardQueueState::DrawSortedPasses()
             {
                 const float fade = i == lightRecord.additionalLightCount - 1 ? lightRecord.lastAdditionalLightFade : 1.0f;
                 const ActiveLight& light = *lights.lights[lightRecord.firstLight + i];
-                SetupForwardLight(light, fade, context);
+                SetupForwardAddLight(light, fade, context);
                 if (shadows.IsDrawingShadows())
                     shadows.SetupReceiver(&light, receivesShadows, context);
                 const ChannelAssigns* channels = object.material->SetPassFast(entry.pass, context, object.shader, passIndex, true);
@@ -399,7 +399,7 @@ void ForwardQueueState::DrawSortedPasses()
         {
             SetupObjectLightmaps(node, context);
             if (lightMode == kLightModeForwardBase && lightRecord.mainLight != nullptr)
-                SetupForwardLight(*lightRecord.mainLight, 1.0f, context);
+                SetupForwardAddLight(*lightRecord.mainLight, 1.0f, context);
             else
                 SetupNoLights();
             if (shadows.IsDrawingShadows())

@@ -398,7 +398,9 @@ void RenderSettings::SetSkyboxMaterial(Tolva::Material* material)
 
 Object* RenderSettings::GetSun() const
 {
-    return m_Sun.Resolve();
+    if (Object* named = m_Sun.Resolve())
+        return named;
+    return FindBrightestDirectionalLight(false);
 }
 
 void RenderSettings::SetCustomReflection(Cubemap* cubemap)          { m_CustomReflection = cubemap; UpdateDefaultReflection(); }

@@ -110,7 +110,8 @@ class RenderSettings : public LevelGameManager
     Tolva::Material* GetSkyboxMaterial() const;
     // An empty reference drops the generated skybox reflection.
     void  SetSkyboxMaterial(Tolva::Material* material);
-    Object* GetSun() const;                     // the sun light, null without one
+    // The light named as the sun, else the brightest directional light; null without either.
+    Object* GetSun() const;
     Texture2D* GetDefaultSpotCookie() const;
     Texture2D* GetHaloTexture() const;
     Cubemap* GetCustomReflection() const;
