@@ -7,6 +7,8 @@
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -230,16 +232,21 @@ TEST_F(SkyboxTest, TheSkyboxClearKeepsColourOnlyUnderASkybox)
 {
     Camera& camera = world->MakeCamera();
     camera.SetClearFlags(Camera::kSkybox);
-    struct Case { bool material; Camera::ClearMode mode; const char* clear; bool sky; };
+    // A device that requires full clears clears colour under a skybox too, and still draws it.
+    struct Case { bool material; Camera::ClearMode mode; bool fullClears; const char* clear; bool sky; };
     const Case cases[] = {
-        {true, Camera::kSkybox, "Clear(6,", true},
-        {false, Camera::kSkybox, "Clear(7,", false},
-        {true, Camera::kSolidColor, "Clear(7,", false},
-        {true, Camera::kDepthOnly, "Clear(6,", false},
+        {true, Camera::kSkybox, false, "Clear(6,", true},
+        {false, Camera::kSkybox, false, "Clear(7,", false},
+        {true, Camera::kSolidColor, false, "Clear(7,", false},
+        {true, Camera::kDepthOnly, false, "Clear(6,", false},
+        {true, Camera::kSkybox, true, "Clear(7,", true},
+        {true, Camera::kDepthOnly, true, "Clear(6,", false},
     };
     Material& material = SkyMaterial(1);
+    const GraphicsCapsRestorer restoreCaps;
     for (const Case& c : cases)
     {
+        GetGraphicsCaps().requiresFullClears = c.fullClears;
         settings->SetSkyboxMaterial(c.material ? &material : nullptr);
         camera.SetClearFlags(c.mode);
         device.calls.clear();
@@ -252,6 +259,33 @@ TEST_F(SkyboxTest, TheSkyboxClearKeepsColourOnlyUnderASkybox)
         EXPECT_EQ(c.sky, sky) << c.clear;
         EXPECT_EQ(c.sky ? 1u : 0u, device.CallsNamed("DrawBuffers").size());
     }
+}
+
+TEST_F(SkyboxTest, ClearsAddTheirTimeToTheFrameStatisticsOnlyWhileTheyRecord)
+{
+    Camera& camera = world->MakeCamera();
+    camera.SetClearFlags(Camera::kSolidColor);
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.EndClientFrameStats();
+    stats.Reset();
+    camera.Clear();
+    EXPECT_EQ(0, stats.clearTime);
+    stats.BeginFrameStats();
+    // The tick clock may not move over one quick clear: clear until it has.
+    for (int i = 0; i < 100000 && stats.clearTime == 0; ++i)
+        camera.Clear();
+    const int64_t total = stats.clearTime;
+    EXPECT_GT(total, 0);
+    // A camera that does not clear adds nothing.
+    camera.SetClearFlags(Camera::kDontClear);
+    camera.Clear();
+    EXPECT_EQ(total, stats.clearTime);
+    camera.SetClearFlags(Camera::kSolidColor);
+    stats.EndClientFrameStats();
+    camera.Clear();
+    EXPECT_EQ(total, stats.clearTime);
+    stats.Reset();
+    EXPECT_EQ(0, stats.clearTime);
 }
 
 TEST_F(SkyboxTest, SixPassesDrawTheBoxFaceByFaceAndOthersTheSphereOncePerEligiblePass)
