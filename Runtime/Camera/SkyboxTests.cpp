@@ -8,7 +8,6 @@
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -127,9 +126,12 @@ public:
 const char* const kPass = "Pass { Cull Off ZWrite Off LIGHTMODE Program \"vp\" { SubProgram \"glcore \" { \"v\" } } "
                           "Program \"fp\" { SubProgram \"glcore \" { \"f\" } } }\n";
 
-std::string ShaderText(int passes, const char* lightMode)
+std::string ShaderText(int passes, const char* lightMode, const char* geometry = nullptr)
 {
-    std::string text = "Shader \"Tests/Sky\" { SubShader { Tags { \"Queue\" = \"Background\" }\n";
+    std::string text = "Shader \"Tests/Sky\" { SubShader { Tags { \"Queue\" = \"Background\"";
+    if (geometry != nullptr)
+        text += std::string(" \"SkyboxGeometry\" = \"") + geometry + "\"";
+    text += " }\n";
     for (int i = 0; i < passes; ++i)
     {
         std::string pass = kPass;
@@ -175,10 +177,10 @@ protected:
         DestroyScreenManager();
         LogCapture::TearDown();
     }
-    Material& SkyMaterial(int passes, const char* lightMode = nullptr)
+    Material& SkyMaterial(int passes, const char* lightMode = nullptr, const char* geometry = nullptr)
     {
         Shader* shader = CameraWorld::Produce<Shader>();
-        EXPECT_TRUE(shader->SetScriptText(TolvaStr(ShaderText(passes, lightMode).c_str())));
+        EXPECT_TRUE(shader->SetScriptText(TolvaStr(ShaderText(passes, lightMode, geometry).c_str())));
         Material* material = Material::CreateMaterial(*shader, 0);
         made.push_back(material);
         made.push_back(shader);
@@ -243,7 +245,6 @@ TEST_F(SkyboxTest, TheSkyboxClearKeepsColourOnlyUnderASkybox)
         {true, Camera::kDepthOnly, true, "Clear(6,", false},
     };
     Material& material = SkyMaterial(1);
-    const GraphicsCapsRestorer restoreCaps;
     for (const Case& c : cases)
     {
         GetGraphicsCaps().requiresFullClears = c.fullClears;
@@ -319,6 +320,26 @@ TEST_F(SkyboxTest, SixPassesDrawTheBoxFaceByFaceAndOthersTheSphereOncePerEligibl
         sphereUploads += device.CallsNamed("UpdateBuffer").size();
     }
     EXPECT_EQ(1u, sphereUploads);       // the sphere's, once; the box's was made already
+}
+
+TEST_F(SkyboxTest, SixPassesOfAShaderThatAsksForTheSphereDrawTheSphereOncePerEligiblePass)
+{
+    Camera& camera = world->MakeCamera(Vector3f(1, 2, 3));
+    std::vector<SkyboxSphereVertex> sphere;
+    BuildSkyboxSphereVertices(sphere);
+    const std::string sphereRange = "[0 0 0 0 0 " + std::to_string(sphere.size()) + " 0]";
+    // The tag's value is compared without case; another value keeps the box.
+    struct Case { const char* geometry; const char* lightMode; size_t sphereDraws; size_t boxDraws; };
+    const Case cases[] = {{"Sphere", nullptr, 6, 0}, {"sphere", "ForwardBase", 6, 0}, {"Sphere", "ShadowCaster", 0, 0}, {"Box", nullptr, 0, 6}};
+    for (const Case& c : cases)
+    {
+        device.calls.clear();
+        RenderSkybox(&SkyMaterial(6, c.lightMode, c.geometry), camera);
+        const std::vector<std::string> draws = Draws();
+        const size_t sphereDraws = std::count_if(draws.begin(), draws.end(), [&](const std::string& d) { return d.find(sphereRange) == 0; });
+        EXPECT_EQ(c.sphereDraws, sphereDraws) << c.geometry << " " << (c.lightMode ? c.lightMode : "");
+        EXPECT_EQ(c.boxDraws, draws.size() - sphereDraws) << c.geometry;
+    }
 }
 
 TEST_F(SkyboxTest, TheSkyIsFarAroundTheCameraAndTheMatricesAreRestored)
