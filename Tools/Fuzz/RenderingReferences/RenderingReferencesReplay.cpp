@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/Fuzz/FuzzReplay.h"
+#include "Tools/Fuzz/SerializedSeedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstring>
@@ -69,7 +70,7 @@ T& Make()
     return *object;
 }
 
-// The objects as one serialized file (no type trees: read streamed), their references local.
+// The stored forms of the objects of one file, their references local.
 std::vector<W::Object> StoredObjects(const std::vector<Object*>& objects)
 {
     SeedReferences references(objects);
@@ -86,26 +87,6 @@ std::vector<W::Object> StoredObjects(const std::vector<Object*>& objects)
         stored.push_back(object);
     }
     return stored;
-}
-
-std::vector<uint8_t> FileOf(const std::vector<W::Object>& objects)
-{
-    W::File file;
-    file.storeTypeTrees = false;
-    for (const W::Object& object : objects)
-    {
-        bool known = false;
-        for (const W::Type& type : file.types)
-            known = known || type.typeID == object.typeID;
-        if (!known)
-        {
-            W::Type type;
-            type.typeID = object.typeID;
-            file.types.push_back(type);
-        }
-    }
-    file.objects = objects;
-    return W::Write(file);
 }
 
 // The seed scene: its objects in file order.
@@ -172,7 +153,7 @@ std::vector<std::vector<uint8_t>> Seeds()
     files.push_back({stored[0], stored[1], stored[2], stored[3], stored[9], stored[10], stored[11]});
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::vector<W::Object>& file : files)
-        seeds.push_back(FileOf(file));
+        seeds.push_back(SerializedSeedFile(file));
     const uint32_t hostile[] = {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 1000u, 0u};
     for (size_t k = 0; k < stored.size(); ++k)
     {
@@ -181,14 +162,14 @@ std::vector<std::vector<uint8_t>> Seeds()
         {
             std::vector<W::Object> damaged = stored;
             damaged[k].data.assign(data.begin(), data.begin() + cut);
-            seeds.push_back(FileOf(damaged));
+            seeds.push_back(SerializedSeedFile(damaged));
         }
         for (size_t at = 0; at + 4 <= data.size(); at += 4)
             for (const uint32_t value : hostile)
             {
                 std::vector<W::Object> damaged = stored;
                 PutWord(damaged[k].data, at, value);
-                seeds.push_back(FileOf(damaged));
+                seeds.push_back(SerializedSeedFile(damaged));
             }
     }
     return seeds;
