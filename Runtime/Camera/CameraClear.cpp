@@ -8,9 +8,11 @@
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
@@ -35,16 +37,21 @@ void Camera::ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& colo
     GfxDevice& device = GetGfxDevice();
     device.BeginProfileEvent("Clear");
     device.SetScissorRect(RoundRectToInt(rect));
+    const uint64_t start = GetHighResolutionTicks();
     GraphicsHelper::Clear(flags, color, 1.0f, 0, GetDefaultPassContext());
+    GfxDeviceStats& stats = device.GetFrameStats();
+    if (stats.recording)
+        stats.clearTime += static_cast<int64_t>(GetHighResolutionTicks() - start);
     device.DisableScissor();
     device.EndProfileEvent();
 }
 
 void Camera::Clear()
 {
-    // A skybox covers the colour, so only depth and stencil are cleared under one.
+    // A skybox covers the colour, so only depth and stencil are cleared under one, unless the
+    // device wants every clear whole.
     uint32_t flags = ClearFlagsOfMode(m_ClearFlags);
-    if (m_ClearFlags == kSkybox && GetSkyboxMaterial() != nullptr)
+    if (m_ClearFlags == kSkybox && GetSkyboxMaterial() != nullptr && !GetGraphicsCaps().requiresFullClears)
         flags = kGfxClearDepth | kGfxClearStencil;
     if (flags != 0)
         ClearRect(flags, GetRenderRectangle(), m_BackGroundColor);

@@ -110,13 +110,17 @@ Matrix4x4f SkyboxProjection(const Camera& camera)
     return projection;
 }
 
-const Tintforge::SubShader* ActiveSubShader(Tolva::Material& material)
+const Tintforge::ShaderImpl* ParsedShader(Tolva::Material& material)
 {
     Shader* shader = material.GetShader();
     Tintforge::ShaderImpl* parsed = shader != nullptr ? shader->GetShaderImpl() : nullptr;
-    if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
-        return nullptr;
-    return &parsed->GetSubShader(parsed->GetActiveSubShaderIndex());
+    return parsed != nullptr && parsed->GetSubShaderCount() > 0 ? parsed : nullptr;
+}
+
+const Tintforge::SubShader* ActiveSubShader(Tolva::Material& material)
+{
+    const Tintforge::ShaderImpl* parsed = ParsedShader(material);
+    return parsed != nullptr ? &parsed->GetSubShader(parsed->GetActiveSubShaderIndex()) : nullptr;
 }
 
 // Draws pass i when it is a normal pass that a box face (box) or the sphere may draw with.
@@ -140,9 +144,11 @@ void RenderSkyboxAllPasses(Tolva::Material& material)
     const Tintforge::SubShader* subShader = ActiveSubShader(material);
     if (subShader == nullptr)
         return;
+    // Six passes are the box's faces unless the shader sends them to the sphere.
     const int passCount = subShader->GetPassCount();
+    const bool box = passCount == kSkyboxFaceCount && !ParsedShader(material)->GetSkyboxOnSphere();
     for (int i = 0; i < passCount; ++i)
-        DrawPass(material, *subShader, i, passCount == kSkyboxFaceCount, GetGfxDevice());
+        DrawPass(material, *subShader, i, box, GetGfxDevice());
 }
 
 void RenderSkyboxFace(Tolva::Material& material, int pass)

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -125,9 +126,12 @@ public:
 const char* const kPass = "Pass { Cull Off ZWrite Off LIGHTMODE Program \"vp\" { SubProgram \"glcore \" { \"v\" } } "
                           "Program \"fp\" { SubProgram \"glcore \" { \"f\" } } }\n";
 
-std::string ShaderText(int passes, const char* lightMode)
+std::string ShaderText(int passes, const char* lightMode, const char* geometry = nullptr)
 {
-    std::string text = "Shader \"Tests/Sky\" { SubShader { Tags { \"Queue\" = \"Background\" }\n";
+    std::string text = "Shader \"Tests/Sky\" { SubShader { Tags { \"Queue\" = \"Background\"";
+    if (geometry != nullptr)
+        text += std::string(" \"SkyboxGeometry\" = \"") + geometry + "\"";
+    text += " }\n";
     for (int i = 0; i < passes; ++i)
     {
         std::string pass = kPass;
@@ -173,10 +177,10 @@ protected:
         DestroyScreenManager();
         LogCapture::TearDown();
     }
-    Material& SkyMaterial(int passes, const char* lightMode = nullptr)
+    Material& SkyMaterial(int passes, const char* lightMode = nullptr, const char* geometry = nullptr)
     {
         Shader* shader = CameraWorld::Produce<Shader>();
-        EXPECT_TRUE(shader->SetScriptText(TolvaStr(ShaderText(passes, lightMode).c_str())));
+        EXPECT_TRUE(shader->SetScriptText(TolvaStr(ShaderText(passes, lightMode, geometry).c_str())));
         Material* material = Material::CreateMaterial(*shader, 0);
         made.push_back(material);
         made.push_back(shader);
@@ -230,16 +234,20 @@ TEST_F(SkyboxTest, TheSkyboxClearKeepsColourOnlyUnderASkybox)
 {
     Camera& camera = world->MakeCamera();
     camera.SetClearFlags(Camera::kSkybox);
-    struct Case { bool material; Camera::ClearMode mode; const char* clear; bool sky; };
+    // A device that requires full clears clears colour under a skybox too, and still draws it.
+    struct Case { bool material; Camera::ClearMode mode; bool fullClears; const char* clear; bool sky; };
     const Case cases[] = {
-        {true, Camera::kSkybox, "Clear(6,", true},
-        {false, Camera::kSkybox, "Clear(7,", false},
-        {true, Camera::kSolidColor, "Clear(7,", false},
-        {true, Camera::kDepthOnly, "Clear(6,", false},
+        {true, Camera::kSkybox, false, "Clear(6,", true},
+        {false, Camera::kSkybox, false, "Clear(7,", false},
+        {true, Camera::kSolidColor, false, "Clear(7,", false},
+        {true, Camera::kDepthOnly, false, "Clear(6,", false},
+        {true, Camera::kSkybox, true, "Clear(7,", true},
+        {true, Camera::kDepthOnly, true, "Clear(6,", false},
     };
     Material& material = SkyMaterial(1);
     for (const Case& c : cases)
     {
+        GetGraphicsCaps().requiresFullClears = c.fullClears;
         settings->SetSkyboxMaterial(c.material ? &material : nullptr);
         camera.SetClearFlags(c.mode);
         device.calls.clear();
@@ -252,6 +260,33 @@ TEST_F(SkyboxTest, TheSkyboxClearKeepsColourOnlyUnderASkybox)
         EXPECT_EQ(c.sky, sky) << c.clear;
         EXPECT_EQ(c.sky ? 1u : 0u, device.CallsNamed("DrawBuffers").size());
     }
+}
+
+TEST_F(SkyboxTest, ClearsAddTheirTimeToTheFrameStatisticsOnlyWhileTheyRecord)
+{
+    Camera& camera = world->MakeCamera();
+    camera.SetClearFlags(Camera::kSolidColor);
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.EndClientFrameStats();
+    stats.Reset();
+    camera.Clear();
+    EXPECT_EQ(0, stats.clearTime);
+    stats.BeginFrameStats();
+    // The tick clock may not move over one quick clear: clear until it has.
+    for (int i = 0; i < 100000 && stats.clearTime == 0; ++i)
+        camera.Clear();
+    const int64_t total = stats.clearTime;
+    EXPECT_GT(total, 0);
+    // A camera that does not clear adds nothing.
+    camera.SetClearFlags(Camera::kDontClear);
+    camera.Clear();
+    EXPECT_EQ(total, stats.clearTime);
+    camera.SetClearFlags(Camera::kSolidColor);
+    stats.EndClientFrameStats();
+    camera.Clear();
+    EXPECT_EQ(total, stats.clearTime);
+    stats.Reset();
+    EXPECT_EQ(0, stats.clearTime);
 }
 
 TEST_F(SkyboxTest, SixPassesDrawTheBoxFaceByFaceAndOthersTheSphereOncePerEligiblePass)
@@ -285,6 +320,26 @@ TEST_F(SkyboxTest, SixPassesDrawTheBoxFaceByFaceAndOthersTheSphereOncePerEligibl
         sphereUploads += device.CallsNamed("UpdateBuffer").size();
     }
     EXPECT_EQ(1u, sphereUploads);       // the sphere's, once; the box's was made already
+}
+
+TEST_F(SkyboxTest, SixPassesOfAShaderThatAsksForTheSphereDrawTheSphereOncePerEligiblePass)
+{
+    Camera& camera = world->MakeCamera(Vector3f(1, 2, 3));
+    std::vector<SkyboxSphereVertex> sphere;
+    BuildSkyboxSphereVertices(sphere);
+    const std::string sphereRange = "[0 0 0 0 0 " + std::to_string(sphere.size()) + " 0]";
+    // The tag's value is compared without case; another value keeps the box.
+    struct Case { const char* geometry; const char* lightMode; size_t sphereDraws; size_t boxDraws; };
+    const Case cases[] = {{"Sphere", nullptr, 6, 0}, {"sphere", "ForwardBase", 6, 0}, {"Sphere", "ShadowCaster", 0, 0}, {"Box", nullptr, 0, 6}};
+    for (const Case& c : cases)
+    {
+        device.calls.clear();
+        RenderSkybox(&SkyMaterial(6, c.lightMode, c.geometry), camera);
+        const std::vector<std::string> draws = Draws();
+        const size_t sphereDraws = std::count_if(draws.begin(), draws.end(), [&](const std::string& d) { return d.find(sphereRange) == 0; });
+        EXPECT_EQ(c.sphereDraws, sphereDraws) << c.geometry << " " << (c.lightMode ? c.lightMode : "");
+        EXPECT_EQ(c.boxDraws, draws.size() - sphereDraws) << c.geometry;
+    }
 }
 
 TEST_F(SkyboxTest, TheSkyIsFarAroundTheCameraAndTheMatricesAreRestored)

@@ -37,6 +37,7 @@ void GfxDeviceStats::ResetClientPart()
 {
     shadowCasters = 0;
     renderLoopTime = 0;
+    clearTime = 0;
     clientFrameTime = 0.0f;
 }
 
@@ -62,10 +63,12 @@ void GfxDeviceStats::CopyDevicePart(const GfxDeviceStats& other)
 {
     const int32_t shadows = shadowCasters;
     const int64_t loopTime = renderLoopTime;
+    const int64_t clears = clearTime;
     const float clientTime = clientFrameTime;
     *this = other;
     shadowCasters = shadows;
     renderLoopTime = loopTime;
+    clearTime = clears;
     clientFrameTime = clientTime;
 }
 

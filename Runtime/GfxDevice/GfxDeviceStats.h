@@ -58,5 +58,6 @@ public:
     // client part
     int32_t shadowCasters;
     int64_t renderLoopTime;             // the render loops' own time this frame
+    int64_t clearTime;                  // high-resolution ticks of the cameras' clears this frame
     float   clientFrameTime;
 };

@@ -75,11 +75,13 @@ TEST(GfxDeviceStats, ResetKeepsTheScreenAndTheRecordingFlag)
     stats.BeginFrameStats();
     stats.drawCalls = 5;
     stats.shadowCasters = 2;
+    stats.clearTime = 7;
     stats.extra[3] = 9;
     stats.AddUsedTexture(1);
     stats.Reset();
     EXPECT_EQ(0, stats.drawCalls);
     EXPECT_EQ(0, stats.shadowCasters);
+    EXPECT_EQ(0, stats.clearTime);
     EXPECT_EQ(0u, stats.extra[3]);
     EXPECT_TRUE(stats.usedTextures.empty());
     EXPECT_EQ(320, stats.screenWidth);
@@ -91,14 +93,17 @@ TEST(GfxDeviceStats, TheDevicePartIsTakenOverAndTheClientPartKept)
     GfxDeviceStats rendered;
     rendered.drawCalls = 12;
     rendered.shadowCasters = 99;
+    rendered.clearTime = 88;
     rendered.renderFrameTime = 0.5f;
     GfxDeviceStats client;
     client.shadowCasters = 4;
+    client.clearTime = 3;
     client.clientFrameTime = 0.25f;
     client.CopyDevicePart(rendered);
     EXPECT_EQ(12, client.drawCalls);
     EXPECT_EQ(0.5f, client.renderFrameTime);
     EXPECT_EQ(4, client.shadowCasters);
+    EXPECT_EQ(3, client.clearTime);
     EXPECT_EQ(0.25f, client.clientFrameTime);
 }
 

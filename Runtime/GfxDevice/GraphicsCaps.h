@@ -67,6 +67,7 @@ struct GraphicsCaps
     bool hasInstancing = false;              // instanced draws
     bool hasStencil = false;                 // the back buffer and render targets carry stencil
     bool deviceClearAnyViewport = false;     // the device's clear stays inside the viewport the caller limits it to
+    bool requiresFullClears = false;         // cameras clear colour with depth and stencil even under a skybox
     int  sparseTextures = 0;                 // non-zero when sparse textures are supported
     uint32_t requiredShaderChannels = 0;     // channels fed from a default stream when a mesh lacks them
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];

@@ -210,6 +210,26 @@ void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& 
     loop.SetTemporaryTexture(kBuiltinDepth, &depthHolder);
 }
 
+void AddForwardObjectsToDeferredDepthNormals(RenderLoop& loop, const RenderObjectList& objects, int renderingPath)
+{
+    static const ProfilerInformation marker("RenderDeferred.ForwardObjectsIntoDepthNormals", kProfilerRender);
+    Camera& camera = *loop.camera;
+    RenderTexture* depthNormals = loop.GetTemporaryTexture(kBuiltinDepthNormals);
+    const int depthSlot = renderingPath == Camera::kRenderPathDeferred ? kBuiltinGBuffer0 : kBuiltinPrePassNormalsSpecular;
+    RenderTexture* depthHolder = loop.GetTemporaryTexture(depthSlot);
+    if (objects.empty() || depthNormals == nullptr || depthHolder == nullptr ||
+        (camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) == 0)
+        return;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    if (shader == nullptr || !shader->IsSupported())
+        return;
+    DeferredSection section(marker, marker.name);
+    BindDeferredTarget(*depthNormals, *depthHolder);
+    RenderReplacementPassForList(loop, objects, *shader, "RenderType", GetDefaultPassContext());
+    camera.SetupRender(Camera::kRenderFlagSetTarget);
+}
+
 void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource)
 {
     RenderSurfaceHandle surface = color.GetColorSurfaceHandle();

@@ -95,6 +95,12 @@ RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& 
 void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker);
 
+// When the camera asks for depth-normals and the loop made the texture (slot 4): the objects of the
+// list drawn into it by "Hidden/Camera-DepthNormalTexture" (tag "RenderType"), depth-tested against
+// the loop's depth buffer (G-buffer 0 on the shading path, the normals buffer on the light
+// pre-pass), and the camera target bound again. Nothing without that shader.
+void AddForwardObjectsToDeferredDepthNormals(RenderLoop& loop, const RenderObjectList& objects, int renderingPath);
+
 // Binds the colour of one buffer with the depth and stencil of another (or the same).
 void BindDeferredTarget(RenderTexture& color, const RenderTexture& depthSource);
 // Binds a loop's buffer (or its depth: textureID its secondary ID) to the global texture name, with

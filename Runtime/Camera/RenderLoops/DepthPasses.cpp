@@ -175,6 +175,61 @@ void ReplacementPassJob(void* argument)
     FinishJob(data);
 }
 
+// The replacement pass's order: sorting layer and order, the key, then distance priority.
+bool ReplacementLess(const DepthPassEntry& a, const DepthPassEntry& b)
+{
+    if (a.layering != b.layering)
+        return a.layering < b.layering;
+    if (a.key != b.key)
+        return a.key < b.key;
+    return a.distancePriority > b.distancePriority;
+}
+
+// An empty tag name means no tag.
+int TagIDOfName(const char* tagName)
+{
+    return tagName == nullptr || tagName[0] == '\0' ? -1 : GetShaderTagID(tagName);
+}
+
+const uint32_t kNoNode = static_cast<uint32_t>(-1);
+
+// Flattens the renderers of a loop's list into a pass's own queue, each once, with the loop's
+// world matrix and transform type of its node.
+class ListFlattener
+{
+public:
+    ListFlattener(const RenderLoop& loop, RenderNodeQueue& queue, int tag) : m_Loop(loop), m_Queue(queue), m_Tag(tag) {}
+
+    // The entry's node in the pass's queue, or kNoNode when its renderer makes none or the entry's
+    // material index is beyond the node's materials.
+    uint32_t NodeOf(const RenderObjectEntry& entry)
+    {
+        if (entry.nodeIndex >= m_Loop.nodes.GetNodeCount())
+            return kNoNode;
+        const RenderNode& source = m_Loop.nodes.GetNode(entry.nodeIndex);
+        if (source.renderer == nullptr)
+            return kNoNode;
+        auto found = m_Flattened.find(source.renderer);
+        if (found == m_Flattened.end())
+        {
+            const uint32_t index = source.renderer->AddAsRenderNode(m_Queue, source.listIndex, source.listItemIndex, m_Tag);
+            if (index == kNoNode)
+                return kNoNode;
+            RenderNode& node = m_Queue.GetNode(index);
+            node.worldMatrix = source.worldMatrix;
+            node.transformType = source.transformType;
+            found = m_Flattened.emplace(source.renderer, index).first;
+        }
+        return entry.materialIndex < m_Queue.GetNode(found->second).materialCount ? found->second : kNoNode;
+    }
+
+private:
+    const RenderLoop& m_Loop;
+    RenderNodeQueue& m_Queue;
+    const int m_Tag;
+    std::unordered_map<const BaseRenderer*, uint32_t> m_Flattened;
+};
+
 // Flattens each visible renderer once; calls add (node index, node, materials, sub-sets, depth)
 // for every node made.
 template <typename AddFunction>
@@ -229,17 +284,12 @@ void RenderDepthPassForNodes(CullResults& results, const Shader* replacement, in
 void RenderDepthPassForList(const RenderLoop& loop, const RenderObjectList& list, ShaderPassContext& context)
 {
     RenderPassJobData* data = new RenderPassJobData(context, loop.worldToCamera);
-    RenderNodeQueue& queue = data->queue;
     std::vector<DepthPassEntry>& entries = data->entries;
     entries.reserve(list.size());
-    std::unordered_map<const BaseRenderer*, uint32_t> flattened;
+    ListFlattener flattener(loop, data->queue, -1);
     for (const RenderObjectEntry& entry : list)
     {
-        if (entry.material == nullptr || entry.shader == nullptr || entry.material->GetActualRenderQueue() > kDepthPassLastOpaqueQueue ||
-            entry.nodeIndex >= loop.nodes.GetNodeCount())
-            continue;
-        const RenderNode& source = loop.nodes.GetNode(entry.nodeIndex);
-        if (source.renderer == nullptr)
+        if (entry.material == nullptr || entry.shader == nullptr || entry.material->GetActualRenderQueue() > kDepthPassLastOpaqueQueue)
             continue;
         int subShader = entry.subShaderIndex & kSubShaderIndexMask;
         if (subShader == kNoReplacementSubShader)
@@ -247,30 +297,55 @@ void RenderDepthPassForList(const RenderLoop& loop, const RenderObjectList& list
         int passIndex = 0;
         if (entry.shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
             continue;
-        auto found = flattened.find(source.renderer);
-        if (found == flattened.end())
-        {
-            const uint32_t index = source.renderer->AddAsRenderNode(queue, source.listIndex, source.listItemIndex, -1);
-            if (index == static_cast<uint32_t>(-1))
-                continue;
-            RenderNode& node = queue.GetNode(index);
-            node.worldMatrix = source.worldMatrix;
-            node.transformType = source.transformType;
-            found = flattened.emplace(source.renderer, index).first;
-        }
-        if (entry.materialIndex >= queue.GetNode(found->second).materialCount)
+        const uint32_t index = flattener.NodeOf(entry);
+        if (index == kNoNode)
             continue;
         entries.push_back(DepthPassEntry{SortKey(subShader, entry.staticBatchIndex, entry.sortDistance, entry.material->GetInstanceID()),
-                                         found->second, subShader, entry.materialIndex, entry.shader, entry.material, 0, 0});
+                                         index, subShader, entry.materialIndex, entry.shader, entry.material, 0, 0});
     }
     StartSort(*data, [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.key < b.key; });
     StartDrawing(data, DepthPassJob);
 }
 
+void RenderReplacementPassForList(const RenderLoop& loop, const RenderObjectList& list, Shader& replacement, const char* tagName,
+                                  ShaderPassContext& context)
+{
+    const int tag = TagIDOfName(tagName);
+    const Tintforge::ShaderImpl* parsed = replacement.GetShaderImpl();
+    if (parsed == nullptr)
+        return;
+    RenderPassJobData* data = new RenderPassJobData(context, loop.worldToCamera);
+    data->replacement = parsed;
+    data->replacementShader = &replacement;
+    RenderNodeQueue& queue = data->queue;
+    std::vector<DepthPassEntry>& entries = data->entries;
+    entries.reserve(list.size());
+    ListFlattener flattener(loop, queue, tag);
+    for (const RenderObjectEntry& entry : list)
+    {
+        Shader* shader = entry.material != nullptr ? entry.material->GetShader() : nullptr;
+        if (shader == nullptr)
+            continue;
+        const uint32_t index = flattener.NodeOf(entry);
+        if (index == kNoNode)
+            continue;
+        const RenderNode& node = queue.GetNode(index);
+        const int overrideValue = queue.GetMaterials(node)[entry.materialIndex].overrideTagValue;
+        const int subShader = GetReplacementSubShaderIndex(*shader, &replacement, tag, overrideValue);
+        if (subShader < 0 || subShader >= parsed->GetSubShaderCount())
+            continue;
+        entries.push_back(DepthPassEntry{SortKey(subShader, entry.staticBatchIndex, entry.sortDistance, entry.material->GetInstanceID()),
+                                         index, subShader, entry.materialIndex, &replacement, entry.material, entry.globalLayeringData,
+                                         entry.distanceSortPriority});
+    }
+    StartSort(*data, ReplacementLess);
+    StartDrawing(data, ReplacementPassJob);
+}
+
 void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, const char* tagName, const Matrix4x4f& worldToCamera,
                                    ShaderPassContext& context)
 {
-    const int tag = tagName == nullptr || tagName[0] == '\0' ? -1 : GetShaderTagID(tagName);
+    const int tag = TagIDOfName(tagName);
     const Tintforge::ShaderImpl* parsed = replacement.GetShaderImpl();
     if (parsed == nullptr)
         return;
@@ -295,12 +370,6 @@ void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, co
                                         &replacement, material, renderer.GetGlobalLayeringData(), renderer.GetDistanceSortPriority()});
         }
     });
-    StartSort(*data, [](const DepthPassEntry& a, const DepthPassEntry& b) {
-        if (a.layering != b.layering)
-            return a.layering < b.layering;
-        if (a.key != b.key)
-            return a.key < b.key;
-        return a.distancePriority > b.distancePriority;
-    });
+    StartSort(*data, ReplacementLess);
     StartDrawing(data, ReplacementPassJob);
 }

@@ -34,3 +34,9 @@ void RenderDepthPassForList(const RenderLoop& loop, const RenderObjectList& list
 // Objects without a match are left out; each is drawn on its own.
 void RenderReplacementPassForNodes(CullResults& results, Shader& replacement, const char* tagName, const Matrix4x4f& worldToCamera,
                                    ShaderPassContext& context);
+
+// The same over the entries of a list of the loop (the objects a deferred loop handed to the
+// forward loop, added to its depth-normals texture), sorted by the entries' sort distances; each
+// renderer is flattened into the pass's queue once.
+void RenderReplacementPassForList(const RenderLoop& loop, const RenderObjectList& list, Shader& replacement, const char* tagName,
+                                  ShaderPassContext& context);

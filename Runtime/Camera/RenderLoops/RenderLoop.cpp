@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
@@ -204,6 +205,7 @@ void RenderForwardQueueAfterDeferred(RenderLoop& loop, RenderObjectList& forward
     loop.afterDeferred = false;
     if (fog)
         settings->SetUseFog(true);
+    AddForwardObjectsToDeferredDepthNormals(loop, forward, renderingPath);
 }
 
 void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results)
@@ -225,6 +227,7 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         device.SetSRGBWrite(true);
     const int path = renderingPath == Camera::kRenderPathVertex ? Camera::kRenderPathVertex : Camera::kRenderPathForward;
     Camera& camera = *loop.camera;
+    bool deferredDrawn = false;
     {
         RenderLoopSection section(gRenderOpaqueMarker, "Render.OpaqueGeometry");
         loop.queueLower = 0;
@@ -232,7 +235,6 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         // The deferred paths draw what they can and hand the rest to the forward loop, which then
         // clears only when they drew nothing.
         RenderObjectList forward(kMemTempAlloc);
-        bool deferredDrawn = false;
         if (renderingPath == Camera::kRenderPathDeferred)
             deferredDrawn = RenderDeferred(loop, loop.opaque, forward, results.activeLights) == kDeferredDrawn;
         else if (renderingPath == Camera::kRenderPathPrePass)
@@ -252,6 +254,8 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         loop.queueLower = kLastOpaqueQueue + 1;
         loop.queueUpper = 5000;
         RenderForwardQueue(loop, loop.transparent, false, false, path, loop.transparentStats);
+        if (deferredDrawn)
+            AddForwardObjectsToDeferredDepthNormals(loop, loop.transparent, renderingPath);
     }
     loop.nodes.Cleanup();
     // A stereo render keeps its shadow maps for the second eye.

@@ -413,6 +413,8 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     caps.hasStencil = true;
     // Clears are limited by the scissor rectangle, which the cameras set to their viewports.
     caps.deviceClearAnyViewport = true;
+    // A tiled GPU loads a target's old colour back into its tiles unless the colour is cleared.
+    caps.requiresFullClears = gles.hasTiledGPU;
     caps.hasInstancing = l.core || l.es3;
     caps.hasMipLevelBias = l.core;
     caps.hasS3TCCompression = HasUnclampedGLExtension(api, l, { "GL_EXT_texture_compression_s3tc", "WEBGL_compressed_texture_s3tc", "WEBKIT_WEBGL_compressed_texture_s3tc" });

@@ -92,6 +92,7 @@ TEST_F(GLESCapabilitiesTest, VendorsAreDetectedFromTheRendererAndNVIDIAFromTheVe
         EXPECT_EQ(gles.isVivante, c.vivante) << c.renderer;
         EXPECT_EQ(gles.isNVIDIA, c.nvidia) << c.renderer;
         EXPECT_EQ(gles.hasTiledGPU, c.tiled) << c.renderer;
+        EXPECT_EQ(GetGraphicsCaps().requiresFullClears, c.tiled) << c.renderer;
         EXPECT_EQ(gles.hasHiddenSurfaceRemovalGPU, c.powerVR) << c.renderer;
         EXPECT_EQ(gles.invalidateFramebufferOnBind, c.adreno) << c.renderer;
         EXPECT_EQ(gles.clearFramebufferOnBind, c.powerVR || c.mali) << c.renderer;

@@ -20,7 +20,7 @@ namespace Tintforge
 {
 ShaderImpl::ShaderImpl()
     : m_ActiveSubShader(0), m_Queue(kGeometryRenderQueue), m_MaximumLOD(-1), m_IgnoreProjector(false),
-      m_DisableBatching(kBatchingAllowed), m_HasLightPathPasses(false), m_DefaultProperties(kMemShader)
+      m_DisableBatching(kBatchingAllowed), m_HasLightPathPasses(false), m_SkyboxOnSphere(false), m_DefaultProperties(kMemShader)
 {
     for (int& index : m_RenderPathSubShader)
         index = -1;
@@ -102,6 +102,7 @@ void ShaderImpl::PostLoad()
     m_Queue = kGeometryRenderQueue;
     m_IgnoreProjector = false;
     m_DisableBatching = kBatchingAllowed;
+    m_SkyboxOnSphere = false;
     if (m_SubShaders.empty())
         return;
     const ShaderTagMap& tags = m_SubShaders[m_ActiveSubShader]->GetTags();
@@ -116,6 +117,8 @@ void ShaderImpl::PostLoad()
         else if (batching->second == GetShaderTagID("LodFading"))
             m_DisableBatching = kBatchingDisabledWhileLODFading;
     }
+    const auto geometry = tags.find(GetShaderTagID("SkyboxGeometry"));
+    m_SkyboxOnSphere = geometry != tags.end() && geometry->second == GetShaderTagID("Sphere");
 }
 
 void ShaderImpl::SetMaximumLOD(int lod)

@@ -69,6 +69,9 @@ public:
     bool                GetIgnoreProjector() const              { return m_IgnoreProjector; }
     int                 GetDisableBatching() const              { return m_DisableBatching; }
     bool                HasLightPathPasses() const              { return m_HasLightPathPasses; }
+    // A skybox material of six passes draws them on the sphere, not face by face on the box (the
+    // active sub-shader's tag "SkyboxGeometry" is "Sphere").
+    bool                GetSkyboxOnSphere() const               { return m_SkyboxOnSphere; }
     const std::vector<int>& GetStatePropertyNames() const       { return m_StatePropertyNames; }
     ShaderPropertySheet& GetDefaultProperties()                 { return m_DefaultProperties; }
     void                SetFallbackName(const TolvaStr& name)   { m_FallbackName = name; }
@@ -86,6 +89,7 @@ private:
     bool                m_IgnoreProjector;
     int                 m_DisableBatching;      // 0 allowed, 1 disabled, 2 disabled while LOD fading
     bool                m_HasLightPathPasses;
+    bool                m_SkyboxOnSphere;
     std::vector<int>    m_StatePropertyNames;
     ShaderPropertySheet m_DefaultProperties;
     TolvaStr            m_FallbackName;

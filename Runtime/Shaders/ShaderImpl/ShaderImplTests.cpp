@@ -163,23 +163,25 @@ TEST_F(ShaderImplTest, ActiveAndRenderPathSubShadersFollowLODAndPaths)
     EXPECT_EQ(own.GetActiveSubShaderIndex(), 1);
 }
 
-TEST_F(ShaderImplTest, ActiveSubShaderTagsGiveQueueBatchingAndProjector)
+TEST_F(ShaderImplTest, ActiveSubShaderTagsGiveQueueBatchingProjectorAndSkyboxGeometry)
 {
     struct Case
     {
         const char* queue;
         const char* batching;
         const char* projector;
+        const char* skyboxGeometry;
         int expectedQueue;
         int expectedBatching;
         bool expectedProjector;
+        bool expectedSphere;
         int subShaderQueue;
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, 2000, 0, false, -1},
-        {"Transparent+1", "LodFading", "True", 3001, 2, true, 3001},
-        {"alphatest", "true", "False", 2450, 1, false, 2450},
-        {"Geometry", "False", nullptr, 2000, 0, false, 2000},
+        {nullptr, nullptr, nullptr, nullptr, 2000, 0, false, false, -1},
+        {"Transparent+1", "LodFading", "True", "Sphere", 3001, 2, true, true, 3001},
+        {"alphatest", "true", "False", "sphere", 2450, 1, false, true, 2450},
+        {"Geometry", "False", nullptr, "Box", 2000, 0, false, false, 2000},
     };
     for (const Case& test : cases)
     {
@@ -191,11 +193,14 @@ TEST_F(ShaderImplTest, ActiveSubShaderTagsGiveQueueBatchingAndProjector)
             Tag(subShader->GetTags(), "DisableBatching", test.batching);
         if (test.projector != nullptr)
             Tag(subShader->GetTags(), "IgnoreProjector", test.projector);
+        if (test.skyboxGeometry != nullptr)
+            Tag(subShader->GetTags(), "SkyboxGeometry", test.skyboxGeometry);
         shader.AddSubShader(subShader);
         shader.PostLoad();
         EXPECT_EQ(shader.GetQueue(), test.expectedQueue) << test.expectedQueue;
         EXPECT_EQ(shader.GetDisableBatching(), test.expectedBatching) << test.expectedQueue;
         EXPECT_EQ(shader.GetIgnoreProjector(), test.expectedProjector) << test.expectedQueue;
+        EXPECT_EQ(shader.GetSkyboxOnSphere(), test.expectedSphere) << test.expectedQueue;
         EXPECT_EQ(subShader->GetQueue(), test.subShaderQueue) << test.expectedQueue;
         EXPECT_EQ(shader.GetSubShaderQueue(0), test.expectedQueue);
     }

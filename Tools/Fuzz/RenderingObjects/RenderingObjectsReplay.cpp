@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tools/Fuzz/FuzzReplay.h"
+#include "Tools/Fuzz/SerializedSeedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
@@ -60,31 +61,21 @@ std::vector<uint8_t> StoredMesh(int compression)
     return stored;
 }
 
-// A serialized file (no type trees: read streamed) holding the objects, by class ID.
+// A serialized file holding the objects, by class ID, with local identifiers from 1.
 std::vector<uint8_t> FileOf(const std::vector<std::pair<int, std::vector<uint8_t>>>& objects)
 {
-    W::File file;
-    file.storeTypeTrees = false;
+    std::vector<W::Object> stored;
     int64_t id = 1;
     for (const auto& object : objects)
     {
-        bool known = false;
-        for (const W::Type& type : file.types)
-            known = known || type.typeID == object.first;
-        if (!known)
-        {
-            W::Type type;
-            type.typeID = object.first;
-            file.types.push_back(type);
-        }
-        W::Object stored;
-        stored.localIdentifierInFile = id++;
-        stored.typeID = object.first;
-        stored.classID = int16_t(object.first);
-        stored.data = object.second;
-        file.objects.push_back(stored);
+        W::Object entry;
+        entry.localIdentifierInFile = id++;
+        entry.typeID = object.first;
+        entry.classID = int16_t(object.first);
+        entry.data = object.second;
+        stored.push_back(entry);
     }
-    return W::Write(file);
+    return SerializedSeedFile(stored);
 }
 
 void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)

@@ -14,7 +14,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[21] = {
+const BuiltinShaderSource kBuiltinShaderSources[22] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -36,6 +36,7 @@ const BuiltinShaderSource kBuiltinShaderSources[21] = {
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 72},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 73},
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 64},
+    {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 62},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[1] = {

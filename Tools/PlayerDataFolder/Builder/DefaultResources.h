@@ -26,7 +26,7 @@ struct BuiltinMaterialSource
 const char* const kBuiltinResourcesReference = "library/tolva default resources";
 
 // The built-in shaders the builder writes.
-extern const BuiltinShaderSource kBuiltinShaderSources[21];
+extern const BuiltinShaderSource kBuiltinShaderSources[22];
 
 // The built-in materials the builder writes.
 extern const BuiltinMaterialSource kBuiltinMaterialSources[1];

@@ -70,6 +70,7 @@ const Expected kExpected[] = {
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 1},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1},
+    {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1},
 };
 
 // Every built-in shader's passes.
