@@ -1,7 +1,7 @@
 #include "Runtime/Network/Socket.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Profiler/TimeHelper.h"
+#include "Runtime/Network/NetworkTime.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -32,7 +32,7 @@ bool WaitForEvents(TSocketHandle handle, short events, int64_t milliseconds)
             return (entry.revents & (events | POLLERR | POLLHUP)) != 0;
         if (result == 0 || errno != EINTR)
             return false;
-        const int64_t spent = int64_t(TicksToNanoseconds(GetHighResolutionTicks() - start) / 1000000);
+        const int64_t spent = int64_t(MillisecondsSince(start));
         left = milliseconds - spent;
         if (left <= 0)
             left = 0;

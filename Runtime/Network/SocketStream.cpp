@@ -1,21 +1,13 @@
 #include "Runtime/Network/SocketStream.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Profiler/TimeHelper.h"
+#include "Runtime/Network/NetworkTime.h"
 
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-namespace
-{
-uint64_t MillisecondsSince(uint64_t startTicks)
-{
-    return TicksToNanoseconds(GetHighResolutionTicks() - startTicks) / 1000000;
-}
-}
 
 SocketStream::SocketStream(TSocketHandle handle, bool blocking)
     : Socket(handle)
@@ -169,6 +161,8 @@ long BufferedSocketStream::Recv(void* buffer, size_t size)
 
 bool BufferedSocketStream::Shutdown()
 {
+    // Closed for good: bytes still buffered are no longer offered.
+    m_PendingData = false;
     const bool succeeded = SocketStream::Shutdown();
     m_SendBuffer.Release();
     m_RecvBuffer.Release();
