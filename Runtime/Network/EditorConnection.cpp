@@ -49,8 +49,8 @@ EditorConnection::EditorConnection(PlayerConnection& engine, const PlayerConnect
         if (c == ' ')
             c = '_';
     // An editor can reach the player only on the address it listens on.
-    const bool anyAddress = std::strcmp(listenAddress, "0.0.0.0") == 0;
-    PrepareAnnouncement(anyAddress ? GetLocalIP() : TolvaStr(listenAddress));
+    m_AnnouncedIP = std::strcmp(listenAddress, "0.0.0.0") == 0 ? GetLocalIP() : TolvaStr(listenAddress);
+    PrepareAnnouncement(m_AnnouncedIP);
 }
 
 EditorConnection::~EditorConnection()
@@ -147,7 +147,7 @@ void EditorConnection::WaitForEditorAtStartup()
 {
     if (IsConnectMode() || !m_Config.waitAtStartup)
         return;
-    printf_console("Waiting for connection from host on [%s:%i]...\n", GetLocalIP().c_str(), int(m_ListenPort));
+    printf_console("Waiting for connection from host on [%s:%i]...\n", m_AnnouncedIP.c_str(), int(m_ListenPort));
     m_Waiting = true;
     const uint64_t start = GetHighResolutionTicks();
     while (!IsConnected() && NanosecondsSince(start) < kStartupWaitNanoseconds)

@@ -41,6 +41,7 @@ public:
     uint16_t            GetListenPort() const       { return m_ListenPort; }
     int                 GetDebugFlag() const        { return m_DebugFlag; }
     const TolvaStr&     GetAnnouncement() const     { return m_Announcement; }
+    const TolvaStr&     GetAnnouncedIP() const      { return m_AnnouncedIP; }
     const TolvaStr&     GetEditorAddress() const    { return m_EditorAddress; }   // connect mode
 
 private:
@@ -55,6 +56,7 @@ private:
     const int           m_DebugFlag;
     const uint16_t      m_EditorPort;
     uint16_t            m_ListenPort;
+    TolvaStr            m_AnnouncedIP;      // where editors reach the player
     TolvaStr            m_HostName;
     TolvaStr            m_Announcement;
     ServerSocket        m_ListenSocket;

@@ -133,8 +133,10 @@ bool GeneralConnection::ReceiveMessages(uint32_t id, Connection& connection, uin
         const uint32_t held = queue.GetBytesHeld();
         if (!connection.headerValid)
         {
+            if (held < kMessageHeaderSize && stream.HasPendingData() && held > 0)
+                break;                                           // a header cut short by the close
             if (held < kMessageHeaderSize)
-                return !(stream.HasPendingData() && held > 0);   // a header cut short by the close
+                return true;
             uint8_t header[kMessageHeaderSize];
             stream.RecvAll(header, sizeof(header));
             uint16_t magic;
@@ -156,8 +158,10 @@ bool GeneralConnection::ReceiveMessages(uint32_t id, Connection& connection, uin
             continue;
         }
         const uint32_t size = connection.payloadSize;
+        if (held < size && stream.HasPendingData())
+            break;
         if (held < size)
-            return !stream.HasPendingData();                     // the rest may come next frame
+            return true;                                         // the rest may come next frame
         // A payload that lies contiguously in the queue is handed out in place.
         const uint8_t* payload = nullptr;
         const bool inPlace = queue.GetReadSpan(payload) >= size;
@@ -194,7 +198,10 @@ bool GeneralConnection::ReceiveMessages(uint32_t id, Connection& connection, uin
             m_Engine.AddPeer(id, true);
         }
     }
-    return true;
+    if (GetHighResolutionTicks() >= deadlineTicks)
+        return true;
+    WarningString(Format("Player connection: peer %u closed in the middle of a message; disconnecting it", id).c_str());
+    return false;
 }
 
 void GeneralConnection::Poll()

@@ -165,6 +165,7 @@ TEST_F(GeneralConnectionTest, AMessageCutShortByTheCloseRemovesThePeer)
     editor.Close();
     ASSERT_TRUE(PollUntil([&] { return m_Connection.GetPeerCount() == 0; }));
     EXPECT_FALSE(m_Engine.IsConnected(3));
+    EXPECT_EQ(1u, WarningsContaining("peer 3 closed in the middle of a message"));
     EXPECT_TRUE(gReceived.empty());
 }
 

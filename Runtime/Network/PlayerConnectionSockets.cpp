@@ -63,7 +63,7 @@ bool PlayerConnection::Initialize(const TolvaStr& dataFolder, bool debug, const 
                 printf_console("PlayerConnection already initialized - connecting to [%s:%i]\n", editor->GetEditorAddress().c_str(),
                                int(kEditorConnectPort));
             else
-                printf_console("PlayerConnection already initialized - listening to [%s:%i]\n", editor->GetLocalIP().c_str(),
+                printf_console("PlayerConnection already initialized - listening to [%s:%i]\n", editor->GetAnnouncedIP().c_str(),
                                int(editor->GetListenPort()));
         }
         return true;
