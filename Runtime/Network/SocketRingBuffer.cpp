@@ -141,6 +141,40 @@ void SocketRingBuffer::CommitRead(size_t bytes)
     m_RoomMade.notify_one();
 }
 
+size_t SocketRingBuffer::Write(const void* data, size_t size)
+{
+    const uint8_t* from = static_cast<const uint8_t*>(data);
+    size_t copied = 0;
+    uint8_t* at = nullptr;
+    while (copied < size)
+    {
+        const size_t span = std::min(size - copied, GetWriteSpan(at));
+        if (span == 0)
+            break;
+        std::memcpy(at, from + copied, span);
+        CommitWrite(span);
+        copied += span;
+    }
+    return copied;
+}
+
+size_t SocketRingBuffer::Read(void* buffer, size_t size)
+{
+    uint8_t* to = static_cast<uint8_t*>(buffer);
+    size_t copied = 0;
+    const uint8_t* at = nullptr;
+    while (copied < size)
+    {
+        const size_t span = std::min(size - copied, GetReadSpan(at));
+        if (span == 0)
+            break;
+        std::memcpy(to + copied, at, span);
+        CommitRead(span);
+        copied += span;
+    }
+    return copied;
+}
+
 bool SocketRingBuffer::Peek(void* destination, size_t bytes)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -30,6 +30,9 @@ public:
     // Consumer: the held contiguous bytes of the read block.
     size_t  GetReadSpan(const uint8_t*& at);
     void    CommitRead(size_t bytes);   // frees the read block when emptied and another follows
+    // Copy as many bytes as fit / are held, span by span, and commit them; the count.
+    size_t  Write(const void* data, size_t size);
+    size_t  Read(void* buffer, size_t size);
     // Copies the first bytes held, across blocks, without consuming them; false when fewer held.
     bool    Peek(void* destination, size_t bytes);
 

@@ -115,37 +115,14 @@ long BufferedSocketStream::Send(const void* data, size_t size)
 {
     if (!m_IsConnected)
         return -1;
-    const uint8_t* from = static_cast<const uint8_t*>(data);
-    size_t copied = 0;
-    uint8_t* at = nullptr;
-    while (copied < size)
-    {
-        const size_t span = std::min(size - copied, m_SendBuffer.GetWriteSpan(at));
-        if (span == 0)
-            break;
-        std::memcpy(at, from + copied, span);
-        m_SendBuffer.CommitWrite(span);
-        copied += span;
-    }
-    return long(copied);
+    return long(m_SendBuffer.Write(data, size));
 }
 
 long BufferedSocketStream::Recv(void* buffer, size_t size)
 {
     if (!IsConnected())
         return 0;
-    uint8_t* to = static_cast<uint8_t*>(buffer);
-    size_t copied = 0;
-    const uint8_t* at = nullptr;
-    while (copied < size)
-    {
-        const size_t span = std::min(size - copied, m_RecvBuffer.GetReadSpan(at));
-        if (span == 0)
-            break;
-        std::memcpy(to + copied, at, span);
-        m_RecvBuffer.CommitRead(span);
-        copied += span;
-    }
+    const size_t copied = m_RecvBuffer.Read(buffer, size);
     if (copied > 0)
         return long(copied);
     if (m_PendingData)

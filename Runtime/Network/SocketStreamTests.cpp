@@ -21,33 +21,10 @@ std::vector<uint8_t> Pattern(size_t size)
     return bytes;
 }
 
-size_t WriteAll(SocketRingBuffer& buffer, const uint8_t* data, size_t size)
-{
-    size_t written = 0;
-    uint8_t* at = nullptr;
-    while (written < size)
-    {
-        const size_t span = std::min(size - written, buffer.GetWriteSpan(at));
-        if (span == 0)
-            break;
-        std::memcpy(at, data + written, span);
-        buffer.CommitWrite(span);
-        written += span;
-    }
-    return written;
-}
-
 size_t ReadAll(SocketRingBuffer& buffer, std::vector<uint8_t>& out)
 {
-    const uint8_t* at = nullptr;
-    size_t total = 0;
-    while (size_t span = buffer.GetReadSpan(at))
-    {
-        out.insert(out.end(), at, at + span);
-        buffer.CommitRead(span);
-        total += span;
-    }
-    return total;
+    out.resize(buffer.GetBytesHeld());
+    return buffer.Read(out.data(), out.size());
 }
 
 // Blocking raw read of exactly size bytes from the socket; false on close or error.
@@ -68,7 +45,7 @@ TEST(SocketRingBuffer, ThreeThousandBytesGrowByDoublingAndLeaveTheLastBlock)
 {
     SocketRingBuffer buffer(8 * 1024 * 1024);
     const std::vector<uint8_t> bytes = Pattern(3000);
-    EXPECT_EQ(3000u, WriteAll(buffer, bytes.data(), bytes.size()));
+    EXPECT_EQ(3000u, buffer.Write(bytes.data(), bytes.size()));
     // Blocks of 1,024, 1,024 and 2,048 bytes: 4,096 together.
     EXPECT_EQ(3, buffer.GetBlockCount());
     EXPECT_EQ(4096u, buffer.GetCapacity());
@@ -84,7 +61,7 @@ TEST(SocketRingBuffer, HoldsNoMoreThanItsLimitAndPeeksAcrossBlocksAndWraps)
 {
     SocketRingBuffer buffer(1500, 1024);
     const std::vector<uint8_t> bytes = Pattern(4000);
-    EXPECT_EQ(1500u, WriteAll(buffer, bytes.data(), bytes.size()));
+    EXPECT_EQ(1500u, buffer.Write(bytes.data(), bytes.size()));
     uint8_t* at = nullptr;
     EXPECT_EQ(0u, buffer.GetWriteSpan(at));
     EXPECT_FALSE(buffer.WaitForRoom(0));
@@ -101,7 +78,7 @@ TEST(SocketRingBuffer, HoldsNoMoreThanItsLimitAndPeeksAcrossBlocksAndWraps)
         consumed += span;
     }
     EXPECT_TRUE(buffer.WaitForRoom(0));
-    EXPECT_EQ(1000u, WriteAll(buffer, bytes.data() + 1500, 1000));
+    EXPECT_EQ(1000u, buffer.Write(bytes.data() + 1500, 1000));
     std::vector<uint8_t> rest(1500);
     ASSERT_TRUE(buffer.Peek(rest.data(), rest.size()));
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), bytes.begin() + 1000));
