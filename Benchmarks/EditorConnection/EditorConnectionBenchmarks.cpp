@@ -90,6 +90,11 @@ void SetBlocking(TSocketHandle handle)
 void BM_EditorConnectionSend(benchmark::State& state)
 {
     LoopbackPair pair;
+    if (!pair.IsConnected())
+    {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
     PlayerConnection engine(nullptr);
     GeneralConnection connection(engine, 7);
     connection.RegisterConnection(1, pair.TakeAccepted());
@@ -122,6 +127,11 @@ BENCHMARK(BM_EditorConnectionSend)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_PlainBlockingSend(benchmark::State& state)
 {
     LoopbackPair pair;
+    if (!pair.IsConnected())
+    {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
     SetBlocking(pair.client);
     SetBlocking(pair.accepted);
     EditorReader editor(pair.client);

@@ -51,6 +51,7 @@ protected:
     TestEditorClient& AddPeer(uint32_t id)
     {
         LoopbackPair pair;
+    EXPECT_TRUE(pair.IsConnected());
         m_Connection.RegisterConnection(id, pair.TakeAccepted());
         m_Editors.emplace_back(new TestEditorClient(pair.client));
         pair.client = kInvalidSocket;

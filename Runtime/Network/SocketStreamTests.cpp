@@ -96,6 +96,7 @@ TEST(SocketRingBuffer, ReleaseWakesAWaitingConsumer)
 TEST(ThreadedSocketStream, PeerBytesStayReadableAfterItClosed)
 {
     LoopbackPair pair;
+    EXPECT_TRUE(pair.IsConnected());
     ThreadedSocketStream stream(pair.TakeAccepted(), 1 << 20, 1 << 20);
     const std::vector<uint8_t> bytes = Pattern(100);
     ASSERT_EQ(100, ::send(pair.client, bytes.data(), bytes.size(), 0));
@@ -118,6 +119,7 @@ TEST(ThreadedSocketStream, PeerBytesStayReadableAfterItClosed)
 TEST(ThreadedSocketStream, SendAllThroughASmallQueueArrivesWhole)
 {
     LoopbackPair pair;
+    EXPECT_TRUE(pair.IsConnected());
     const std::vector<uint8_t> bytes = Pattern(1 << 20);
     std::vector<uint8_t> got(bytes.size());
     bool received = false;
@@ -135,6 +137,7 @@ TEST(ThreadedSocketStream, SendAllThroughASmallQueueArrivesWhole)
 TEST(ThreadedSocketStream, FullQueueTakesNothingAndABoundedSendGivesUp)
 {
     LoopbackPair pair;
+    EXPECT_TRUE(pair.IsConnected());
     ThreadedSocketStream stream(pair.TakeAccepted(), 4096, 4096);
     // The peer never reads: the kernel buffers fill, then the queue.
     const std::vector<uint8_t> bytes = Pattern(64 << 20);
@@ -146,6 +149,7 @@ TEST(ThreadedSocketStream, FullQueueTakesNothingAndABoundedSendGivesUp)
 TEST(BufferedSocketStream, PollPumpsBothWaysAndAnEmptyReceiveWouldBlock)
 {
     LoopbackPair pair;
+    EXPECT_TRUE(pair.IsConnected());
     BufferedSocketStream stream(pair.TakeAccepted(), 1 << 16, 1 << 16);
     uint8_t byte = 0;
     EXPECT_EQ(-1, stream.Recv(&byte, 1));

@@ -4,22 +4,20 @@
 
 #include "Runtime/Network/ServerSocket.h"
 
-#include <gtest/gtest.h>
-
 struct LoopbackPair
 {
     LoopbackPair()
     {
         ServerSocket server;
-        EXPECT_TRUE(server.StartListening("127.0.0.1", 0, true));
+        if (!server.StartListening("127.0.0.1", 0, true))
+            return;
         client = Socket::Connect("127.0.0.1", uint16_t(server.GetPort()), 10000);
-        accepted = server.Accept();
-        EXPECT_NE(kInvalidSocket, client);
-        EXPECT_NE(kInvalidSocket, accepted);
+        accepted = client != kInvalidSocket ? server.Accept() : kInvalidSocket;
         Borrowed blocking(client);
         blocking.SetBlocking(true);
         blocking.Release();
     }
+    bool IsConnected() const { return client != kInvalidSocket && accepted != kInvalidSocket; }
     // Hands the accepted end over to a stream, which then owns it.
     TSocketHandle TakeAccepted()
     {
