@@ -43,15 +43,17 @@ struct GeneralConnection::Connection
     std::mutex              sendLock;       // one whole message at a time on the stream
     ThreadedSocketStream    stream;
     std::atomic<bool>       identified{false};
+    const uint64_t          connectedTicks = GetHighResolutionTicks();
     // The header of the message being received (main thread only).
     bool                    headerValid = false;
     uint16_t                messageID = 0;
     uint32_t                payloadSize = 0;
 };
 
-GeneralConnection::GeneralConnection(PlayerConnection& engine, uint32_t editorId)
+GeneralConnection::GeneralConnection(PlayerConnection& engine, uint32_t editorId, double identifySeconds)
     : m_Engine(engine)
     , m_EditorId(editorId)
+    , m_IdentifyNanoseconds(uint64_t(identifySeconds * 1e9))
     , m_LocalIP(GetFirstNonLoopbackIP())
     , m_LocalGuid(DrawLocalGuid())
 {
@@ -219,6 +221,11 @@ void GeneralConnection::Poll()
         Connection& connection = *peer.second;
         if (!ReceiveMessages(peer.first, connection, deadline))
             connection.stream.Shutdown();
+        else if (!connection.identified && NanosecondsSince(connection.connectedTicks) > m_IdentifyNanoseconds)
+        {
+            WarningString(Format("Player connection: peer %u did not identify itself in time; disconnecting it", peer.first).c_str());
+            connection.stream.Shutdown();
+        }
         if (!connection.stream.IsConnected())
             lost.push_back(peer.first);
     }

@@ -34,8 +34,9 @@ const uint32_t kProfileDataMessage = 32;
 class GeneralConnection : public PlayerConnectionTransport
 {
 public:
-    // Peers must send editorId before anything else; the engine view learns of them then.
-    GeneralConnection(PlayerConnection& engine, uint32_t editorId);
+    // Peers must send editorId before anything else, within identifySeconds of connecting (or
+    // be dropped); the engine view learns of them then.
+    GeneralConnection(PlayerConnection& engine, uint32_t editorId, double identifySeconds = 10.0);
     ~GeneralConnection() override;                      // disconnects every peer
 
     // Takes a connected TCP socket as peer id (an existing peer of that id is dropped first).
@@ -78,6 +79,7 @@ private:
 
     PlayerConnection&                   m_Engine;
     const uint32_t                      m_EditorId;
+    const uint64_t                      m_IdentifyNanoseconds;
     TolvaStr                            m_LocalIP;
     uint32_t                            m_LocalGuid;
     mutable std::mutex                  m_ConnectionsMutex;

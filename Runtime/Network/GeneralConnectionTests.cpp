@@ -232,6 +232,22 @@ TEST_F(GeneralConnectionTest, SendingToNoPeerDoesNothingAndAnIdInUseReplacesItsP
     EXPECT_EQ(1, m_Connection.GetPeerCount());
 }
 
+TEST_F(GeneralConnectionTest, APeerThatDoesNotIdentifyItselfInTimeIsDropped)
+{
+    GeneralConnection quick(m_Engine, kEditorId, 0.05);
+    LoopbackPair pair;
+    EXPECT_TRUE(pair.IsConnected());
+    quick.RegisterConnection(8, pair.TakeAccepted());
+    TestEditorClient silent(pair.client);
+    pair.client = kInvalidSocket;
+    const uint64_t start = GetHighResolutionTicks();
+    while (quick.GetPeerCount() != 0 && MillisecondsSince(start) < 10000)
+        quick.Poll();
+    EXPECT_EQ(0, quick.GetPeerCount());
+    EXPECT_EQ(1u, WarningsContaining("peer 8 did not identify itself in time"));
+    EXPECT_TRUE(silent.WaitForClose());
+}
+
 TEST_F(GeneralConnectionTest, ALocalGuidIsDrawnAndAnIPIsKnown)
 {
     EXPECT_NE(0u, m_Connection.GetLocalGuid());
