@@ -175,3 +175,46 @@ TEST(NetworkUtility, AddressesAndNames)
     EXPECT_EQ("xxxx:xx", AddressToString(reinterpret_cast<sockaddr*>(&address), 3));
 }
 }
+
+namespace
+{
+TEST(NetworkUtility, ResolveAddressTable)
+{
+    struct Case { const char* host; int family; int length; const char* printed; };
+    const Case cases[] = {
+        {"127.0.0.1", AF_INET, int(sizeof(sockaddr_in)), "127.0.0.1:4242"},
+        {"::1", AF_INET6, int(sizeof(sockaddr_in6)), "::1:4242"},
+        // An IPv4 host for an IPv6 socket resolves through its mapped form.
+        {"127.0.0.1", AF_INET6, int(sizeof(sockaddr_in6)), "::ffff:127.0.0.1:4242"},
+        {"not.an.address", AF_INET, -1, nullptr},
+        {"127.0.0.1", AF_UNIX, -1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.host);
+        sockaddr_storage address;
+        const int length = ResolveAddress(c.host, 4242, reinterpret_cast<sockaddr*>(&address), sizeof(address), c.family);
+        EXPECT_EQ(c.length, length);
+        if (c.printed != nullptr)
+            EXPECT_EQ(TolvaStr(c.printed), AddressToString(reinterpret_cast<sockaddr*>(&address), unsigned(length)));
+    }
+    sockaddr_in small;
+    EXPECT_EQ(-1, ResolveAddress("::1", 1, reinterpret_cast<sockaddr*>(&small), sizeof(small), AF_INET6));
+    EXPECT_EQ(-1, ResolveAddress(nullptr, 1, reinterpret_cast<sockaddr*>(&small), sizeof(small), AF_INET));
+}
+
+TEST(NetworkUtility, HostAndPortOfAnAddress)
+{
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(55001);
+    address.sin_addr.s_addr = htonl(0x0A000102);
+    char host[64] = {};
+    int port = 0;
+    AddressToHostAndPort(reinterpret_cast<sockaddr*>(&address), sizeof(address), host, sizeof(host), port);
+    EXPECT_STREQ("10.0.1.2", host);
+    EXPECT_EQ(55001, port);
+    AddressToHostAndPort(reinterpret_cast<sockaddr*>(&address), 2, host, sizeof(host), port);
+    EXPECT_EQ(-1, port);
+}
+}
