@@ -21,6 +21,7 @@
 #include "PlatformDependent/WinPlayer/MainWindowStyle.h"
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "PlatformDependent/WinPlayer/PlayerEditorConnection.h"
 #include "PlatformDependent/WinPlayer/PlayerInput.h"
 #include "PlatformDependent/WinPlayer/PlayerMessageLoop.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
@@ -352,6 +353,7 @@ void Shutdown()
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetShowCursor(true);
     PlayerFinalCleanup();
+    StopPlayerEditorConnection();
     StopPlayerInput();
     UnloadMonoLibrary();
     StopMainWindowDisplay();
@@ -469,6 +471,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");
+    StartPlayerEditorConnection(dataFolder);
 
     const PlayerSettings* settings = GetPlayerSettings();
     if (settings != nullptr && settings->GetForceSingleInstance() && GetSingleAppInstance().FindOtherInstance())

@@ -6,6 +6,7 @@
 #include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/FirstScene.h"
+#include "PlatformDependent/WinPlayer/PlayerEditorConnection.h"
 #include "PlatformDependent/WinPlayer/PlayerInput.h"
 #include "PlatformDependent/WinPlayer/ScreenManagerWin.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
@@ -325,6 +326,7 @@ void PlayerMainLoop()
             }
         }
 
+        PollPlayerEditorConnection();
         if (UpdateSplashScreenPass())
             continue;
         const PlayerPause pause = GetPlayerPause();

@@ -4,10 +4,17 @@
 // authenticated or not by the connection layer), handlers for connects and for message ids, and
 // sending a message to one peer. The bytes travel through a transport (the editor-connection
 // sockets); without one, sent messages go nowhere.
+//
+// A development player makes its connection with Initialize: the sockets of EditorConnection
+// become the transport, and only peers that identified themselves as the editor are peers here.
+
+#include "Runtime/Utilities/TolvaString.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+class EditorConnection;
 
 class PlayerConnectionTransport
 {
@@ -28,6 +35,23 @@ public:
 
     explicit PlayerConnection(PlayerConnectionTransport* transport);
     ~PlayerConnection();
+    void        SetTransport(PlayerConnectionTransport* transport) { m_Transport = transport; }
+
+    // Makes the player's connection over sockets from the data folder's configuration (listen
+    // mode without one), unless one exists; listens on listenAddress. False, with the error
+    // logged, when connect mode reached no editor (the player then stops).
+    static bool Initialize(const TolvaStr& dataFolder, bool debug, const char* listenAddress = "127.0.0.1");
+    // Tells every peer the player quits (message 301), waits at most 5 s for the bytes to go,
+    // disconnects and deletes the connection that Initialize made.
+    static void Cleanup();
+    // Once a frame on the main thread: messages, peers, announcements.
+    void        Poll();
+    // Sends a named file (message 200) to every peer.
+    void        SendFile(const char* name, const void* data, size_t size, const void* prefix = nullptr, size_t prefixSize = 0);
+    // Forwards every console line (message 100) and log message (101) to the peers, or stops.
+    void        InstallLogHooks(bool install);
+    // The socket side; null for a connection made without Initialize.
+    EditorConnection* GetEditorConnection() const       { return m_Editor; }
 
     // A peer connected; authenticated when it passed the connection layer's handshake.
     void        AddPeer(uint32_t peer, bool authenticated);
@@ -60,6 +84,7 @@ private:
     };
 
     PlayerConnectionTransport*      m_Transport;
+    EditorConnection*               m_Editor = nullptr;     // owned, made by Initialize
     std::vector<Peer>               m_Peers;
     std::vector<ConnectionHandler>  m_ConnectionHandlers;
     std::vector<Handler>            m_MessageHandlers;

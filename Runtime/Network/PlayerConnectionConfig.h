@@ -1,0 +1,27 @@
+#pragma once
+
+// The editor's instructions to a development player, from "PlayerConnectionConfigFile" in the
+// data folder: "listen <editor id> <debugging> <wait on start-up>" or "connect <ip> ..." (one to
+// ten dotted IPv4 addresses). Every field is read with a width limit and checked.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlayerConnectionConfig
+{
+    enum Mode { kListen = 0, kConnect = 1 };
+    static const int kMaxEditorAddresses = 10;
+
+    Mode        mode = kListen;
+    uint32_t    editorId = 0xFFFFFFFFu;
+    int         debugging = 0;
+    bool        waitAtStartup = false;
+    std::vector<std::string> editorAddresses;   // connect mode, in file order
+};
+
+// Reads the text into config; false, with the format error logged, when it is neither form (the
+// config then keeps its listen-mode defaults).
+bool ParsePlayerConnectionConfig(const char* text, PlayerConnectionConfig& config);
+// Reads the data folder's file; false when there is none or it is malformed (defaults kept).
+bool ReadPlayerConnectionConfig(const std::string& dataFolder, PlayerConnectionConfig& config);

@@ -1,0 +1,309 @@
+// TestEditorPlayer: the scenario runner starts it as the player; it is the editor of a
+// development player. It writes the player connection's configuration into the data folder (a
+// fresh editor id, so that only this player's announcement is taken), starts the real player
+// (TEST_EDITOR_PLAYER, with TEST_EDITOR_PLAYER_PRELOAD as its LD_PRELOAD) with the same
+// arguments, finds it by its multicast announcement on the loopback interface, connects,
+// identifies itself and records what the player sends; once done with the player it writes
+// "EditorDone" into the data folder, which tells the game to quit. Once the player has quit, the records are
+// appended to the player's log as "editor: ..." lines for expected.txt, and the player's exit code
+// is its own.
+//   -editor-mode listen   (default) the editor as above
+//   -editor-mode hostile  the editor as above, which, once connected, makes 10,000 connections
+//                         that close at once and peers that send a wrong editor id, a wrong magic,
+//                         a size over the limit and a message cut short
+//   -editor-mode connect-missing  the configuration names an editor address where none listens
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kWaitMilliseconds = 30000;
+pid_t gPlayer = -1;
+
+void ForwardSignal(int signal)
+{
+    if (gPlayer > 0)
+        kill(gPlayer, signal);
+}
+
+long long NowMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream output(path, std::ios::binary | std::ios::trunc);
+    return bool(output << text) && bool(output.flush());
+}
+
+int ConnectTo(uint16_t port)
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+void SendMessage(int handle, uint16_t id, const void* data, uint32_t size, uint16_t magic = 0x4E8F)
+{
+    uint8_t header[8];
+    std::memcpy(header, &magic, 2);
+    std::memcpy(header + 2, &id, 2);
+    std::memcpy(header + 4, &size, 4);
+    send(handle, header, 8, MSG_NOSIGNAL);
+    if (size > 0)
+        send(handle, data, size, MSG_NOSIGNAL);
+}
+
+bool ReadExactly(int handle, uint8_t* to, size_t size)
+{
+    while (size > 0)
+    {
+        pollfd entry = {handle, POLLIN, 0};
+        if (poll(&entry, 1, kWaitMilliseconds) <= 0)
+            return false;
+        const ssize_t got = recv(handle, to, size, 0);
+        if (got <= 0)
+            return false;
+        to += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+// A multicast member of 225.0.0.222:54997 on the loopback interface; -1 when it cannot be.
+int JoinAnnouncements()
+{
+    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(54997);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ip_mreq request = {};
+    request.imr_multiaddr.s_addr = inet_addr("225.0.0.222");
+    request.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        setsockopt(handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof(request)) != 0)
+    {
+        std::fprintf(stderr, "TestEditorPlayer: cannot listen for announcements: %s\n", std::strerror(errno));
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// The announcement of the player with the editor id; empty when none came in time.
+std::string WaitForAnnouncement(int handle, uint32_t editorId)
+{
+    const std::string mark = "[EditorId] " + std::to_string(editorId) + " ";
+    const long long end = NowMilliseconds() + kWaitMilliseconds;
+    char text[2048];
+    while (NowMilliseconds() < end)
+    {
+        pollfd entry = {handle, POLLIN, 0};
+        if (poll(&entry, 1, 100) <= 0)
+            continue;
+        const ssize_t got = recv(handle, text, sizeof(text) - 1, 0);
+        if (got <= 0)
+            continue;
+        text[got] = '\0';
+        // The datagram carries the text with its terminating zero.
+        const std::string announcement(text);
+        if (size_t(got) == announcement.size() + 1 && announcement.find(mark) != std::string::npos)
+            return announcement;
+    }
+    return std::string();
+}
+
+void Hostile(uint16_t port, uint32_t editorId, std::vector<std::string>& records)
+{
+    for (int i = 0; i < 10000; ++i)
+    {
+        const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        close(handle);
+    }
+    records.push_back("connected and closed 10000 times");
+    struct Abuse { const char* what; uint16_t magic; uint16_t id; uint32_t size; uint32_t payload; bool identify; };
+    const Abuse abuses[] = {
+        {"a wrong editor id", 0x4E8F, 1, 4, 7, false},
+        {"a wrong magic", 0x1234, 100, 4, 0, true},
+        {"a size over the limit", 0x4E8F, 33, 0xFFFFFFF0u, 0, true},
+        {"a message cut short", 0x4E8F, 33, 1000, 0, true},   // then the editor's side closes
+    };
+    for (const Abuse& abuse : abuses)
+    {
+        const int handle = ConnectTo(port);
+        if (handle < 0)
+        {
+            records.push_back(std::string("cannot connect for ") + abuse.what);
+            continue;
+        }
+        if (abuse.identify)
+            SendMessage(handle, 1, &editorId, 4);
+        uint8_t header[12];
+        std::memcpy(header, &abuse.magic, 2);
+        std::memcpy(header + 2, &abuse.id, 2);
+        std::memcpy(header + 4, &abuse.size, 4);
+        std::memcpy(header + 8, &abuse.payload, 4);
+        send(handle, header, sizeof(header), MSG_NOSIGNAL);
+        if (&abuse == &abuses[3])
+            shutdown(handle, SHUT_WR);
+        // The player drops the peer: its side closes (after any log lines it sent before).
+        bool closed = false;
+        uint8_t bytes[4096];
+        for (pollfd entry = {handle, POLLIN, 0}; !closed && poll(&entry, 1, kWaitMilliseconds) > 0;)
+            closed = recv(handle, bytes, sizeof(bytes), 0) <= 0;
+        records.push_back(std::string(closed ? "dropped after " : "not dropped after ") + abuse.what);
+        close(handle);
+    }
+}
+
+void RecordMessages(int handle, std::vector<std::string>& records)
+{
+    for (;;)
+    {
+        uint8_t header[8];
+        if (!ReadExactly(handle, header, 8))
+            return;
+        uint16_t magic, id;
+        uint32_t size;
+        std::memcpy(&magic, header, 2);
+        std::memcpy(&id, header + 2, 2);
+        std::memcpy(&size, header + 4, 4);
+        std::vector<uint8_t> payload(size);
+        if (magic != 0x4E8F || !ReadExactly(handle, payload.data(), size))
+        {
+            records.push_back("broken message");
+            return;
+        }
+        std::string text(payload.begin(), payload.end());
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (id == 100)
+            records.push_back("console " + text.substr(0, text.find('\n')));
+        else if (id == 101)
+            records.push_back("log " + text.substr(0, text.find('\n')));
+        else if (id == 301)
+            records.push_back("quit with " + std::to_string(size) + " bytes");
+        else
+            records.push_back("message " + std::to_string(id) + " of " + std::to_string(size) + " bytes");
+    }
+}
+
+std::string Value(const std::vector<std::string>& arguments, const char* name)
+{
+    for (size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == name)
+            return arguments[i + 1];
+    return std::string();
+}
+}
+
+int main(int argc, char** argv)
+{
+    const char* player = std::getenv("TEST_EDITOR_PLAYER");
+    if (player == nullptr)
+    {
+        std::fprintf(stderr, "TestEditorPlayer: TEST_EDITOR_PLAYER names no player\n");
+        return 2;
+    }
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::string mode = Value(arguments, "-editor-mode").empty() ? "listen" : Value(arguments, "-editor-mode");
+    for (size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "-editor-mode")
+            arguments.erase(arguments.begin() + long(i), arguments.begin() + long(i) + 2);
+    const std::string data = Value(arguments, "-datafolder"), log = Value(arguments, "-logfile");
+    const uint32_t editorId = uint32_t(getpid()) * 2654435761u ^ uint32_t(NowMilliseconds());
+    const std::string config = mode == "connect-missing" ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " 0 1";
+    if (!WriteFile(data + "/PlayerConnectionConfigFile", config))
+    {
+        std::fprintf(stderr, "TestEditorPlayer: cannot write the configuration into %s\n", data.c_str());
+        return 2;
+    }
+    const int announcements = mode == "connect-missing" ? -1 : JoinAnnouncements();
+
+    std::vector<char*> playerArgv = {const_cast<char*>(player)};
+    for (std::string& argument : arguments)
+        playerArgv.push_back(argument.data());
+    playerArgv.push_back(nullptr);
+    signal(SIGINT, ForwardSignal);
+    signal(SIGTERM, ForwardSignal);
+    gPlayer = fork();
+    if (gPlayer == 0)
+    {
+        if (const char* preload = std::getenv("TEST_EDITOR_PLAYER_PRELOAD"))
+            setenv("LD_PRELOAD", preload, 1);
+        execv(player, playerArgv.data());
+        _exit(127);
+    }
+
+    std::vector<std::string> records;
+    if (mode != "connect-missing")
+    {
+        const std::string announcement = announcements >= 0 ? WaitForAnnouncement(announcements, editorId) : std::string();
+        std::smatch port;
+        if (announcement.empty() || !std::regex_search(announcement, port, std::regex("\\[Port\\] (\\d+) ")))
+            records.push_back("no announcement");
+        else
+        {
+            records.push_back("announcement " + std::regex_replace(announcement, std::regex("\\[EditorId\\] \\d+"), "[EditorId] <id>"));
+            const int handle = ConnectTo(uint16_t(std::stoi(port[1])));
+            if (handle < 0)
+                records.push_back("cannot connect");
+            else
+            {
+                SendMessage(handle, 1, &editorId, 4);
+                if (mode == "hostile")
+                    Hostile(uint16_t(std::stoi(port[1])), editorId, records);
+                // The game runs until the editor is done with it.
+                WriteFile(data + "/EditorDone", "done");
+                RecordMessages(handle, records);
+                records.push_back("disconnected");
+                close(handle);
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(gPlayer, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    std::ofstream output(log, std::ios::binary | std::ios::app);
+    for (const std::string& record : records)
+        output << "editor: " << record << "\n";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
