@@ -20,6 +20,9 @@ if(TOLVA_SANITIZE)
   set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${sanitize_flags})
   add_link_options(${sanitize_flags})
+  # Every built program that CTest or the build runs goes through this: it runs again, once, only a
+  # run that the leak checker's own crash at exit failed.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/cmake/RerunAfterLeakCheckerCrash.sh")
 endif()
 
 if(TOLVA_TSAN)
