@@ -66,6 +66,20 @@ const char* FindDenseFault(const DenseClip& dense)
 }
 }
 
+void EmptyClip(Clip& clip)
+{
+    clip.m_StreamedClip.m_DataSize = 0;
+    clip.m_StreamedClip.m_Data.Set(nullptr);
+    clip.m_StreamedClip.m_CurveCount = 0;
+    clip.m_DenseClip.m_FrameCount = 0;
+    clip.m_DenseClip.m_CurveCount = 0;
+    clip.m_DenseClip.m_SampleArraySize = 0;
+    clip.m_DenseClip.m_SampleArray.Set(nullptr);
+    clip.m_ConstantClip.m_CurveCount = 0;
+    clip.m_ConstantClip.m_Data.Set(nullptr);
+    clip.m_Binding.Set(nullptr);
+}
+
 bool ValidateStoredClip(Clip& clip)
 {
     const char* part = "streamed";
@@ -89,16 +103,7 @@ bool ValidateStoredClip(Clip& clip)
     if (fault == nullptr)
         return true;
     ErrorString(Format("A stored clip's %s part is refused (%s): the clip is emptied", part, fault).c_str());
-    clip.m_StreamedClip.m_DataSize = 0;
-    clip.m_StreamedClip.m_Data.Set(nullptr);
-    clip.m_StreamedClip.m_CurveCount = 0;
-    clip.m_DenseClip.m_FrameCount = 0;
-    clip.m_DenseClip.m_CurveCount = 0;
-    clip.m_DenseClip.m_SampleArraySize = 0;
-    clip.m_DenseClip.m_SampleArray.Set(nullptr);
-    clip.m_ConstantClip.m_CurveCount = 0;
-    clip.m_ConstantClip.m_Data.Set(nullptr);
-    clip.m_Binding.Set(nullptr);
+    EmptyClip(clip);
     return false;
 }
 }

@@ -140,11 +140,14 @@ struct Clip
     }
 };
 
-// Curves of each part and in all.
-inline uint32_t GetClipCurveCount(const Clip& clip)
+// Curves of the three parts together.
+inline uint64_t GetClipCurveCount(const Clip& clip)
 {
-    return clip.m_StreamedClip.m_CurveCount + clip.m_DenseClip.m_CurveCount + clip.m_ConstantClip.m_CurveCount;
+    return uint64_t(clip.m_StreamedClip.m_CurveCount) + clip.m_DenseClip.m_CurveCount + clip.m_ConstantClip.m_CurveCount;
 }
+
+// Every part without curves or data, no binding.
+void EmptyClip(Clip& clip);
 
 // Checks a clip read from stored data against its own counts, so that evaluation never reads
 // past an array: the stream's frames must lie inside its words, in increasing time, name only
