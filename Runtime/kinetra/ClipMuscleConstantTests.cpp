@@ -23,6 +23,30 @@ struct ClipMuscleConstantVersion1 : ClipMuscleConstant
     }
 };
 
+// The muscle clip fields in the streamed binary form, <1> byte-swapped.
+template<int kSwap>
+dynamic_array<uint8_t> WriteMuscleClip(ClipMuscleConstant*& constant, uint32_t& size, BlobAllocator& allocator)
+{
+    dynamic_array<uint8_t> bytes;
+    ByteArrayCacheWriter sink(bytes);
+    StreamedBinaryWrite<kSwap> writer;
+    writer.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
+    TransferMuscleClip(writer, constant, size, allocator);
+    writer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+// Reads the muscle clip fields; returns the end position.
+template<int kSwap>
+size_t ReadMuscleClip(const dynamic_array<uint8_t>& bytes, ClipMuscleConstant*& constant, uint32_t& size, BlobAllocator& allocator)
+{
+    ByteArrayCacheReader source(bytes);
+    StreamedBinaryRead<kSwap> reader;
+    reader.GetCachedReader().InitRead(source, 0, bytes.size());
+    TransferMuscleClip(reader, constant, size, allocator);
+    return reader.GetCachedReader().End();
+}
+
 // A constant in allocator with curves streamed 1, dense 0, constant 2; deltas and reference pose
 // for the three curves, animator value 0 on curve 2, an empty binding (as written).
 ClipMuscleConstant* MakeConstant(BlobAllocator& allocator)
@@ -128,42 +152,11 @@ TEST(ClipMuscleConstant, MuscleClipRoundTripsInBothByteOrdersIntoOneBlock)
     for (int swap = 0; swap < 2; ++swap)
     {
         uint32_t size = uint32_t(blobSize);
-        dynamic_array<uint8_t> bytes;
-        {
-            ByteArrayCacheWriter sink(bytes);
-            StreamedBinaryWrite<0> writer;
-            StreamedBinaryWrite<1> swapped;
-            if (swap == 0)
-            {
-                writer.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-                TransferMuscleClip(writer, constant, size, source);
-                writer.GetCachedWriter().CompleteWriting();
-            }
-            else
-            {
-                swapped.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-                TransferMuscleClip(swapped, constant, size, source);
-                swapped.GetCachedWriter().CompleteWriting();
-            }
-        }
+        const dynamic_array<uint8_t> bytes = swap == 0 ? WriteMuscleClip<0>(constant, size, source) : WriteMuscleClip<1>(constant, size, source);
         BlobAllocator allocator;
         ClipMuscleConstant* read = nullptr;
         uint32_t readSize = 0;
-        ByteArrayCacheReader input(bytes);
-        if (swap == 0)
-        {
-            StreamedBinaryRead<0> reader;
-            reader.GetCachedReader().InitRead(input, 0, bytes.size());
-            TransferMuscleClip(reader, read, readSize, allocator);
-            EXPECT_EQ(bytes.size(), reader.GetCachedReader().End());
-        }
-        else
-        {
-            StreamedBinaryRead<1> reader;
-            reader.GetCachedReader().InitRead(input, 0, bytes.size());
-            TransferMuscleClip(reader, read, readSize, allocator);
-            EXPECT_EQ(bytes.size(), reader.GetCachedReader().End());
-        }
+        EXPECT_EQ(bytes.size(), swap == 0 ? ReadMuscleClip<0>(bytes, read, readSize, allocator) : ReadMuscleClip<1>(bytes, read, readSize, allocator));
         EXPECT_EQ(blobSize, readSize);
         ASSERT_NE(nullptr, read);
         ExpectConstantsEqual(*constant, *read);
@@ -176,12 +169,7 @@ TEST(ClipMuscleConstant, WritingWithoutAConstantWritesTheDefaults)
     BlobAllocator allocator;
     ClipMuscleConstant* constant = nullptr;
     uint32_t size = 0;
-    dynamic_array<uint8_t> bytes;
-    ByteArrayCacheWriter sink(bytes);
-    StreamedBinaryWrite<0> writer;
-    writer.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-    TransferMuscleClip(writer, constant, size, allocator);
-    writer.GetCachedWriter().CompleteWriting();
+    const dynamic_array<uint8_t> bytes = WriteMuscleClip<0>(constant, size, allocator);
     ASSERT_NE(nullptr, constant);
     EXPECT_EQ(1.0f, constant->m_StopTime);
     EXPECT_EQ(4u + 1876u, bytes.size());
@@ -245,20 +233,10 @@ TEST_F(BlobLogTest, HostileStoredConstantIsRepairedOnRead)
     ClipMuscleConstant* constant = MakeConstant(source);
     constant->m_Clip->m_StreamedClip.m_Data.Get()[1] = 1000;
     uint32_t size = 0;
-    dynamic_array<uint8_t> bytes;
-    {
-        ByteArrayCacheWriter sink(bytes);
-        StreamedBinaryWrite<0> writer;
-        writer.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-        TransferMuscleClip(writer, constant, size, source);
-        writer.GetCachedWriter().CompleteWriting();
-    }
+    const dynamic_array<uint8_t> bytes = WriteMuscleClip<0>(constant, size, source);
     BlobAllocator allocator;
     ClipMuscleConstant* read = nullptr;
-    ByteArrayCacheReader input(bytes);
-    StreamedBinaryRead<0> reader;
-    reader.GetCachedReader().InitRead(input, 0, bytes.size());
-    TransferMuscleClip(reader, read, size, allocator);
+    ReadMuscleClip<0>(bytes, read, size, allocator);
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(0u, GetClipCurveCount(*read->m_Clip));
     EXPECT_EQ(-1, read->m_IndexArray[0]);

@@ -192,3 +192,19 @@ TEST(CompressedAnimationCurve, StoredFormIsPathVectorsAndModes)
     EXPECT_EQ(kInfinityRepeat, decoded.curve.GetPostInfinityInternal());
     EXPECT_EQ("Arm", decoded.path);
 }
+
+TEST(CompressedAnimationCurve, CurveWithoutKeysStoresEmptyVectors)
+{
+    QuaternionCurve curve;
+    curve.path = "Empty";
+    CompressedAnimationCurve compressed;
+    CompressQuaternionCurve(compressed, curve);
+    EXPECT_EQ(0u, compressed.m_Times.m_NumItems);
+    EXPECT_EQ(0u, compressed.m_Values.m_NumItems);
+    EXPECT_EQ(0u, compressed.m_Slopes.m_NumItems);
+    EXPECT_TRUE(compressed.m_Times.m_Data.empty() && compressed.m_Values.m_Data.empty() && compressed.m_Slopes.m_Data.empty());
+    QuaternionCurve decoded;
+    EXPECT_TRUE(DecompressQuaternionCurve(compressed, decoded));
+    EXPECT_EQ(0, decoded.curve.GetKeyCount());
+    EXPECT_EQ("Empty", decoded.path);
+}
