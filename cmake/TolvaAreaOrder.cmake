@@ -56,6 +56,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Plugins
   Runtime/Graphics
   Runtime/Camera
+  Runtime/Animation
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc

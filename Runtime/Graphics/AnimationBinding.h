@@ -4,6 +4,7 @@
 // (blend-shape weights, a sprite renderer's sprite, material properties), and what a curve
 // carries before and after binding.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <cstdint>
@@ -17,11 +18,31 @@ struct BoundCurve
     uint32_t customBindingAttribute = 0;
 };
 
-// What a curve names before binding: its attribute and whether it is an object-reference curve.
+// What a curve names before binding: its attribute and whether it is an object-reference curve,
+// and, as a clip stores it, the target's path, the property's script and the bound class.
 struct GenericBinding
 {
-    uint32_t attribute = 0;
-    bool     isPPtrCurve = false;
+    uint32_t     attribute = 0;
+    bool         isPPtrCurve = false;
+    uint32_t     path = 0;                          // CRC-32 of the target's transform path
+    PPtr<Object> script;                            // a script property's script, else null
+    uint16_t     classID = 0;
+    uint8_t      customType = 0;                    // kind of custom binding, 0 for none
+
+    static const char* GetTypeString()              { return "GenericBinding"; }
+    static bool MightContainPPtr()                  { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        uint8_t pptrCurve = isPPtrCurve ? 1 : 0;
+        transfer.Transfer(pptrCurve, "isPPtrCurve");
+        isPPtrCurve = pptrCurve != 0;
+    }
 };
 
 enum AnimationBindingValueType

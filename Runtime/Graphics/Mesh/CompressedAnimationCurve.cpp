@@ -1,5 +1,8 @@
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,6 +26,27 @@ void StoreQuaternion(float* out, const Quaternionf& q)
 Quaternionf LoadQuaternion(const float* in)
 {
     return Quaternionf(in[0], in[1], in[2], in[3]);
+}
+
+// The bytes that hold count items of bits each, exactly.
+bool HoldsExactly(size_t bytes, uint32_t count, uint32_t bits)
+{
+    return bits <= 32 && bytes == (uint64_t(count) * bits + 7) / 8;
+}
+
+// What makes a stored curve unreadable, or null.
+const char* FindStoredFault(const CompressedAnimationCurve& record)
+{
+    const uint64_t keys = record.m_Times.m_NumItems;
+    if (!HoldsExactly(record.m_Times.m_Data.size(), record.m_Times.m_NumItems, record.m_Times.m_BitSize))
+        return "its key times' bytes do not match their count";
+    if (record.m_Values.m_NumItems != keys || !HoldsExactly(record.m_Values.m_Data.size(), record.m_Values.m_NumItems, 32))
+        return "it does not hold one value per key";
+    if (record.m_Slopes.m_NumItems != keys * 4 && record.m_Slopes.m_NumItems != keys * 8)
+        return "it does not hold 4 or 8 slope values per key";
+    if (!HoldsExactly(record.m_Slopes.m_Data.size(), record.m_Slopes.m_NumItems, record.m_Slopes.m_BitSize))
+        return "its slopes' bytes do not match their count";
+    return nullptr;
 }
 
 // hundredths of a second after minTime, truncated; times beyond 32 bits of hundredths saturate
@@ -92,29 +116,33 @@ void CompressedAnimationCurve::Compress(const QuaternionCurve& source)
     m_Path = source.path;
 }
 
-void CompressedAnimationCurve::Decompress(QuaternionCurve& destination) const
+bool CompressedAnimationCurve::Decompress(QuaternionCurve& destination) const
 {
     AnimationCurveQuat& curve = destination.curve;
+    destination.path = m_Path;
+    curve.SetPreInfinityInternal(m_PreInfinity);
+    curve.SetPostInfinityInternal(m_PostInfinity);
+    if (const char* fault = FindStoredFault(*this))
+    {
+        ErrorString(Format("The compressed rotation curve '%s' is dropped: %s", m_Path.c_str(), fault).c_str());
+        curve.ResizeUninitialized(0);
+        curve.InvalidateCache();
+        return false;
+    }
     UnpackKeyTimes(curve);
     const size_t keys = size_t(curve.GetKeyCount());
-
-    std::vector<Quaternionf> values(m_Values.m_NumItems);
-    if (!m_Values.UnpackQuats(values.data()))
-        values.clear();
+    std::vector<Quaternionf> values(keys);
+    m_Values.UnpackQuats(values.data());
     std::vector<float> slopes(m_Slopes.m_NumItems);
-    if (!m_Slopes.UnpackFloats(slopes.data(), 1, 4, 0, -1))
-        slopes.clear();
+    m_Slopes.UnpackFloats(slopes.data(), 1, 4, 0, -1);
     const bool separateOutSlopes = slopes.size() == keys * 8;
     for (size_t i = 0; i < keys; ++i)
     {
         AnimationCurveQuat::Keyframe& key = curve.GetKey(int(i));
-        if (i < values.size())
-            key.value = values[i];
-        if (slopes.size() >= (i + 1) * 4)
-            key.inSlope = LoadQuaternion(&slopes[i * 4]);
+        key.value = values[i];
+        key.inSlope = LoadQuaternion(&slopes[i * 4]);
         key.outSlope = separateOutSlopes ? LoadQuaternion(&slopes[(keys + i) * 4]) : key.inSlope;
     }
-    curve.SetPreInfinityInternal(m_PreInfinity);
-    curve.SetPostInfinityInternal(m_PostInfinity);
-    destination.path = m_Path;
+    curve.InvalidateCache();
+    return true;
 }

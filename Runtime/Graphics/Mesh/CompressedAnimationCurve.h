@@ -18,9 +18,10 @@ class CompressedAnimationCurve
 {
 public:
     void Compress(const QuaternionCurve& source);
-    // Sizes the keys from the stored times; values and slopes the stored vectors lack (or that
-    // they cannot unpack) are the identity and zero.
-    void Decompress(QuaternionCurve& destination) const;
+    // Keys from the stored times, values and slopes. Stored vectors come from files: values
+    // other than one per key, slopes other than 4 or 8 per key, or byte data other than the
+    // items' bits drop the curve (no keys, logged) and answer false.
+    bool Decompress(QuaternionCurve& destination) const;
     // Times relative to the earliest key or 0, whichever is earlier: decoded times are shifted
     // by that amount when a key time is negative.
     void PackKeyTimes(const AnimationCurveQuat& curve);
@@ -32,4 +33,21 @@ public:
     int32_t              m_PreInfinity = 0;
     int32_t              m_PostInfinity = 0;
     TolvaStr             m_Path;
+
+    static const char* GetTypeString()          { return "CompressedAnimationCurve"; }
+    static bool        MightContainPPtr()       { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Path, "m_Path");
+        transfer.Transfer(m_Times, "m_Times");
+        transfer.Transfer(m_Values, "m_Values");
+        transfer.Transfer(m_Slopes, "m_Slopes");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+    }
 };
+
+// The names clips use for one curve's conversions.
+inline void CompressQuaternionCurve(CompressedAnimationCurve& record, const QuaternionCurve& curve)   { record.Compress(curve); }
+inline bool DecompressQuaternionCurve(const CompressedAnimationCurve& record, QuaternionCurve& curve) { return record.Decompress(curve); }
