@@ -1,6 +1,8 @@
 // The player's executable starting its graphics on a machine that falls short: a GL context
 // older than the core device needs, and a cache folder with no room left.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,8 +16,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,14 +23,6 @@ extern char** environ;
 
 namespace
 {
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
     return remove(path);
@@ -138,7 +130,7 @@ protected:
             }
             usleep(10000);
         }
-        run.log = ReadWhole(logPath);
+        run.log = ReadWholeFile(logPath);
         return run;
     }
 
