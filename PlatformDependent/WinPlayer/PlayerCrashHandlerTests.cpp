@@ -1,6 +1,7 @@
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 
 #include "PlatformDependent/Win/WinUtils.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ __attribute__((noinline, no_sanitize("undefined", "address"))) int PlayerCrashTe
 
 namespace
 {
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string ExecutableFolder()
 {
     char path[PATH_MAX] = {};
@@ -86,7 +79,7 @@ TEST(PlayerCrashHandler, ACrashIsSaidInTheLogAndTheLogIsCopiedIntoTheReport)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     EXPECT_TRUE(WIFSIGNALED(status)) << status;
 
-    const std::string written = ReadWhole(log);
+    const std::string written = ReadWholeFile(log);
     EXPECT_NE(std::string::npos, written.find("**** Crash! ****\n")) << written;
     std::set<std::string> made;
     for (const std::string& name : ReportFolders(folder))
@@ -97,8 +90,8 @@ TEST(PlayerCrashHandler, ACrashIsSaidInTheLogAndTheLogIsCopiedIntoTheReport)
     ASSERT_EQ(1u, made.size());
     const std::string report = folder + "/" + *made.begin() + "/";
     const std::string logName = log.substr(log.rfind('/') + 1);
-    EXPECT_NE(std::string::npos, ReadWhole(report + logName).find("**** Crash! ****\n")) << "the copy is taken after the line";
-    const std::string errorLog = ReadWhole(report + "error.log");
+    EXPECT_NE(std::string::npos, ReadWholeFile(report + logName).find("**** Crash! ****\n")) << "the copy is taken after the line";
+    const std::string errorLog = ReadWholeFile(report + "error.log");
     EXPECT_EQ(0u, errorLog.find(std::string("Tolva Player [version: WinPlayerTests ") + TOLVA_ENGINE_VERSION + "_")) << errorLog;
     std::system(("rm -rf '" + report + "'").c_str());
     unlink(log.c_str());

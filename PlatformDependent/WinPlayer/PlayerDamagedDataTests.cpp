@@ -2,6 +2,8 @@
 // short or has bytes flipped: every run ends by itself with a clear error and exit code, never a
 // crash, a hang or a sanitizer's report.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -25,14 +27,6 @@ extern char** environ;
 
 namespace
 {
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteWhole(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -82,7 +76,7 @@ protected:
             closedir(sample);
         if (damage.cutAt == -2)
             return folder;
-        std::string bytes = ReadWhole(std::string(TOLVA_SAMPLE_DATA_FOLDER) + "/" + damage.file);
+        std::string bytes = ReadWholeFile(std::string(TOLVA_SAMPLE_DATA_FOLDER) + "/" + damage.file);
         if (damage.cutAt >= 0 && static_cast<size_t>(damage.cutAt) < bytes.size())
             bytes.resize(static_cast<size_t>(damage.cutAt));
         const long flip = damage.flipAt < -1 ? static_cast<long>(bytes.size()) + damage.flipAt + 1 : damage.flipAt;
@@ -150,8 +144,8 @@ protected:
             sigtimedwait(&childEnded, nullptr, &bound);
         }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        run.log = ReadWhole(log);
-        run.errorOutput = ReadWhole(errors);
+        run.log = ReadWholeFile(log);
+        run.errorOutput = ReadWholeFile(errors);
         return run;
     }
 

@@ -35,6 +35,7 @@
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
+#include "Runtime/GfxDevice/opengl/DriverShaderCache.h"
 #include "Runtime/GfxDevice/opengl/GLGfxDevice.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
@@ -204,6 +205,9 @@ TolvaStr GetProductName()
 // offscreen driver: the game then runs and renders without being shown, and the log says so.
 bool StartVideo(bool& offscreen)
 {
+    // The GL driver sets its disk cache up with the display its first context opens.
+    if (MayCreateGLGfxDevice())
+        DisableDriverShaderCacheWithoutRoom();
     // A GL device makes its contexts on the main window: SDL allows that only on a GL window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !StartSDLMessagePump(MayCreateGLGfxDevice() ? SDL_WINDOW_OPENGL : 0))
         return false;

@@ -174,11 +174,13 @@ GfxDevice* InitializeGfxDevice(uint32_t flags)
     flags |= GetGfxDeviceThreadingFlags(gGfxThreadingRequest, IsMultiCore(), gForceReferenceRasterizer);
 
     GfxDevice* device = nullptr;
-    if (gForcedRenderer >= 0 && gForcedRenderer < kGfxRendererCount)
+    const bool forced = gForcedRenderer >= 0 && gForcedRenderer < kGfxRendererCount;
+    if (forced)
     {
         printf_console("Forcing GfxDevice: %s\n", GetGfxDeviceTypeString(gForcedRenderer));
         device = CreateClientGfxDevice(gForcedRenderer, GetGfxDeviceKindFlags(gForcedRenderer, flags));
     }
+    const bool forcedFailed = forced && device == nullptr;
     if (device == nullptr)
         device = CreateGfxDeviceFromBuildSettings(flags);
     if (device == nullptr)
@@ -190,6 +192,9 @@ GfxDevice* InitializeGfxDevice(uint32_t flags)
         winutils::AppendErrorText("%s", kGfxDeviceInitializeFailedMessage);
         return nullptr;
     }
+    if (forcedFailed)
+        printf_console("GfxDevice: the forced %s device could not be created; running on %s\n", GetGfxDeviceTypeString(gForcedRenderer),
+                       GetGfxDeviceTypeString(device->GetRenderer()));
 
     if ((flags & kGfxCreateUnpublished) == 0)
         SetGfxDevice(device);

@@ -27,8 +27,13 @@
 namespace
 {
 const double kSplashScreenSeconds = 4.5;
-const double kSplashFramesPerSecond = 60.0;
 const double kSplashBackgroundSeconds = 0.5;
+// The logo moves and fades from the end of the background alone until the fade has ended; the
+// picture is drawn in steps of this many a second over that time, and not at all between them.
+const double kSplashStepsPerSecond = 20.0;
+const double kSplashFadeEndSeconds = 4.3;
+// Clock readings this close below a step's start are taken as that step.
+const double kSplashStepTolerance = 1e-6;
 const char* const kSplashTextName = "TolvaSplash-text.png";
 const char* const kSplashBackName = "TolvaSplashBack.png";
 const float kSplashBackground[4] = {34.0f / 255.0f, 44.0f / 255.0f, 55.0f / 255.0f, 1.0f};
@@ -36,6 +41,36 @@ const float kSplashBackground[4] = {34.0f / 255.0f, 44.0f / 255.0f, 55.0f / 255.
 double (*gSplashClock)() = &ElapsedRealtimeSeconds;
 double gSplashStart = 0.0;
 bool gSplashBegun = false;
+// The splash picture last presented: its step's time and the screen it was drawn for.
+struct SplashShownFrame
+{
+    double step = -1.0;
+    int width = 0, height = 0;
+};
+SplashShownFrame gSplashShown;
+
+// The time of the picture the splash shows at t seconds into it: the start for the background
+// alone, the start of the current step while the logo moves and fades, the fade's end after it.
+double SplashStepTime(double t)
+{
+    if (t < kSplashBackgroundSeconds)
+        return 0.0;
+    if (t >= kSplashFadeEndSeconds - kSplashStepTolerance)
+        return kSplashFadeEndSeconds;
+    const double steps = std::floor((t - kSplashBackgroundSeconds) * kSplashStepsPerSecond + kSplashStepTolerance);
+    return kSplashBackgroundSeconds + steps / kSplashStepsPerSecond;
+}
+
+// The time of the step after the one at t (the splash's end after the last).
+double NextSplashStepTime(double t)
+{
+    if (t < kSplashBackgroundSeconds)
+        return kSplashBackgroundSeconds;
+    const double step = SplashStepTime(t);
+    if (step >= kSplashFadeEndSeconds)
+        return kSplashScreenSeconds;
+    return std::min(kSplashFadeEndSeconds, step + 1.0 / kSplashStepsPerSecond);
+}
 
 float SmoothStep01(float a)
 {
@@ -371,6 +406,7 @@ void BeginSplashScreen()
 {
     gSplashStart = gSplashClock();
     gSplashBegun = true;
+    gSplashShown = SplashShownFrame();
 }
 
 void DrawSplashScreen(bool ownFrame)
@@ -388,14 +424,19 @@ void DrawSplashScreen(bool ownFrame)
             DrawClosingFade(width, height, t);
         return;
     }
+    // The picture presented last is still shown: it is drawn again only once it changes.
+    const double step = SplashStepTime(t);
+    if (step == gSplashShown.step && width == gSplashShown.width && height == gSplashShown.height)
+        return;
     if (!device.IsValidState())
         return;
+    gSplashShown = {step, width, height};
     gSplashMaterials.simpleReceiver = IsSimpleSplashHardware();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();
     device.Clear(kGfxClearAll, kSplashBackground, 1.0f, 0);
-    DrawSplashImages(width, height, t);
+    DrawSplashImages(width, height, step);
     if (beganFrame)
         device.EndFrame();
     const bool sRGBWrite = device.GetSRGBWrite();
@@ -414,8 +455,7 @@ double GetSplashScreenSecondsToNextFrame()
     if (IsSplashScreenFinished())
         return 0.0;
     const double shown = gSplashClock() - gSplashStart;
-    const double nextFrame = (std::floor(shown * kSplashFramesPerSecond) + 1.0) / kSplashFramesPerSecond;
-    return std::max(0.0, std::min(nextFrame, kSplashScreenSeconds) - shown);
+    return std::max(0.0, NextSplashStepTime(shown) - shown);
 }
 
 void SetSplashScreenClock(double (*clock)())

@@ -11,17 +11,20 @@
 
 // Starts the splash timer.
 void BeginSplashScreen();
-// ownFrame: draws the splash as a device frame of its own and presents it; nothing without a
-// device that can render. The splash images and shaders belong to the built-in resources:
-// without the images the frame is only cleared, without the shaders the logo is left out. Otherwise: the closing fade over a frame the player renders and
-// presents, for half a second after the splash's end (nothing after it, nor without the images).
+// ownFrame: draws the splash's current step as a device frame of its own and presents it, once a
+// step (a call within the step presented last, on a screen of the same size, draws nothing);
+// nothing without a device that can render. The splash images and shaders belong to the built-in
+// resources: without the images the frame is only cleared, without the shaders the logo is left
+// out. Otherwise: the closing fade over a frame the player renders and presents, for half a
+// second after the splash's end (nothing after it, nor without the images).
 void DrawSplashScreen(bool ownFrame = true);
 // Whether 4.5 seconds have passed since BeginSplashScreen (true when it was never begun).
 bool IsSplashScreenFinished();
 
-// The splash shows 60 frames a second: the seconds from now to its next frame, never past its end
-// (0 once it has ended or when it was never begun). The message loop waits that long for a
-// message instead of drawing again at once.
+// The splash's picture changes in steps: the background alone until 0.5 seconds, then 20 steps
+// a second while the logo moves and fades, until the fade ends at 4.3 seconds. The seconds from
+// now to its next step, never past its end (0 once it has ended or when it was never begun). The
+// message loop waits that long for a message instead of drawing again at once.
 double GetSplashScreenSecondsToNextFrame();
 
 // The clock the splash timer reads, in seconds; null restores the real-time clock. Tests only.

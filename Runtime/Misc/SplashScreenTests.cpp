@@ -51,12 +51,22 @@ TEST_F(SplashScreenTest, ItShowsForFourAndAHalfSecondsFromItsBeginning)
     EXPECT_FALSE(IsSplashScreenFinished()) << "beginning again restarts the timer";
 }
 
-TEST_F(SplashScreenTest, EachDrawIsAFramePresentedAfterItEnds)
+// A draw within the step presented last draws nothing: the picture on the screen is that step's.
+TEST_F(SplashScreenTest, EachStepIsOneFramePresentedAfterItEnds)
 {
     DrawSplashScreen();     // no device: nothing to draw on
     RecordingDevice device;
     SetGfxDevice(&device);
+    gNow = 10.0;
+    BeginSplashScreen();
     DrawSplashScreen();
+    DrawSplashScreen();
+    gNow = 10.3;            // still the background alone
+    DrawSplashScreen();
+    EXPECT_EQ(1, device.frames);
+    gNow = 10.5;            // the logo's first step
+    DrawSplashScreen();
+    gNow = 10.54;
     DrawSplashScreen();
     EXPECT_EQ(2, device.frames);
     EXPECT_EQ(2, device.presents);
@@ -64,27 +74,61 @@ TEST_F(SplashScreenTest, EachDrawIsAFramePresentedAfterItEnds)
     EXPECT_FALSE(device.IsInsideFrame());
 
     device.valid = false;
+    gNow = 10.55;
     DrawSplashScreen();
     EXPECT_EQ(2, device.frames) << "a device that cannot render draws nothing";
+    device.valid = true;
+    DrawSplashScreen();
+    EXPECT_EQ(3, device.frames) << "the step it could not draw is drawn once it can";
+    BeginSplashScreen();
+    DrawSplashScreen();
+    EXPECT_EQ(4, device.frames) << "a splash begun again draws its first step";
 }
 
-TEST_F(SplashScreenTest, BetweenFramesItWaitsForTheNextSixtiethOfASecondUntilItsEnd)
+TEST_F(SplashScreenTest, BetweenStepsItWaitsForTheNextOneUntilItsEnd)
 {
     gNow = 10.0;
     BeginSplashScreen();
     const struct { double now; double wait; } cases[] = {
-        {10.0, 1.0 / 60.0},                 // a frame was just drawn
-        {10.0 + 0.5 / 60.0, 0.5 / 60.0},    // half-way to the next
-        {10.0 + 61.25 / 60.0, 0.75 / 60.0}, // a late frame waits only for the next one due
-        {14.49, 0.01},                      // the last wait ends with the splash
+        {10.0, 0.5},        // the background alone until half a second
+        {10.25, 0.25},
+        {10.5, 0.05},       // then a step every twentieth of a second
+        {10.52, 0.03},
+        {12.0, 0.05},
+        {14.29, 0.01},      // the last step ends with the fade at 4.3 s
+        {14.3, 0.2},        // the faded picture stays until the splash ends
+        {14.49, 0.01},
         {14.5, 0.0},
         {20.0, 0.0},
     };
     for (const auto& c : cases)
     {
         gNow = c.now;
-        EXPECT_NEAR(c.wait, GetSplashScreenSecondsToNextFrame(), 1e-9) << c.now;
+        EXPECT_NEAR(c.wait, GetSplashScreenSecondsToNextFrame(), 1e-6) << c.now;
     }
+}
+
+// A loop that draws, then waits as told (and is woken half-way by a message at each wait)
+// presents the background, the 76 steps from 0.5 to 4.25 seconds and the faded picture at 4.3:
+// 78 frames for the whole splash.
+TEST_F(SplashScreenTest, TheWholeSplashIsSeventyEightFrames)
+{
+    RecordingDevice device;
+    SetGfxDevice(&device);
+    gNow = 50.0;
+    BeginSplashScreen();
+    int passes = 0;
+    while (!IsSplashScreenFinished() && passes < 10000)
+    {
+        DrawSplashScreen();
+        const double wait = GetSplashScreenSecondsToNextFrame();
+        gNow += wait / 2;
+        DrawSplashScreen();
+        gNow += wait / 2;
+        ++passes;
+    }
+    EXPECT_TRUE(IsSplashScreenFinished());
+    EXPECT_EQ(78, device.presents);
 }
 
 TEST(SplashScreenLayout, TheLogoIsLargeOnlyOnScreensThatHoldItTwiceAndAThird)

@@ -335,6 +335,7 @@ void ThreadedStreamBuffer::WriteChunked(const void* source, uint32_t size, uint3
         if (end > m_Writer.limit && !WaitForWritableSpace(start, end))
             return;
         m_Writer.position = static_cast<uint32_t>(end);
+        CountItem(m_Writer, start, end);
         std::memcpy(m_Buffer + start, bytes + offset, count);
         WriteValueType<uint32_t>(kChunkMarker);
         PublishWritePosition();
@@ -361,6 +362,7 @@ bool ThreadedStreamBuffer::ReadChunked(void* destination, uint32_t size, uint32_
         if (end > m_Reader.limit && !WaitForReadableData(start, end))
             return false;
         m_Reader.position = static_cast<uint32_t>(end);
+        CountItem(m_Reader, start, end);
         if (bytes != nullptr)
             std::memcpy(bytes + offset, m_Buffer + start, count);
         if (GetReadDataPointer(sizeof(uint32_t)) == nullptr)

@@ -31,6 +31,15 @@ public:
     static constexpr uint32_t kDefaultSpinCount = 10000;
     static constexpr uint32_t kChunkMarker = 1234;          // written behind every chunk of WriteChunked
 
+    // Items a side wrote or read, and their bytes (each rounded up to 4): writer and reader that
+    // agree on the items also agree on these, wherever the ring wraps.
+    struct ItemTally
+    {
+        uint32_t items;
+        uint32_t bytes;
+        bool operator==(const ItemTally& other) const { return items == other.items && bytes == other.bytes; }
+    };
+
     typedef void (*WaitCallback)(bool sleeping);        // true before a side sleeps, false after
     typedef bool (*SpinCallback)();                     // true resets the reader's spin count
 
@@ -80,6 +89,8 @@ public:
     // Room for the item [start, end) (relative, in/out): wraps, grows or waits. False (logged)
     // when the item can never fit or the stream is read-only.
     bool        WaitForWritableSpace(uint64_t& start, uint64_t& end);
+    // The items written since the last take (or since the stream was made); starts a new count.
+    ItemTally   TakeWriterTally();
 
     // --- reader ---
     // Full barrier; whether the writer published bytes past the reader's position.
@@ -99,6 +110,8 @@ public:
     // Waits until the item [start, end) (in/out) is published, wrapping when needed. False
     // (logged) when it can never be: larger than the ring, or past the end without a writer thread.
     bool        WaitForReadableData(uint64_t& start, uint64_t& end);
+    // The items read since the last take (or since the stream was made); starts a new count.
+    ItemTally   TakeReaderTally();
 
     // Releases a sleeping reader once.
     void        WakeReader();
@@ -109,7 +122,13 @@ private:
         uint32_t position;  // relative to the buffer start
         uint32_t limit;     // relative; the side may use bytes below it without waiting
         uint32_t base;      // absolute stream position of the buffer start for this side
+        ItemTally tally;    // items and their bytes since the side's last TakeWriterTally / TakeReaderTally
     };
+    static void CountItem(SidePosition& side, uint64_t start, uint64_t end)
+    {
+        side.tally.items++;
+        side.tally.bytes += static_cast<uint32_t>(end - start);
+    }
 
     static uint64_t ItemStart(uint32_t position, uint32_t alignment)
     {
@@ -156,7 +175,22 @@ inline void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t a
     if (end > m_Writer.limit && !WaitForWritableSpace(start, end))
         return nullptr;
     m_Writer.position = static_cast<uint32_t>(end);
+    CountItem(m_Writer, start, end);
     return m_Buffer + start;
+}
+
+inline ThreadedStreamBuffer::ItemTally ThreadedStreamBuffer::TakeWriterTally()
+{
+    const ItemTally tally = m_Writer.tally;
+    m_Writer.tally = ItemTally();
+    return tally;
+}
+
+inline ThreadedStreamBuffer::ItemTally ThreadedStreamBuffer::TakeReaderTally()
+{
+    const ItemTally tally = m_Reader.tally;
+    m_Reader.tally = ItemTally();
+    return tally;
 }
 
 template <typename T>
@@ -181,6 +215,7 @@ inline const void* ThreadedStreamBuffer::GetReadDataPointer(uint32_t size, uint3
     if (end > m_Reader.limit && !WaitForReadableData(start, end))
         return nullptr;
     m_Reader.position = static_cast<uint32_t>(end);
+    CountItem(m_Reader, start, end);
     return m_Buffer + start;
 }
 

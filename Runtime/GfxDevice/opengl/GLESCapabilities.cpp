@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -252,6 +253,9 @@ void InitCapsGLES(const ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& gles
     {
         gles.majorVersion = api.GetInteger(GL_MAJOR_VERSION);
         gles.minorVersion = api.GetInteger(GL_MINOR_VERSION);
+        // A context below GL 3.0 has no version query: its version string ("2.1 Mesa ...") says it.
+        if (gles.majorVersion == 0 && std::sscanf(api.GetString(2), "%d.%d", &gles.majorVersion, &gles.minorVersion) != 2)
+            gles.majorVersion = gles.minorVersion = 0;
     }
     level = GetEffectiveGLContextLevel(level, gles.majorVersion, gles.minorVersion);
     gles.level = level;

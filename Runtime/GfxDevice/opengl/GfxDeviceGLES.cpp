@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DynamicVertexBuffer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsCapsChecks.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/opengl/BufferGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
@@ -107,6 +108,16 @@ bool GfxDeviceGLES::Init(int level)
     m_Api.debugOutput.InsertMessage(m_Api, "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(gles.level, kGLContextLevelES20) ? " ES " : " ",
                    gles.majorVersion, gles.minorVersion);
+    // A context below what the kind needs (a core device on GL 2.1) cannot run the device: device
+    // selection goes on to the next kind.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    ReadContextVersionCaps(caps, m_Renderer);
+    const TolvaStr unsupported = CheckMinimumRequirements(caps, m_Renderer);
+    if (!unsupported.empty())
+    {
+        printf_console("OPENGL LOG: %s\n", unsupported.c_str());
+        return false;
+    }
     UpdateBackBufferSize();
     FillRandomWriteFormats();
     InstallGLContextDeviceListener();

@@ -151,7 +151,18 @@ enum GfxCommand : int32_t
     kGfxCmd_SetBackBufferColorDepthSurface = 10163,
     // A loose uniform of a compute program, read from the caller's memory while the caller waits.
     kGfxCmd_SetComputeUniformParam = 10164,
+    // Written before every command when kGfxCheckCommandSizes: the items the writer wrote since
+    // its previous check (that check's tally, the command after it with its arguments, and this
+    // identifier) as a ThreadedStreamBuffer::ItemTally. The worker stops on a stream whose reads
+    // differ.
+    kGfxCmd_CheckCommandSize = 10200,
 };
+
+#if TOLVA_GFX_COMMAND_CHECK
+const bool kGfxCheckCommandSizes = true;
+#else
+const bool kGfxCheckCommandSizes = false;
+#endif
 
 // The bytes of the stream buffer ring shared by the client and its render thread.
 const uint32_t kGfxCommandQueueSize = 8 * 1024 * 1024;

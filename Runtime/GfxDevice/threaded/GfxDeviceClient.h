@@ -302,7 +302,16 @@ private:
     class CommandQueueScope;
     // A recorded operation cannot be replayed: the recording gives no list.
     void MarkRecordingUnreplayable();
-    void WriteCommand(int32_t command) { Write(command); }
+    // The command's identifier, after the size check of the one before it when checks are on.
+    void WriteCommand(int32_t command)
+    {
+        if (kGfxCheckCommandSizes)
+        {
+            Write(static_cast<int32_t>(kGfxCmd_CheckCommandSize));
+            Write(m_Queue->TakeWriterTally());
+        }
+        Write(command);
+    }
     void WriteFlag(bool value) { Write(static_cast<int32_t>(value ? 1 : 0)); }
     // A name's characters with their terminator, after their count (null: an empty name): the
     // caller's text may be gone or changed before the render thread runs the command.

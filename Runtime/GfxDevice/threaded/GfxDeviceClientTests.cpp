@@ -799,3 +799,27 @@ TEST_F(ClientDeviceTest, SubProgramsAreDeletedAfterTheCommandsSentBeforeThem)
     }
     SetSubProgramDeleter(nullptr);
 }
+
+// An argument block the client writes as one item is read as that item, wherever the ring's end
+// falls: a block that does not fit before the end moves to the ring's start on both sides. The
+// small ring wraps every 256 units; the fillers shift each texture command's place in it.
+TEST_F(ClientDeviceTest, ArgumentBlocksArriveWholeWhereverTheRingWraps)
+{
+    const auto run = [](GfxDevice& device) {
+        for (int i = 0; i < 600; i++)
+        {
+            for (int filler = 0; filler < i % 5; filler++)
+                device.DisableScissor();
+            device.SetTextureParams(i, kTexDim2D, i % 3, 1, 8, -0.25f, true, 1, 2);
+        }
+    };
+    RecordingGfxDevice direct;
+    run(direct);
+    RecordingGfxDevice* device = NewRecordingDevice();
+    GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(device, kGfxCreateThreaded, 1024);
+    device->calls.clear();
+    run(*client);
+    EXPECT_EQ(direct.calls, CallsWhenFinished(*client, *device));
+    TOLVA_DELETE(client, kMemGfxDevice);
+    EXPECT_EQ(std::vector<std::string>{}, Errors());
+}

@@ -13,6 +13,18 @@
 
 namespace
 {
+// The next command's identifier, past the size checks a development build writes before it.
+int32_t ReadCommand(ThreadedStreamBuffer& stream)
+{
+    int32_t command = stream.ReadValueType<int32_t>();
+    while (command == kGfxCmd_CheckCommandSize)
+    {
+        stream.ReadValueType<ThreadedStreamBuffer::ItemTally>();
+        command = stream.ReadValueType<int32_t>();
+    }
+    return command;
+}
+
 class FramePacingTest : public LogCapture
 {
 protected:
@@ -113,14 +125,14 @@ TEST_F(FramePacingTest, OnlyAPresentWithNonePendingAsksForTheSignal)
     const uint8_t expectedSignals[] = {1, 0};
     for (uint32_t present = 1; present <= 2; present++)
     {
-        EXPECT_EQ(kGfxCmd_PresentFrame, stream.ReadValueType<int32_t>());
+        EXPECT_EQ(kGfxCmd_PresentFrame, ReadCommand(stream));
         const GfxPresentHeader header = stream.ReadValueType<GfxPresentHeader>();
         EXPECT_EQ(expectedSignals[present - 1], header.signal);
         EXPECT_EQ(present, header.presentCount);
     }
-    EXPECT_EQ(kGfxCmd_BeginFrame, stream.ReadValueType<int32_t>());
-    EXPECT_EQ(kGfxCmd_EndFrame, stream.ReadValueType<int32_t>());
-    EXPECT_EQ(kGfxCmd_PresentFrame, stream.ReadValueType<int32_t>());
+    EXPECT_EQ(kGfxCmd_BeginFrame, ReadCommand(stream));
+    EXPECT_EQ(kGfxCmd_EndFrame, ReadCommand(stream));
+    EXPECT_EQ(kGfxCmd_PresentFrame, ReadCommand(stream));
     const GfxPresentHeader third = stream.ReadValueType<GfxPresentHeader>();
     EXPECT_EQ(1, third.signal);
     EXPECT_EQ(3u, third.presentCount);

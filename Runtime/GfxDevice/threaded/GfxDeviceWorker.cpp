@@ -221,6 +221,22 @@ void GfxDeviceWorker::HandleUnknownCommand(int lastCommand, int command, Threade
     ErrorString(message);
 }
 
+bool GfxDeviceWorker::CheckCommandSize(ThreadedStreamBuffer& stream)
+{
+    const ThreadedStreamBuffer::ItemTally read = stream.TakeReaderTally();
+    const ThreadedStreamBuffer::ItemTally written = Read<ThreadedStreamBuffer::ItemTally>(stream);
+    if (!(read == written))
+    {
+        ErrorString(Format("Gfx command %d read %u units in %u items, its writer wrote %u units in %u items", m_LastCommand,
+                           read.bytes / 4, read.items, written.bytes / 4, written.items)
+                        .c_str());
+        m_Stopped = true;
+        return false;
+    }
+    stream.PublishReadPosition();
+    return true;
+}
+
 const void* GfxDeviceWorker::ReadBulkData(ThreadedStreamBuffer& stream, uint32_t size, bool byPointer)
 {
     if (byPointer)
@@ -571,15 +587,15 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             break;
         case kGfxCmd_SetTextureParams:
         {
+            // Three items, as written: texture, dimension, filter, wrap and anisotropy; the mip
+            // bias; the mip-map flag, colour space and shadow sampling mode.
             int32_t before[5];
-            for (int32_t& value : before)
-                value = Read<int32_t>(stream);
+            stream.ReadBytes(before, sizeof(before));
             const float mipBias = Read<float>(stream);
-            const bool hasMipMap = Read<int32_t>(stream) != 0;
-            const int32_t colorSpace = Read<int32_t>(stream);
-            const int32_t shadowSamplingMode = Read<int32_t>(stream);
-            device.SetTextureParams(before[0], static_cast<TextureDimension>(before[1]), before[2], before[3], before[4], mipBias, hasMipMap,
-                                    colorSpace, shadowSamplingMode);
+            int32_t after[3];
+            stream.ReadBytes(after, sizeof(after));
+            device.SetTextureParams(before[0], static_cast<TextureDimension>(before[1]), before[2], before[3], before[4], mipBias, after[0] != 0,
+                                    after[1], after[2]);
             break;
         }
         case kGfxCmd_SetTextureName:
@@ -808,9 +824,8 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         }
         case kGfxCmd_DynamicVBOReleaseChunk:
         {
-            int32_t head[4];
-            for (int32_t& value : head)
-                value = Read<int32_t>(stream);
+            int32_t head[4];  // stride, vertex count, index count, render mode: one block
+            stream.ReadBytes(head, sizeof(head));
             DynamicVBOChunkHandle handle = Read<DynamicVBOChunkHandle>(stream);
             DynamicVBO& vbo = device.GetDynamicVBO();
             // A chunk the real buffer cannot give still has its data read, keeping the stream in step.
@@ -1109,15 +1124,17 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         {
             ComputeProgramHandle handle;
             handle.object = Read<void*>(stream);
-            const int32_t x = Read<int32_t>(stream), y = Read<int32_t>(stream), z = Read<int32_t>(stream);
-            device.DispatchComputeProgram(handle, x, y, z);
+            int32_t groups[3];  // x, y, z: one block
+            stream.ReadBytes(groups, sizeof(groups));
+            device.DispatchComputeProgram(handle, groups[0], groups[1], groups[2]);
             break;
         }
         case kGfxCmd_CreateComputeBuffer:
         {
-            const ComputeBufferID id = Read<ComputeBufferID>(stream);
-            const int32_t count = Read<int32_t>(stream), stride = Read<int32_t>(stream);
-            device.CreateComputeBuffer(id, count, stride, Read<uint32_t>(stream));
+            int32_t arguments[4];  // buffer, count, stride, flags: one block
+            stream.ReadBytes(arguments, sizeof(arguments));
+            device.CreateComputeBuffer(static_cast<ComputeBufferID>(arguments[0]), arguments[1], arguments[2],
+                                       static_cast<uint32_t>(arguments[3]));
             break;
         }
         case kGfxCmd_DestroyComputeBuffer:
@@ -1141,21 +1158,23 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         }
         case kGfxCmd_CopyComputeBufferCount:
         {
-            const ComputeBufferID source = Read<ComputeBufferID>(stream);
-            const ComputeBufferID destination = Read<ComputeBufferID>(stream);
-            device.CopyComputeBufferCount(source, destination, Read<int32_t>(stream));
+            int32_t arguments[3];  // source, destination, offset: one block
+            stream.ReadBytes(arguments, sizeof(arguments));
+            device.CopyComputeBufferCount(static_cast<ComputeBufferID>(arguments[0]), static_cast<ComputeBufferID>(arguments[1]), arguments[2]);
             break;
         }
         case kGfxCmd_SetRandomWriteTargetTexture:
         {
-            const int32_t index = Read<int32_t>(stream);
-            device.SetRandomWriteTargetTexture(index, Read<int32_t>(stream));
+            int32_t arguments[2];  // index, texture: one block
+            stream.ReadBytes(arguments, sizeof(arguments));
+            device.SetRandomWriteTargetTexture(arguments[0], arguments[1]);
             break;
         }
         case kGfxCmd_SetRandomWriteTargetBuffer:
         {
-            const int32_t index = Read<int32_t>(stream);
-            device.SetRandomWriteTargetBuffer(index, Read<ComputeBufferID>(stream));
+            int32_t arguments[2];  // index, buffer: one block
+            stream.ReadBytes(arguments, sizeof(arguments));
+            device.SetRandomWriteTargetBuffer(arguments[0], static_cast<ComputeBufferID>(arguments[1]));
             break;
         }
         case kGfxCmd_ClearRandomWriteTargets:
@@ -1203,11 +1222,13 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         }
         case kGfxCmd_DrawNullGeometryIndirect:
         {
-            const int32_t type = Read<int32_t>(stream);
-            const ComputeBufferID arguments = Read<ComputeBufferID>(stream);
-            device.DrawNullGeometryIndirect(static_cast<GfxPrimitiveType>(type), arguments, Read<int32_t>(stream));
+            int32_t arguments[3];  // primitive type, arguments buffer, byte offset: one block
+            stream.ReadBytes(arguments, sizeof(arguments));
+            device.DrawNullGeometryIndirect(static_cast<GfxPrimitiveType>(arguments[0]), static_cast<ComputeBufferID>(arguments[1]), arguments[2]);
             break;
         }
+        case kGfxCmd_CheckCommandSize:
+            return CheckCommandSize(stream);
         default:
             HandleUnknownCommand(m_LastCommand, command, stream);
             m_Stopped = true;

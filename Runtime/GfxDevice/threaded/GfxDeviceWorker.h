@@ -85,6 +85,9 @@ protected:
 
 private:
     static void* RenderThreadEntry(void* data);
+    // kGfxCmd_CheckCommandSize: false (logged, the worker stops) when the last command read other
+    // items than its writer wrote. Names no command of its own as the last one.
+    bool        CheckCommandSize(ThreadedStreamBuffer& stream);
     // A bulk block of size bytes: the caller's memory (by pointer), streamed in chunks into the
     // scratch array (larger than half the ring) or in place in the stream.
     const void* ReadBulkData(ThreadedStreamBuffer& stream, uint32_t size, bool byPointer);

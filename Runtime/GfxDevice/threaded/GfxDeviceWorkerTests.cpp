@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/threaded/TestFixtures/ClientDeviceTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,53 @@ TEST_F(WorkerTest, AnUnknownFirstCommandNamesNoPreviousOne)
     GfxDeviceWorker& worker = StartWorker();
     EXPECT_FALSE(worker.RunCommand(m_Stream));
     EXPECT_EQ(std::vector<std::string>{"Gfx command not handled: 12345 (Last command: 0)"}, Errors());
+}
+
+// A size check names the items and bytes written since the previous one: a command that read
+// them all runs on, one that read fewer or more stops the worker before the next command.
+TEST_F(WorkerTest, ASizeCheckStopsTheWorkerWhenTheLastCommandReadOtherUnits)
+{
+    struct Case
+    {
+        const char* name;
+        ThreadedStreamBuffer::ItemTally written;    // items and bytes since the previous check
+        bool inStep;
+    };
+    // Each check is preceded by: the previous check's tally (1 item, 8 bytes), the viewport
+    // command (4 bytes) with its rectangle (16 bytes), and this check's identifier (4 bytes).
+    const Case cases[] = {
+        {"as read", {4, 32}, true},
+        {"a unit more", {4, 36}, false},
+        {"the rectangle as four items", {7, 32}, false},
+    };
+    for (const Case& test : cases)
+    {
+        m_Written.ResetGrowable();
+        Write(int32_t(kGfxCmd_CheckCommandSize));
+        Write(ThreadedStreamBuffer::ItemTally{1, 4});
+        WriteViewport(8);
+        Write(int32_t(kGfxCmd_CheckCommandSize));
+        Write(test.written);
+        WriteViewport(9);
+        GfxDeviceWorker& worker = StartWorker();
+        for (int i = 0; i < 4 && worker.RunCommand(m_Stream); i++)
+        {
+        }
+        EXPECT_EQ(test.inStep, !worker.IsStopped()) << test.name;
+        const std::vector<std::string> viewports = test.inStep ? std::vector<std::string>{"SetViewport(0, 0, 8, 1)", "SetViewport(0, 0, 9, 1)"}
+                                                               : std::vector<std::string>{"SetViewport(0, 0, 8, 1)"};
+        EXPECT_EQ(viewports, m_Device->calls) << test.name;
+        const std::vector<std::string> errors =
+            test.inStep ? std::vector<std::string>{}
+                        : std::vector<std::string>{Format("Gfx command 10023 read 8 units in 4 items, its writer wrote %u units in %u items",
+                                                          test.written.bytes / 4, test.written.items).c_str()};
+        EXPECT_EQ(errors, Errors()) << test.name;
+        TOLVA_DELETE(m_Worker, kMemGfxThread);
+        m_Worker = nullptr;
+        m_Device = NewRecordingDevice();
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Callbacks.clear();
+    }
 }
 
 TEST_F(WorkerTest, QuitEndsTheLoopAndAnswers)

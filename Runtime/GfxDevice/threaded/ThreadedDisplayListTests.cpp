@@ -245,7 +245,8 @@ TEST_F(DisplayListTest, UnreplayableRecordingsRunOnceAndGiveNoList)
         EXPECT_FALSE(client->BeginRecording());     // one level only
         ASSERT_TRUE(client->EndRecording(&list, nullptr));
         ASSERT_NE(nullptr, list);
-        EXPECT_EQ(4u, static_cast<ThreadedDisplayList*>(list)->GetSize());
+        // Its end command alone, after the end's size check (identifier and tally) when checks are on.
+        EXPECT_EQ(kGfxCheckCommandSizes ? 16u : 4u, static_cast<ThreadedDisplayList*>(list)->GetSize());
         list->Call(nullptr);
         client->SetViewport(RectInt(0, 0, 1, 1));   // operations go to the device again
         EXPECT_EQ((std::vector<std::string>{"SetViewport(0, 0, 1, 1)"}), FinishedCalls(*client, *device)) << mode.name;
