@@ -118,9 +118,12 @@ std::vector<uint8_t> BakeNavMeshTile(const NavMeshBakeTile& tile)
             edges[{v[e], v[(e + 1) % v.size()]}] = {int(p), int(e)};
     }
 
-    int triCount = 0;
+    int triCount = 0, detailVertCount = 0;
     for (const auto& poly : tile.polys)
+    {
         triCount += int(poly.verts.size()) - 2;
+        detailVertCount += int(poly.detailVerts.size());
+    }
 
     std::vector<Node> nodes;
     if (tile.buildTree && !tile.polys.empty())
@@ -148,7 +151,7 @@ std::vector<uint8_t> BakeNavMeshTile(const NavMeshBakeTile& tile)
 
     Writer out(tile.foreignByteOrder);
     const uint32_t header[] = {0x444E4156, 16, uint32_t(tile.tileX), uint32_t(tile.tileY), 0,
-                               uint32_t(tile.polys.size()), uint32_t(tile.verts.size()), uint32_t(tile.polys.size()), 0,
+                               uint32_t(tile.polys.size()), uint32_t(tile.verts.size()), uint32_t(tile.polys.size()), uint32_t(detailVertCount),
                                uint32_t(triCount), uint32_t(nodes.size())};
     for (uint32_t word : header)
         out.U32(word);
@@ -187,15 +190,20 @@ std::vector<uint8_t> BakeNavMeshTile(const NavMeshBakeTile& tile)
         out.U8(0xA5);    // the spare bytes carry a mark the reader must leave alone
         out.U8(0x5A);
     }
-    int triBase = 0;
+    int triBase = 0, vertBase = 0;
     for (const auto& poly : tile.polys)
     {
-        out.U32(0);
+        out.U32(uint32_t(vertBase));
         out.U32(uint32_t(triBase));
-        out.U16(0);
+        out.U16(uint32_t(poly.detailVerts.size()));
         out.U16(uint32_t(poly.verts.size() - 2));
         triBase += int(poly.verts.size()) - 2;
+        vertBase += int(poly.detailVerts.size());
     }
+    for (const auto& poly : tile.polys)
+        for (const auto& v : poly.detailVerts)
+            for (float c : v)
+                out.F32(c);
     for (const auto& poly : tile.polys)
         for (size_t j = 1; j + 1 < poly.verts.size(); ++j)
         {

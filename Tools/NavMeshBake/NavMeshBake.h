@@ -14,6 +14,7 @@ struct NavMeshBakePolygon
     std::vector<int> verts;       // 3 to 6 indices, counter-clockwise seen from above
     uint8_t area = 0;
     uint32_t flags = 1;           // 1 << area for baked tiles; settable to test hostile data
+    std::vector<std::array<float, 3>> detailVerts;   // extra detail vertices (the triangles stay a fan of verts)
 };
 
 struct NavMeshBakeTile

@@ -23,12 +23,18 @@ uint32_t NextSalt(uint32_t salt)
     return salt == 0 ? 1 : salt;
 }
 
-void NeighbourCell(int x, int y, int side, int* nx, int* ny)
+// False when the neighbour lies past the grid's 32-bit coordinates.
+bool NeighbourCell(int x, int y, int side, int* nx, int* ny)
 {
     static const int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
     static const int kDy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-    *nx = x + kDx[side & 7];
-    *ny = y + kDy[side & 7];
+    const int64_t cx = int64_t(x) + kDx[side & 7];
+    const int64_t cy = int64_t(y) + kDy[side & 7];
+    if (cx < INT_MIN || cx > INT_MAX || cy < INT_MIN || cy > INT_MAX)
+        return false;
+    *nx = int(cx);
+    *ny = int(cy);
+    return true;
 }
 
 bool OverlapBounds(const float* amin, const float* amax, const float* bmin, const float* bmax)
@@ -177,7 +183,7 @@ void NavMesh::FreeLink(uint32_t index)
     m_NextFreeLink = index;
 }
 
-void NavMesh::PushLink(NavMeshTile& tile, int poly, NavMeshPolyRef target, uint8_t edge)
+void NavMesh::PushLink(NavMeshTile& tile, int poly, NavMeshPolyRef target, uint8_t edge, uint8_t side, uint8_t bmin, uint8_t bmax)
 {
     const uint32_t index = AllocLink();
     if (index == kNavMeshNullLink)
@@ -185,9 +191,9 @@ void NavMesh::PushLink(NavMeshTile& tile, int poly, NavMeshPolyRef target, uint8
     NavMeshLink& link = m_Links[index];
     link.ref = target;
     link.edge = edge;
-    link.side = kNavMeshLinkInternal;
-    link.bmin = 0;
-    link.bmax = 0;
+    link.side = side;
+    link.bmin = bmin;
+    link.bmax = bmax;
     link.next = tile.firstLinks[poly];
     tile.firstLinks[poly] = index;
 }
@@ -258,6 +264,27 @@ NavMeshStatus NavMesh::AddTile(unsigned char* data, int dataSize, uint32_t flags
         }
     }
 
+    // Across the borders: other tiles of the same cell on every border edge, then each neighbour
+    // cell's tiles on the facing sides, both ways.
+    const NavMeshTile* others[kNavMeshMaxTilesAtCell];
+    int count = GetTilesAt(header->tileX, header->tileY, others, kNavMeshMaxTilesAtCell);
+    for (int i = 0; i < count; ++i)
+    {
+        if (others[i] == &m_Tiles[slot])
+            continue;
+        ConnectExtLinks(slot, others[i], -1);
+        ConnectExtLinks(int32_t(others[i] - m_Tiles), &m_Tiles[slot], -1);
+    }
+    for (int side = 0; side < 8; ++side)
+    {
+        count = GetNeighbourTilesAt(header->tileX, header->tileY, side, others, kNavMeshMaxTilesAtCell);
+        for (int i = 0; i < count; ++i)
+        {
+            ConnectExtLinks(slot, others[i], side);
+            ConnectExtLinks(int32_t(others[i] - m_Tiles), &m_Tiles[slot], (side + 4) & 7);
+        }
+    }
+
     if (result != nullptr)
         *result = base;
     ++m_TileCount;
@@ -288,6 +315,26 @@ void NavMesh::RemoveLinkBetween(NavMeshPolyRef from, NavMeshPolyRef to)
     }
 }
 
+void NavMesh::UnlinkTileFrom(NavMeshTile& tile, uint32_t slot)
+{
+    for (int i = 0; i < tile.header->polyCount; ++i)
+    {
+        uint32_t* previous = &tile.firstLinks[i];
+        while (*previous != kNavMeshNullLink)
+        {
+            const uint32_t index = *previous;
+            const NavMeshPolyRef ref = m_Links[index].ref;
+            if (DecodePolyIdType(ref) == kPolyTypeGround && DecodePolyIdTile(ref) == slot)
+            {
+                *previous = m_Links[index].next;
+                FreeLink(index);
+            }
+            else
+                previous = &m_Links[index].next;
+        }
+    }
+}
+
 NavMeshStatus NavMesh::RemoveTile(NavMeshTileRef ref, unsigned char** data, int* dataSize)
 {
     NavMeshTile* tile = TileForRef(ref);
@@ -314,6 +361,17 @@ NavMeshStatus NavMesh::RemoveTile(NavMeshTileRef ref, unsigned char** data, int*
             index = next;
         }
         tile->firstLinks[i] = kNavMeshNullLink;
+    }
+
+    // A neighbour may link to this tile where this tile does not link back (each border edge keeps
+    // at most four links), so the tiles around are swept for links into it as well.
+    const NavMeshTile* around[kNavMeshMaxTilesAtCell];
+    for (int side = -1; side < 8; ++side)
+    {
+        const int count = side < 0 ? GetTilesAt(tile->header->tileX, tile->header->tileY, around, kNavMeshMaxTilesAtCell)
+                                   : GetNeighbourTilesAt(tile->header->tileX, tile->header->tileY, side, around, kNavMeshMaxTilesAtCell);
+        for (int i = 0; i < count; ++i)
+            UnlinkTileFrom(m_Tiles[around[i] - m_Tiles], uint32_t(slot));
     }
 
     const NavMeshAllocator& allocator = GetNavMeshAllocator();
@@ -373,8 +431,7 @@ int NavMesh::GetTilesAt(int x, int y, const NavMeshTile** tiles, int capacity) c
 int NavMesh::GetNeighbourTilesAt(int x, int y, int side, const NavMeshTile** tiles, int capacity) const
 {
     int nx = 0, ny = 0;
-    NeighbourCell(x, y, side, &nx, &ny);
-    return GetTilesAt(nx, ny, tiles, capacity);
+    return NeighbourCell(x, y, side, &nx, &ny) ? GetTilesAt(nx, ny, tiles, capacity) : 0;
 }
 
 void NavMesh::CalcTileLoc(const Vector3f& position, int* x, int* y) const

@@ -99,11 +99,21 @@ public:
     void QueryPolygonsInTile(const NavMeshTile* tile, const Vector3f& centre, const Vector3f& extents,
                              NavMeshPolyCollector& collector) const;
 
+    // Links the border edges of the tile (all of them for side -1, else those of that side) to the
+    // target's facing polygons; nothing across surface IDs.
+    void ConnectExtLinks(int32_t tileIndex, const NavMeshTile* target, int side);
+    // Up to capacity polygons of the target whose border edge on that side meets the profile,
+    // with the overlapping u-range of each; answers the count.
+    int FindConnectingPolys(const Vector3f* profile, int count, const NavMeshTile* target, int side, NavMeshPolyRef* refs,
+                            float* ranges, int capacity) const;
+
 private:
     int32_t  AllocTileSlot();
     uint32_t AllocLink();
     void     FreeLink(uint32_t index);
-    void     PushLink(NavMeshTile& tile, int poly, NavMeshPolyRef target, uint8_t edge);
+    void     PushLink(NavMeshTile& tile, int poly, NavMeshPolyRef target, uint8_t edge, uint8_t side = kNavMeshLinkInternal,
+                      uint8_t bmin = 0, uint8_t bmax = 0);
+    void     UnlinkTileFrom(NavMeshTile& tile, uint32_t slot);        // drops the tile's links into that slot
     void     RemoveLinkBetween(NavMeshPolyRef from, NavMeshPolyRef to);
     NavMeshTile* TileForRef(NavMeshPolyRef ref) const;                 // checked slot and salt, non-empty
 

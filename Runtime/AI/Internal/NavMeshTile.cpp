@@ -1,6 +1,7 @@
 #include "Runtime/AI/Internal/NavMeshTile.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
