@@ -94,7 +94,8 @@ void FreeNavMesh(NavMesh* navMesh)
 
 NavMesh::NavMesh()
     : m_Lookup(nullptr), m_NextFreeTile(-1), m_TileCapacity(0), m_Tiles(nullptr), m_TileCount(0),
-      m_NextFreeLink(kNavMeshNullLink), m_LinkCapacity(0), m_Links(nullptr), m_MinX(INT_MAX), m_MinY(INT_MAX),
+      m_NextFreeLink(kNavMeshNullLink), m_LinkCapacity(0), m_Links(nullptr), m_NextFreeOffMesh(-1), m_OffMeshCapacity(0),
+      m_OffMesh(nullptr), m_FirstOffMeshInUse(-1), m_Revision(1), m_MinX(INT_MAX), m_MinY(INT_MAX),
       m_MaxX(INT_MIN), m_MaxY(INT_MIN), m_Params()
 {
 }
@@ -114,6 +115,7 @@ NavMesh::~NavMesh()
     allocator.free(m_Lookup);
     allocator.free(m_Tiles);
     allocator.free(m_Links);
+    allocator.free(m_OffMesh);
 }
 
 NavMeshStatus NavMesh::Init(const NavMeshParams& params)
@@ -292,24 +294,37 @@ NavMeshStatus NavMesh::AddTile(unsigned char* data, int dataSize, uint32_t flags
     m_MinY = std::min(m_MinY, header->tileY);
     m_MaxX = std::max(m_MaxX, header->tileX);
     m_MaxY = std::max(m_MaxY, header->tileY);
+    // After widening the occupied range: the snapping queries are clamped to it, and a tile that
+    // widens it must be found by the connections waiting for it.
+    ReconnectOffMeshConnections();
     return kNavMeshSuccess;
+}
+
+uint32_t* NavMesh::LinkListOf(NavMeshPolyRef owner) const
+{
+    if (DecodePolyIdType(owner) == kPolyTypeOffMeshConnection)
+    {
+        OffMeshConnection* connection = OffMeshForRef(owner);
+        return connection != nullptr ? &connection->firstLink : nullptr;
+    }
+    NavMeshTile* tile = TileForRef(owner);
+    const uint32_t poly = DecodePolyIdPoly(owner);
+    return tile != nullptr && poly < uint32_t(tile->header->polyCount) ? &tile->firstLinks[poly] : nullptr;
 }
 
 void NavMesh::RemoveLinkBetween(NavMeshPolyRef from, NavMeshPolyRef to)
 {
-    NavMeshTile* tile = TileForRef(from);
-    const uint32_t poly = DecodePolyIdPoly(from);
-    if (tile == nullptr || DecodePolyIdType(from) != kPolyTypeGround || poly >= uint32_t(tile->header->polyCount))
+    uint32_t* previous = LinkListOf(from);
+    if (previous == nullptr)
         return;
-    uint32_t previous = kNavMeshNullLink;
-    for (uint32_t index = tile->firstLinks[poly]; index != kNavMeshNullLink; previous = index, index = m_Links[index].next)
+    for (; *previous != kNavMeshNullLink; previous = &m_Links[*previous].next)
     {
+        const uint32_t index = *previous;
         if (m_Links[index].ref != to)
             continue;
-        if (previous == kNavMeshNullLink)
-            tile->firstLinks[poly] = m_Links[index].next;
-        else
-            m_Links[previous].next = m_Links[index].next;
+        *previous = m_Links[index].next;
+        if (DecodePolyIdType(from) == kPolyTypeOffMeshConnection)
+            OffMeshForRef(from)->endPoints[m_Links[index].edge & 1].ref = 0;
         FreeLink(index);
         return;
     }
@@ -346,6 +361,15 @@ NavMeshStatus NavMesh::RemoveTile(NavMeshTileRef ref, unsigned char** data, int*
     while (*link != slot)
         link = &m_Tiles[*link].next;
     *link = tile->next;
+
+    // Connection ends on this tile lose both links of that end first, and come loose.
+    for (int32_t i = m_FirstOffMeshInUse; i != -1; i = m_OffMesh[i].next)
+        for (int end = 0; end < 2; ++end)
+        {
+            const NavMeshPolyRef ref = m_OffMesh[i].endPoints[end].ref;
+            if (ref != 0 && DecodePolyIdTile(ref) == uint32_t(slot))
+                DisconnectOffMeshEnd(i, end);
+        }
 
     const NavMeshPolyRef base = GetPolyRefBase(tile);
     for (int i = 0; i < tile->header->polyCount; ++i)
@@ -481,6 +505,8 @@ NavMeshPolyRef NavMesh::GetPolyRefBase(const NavMeshTile* tile) const
 
 bool NavMesh::IsValidPolyRef(NavMeshPolyRef ref) const
 {
+    if (ref != 0 && DecodePolyIdType(ref) == kPolyTypeOffMeshConnection)
+        return OffMeshForRef(ref) != nullptr;
     if (ref == 0 || DecodePolyIdType(ref) != kPolyTypeGround)
         return false;
     const NavMeshTile* tile = TileForRef(ref);
@@ -511,6 +537,8 @@ void NavMesh::GetTileAndPolyByRefUnsafe(NavMeshPolyRef ref, const NavMeshTile** 
 
 uint32_t NavMesh::GetPolyFlags(NavMeshPolyRef ref) const
 {
+    if (const OffMeshConnection* connection = GetOffMeshConnectionByRef(ref))
+        return connection->flags;
     const NavMeshTile* tile = nullptr;
     const NavMeshPoly* poly = nullptr;
     return NavMeshStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly)) ? 0 : poly->flags;
@@ -518,6 +546,8 @@ uint32_t NavMesh::GetPolyFlags(NavMeshPolyRef ref) const
 
 uint32_t NavMesh::GetPolyArea(NavMeshPolyRef ref) const
 {
+    if (const OffMeshConnection* connection = GetOffMeshConnectionByRef(ref))
+        return connection->area;
     const NavMeshTile* tile = nullptr;
     const NavMeshPoly* poly = nullptr;
     return NavMeshStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly)) ? 0 : poly->area;
@@ -525,6 +555,8 @@ uint32_t NavMesh::GetPolyArea(NavMeshPolyRef ref) const
 
 const NavMeshLink* NavMesh::GetFirstLink(NavMeshPolyRef ref) const
 {
+    if (const OffMeshConnection* connection = GetOffMeshConnectionByRef(ref))
+        return GetLink(connection->firstLink);
     const NavMeshTile* tile = nullptr;
     const NavMeshPoly* poly = nullptr;
     if (NavMeshStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly)))

@@ -45,6 +45,42 @@ struct NavMeshLink
     uint8_t bmin, bmax;                           // linked part of the edge, 0-255; (0, 0) the whole edge
 };
 
+// What a caller hands over for an off-mesh connection.
+struct OffMeshConnectionParams
+{
+    Vector3f start;
+    Vector3f end;
+    float radius;                 // carried for the agents
+    float costModifier;           // cost per unit of distance; -1 the area's cost
+    uint8_t direction;            // bit 0: both ways
+    uint32_t flags;
+    uint8_t area;                 // 0-31
+    uint16_t linkType;            // carried for the agents
+    uint32_t userID;
+};
+
+struct OffMeshEndPoint
+{
+    Vector3f pos;
+    Vector3f mapped;              // snapped onto the polygon
+    NavMeshPolyRef ref;           // the polygon it is connected to, 0 when not
+};
+
+struct OffMeshConnection
+{
+    OffMeshEndPoint endPoints[2];
+    float radius;
+    float costModifier;
+    uint8_t direction;
+    uint32_t flags;
+    uint8_t area;
+    uint16_t linkType;
+    uint32_t userID;
+    uint32_t firstLink;
+    uint32_t salt;                // 1 when the slot is made; +1 (16 bits, 0 skipped) when freed
+    int32_t next;                 // next slot of the in-use list or of the free list
+};
+
 // Receives the polygons a box query finds, at most kNavMeshQueryBatch at a time.
 class NavMeshPolyCollector
 {
@@ -99,6 +135,20 @@ public:
     void QueryPolygonsInTile(const NavMeshTile* tile, const Vector3f& centre, const Vector3f& extents,
                              NavMeshPolyCollector& collector) const;
 
+    // Off-mesh connections: their own pool and references of type 1; each end snaps to the nearest
+    // polygon within walkableRadius (x-z) and walkableClimb (height) of it, now or when a tile that
+    // reaches it is added.
+    NavMeshPolyRef AddOffMeshConnection(const OffMeshConnectionParams& params);   // 0 without tiles, a slot or an area below 32
+    NavMeshStatus  RemoveOffMeshConnection(NavMeshPolyRef ref);
+    const OffMeshConnection* GetOffMeshConnectionByRef(NavMeshPolyRef ref) const;  // null unless type 1, in range, same salt
+    // The unsnapped end points, start first when arriving from prevRef at end 0.
+    NavMeshStatus GetOffMeshConnectionPolyEndPoints(NavMeshPolyRef prevRef, NavMeshPolyRef ref, Vector3f* start, Vector3f* end) const;
+    NavMeshStatus SetOffMeshConnectionCostModifier(NavMeshPolyRef ref, float costModifier);   // negative stores -1
+    NavMeshStatus SetOffMeshConnectionFlags(NavMeshPolyRef ref, uint32_t flags);
+    NavMeshStatus GetOffMeshConnectionUserID(NavMeshPolyRef ref, uint32_t* userID) const;
+    void ReconnectOffMeshConnections();                                          // every connection with a loose end
+    uint32_t GetRevision() const { return m_Revision; }                          // never 0
+
     // Links the border edges of the tile (all of them for side -1, else those of that side) to the
     // target's facing polygons; nothing across surface IDs.
     void ConnectExtLinks(int32_t tileIndex, const NavMeshTile* target, int side);
@@ -116,6 +166,12 @@ private:
     void     UnlinkTileFrom(NavMeshTile& tile, uint32_t slot);        // drops the tile's links into that slot
     void     RemoveLinkBetween(NavMeshPolyRef from, NavMeshPolyRef to);
     NavMeshTile* TileForRef(NavMeshPolyRef ref) const;                 // checked slot and salt, non-empty
+    OffMeshConnection* OffMeshForRef(NavMeshPolyRef ref) const;
+    uint32_t* LinkListOf(NavMeshPolyRef owner) const;                  // head of the owner's links, null when unresolved
+    int32_t  AllocOffMeshSlot();
+    void     ConnectOffMeshConnection(int32_t index);
+    void     DisconnectOffMeshEnd(int32_t index, int end);
+    void     BumpRevision();
 
     int32_t* m_Lookup;              // kNavMeshLookupSize chain heads, -1 empty
     int32_t  m_NextFreeTile;
@@ -125,6 +181,11 @@ private:
     uint32_t m_NextFreeLink;
     uint32_t m_LinkCapacity;
     NavMeshLink* m_Links;
+    int32_t  m_NextFreeOffMesh;
+    int32_t  m_OffMeshCapacity;
+    OffMeshConnection* m_OffMesh;
+    int32_t  m_FirstOffMeshInUse;
+    uint32_t m_Revision;
     int      m_MinX, m_MinY, m_MaxX, m_MaxY;   // occupied range of the grid; never narrows
     NavMeshParams m_Params;
 };

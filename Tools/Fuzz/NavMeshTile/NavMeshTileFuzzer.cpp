@@ -1,5 +1,6 @@
 // Fuzz target of tile blocks: the bytes, copied to aligned memory, go through both byte-order
-// swaps and into a tile store, which then answers a box query and removes the tile again.
+// swaps and into a tile store, which then answers a box query, snaps an off-mesh connection onto
+// what it accepted and removes the tiles again.
 
 #include "Runtime/AI/Internal/NavMesh.h"
 
@@ -36,11 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NavMesh mesh;
     if (NavMeshStatusFailed(mesh.Init(NavMeshParams{10.0f, 2.0f, 0.5f, 0.4f, 0.25f})))
         return 0;
-    for (unsigned char* candidate : {block, other})
+    NavMeshTileRef added[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
     {
         NavMeshTileRef ref = 0;
-        if (NavMeshStatusFailed(mesh.AddTile(candidate, int(size), 0, candidate == block ? 0 : 1, &ref)))
+        if (NavMeshStatusFailed(mesh.AddTile(k == 0 ? block : other, int(size), 0, 0, &ref)))
             continue;
+        added[k] = ref;
         const NavMeshTileHeader* header = mesh.GetTileByRef(ref)->header;
         CountingCollector collector;
         const Vector3f centre(header->bmin[0], header->bmin[1], header->bmin[2]);
@@ -49,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NavMeshPolyRef neighbours[kNavMeshVertsPerPoly * 2];
         for (int i = 0; i < header->polyCount; ++i)
             mesh.GetPolyGeometry(ref | NavMeshPolyRef(i), verts, neighbours, 2);
+        OffMeshConnectionParams connection = {};
+        connection.start = centre;
+        connection.end = Vector3f(header->bmax[0], header->bmax[1], header->bmax[2]);
+        connection.direction = 1;
+        mesh.AddOffMeshConnection(connection);
     }
+    // The tiles go again with connection ends on them; the second block may have linked to the first.
+    for (NavMeshTileRef ref : added)
+        if (ref != 0)
+            mesh.RemoveTile(ref, nullptr, nullptr);
     return 0;
 }
