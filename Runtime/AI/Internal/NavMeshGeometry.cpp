@@ -2,6 +2,17 @@
 
 #include <cfloat>
 
+float DistancePtSegSqr2D(const Vector3f& p, const Vector3f& a, const Vector3f& b, float* t)
+{
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float d = dx * dx + dz * dz;
+    float s = d > 0.0f ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / d : 0.0f;
+    s = s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+    *t = s;
+    const float ex = a.x + s * dx - p.x, ez = a.z + s * dz - p.z;
+    return ex * ex + ez * ez;
+}
+
 Vector3f ClosestPtPointTriangle(const Vector3f& p, const Vector3f& a, const Vector3f& b, const Vector3f& c)
 {
     const Vector3f ab = b - a, ac = c - a, ap = p - a;

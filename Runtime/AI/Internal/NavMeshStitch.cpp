@@ -1,5 +1,7 @@
 #include "Runtime/AI/Internal/NavMeshStitch.h"
 
+#include "Runtime/AI/Internal/NavMeshGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,16 +11,6 @@ const float kOnEdgeSqr = 0.0001f;
 const float kMinEdgeT = 0.0001f;
 const float kMaxEdgeT = 0.9999f;
 const float kBorderTolerance = 0.01f;
-
-float SqrDistancePointSegment2D(const Vector3f& p, const Vector3f& a, const Vector3f& b)
-{
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    const float d = dx * dx + dz * dz;
-    float t = d > 0.0f ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / d : 0.0f;
-    t = std::min(std::max(t, 0.0f), 1.0f);
-    const float ex = a.x + t * dx - p.x, ez = a.z + t * dz - p.z;
-    return ex * ex + ez * ez;
-}
 
 float SqrDistancePointSegment(const Vector3f& p, const Vector3f& a, const Vector3f& b)
 {
@@ -74,7 +66,8 @@ NavMeshStatus GetEdgeDetailProfile(const NavMeshTile& tile, int poly, int edge, 
     for (unsigned i = 0; i < mesh.vertCount && n < kNavMeshProfileWorkPoints; ++i)
     {
         const Vector3f& v = tile.detailVerts[mesh.vertBase + i];
-        if (SqrDistancePointSegment2D(v, va, vb) >= kOnEdgeSqr)
+        float along = 0.0f;
+        if (DistancePtSegSqr2D(v, va, vb, &along) >= kOnEdgeSqr)
             continue;
         const float t = std::sqrt((v.x - va.x) * (v.x - va.x) + (v.z - va.z) * (v.z - va.z)) * inv;
         if (t < kMinEdgeT || t > kMaxEdgeT)
