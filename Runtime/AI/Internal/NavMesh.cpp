@@ -37,13 +37,9 @@ bool NeighbourCell(int x, int y, int side, int* nx, int* ny)
     return true;
 }
 
-bool OverlapBounds(const float* amin, const float* amax, const float* bmin, const float* bmax)
-{
-    return amin[0] <= bmax[0] && amax[0] >= bmin[0] && amin[1] <= bmax[1] && amax[1] >= bmin[1] && amin[2] <= bmax[2] &&
-           amax[2] >= bmin[2];
-}
-
-bool OverlapQuantBounds(const uint16_t* amin, const uint16_t* amax, const uint16_t* bmin, const uint16_t* bmax)
+// Boxes overlap on all three axes, touching faces included (world floats or tree units alike).
+template<class T>
+bool OverlapBounds(const T* amin, const T* amax, const T* bmin, const T* bmax)
 {
     return amin[0] <= bmax[0] && amax[0] >= bmin[0] && amin[1] <= bmax[1] && amax[1] >= bmin[1] && amin[2] <= bmax[2] &&
            amax[2] >= bmin[2];
@@ -632,7 +628,7 @@ void NavMesh::QueryPolygonsInTile(const NavMeshTile* tile, const Vector3f& centr
     const NavMeshBVNode* end = tile->bvTree + header.bvNodeCount;
     while (node < end)
     {
-        const bool overlap = OverlapQuantBounds(bmin, bmax, node->bmin, node->bmax);
+        const bool overlap = OverlapBounds<uint16_t>(bmin, bmax, node->bmin, node->bmax);
         const bool leaf = node->index >= 0;
         if (leaf && overlap)
             batch.Add(base | NavMeshPolyRef(node->index), &tile->polys[node->index]);

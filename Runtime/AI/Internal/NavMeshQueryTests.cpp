@@ -322,3 +322,66 @@ TEST(NavMeshPathSearch, NodesLieOnPortalsAtLeastFivePercentFromTheirEnds)
     EXPECT_FLOAT_EQ(2.0f, node->pos.x);
     EXPECT_FLOAT_EQ(0.1f, node->pos.z);
 }
+
+TEST(NavMeshPathSearch, OneWayConnectionCarriesPathsFromEndZeroOnly)
+{
+    // Tiles 0 and 2 of the row, with no tile between them: a one-way connection from (11, 0, 1)
+    // on tile 0 to (25, 0, 1) on tile 2 is the only way across.
+    NavMesh mesh;
+    ASSERT_EQ(kNavMeshSuccess, mesh.Init(NavMeshParams{kTileSize, 2.0f, 0.5f, 0.4f, 0.25f}));
+    std::vector<uint8_t> left = BakeNavMeshTile(MakeGridTile(0, 0, kTileSize, kCells));
+    std::vector<uint8_t> right = BakeNavMeshTile(MakeGridTile(2, 0, kTileSize, kCells));
+    NavMeshTileRef leftRef = 0, rightRef = 0;
+    ASSERT_EQ(kNavMeshSuccess, mesh.AddTile(left.data(), int(left.size()), 0, 0, &leftRef));
+    ASSERT_EQ(kNavMeshSuccess, mesh.AddTile(right.data(), int(right.size()), 0, 0, &rightRef));
+    OffMeshConnectionParams params = {};
+    params.start = Vector3f(11, 0, 1);
+    params.end = Vector3f(25, 0, 1);
+    params.costModifier = -1.0f;
+    params.flags = 1;
+    const NavMeshPolyRef connection = mesh.AddOffMeshConnection(params);
+    ASSERT_NE(0u, connection);
+    NavMeshQuery query;
+    ASSERT_EQ(kNavMeshSuccess, query.Init(&mesh, 512));
+    NavMeshQueryFilter filter;
+
+    // Polygons 4 and 5 of the left tile are its cells (4, 0) and (5, 0); 0 and 1 of the right tile
+    // its cells (0, 0) and (1, 0).
+    const Vector3f start(9, 0, 1), end(27, 0, 1);
+    ASSERT_EQ(kNavMeshInProgress, query.InitSlicedFindPath(leftRef | 4, rightRef | 1, start, end, &filter));
+    int iterations = 0, count = 0;
+    query.UpdateSlicedFindPath(65535, &iterations);
+    ASSERT_EQ(kNavMeshSuccess, query.FinalizeSlicedFindPath(&count));
+    NavMeshPolyRef path[16];
+    ASSERT_EQ(kNavMeshSuccess, query.GetPath(path, &count, 16));
+    const std::vector<NavMeshPolyRef> expected = {leftRef | 4, leftRef | 5, connection, rightRef | 0, rightRef | 1};
+    EXPECT_EQ(expected, std::vector<NavMeshPolyRef>(path, path + count));
+
+    // The straight path: start, the connection's snapped start (off-mesh flag), its end, the end.
+    Vector3f points[8];
+    uint8_t flags[8];
+    NavMeshPolyRef refs[8];
+    ASSERT_EQ(kNavMeshSuccess, query.FindStraightPath(start, end, path, count, points, flags, refs, &count, 8));
+    ASSERT_EQ(4, count);
+    EXPECT_EQ(Vector3f(11, 0, 1), points[1]);
+    EXPECT_EQ(kStraightPathOffMeshConnection, flags[1]);
+    EXPECT_EQ(connection, refs[1]);
+    EXPECT_EQ(Vector3f(25, 0, 1), points[2]);
+    EXPECT_EQ(kStraightPathEnd, flags[3]);
+
+    // Back the other way the connection cannot be entered: the path stops short, partial.
+    ASSERT_EQ(kNavMeshInProgress, query.InitSlicedFindPath(rightRef | 1, leftRef | 4, end, start, &filter));
+    query.UpdateSlicedFindPath(65535, &iterations);
+    EXPECT_EQ(kNavMeshSuccess | kNavMeshPartialResult, query.FinalizeSlicedFindPath(&count));
+    query.GetPath(path, &count, 16);
+    EXPECT_EQ(rightRef, path[count - 1] & ~NavMeshPolyRef(0xFFFF));
+
+    // A start on the first portal in x-z (0.5 above it), the connection second: the snapped start
+    // follows the start point.
+    const NavMeshPolyRef onPortal[] = {leftRef | 5, connection, rightRef | 0};
+    ASSERT_EQ(kNavMeshSuccess, query.FindStraightPath(Vector3f(11, 0.5f, 1), Vector3f(25, 0, 1), onPortal, 3, points, flags, refs, &count, 8));
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(kStraightPathStart, flags[0]);
+    EXPECT_EQ(kStraightPathOffMeshConnection, flags[1]);
+    EXPECT_EQ(Vector3f(11, 0, 1), points[1]);
+}
