@@ -60,6 +60,8 @@ set(TOLVA_AREA_ORDER
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
+  # Navigation.
+  Runtime/AI
   Runtime/Video
   Runtime/Profiler/Statistics
   PlatformDependent/Win/Input

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Runtime/AI/Internal/NavMesh.h"
+#include "Runtime/AI/Internal/NavMeshNode.h"
+
+// Questions about a navigation mesh: path search in slices (A* over polygons with node positions
+// projected onto portals), straight paths pulled through a corridor, and the surface points they
+// need. A query must not be shared between threads; several queries may read one store.
+
+class NavMeshQueryFilter
+{
+public:
+    NavMeshQueryFilter();                                                 // every cost 1, every polygon included
+    bool  PassFilter(uint32_t flags) const { return (flags & m_IncludeFlags) != 0; }
+    float GetAreaCost(int area) const      { return m_AreaCost[area & (kNavMeshAreaCount - 1)]; }
+    void  SetAreaCost(int area, float cost) { m_AreaCost[area & (kNavMeshAreaCount - 1)] = cost; }
+    uint32_t GetIncludeFlags() const       { return m_IncludeFlags; }
+    void  SetIncludeFlags(uint32_t flags)  { m_IncludeFlags = flags; }
+
+private:
+    float m_AreaCost[kNavMeshAreaCount];
+    uint32_t m_IncludeFlags;
+};
+
+enum NavMeshStraightPathFlags : uint8_t
+{
+    kStraightPathStart = 1,
+    kStraightPathEnd = 2,
+    kStraightPathOffMeshConnection = 4,
+};
+
+class NavMeshQuery
+{
+public:
+    NavMeshQuery();
+    NavMeshStatus Init(const NavMesh* navMesh, int maxNodes);           // maxNodes 0 or at least 4
+
+    NavMeshStatus InitSlicedFindPath(NavMeshPolyRef startRef, NavMeshPolyRef endRef, const Vector3f& startPos, const Vector3f& endPos,
+                                     const NavMeshQueryFilter* filter);
+    NavMeshStatus UpdateSlicedFindPath(int maxIterations, int* doneIterations);
+    NavMeshStatus FinalizeSlicedFindPath(int* pathCount);
+    NavMeshStatus FinalizeSlicedFindPathPartial(const NavMeshPolyRef* existing, int existingCount, int* pathCount);
+    NavMeshStatus GetPath(NavMeshPolyRef* path, int* pathCount, int maxPath);     // ends the search; maxPath >= 1
+
+    NavMeshStatus GetPortalPoints(NavMeshPolyRef from, NavMeshPolyRef to, Vector3f* left, Vector3f* right) const;
+    // Corner points through the corridor, start and end included; maxStraightPath >= 1.
+    NavMeshStatus FindStraightPath(const Vector3f& startPos, const Vector3f& endPos, const NavMeshPolyRef* path, int pathSize,
+                                   Vector3f* straightPath, uint8_t* straightPathFlags, NavMeshPolyRef* straightPathRefs,
+                                   int* straightPathCount, int maxStraightPath) const;
+
+    NavMeshStatus ClosestPointOnPolyBoundary(NavMeshPolyRef ref, const Vector3f& pos, Vector3f* closest) const;
+    NavMeshStatus ClosestPointOnPoly(NavMeshPolyRef ref, const Vector3f& pos, Vector3f* closest) const;
+    NavMeshStatus GetPolyHeight(NavMeshPolyRef ref, const Vector3f& pos, float* height) const;
+
+    const NavMeshNodePool& GetNodePool() const { return m_NodePool; }
+
+private:
+    struct SlicedState
+    {
+        NavMeshStatus status;
+        NavMeshNode* lastBestNode;
+        NavMeshNode* pathHead;
+        float lastBestNodeCost;
+        NavMeshPolyRef startRef, endRef;
+        Vector3f startPos, endPos;
+        const NavMeshQueryFilter* filter;
+    };
+
+    float CostOf(NavMeshPolyRef ref) const;             // per unit of distance through the polygon or connection
+    int   ReversePath(NavMeshNode* last);               // turns the parent chain around; answers its length
+
+    const NavMesh* m_NavMesh;
+    SlicedState m_Query;
+    NavMeshNodePool m_TinyNodePool;                     // 64 nodes, for the local searches
+    NavMeshNodePool m_NodePool;
+    NavMeshNodeQueue m_OpenList;
+};

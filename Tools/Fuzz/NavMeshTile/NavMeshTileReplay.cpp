@@ -1,0 +1,55 @@
+// Without libFuzzer: replays the seeds (baked tiles in both byte orders, with and without trees,
+// their truncations and single-field corruptions of every header word and of bytes through the
+// arrays) or every file of a corpus folder through the tile fuzz target, or (--write-corpus)
+// writes the seeds as a starting corpus.
+
+#include "Tools/Fuzz/FuzzReplay.h"
+#include "Tools/NavMeshBake/NavMeshBake.h"
+
+#include <cstring>
+
+namespace
+{
+std::vector<std::vector<uint8_t>> Seeds()
+{
+    std::vector<std::vector<uint8_t>> bases;
+    for (bool tree : {false, true})
+        for (bool foreign : {false, true})
+        {
+            NavMeshBakeTile tile = MakeGridTile(1, -1, 10.0f, 3, {4});
+            tile.buildTree = tree;
+            tile.foreignByteOrder = foreign;
+            bases.push_back(BakeNavMeshTile(tile));
+        }
+    std::vector<std::vector<uint8_t>> seeds = bases;
+    for (const std::vector<uint8_t>& base : bases)
+    {
+        for (size_t cut : {size_t(0), size_t(71), size_t(72), base.size() / 2, base.size() - 1})
+            seeds.emplace_back(base.begin(), base.begin() + cut);
+        std::vector<uint8_t> longer = base;
+        longer.resize(base.size() + 4);
+        seeds.push_back(longer);
+        // Every header word set to hostile values, then bytes through the arrays.
+        const uint32_t values[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 1000, 7};
+        for (size_t word = 2; word < 11; ++word)
+            for (uint32_t value : values)
+            {
+                std::vector<uint8_t> seed = base;
+                std::memcpy(seed.data() + word * 4, &value, 4);
+                seeds.push_back(seed);
+            }
+        for (size_t at = 72; at < base.size(); at += 3)
+        {
+            std::vector<uint8_t> seed = base;
+            seed[at] = uint8_t(seed[at] ^ 0xFF);
+            seeds.push_back(seed);
+        }
+    }
+    return seeds;
+}
+}
+
+int main(int argc, char** argv)
+{
+    return RunSeededReplayProgram(argc, argv, Seeds);
+}
