@@ -182,8 +182,13 @@ public:
     }
     static Object* IDToPointerNoThreadCheck(int instanceID)           { return IDToPointer(instanceID); }
     // Asks the cache for the map slot a lookup of the ID starts at; reads and changes nothing.
-    // No lock: the main thread, or a holder of the creation lock.
-    static void PrefetchInstanceIDSlot(int instanceID);
+    // No lock: the main thread, or a holder of the creation lock. Always inlined, as the map's
+    // prefetch is: a call the compiler finds free of effects is dropped.
+    __attribute__((always_inline)) static void PrefetchInstanceIDSlot(int instanceID)
+    {
+        if (ms_IDToPointer != nullptr)
+            ms_IDToPointer->prefetch(instanceID);
+    }
     static Object* IDToPointerThreadSafe(int instanceID);             // under the lock
     static int GetLoadedObjectCount();
     static InstanceIdToObjectPtrHashMap* GetIDToPointerMapInternal()  { return ms_IDToPointer; }

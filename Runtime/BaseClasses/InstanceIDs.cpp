@@ -122,12 +122,6 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     PrefetchInstanceIDSlot(gLowestRuntimeInstanceID - 2);
 }
 
-void Object::PrefetchInstanceIDSlot(int instanceID)
-{
-    if (ms_IDToPointer != nullptr)
-        ms_IDToPointer->prefetch(instanceID);
-}
-
 Object* Object::AllocateAndAssignInstanceID(Object* object)
 {
     CreationLockScope lock;

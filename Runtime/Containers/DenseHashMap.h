@@ -86,7 +86,8 @@ public:
     uint32_t    bucket_count() const                    { return m_NumBuckets; }
     uint32_t    deleted_count() const                   { return m_NumDeleted; }
     // Asks the processor for the key's first bucket ahead of a look-up: a hint, the map is unchanged.
-    void        prefetch(const Key& key) const
+    // Always inlined: out of line, the compiler finds it free of effects and drops every call.
+    __attribute__((always_inline)) void prefetch(const Key& key) const
     {
         if (m_NumBuckets != 0)
             __builtin_prefetch(m_Table + (m_Hash(key) & (m_NumBuckets - 1)));
