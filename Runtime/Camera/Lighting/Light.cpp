@@ -360,6 +360,19 @@ void LightManager::AddLight(Light& light)
     m_Lights.push_back(light.m_ListNode);
 }
 
+std::vector<Light*> LightManager::GetLights(LightType type, int layer) const
+{
+    const uint32_t bit = 1u << (static_cast<uint32_t>(layer) & 31u);
+    std::vector<Light*> lights;
+    for (const ListNode<Light>& node : m_Lights)
+    {
+        Light& light = *node.GetData();
+        if (light.GetType() == type && (light.GetCullingMask() & bit) != 0)
+            lights.push_back(&light);
+    }
+    return lights;
+}
+
 void LightManager::RemoveLight(Light& light)
 {
     light.m_ListNode.RemoveFromList();

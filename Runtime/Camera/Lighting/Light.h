@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Flare;
 class RenderingEvents;
@@ -188,6 +189,9 @@ public:
     void AddLight(Light& light);
     void RemoveLight(Light& light);
     const Lights& GetAllLights() const          { return m_Lights; }
+    // The listed lights of this type whose culling mask has the bit of layer (taken mod 32), in
+    // list order.
+    std::vector<Light*> GetLights(LightType type, int layer) const;
     bool IsEmpty() const                        { return m_Lights.empty(); }
 
 private:

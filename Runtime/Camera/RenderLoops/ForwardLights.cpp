@@ -32,6 +32,9 @@ struct ForwardLightParams
     int lightMatrix;
     int lightTexture;
     int spotKeyword, directionalKeyword, directionalCookieKeyword, pointKeyword, pointCookieKeyword;
+    int vertexLightKeyword;
+    int vertexLightColor[kMaxForwardVertexLights];
+    int fourLightX, fourLightY, fourLightZ, fourLightAttenuation;
 
     ForwardLightParams()
     {
@@ -44,6 +47,14 @@ struct ForwardLightParams
         directionalCookieKeyword = ShaderKeywords::Create("DIRECTIONAL_COOKIE");
         pointKeyword = ShaderKeywords::Create("POINT");
         pointCookieKeyword = ShaderKeywords::Create("POINT_COOKIE");
+        vertexLightKeyword = ShaderKeywords::Create("VERTEXLIGHT_ON");
+        const char* const colorNames[] = {"tolva_LightColor0", "tolva_LightColor1", "tolva_LightColor2", "tolva_LightColor3"};
+        for (int i = 0; i < kMaxForwardVertexLights; ++i)
+            IsBuiltinVectorParam(colorNames[i], &vertexLightColor[i]);
+        IsBuiltinVectorParam("tolva_4LightPosX0", &fourLightX);
+        IsBuiltinVectorParam("tolva_4LightPosY0", &fourLightY);
+        IsBuiltinVectorParam("tolva_4LightPosZ0", &fourLightZ);
+        IsBuiltinVectorParam("tolva_4LightAtten0", &fourLightAttenuation);
     }
 };
 
@@ -54,8 +65,8 @@ const ForwardLightParams& LightParams()
 }
 
 // The light added to the harmonics as a directional light from the object's centre towards it,
-// with its colour as it reaches the object.
-void AddLightToSH(const ActiveLight& light, const AABB& bounds, SphericalHarmonicsL2& sh)
+// with its colour as it reaches the object × scale.
+void AddLightToSH(const ActiveLight& light, const AABB& bounds, float scale, SphericalHarmonicsL2& sh)
 {
     Vector3f toLight = Vector3f::zero;
     if (light.type == kLightDirectional)
@@ -66,61 +77,117 @@ void AddLightToSH(const ActiveLight& light, const AABB& bounds, SphericalHarmoni
         const float length = Magnitude(toLight);
         toLight = length > 0.00001f ? toLight / length : Vector3f::zero;
     }
-    sh.AddDirectionalLight(toLight, GetLightColorAtObject(light, bounds));
+    const ColorRGBAf color = GetLightColorAtObject(light, bounds);
+    sh.AddDirectionalLight(toLight, ColorRGBAf(color.r * scale, color.g * scale, color.b * scale, color.a));
 }
 
-bool IsPixelCandidate(const ActiveLight& light)
+float Clamp01(float value)
 {
-    return light.renderMode != kLightRenderNotImportant;
-}
-}
-
-ForwardLightRecords::ForwardLightRecords() : records(kMemTempAlloc), lights(kMemTempAlloc)
-{
+    return std::min(std::max(value, 0.0f), 1.0f);
 }
 
-namespace
+// The fade of the light at cut between the neighbours' weights, unless a render-mode boundary
+// (a weight gap of 1000 or more) lies across it.
+bool CutFade(const PerObjectLight* entries, int cut, float& fade)
 {
+    const float span = entries[cut - 1].importance - entries[cut + 1].importance;
+    if (span >= 1000.0f)
+        return false;
+    fade = Clamp01((entries[cut].importance - entries[cut + 1].importance) / (span + 0.001f));
+    return true;
+}
+
 // The record with its harmonics starting from start (zero when null).
-void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, const PerObjectLight* objectLights, int count, const ActiveLights& active,
-                               const AABB& bounds, const ForwardLightFlags& flags, ForwardLightRecords& out)
+void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, bool useProbes, uint32_t layerMask, const PerObjectLight* entries,
+                               int count, const ActiveLights& active, const AABB& bounds, const ForwardLightFlags& flags,
+                               ForwardLightRecords& out)
 {
     ForwardLightRecord record;
+    record.firstLight = static_cast<uint32_t>(out.lights.size());
+    if (flags.vertexLitMode)
+    {
+        record.sh.SetZero();
+        const int n = std::min(count, kMaxForwardVertexLitLights);
+        for (int i = 0; i < n; ++i)
+            out.lights.push_back(&active.lights[entries[i].lightIndex]);
+        record.vertexLightCount = n;
+        out.records.push_back(record);
+        return;
+    }
     if (start != nullptr)
         record.sh = *start;
     else
         record.sh.SetZero();
-    record.firstLight = static_cast<uint32_t>(out.lights.size());
 
-    int first = 0;
-    // The main light: the object's most important light when it is a directional one that may be
-    // drawn per pixel.
-    if (!flags.vertexLitMode && count > 0)
+    // The scene's main directional light, when it reaches the object's layer and is drawn per
+    // pixel without a cookie.
+    if (active.hasMainLight && !active.lights.empty())
     {
-        const ActiveLight& light = active.lights[objectLights[0].lightIndex];
-        if (light.type == kLightDirectional && IsPixelCandidate(light))
+        const ActiveLight& main = active.lights[0];
+        if ((main.cullingMask & layerMask) != 0 && main.light->GetCookie() == nullptr && !(useProbes && main.bakeKind == 1))
+            record.mainLight = &main;
+    }
+    const bool mainPreset = record.mainLight != nullptr;
+
+    // Additional lights are pushed as they come; vertex lights wait until they all are.
+    const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
+    int vertexCount = 0;
+    int lastAddIndex = -1;
+    for (int k = 0; k < count; ++k)
+    {
+        const ActiveLight& light = active.lights[entries[k].lightIndex];
+        const int mode = light.renderMode;
+        const bool skipMain = flags.lightmapped && light.bakeKind == 0;
+        if (mainPreset && entries[k].lightIndex == 0 && !skipMain)
+            continue;
+        if (record.mainLight == nullptr && light.type == kLightDirectional && mode != kLightRenderNotImportant &&
+            light.light->GetCookie() == nullptr && !skipMain)
         {
             record.mainLight = &light;
-            first = 1;
+            continue;
         }
-    }
-    // Then per-pixel lights up to the quality level's count (important ones always), the rest
-    // folded into the harmonics.
-    int pixelBudget = flags.pixelLightCount - (record.mainLight != nullptr ? 1 : 0);
-    for (int i = first; i < count; ++i)
-    {
-        const ActiveLight& light = active.lights[objectLights[i].lightIndex];
-        const bool pixel = !flags.vertexLitMode && !flags.noAdditionalPixelLights && IsPixelCandidate(light) &&
-                           (pixelBudget > 0 || light.renderMode == kLightRenderImportant);
-        if (pixel)
+        if ((mode == kLightRenderImportant || (mode != kLightRenderNotImportant && record.additionalLightCount < flags.pixelLightCount)) &&
+            !flags.noAdditionalPixelLights)
         {
             out.lights.push_back(&light);
             ++record.additionalLightCount;
-            --pixelBudget;
+            if (record.additionalLightCount == flags.pixelLightCount && mode != kLightRenderImportant)
+                lastAddIndex = k;
+            continue;
         }
+        if (flags.lightmapped)
+            continue;
+        if (light.type == kLightDirectional || vertexCount == kMaxForwardVertexLights)
+            AddLightToSH(light, bounds, 1.0f, record.sh);
         else
-            AddLightToSH(light, bounds, record.sh);
+            vertexLights[vertexCount++] = &light;
     }
+
+    // Around the cut between the last additional light and the first vertex light (and after the
+    // last vertex light) the light fades in by its weight between its neighbours'; the rest of a
+    // faded additional light is drawn per vertex (a directional one in the harmonics).
+    int lastVertexIndex = record.additionalLightCount + vertexCount - 1;
+    if (lastAddIndex > 0 && lastAddIndex < count - 1 && CutFade(entries, lastAddIndex, record.lastAdditionalLightFade) &&
+        !flags.lightmapped)
+    {
+        const ActiveLight& faded = *out.lights.back();
+        if (faded.type == kLightDirectional)
+            AddLightToSH(faded, bounds, 1.0f - record.lastAdditionalLightFade, record.sh);
+        else
+        {
+            std::copy_backward(vertexLights, vertexLights + vertexCount, vertexLights + vertexCount + 1);
+            vertexLights[0] = &faded;
+            if (++vertexCount > kMaxForwardVertexLights)
+            {
+                vertexCount = kMaxForwardVertexLights;
+                --lastVertexIndex;
+            }
+        }
+    }
+    if (vertexCount > 0 && lastVertexIndex > 0 && lastVertexIndex < count - 1)
+        CutFade(entries, lastVertexIndex, record.lastVertexLightFade);
+    out.lights.insert(out.lights.end(), vertexLights, vertexLights + vertexCount);
+    record.vertexLightCount = vertexCount;
     out.records.push_back(record);
 }
 }
@@ -128,17 +195,19 @@ void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, const PerObjec
 void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const Vector3f& center,
                            const ForwardLightFlags& flags, ForwardLightRecords& out)
 {
-    AddForwardLightRecordFrom(flags.ambient, objectLights, count, active, AABB(center, Vector3f::zero), flags, out);
+    AddForwardLightRecordFrom(flags.ambient, false, 0xFFFFFFFFu, objectLights, count, active, AABB(center, Vector3f::zero), flags, out);
 }
 
 void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const VisibleNode& node,
                            const ForwardLightFlags& flags, ForwardLightRecords& out)
 {
     const Vector3f center = node.transformInfo.worldAABB.GetCenter();
+    const bool useProbes = node.renderer != nullptr && IsLightProbeLit(*node.renderer, HasLightProbeTetrahedra(), HasLightProbes());
     SphericalHarmonicsL2 probe;
-    const bool probeLit = node.renderer != nullptr && IsLightProbeLit(*node.renderer, HasLightProbeTetrahedra(), HasLightProbes()) &&
-                          GetLightProbeData(*node.renderer, center, probe);
-    AddForwardLightRecordFrom(probeLit ? &probe : flags.ambient, objectLights, count, active, node.transformInfo.worldAABB, flags, out);
+    const bool probeLit = useProbes && GetLightProbeData(*node.renderer, center, probe);
+    const uint32_t layerMask = node.renderer != nullptr ? node.renderer->GetLayerMask() : 0xFFFFFFFFu;
+    AddForwardLightRecordFrom(probeLit ? &probe : (useProbes ? nullptr : flags.ambient), useProbes, layerMask, objectLights, count,
+                              active, node.transformInfo.worldAABB, flags, out);
 }
 
 bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightRecord& a, const ForwardLightRecord& b)
@@ -146,10 +215,67 @@ bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightReco
     if (a.mainLight != b.mainLight || a.additionalLightCount != b.additionalLightCount || a.vertexLightCount != b.vertexLightCount ||
         a.lastAdditionalLightFade != b.lastAdditionalLightFade || a.lastVertexLightFade != b.lastVertexLightFade)
         return false;
-    for (int i = 0; i < a.additionalLightCount; ++i)
+    for (int i = 0; i < a.additionalLightCount + a.vertexLightCount; ++i)
         if (records.lights[a.firstLight + i] != records.lights[b.firstLight + i])
             return false;
     return true;
+}
+
+void SetupForwardBaseLights(const ForwardLightRecords& records, const ForwardLightRecord& record, ShaderPassContext& context)
+{
+    const ForwardLightParams& params = LightParams();
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const int n = std::min(record.vertexLightCount, kMaxForwardVertexLights);
+    if (n == 0)
+        context.keywords.Disable(params.vertexLightKeyword);
+    else
+    {
+        const ActiveLight* const* vertexLights = records.lights.data() + record.firstLight + record.additionalLightCount;
+        float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0}, z[4] = {0, 0, 0, 0}, attenuation[4] = {1, 1, 1, 1};
+        for (int i = 0; i < kMaxForwardVertexLights; ++i)
+        {
+            Vector4f color(0.0f, 0.0f, 0.0f, 0.0f);
+            if (i < n)
+            {
+                const Light& light = *vertexLights[i]->light;
+                float fade = 1.0f;
+                if (i == 0 && record.lastAdditionalLightFade != 1.0f)
+                    fade = 1.0f - record.lastAdditionalLightFade;
+                else if (i == n - 1)
+                    fade = record.lastVertexLightFade;
+                const Vector3f position = light.GetWorldPosition();
+                x[i] = position.x;
+                y[i] = position.y;
+                z[i] = position.z;
+                attenuation[i] = 25.0f / (light.GetRange() * light.GetRange());
+                const ColorRGBAf lightColor = light.GetVertexLightData().color;
+                color = Vector4f(lightColor.r * fade, lightColor.g * fade, lightColor.b * fade, lightColor.a * fade);
+            }
+            values.SetVectorParam(params.vertexLightColor[i], color);
+        }
+        values.SetVectorParam(params.fourLightX, Vector4f(x[0], x[1], x[2], x[3]));
+        values.SetVectorParam(params.fourLightY, Vector4f(y[0], y[1], y[2], y[3]));
+        values.SetVectorParam(params.fourLightZ, Vector4f(z[0], z[1], z[2], z[3]));
+        values.SetVectorParam(params.fourLightAttenuation, Vector4f(attenuation[0], attenuation[1], attenuation[2], attenuation[3]));
+        context.keywords.Enable(params.vertexLightKeyword);
+    }
+    if (record.mainLight == nullptr)
+    {
+        values.SetVectorParam(params.lightColor, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        return;
+    }
+    // The main light is drawn as a directional light.
+    const Light& main = *record.mainLight->light;
+    values.SetVectorParam(params.lightPosition, Vector4f(-main.GetForward(), 0.0f));
+    Matrix4x4f matrix;
+    if (CalculateLightMatrix(main, matrix))
+        values.SetMatrixParam(params.lightMatrix, matrix);
+    SetLightKeywords(main, context);
+    SetLightColorAndTexture(main, 1.0f, context);
+}
+
+ForwardLightRecords::ForwardLightRecords() : records(kMemTempAlloc), lights(kMemTempAlloc)
+{
 }
 
 void SetupNoLights()

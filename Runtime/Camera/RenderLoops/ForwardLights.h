@@ -1,11 +1,11 @@
 #pragma once
 
 // The lights of one object in the forward loop: its record (the spherical harmonics it is lit
-// with, its main light, its additional per-pixel lights) made from the object's lights of the cull
-// results, and the built-in values the forward passes read for them. Lights that are neither the
-// main light nor per-pixel are folded into the object's spherical harmonics, which start from the
-// light probes for a probe-lit object and from the ambient probe otherwise; there are no vertex
-// lights and no shadows yet.
+// with, its main light, its additional per-pixel lights, its per-vertex lights and the fades at
+// the cuts between them) made from the object's lights of the cull results, and the built-in
+// values the forward passes read for them. Lights that are neither the main light, per-pixel nor
+// per-vertex are folded into the object's spherical harmonics, which start from the light probes
+// for a probe-lit object and from the ambient probe otherwise.
 
 #include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector3.h"
@@ -24,11 +24,14 @@ struct RenderNode;
 struct ShaderPassContext;
 struct VisibleNode;
 
+constexpr int kMaxForwardVertexLights = 4;
+constexpr int kMaxForwardVertexLitLights = 8;
+
 struct ForwardLightRecord
 {
     SphericalHarmonicsL2 sh;
     const ActiveLight* mainLight = nullptr;
-    uint32_t firstLight = 0;            // the object's additional lights in the light list
+    uint32_t firstLight = 0;            // the object's additional, then vertex lights in the light list
     int32_t additionalLightCount = 0;
     int32_t vertexLightCount = 0;
     float lastAdditionalLightFade = 1.0f;
@@ -44,7 +47,8 @@ struct ForwardLightFlags
     bool noAdditionalPixelLights = false;
 };
 
-// Every object's records, and their additional lights (pixel lights in importance order).
+// Every object's records, and their lights (per object its additional lights in importance
+// order, then its vertex lights).
 struct ForwardLightRecords
 {
     dynamic_array<ForwardLightRecord> records;
@@ -53,7 +57,16 @@ struct ForwardLightRecords
     ForwardLightRecords();
 };
 
-// Appends the record of an object at center lit by the given lights (most important first).
+// Appends the record of an object at center lit by the given lights (most important first, by
+// weight). The main light is the scene's main directional light when it reaches the object
+// without a cookie, else the first directional light not forced per vertex without a cookie (a
+// lightmapped object skips realtime lights for it). Then per-pixel lights up to the quality
+// level's count (forced ones always) unless the shader has no additional pass, and the rest per
+// vertex (four at most; directional ones, those beyond and a vertex-lit object's own harmonics
+// aside); a lightmapped object drops them. The last additional and the last vertex light fade
+// (w - w_next) / (w_prev - w_next) unless a render-mode boundary lies between their neighbours;
+// the remainder of a faded additional light is its first vertex light (a directional one goes to
+// the harmonics). A vertex-lit object gets up to eight vertex lights and no harmonics.
 void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const ActiveLights& active, const Vector3f& center,
                            const ForwardLightFlags& flags, ForwardLightRecords& out);
 // The same for a visible node at the centre of its bounds: a light-probe lit renderer (probe mode
@@ -64,6 +77,11 @@ void AddForwardLightRecord(const PerObjectLight* objectLights, int count, const 
 // The same main light, additional lights and fades.
 bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightRecord& a, const ForwardLightRecord& b);
 
+// The base pass's lights: its first four vertex lights as the four-light vectors (world
+// positions, 25 / range², colours faded at the cuts, later lanes position 0, attenuation 1 and
+// colour 0) with "VERTEXLIGHT_ON", which an object without vertex lights clears leaving the
+// vectors as they were; and the main light as a directional light, or "_LightColor0" black.
+void SetupForwardBaseLights(const ForwardLightRecords& records, const ForwardLightRecord& record, ShaderPassContext& context);
 // "_WorldSpaceLightPos0" and "_LightColor0" for no light (black, pointing along +z).
 void SetupNoLights();
 // A local light's falloff at squaredDistance from it within range: 1 / (1 + 25 d² / range²).

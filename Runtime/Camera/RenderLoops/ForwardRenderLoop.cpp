@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
+#include "Runtime/Camera/Lighting/VertexLightSetup.h"
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
@@ -398,8 +399,10 @@ void ForwardQueueState::DrawSortedPasses()
         if (!reuse)
         {
             SetupObjectLightmaps(node, context);
-            if (lightMode == kLightModeForwardBase && lightRecord.mainLight != nullptr)
-                SetupForwardAddLight(*lightRecord.mainLight, 1.0f, context);
+            if (lightMode == kLightModeForwardBase)
+                SetupForwardBaseLights(lights, lightRecord, context);
+            else if (lightMode == kLightModeVertex)
+                SetupVertexLightsForObject(lightRecord.vertexLightCount, lights.lights.data() + lightRecord.firstLight, context);
             else
                 SetupNoLights();
             if (shadows.IsDrawingShadows())
