@@ -131,7 +131,7 @@ protected:
         options.fileSizeLimit = fileSizeLimit;
         DrawnRun run;
         run.process = RunSpawnedPlayer(options, home + "/stderr" + std::to_string(m_Runs) + ".txt");
-        run.text = ReadSpawnedPlayerFile(log) + run.process.errors;
+        run.text = ReadWholeFile(log) + run.process.errors;
         for (const char* marker : {kFrameWritten, kFrameNotWritten})
         {
             const size_t at = run.text.find(marker);

@@ -4,6 +4,8 @@
 // its environment changed by the test, an optional file-size limit (a full disk), and a bound
 // after which a run that has not ended counts as hung and is killed.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,8 +15,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,14 +36,6 @@ struct SpawnedPlayerRun
 
     bool ExitedWith(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
-
-inline std::string ReadSpawnedPlayerFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the player; standard output is dropped, standard error kept in errorsPath.
 inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, const std::string& errorsPath)
@@ -117,6 +109,6 @@ inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, co
         const struct timespec poll = {0, 20 * 1000 * 1000};
         nanosleep(&poll, nullptr);
     }
-    run.errors = ReadSpawnedPlayerFile(errorsPath);
+    run.errors = ReadWholeFile(errorsPath);
     return run;
 }

@@ -54,15 +54,7 @@ protected:
         AddActive(cookieSun);
         AddActive(MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero));
     }
-    void AddActive(Light& light)
-    {
-        ActiveLight active;
-        active.light = &light;
-        active.type = light.GetType();
-        active.position = light.GetWorldPosition();
-        active.range = light.GetRange();
-        m_Active.lights.push_back(active);
-    }
+    void AddActive(Light& light) { m_Active.lights.push_back(ActiveLightOf(light)); }
     const ForwardLightRecord& Build(const std::vector<Entry>& entries, bool hasMain, const ForwardLightFlags& flags)
     {
         m_Active.hasMainLight = hasMain;

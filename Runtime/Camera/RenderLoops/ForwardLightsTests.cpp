@@ -61,16 +61,6 @@ protected:
         return index;
     }
     BuiltinShaderParamValues& Values() { return GetGfxDevice().GetBuiltinParamValues(); }
-    // The light's record as the cull makes it.
-    ActiveLight Active(Light& light)
-    {
-        ActiveLight active;
-        active.light = &light;
-        active.type = light.GetType();
-        active.position = light.GetWorldPosition();
-        active.range = light.GetRange();
-        return active;
-    }
     std::vector<std::string> EnabledLightKeywords(const ShaderPassContext& context)
     {
         std::vector<std::string> enabled;
@@ -118,7 +108,7 @@ TEST_F(ForwardLightSetup, LightColourAtAnObjectFallsOffWithTheLargerOfDistanceAn
     };
     for (const auto& row : rows)
     {
-        const ColorRGBAf color = GetLightColorAtObject(Active(*row.light), row.bounds);
+        const ColorRGBAf color = GetLightColorAtObject(ActiveLightOf(*row.light), row.bounds);
         // colour x intensity 2 = (2, 1, 0.5, 2), times the attenuation
         ExpectNear(Vector4f(2.0f * row.attenuation, row.attenuation, 0.5f * row.attenuation, 2.0f * row.attenuation),
                    Vector4f(color.r, color.g, color.b, color.a), "colour at the object");
@@ -220,7 +210,7 @@ TEST_F(ForwardLightSetup, AdditionalLightSetsPositionMatrixKeywordFadedColourAnd
     Texture2D& cookie = MakeTexture(16, 16);
     spot.SetCookie(&cookie);
     ShaderPassContext context;
-    SetupForwardAddLight(Active(spot), 0.5f, context);
+    SetupForwardAddLight(ActiveLightOf(spot), 0.5f, context);
 
     ExpectNear(Vector4f(0, 3, 0, 1), Values().GetVectorParam(Param(false, "_WorldSpaceLightPos0")), "position");
     ExpectNear(Vector4f(1.0f, 0.5f, 0.25f, 1.0f), Values().GetVectorParam(Param(false, "_LightColor0")), "colour x intensity x fade");
@@ -241,7 +231,7 @@ TEST_F(ForwardLightSetup, InTheLinearColourSpaceTheColourIsLinearisedBeforeTheFa
     ShaderPassContext context;
     {
         ForcedColorSpace linear(1);
-        SetupForwardAddLight(Active(point), 0.5f, context);
+        SetupForwardAddLight(ActiveLightOf(point), 0.5f, context);
     }
     // python3: ((0.5 + 0.055) / 1.055) ** 2.4 = 0.214041 and 2 ** 2.2 = 4.594793, halved by the
     // fade; alpha 1 x 2, halved, not converted.
@@ -259,7 +249,7 @@ TEST_F(ForwardLightSetup, DirectionalLightWithoutCookieLeavesMatrixAndTextureAsT
     marker.SetScale(Vector3f(3, 3, 3));
     Values().SetMatrixParam(Param(true, "_LightMatrix0"), marker);
 
-    SetupForwardAddLight(Active(sun), 1.0f, context);
+    SetupForwardAddLight(ActiveLightOf(sun), 1.0f, context);
 
     // Pointing down (+z turned a quarter about x): the direction towards the light is up.
     ExpectNear(Vector4f(0, 1, 0, 0), Values().GetVectorParam(Param(false, "_WorldSpaceLightPos0")), "direction");
@@ -274,7 +264,7 @@ TEST_F(ForwardLightSetup, PointLightCookieCubeIsItsLightTexture)
     Cubemap& cube = MakeCube();
     point.SetCookie(&cube);
     ShaderPassContext context;
-    SetupForwardAddLight(Active(point), 1.0f, context);
+    SetupForwardAddLight(ActiveLightOf(point), 1.0f, context);
     const ShaderTextureProperty& texture = context.properties.GetOrAddTexture(GetFastPropertyNameID("_LightTexture0"));
     EXPECT_EQ(cube.GetTextureID(), texture.texture);
     EXPECT_EQ(int(kTexDimCube), texture.dimension);

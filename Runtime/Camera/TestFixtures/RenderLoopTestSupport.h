@@ -4,6 +4,7 @@
 // made from text with programs that read positions, materials, lights, and a record of every
 // draw with the light values and world matrix in force when it was made. Tests only.
 
+#include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
@@ -20,6 +21,17 @@ namespace RenderLoopTests
 {
 // "PROGRAMS" in a test shader's text becomes this pair of programs.
 const char* const kTestPrograms = "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } }";
+
+// A light's record as the cull makes it: its kind, world position and range.
+inline ActiveLight ActiveLightOf(Light& light)
+{
+    ActiveLight active;
+    active.light = &light;
+    active.type = light.GetType();
+    active.position = light.GetWorldPosition();
+    active.range = light.GetRange();
+    return active;
+}
 
 class PositionProgram : public GpuProgram
 {
