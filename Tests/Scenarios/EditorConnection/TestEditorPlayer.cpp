@@ -3,10 +3,10 @@
 // fresh editor id, so that only this player's announcement is taken), starts the real player
 // (TEST_EDITOR_PLAYER, with TEST_EDITOR_PLAYER_PRELOAD as its LD_PRELOAD) with the same
 // arguments, finds it by its multicast announcement on the loopback interface, connects,
-// identifies itself and records what the player sends; once done with the player it writes
-// "EditorDone" into the data folder, which tells the game to quit. Once the player has quit, the records are
-// appended to the player's log as "editor: ..." lines for expected.txt, and the player's exit code
-// is its own.
+// identifies itself and records what the player sends (console and log lines, files, the quit
+// message); once done with the player it writes "EditorDone" into the data folder, which tells
+// the game to quit. Once the player has quit, the records are appended to the player's log as
+// "editor: ..." lines for expected.txt, and the player's exit code is its own.
 //   -editor-mode listen   (default) the editor as above
 //   -editor-mode hostile  the editor as above, which, once connected, makes 10,000 connections
 //                         that close at once and peers that send a wrong editor id, a wrong magic,
@@ -193,6 +193,23 @@ void Hostile(uint16_t port, uint32_t editorId, std::vector<std::string>& records
     }
 }
 
+// A file message: the name's length, the name, the contents' length, the contents. Recorded by
+// the name's last component, the contents' length and whether they are a PNG image.
+std::string DescribeFile(const std::vector<uint8_t>& payload)
+{
+    uint32_t nameLength = 0, contentsLength = 0;
+    if (payload.size() < 8 || (std::memcpy(&nameLength, payload.data(), 4), payload.size() - 8 < nameLength))
+        return "broken file message";
+    std::memcpy(&contentsLength, payload.data() + 4 + nameLength, 4);
+    if (payload.size() != 8 + size_t(nameLength) + contentsLength)
+        return "broken file message";
+    const std::string name(payload.begin() + 4, payload.begin() + 4 + nameLength);
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = contentsLength >= 8 && std::memcmp(payload.data() + 8 + nameLength, kPngSignature, 8) == 0;
+    return "file " + name.substr(name.rfind('/') + 1) + " of " + std::to_string(contentsLength) + " bytes, " +
+           (png ? "a PNG image" : "not a PNG image");
+}
+
 void RecordMessages(int handle, std::vector<std::string>& records)
 {
     for (;;)
@@ -218,6 +235,8 @@ void RecordMessages(int handle, std::vector<std::string>& records)
             records.push_back("console " + text.substr(0, text.find('\n')));
         else if (id == 101)
             records.push_back("log " + text.substr(0, text.find('\n')));
+        else if (id == 200)
+            records.push_back(DescribeFile(payload));
         else if (id == 301)
             records.push_back("quit with " + std::to_string(size) + " bytes");
         else
