@@ -11,6 +11,9 @@
 //   -editor-mode hostile  the editor as above, which, once connected, makes 10,000 connections
 //                         that close at once and peers that send a wrong editor id, a wrong magic,
 //                         a size over the limit and a message cut short
+//   -editor-mode connect  the configuration names this editor's address: it listens on the
+//                         editor port of connect mode (127.0.0.1:54999) and takes the player
+//                         that connects to it
 //   -editor-mode connect-missing  the configuration names an editor address where none listens
 
 #include <arpa/inet.h>
@@ -120,6 +123,34 @@ int JoinAnnouncements()
         return -1;
     }
     return handle;
+}
+
+// A listener on the editor port of connect mode; -1 when it cannot be.
+int ListenForThePlayer()
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(54999);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(handle, 1) != 0)
+    {
+        std::fprintf(stderr, "TestEditorPlayer: cannot listen on 127.0.0.1:54999: %s\n", std::strerror(errno));
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// The player's connection to the listener; -1 when none came in time.
+int AcceptThePlayer(int listener)
+{
+    pollfd entry = {listener, POLLIN, 0};
+    if (listener < 0 || poll(&entry, 1, kWaitMilliseconds) <= 0)
+        return -1;
+    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
 // The announcement of the player with the editor id; empty when none came in time.
@@ -268,13 +299,15 @@ int main(int argc, char** argv)
             arguments.erase(arguments.begin() + long(i), arguments.begin() + long(i) + 2);
     const std::string data = Value(arguments, "-datafolder"), log = Value(arguments, "-logfile");
     const uint32_t editorId = uint32_t(getpid()) * 2654435761u ^ uint32_t(NowMilliseconds());
-    const std::string config = mode == "connect-missing" ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " 0 1";
+    const bool connectMode = mode == "connect" || mode == "connect-missing";
+    const std::string config = connectMode ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " 0 1";
     if (!WriteFile(data + "/PlayerConnectionConfigFile", config))
     {
         std::fprintf(stderr, "TestEditorPlayer: cannot write the configuration into %s\n", data.c_str());
         return 2;
     }
-    const int announcements = mode == "connect-missing" ? -1 : JoinAnnouncements();
+    const int announcements = connectMode ? -1 : JoinAnnouncements();
+    const int listener = mode == "connect" ? ListenForThePlayer() : -1;
 
     std::vector<char*> playerArgv = {const_cast<char*>(player)};
     for (std::string& argument : arguments)
@@ -292,7 +325,25 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> records;
-    if (mode != "connect-missing")
+    if (mode == "connect")
+    {
+        const int handle = AcceptThePlayer(listener);
+        if (handle < 0)
+            records.push_back("no player connected");
+        else
+        {
+            records.push_back("the player connected");
+            // Connect mode configures no editor id: the player takes the editor with the default one.
+            const uint32_t defaultEditorId = 0xFFFFFFFFu;
+            SendMessage(handle, 1, &defaultEditorId, 4);
+            WriteFile(data + "/EditorDone", "done");
+            RecordMessages(handle, records);
+            records.push_back("disconnected");
+            close(handle);
+        }
+        close(listener);
+    }
+    else if (mode != "connect-missing")
     {
         const std::string announcement = announcements >= 0 ? WaitForAnnouncement(announcements, editorId) : std::string();
         std::smatch port;
