@@ -2,11 +2,13 @@
 // development player. It writes the player connection's configuration into the data folder (a
 // fresh editor id, so that only this player's announcement is taken), starts the real player
 // (TEST_EDITOR_PLAYER, with TEST_EDITOR_PLAYER_PRELOAD as its LD_PRELOAD) with the same
-// arguments, finds it by its multicast announcement on the loopback interface, connects,
-// identifies itself and records what the player sends (console and log lines, files, the quit
-// message); once done with the player it writes "EditorDone" into the data folder, which tells
-// the game to quit. Once the player has quit, the records are appended to the player's log as
-// "editor: ..." lines for expected.txt, and the player's exit code is its own.
+// arguments, finds it by its multicast announcement on the loopback interface (where multicast
+// cannot reach the machine, or TEST_EDITOR_PLAYER_NO_MULTICAST is set, by the listen port its
+// log names), connects, identifies itself and records what the player sends (console and log
+// lines, files, the quit message); once done with the player it writes "EditorDone" into the
+// data folder, which tells the game to quit. Once the player has quit, the records are appended
+// to the player's log as "editor: ..." lines for expected.txt, and the player's exit code is its
+// own.
 //   -editor-mode listen   (default) the editor as above
 //   -editor-mode hostile  the editor as above, which, once connected, makes 10,000 connections
 //                         that close at once and peers that send a wrong editor id, a wrong magic,
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -151,6 +154,44 @@ int AcceptThePlayer(int listener)
     if (listener < 0 || poll(&entry, 1, kWaitMilliseconds) <= 0)
         return -1;
     return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+// Why multicast cannot reach this machine's loopback interface (a machine without a multicast
+// route); empty when it can.
+std::string MulticastUnreachable(int announcements)
+{
+    if (announcements < 0)
+        return "cannot join the group";
+    if (std::getenv("TEST_EDITOR_PLAYER_NO_MULTICAST") != nullptr)
+        return "turned off by TEST_EDITOR_PLAYER_NO_MULTICAST";
+    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    in_addr loopback = {};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    setsockopt(handle, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof(loopback));
+    sockaddr_in group = {};
+    group.sin_family = AF_INET;
+    group.sin_port = htons(54997);
+    group.sin_addr.s_addr = inet_addr("225.0.0.222");
+    const bool sent = sendto(handle, "", 1, 0, reinterpret_cast<sockaddr*>(&group), sizeof(group)) == 1;
+    const int error = errno;
+    close(handle);
+    return sent || error != ENETUNREACH ? std::string() : std::strerror(error);
+}
+
+// The listen port the player's log names ("Waiting for connection from host on [ip:port]...");
+// 0 when it names none in time.
+int ListenPortFromLog(const std::string& log)
+{
+    const std::regex waiting("Waiting for connection from host on \\[[0-9.]+:([0-9]+)\\]");
+    for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(20000))
+    {
+        std::ifstream input(log, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        std::smatch port;
+        if (std::regex_search(text, port, waiting))
+            return std::stoi(port[1]);
+    }
+    return 0;
 }
 
 // The announcement of the player with the editor id; empty when none came in time.
@@ -345,21 +386,34 @@ int main(int argc, char** argv)
     }
     else if (mode != "connect-missing")
     {
-        const std::string announcement = announcements >= 0 ? WaitForAnnouncement(announcements, editorId) : std::string();
-        std::smatch port;
-        if (announcement.empty() || !std::regex_search(announcement, port, std::regex("\\[Port\\] (\\d+) ")))
+        // Where multicast cannot go out, the editor finds the player's port in its log instead.
+        const std::string unreachable = MulticastUnreachable(announcements);
+        const std::string announcement = unreachable.empty() ? WaitForAnnouncement(announcements, editorId) : std::string();
+        std::smatch found;
+        int listenPort = 0;
+        if (!unreachable.empty())
+        {
+            listenPort = ListenPortFromLog(log);
+            records.push_back("announcement skipped: multicast cannot reach this machine (" + unreachable + ")");
+        }
+        else if (std::regex_search(announcement, found, std::regex("\\[Port\\] (\\d+) ")))
+        {
+            listenPort = std::stoi(found[1]);
+            records.push_back("announcement " + std::regex_replace(announcement, std::regex("\\[EditorId\\] \\d+"), "[EditorId] <id>"));
+        }
+        if (listenPort == 0)
             records.push_back("no announcement");
         else
         {
-            records.push_back("announcement " + std::regex_replace(announcement, std::regex("\\[EditorId\\] \\d+"), "[EditorId] <id>"));
-            const int handle = ConnectTo(uint16_t(std::stoi(port[1])));
+            const uint16_t port = uint16_t(listenPort);
+            const int handle = ConnectTo(port);
             if (handle < 0)
                 records.push_back("cannot connect");
             else
             {
                 SendMessage(handle, 1, &editorId, 4);
                 if (mode == "hostile")
-                    Hostile(uint16_t(std::stoi(port[1])), editorId, records);
+                    Hostile(port, editorId, records);
                 // The game runs until the editor is done with it.
                 WriteFile(data + "/EditorDone", "done");
                 RecordMessages(handle, records);
