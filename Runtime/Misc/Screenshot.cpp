@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 
@@ -162,5 +163,8 @@ bool StoreScreenshot(const ImageReference& image, const TolvaStr& path)
     dynamic_array<uint8_t> png(kMemTempAlloc);
     if (!EncodeImageToPNG(rgb, png))
         return false;
+    // A development player's editor gets every stored screenshot too.
+    if (PlayerConnection* connection = PlayerConnection::Get())
+        connection->SendFile(path.c_str(), png.data(), png.size());
     return WriteScreenshotFile(path, png);
 }

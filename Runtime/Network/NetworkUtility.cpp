@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 TolvaStr GetHostName()
@@ -47,6 +48,29 @@ TolvaStr GetFirstNonLoopbackIP()
         if (address != "127.0.0.1")
             return address;
     return TolvaStr("0.0.0.0");
+}
+
+int GetBroadcastAddresses(uint32_t* addresses, int capacity)
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return -1;
+    std::set<uint32_t> found;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
+    {
+        const unsigned flags = entry->ifa_flags;
+        if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+            (flags & IFF_UP) == 0 || (flags & IFF_BROADCAST) == 0 || (flags & IFF_LOOPBACK) != 0)
+            continue;
+        const uint32_t address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
+        const uint32_t mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr;
+        found.insert(address | ~mask);
+    }
+    ::freeifaddrs(list);
+    int count = 0;
+    for (auto it = found.begin(); it != found.end() && count < capacity; ++it)
+        addresses[count++] = *it;
+    return count;
 }
 
 namespace

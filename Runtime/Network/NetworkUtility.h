@@ -15,6 +15,10 @@ TolvaStr GetHostName();                         // gethostname, at most 127 char
 std::vector<TolvaStr> GetIPs();
 // The first of GetIPs other than "127.0.0.1"; "0.0.0.0" when there is none.
 TolvaStr GetFirstNonLoopbackIP();
+// The broadcast addresses (address | ~netmask, network byte order) of the interfaces that are up,
+// can broadcast and are not loopback, each once, in ascending order, at most capacity of them;
+// the count written, or -1 when the interfaces cannot be listed.
+int GetBroadcastAddresses(uint32_t* addresses, int capacity);
 // "host:port", numeric; "xxxx:xx" (and a console line) when it cannot be printed.
 TolvaStr AddressToString(const sockaddr* address, unsigned length);
 // The numeric host into the buffer and the port; the port is -1 (and a console line) when the

@@ -1,3 +1,4 @@
+#include "Runtime/Network/DatagramSocket.h"
 #include "Runtime/Network/MulticastSocket.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/ServerSocket.h"
@@ -5,12 +6,17 @@
 #include "Runtime/Logging/LogCapture.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -216,5 +222,130 @@ TEST(NetworkUtility, HostAndPortOfAnAddress)
     EXPECT_EQ(55001, port);
     AddressToHostAndPort(reinterpret_cast<sockaddr*>(&address), 2, host, sizeof(host), port);
     EXPECT_EQ(-1, port);
+}
+}
+
+namespace
+{
+// The loopback address and port a socket is bound to.
+sockaddr_in BoundAddress(TSocketHandle handle)
+{
+    sockaddr_in address = {};
+    socklen_t length = sizeof(address);
+    EXPECT_EQ(0, ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length));
+    return address;
+}
+
+TEST_F(SocketTest, DatagramsTravelBetweenBoundSocketsAndAnEmptySocketReceivesNothingQuietly)
+{
+    int family = 0;
+    DatagramSocket receiver(CreateBoundDatagramSocket("127.0.0.1", 0, family));
+    ASSERT_TRUE(receiver.IsValid());
+    EXPECT_EQ(AF_INET, family);
+    const sockaddr_in to = BoundAddress(receiver.GetHandle());
+    ASSERT_NE(0, to.sin_port);
+
+    char buffer[64];
+    sockaddr_in from = {};
+    unsigned fromLength = sizeof(from);
+    EXPECT_EQ(0u, receiver.RecvFrom(buffer, sizeof(buffer), reinterpret_cast<sockaddr*>(&from), fromLength));
+
+    DatagramSocket sender;
+    EXPECT_FALSE(sender.IsValid());
+    EXPECT_EQ(AF_INET, sender.GetFamily());
+    EXPECT_TRUE(sender.SendTo("datagram", 8, reinterpret_cast<const sockaddr*>(&to), sizeof(to)));
+    ASSERT_TRUE(receiver.WaitForAvailableRecvData(10000));
+    fromLength = sizeof(from);
+    ASSERT_EQ(8u, receiver.RecvFrom(buffer, sizeof(buffer), reinterpret_cast<sockaddr*>(&from), fromLength));
+    EXPECT_EQ("datagram", std::string(buffer, 8));
+    EXPECT_EQ(unsigned(sizeof(sockaddr_in)), fromLength);
+    EXPECT_EQ(BoundAddress(sender.GetHandle()).sin_port, from.sin_port);
+    EXPECT_EQ(htonl(INADDR_LOOPBACK), from.sin_addr.s_addr);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SocketTest, ADatagramRefusedByItsTargetIsNotAnErrorOfTheNextReceive)
+{
+    int family = 0;
+    DatagramSocket socket(CreateBoundDatagramSocket("127.0.0.1", 0, family));
+    ASSERT_TRUE(socket.IsValid());
+    // A port nobody holds: bound, then released.
+    sockaddr_in closed;
+    {
+        DatagramSocket released(CreateBoundDatagramSocket("127.0.0.1", 0, family));
+        closed = BoundAddress(released.GetHandle());
+    }
+    // Connected to it, the socket hears of the refusal on its next call.
+    ASSERT_EQ(0, ::connect(socket.GetHandle(), reinterpret_cast<const sockaddr*>(&closed), sizeof(closed)));
+    EXPECT_TRUE(socket.SendTo("x", 1, nullptr, 0));
+    char buffer[4];
+    unsigned length = 0;
+    int error = 0;
+    for (int i = 0; i < 100 && error != ECONNREFUSED; ++i)
+    {
+        socket.WaitForAvailableRecvData(100);
+        const size_t received = socket.RecvFrom(buffer, sizeof(buffer), nullptr, length);
+        error = Socket::GetLastError();
+        EXPECT_EQ(0u, received);
+    }
+    EXPECT_EQ(ECONNREFUSED, error);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SocketTest, BindingATakenPortOrAnUnknownHostGivesNoSocket)
+{
+    int family = 0;
+    DatagramSocket first(CreateBoundDatagramSocket("127.0.0.1", 0, family));
+    ASSERT_TRUE(first.IsValid());
+    const uint16_t port = ntohs(BoundAddress(first.GetHandle()).sin_port);
+    family = -7;
+    EXPECT_EQ(kInvalidSocket, CreateBoundDatagramSocket("127.0.0.1", port, family));
+    EXPECT_EQ(-7, family);
+    EXPECT_EQ(1u, ConsoleLinesContaining("Socket: bind failed, error: Only one usage of each socket address"));
+    EXPECT_EQ(kInvalidSocket, CreateBoundDatagramSocket("no-such-host.invalid", 1, family));
+    EXPECT_EQ(1u, ConsoleLinesContaining("getaddrinfo: "));
+}
+
+TEST_F(SocketTest, AWrappedHandleThatCannotBeMadeNonBlockingIsNotValid)
+{
+    DatagramSocket none(kInvalidSocket);
+    EXPECT_FALSE(none.IsValid());
+    EXPECT_EQ(0, none.GetFamily());
+    // A handle that is no open file cannot change mode.
+    int pipeEnds[2];
+    ASSERT_EQ(0, ::pipe(pipeEnds));
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    DatagramSocket closed(pipeEnds[0]);
+    EXPECT_FALSE(closed.IsValid());
+    EXPECT_EQ(1u, ConsoleLinesContaining("Error: cannot set socket in non block mode"));
+}
+
+TEST(NetworkUtility, BroadcastAddressesAreThoseOfTheBroadcastInterfacesOnceEachInOrder)
+{
+    // The host part of each address of an interface that is up, broadcasts and is not loopback,
+    // all ones; two interfaces on one subnet give one address.
+    std::set<uint32_t> expected;
+    ifaddrs* list = nullptr;
+    ASSERT_EQ(0, ::getifaddrs(&list));
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
+    {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || !(entry->ifa_flags & IFF_UP) ||
+            !(entry->ifa_flags & IFF_BROADCAST) || (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        const uint32_t host = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+        const uint32_t prefix = uint32_t(__builtin_popcount(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr)));
+        const uint32_t hostBits = prefix == 0 ? 0xFFFFFFFFu : (prefix >= 32 ? 0u : (1u << (32 - prefix)) - 1u);
+        expected.insert(htonl(host | hostBits));
+    }
+    ::freeifaddrs(list);
+
+    uint32_t addresses[32];
+    const int count = GetBroadcastAddresses(addresses, 32);
+    ASSERT_GE(count, 0);
+    EXPECT_EQ(std::vector<uint32_t>(expected.begin(), expected.end()), std::vector<uint32_t>(addresses, addresses + count));
+    EXPECT_EQ(0, GetBroadcastAddresses(addresses, 0));
+    if (count > 1)
+        EXPECT_EQ(1, GetBroadcastAddresses(addresses, 1));
 }
 }

@@ -7,4 +7,7 @@ get_filename_component(name "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
 add_test(NAME Scenario.${name}
          COMMAND ScenarioRunner $<TARGET_FILE:BuildPlayerDataFolder> $<TARGET_FILE:TestEditorPlayer> "${CMAKE_CURRENT_SOURCE_DIR}"
                  "${CMAKE_CURRENT_BINARY_DIR}/${name}" ${scenario_time_limit})
-set_tests_properties(Scenario.${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 180 LABELS scenario)
+# Connect mode has one editor port (54999): a game that finds an editor there must not meet the
+# editor of another, so these games run one at a time.
+set_tests_properties(Scenario.${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 180 LABELS scenario
+                     RESOURCE_LOCK PlayerConnectionEditorPort)

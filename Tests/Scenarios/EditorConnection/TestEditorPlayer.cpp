@@ -2,15 +2,20 @@
 // development player. It writes the player connection's configuration into the data folder (a
 // fresh editor id, so that only this player's announcement is taken), starts the real player
 // (TEST_EDITOR_PLAYER, with TEST_EDITOR_PLAYER_PRELOAD as its LD_PRELOAD) with the same
-// arguments, finds it by its multicast announcement on the loopback interface, connects,
-// identifies itself and records what the player sends; once done with the player it writes
-// "EditorDone" into the data folder, which tells the game to quit. Once the player has quit, the records are
-// appended to the player's log as "editor: ..." lines for expected.txt, and the player's exit code
-// is its own.
+// arguments, finds it by its multicast announcement on the loopback interface (where multicast
+// cannot reach the machine, or TEST_EDITOR_PLAYER_NO_MULTICAST is set, by the listen port its
+// log names), connects, identifies itself and records what the player sends (console and log
+// lines, files, the quit message); once done with the player it writes "EditorDone" into the
+// data folder, which tells the game to quit. Once the player has quit, the records are appended
+// to the player's log as "editor: ..." lines for expected.txt, and the player's exit code is its
+// own.
 //   -editor-mode listen   (default) the editor as above
 //   -editor-mode hostile  the editor as above, which, once connected, makes 10,000 connections
 //                         that close at once and peers that send a wrong editor id, a wrong magic,
 //                         a size over the limit and a message cut short
+//   -editor-mode connect  the configuration names this editor's address: it listens on the
+//                         editor port of connect mode (127.0.0.1:54999) and takes the player
+//                         that connects to it
 //   -editor-mode connect-missing  the configuration names an editor address where none listens
 
 #include <arpa/inet.h>
@@ -29,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -122,6 +128,72 @@ int JoinAnnouncements()
     return handle;
 }
 
+// A listener on the editor port of connect mode; -1 when it cannot be.
+int ListenForThePlayer()
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(54999);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(handle, 1) != 0)
+    {
+        std::fprintf(stderr, "TestEditorPlayer: cannot listen on 127.0.0.1:54999: %s\n", std::strerror(errno));
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// The player's connection to the listener; -1 when none came in time.
+int AcceptThePlayer(int listener)
+{
+    pollfd entry = {listener, POLLIN, 0};
+    if (listener < 0 || poll(&entry, 1, kWaitMilliseconds) <= 0)
+        return -1;
+    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+// Why multicast cannot reach this machine's loopback interface (a machine without a multicast
+// route); empty when it can.
+std::string MulticastUnreachable(int announcements)
+{
+    if (announcements < 0)
+        return "cannot join the group";
+    if (std::getenv("TEST_EDITOR_PLAYER_NO_MULTICAST") != nullptr)
+        return "turned off by TEST_EDITOR_PLAYER_NO_MULTICAST";
+    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    in_addr loopback = {};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    setsockopt(handle, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof(loopback));
+    sockaddr_in group = {};
+    group.sin_family = AF_INET;
+    group.sin_port = htons(54997);
+    group.sin_addr.s_addr = inet_addr("225.0.0.222");
+    const bool sent = sendto(handle, "", 1, 0, reinterpret_cast<sockaddr*>(&group), sizeof(group)) == 1;
+    const int error = errno;
+    close(handle);
+    return sent || error != ENETUNREACH ? std::string() : std::strerror(error);
+}
+
+// The listen port the player's log names ("Waiting for connection from host on [ip:port]...");
+// 0 when it names none in time.
+int ListenPortFromLog(const std::string& log)
+{
+    const std::regex waiting("Waiting for connection from host on \\[[0-9.]+:([0-9]+)\\]");
+    for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(20000))
+    {
+        std::ifstream input(log, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        std::smatch port;
+        if (std::regex_search(text, port, waiting))
+            return std::stoi(port[1]);
+    }
+    return 0;
+}
+
 // The announcement of the player with the editor id; empty when none came in time.
 std::string WaitForAnnouncement(int handle, uint32_t editorId)
 {
@@ -193,6 +265,23 @@ void Hostile(uint16_t port, uint32_t editorId, std::vector<std::string>& records
     }
 }
 
+// A file message: the name's length, the name, the contents' length, the contents. Recorded by
+// the name's last component, the contents' length and whether they are a PNG image.
+std::string DescribeFile(const std::vector<uint8_t>& payload)
+{
+    uint32_t nameLength = 0, contentsLength = 0;
+    if (payload.size() < 8 || (std::memcpy(&nameLength, payload.data(), 4), payload.size() - 8 < nameLength))
+        return "broken file message";
+    std::memcpy(&contentsLength, payload.data() + 4 + nameLength, 4);
+    if (payload.size() != 8 + size_t(nameLength) + contentsLength)
+        return "broken file message";
+    const std::string name(payload.begin() + 4, payload.begin() + 4 + nameLength);
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = contentsLength >= 8 && std::memcmp(payload.data() + 8 + nameLength, kPngSignature, 8) == 0;
+    return "file " + name.substr(name.rfind('/') + 1) + " of " + std::to_string(contentsLength) + " bytes, " +
+           (png ? "a PNG image" : "not a PNG image");
+}
+
 void RecordMessages(int handle, std::vector<std::string>& records)
 {
     for (;;)
@@ -218,6 +307,8 @@ void RecordMessages(int handle, std::vector<std::string>& records)
             records.push_back("console " + text.substr(0, text.find('\n')));
         else if (id == 101)
             records.push_back("log " + text.substr(0, text.find('\n')));
+        else if (id == 200)
+            records.push_back(DescribeFile(payload));
         else if (id == 301)
             records.push_back("quit with " + std::to_string(size) + " bytes");
         else
@@ -249,13 +340,15 @@ int main(int argc, char** argv)
             arguments.erase(arguments.begin() + long(i), arguments.begin() + long(i) + 2);
     const std::string data = Value(arguments, "-datafolder"), log = Value(arguments, "-logfile");
     const uint32_t editorId = uint32_t(getpid()) * 2654435761u ^ uint32_t(NowMilliseconds());
-    const std::string config = mode == "connect-missing" ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " 0 1";
+    const bool connectMode = mode == "connect" || mode == "connect-missing";
+    const std::string config = connectMode ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " 0 1";
     if (!WriteFile(data + "/PlayerConnectionConfigFile", config))
     {
         std::fprintf(stderr, "TestEditorPlayer: cannot write the configuration into %s\n", data.c_str());
         return 2;
     }
-    const int announcements = mode == "connect-missing" ? -1 : JoinAnnouncements();
+    const int announcements = connectMode ? -1 : JoinAnnouncements();
+    const int listener = mode == "connect" ? ListenForThePlayer() : -1;
 
     std::vector<char*> playerArgv = {const_cast<char*>(player)};
     for (std::string& argument : arguments)
@@ -273,23 +366,54 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> records;
-    if (mode != "connect-missing")
+    if (mode == "connect")
     {
-        const std::string announcement = announcements >= 0 ? WaitForAnnouncement(announcements, editorId) : std::string();
-        std::smatch port;
-        if (announcement.empty() || !std::regex_search(announcement, port, std::regex("\\[Port\\] (\\d+) ")))
+        const int handle = AcceptThePlayer(listener);
+        if (handle < 0)
+            records.push_back("no player connected");
+        else
+        {
+            records.push_back("the player connected");
+            // Connect mode configures no editor id: the player takes the editor with the default one.
+            const uint32_t defaultEditorId = 0xFFFFFFFFu;
+            SendMessage(handle, 1, &defaultEditorId, 4);
+            WriteFile(data + "/EditorDone", "done");
+            RecordMessages(handle, records);
+            records.push_back("disconnected");
+            close(handle);
+        }
+        close(listener);
+    }
+    else if (mode != "connect-missing")
+    {
+        // Where multicast cannot go out, the editor finds the player's port in its log instead.
+        const std::string unreachable = MulticastUnreachable(announcements);
+        const std::string announcement = unreachable.empty() ? WaitForAnnouncement(announcements, editorId) : std::string();
+        std::smatch found;
+        int listenPort = 0;
+        if (!unreachable.empty())
+        {
+            listenPort = ListenPortFromLog(log);
+            records.push_back("announcement skipped: multicast cannot reach this machine (" + unreachable + ")");
+        }
+        else if (std::regex_search(announcement, found, std::regex("\\[Port\\] (\\d+) ")))
+        {
+            listenPort = std::stoi(found[1]);
+            records.push_back("announcement " + std::regex_replace(announcement, std::regex("\\[EditorId\\] \\d+"), "[EditorId] <id>"));
+        }
+        if (listenPort == 0)
             records.push_back("no announcement");
         else
         {
-            records.push_back("announcement " + std::regex_replace(announcement, std::regex("\\[EditorId\\] \\d+"), "[EditorId] <id>"));
-            const int handle = ConnectTo(uint16_t(std::stoi(port[1])));
+            const uint16_t port = uint16_t(listenPort);
+            const int handle = ConnectTo(port);
             if (handle < 0)
                 records.push_back("cannot connect");
             else
             {
                 SendMessage(handle, 1, &editorId, 4);
                 if (mode == "hostile")
-                    Hostile(uint16_t(std::stoi(port[1])), editorId, records);
+                    Hostile(port, editorId, records);
                 // The game runs until the editor is done with it.
                 WriteFile(data + "/EditorDone", "done");
                 RecordMessages(handle, records);
