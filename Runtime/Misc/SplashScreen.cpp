@@ -290,10 +290,13 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
             for (int l = 0; l < levels; ++l)
             {
                 RenderTexture& level = *blurred[size_t(p * levels + l)];
-                for (int repeat = 0; repeat < (l == 0 ? 2 : 4); ++repeat)
+                const int repeats = l == 0 ? 2 : 4;
+                for (int repeat = 0; repeat < repeats; ++repeat)
                 {
                     BlurCopy(device, *blur, *shadow, level);
-                    BlurCopy(device, *blur, level, *shadow);
+                    // The last level's last copy back would only be cleared by the next pass.
+                    if (l + 1 < levels || repeat + 1 < repeats)
+                        BlurCopy(device, *blur, level, *shadow);
                 }
             }
         }
