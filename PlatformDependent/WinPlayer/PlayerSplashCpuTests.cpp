@@ -13,9 +13,9 @@
 namespace
 {
 const double kSplashSeconds = 4.5;
-// The share of one core the splash may take. Drawing every logo frame with all its shadow passes
-// took 0.7 to 0.8 of a core here (check flavour, load 20 to 28); a frame's picture without
-// dead drawing takes about a third. The bound sits between, with room for a loaded machine.
+// The share of one core the splash may take. Drawing the logo once per shadow pass and every
+// settled frame's unseen shadows took 0.74 to 0.77 of a core here (check flavour, load 16); without
+// that drawing 0.36 to 0.43. The bound sits between, with room for a loaded machine.
 const double kMostCoreShare = 0.55;
 const char kSplashShown[] = "first scene started, splash showing False, shown for its whole time True";
 
