@@ -265,7 +265,9 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
         Matrix4x4f shadowMatrix;
         MultiplyMatrices4x4(&lightProjection, &lightView, &shadowMatrix);
         const float kClearShadow[4] = {0, 0, 0, 0};
-        for (int p = 0; p < passes; ++p)
+        // Shadows that fall on nothing are not drawn: the receiver then reads none of them.
+        const int shadowPasses = SplashLogoCastsShadows(planes) ? passes : 0;
+        for (int p = 0; p < shadowPasses; ++p)
         {
             RenderTexture::SetActive(shadow);
             device.SetProjectionMatrix(lightProjection);
@@ -288,41 +290,45 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
             for (int l = 0; l < levels; ++l)
             {
                 RenderTexture& level = *blurred[size_t(p * levels + l)];
-                for (int repeat = 0; repeat < (l == 0 ? 2 : 4); ++repeat)
+                const int repeats = l == 0 ? 2 : 4;
+                for (int repeat = 0; repeat < repeats; ++repeat)
                 {
                     BlurCopy(device, *blur, *shadow, level);
-                    BlurCopy(device, *blur, level, *shadow);
+                    // The last level's last copy back would only be cleared by the next pass.
+                    if (l + 1 < levels || repeat + 1 < repeats)
+                        BlurCopy(device, *blur, level, *shadow);
                 }
             }
+        }
 
-            RenderTexture::SetActive(logo);
-            Matrix4x4f view, projection;
-            CalculateSplashCamera(u, view, projection);
-            device.SetProjectionMatrix(projection);
-            device.SetViewMatrix(view);
-            device.SetWorldMatrix(Matrix4x4f::identity);
-            device.Clear(kGfxClearAll, kSplashBackground, 1.0f, 0);
-            SetReceiverConstants(*receiver, planes, u, shadowMatrix);
-            for (size_t i = 0; i < blurred.size(); ++i)
-                receiver->SetTexture(Tintforge::FastPropertyName(("tolva_SplashScreenShadowTex" + std::to_string(i)).c_str()), blurred[i]);
-            if (const ChannelAssigns* channels = ApplyFirstPass(*receiver))
+        // The receiver reads every pass's blurred shadows, so the logo is drawn once they all are.
+        RenderTexture::SetActive(logo);
+        Matrix4x4f view, projection;
+        CalculateSplashCamera(u, view, projection);
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        device.Clear(kGfxClearAll, kSplashBackground, 1.0f, 0);
+        SetReceiverConstants(*receiver, planes, u, shadowMatrix);
+        for (size_t i = 0; i < blurred.size(); ++i)
+            receiver->SetTexture(Tintforge::FastPropertyName(("tolva_SplashScreenShadowTex" + std::to_string(i)).c_str()), blurred[i]);
+        if (const ChannelAssigns* channels = ApplyFirstPass(*receiver))
+        {
+            const float white = std::min(1.0f, std::max(0.0f, 0.69f * u));
+            device.ImmediateBegin(kPrimitiveTriangles, channels);
+            const int* indices = GetSplashLogoIndices();
+            for (int triangle = 0; triangle < kSplashLogoTriangles; ++triangle)
             {
-                const float white = std::min(1.0f, std::max(0.0f, 0.69f * u));
-                device.ImmediateBegin(kPrimitiveTriangles, channels);
-                const int* indices = GetSplashLogoIndices();
-                for (int triangle = 0; triangle < kSplashLogoTriangles; ++triangle)
-                {
-                    const ColorRGBAf& tint = colors[triangle];
-                    device.ImmediateColor(white + (1.0f - white) * tint.r, white + (1.0f - white) * tint.g, white + (1.0f - white) * tint.b, 1.0f);
-                    const Vector3f& a = corners[indices[3 * triangle]];
-                    Vector3f normal = Cross(corners[indices[3 * triangle + 1]] - a, corners[indices[3 * triangle + 2]] - a);
-                    const float length = Magnitude(normal);
-                    normal = length > 0.00001f ? normal / length : Vector3f::zero;
-                    device.ImmediateNormal(normal.x, normal.y, normal.z);
-                    DrawTriangleCorners(device, corners, triangle);
-                }
-                device.ImmediateEnd();
+                const ColorRGBAf& tint = colors[triangle];
+                device.ImmediateColor(white + (1.0f - white) * tint.r, white + (1.0f - white) * tint.g, white + (1.0f - white) * tint.b, 1.0f);
+                const Vector3f& a = corners[indices[3 * triangle]];
+                Vector3f normal = Cross(corners[indices[3 * triangle + 1]] - a, corners[indices[3 * triangle + 2]] - a);
+                const float length = Magnitude(normal);
+                normal = length > 0.00001f ? normal / length : Vector3f::zero;
+                device.ImmediateNormal(normal.x, normal.y, normal.z);
+                DrawTriangleCorners(device, corners, triangle);
             }
+            device.ImmediateEnd();
         }
     }
     RenderTexture::SetActive(nullptr);

@@ -22,10 +22,6 @@
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/Shader.h"
-#include <cstdio>
-#include "Runtime/Camera/Overlays/GUITexture.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,35 +121,6 @@ TEST_F(SplashScreenGLTest, TheLogoFliesInAndSettlesAboveTheWordBeforeItFades)
     for (const Case& c : cases)
     {
         const golden::Image frame = FrameAt(c.t);
-        {
-            Object* o = GetBuiltinResources().GetResource(Texture2D::GetClassIDStatic(), "TolvaSplash-text.png");
-            Texture2D* t = static_cast<Texture2D*>(o);
-            printf("DEBUG tex %p up=%d id=%d %dx%d fmt=%d\n", (void*)o, t ? t->GetIsUploaded() : -1, t ? (int)t->GetTextureID() : -1, t ? t->GetDataWidth() : 0, t ? t->GetDataHeight() : 0, t ? (int)t->GetTextureFormat() : 0);
-            ColorRGBA32 px[4];
-            printf("DEBUG pixels ok=%d %d %d %d %d\n", t->GetPixels32(0, px, 0) , 0,0,0,0);
-            std::vector<ColorRGBA32> all(256*64);
-            bool ok = t->GetPixels32(0, all.data(), 256*64);
-            int nonzero = 0; for (auto& c : all) nonzero += c.a != 0;
-            printf("DEBUG all ok=%d alpha-nonzero=%d first=%d,%d,%d,%d\n", ok, nonzero, all[0].r, all[0].g, all[0].b, all[0].a);
-            Texture2D* w = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-            w->InitTexture(4, 4, kTexFormatRGBA32, 0);
-            std::vector<ColorRGBA32> white(16, ColorRGBA32(255, 0, 0, 255));
-            w->SetPixels32(0, white.data(), 16);
-            w->Apply(false, false);
-            m_Device->BeginFrame();
-            Matrix4x4f pixels; pixels.SetOrtho(0, 320, 0, 240, -1, 100);
-            m_Device->SetViewport(RectInt(0,0,320,240));
-            m_Device->SetProjectionMatrix(pixels); m_Device->SetViewMatrix(Matrix4x4f::identity); m_Device->SetWorldMatrix(Matrix4x4f::identity);
-            DrawGUITextureNoBorders(Rectf(0, 0, 100, 100), w, ColorRGBA32(128,128,128,128), nullptr);
-            DrawGUITextureNoBorders(Rectf(100, 0, 100, 100), t, ColorRGBA32(128,128,128,128), nullptr);
-            m_Device->EndFrame();
-            std::vector<uint8_t> rgba(size_t(kScreenWidth) * kScreenHeight * 4);
-            m_Device->CaptureScreenshot(0, 0, kScreenWidth, kScreenHeight, rgba.data());
-            printf("DEBUG drawn %d %d %d %d\n", rgba[(50*320+50)*4], rgba[(50*320+50)*4+1], rgba[(50*320+50)*4+2], rgba[(50*320+50)*4+3]);
-            golden::WritePng("/tmp/splashdebug.png", golden::FromBottomUp(rgba.data(), 320, 240));
-            Object* sh = GetBuiltinResources().GetResource(Shader::GetClassIDStatic(), "Internal-GUITexture.shader");
-            printf("DEBUG shader %p supported=%d\n", (void*)sh, sh ? (int)static_cast<Shader*>(sh)->IsSupported() : -1);
-        }
         std::string message;
         EXPECT_TRUE(golden::CompareWithStored(frame, std::string(TOLVA_GOLDEN_DIR) + "/" + c.name + ".png", TOLVA_GOLDEN_OUTPUT_DIR,
                                               c.name, message))

@@ -177,6 +177,11 @@ std::vector<SplashShadowPlane> BuildSplashShadowPlanes(const Vector3f corners[kS
     return planes;
 }
 
+bool SplashLogoCastsShadows(const std::vector<SplashShadowPlane>& planes)
+{
+    return !(planes.size() == 1 && planes[0].triangles.size() == size_t(kSplashLogoTriangles));
+}
+
 float SplashShadowStrength(const std::vector<SplashShadowPlane>& planes, size_t index)
 {
     const float first = planes.front().key, last = planes.back().key;

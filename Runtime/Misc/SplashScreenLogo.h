@@ -39,6 +39,9 @@ float SplashTriangleSortKey(const Vector3f& a, const Vector3f& b, const Vector3f
 // + 1): triangles walked by descending key join the first plane holding their corners within
 // 0.5, or make a new plane while there is room and their edges are not degenerate.
 std::vector<SplashShadowPlane> BuildSplashShadowPlanes(const Vector3f corners[kSplashLogoCorners], int passes);
+// Whether the triangles can shadow one another: false once one plane holds every triangle (the
+// settled logo), as the receiver shades no point within 0.5 of its own plane.
+bool SplashLogoCastsShadows(const std::vector<SplashShadowPlane>& planes);
 // The channel value of each plane's shadow: 1 for the first planes, falling to 0 at the last.
 float SplashShadowStrength(const std::vector<SplashShadowPlane>& planes, size_t index);
 

@@ -89,6 +89,10 @@ TEST(SplashScreenLogo, TheSettledLogoIsOneReceivingPlaneAndTheScatteredOneHasAtM
     EXPECT_EQ(size_t(kSplashLogoTriangles), settled[0].triangles.size());
     EXPECT_NEAR(1.0f, std::fabs(settled[0].normal.z), 1e-6f);
     EXPECT_NEAR(0.0f, settled[0].distance, 1e-6f);
+    EXPECT_FALSE(SplashLogoCastsShadows(settled)) << "one plane holding every triangle shadows none of them";
+    std::vector<SplashShadowPlane> partial = settled;
+    partial[0].triangles.pop_back();
+    EXPECT_TRUE(SplashLogoCastsShadows(partial)) << "a triangle off the plane can be shadowed by it";
 
     CalculateSplashLogoCorners(0.0f, corners);
     const int* indices = GetSplashLogoIndices();
@@ -97,6 +101,7 @@ TEST(SplashScreenLogo, TheSettledLogoIsOneReceivingPlaneAndTheScatteredOneHasAtM
         const std::vector<SplashShadowPlane> planes = BuildSplashShadowPlanes(corners, passes);
         EXPECT_LE(planes.size(), size_t(4 * passes + 1)) << passes;
         EXPECT_GE(planes.size(), size_t(4 * passes)) << "the scattered triangles lie in many planes";
+        EXPECT_TRUE(SplashLogoCastsShadows(planes)) << passes;
         std::set<int> members;
         for (const SplashShadowPlane& plane : planes)
         {

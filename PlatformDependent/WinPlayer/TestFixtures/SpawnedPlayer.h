@@ -33,6 +33,7 @@ struct SpawnedPlayerRun
     bool        ended = false;              // by itself, within the bound
     int         status = 0;                 // as waitpid gives it
     std::string errors;                     // what it wrote on standard error
+    double      cpuSeconds = 0.0;           // user and system time of the ended process, its threads included
 
     bool ExitedWith(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
@@ -94,10 +95,13 @@ inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, co
     const std::time_t deadline = std::time(nullptr) + options.boundSeconds;
     for (;;)
     {
-        const pid_t done = waitpid(child, &run.status, WNOHANG);
+        struct rusage usage = {};
+        const pid_t done = wait4(child, &run.status, WNOHANG, &usage);
         if (done == child)
         {
             run.ended = true;
+            run.cpuSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
+                             1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
             break;
         }
         if (done < 0 || std::time(nullptr) >= deadline)
