@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/Persistence/ActivationQueue.h"
 
+#include <algorithm>
+
 namespace
 {
 const int kEmptyKey = -1;
@@ -32,13 +34,26 @@ ActivationEntry* ActivationQueue::Find(int instanceID)
     return found != m_Index.end() ? &m_Entries[found->second] : nullptr;
 }
 
-size_t ActivationQueue::Insert(const ActivationEntry& entry)
+ActivationEntry* ActivationQueue::Insert(int instanceID)
 {
     const size_t position = m_Entries.size();
-    if (!m_Index.insert(std::make_pair(entry.instanceID, uint32_t(position))).second)
-        return kNoPosition;
-    m_Entries.push_back(entry);
-    return position;
+    if (!m_Index.insert(std::make_pair(instanceID, uint32_t(position))).second)
+        return nullptr;
+    // Written field by field in place: a copy of an entry just built on the stack would read it back
+    // across its narrower stores, which waits for every store still pending.
+    if (position == m_Entries.capacity())
+        m_Entries.reserve(std::max<size_t>(16, 2 * position));
+    m_Entries.resize_uninitialized(position + 1);
+    ActivationEntry& entry = m_Entries[position];
+    entry.instanceID = instanceID;
+    entry.oldTypeTree = nullptr;
+    entry.object = nullptr;
+    entry.classID = 0;
+    entry.awakeGroup = 0;
+    entry.readWithTypeTree = false;
+    entry.completed = false;
+    entry.readStarted = false;
+    return &entry;
 }
 
 void ActivationQueue::Erase(ActivationEntry& entry)

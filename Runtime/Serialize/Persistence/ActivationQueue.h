@@ -39,8 +39,9 @@ public:
     // Find, first trying the position an entry had when it was inserted or found.
     ActivationEntry* Find(int instanceID, size_t position);
     size_t PositionOf(const ActivationEntry& entry) const       { return size_t(&entry - m_Entries.begin()); }
-    // The entry's position; ignored (kNoPosition) when its instance ID is present.
-    size_t Insert(const ActivationEntry& entry);
+    // A new entry of the instance ID, its other fields at their defaults, filled in place by the
+    // caller; null when the ID is present.
+    ActivationEntry* Insert(int instanceID);
     static constexpr size_t kNoPosition = size_t(-1);
     void   Erase(ActivationEntry& entry);
     void   Reserve(size_t count);                               // room for count more entries

@@ -22,6 +22,19 @@ ActivationEntry MakeEntry(int instanceID)
     return entry;
 }
 
+// Inserts an entry with the fields of made; its position, or kNoPosition when its ID was present.
+size_t InsertEntry(ActivationQueue& queue, const ActivationEntry& made)
+{
+    ActivationEntry* entry = queue.Insert(made.instanceID);
+    if (entry == nullptr)
+        return ActivationQueue::kNoPosition;
+    EXPECT_EQ(made.instanceID, entry->instanceID);
+    EXPECT_EQ(nullptr, entry->object);
+    EXPECT_FALSE(entry->readStarted);
+    *entry = made;
+    return queue.PositionOf(*entry);
+}
+
 // The queue holds exactly the expected IDs, in that order, each with its own fields.
 void ExpectHolds(ActivationQueue& queue, const std::vector<int>& expected, int largestID)
 {
@@ -59,7 +72,7 @@ TEST_P(ActivationQueueErase, TheRestKeepTheirOrderAndStayFindable)
     ActivationQueue queue(kMemSerialization);
     std::vector<size_t> positions;
     for (int i = 0; i < pattern.count; ++i)
-        positions.push_back(queue.Insert(MakeEntry(2 * (i + 1))));
+        positions.push_back(InsertEntry(queue, MakeEntry(2 * (i + 1))));
     std::vector<int> kept;
     for (int i = 0; i < pattern.count; ++i)
     {
@@ -79,7 +92,7 @@ TEST_P(ActivationQueueErase, TheRestKeepTheirOrderAndStayFindable)
         EXPECT_EQ(queue.Find(2 * (i + 1)), queue.Find(2 * (i + 1), positions[size_t(i)])) << "instance ID " << 2 * (i + 1);
 
     const int later = 2 * pattern.count + 2;
-    queue.Insert(MakeEntry(later));
+    InsertEntry(queue, MakeEntry(later));
     kept.push_back(later);
     ExpectHolds(queue, kept, later + 2);
 }
@@ -101,7 +114,7 @@ TEST(ActivationQueue, RemoveIfTakesInOrderAndKeepsTheOrderOfTheRest)
 {
     ActivationQueue queue(kMemSerialization);
     for (int id = 2; id <= 200; id += 2)
-        queue.Insert(MakeEntry(id));
+        InsertEntry(queue, MakeEntry(id));
     // Holes first, so that taking also has to step over them.
     for (int id = 10; id <= 40; id += 10)
         queue.Erase(*queue.Find(id));
@@ -131,10 +144,10 @@ TEST(ActivationQueue, ASecondEntryOfAnIDIsIgnored)
 {
     ActivationQueue queue(kMemSerialization);
     queue.Reserve(4);
-    EXPECT_EQ(0u, queue.Insert(MakeEntry(8)));
+    EXPECT_EQ(0u, InsertEntry(queue, MakeEntry(8)));
     ActivationEntry second = MakeEntry(8);
     second.object = FakeObject(99);
-    EXPECT_EQ(ActivationQueue::kNoPosition, queue.Insert(second));
+    EXPECT_EQ(ActivationQueue::kNoPosition, InsertEntry(queue, second));
     ASSERT_EQ(1u, queue.Size());
     EXPECT_EQ(FakeObject(8), queue.Find(8)->object);
 }
@@ -159,7 +172,7 @@ TEST(ActivationQueue, IDsOfEveryShapeAreFoundAndOnlyThey)
         ActivationEntry entry;
         entry.instanceID = id;
         entry.object = FakeObject(id);
-        ASSERT_NE(ActivationQueue::kNoPosition, queue.Insert(entry)) << id;
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, entry)) << id;
     }
     EXPECT_EQ(ids.size(), queue.Size());
     for (int id : ids)

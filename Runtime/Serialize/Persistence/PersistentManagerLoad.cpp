@@ -94,15 +94,18 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
     Object* object = ProduceObject(file, identifier, instanceID, kObjectCreateFromLoadingThread);
     if (object != nullptr)
     {
-        ActivationEntry entry;
-        entry.instanceID = instanceID;
-        entry.object = object;
-        entry.classID = object->GetClassID();
-        entry.awakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(entry.classID);
-        entry.readStarted = claim;
-        const size_t inserted = m_ActivationQueue.Insert(entry);
+        const int32_t classID = object->GetClassID();
+        const int32_t awakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(classID);
+        ActivationEntry* entry = m_ActivationQueue.Insert(instanceID);
+        if (entry != nullptr)
+        {
+            entry->object = object;
+            entry->classID = classID;
+            entry->awakeGroup = awakeGroup;
+            entry->readStarted = claim;
+        }
         if (position != nullptr)
-            *position = inserted;
+            *position = entry != nullptr ? m_ActivationQueue.PositionOf(*entry) : ActivationQueue::kNoPosition;
     }
     m_ActivationQueueLock.Unlock();
     return object;
