@@ -232,6 +232,8 @@ void GameObject::CopyProperties(GameObject& target) const
 
 void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
+    if (!s_MessageHandler->HasAnyReceiver(message.messageID))
+        return;
     // Handlers may change the list, so it is read again at every step.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {

@@ -67,6 +67,12 @@ public:
         const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount);
         return (m_SupportedBits[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Whether any class handles the message; false outside the table. A sender whose message has
+    // no receiver class skips its receivers' components altogether.
+    bool HasAnyReceiver(int messageID) const
+    {
+        return static_cast<size_t>(static_cast<unsigned>(messageID)) < m_HasReceiver.size() && m_HasReceiver[static_cast<size_t>(messageID)] != 0;
+    }
     void HandleMessage(void* receiver, int classID, int messageID, MessageData& data) const;
     bool WillHandleMessage(void* receiver, int classID, int messageID) const;
 
@@ -83,6 +89,7 @@ private:
                      stl_allocator<std::pair<const char* const, int>, MemLabelIdentifier_NewDelete, 16>> NameToID;
 
     dynamic_array<uint32_t> m_SupportedBits;
+    dynamic_array<uint8_t> m_HasReceiver;          // per message ID
     MessageForwarders m_Forwarders;
     int m_ClassCount;
     int m_MessageCount;

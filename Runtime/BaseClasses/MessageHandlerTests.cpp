@@ -106,6 +106,13 @@ TEST_F(MessageHandlerTest, HandlersAreCheckedAgainstTheirMessagesParameterTypes)
     EXPECT_FALSE(handler.HasMessageCallback(27, kTransformChanged.messageID));
     EXPECT_FALSE(handler.HasMessageCallback(30, kTransformChanged.messageID));
     EXPECT_FALSE(handler.HasMessageCallback(28, 70));
+    // A message whose only handler was refused has no receiver class at all.
+    EXPECT_TRUE(handler.HasAnyReceiver(kTransformChanged.messageID));
+    EXPECT_TRUE(handler.HasAnyReceiver(kBecameVisible.messageID));
+    EXPECT_FALSE(handler.HasAnyReceiver(kLayerChanged.messageID));
+    EXPECT_FALSE(handler.HasAnyReceiver(kPlayerQuit.messageID));
+    EXPECT_FALSE(handler.HasAnyReceiver(-1));
+    EXPECT_FALSE(handler.HasAnyReceiver(handler.GetMessageCount()));
 
     MessageData data;
     data.SetInt(0x21);

@@ -123,10 +123,19 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     Vector3f worldPosition;
     Quaternionf worldRotation;
     Matrix3x3f worldRotationAndScale;
+    // Where every scale of both chains has three equal axes, the local scale that keeps the world
+    // scale is the old chain's product over the new parent chain's; any other is solved from the
+    // world rotation-and-scale matrices.
+    float oldWorldScale = 1.0f;
+    float parentWorldScale = 1.0f;
+    bool uniform = false;
     if (keepWorld)
     {
         GetPositionAndRotation(worldPosition, worldRotation);
-        worldRotationAndScale = GetWorldRotationAndScale();
+        uniform = GetExactUniformWorldScale(oldWorldScale) && (parent == nullptr || parent->GetExactUniformWorldScale(parentWorldScale)) &&
+                  parentWorldScale != 0.0f && IsFinite(oldWorldScale / parentWorldScale);
+        if (!uniform)
+            worldRotationAndScale = GetWorldRotationAndScale();
     }
     RectTransform* rect = AsExactRectTransform(this);
     if (rect != nullptr)
@@ -143,7 +152,10 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     if (keepWorld)
     {
         SetPositionAndRotationSafeWithoutNotification(worldPosition, worldRotation);
-        SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+        if (uniform)
+            SetUniformLocalScaleWithoutNotification(oldWorldScale / parentWorldScale);
+        else
+            SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
         if (rect != nullptr)
             rect->RestoreAfterReparent();
         mask = kParentingChanged;

@@ -192,6 +192,9 @@ private:
     void        SetCacheDirty();                    // this and every descendant, no message
     void        SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale);
     Vector3f    InverseScale() const;               // 1/s per axis, 0 for an axis within 1e-5 of 0
+    // The product of the chain's scales when every one of them has three exactly equal axes.
+    bool        GetExactUniformWorldScale(float& scale) const;
+    void        SetUniformLocalScaleWithoutNotification(float scale);
     void        CalculateTransformMatrixIterative(Matrix4x4f& matrix, int& type) const;
     int         LocalTRS(Matrix4x4f& matrix) const  { return CalculateLocalTransformMatrix(matrix); }
     void        NotifySubtree(int mask);            // the notification walk itself

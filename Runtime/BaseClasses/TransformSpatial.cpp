@@ -557,6 +557,27 @@ void Transform::SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& wo
     RecalculateTransformType();
 }
 
+bool Transform::GetExactUniformWorldScale(float& scale) const
+{
+    float product = 1.0f;
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+    {
+        const Vector3f& s = t->m_LocalScale;
+        if (s.x != s.y || s.y != s.z)
+            return false;
+        product *= s.x;
+    }
+    scale = product;
+    return true;
+}
+
+void Transform::SetUniformLocalScaleWithoutNotification(float scale)
+{
+    ForgetKeptWorldPositions();
+    m_LocalScale = Vector3f(scale, scale, scale);
+    RecalculateTransformType();
+}
+
 void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)
 {
     SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);

@@ -57,6 +57,51 @@ TEST_F(TransformTest, KeepingTheWorldPlacementSendsOnlyTheParentingBit)
     EXPECT_EQ(0, oldParent.GetChildrenCount());
 }
 
+// Where every scale on both chains has three equal axes, the kept local scale is the old world
+// scale over the new parent's, worked by hand per row; a rotated chain without scale keeps
+// exactly one, so the transform stays unscaled. A non-uniform chain is solved from the matrices.
+TEST_F(TransformTest, KeepingTheWorldPlacementKeepsTheWorldScale)
+{
+    struct Case
+    {
+        Vector3f oldParentScale;
+        Vector3f moverScale;
+        Vector3f newParentScale;
+        Vector3f expected;
+        int expectedType;
+    };
+    const Case cases[] = {
+        {Vector3f(1, 1, 1), Vector3f(1, 1, 1), Vector3f(1, 1, 1), Vector3f(1, 1, 1), kNoScaleTransform},
+        {Vector3f(2, 2, 2), Vector3f(3, 3, 3), Vector3f(4, 4, 4), Vector3f(1.5f, 1.5f, 1.5f), kUniformScaleTransform},
+        {Vector3f(-2, -2, -2), Vector3f(1, 1, 1), Vector3f(0.5f, 0.5f, 0.5f), Vector3f(-4, -4, -4),
+         kNonUniformScaleTransform | kOddNegativeScaleTransform},
+        {Vector3f(2, 2, 2), Vector3f(1, 1, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0), kUniformScaleTransform},
+    };
+    const Quaternionf oldTurn = EulerToQuaternion(Vector3f(0.3f, 0.2f, 0.1f), math::kOrderZXY);
+    const Quaternionf newTurn = EulerToQuaternion(Vector3f(0, 1.0f, 0.7f), math::kOrderZXY);
+    for (const Case& c : cases)
+    {
+        Transform& oldParent = Node("old");
+        oldParent.SetLocalTRS(Vector3f(1, 2, 3), oldTurn, c.oldParentScale);
+        Transform& newParent = Node("new");
+        newParent.SetLocalTRS(Vector3f(-4, 0, 1), newTurn, c.newParentScale);
+        Transform& mover = Node("mover", &oldParent);
+        mover.SetLocalTRS(Vector3f(0.5f, 0, 0), EulerToQuaternion(Vector3f(0.9f, 0, 0), math::kOrderZXY), c.moverScale);
+        ASSERT_TRUE(mover.SetParent(&newParent, Transform::kKeepWorldTransform));
+        EXPECT_EQ(c.expected, mover.GetLocalScale()) << c.expected.x;
+        EXPECT_EQ(c.expectedType, mover.GetInternalTransformType()) << c.expected.x;
+    }
+
+    Transform& stretched = Node("stretched");
+    stretched.SetLocalTRS(Vector3f(0, 0, 0), oldTurn, Vector3f(1, 2, 3));
+    Transform& target = Node("target");
+    target.SetLocalTRS(Vector3f(0, 0, 0), oldTurn, Vector3f(2, 2, 2));
+    Transform& mover = Node("mover", &stretched);
+    ASSERT_TRUE(mover.SetParent(&target, Transform::kKeepWorldTransform));
+    // The same rotation on both parents: the stretch over the uniform 2, axis by axis.
+    EXPECT_TRUE(CompareApproximately(Vector3f(0.5f, 1, 1.5f), mover.GetLocalScale(), 1e-5f));
+}
+
 TEST_F(TransformTest, KeepingTheLocalValuesSendsTheWholeMask)
 {
     Transform& parent = Node("parent");
