@@ -12,13 +12,14 @@
 
 class Camera;
 class Texture;
+struct CullResults;
 
-// An object that draws itself inside every camera at a render queue.
+// An object that draws itself inside every camera at a render queue, given the camera's culling.
 class Renderable
 {
 public:
     virtual ~Renderable() {}
-    virtual void RenderRenderable(Camera& camera) = 0;
+    virtual void RenderRenderable(Camera& camera, const CullResults& results) = 0;
 };
 
 class RenderManager

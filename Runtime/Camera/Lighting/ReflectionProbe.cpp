@@ -13,7 +13,6 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureDecodeValues.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -32,12 +31,6 @@ InitCleanupRegistration gReflectionProbeRegistration(AddReflectionProbeRegistrat
 
 const int kAllFaces = 63;
 const ColorRGBAf kDefaultBackground(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f);
-
-int ProbeFrameCount()
-{
-    const TimeManager* time = GetTimeManager();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
 }
 
 ReflectionProbe::ReflectionProbe(MemLabelId label, ObjectCreationMode mode)
@@ -124,9 +117,10 @@ void ReflectionProbe::AddToManager()
 
 void ReflectionProbe::RemoveFromManager()
 {
-    GetReflectionProbes().RemoveProbe(*this);
+    ReflectionProbes& manager = GetReflectionProbes();
+    manager.RemoveProbe(*this);
     DestroyRealtimeTexture();
-    m_RenderTarget = nullptr;
+    manager.ReleaseRenderTarget(*this);
 }
 
 Texture* ReflectionProbe::GetTexture() const
@@ -231,10 +225,10 @@ int ReflectionProbe::RenderProbe(int timeSlicing, Texture* target, bool force)
 {
     if (m_RenderPending && !force)
         return m_LastQueuedFrame;
+    ReflectionProbes& manager = GetReflectionProbes();
     m_ScriptTarget = target;
     m_RenderPending = false;
-    m_RenderTarget = nullptr;                   // the pool entry stays in use
-    ReflectionProbes& manager = GetReflectionProbes();
+    manager.ReleaseRenderTarget(*this);
     if (timeSlicing == kTimeSliceNone)
         SetDirty();
     else
@@ -250,7 +244,7 @@ int ReflectionProbe::RenderProbe(int timeSlicing, Texture* target, bool force)
         manager.EnqueueUpdate(kProbeUpdateFinish, *this, kAllFaces);
         m_RenderPending = true;
     }
-    m_LastQueuedFrame = ProbeFrameCount();
+    m_LastQueuedFrame = manager.GetFrameCount();
     return m_LastQueuedFrame;
 }
 

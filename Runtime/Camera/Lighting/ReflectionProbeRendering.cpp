@@ -97,12 +97,6 @@ void ChainHash(const T& value, uint64_t* hash)
     SpookyHash::Hash128(&value, sizeof(value), &hash[0], &hash[1]);
 }
 
-int RenderFrameCount()
-{
-    const TimeManager* time = GetTimeManager();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
-
 int ReflectionBounces()
 {
     const RenderSettings* settings = GetRenderSettingsPtr();
@@ -356,9 +350,27 @@ void ReflectionProbes::FinishRender(ReflectionProbe& probe)
     StoreRenderResult(probe);
     UpdateSampleData(probe, probe.GetSampleIndex());
     probe.ClearDirty();
+    ReleaseRenderTarget(probe);
+}
+
+int ReflectionProbes::GetFrameCount() const
+{
+    if (m_FrameClock != nullptr)
+        return m_FrameClock();
+    const TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetRenderFrameCount() : 0;
+}
+
+void ReflectionProbes::ReleaseRenderTarget(ReflectionProbe& probe)
+{
     if (ProbeRenderTarget* target = probe.GetRenderTarget())
         target->free = true;
     probe.SetRenderTarget(nullptr);
+}
+
+size_t ReflectionProbes::GetRenderTargetsInUse() const
+{
+    return size_t(std::count_if(m_RenderTargets.begin(), m_RenderTargets.end(), [](const ProbeRenderTarget* target) { return !target->free; }));
 }
 
 void ReflectionProbes::StoreRenderResult(ReflectionProbe& probe)
@@ -375,7 +387,7 @@ void ReflectionProbes::StoreRenderResult(ReflectionProbe& probe)
             ErrorStringObject("A reflection probe renders only into a cube render texture", probe.GetInstanceID());
         probe.DestroyRealtimeTexture();
         // The render is finished for the script too: later requests queue anew.
-        probe.MarkRenderFinished(RenderFrameCount());
+        probe.MarkRenderFinished(GetFrameCount());
         return;
     }
     if (probe.GetRealtimeTexture() == nullptr)
@@ -385,7 +397,7 @@ void ReflectionProbes::StoreRenderResult(ReflectionProbe& probe)
         BlendCubemap(capture, capture, 1.0f, texture);
     else
         ImageFiltersBlit::Blit(capture, texture, ImageFiltersBlit::GetBlitCopyMaterial(), -1, true);
-    probe.MarkRealtimeTextureFinished(RenderFrameCount());
+    probe.MarkRealtimeTextureFinished(GetFrameCount());
 }
 
 bool ReflectionProbes::PrepareSkyTextures(int resolution)

@@ -1,12 +1,17 @@
 // The reflection-probe component and the manager that lists it: its settings and their clamping,
-// the requests a render queues, and the probes a renderer's bounds sample.
+// the requests a render queues and how the per-frame update runs them over frames with pooled
+// capture textures, and the probes a renderer's bounds sample.
 
 #include "Runtime/Camera/Lighting/ReflectionProbe.h"
 
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -311,4 +316,125 @@ TEST_F(ReflectionProbeTest, AnAnchorOnAProbeTakesThatProbeWhateverTheBounds)
     EXPECT_EQ(1.0f, closest[0].weight);
     Manager().GetClosestProbes(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), nullptr, 0, closest);
     EXPECT_EQ(1u, closest.size());                                  // usage 0 leaves the list
+}
+
+namespace
+{
+int gSteppedFrame = 0;
+int SteppedFrame() { return gSteppedFrame; }
+
+// Real-time probes rendered by the manager's per-frame update: the quality level allows them, the
+// device renders into cube textures and the frame count is stepped by the test.
+class ReflectionProbeUpdateTest : public ReflectionProbeTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ReflectionProbeTest::SetUpTestSuite();
+        QualitySettings::RegisterClassA();
+        RenderTexture::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void SetUp() override
+    {
+        ReflectionProbeTest::SetUp();
+        m_Quality = Produce<QualitySettings>();
+        m_Quality->Reset();
+        m_Quality->SetRealtimeReflectionProbes(true);
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        device.ApplyCapsProfile("glcore45");
+        gSteppedFrame = 100;
+        Manager().SetFrameClock(SteppedFrame);
+        m_PoolBefore = Manager().GetRenderTargetCount();
+    }
+    void TearDown() override
+    {
+        Manager().SetFrameClock(nullptr);
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        DestroySingleObject(m_Quality);
+        ReflectionProbeTest::TearDown();
+    }
+    // One frame: the clock steps, then the manager's update runs.
+    void Frame()
+    {
+        ++gSteppedFrame;
+        Manager().Update();
+    }
+    size_t NewPoolEntries() const { return Manager().GetRenderTargetCount() - m_PoolBefore; }
+
+    QualitySettings* m_Quality = nullptr;
+    GraphicsCapsRestorer m_RestoreCaps;
+    size_t m_PoolBefore = 0;
+};
+}
+
+TEST_F(ReflectionProbeUpdateTest, ATimeSlicedRenderFinishesAfterOneFramePerRequest)
+{
+    struct Case { int timeSlicing; int frames; };
+    const Case cases[] = {{kTimeSliceAllFacesAtOnce, 3}, {kTimeSliceIndividualFaces, 8}};
+    for (const Case& c : cases)
+    {
+        ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1), kReflectionProbeRealtime);
+        const int id = probe.RenderProbe(c.timeSlicing, nullptr, false);
+        EXPECT_EQ(gSteppedFrame, id) << c.timeSlicing;                  // the render ID is the clock's frame
+        for (int frame = 1; frame < c.frames; ++frame)
+        {
+            Frame();
+            EXPECT_FALSE(probe.IsFinishedRendering(id)) << c.timeSlicing << " frame " << frame;
+            EXPECT_EQ(1u, Manager().GetRenderTargetsInUse()) << c.timeSlicing << " frame " << frame;
+        }
+        Frame();
+        EXPECT_TRUE(probe.IsFinishedRendering(id)) << c.timeSlicing;
+        EXPECT_EQ(gSteppedFrame, probe.GetLastFinishedFrame()) << c.timeSlicing;
+        EXPECT_EQ(0u, Manager().GetQueuedRequestCount()) << c.timeSlicing;
+        EXPECT_EQ(0u, Manager().GetRenderTargetsInUse()) << c.timeSlicing;
+        probe.Deactivate(Tolva::kNormalDeactivate);
+    }
+    EXPECT_LE(NewPoolEntries(), 1u);                                    // both renders shared one entry
+}
+
+TEST_F(ReflectionProbeUpdateTest, AProbeDisabledOrRestartedMidRenderGivesItsPoolEntryBack)
+{
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1), kReflectionProbeRealtime);
+    probe.RenderProbe(kTimeSliceIndividualFaces, nullptr, false);
+    Frame();                                                            // face 0 captured: the entry is held
+    const size_t pool = Manager().GetRenderTargetCount();
+    ASSERT_LE(NewPoolEntries(), 1u);
+    ASSERT_EQ(1u, Manager().GetRenderTargetsInUse());
+
+    probe.SetEnabled(false);                                            // disabled mid-render
+    EXPECT_EQ(0u, Manager().GetRenderTargetsInUse());
+    EXPECT_EQ(0u, Manager().GetQueuedRequestCount());
+    EXPECT_EQ(nullptr, probe.GetRenderTarget());
+
+    probe.SetEnabled(true);                                             // enabled again: the entry is reused
+    probe.RenderProbe(kTimeSliceAllFacesAtOnce, nullptr, true);
+    Frame();
+    EXPECT_EQ(pool, Manager().GetRenderTargetCount());
+    EXPECT_EQ(1u, Manager().GetRenderTargetsInUse());
+
+    // A forced render while one is under way starts over and gives its entry back first.
+    probe.RenderProbe(kTimeSliceAllFacesAtOnce, nullptr, true);
+    EXPECT_EQ(0u, Manager().GetRenderTargetsInUse());
+    for (int frame = 0; frame < 5; ++frame)                             // the two requests left, then three
+        Frame();
+    EXPECT_EQ(pool, Manager().GetRenderTargetCount());
+    EXPECT_EQ(0u, Manager().GetRenderTargetsInUse());
+    EXPECT_TRUE(probe.IsFinishedRendering(probe.GetLastQueuedFrame()));
+}
+
+TEST_F(ReflectionProbeUpdateTest, WithoutAnInstalledClockRenderIDsAreTheTimeManagersRenderFrameCount)
+{
+    Manager().SetFrameClock(nullptr);
+    TimeManager* time = Produce<TimeManager>();
+    time->Reset();
+    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    time->Update();
+    time->Update();
+    time->Update();
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1), kReflectionProbeRealtime);
+    EXPECT_EQ(time->GetRenderFrameCount(), probe.RenderProbe(kTimeSliceAllFacesAtOnce, nullptr, false));
+    EXPECT_EQ(3, probe.GetLastQueuedFrame());
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+    DestroySingleObject(time);
 }

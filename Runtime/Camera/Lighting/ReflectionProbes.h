@@ -142,6 +142,17 @@ public:
 
     Camera* GetCamera();                        // the hidden capture camera, made on first use
 
+    // The frame count that render IDs and finished frames are read from: the time manager's
+    // render frame count (0 before it loads), unless a clock is installed; null restores it.
+    typedef int (*FrameClock)();
+    void    SetFrameClock(FrameClock clock)     { m_FrameClock = clock; }
+    int     GetFrameCount() const;
+
+    // The probe's pool entry marked free again and the probe's reference to it dropped.
+    void    ReleaseRenderTarget(ReflectionProbe& probe);
+    size_t  GetRenderTargetCount() const        { return m_RenderTargets.size(); }
+    size_t  GetRenderTargetsInUse() const;      // pool entries a probe holds
+
 private:
     bool    PrepareSkyTextures(int resolution);
     ProbeRenderTarget* AcquireRenderTarget(ReflectionProbe& probe);
@@ -162,6 +173,7 @@ private:
     std::deque<ProbeUpdateRequest> m_Queue;
     ReflectionProbeSampleData m_SampleData;
     int m_RealtimeProbesAllowed = -1;           // the quality level's setting as last read
+    FrameClock m_FrameClock = nullptr;
     PPtr<RenderTexture> m_SkyCapture;           // the filtered sky; both kept for the run
     PPtr<RenderTexture> m_SkyWork;              // the convolution's work texture
 };

@@ -1,45 +1,18 @@
 #include "Runtime/Camera/Lighting/SkyboxAmbientProbe.h"
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Settings/RenderSettings.h"
-#include "Runtime/Camera/SavedCameraRenderState.h"
-#include "Runtime/Camera/Skybox.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Camera/Lighting/SkyboxFaceCapture.h"
 #include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Shaders/SharedPassContext.h"
 
 #include <cmath>
 
 namespace
 {
 const int kAmbientFaceSize = 128;
-
-// Per face: a (right), b (down the rows) and f; the face's view looks along -f.
-struct SkyFace
-{
-    Vector3f a, b, f;
-};
-const SkyFace kSkyFaces[6] = {
-    {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)},
-    {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
-    {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
-};
-// The pass of a six-sided sky (+Z, -Z, +X, -X, +Y, -Y) that draws each face.
-const int kFacePasses[6] = {2, 3, 4, 5, 0, 1};
 
 // Applied after the sums: the basis constants convolved with the cosine lobe.
 const float kOutputConstants[9] = {0.28209478f, -0.325735f, 0.325735f, -0.325735f, 0.2731371f,
@@ -95,38 +68,6 @@ void ProjectFace(SphericalHarmonicsL2& probe, int size, const Vector3f& a, const
     probe.AddWeighted(face, 4.0f * 3.14159265358979f / weightSum / 6.0f);
 }
 
-// The direction towards the sun for procedural skies: the sun's rotation of (0, 0, -1).
-Vector3f SunDirection()
-{
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    Object* sun = settings != nullptr ? settings->GetSun() : nullptr;
-    const Tolva::GameObject* gameObject = sun != nullptr ? static_cast<Tolva::Component*>(sun)->GetGameObjectPtr() : nullptr;
-    const Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
-    return transform != nullptr ? transform->TransformDirection(Vector3f(0, 0, -1)) : Vector3f(0, 0, -1);
-}
-
-void SetSkyLighting(GfxDevice& device)
-{
-    int lightPos = -1, lightColor = -1;
-    IsBuiltinVectorParam("_WorldSpaceLightPos0", &lightPos);
-    IsBuiltinVectorParam("_LightColor0", &lightColor);
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    values.SetVectorParam(lightPos, Vector4f(SunDirection(), 0.0f));
-    values.SetVectorParam(lightColor, Vector4f(0, 0, 0, 0));
-}
-
-Matrix4x4f FaceViewMatrix(const SkyFace& face)
-{
-    Matrix4x4f view = Matrix4x4f::identity;
-    const Vector3f rows[3] = {face.a, face.b, face.f};
-    for (int r = 0; r < 3; ++r)
-    {
-        view.Get(r, 0) = rows[r].x;
-        view.Get(r, 1) = rows[r].y;
-        view.Get(r, 2) = rows[r].z;
-    }
-    return view;
-}
 }
 
 void AccumulateFaceSH(SphericalHarmonicsL2& probe, float intensity, const ImageReference& face, const Vector3f& a, const Vector3f& b,
@@ -166,51 +107,19 @@ void AccumulateFaceSH(SphericalHarmonicsL2& probe, float intensity, const ImageR
 
 bool RenderSkyboxToSH(Tolva::Material& skybox, int faceSize, SphericalHarmonicsL2& probe, float intensity, bool* outIsHalf)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasRenderToTexture)
-        return false;
-    DeviceFrameScope frame;
-    if (!frame.IsValid())
-        return false;
-    const bool half = caps.supportsRenderTextureFormat[kRTFormatARGBHalf];
-    RenderTexture* target = GetRenderBufferManager().GetTempBuffer(faceSize, faceSize, kDepthFormat24, half ? kRTFormatARGBHalf : kRTFormatARGB32,
-                                                                   0, RenderBufferManager::kRWDefault, 1);
-    if (target == nullptr)
-        return false;
-    if (outIsHalf != nullptr)
-        *outIsHalf = half;
-
-    GfxDevice& device = GetGfxDevice();
-    SavedCameraRenderState state;
-    state.Save(GetDefaultPassContext());
-    RenderTexture::SetActive(target);
-    device.SetUserBackfaceMode(true);
-    Matrix4x4f projection;
-    projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
-    device.SetProjectionMatrix(projection);
-    SetSkyLighting(device);
-
-    Image image(faceSize, faceSize, half ? kTexFormatARGBFloat : kTexFormatARGB32);
-    const float black[4] = {0, 0, 0, 0};
-    for (int face = 0; face < 6; ++face)
-    {
-        const SkyFace& basis = kSkyFaces[face];
-        device.SetViewMatrix(FaceViewMatrix(basis));
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        device.Clear(kGfxClearAll, black, 1.0f, 0);
-        if (GetSkyboxPassCount(skybox) == 6)
-            RenderSkyboxFace(skybox, kFacePasses[face]);
-        else
-            RenderSkyboxAllPasses(skybox);
-        // The GL devices read rows bottom first: the face's first row (v = -1) comes first.
-        device.ReadbackImage(image, 0, 0, faceSize, faceSize, 0, 0);
-        AccumulateFaceSH(probe, intensity, image, basis.a, basis.b, -basis.f);
-    }
-
-    device.SetUserBackfaceMode(false);
-    state.Restore(GetDefaultPassContext());
-    GetRenderBufferManager().ReleaseTempBuffer(target);
-    return true;
+    // Summed apart so that a capture that fails part-way leaves the probe as it was.
+    SphericalHarmonicsL2 sky;
+    sky.SetZero();
+    const bool captured = CaptureSkyboxFaces(
+        skybox, faceSize,
+        [&](int face, const ImageReference& image) {
+            const SkyboxCaptureFace& basis = GetSkyboxCaptureFace(face);
+            AccumulateFaceSH(sky, intensity, image, basis.a, basis.b, -basis.f);
+        },
+        outIsHalf);
+    if (captured)
+        probe.AddWeighted(sky, 1.0f);
+    return captured;
 }
 
 bool ComputeAmbientProbeFromSkybox(Tolva::Material* skybox, SphericalHarmonicsL2& probe, float intensity)

@@ -13,8 +13,8 @@ namespace Tolva { class Material; }
 // Clears the probe; false without a material, else RenderSkyboxToSH with 128-pixel faces.
 bool ComputeAmbientProbeFromSkybox(Tolva::Material* skybox, SphericalHarmonicsL2& probe, float intensity);
 // Adds the sky's projection to the probe; false (probe untouched) without render textures, in a
-// device that cannot render or without a temporary texture. outIsHalf, when given, tells whether
-// the faces were half floats.
+// device that cannot render, without a temporary texture or when a face cannot be read back.
+// outIsHalf, when given, tells whether the faces were half floats.
 bool RenderSkyboxToSH(Tolva::Material& skybox, int faceSize, SphericalHarmonicsL2& probe, float intensity, bool* outIsHalf);
 // Adds one face image (four floats a, r, g, b, or ARGB32 bytes; others are ignored) seen along
 // centre, with a to the right and b down its rows, as one sixth of the sphere.

@@ -207,7 +207,7 @@ void HaloManager::DrawHalos(const Matrix4x4f& worldToCamera, uint32_t cullingMas
     device.SetWorldMatrix(savedWorld);
 }
 
-void HaloManager::RenderRenderable(Camera& camera)
+void HaloManager::RenderRenderable(Camera& camera, const CullResults&)
 {
     Camera* current = GetRenderManager().GetCurrentCamera();
     Camera& source = current != nullptr ? *current : camera;

@@ -59,7 +59,7 @@ public:
     // without a halo material.
     void DrawHalos(const Matrix4x4f& worldToCamera, uint32_t cullingMask, ShaderPassContext& context);
     // the render manager's current camera (else the given one) supplies matrix and mask
-    void RenderRenderable(Camera& camera) override;
+    void RenderRenderable(Camera& camera, const CullResults& results) override;
 
     // "Hidden/Internal-Halo", made on first need and kept for the run (the object system owns it);
     // null while the shader is missing

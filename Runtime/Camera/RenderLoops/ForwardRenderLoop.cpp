@@ -230,13 +230,13 @@ void ForwardQueueState::Prepare(int renderingPath)
 // The render manager's camera renderables from position on, as long as their queue passes the test.
 template <class Test>
 RenderManager::Renderables::const_iterator DrawRenderables(RenderManager::Renderables::const_iterator position, Camera& camera,
-                                                           BatchRenderer& batch, Test keepGoing)
+                                                           const CullResults& results, BatchRenderer& batch, Test keepGoing)
 {
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
     for (; position != renderables.end() && keepGoing(position->first); ++position)
     {
         batch.Flush();
-        position->second->RenderRenderable(camera);
+        position->second->RenderRenderable(camera, results);
     }
     return position;
 }
@@ -319,7 +319,7 @@ void ForwardQueueState::DrawSortedPasses()
         if (object.queueIndex > queueBound)
         {
             const int queue = object.queueIndex;
-            nextRenderable = DrawRenderables(nextRenderable, camera, batch, [queue](int q) { return q <= queue; });
+            nextRenderable = DrawRenderables(nextRenderable, camera, results, batch, [queue](int q) { return q <= queue; });
             queueBound = object.queueIndex;
         }
 
@@ -428,7 +428,7 @@ void ForwardQueueState::DrawSortedPasses()
         device.DisableScissor();
     // The renderables of the queue range not drawn at a boundary.
     const int upper = loop.queueUpper;
-    DrawRenderables(nextRenderable, camera, batch, [upper](int q) { return q < upper; });
+    DrawRenderables(nextRenderable, camera, results, batch, [upper](int q) { return q < upper; });
     batch.Flush();
     device.SetViewMatrix(loop.worldToCamera);
     camera.InvokeRenderEventCB(opaque ? kAfterForwardOpaque : kAfterForwardAlpha, context);

@@ -193,7 +193,7 @@ class MarkerRenderable : public Renderable
 {
 public:
     explicit MarkerRenderable(BoxRenderer& marker) : m_Marker(marker) {}
-    void RenderRenderable(Camera&) override { Draws().push_back(Draw{&m_Marker, -1, Vector4f(), Vector4f()}); }
+    void RenderRenderable(Camera&, const CullResults&) override { Draws().push_back(Draw{&m_Marker, -1, Vector4f(), Vector4f()}); }
 
 private:
     static std::vector<Draw>& Draws() { return RenderLoopTestDraws(); }
