@@ -21,7 +21,11 @@ GLContext*  gMainContext = nullptr;
 int         gMasterLevel = 0;
 int         gLastSwapInterval = 0;      // what the driver took for the last context made
 int         gMainSwapWait = 0;          // vertical blanks the main context's swaps wait
+// The offscreen back buffer, its size and what copies it into the window when it is presented.
 unsigned int gBackBufferFramebuffer = 0;
+int         gBackBufferWidth = 0, gBackBufferHeight = 0;
+BackBufferGLPresenter gBackBufferPresenter = nullptr;
+void*       gBackBufferPresenterUser = nullptr;
 std::string gGLContextClassName;
 GLContextDeviceListener* gDeviceListener = nullptr;
 
@@ -330,9 +334,29 @@ void SetGLContextClassName(const char* name) { gGLContextClassName = name != nul
 
 const char* GetGLContextClassName() { return gGLContextClassName.c_str(); }
 
-void SetBackBufferGLFramebuffer(unsigned int framebuffer) { gBackBufferFramebuffer = framebuffer; }
+void SetBackBufferGLFramebuffer(unsigned int framebuffer, int width, int height)
+{
+    gBackBufferFramebuffer = framebuffer;
+    gBackBufferWidth = framebuffer != 0 ? width : 0;
+    gBackBufferHeight = framebuffer != 0 ? height : 0;
+}
 
 unsigned int GetBackBufferGLFramebuffer() { return gBackBufferFramebuffer; }
+
+bool GetBackBufferGLFramebufferSize(int& width, int& height)
+{
+    if (gBackBufferWidth <= 0 || gBackBufferHeight <= 0)
+        return false;
+    width = gBackBufferWidth;
+    height = gBackBufferHeight;
+    return true;
+}
+
+void SetBackBufferGLPresenter(BackBufferGLPresenter presenter, void* user)
+{
+    gBackBufferPresenter = presenter;
+    gBackBufferPresenterUser = presenter != nullptr ? user : nullptr;
+}
 
 bool ActivateMainGLContext()
 {
@@ -344,6 +368,8 @@ void PresentGLContext(GLContext* context)
     GLContextDeviceScope device;
     if (context == nullptr)
         return;
+    if (gBackBufferPresenter != nullptr && context == GetMainGLContext())
+        gBackBufferPresenter(gBackBufferPresenterUser);
     SDL_GL_SwapWindow(context->window);
     if (gDeviceListener != nullptr)
         gDeviceListener->FramePresented();

@@ -93,7 +93,8 @@ void        ActivateMasterGLContext();
 // Finishes the GL work of the main window context, returns to the master and destroys the
 // window context; nothing while the master is the main context.
 void        DestroyMainGLContext();
-// Shows the back buffer of the context's window.
+// Shows the back buffer of the context's window; the main context's offscreen back buffer is
+// copied in first by its presenter.
 void        PresentGLContext(GLContext* context);
 void        PresentMainGLContext();
 // Moving the contexts between threads: the master becomes current on the calling thread (false,
@@ -112,9 +113,16 @@ const std::set<GLContext*>& GetGLContexts();
 void        SetGLContextClassName(const char* name);
 const char* GetGLContextClassName();
 // The framebuffer that stands for the back buffer: 0 for the window's own, else an offscreen
-// framebuffer the screen renders into.
-void        SetBackBufferGLFramebuffer(unsigned int framebuffer);
+// framebuffer of width x height the screen renders into (a size of 0: the window's).
+void        SetBackBufferGLFramebuffer(unsigned int framebuffer, int width = 0, int height = 0);
 unsigned int GetBackBufferGLFramebuffer();
+// The offscreen back buffer's size; false for the window's own or one without a size.
+bool        GetBackBufferGLFramebufferSize(int& width, int& height);
+// What shows an offscreen back buffer: called on the presenting thread, with the main context
+// current, just before that context's buffers are swapped; it leaves the GL state as it found it.
+// Null: nothing is copied (the window's framebuffer is the back buffer).
+typedef void (*BackBufferGLPresenter)(void* user);
+void        SetBackBufferGLPresenter(BackBufferGLPresenter presenter, void* user);
 // A window's context (CreateGLContextForWindow) made current and made the main context; the
 // previous main context, when it was a window's, is destroyed. Null (nothing changed) when no
 // context results.

@@ -209,3 +209,49 @@ TEST_F(GLContextWinTest, AWindowContextTakesItsSwapIntervalButOffscreenSwapsLeav
     EXPECT_EQ(GetMainGLContextSwapWait(), 0);
     SDL_DestroyWindow(window);
 }
+
+namespace
+{
+std::vector<void*> gPresenterCalls;
+
+void RecordPresenterCall(void* user)
+{
+    gPresenterCalls.push_back(user);
+}
+}
+
+TEST_F(GLContextWinTest, PresentingTheMainContextCopiesAnOffscreenBackBufferInFirst)
+{
+    ASSERT_EQ(CreateMasterGLContext(13, 0), 13);
+    SDL_Window* window = SDL_CreateWindow("window", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    GLContext* context = SetupGLContextForWindow(window, 0);
+    ASSERT_NE(context, nullptr);
+    gPresenterCalls.clear();
+    int user = 0;
+    SetBackBufferGLPresenter(&RecordPresenterCall, &user);
+    PresentMainGLContext();
+    EXPECT_EQ(gPresenterCalls, std::vector<void*>{ &user });
+    PresentGLContext(GetMasterGLContext());
+    EXPECT_EQ(gPresenterCalls.size(), 1u) << "another context's present copies nothing";
+    SetBackBufferGLPresenter(nullptr, &user);
+    PresentMainGLContext();
+    EXPECT_EQ(gPresenterCalls.size(), 1u) << "without a presenter the window's framebuffer is shown as it is";
+    DestroyMainGLContext();
+    SDL_DestroyWindow(window);
+}
+
+TEST_F(GLContextWinTest, AnOffscreenBackBufferHasItsOwnSizeAndTheWindowsHasNone)
+{
+    int width = -1, height = -1;
+    SetBackBufferGLFramebuffer(7, 320, 240);
+    EXPECT_EQ(GetBackBufferGLFramebuffer(), 7u);
+    ASSERT_TRUE(GetBackBufferGLFramebufferSize(width, height));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    SetBackBufferGLFramebuffer(0, 320, 240);
+    EXPECT_FALSE(GetBackBufferGLFramebufferSize(width, height)) << "the window's framebuffer has the drawable's size";
+    SetBackBufferGLFramebuffer(7);
+    EXPECT_FALSE(GetBackBufferGLFramebufferSize(width, height));
+    SetBackBufferGLFramebuffer(0);
+}

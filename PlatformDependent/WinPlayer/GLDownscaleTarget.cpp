@@ -31,21 +31,32 @@ struct FramebufferFunctions
     void (*TexParameteri)(GLenum, GLenum, GLint);
     void (*TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
     void (*GetIntegerv)(GLenum, GLint*);
+    GLboolean (*IsEnabled)(GLenum);
+    void (*Enable)(GLenum);
+    void (*Disable)(GLenum);
 };
+
+// Looked up once a target is made: the driver's entry points are the same for all its contexts.
+FramebufferFunctions gFunctions;
+bool gFunctionsLoaded = false;
 
 const GLenum kFramebuffer = 0x8D40;             // GL_FRAMEBUFFER
 const GLenum kReadFramebuffer = 0x8CA8;         // GL_READ_FRAMEBUFFER
 const GLenum kDrawFramebuffer = 0x8CA9;         // GL_DRAW_FRAMEBUFFER
 const GLenum kRenderbuffer = 0x8D41;            // GL_RENDERBUFFER
 const GLenum kColorAttachment0 = 0x8CE0;        // GL_COLOR_ATTACHMENT0
-const GLenum kDepthAttachment = 0x8D00;         // GL_DEPTH_ATTACHMENT
+const GLenum kDepthStencilAttachment = 0x821A;  // GL_DEPTH_STENCIL_ATTACHMENT
 const GLenum kFramebufferComplete = 0x8CD5;     // GL_FRAMEBUFFER_COMPLETE
-const GLenum kDepthComponent24 = 0x81A6;        // GL_DEPTH_COMPONENT24
+const GLenum kDepth24Stencil8 = 0x88F0;         // GL_DEPTH24_STENCIL8
 const GLenum kRGBA8 = 0x8058;                   // GL_RGBA8
 const GLenum kSRGB8Alpha8 = 0x8C43;             // GL_SRGB8_ALPHA8
 const GLenum kTextureBaseLevel = 0x813C;        // GL_TEXTURE_BASE_LEVEL
 const GLenum kTextureMaxLevel = 0x813D;         // GL_TEXTURE_MAX_LEVEL
 const GLenum kClampToEdge = 0x812F;             // GL_CLAMP_TO_EDGE
+const GLenum kDrawFramebufferBinding = 0x8CA6;  // GL_DRAW_FRAMEBUFFER_BINDING
+const GLenum kReadFramebufferBinding = 0x8CAA;  // GL_READ_FRAMEBUFFER_BINDING
+const GLenum kFramebufferSRGB = 0x8DB9;         // GL_FRAMEBUFFER_SRGB
+const GLenum kMaxSamples = 0x8D57;              // GL_MAX_SAMPLES
 
 template <typename Function>
 bool Lookup(Function& function, const char* name)
@@ -67,7 +78,17 @@ bool LoadFramebufferFunctions(FramebufferFunctions& gl)
         && Lookup(gl.BlitFramebuffer, "glBlitFramebuffer") && Lookup(gl.GenTextures, "glGenTextures")
         && Lookup(gl.DeleteTextures, "glDeleteTextures") && Lookup(gl.BindTexture, "glBindTexture")
         && Lookup(gl.TexParameteri, "glTexParameteri") && Lookup(gl.TexImage2D, "glTexImage2D")
-        && Lookup(gl.GetIntegerv, "glGetIntegerv");
+        && Lookup(gl.GetIntegerv, "glGetIntegerv") && Lookup(gl.IsEnabled, "glIsEnabled") && Lookup(gl.Enable, "glEnable")
+        && Lookup(gl.Disable, "glDisable");
+}
+
+// Sets a capability, answering whether it was on.
+bool SwitchCapability(const FramebufferFunctions& gl, GLenum capability, bool on)
+{
+    const bool was = gl.IsEnabled(capability) == GL_TRUE;
+    if (was != on)
+        (on ? gl.Enable : gl.Disable)(capability);
+    return was;
 }
 
 // A single-sampled colour texture of the size, made with the previous texture binding restored.
@@ -111,9 +132,17 @@ bool GLDownscaleTarget::Create(int width, int height, int samples, bool linear)
         ErrorString("OpenGL: no down-scaling framebuffer without framebuffer objects");
         return false;
     }
+    gFunctions = gl;
+    gFunctionsLoaded = true;
+    // A count above the driver's most is halved to one it takes.
+    GLint maxSamples = 0;
+    gl.GetIntegerv(kMaxSamples, &maxSamples);
+    while (samples > 1 && samples > maxSamples)
+        samples /= 2;
     m_Width = width;
     m_Height = height;
     m_Multisampled = samples > 1;
+    m_Linear = linear;
     const GLenum colorFormat = linear ? kSRGB8Alpha8 : kRGBA8;
 
     gl.GenFramebuffers(1, &m_Framebuffer);
@@ -130,8 +159,10 @@ bool GLDownscaleTarget::Create(int width, int height, int samples, bool linear)
     }
     // The depth buffer has the colour's sample count: a framebuffer whose attachments differ in
     // it is incomplete.
-    m_DepthRenderbuffer = MakeRenderbuffer(gl, samples, kDepthComponent24, width, height);
-    gl.FramebufferRenderbuffer(kFramebuffer, kDepthAttachment, kRenderbuffer, m_DepthRenderbuffer);
+    // The window's pixel format has 8 stencil bits, which the frame may use (deferred lights,
+    // masks): the depth buffer standing for it keeps them.
+    m_DepthRenderbuffer = MakeRenderbuffer(gl, samples, kDepth24Stencil8, width, height);
+    gl.FramebufferRenderbuffer(kFramebuffer, kDepthStencilAttachment, kRenderbuffer, m_DepthRenderbuffer);
     bool complete = gl.CheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
 
     if (complete && m_Multisampled)
@@ -151,8 +182,25 @@ bool GLDownscaleTarget::Create(int width, int height, int samples, bool linear)
         return false;
     }
     // The graphics device draws its back buffer into this framebuffer from now on.
-    SetBackBufferGLFramebuffer(m_Framebuffer);
+    SetBackBufferGLFramebuffer(m_Framebuffer, width, height);
     return true;
+}
+
+void GLDownscaleTarget::PresentAt(int viewX, int viewY, int viewWidth, int viewHeight)
+{
+    if (!m_Active)
+        return;
+    m_View[0] = viewX;
+    m_View[1] = viewY;
+    m_View[2] = viewWidth;
+    m_View[3] = viewHeight;
+    SetBackBufferGLPresenter(&GLDownscaleTarget::Present, this);
+}
+
+void GLDownscaleTarget::Present(void* target)
+{
+    GLDownscaleTarget& self = *static_cast<GLDownscaleTarget*>(target);
+    self.PresentToWindow(self.m_View[0], self.m_View[1], self.m_View[2], self.m_View[3]);
 }
 
 void GLDownscaleTarget::Destroy()
@@ -176,6 +224,7 @@ void GLDownscaleTarget::Destroy()
         gl.DeleteFramebuffers(2, framebuffers);
     }
     SetBackBufferGLFramebuffer(0);
+    SetBackBufferGLPresenter(nullptr, nullptr);
     m_Framebuffer = m_ColorTexture = m_ColorRenderbuffer = m_DepthRenderbuffer = 0;
     m_ResolveFramebuffer = m_ResolveTexture = 0;
     m_Active = false;
@@ -185,9 +234,17 @@ void GLDownscaleTarget::Destroy()
 void GLDownscaleTarget::PresentToWindow(int viewX, int viewY, int viewWidth, int viewHeight)
 {
     GfxThreadOwnershipScope ownership;
-    FramebufferFunctions gl;
-    if (!m_Active || !LoadFramebufferFunctions(gl))
+    if (!m_Active || !gFunctionsLoaded)
         return;
+    const FramebufferFunctions& gl = gFunctions;
+    // The device caches the bindings and capabilities the copy changes: they are put back after it.
+    GLint draw = 0, read = 0;
+    gl.GetIntegerv(kDrawFramebufferBinding, &draw);
+    gl.GetIntegerv(kReadFramebufferBinding, &read);
+    const bool scissor = SwitchCapability(gl, GL_SCISSOR_TEST, false);
+    // An sRGB target holds encoded values already: they are copied as they are.
+    const bool srgb = m_Linear && SwitchCapability(gl, kFramebufferSRGB, false);
+
     GLuint source = m_Framebuffer;
     if (m_Multisampled)
     {
@@ -198,7 +255,14 @@ void GLDownscaleTarget::PresentToWindow(int viewX, int viewY, int viewWidth, int
     }
     gl.BindFramebuffer(kReadFramebuffer, source);
     gl.BindFramebuffer(kDrawFramebuffer, 0);
+    const bool scaled = viewWidth != m_Width || viewHeight != m_Height;
     gl.BlitFramebuffer(0, 0, m_Width, m_Height, viewX, viewY, viewX + viewWidth, viewY + viewHeight, GL_COLOR_BUFFER_BIT,
-                       GL_LINEAR);
-    gl.BindFramebuffer(kFramebuffer, m_Framebuffer);
+                       scaled ? GL_LINEAR : GL_NEAREST);
+
+    if (srgb)
+        gl.Enable(kFramebufferSRGB);
+    if (scissor)
+        gl.Enable(GL_SCISSOR_TEST);
+    gl.BindFramebuffer(kReadFramebuffer, static_cast<GLuint>(read));
+    gl.BindFramebuffer(kDrawFramebuffer, static_cast<GLuint>(draw));
 }

@@ -22,6 +22,11 @@ struct TestGL
     void (*ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat);
     void (*Clear)(GLbitfield);
     void (*Viewport)(GLint, GLint, GLsizei, GLsizei);
+    void (*Scissor)(GLint, GLint, GLsizei, GLsizei);
+    void (*Enable)(GLenum);
+    void (*Disable)(GLenum);
+    GLboolean (*IsEnabled)(GLenum);
+    void (*GetFramebufferAttachmentParameteriv)(GLenum, GLenum, GLenum, GLint*);
     void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
     GLenum (*GetError)();
 };
@@ -51,6 +56,11 @@ protected:
         Lookup(gl.ClearColor, "glClearColor");
         Lookup(gl.Clear, "glClear");
         Lookup(gl.Viewport, "glViewport");
+        Lookup(gl.Scissor, "glScissor");
+        Lookup(gl.Enable, "glEnable");
+        Lookup(gl.Disable, "glDisable");
+        Lookup(gl.IsEnabled, "glIsEnabled");
+        Lookup(gl.GetFramebufferAttachmentParameteriv, "glGetFramebufferAttachmentParameteriv");
         Lookup(gl.ReadPixels, "glReadPixels");
         Lookup(gl.GetError, "glGetError");
     }
@@ -133,6 +143,45 @@ TEST_F(GLDownscaleTargetTest, TheFrameDrawnAtTheLowerSizeFillsTheViewRectangle)
     }
 }
 
+TEST_F(GLDownscaleTargetTest, PresentingCopiesTheWholeFrameAndLeavesTheDevicesBindingsAndScissorAsTheyWere)
+{
+    const GLenum kReadFramebuffer = 0x8CA8;        // GL_READ_FRAMEBUFFER
+    const GLenum kDrawFramebuffer = 0x8CA9;        // GL_DRAW_FRAMEBUFFER
+    const GLenum kReadFramebufferBinding = 0x8CAA; // GL_READ_FRAMEBUFFER_BINDING
+    for (const int samples : { 1, 4 })
+    {
+        GLDownscaleTarget target;
+        ASSERT_TRUE(target.Create(32, 24, samples, false));
+        gl.BindFramebuffer(kFramebuffer, 0);
+        Clear(0.0f, 0.0f, 1.0f);
+        gl.BindFramebuffer(kFramebuffer, target.GetFramebuffer());
+        gl.Viewport(0, 0, 32, 24);
+        Clear(1.0f, 0.0f, 0.0f);
+        // A device mid-frame: drawing into the window, reading the target, a one-pixel scissor.
+        gl.BindFramebuffer(kDrawFramebuffer, 0);
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(0, 0, 1, 1);
+        target.PresentToWindow(0, 0, 32, 24);
+        EXPECT_EQ(0, BoundFramebuffer()) << "the draw binding is put back";
+        GLint read = -1;
+        gl.GetIntegerv(kReadFramebufferBinding, &read);
+        EXPECT_EQ(static_cast<GLint>(target.GetFramebuffer()), read) << "the read binding is put back";
+        EXPECT_EQ(GL_TRUE, gl.IsEnabled(GL_SCISSOR_TEST));
+        gl.Disable(GL_SCISSOR_TEST);
+
+        gl.BindFramebuffer(kReadFramebuffer, 0);
+        const std::vector<unsigned char> pixels = ReadWindow();
+        for (const int x : { 0, 16, 31 })
+        {
+            EXPECT_EQ(255, Pixel(pixels, x, 23)[0]) << "x " << x << " samples " << samples << ": the scissor clips no copy";
+            EXPECT_EQ(0, Pixel(pixels, x, 23)[2]) << "x " << x;
+        }
+        EXPECT_EQ(255, Pixel(pixels, 32, 23)[2]) << "the window beyond the view keeps its colour";
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), gl.GetError());
+        target.Destroy();
+    }
+}
+
 TEST_F(GLDownscaleTargetTest, ARecreatedTargetReplacesTheOldOneAndNoSizeMakesNone)
 {
     GLDownscaleTarget target;
@@ -153,8 +202,44 @@ TEST_F(GLDownscaleTargetTest, TheTargetStandsAsTheGraphicsDevicesBackBufferWhile
     EXPECT_EQ(GetBackBufferGLFramebuffer(), target.GetFramebuffer());
     ASSERT_TRUE(target.Create(16, 12, 4, false));
     EXPECT_EQ(GetBackBufferGLFramebuffer(), target.GetFramebuffer());
+    int width = 0, height = 0;
+    ASSERT_TRUE(GetBackBufferGLFramebufferSize(width, height));
+    EXPECT_EQ(16, width);
+    EXPECT_EQ(12, height);
     target.Destroy();
     EXPECT_EQ(GetBackBufferGLFramebuffer(), 0u);
+    EXPECT_FALSE(GetBackBufferGLFramebufferSize(width, height));
+}
+
+TEST_F(GLDownscaleTargetTest, ASampleCountAboveTheDriversMostIsHalvedToOneItTakes)
+{
+    const GLenum kMaxSamples = 0x8D57;             // GL_MAX_SAMPLES
+    GLint most = 0;
+    gl.GetIntegerv(kMaxSamples, &most);
+    ASSERT_GE(most, 2);
+    GLDownscaleTarget target;
+    ASSERT_TRUE(target.Create(32, 24, most * 2, false)) << "the driver takes at most " << most;
+    EXPECT_TRUE(target.IsMultisampled());
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), gl.GetError());
+}
+
+TEST_F(GLDownscaleTargetTest, TheTargetKeepsTheWindowsDepthAndStencilBits)
+{
+    const GLenum kDepthAttachment = 0x8D00;        // GL_DEPTH_ATTACHMENT
+    const GLenum kStencilAttachment = 0x8D20;      // GL_STENCIL_ATTACHMENT
+    const GLenum kDepthSize = 0x8216;              // GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE
+    const GLenum kStencilSize = 0x8217;            // GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE
+    for (const int samples : { 1, 4 })
+    {
+        GLDownscaleTarget target;
+        ASSERT_TRUE(target.Create(32, 24, samples, false));
+        GLint depth = 0, stencil = 0;
+        gl.GetFramebufferAttachmentParameteriv(kFramebuffer, kDepthAttachment, kDepthSize, &depth);
+        gl.GetFramebufferAttachmentParameteriv(kFramebuffer, kStencilAttachment, kStencilSize, &stencil);
+        EXPECT_EQ(24, depth) << samples << " samples";
+        EXPECT_EQ(8, stencil) << samples << " samples";
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), gl.GetError());
+    }
 }
 
 TEST_F(GLDownscaleTargetTest, WithoutACurrentContextNothingIsMade)

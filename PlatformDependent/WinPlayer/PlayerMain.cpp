@@ -230,7 +230,9 @@ void CreateMainWindow()
     // The monitors are SDL's displays, which it lists only once its video runs: the display
     // table is made again from them before the window is.
     EnumerateDisplays();
-    // The window is made in the pixel format of the contexts a GL device will make on it.
+    // The window is made in the pixel format of the contexts a GL device will make on it. Its
+    // sample count is fixed here, before the device and its memory budget exist: the window has
+    // none, and an anti-aliased frame is drawn into the screen's multisampled back buffer.
     if (MayCreateGLGfxDevice())
         SetupPixelFormat(0);
     PlayerSettings* settings = GetPlayerSettings();

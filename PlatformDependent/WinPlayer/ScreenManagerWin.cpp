@@ -10,9 +10,12 @@
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -204,8 +207,8 @@ bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, 
                                       fullscreen ? 1 : 0, preferredRefreshRate, static_cast<void*>(m_Window));
             failed = FailSwitch(nullptr, width, height, fullscreen, preferredRefreshRate, false, oldWidth, oldHeight, wasFullscreen);
         }
-        else if (m_DownscaleRequested && !m_Downscale.Create(m_Width, m_Height, 1, false))
-            ErrorString("Screen: rendering at the full-screen window's size, without down-scaling");
+        else
+            SetupOffscreenBackBuffer();
     }
     else if (kind == kGfxRendererD3D9 || kind == kGfxRendererD3D11 || kind == kGfxRendererD3D12)
     {
@@ -496,10 +499,45 @@ bool ScreenManagerWin::ResizeWindowed(int width, int height)
     m_Width = m_WindowWidth = m_WindowedWidth = width;
     m_Height = m_WindowHeight = m_WindowedHeight = height;
     m_ViewRect = { 0, 0, width, height };
+    // An anti-aliased back buffer follows the window's size.
+    if (changed && IsOpenGLKind(CurrentRenderer()) && m_Downscale.IsActive())
+    {
+        GfxThreadOwnershipScope ownership;
+        ActivateMainGLContext();
+        SetupOffscreenBackBuffer();
+    }
     SaveScreenPreferences(width, height, false);
     if (changed)
         GlobalCallbacks::Get().windowSizeChanged.Invoke();
     return true;
+}
+
+int ScreenManagerWin::GetBackBufferSampleCount() const
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int requested = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    // Colour and depth for each sample, and the resolved colour.
+    return std::max(1, ReduceSampleCountToFitBudget(m_Width, m_Height, 4, 4, 4, requested));
+}
+
+void ScreenManagerWin::SetupOffscreenBackBuffer()
+{
+    m_Downscale.Destroy();
+    const int samples = GetBackBufferSampleCount();
+    if (!m_DownscaleRequested && samples == 1)
+        return;     // the window's own framebuffer is the back buffer
+    const bool linear = GetActiveColorSpace() > 0;
+    bool made = m_Downscale.Create(m_Width, m_Height, samples, linear);
+    if (!made && samples > 1)
+    {
+        ErrorString(Format("Screen: drawing without anti-aliasing: no %i-sample back buffer of %ix%i", samples, GetWidth(),
+                           GetHeight()).c_str());
+        made = m_DownscaleRequested && m_Downscale.Create(m_Width, m_Height, 1, linear);
+    }
+    if (!made && m_DownscaleRequested)
+        ErrorString("Screen: rendering at the full-screen window's size, without down-scaling");
+    if (made)
+        m_Downscale.PresentAt(m_ViewRect.x, m_ViewRect.y, m_ViewRect.width, m_ViewRect.height);
 }
 
 bool ScreenManagerWin::EnterMultiDisplayMode()

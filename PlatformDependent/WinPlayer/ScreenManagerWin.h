@@ -96,7 +96,7 @@ public:
     int     GetWindowWidth() const              { return m_WindowWidth; }
     int     GetWindowHeight() const             { return m_WindowHeight; }
     // Whether the last switch asked for the OpenGL down-scaling target (a full-screen window
-    // larger than the rendering size), and the target itself.
+    // larger than the rendering size), and the target itself (also made for anti-aliasing).
     bool    IsDownscaleRequested() const        { return m_DownscaleRequested; }
     GLDownscaleTarget& GetDownscaleTarget()     { return m_Downscale; }
     // Whether a failed switch ends the process (start-up) or restores the previous mode.
@@ -109,6 +109,13 @@ private:
     void    PlaceWindow(bool fullscreen, bool exclusive);
     bool    FailSwitch(const char* message, int width, int height, bool fullscreen, int refreshRate, bool restore,
                        int oldWidth, int oldHeight, bool oldFullscreen);
+    // The current quality level's anti-aliasing for the rendering size, reduced to fit the
+    // graphics memory: 1 for none.
+    int     GetBackBufferSampleCount() const;
+    // Makes the OpenGL offscreen back buffer again for the rendering size: a down-scaling or
+    // multisampled target when one is wanted, else none; a multisampled one that cannot be made
+    // is logged and drawn without samples. Needs the main context current and the device taken.
+    void    SetupOffscreenBackBuffer();
     GfxDeviceRenderer   CurrentRenderer() const;
     int     MonitorPreference() const;
 

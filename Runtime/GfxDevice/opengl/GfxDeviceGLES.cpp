@@ -151,9 +151,10 @@ void GfxDeviceGLES::UpdateBackBufferSize()
 {
     GLContext* main = GetMainGLContext();
     int width = 0, height = 0;
-    if (main != nullptr)
+    // An offscreen back buffer (down-scaling, anti-aliasing) has its own size, the window's
+    // framebuffer the drawable's.
+    if (main != nullptr && !GetBackBufferGLFramebufferSize(width, height))
         SDL_GL_GetDrawableSize(main->window, &width, &height);
-    // With down-scaling on, the back buffer is the down-scaling target's framebuffer.
     const GLuint backBuffer = GetBackBufferGLFramebuffer();
     m_Api.SetDefaultFramebuffer(backBuffer);
     if (m_Framebuffers != nullptr)
