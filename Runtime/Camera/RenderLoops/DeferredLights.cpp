@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
-#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
@@ -60,19 +60,19 @@ float LightScreenHeight(const Camera& camera, float viewDepth, float range)
     return std::min(1.0f, range / halfHeight);
 }
 
-Matrix4x4f SpotLightMatrix(const Light& light)
+Matrix4x4f SpotLightMatrix(const SharedLightData& light)
 {
-    const float cotangent = 1.0f / std::tan(light.GetSpotAngle() * 0.5f * 3.14159265358979f / 180.0f);
+    const float cotangent = 1.0f / std::tan(light.m_SpotAngle * 0.5f * 3.14159265358979f / 180.0f);
     Matrix4x4f translate, perspective, scale, flip;
     translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
-    perspective.SetPerspectiveCotan(cotangent, 0.0001f, light.GetRange());
+    perspective.SetPerspectiveCotan(cotangent, 0.0001f, light.m_Range);
     scale.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
     flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
     Matrix4x4f matrix = translate;
     matrix *= perspective;
     matrix *= scale;
     matrix *= flip;
-    matrix *= light.GetWorldToLocalMatrix();
+    matrix *= light.m_WorldToLocal;
     return matrix;
 }
 
@@ -86,16 +86,16 @@ void SetupShadow(const RenderLoopShadows& shadows, const ActiveLight& active, Sh
 void DrawLight(const RenderLoop& loop, const ActiveLight& active, const DeferredLightPass& pass, const StencilLayerTable& layers,
                const RenderLoopShadows& shadows)
 {
-    const Light& light = *active.light;
+    const SharedLightData& light = *active.sharedData;
     Tolva::Material& material = *pass.material;
-    DeferredSection section(*pass.marker, pass.markerName, light.GetInstanceID());
+    DeferredSection section(*pass.marker, pass.markerName, light.m_LightInstanceID);
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& context = GetDefaultPassContext();
     const LightPropertyNames& names = Names();
     const Camera& camera = *loop.camera;
 
     const Vector3f position = light.GetWorldPosition();
-    const float range = light.GetRange();
+    const float range = light.m_Range;
     // The light shader tells the kinds apart by these w values: 0 for a directional light's
     // position, 1 for a spot light's direction.
     const bool local = active.type == kLightSpot || active.type == kLightPoint;
@@ -107,7 +107,7 @@ void DrawLight(const RenderLoop& loop, const ActiveLight& active, const Deferred
     if (active.type == kLightSpot)
         lightMatrix = SpotLightMatrix(light);
     else if (active.type == kLightPoint)
-        lightMatrix = light.GetWorldToLocalMatrix();
+        lightMatrix = light.m_WorldToLocal;
     device.GetBuiltinParamValues().SetMatrixParam(names.lightMatrix, lightMatrix);
 
     const bool isVolume = local;
@@ -128,7 +128,7 @@ void DrawLight(const RenderLoop& loop, const ActiveLight& active, const Deferred
 
     const int activeSubShader = material.GetShader()->GetActiveSubShaderIndex();
     const int excluded = GetLightExcludedStencilBits(active.cullingMask, layers);
-    const bool baked = light.GetActuallyLightmapped();
+    const bool baked = light.m_ActuallyLightmapped;
     const bool marking = !asQuad && !planes.crossesNear && !planes.crossesFar && !baked;
     if (marking)
     {
