@@ -1,7 +1,6 @@
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Overlays/Flare.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
