@@ -100,6 +100,17 @@ TEST_F(SharedLightRecord, AnUnheldRecordIsWrittenInPlaceAndTheSameCookieTwiceMak
     record->Release();
 }
 
+TEST_F(SharedLightRecord, ALightMovedWhileNotListedTakesItsNewPlaceWhenListedAgain)
+{
+    Light& light = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(1, 2, 3));
+    light.RemoveFromManager();
+    light.GetGameObject().QueryComponentTransform()->SetPosition(Vector3f(4, 5, 6));
+    EXPECT_EQ(Vector3f(1, 2, 3), light.GetWorldPosition()) << "not listed: the move is not followed";
+    light.AddToManager();
+    EXPECT_EQ(Vector3f(4, 5, 6), light.GetWorldPosition());
+    EXPECT_EQ(Vector4f(4, 5, 6, 1), light.GetVertexLightData().position) << "the vertex-light record follows";
+}
+
 TEST_F(SharedLightRecord, CullResultsHoldTheRecordsTheyCulledUntilReleased)
 {
     Camera& camera = MakeCamera();
