@@ -97,6 +97,7 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     parameters.cullLights = (cullFlags & kCullFlagNeedsLighting) != 0;
     parameters.isForwardPath = camera.renderingPath == 1;
     parameters.renderPath = camera.renderingPath;
+    SetupLightCullingView(camera, results.lightCullingView);
 
     // The scripts of culling groups run before the renderers are brought up to date, so what they
     // change is culled this frame.

@@ -1,8 +1,16 @@
 #include "Runtime/Camera/Culling/LightCulling.h"
 
+#include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/Culling/OcclusionCulling.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
+#include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Geometry/BoundingUtils.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -16,25 +24,27 @@ const ProfilerInformation gFindActiveLightsMarker("FindActiveLights", kProfilerR
 const ProfilerInformation gAddDirectionalLightsMarker("AddDirectionalLights", kProfilerRender);
 const ProfilerInformation gAddActiveLocalLightsMarker("AddActiveLocalLights", kProfilerRender);
 
-int BakeKind(const Light& light)
+int BakeKind(const SharedLightData& light)
 {
-    if (light.GetType() == kLightArea)
+    if (light.m_Type == kLightArea)
         return 2;
-    if (light.GetActuallyLightmapped())
-        return light.GetLightmapping() == 1 ? 1 : 2;
+    if (light.m_ActuallyLightmapped)
+        return light.m_Lightmapping == 1 ? 1 : 2;
     return 0;
 }
 
-ActiveLight MakeActiveLight(Light& light)
+// The record's light-independent fields; the list it is added to takes the count.
+ActiveLight MakeActiveLight(SharedLightData& light)
 {
     ActiveLight record;
-    record.light = &light;
-    record.type = light.GetType();
-    record.shadowType = light.GetShadows();
+    record.sharedData = &light;
+    record.type = light.m_Type;
+    record.shadowType = light.m_Shadows.m_Type;
     record.bakeKind = BakeKind(light);
-    record.cullingMask = light.GetCullingMask();
-    record.renderMode = light.GetRenderMode();
+    record.cullingMask = light.m_CullingMask.m_Bits;
+    record.renderMode = light.m_RenderMode;
     record.luminance = light.GetLuminance();
+    record.hasCookie = light.m_HasCookie;
     return record;
 }
 
@@ -47,14 +57,115 @@ float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int coun
     return outside;
 }
 
-void SpotLightMatrices(const Light& light, Matrix4x4f& worldToLight, Matrix4x4f& projection)
+void SpotLightMatrices(const SharedLightData& light, Matrix4x4f& worldToLight, Matrix4x4f& projection)
 {
     Matrix4x4f flip;
     flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    const Matrix4x4f worldToLocal = light.GetWorldToLocalMatrix();
-    MultiplyMatrices4x4(&flip, &worldToLocal, &worldToLight);
-    const float range = light.GetRange();
-    projection.SetPerspective(light.GetSpotAngle(), 1.0f, std::max(range * 0.00001f, 0.0001f), range);
+    MultiplyMatrices4x4(&flip, &light.m_WorldToLocal, &worldToLight);
+    const float range = light.m_Range;
+    projection.SetPerspective(light.m_SpotAngle, 1.0f, std::max(range * 0.00001f, 0.0001f), range);
+}
+
+// Widens min and max by the clip-space x and y of the polygon's part in front of the plane.
+void AddProjectedPolygonBounds(const Vector3f* points, int count, const Plane& plane, const Matrix4x4f& worldToClip, Vector2f& min,
+                               Vector2f& max)
+{
+    const auto add = [&](const Vector3f& point) {
+        Vector3f projected;
+        if (!worldToClip.PerspectiveMultiplyPoint3(point, projected))
+            return;
+        min = Vector2f(std::min(min.x, projected.x), std::min(min.y, projected.y));
+        max = Vector2f(std::max(max.x, projected.x), std::max(max.y, projected.y));
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector3f& a = points[i];
+        const Vector3f& b = points[(i + 1) % count];
+        const float da = plane.GetDistanceToPoint(a), db = plane.GetDistanceToPoint(b);
+        if (da >= 0.0f)
+            add(a);
+        // where the edge crosses the plane
+        if ((da >= 0.0f) != (db >= 0.0f))
+            add(a + (b - a) * (da / (da - db)));
+    }
+}
+
+// A spot light's apex and far corners, under its local-to-world matrix.
+void SpotLightPyramid(const SharedLightData& light, Vector3f points[5])
+{
+    GetSpotLightPyramidPoints(light.m_Range, light.m_SpotCotangent, light.m_LocalToWorld, points);
+}
+
+float ViewDepth(const LightCullingView& view, const Vector3f& point)
+{
+    return Dot(view.viewDirection, point) - Dot(view.eye, view.viewDirection);
+}
+
+// A spot or point light's record: its bounds, the planes it crosses and whether its shadows
+// matter, from where it lies in the view.
+ActiveLight CreateLocalActiveLight(SharedLightData& light, const Sphere& sphere, const LightCullingView& view, bool onScreen,
+                                   const Rectf& rect, float fade, int index)
+{
+    ActiveLight record = MakeActiveLight(light);
+    record.onScreen = onScreen;
+    record.offScreen = !onScreen;
+    record.screenRect = rect;
+    record.visibilityFade = fade;
+    record.lightIndex = index;
+    record.boundingSphere = sphere;
+    record.position = sphere.m_Center;
+    record.range = light.m_Range;
+    const float z = ViewDepth(view, sphere.m_Center);
+    const float nearClip = view.nearClip * 1.001f, farClip = view.farClip * 0.999f;
+    const float radius = sphere.m_Radius;
+    float nearest = z - radius;
+    if (light.m_Type == kLightSpot)
+    {
+        Vector3f pyramid[5];
+        SpotLightPyramid(light, pyramid);
+        MinMaxAABB box;
+        float zMin = std::numeric_limits<float>::infinity(), zMax = -zMin;
+        for (const Vector3f& point : pyramid)
+        {
+            box.Encapsulate(point);
+            const float depth = ViewDepth(view, point);
+            zMin = std::min(zMin, depth);
+            zMax = std::max(zMax, depth);
+        }
+        record.bounds = AABB(box);
+        record.crossesNearPlane = zMin <= nearClip;
+        record.crossesFarPlane = farClip <= zMax;
+        nearest = std::max(zMin, nearest);
+        if (view.farClip < nearest)
+        {
+            record.screenRect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+            record.onScreen = false;
+        }
+        SpotLightMatrices(light, record.worldToLight, record.spotProjection);
+    }
+    else
+    {
+        record.bounds = AABB(sphere.m_Center, Vector3f(radius, radius, radius));
+        record.crossesNearPlane = z - 1.27f * radius <= nearClip;
+        record.crossesFarPlane = farClip <= z + 1.27f * radius;
+    }
+    record.inShadowRange = nearest < view.shadowDistance && view.shadowDistance > view.nearClip;
+    if (record.inShadowRange && view.useShadowSphere)
+    {
+        const float reach = view.shadowSphere.m_Radius + radius;
+        const Vector3f offset = view.shadowSphere.m_Center - sphere.m_Center;
+        const bool centreInside = SqrMagnitude(record.bounds.GetCenter() - view.shadowSphere.m_Center) <
+                                  view.shadowSphere.m_Radius * view.shadowSphere.m_Radius;
+        if (reach * reach < SqrMagnitude(offset) || !(centreInside || IntersectAABBSphere(record.bounds, view.shadowSphere)))
+            record.inShadowRange = false;
+    }
+    // Baked where lightmapped, the light lights the view only through its shadows.
+    if (record.bakeKind == 1 && !record.inShadowRange)
+    {
+        record.screenRect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+        record.onScreen = false;
+    }
+    return record;
 }
 
 const ProfilerInformation gCullLocalLightsMarker("FrustumAndOcculusionCullLocalLights", kProfilerRender);
@@ -73,6 +184,9 @@ void CullLocalLightRange(LocalLightCulling& culling, const BlockRange& range)
         LocalLightCullResult& result = culling.results[k];
         result.onScreen = r > d;
         result.fade = result.onScreen ? 1.0f : (2.0f * r > d ? 1.0f - (d - r) / r : 0.0f);
+        result.rectValid = false;
+        if (result.onScreen && culling.lights != nullptr && culling.view != nullptr)
+            result.rectValid = ComputeLightScreenRect(*culling.lights[k], *culling.view, result.rect);
     }
 }
 
@@ -84,7 +198,7 @@ void CullLocalLightsJob(void* userData, unsigned index)
 }
 
 // Culls the local lights still in view through the camera's occlusion visibility.
-void OcclusionCullLocalLights(const OcclusionCullScope& occlusion, const dynamic_array<Light*>& lights, const dynamic_array<Sphere>& spheres,
+void OcclusionCullLocalLights(const OcclusionCullScope& occlusion, const dynamic_array<SharedLightData*>& lights, const dynamic_array<Sphere>& spheres,
                               dynamic_array<LocalLightCullResult>& results)
 {
     if (!occlusion.IsUsed() || lights.empty())
@@ -94,7 +208,7 @@ void OcclusionCullLocalLights(const OcclusionCullScope& occlusion, const dynamic
     dynamic_array<int32_t> indices(kMemTempAlloc);
     for (size_t i = 0; i < lights.size(); ++i)
     {
-        castsShadows.push_back(lights[i]->GetShadows() != kShadowsNone ? 1 : 0);
+        castsShadows.push_back(lights[i]->HasShadows() ? 1 : 0);
         if (results[i].fade > 0.0f)
             indices.push_back(static_cast<int32_t>(i));
     }
@@ -108,6 +222,85 @@ void OcclusionCullLocalLights(const OcclusionCullScope& occlusion, const dynamic
         if (kept[i] == 0)
             results[i].fade = 0.0f;
 }
+}
+
+void SetupLightCullingView(const CameraCullingValues& camera, LightCullingView& view)
+{
+    view.worldToClip = camera.worldToClipMatrix;
+    view.eye = camera.position;
+    const Vector3f forward = -camera.cameraToWorldMatrix.GetAxisZ();
+    const float length = Magnitude(forward);
+    view.viewDirection = length > 1e-5f ? forward / length : Vector3f(0.0f, 0.0f, 1.0f);
+    view.nearClip = camera.nearClip;
+    view.farClip = camera.farClip;
+    const QualitySetting* quality = GetShadowQuality();
+    view.shadowDistance = CalculateShadowDistance(camera, quality != nullptr ? quality->shadowDistance : 0.0f);
+    view.shadowSphere = Sphere(Vector3f::zero, 0.0f);
+    view.useShadowSphere = GetShadowProjection() != kShadowProjCloseFit;
+    if (view.useShadowSphere)
+        CalculateShadowSphere(camera.orthographic, camera.fieldOfView, camera.position, view.viewDirection, view.shadowDistance,
+                              view.shadowSphere.m_Center, view.shadowSphere.m_Radius);
+}
+
+bool ComputeLightScreenRect(const SharedLightData& light, const LightCullingView& view, Rectf& rect)
+{
+    Vector3f points[24];
+    int counts[6];
+    int polygons = 0;
+    if (light.m_Type == kLightSpot)
+    {
+        Vector3f pyramid[5];
+        SpotLightPyramid(light, pyramid);
+        for (int i = 0; i < 4; ++i)
+        {
+            points[3 * i] = pyramid[0];
+            points[3 * i + 1] = pyramid[1 + i];
+            points[3 * i + 2] = pyramid[1 + (i + 1) % 4];
+            counts[polygons++] = 3;
+        }
+        for (int i = 0; i < 4; ++i)
+            points[12 + i] = pyramid[1 + i];
+        counts[polygons++] = 4;
+    }
+    else if (light.m_Type == kLightPoint)
+    {
+        // the six faces of the cube of the range around the light, four corners each
+        const Vector3f c = light.GetWorldPosition();
+        const float r = light.m_Range;
+        int n = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float side = -1.0f; side <= 1.0f; side += 2.0f)
+            {
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (const auto& corner : corners)
+                {
+                    Vector3f p = c;
+                    p[axis] += side * r;
+                    p[u] += corner[0] * r;
+                    p[v] += corner[1] * r;
+                    points[n++] = p;
+                }
+                counts[polygons++] = 4;
+            }
+    }
+    // the near plane, moved out by a little of the light's reach and distance
+    const Vector3f nearPoint = view.eye + view.viewDirection * view.nearClip;
+    float distance = -Dot(view.viewDirection, nearPoint);
+    distance -= (light.m_Range + std::fabs(distance)) * 0.0001f;
+    const Plane nearPlane(view.viewDirection, distance);
+    const float infinity = std::numeric_limits<float>::infinity();
+    Vector2f min(infinity, infinity), max(-infinity, -infinity);
+    const Vector3f* polygon = points;
+    for (int i = 0; i < polygons; ++i)
+    {
+        AddProjectedPolygonBounds(polygon, counts[i], nearPlane, view.worldToClip, min, max);
+        polygon += counts[i];
+    }
+    if (!(max.x > min.x || max.y > min.y))
+        return false;
+    rect = Rectf((min.x + 1.0f) * 0.5f, (min.y + 1.0f) * 0.5f, (max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f);
+    return true;
 }
 
 void ScheduleLocalLightCulling(JobFence& fence, LocalLightCulling& culling)
@@ -129,8 +322,23 @@ ActiveLights::ActiveLights() : lights(kMemCulling)
 {
 }
 
+ActiveLights::~ActiveLights()
+{
+    Clear();
+}
+
+void ActiveLights::Add(const ActiveLight& record)
+{
+    if (record.sharedData != nullptr)
+        record.sharedData->AddRef();
+    lights.push_back(record);
+}
+
 void ActiveLights::Clear()
 {
+    for (ActiveLight& record : lights)
+        if (record.sharedData != nullptr)
+            record.sharedData->Release();
     lights.clear();
     hasMainLight = false;
     std::fill(groupSizes, groupSizes + kActiveLightGroupCount, 0);
@@ -145,34 +353,36 @@ int32_t ActiveLights::GroupStart(int group) const
     return start;
 }
 
-void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, const OcclusionCullScope* occlusion)
+void CullAllVisibleLights(const CullingParameters& camera, const LightCullingView& view, ActiveLights& out,
+                          const OcclusionCullScope* occlusion)
 {
     out.Clear();
     LightManager& manager = GetLightManager();
     if (manager.IsEmpty())
         return;
 
-    dynamic_array<Light*> directional(kMemTempAlloc);
-    dynamic_array<Light*> local(kMemTempAlloc);
+    dynamic_array<SharedLightData*> directional(kMemTempAlloc);
+    dynamic_array<SharedLightData*> local(kMemTempAlloc);
     dynamic_array<Sphere> spheres(kMemTempAlloc);
     {
         ProfilerAutoSample sample(&gFindActiveLightsMarker);
         for (ListNode<Light>& node : manager.GetAllLights())
         {
-            Light& light = *node.GetData();
-            if (light.GetType() == kLightArea || (light.GetActuallyLightmapped() && light.GetLightmapping() != 1) ||
-                (light.GetCullingMask() & camera.cullingMask) == 0 || light.GetIntensity() < 0.001f || !IsLightValidToRender(light.GetType(), light.GetRange(), light.GetSpotAngle()))
+            SharedLightData& light = node.GetData()->GetSharedLightData();
+            if (light.m_Type == kLightArea || (light.m_ActuallyLightmapped && light.m_Lightmapping != 1) ||
+                (light.m_CullingMask.m_Bits & camera.cullingMask) == 0 || light.m_Intensity < 0.001f ||
+                !IsLightValidToRender(light.m_Type, light.m_Range, light.m_SpotAngle))
                 continue;
-            if (light.GetType() == kLightDirectional)
+            if (light.m_Type == kLightDirectional)
                 directional.push_back(&light);
-            else if (light.GetType() == kLightSpot || light.GetType() == kLightPoint)
+            else if (light.m_Type == kLightSpot || light.m_Type == kLightPoint)
             {
-                const float radius = light.GetType() == kLightSpot ? light.GetRange() * light.GetSpotSecant() : light.GetRange();
+                const float radius = light.m_Type == kLightSpot ? light.m_Range * light.m_SpotSecant : light.m_Range;
                 local.push_back(&light);
                 spheres.push_back(Sphere(light.GetWorldPosition(), radius));
             }
             else
-                ErrorStringObject("Unsupported light type", light.GetInstanceID());
+                ErrorStringObject("Unsupported light type", light.m_LightInstanceID);
         }
     }
     out.lights.reserve(directional.size() + local.size());
@@ -184,6 +394,8 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, co
     culling.planes = camera.cullingPlanes;
     culling.planeCount = camera.cullingPlaneCount;
     culling.spheres = spheres.data();
+    culling.lights = local.data();
+    culling.view = &view;
     culling.count = static_cast<int>(local.size());
     culling.results = results.data();
     JobFence fence = JobFence();
@@ -192,13 +404,13 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, co
     {
         ProfilerAutoSample sample(&gAddDirectionalLightsMarker);
         // The main light: the brightest (× 16 with shadows) of those not marked not important.
-        Light* main = nullptr;
+        SharedLightData* main = nullptr;
         float best = -1.0f;
-        for (Light* light : directional)
+        for (SharedLightData* light : directional)
         {
-            if (light->GetRenderMode() == kLightRenderNotImportant)
+            if (light->m_RenderMode == kLightRenderNotImportant)
                 continue;
-            const float value = light->GetLuminance() * (light->GetShadows() != kShadowsNone ? 16.0f : 1.0f);
+            const float value = light->GetLuminance() * (light->HasShadows() ? 16.0f : 1.0f);
             if (value > best)
             {
                 best = value;
@@ -208,14 +420,14 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, co
         const float infinity = std::numeric_limits<float>::infinity();
         if (main != nullptr)
         {
-            out.lights.push_back(MakeActiveLight(*main));
+            out.Add(MakeActiveLight(*main));
             out.hasMainLight = true;
         }
-        for (Light* light : directional)
+        for (SharedLightData* light : directional)
         {
-            out.hasDirectionalShadows |= light->GetShadows() != kShadowsNone;
+            out.hasDirectionalShadows |= light->HasShadows();
             if (light != main)
-                out.lights.push_back(MakeActiveLight(*light));
+                out.Add(MakeActiveLight(*light));
         }
         for (ActiveLight& record : out.lights)
             record.bounds = AABB(Vector3f::zero, Vector3f(infinity, infinity, infinity));
@@ -226,26 +438,41 @@ void CullAllVisibleLights(const CullingParameters& camera, ActiveLights& out, co
     ProfilerAutoSample sample(&gAddActiveLocalLightsMarker);
     if (occlusion != nullptr)
         OcclusionCullLocalLights(*occlusion, local, spheres, results);
-    const int groupOf[2][2] = {{kActiveFadedSpot, kActiveFadedPoint}, {kActiveOnScreenSpot, kActiveOnScreenPoint}};
-    for (int group = kActiveOnScreenSpot; group < kActiveLightGroupCount; ++group)
-    {
+    // On-screen spot lights, then point lights; an on-screen light whose reach lies behind the
+    // near plane joins the faded ones (after them) with fade 1, one too small to see is dropped.
+    dynamic_array<int32_t> demoted(kMemTempAlloc);
+    const int kinds[2] = {kLightSpot, kLightPoint};
+    for (int kind = 0; kind < 2; ++kind)
         for (size_t i = 0; i < local.size(); ++i)
         {
-            Light& light = *local[i];
             const LocalLightCullResult& result = results[i];
-            if (result.fade <= 0.0f || groupOf[result.onScreen ? 1 : 0][light.GetType() == kLightPoint ? 1 : 0] != group)
+            if (local[i]->m_Type != kinds[kind] || !result.onScreen || result.fade <= 0.0f)
                 continue;
-            const Sphere& sphere = spheres[i];
-            ActiveLight record = MakeActiveLight(light);
-            record.onScreen = result.onScreen;
-            record.visibilityFade = result.fade;
-            record.boundingSphere = sphere;
-            record.position = sphere.m_Center;
-            record.range = light.GetRange();
-            record.bounds = AABB(sphere.m_Center, Vector3f(sphere.m_Radius, sphere.m_Radius, sphere.m_Radius));
-            if (record.type == kLightSpot)
-                SpotLightMatrices(light, record.worldToLight, record.spotProjection);
-            out.lights.push_back(record);
+            if (!result.rectValid)
+                demoted.push_back(static_cast<int32_t>(i));
+            else if (!result.rect.IsEmpty())
+            {
+                out.Add(CreateLocalActiveLight(*local[i], spheres[i], view, true, result.rect, 1.0f, static_cast<int>(i)));
+                out.groupSizes[kind == 0 ? kActiveOnScreenSpot : kActiveOnScreenPoint]++;
+            }
+        }
+    const Rectf none(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        const int group = kind == 0 ? kActiveFadedSpot : kActiveFadedPoint;
+        for (size_t i = 0; i < local.size(); ++i)
+        {
+            const LocalLightCullResult& result = results[i];
+            if (local[i]->m_Type != kinds[kind] || result.onScreen || result.fade <= 0.0f)
+                continue;
+            out.Add(CreateLocalActiveLight(*local[i], spheres[i], view, false, none, result.fade, static_cast<int>(i)));
+            out.groupSizes[group]++;
+        }
+        for (int32_t i : demoted)
+        {
+            if (local[size_t(i)]->m_Type != kinds[kind])
+                continue;
+            out.Add(CreateLocalActiveLight(*local[size_t(i)], spheres[size_t(i)], view, false, none, 1.0f, i));
             out.groupSizes[group]++;
         }
     }

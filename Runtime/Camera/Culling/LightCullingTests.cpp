@@ -26,13 +26,13 @@ protected:
         std::vector<const Light*> lights;
         const int start = active.GroupStart(group);
         for (int i = start; i < start + active.groupSizes[group]; ++i)
-            lights.push_back(active.lights[i].light);
+            lights.push_back(LightOf(active.lights[i]));
         return lights;
     }
     const ActiveLight* RecordOf(const ActiveLights& active, const Light& light)
     {
         for (const ActiveLight& record : active.lights)
-            if (record.light == &light)
+            if (LightOf(record) == &light)
                 return &record;
         return nullptr;
     }
@@ -242,9 +242,10 @@ TEST_F(ActiveLightCulling, WorkersGiveTheListOfTheCullWithoutThem)
     ASSERT_EQ(withoutWorkers.lights.size(), onWorkers.lights.size());
     for (size_t i = 0; i < withoutWorkers.lights.size(); ++i)
     {
-        EXPECT_EQ(withoutWorkers.lights[i].light, onWorkers.lights[i].light) << i;
+        EXPECT_EQ(withoutWorkers.lights[i].sharedData, onWorkers.lights[i].sharedData) << i;
         EXPECT_EQ(withoutWorkers.lights[i].onScreen, onWorkers.lights[i].onScreen) << i;
         EXPECT_EQ(withoutWorkers.lights[i].visibilityFade, onWorkers.lights[i].visibilityFade) << i;
+        EXPECT_EQ(withoutWorkers.lights[i].screenRect, onWorkers.lights[i].screenRect) << i;
     }
 }
 
@@ -280,5 +281,174 @@ TEST_F(ActiveLightCulling, LocalLightTestFadesOverOneRadiusOutsideThePlanes)
         EXPECT_EQ(rows[i].onScreen, results[i].onScreen) << "x " << rows[i].x;
         EXPECT_FLOAT_EQ(rows[i].fade, results[i].fade) << "x " << rows[i].x;
     }
+}
+
+// The view of a camera at the origin looking along +z on the 1000 x 500 screen: 60 degrees
+// vertically, aspect 2, near 0.3.
+class LightRecordsInTheView : public ActiveLightCulling
+{
+protected:
+    LightCullingView CulledView(Camera& camera, CullResults& results)
+    {
+        camera.Cull(results);
+        results.SyncJobs();
+        return results.lightCullingView;
+    }
+    const ActiveLight* Recull(const CullResults& results, const LightCullingView& view, const Light& light, ActiveLights& out)
+    {
+        CullAllVisibleLights(results.sceneCullParameters, view, out);
+        return RecordOf(out, light);
+    }
+    static Quaternionf Turned(float degreesAboutY)
+    {
+        const float half = degreesAboutY * 0.5f * 3.14159265f / 180.0f;
+        return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
+    }
+};
+
+TEST_F(LightRecordsInTheView, ScreenRectanglesAreTheProjectedBoundsOfTheLightsReach)
+{
+    Camera& camera = MakeCamera();
+    CullResults results;
+    const LightCullingView view = CulledView(camera, results);
+    // python3, with f = 1 / tan(30 degrees) and aspect 2: x = f / 2 * X / Z, y = f * Y / Z, the
+    // rectangle ((min x + 1) / 2, (min y + 1) / 2, (max x - min x) / 2, (max y - min y) / 2)
+    const struct
+    {
+        const char* what;
+        LightType type;
+        Vector3f position;
+        float range, angle;
+        bool valid;
+        Rectf rect;
+    } rows[] = {
+        // the cube's face nearest the camera, at z = 9, bounds it
+        {"point ahead", kLightPoint, Vector3f(0, 0, 10), 1.0f, 30.0f, true, Rectf(0.4518875f, 0.4037750f, 0.0962250f, 0.1924501f)},
+        // the far corners (+-5, +-5, 10) of a 90 degree pyramid of range 5 from (0, 0, 5)
+        {"spot ahead", kLightSpot, Vector3f(0, 0, 5), 5.0f, 90.0f, true, Rectf(0.2834936f, 0.0669873f, 0.4330127f, 0.8660254f)},
+        // clipped at z = 0.3 + (1 + 0.3) * 0.0001
+        {"point around the eye", kLightPoint, Vector3f(0, 0, 0), 1.0f, 30.0f, true, Rectf(-0.9427505f, -2.3855010f, 2.8855010f, 5.7710019f)},
+        {"point behind", kLightPoint, Vector3f(0, 0, -10), 1.0f, 30.0f, false, Rectf()},
+    };
+    for (const auto& row : rows)
+    {
+        Light& light = MakeLight(row.type, kWhite, 1.0f, row.position);
+        light.SetRange(row.range);
+        light.SetSpotAngle(row.angle);
+        Rectf rect(-7.0f, -7.0f, -7.0f, -7.0f);
+        EXPECT_EQ(row.valid, ComputeLightScreenRect(light.GetSharedLightData(), view, rect)) << row.what;
+        if (!row.valid)
+        {
+            EXPECT_EQ(Rectf(-7.0f, -7.0f, -7.0f, -7.0f), rect) << row.what << ": untouched";
+            continue;
+        }
+        EXPECT_NEAR(row.rect.x, rect.x, 2e-5f) << row.what;
+        EXPECT_NEAR(row.rect.y, rect.y, 2e-5f) << row.what;
+        EXPECT_NEAR(row.rect.width, rect.width, 2e-5f) << row.what;
+        EXPECT_NEAR(row.rect.height, rect.height, 2e-5f) << row.what;
+    }
+}
+
+TEST_F(LightRecordsInTheView, LocalRecordsTellThePlanesTheyCrossAndWhetherTheirShadowsAreInRange)
+{
+    Camera& camera = MakeCamera();
+    CullResults results;
+    LightCullingView view = CulledView(camera, results);
+    view.farClip = 50.0f;
+    view.shadowDistance = 20.0f;
+    view.useShadowSphere = false;
+    // Point lights of range 2: near when z - 1.27 r <= 0.3 x 1.001, far when 50 x 0.999 <= z + 1.27 r,
+    // in shadow range when z - r < 20. The spot light's pyramid spans z 5..10 (range 5, 90 degrees).
+    const struct
+    {
+        const char* what;
+        LightType type;
+        Vector3f position;
+        bool bakedWhereLightmapped;
+        bool crossesNear, crossesFar, inShadowRange, onScreen;
+    } rows[] = {
+        {"point at 10", kLightPoint, Vector3f(0, 0, 10), false, false, false, true, true},
+        {"point at 1", kLightPoint, Vector3f(0, 0, 1), false, true, false, true, true},
+        {"point at 48", kLightPoint, Vector3f(0, 0, 48), false, false, true, false, true},
+        {"baked point at 48", kLightPoint, Vector3f(0, 0, 48), true, false, true, false, false},
+        {"baked point at 10", kLightPoint, Vector3f(0, 0, 10), true, false, false, true, true},
+        {"spot at 5", kLightSpot, Vector3f(0, 0, 5), false, false, false, true, true},
+    };
+    for (const auto& row : rows)
+    {
+        Light& light = MakeLight(row.type, kWhite, 1.0f, row.position);
+        light.SetRange(row.type == kLightSpot ? 5.0f : 2.0f);
+        light.SetSpotAngle(90.0f);
+        light.SetLightmapping(1);
+        light.SetActuallyLightmapped(row.bakedWhereLightmapped);
+        ActiveLights out;
+        const ActiveLight* record = Recull(results, view, light, out);
+        ASSERT_NE(nullptr, record) << row.what;
+        EXPECT_EQ(row.crossesNear, record->crossesNearPlane) << row.what;
+        EXPECT_EQ(row.crossesFar, record->crossesFarPlane) << row.what;
+        EXPECT_EQ(row.inShadowRange, record->inShadowRange) << row.what;
+        EXPECT_EQ(row.onScreen, record->onScreen) << row.what;
+        EXPECT_FALSE(record->offScreen) << row.what << ": culled in view";
+        if (!row.onScreen)
+            EXPECT_EQ(Rectf(0, 0, 0, 0), record->screenRect) << row.what;
+        light.SetActuallyLightmapped(false);
+        GetLightManager().RemoveLight(light);
+    }
+    Light& spot = MakeLight(kLightSpot, kWhite, 1.0f, Vector3f(0, 0, 5));
+    spot.SetRange(5.0f);
+    spot.SetSpotAngle(90.0f);
+    ActiveLights out;
+    const ActiveLight& record = *Recull(results, view, spot, out);
+    EXPECT_EQ(Vector3f(0, 0, 7.5f), record.bounds.GetCenter()) << "the pyramid's box";
+    EXPECT_EQ(Vector3f(5, 5, 2.5f), record.bounds.GetExtent());
+}
+
+TEST_F(LightRecordsInTheView, OutsideTheShadowSphereShadowsAreOutOfRange)
+{
+    Camera& camera = MakeCamera();
+    CullResults results;
+    LightCullingView view = CulledView(camera, results);
+    view.shadowDistance = 20.0f;
+    view.useShadowSphere = true;
+    view.shadowSphere = Sphere(Vector3f(0, 0, 0), 5.0f);
+    // (5 + 2)^2 = 49 below the squared distance 100 from the sphere's centre, then 6^2 = 36
+    const struct
+    {
+        float z;
+        bool inShadowRange;
+    } rows[] = {{10.0f, false}, {6.0f, true}};
+    for (const auto& row : rows)
+    {
+        Light& point = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(0, 0, row.z));
+        point.SetRange(2.0f);
+        ActiveLights out;
+        EXPECT_EQ(row.inShadowRange, Recull(results, view, point, out)->inShadowRange) << row.z;
+        GetLightManager().RemoveLight(point);
+    }
+}
+
+TEST_F(LightRecordsInTheView, AVisibleLightReachingNoPixelIsDroppedAndOneBehindTheNearPlaneFades)
+{
+    Camera& camera = MakeCamera();
+    // Its rectangle is 1.7320508 / 2 x 0.001 / 900 wide: below 1e-5.
+    Light& tiny = MakeLight(kLightPoint, kWhite, 1.0f, Vector3f(0, 0, 900));
+    tiny.SetRange(0.001f);
+    // Pointing away from the view: its sphere (radius 2 / cos 15 degrees) reaches past the near
+    // plane, its pyramid (z -1 to -3) lies wholly behind it.
+    Light& away = MakeLight(kLightSpot, kWhite, 1.0f, Vector3f(0, 0, -1), Turned(180.0f));
+    away.SetRange(2.0f);
+    away.SetSpotAngle(30.0f);
+    CullResults results;
+    camera.Cull(results);
+    results.SyncJobs();
+    const ActiveLights& active = results.activeLights;
+    EXPECT_EQ(nullptr, RecordOf(active, tiny));
+    EXPECT_EQ((std::vector<const Light*>{&away}), Group(active, kActiveFadedSpot));
+    const ActiveLight& faded = *RecordOf(active, away);
+    EXPECT_FALSE(faded.onScreen);
+    EXPECT_TRUE(faded.offScreen);
+    EXPECT_FLOAT_EQ(1.0f, faded.visibilityFade);
+    EXPECT_EQ(Rectf(0, 0, 0, 0), faded.screenRect);
+    EXPECT_EQ(1, faded.lightIndex) << "after the tiny light in the local list";
 }
 }

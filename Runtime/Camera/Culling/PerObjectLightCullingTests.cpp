@@ -26,13 +26,13 @@ protected:
     {
         std::vector<const Light*> lights;
         for (int i = results.perObjectLightOffsets[k]; i < results.perObjectLightOffsets[k + 1]; ++i)
-            lights.push_back(results.activeLights.lights[results.perObjectLightIndices[i].lightIndex].light);
+            lights.push_back(LightOf(results.activeLights.lights[results.perObjectLightIndices[i].lightIndex]));
         return lights;
     }
     float ImportanceOf(const CullResults& results, int k, const Light& light)
     {
         for (int i = results.perObjectLightOffsets[k]; i < results.perObjectLightOffsets[k + 1]; ++i)
-            if (results.activeLights.lights[results.perObjectLightIndices[i].lightIndex].light == &light)
+            if (LightOf(results.activeLights.lights[results.perObjectLightIndices[i].lightIndex]) == &light)
                 return results.perObjectLightIndices[i].importance;
         return -1e9f;
     }
@@ -71,7 +71,7 @@ TEST_F(PerObjectLights, ADirectionalLightWithShadowsCountsSixteenTimesItsBrightn
     EXPECT_FLOAT_EQ(0.3f * 0.5f * 16.0f, ImportanceOf(results, 0, shadowed));
     // The shadowed light is also the camera's main light.
     ASSERT_TRUE(results.activeLights.hasMainLight);
-    EXPECT_EQ(&shadowed, results.activeLights.lights[0].light);
+    EXPECT_EQ(&shadowed, LightOf(results.activeLights.lights[0]));
     EXPECT_TRUE(results.activeLights.hasDirectionalShadows);
 }
 

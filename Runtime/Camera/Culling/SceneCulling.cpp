@@ -338,7 +338,7 @@ void CullScene(SceneCullingParameters& parameters, Camera* camera, CullResults& 
     PrepareSceneNodes(results, data);
     // The lights are culled while the nodes are prepared, before the scripts hear of the renderers.
     if (parameters.cullLights)
-        CullAllVisibleLights(parameters, results.activeLights, occlusion);
+        CullAllVisibleLights(parameters, results.lightCullingView, results.activeLights, occlusion);
     // The job data lives on this frame: the events step waits for every job that reads it.
     CullSendEvents(parameters, camera, results);
     // Per-object lights of the renderers that are still visible after the scripts ran.

@@ -38,6 +38,7 @@ struct CullResults
     dynamic_array<LODDataArray> lodDataSets;                    // one per LOD manager; the parameters point here
     // the lights of a lit cull: the active lights and, per visible node, its lights by importance
     ActiveLights activeLights;
+    LightCullingView lightCullingView;          // the camera as its lights are culled
     JobGroupID perObjectLightCullingJob = {nullptr, 0};
     dynamic_array<PerObjectLight> perObjectLightIndices;
     dynamic_array<int32_t> perObjectLightOffsets;

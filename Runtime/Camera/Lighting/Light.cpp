@@ -10,10 +10,8 @@
 #include "Runtime/Camera/Overlays/Flare.h"
 #include "Runtime/Camera/Overlays/FlareManager.h"
 #include "Runtime/Camera/Overlays/HaloManager.h"
-#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
@@ -40,17 +38,10 @@ Transform* LightTransform(const Light& light)
     return gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
 }
 
-float ChannelLuminance(const ColorRGBAf& color)
-{
-    const float weighted = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-    return weighted;
-}
 }
 
 Light::Light(MemLabelId label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_ListNode(this), m_Type(kLightPoint), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f),
-      m_Range(10.0f), m_SpotAngle(30.0f), m_CookieSize(10.0f), m_DrawHalo(false), m_ActuallyLightmapped(false),
-      m_RenderMode(kLightRenderAuto), m_CullingMask(0xFFFFFFFFu), m_Lightmapping(4), m_BounceIntensity(1.0f),
+    : Behaviour(label, mode), m_ListNode(this), m_SharedData(new SharedLightData()), m_BounceIntensity(1.0f),
       m_RenderingEvents(new RenderingEvents(kRenderLightEventCount))
 {
 }
@@ -58,163 +49,142 @@ Light::Light(MemLabelId label, ObjectCreationMode mode)
 Light::~Light()
 {
     m_RenderingEvents->RemoveAllCommandBuffers();
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+}
+
+void Light::MainThreadCleanup()
+{
+    m_RenderingEvents->RemoveAllCommandBuffers();
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+    m_SharedData = nullptr;
+    Super::MainThreadCleanup();
+}
+
+void Light::UnshareLightData()
+{
+    if (m_SharedData->GetRefCount() == 1)
+        return;
+    SharedLightData* copy = new SharedLightData(*m_SharedData);
+    m_SharedData->Release();
+    m_SharedData = copy;
 }
 
 void Light::Reset()
 {
     Super::Reset();
-    m_Type = kLightPoint;
-    m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    m_Intensity = 1.0f;
-    m_Range = 10.0f;
-    m_SpotAngle = 30.0f;
-    m_CookieSize = 10.0f;
-    m_Shadows = ShadowSettings();
-    m_DrawHalo = false;
-    m_RenderMode = kLightRenderAuto;
-    m_CullingMask.m_Bits = 0xFFFFFFFFu;
-    m_Lightmapping = 4;
+    UnshareLightData();
+    m_SharedData->Reset();
     m_BounceIntensity = 1.0f;
 }
 
 void Light::CheckConsistency()
 {
     Super::CheckConsistency();
-    // A point light takes only a cube map as its cookie, the others anything but one.
-    if (const Texture* cookie = m_Cookie)
-    {
-        if ((cookie->GetDimension() == kTexDimCube) != (m_Type == kLightPoint))
-            m_Cookie = nullptr;
-        else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
-        {
-            ErrorStringObject("Spotlight cookies must be square (width and height must be equal)", GetInstanceID());
-            m_Cookie = nullptr;
-        }
-    }
-    m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
-    const int bits = m_Lightmapping & 7;
-    if (bits == 0 || (bits & (bits - 1)) != 0 || (m_Lightmapping & ~7) != 0)
-        m_Lightmapping = 4;
-    m_Range = std::max(m_Range, 0.0f);
-    m_SpotAngle = std::clamp(m_SpotAngle, 1.0f, 179.0f);
-    m_CookieSize = std::max(m_CookieSize, 0.0f);
-    m_Shadows.m_Bias = std::clamp(m_Shadows.m_Bias, 0.0f, 10.0f);
-    m_Shadows.m_NormalBias = std::clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
-    m_Shadows.m_NearPlane = std::clamp(m_Shadows.m_NearPlane, 0.1f, 10.0f);
+    UnshareLightData();
+    m_SharedData->m_LightInstanceID = GetInstanceID();
+    m_SharedData->CheckConsistency();
 }
 
 void Light::OnLightDataChanged()
 {
-    SetupHalo(m_DrawHalo && m_ListNode.IsInList());
+    UnshareLightData();
+    m_SharedData->UpdateDerivedValues();
+    SetupHalo(m_SharedData->m_DrawHalo && m_ListNode.IsInList());
     SetupFlare();
+}
+
+void Light::UpdateTransformAndDerivedValues()
+{
+    UnshareLightData();
+    m_SharedData->m_LightInstanceID = GetInstanceID();
+    if (const Transform* transform = LightTransform(*this))
+        m_SharedData->UpdateTransform(*transform);
+    m_SharedData->UpdateDerivedValues();
 }
 
 void Light::SetType(LightType type)
 {
-    m_Type = type;
+    UnshareLightData();
+    m_SharedData->m_Type = type;
     OnLightDataChanged();
 }
 
 void Light::SetColor(const ColorRGBAf& color)
 {
-    m_Color = color;
+    UnshareLightData();
+    m_SharedData->m_Color = color;
     OnLightDataChanged();
 }
 
 void Light::SetIntensity(float intensity)
 {
-    m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
+    UnshareLightData();
+    m_SharedData->m_Intensity = std::clamp(intensity, 0.0f, 8.0f);
     OnLightDataChanged();
 }
 
 void Light::SetRange(float range)
 {
-    m_Range = range > 0.0f ? range : 0.0f;
+    UnshareLightData();
+    m_SharedData->m_Range = range > 0.0f ? range : 0.0f;
     OnLightDataChanged();
 }
 
 void Light::SetSpotAngle(float degrees)
 {
-    m_SpotAngle = degrees;
+    UnshareLightData();
+    m_SharedData->m_SpotAngle = degrees;
     CheckConsistency();
     OnLightDataChanged();
 }
 
 void Light::SetDrawHalo(bool draw)
 {
-    m_DrawHalo = draw;
-    SetupHalo(m_DrawHalo && m_ListNode.IsInList());
+    UnshareLightData();
+    m_SharedData->m_DrawHalo = draw;
+    SetupHalo(draw && m_ListNode.IsInList());
 }
 
-ColorRGBAf Light::GetFinalColor() const
+void Light::SetShadows(int type)
 {
-    return ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+    UnshareLightData();
+    m_SharedData->m_Shadows.m_Type = type;
 }
 
-VertexLightData Light::GetVertexLightData() const
+void Light::SetCullingMask(uint32_t mask)
 {
-    VertexLightData record;
-    const VertexLightInputs inputs = {m_Type, GetWorldPosition(), GetForward(), m_Color, m_Intensity, m_Range, m_SpotAngle};
-    CalculateVertexLightRecord(inputs, GetInstanceID(), record);
-    return record;
+    UnshareLightData();
+    m_SharedData->m_CullingMask.m_Bits = mask;
 }
 
-float Light::GetLuminance() const
+void Light::SetRenderMode(int mode)
 {
-    return ChannelLuminance(m_Color) * m_Intensity;
+    UnshareLightData();
+    m_SharedData->m_RenderMode = mode;
 }
 
-float Light::GetSpotSecant() const
+void Light::SetLightmapping(int mode)
 {
-    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * 3.14159265358979f;
-    return 1.0f / std::cos(half);
+    UnshareLightData();
+    m_SharedData->m_Lightmapping = mode;
 }
 
-float Light::GetSpotCotangent() const
+void Light::SetActuallyLightmapped(bool baked)
 {
-    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * 3.14159265358979f;
-    return 1.0f / std::tan(half);
-}
-
-int Light::GetShadowResolution() const
-{
-    int resolution = m_Shadows.m_Resolution;
-    if (resolution == -1)
-    {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        resolution = quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
-    }
-    return std::min(3, std::max(0, resolution));
-}
-
-Vector3f Light::GetWorldPosition() const
-{
-    const Transform* transform = LightTransform(*this);
-    return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
-}
-
-Vector3f Light::GetForward() const
-{
-    const Matrix4x4f matrix = GetLocalToWorldMatrix();
-    return Vector3f(matrix.Get(0, 2), matrix.Get(1, 2), matrix.Get(2, 2));
-}
-
-Matrix4x4f Light::GetLocalToWorldMatrix() const
-{
-    const Transform* transform = LightTransform(*this);
-    return transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f::identity;
-}
-
-Matrix4x4f Light::GetWorldToLocalMatrix() const
-{
-    const Transform* transform = LightTransform(*this);
-    return transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    if (m_SharedData->m_ActuallyLightmapped == baked)
+        return;
+    UnshareLightData();
+    m_SharedData->m_ActuallyLightmapped = baked;
 }
 
 void Light::AddToManager()
 {
+    // A light moved while it was not listed heard of no transform change.
+    UpdateTransformAndDerivedValues();
     GetLightManager().AddLight(*this);
-    SetupHalo(m_DrawHalo);
+    SetupHalo(m_SharedData->m_DrawHalo);
     SetupFlare();
 }
 
@@ -230,8 +200,9 @@ void Light::RemoveFromManager()
 void Light::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    UpdateTransformAndDerivedValues();
     if (m_HaloHandle != 0)
-        SetupHalo(m_DrawHalo);
+        SetupHalo(m_SharedData->m_DrawHalo);
     if (m_ListNode.IsInList())
         SetupFlare();
 }
@@ -244,6 +215,9 @@ uint32_t Light::CalculateSupportedMessages()
 void Light::OnTransformChanged(void* receiver, int, MessageData&)
 {
     Light* light = static_cast<Light*>(static_cast<Tolva::Component*>(receiver));
+    if (!light->m_ListNode.IsInList())
+        return;
+    light->UpdateTransformAndDerivedValues();
     if (light->m_HaloHandle != 0)
         light->SetupHalo(true);
     if (light->m_ListNode.IsInList())
@@ -264,9 +238,10 @@ void Light::CleanupClass()
 
 void Light::ConvertVersion5Intensity()
 {
-    m_Intensity *= 2.0f;
+    float& intensity = m_SharedData->m_Intensity;
+    intensity *= 2.0f;
     if (GetActiveColorSpace() == 1)   // linear
-        m_Intensity = LinearToGammaSpace(m_Intensity);
+        intensity = LinearToGammaSpace(intensity);
 }
 
 void Light::SetupHalo(bool wanted)
@@ -284,41 +259,41 @@ void Light::SetupHalo(bool wanted)
         m_HaloHandle = halos.AddHalo();
     const RenderSettings* settings = GetRenderSettingsPtr();
     const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
-    halos.UpdateHalo(m_HaloHandle, GetWorldPosition(), CalculateLightHaloColor(m_Color, m_Intensity, strength), m_Range * strength,
+    const SharedLightData& data = *m_SharedData;
+    halos.UpdateHalo(m_HaloHandle, data.GetWorldPosition(), CalculateLightHaloColor(data.m_Color, data.m_Intensity, strength),
+                     data.m_Range * strength,
                      1u << (gameObject->GetLayer() & 31));
-}
-
-Texture* Light::GetCookie() const
-{
-    return m_Cookie;
 }
 
 void Light::SetCookie(Texture* cookie)
 {
-    if (static_cast<Texture*>(m_Cookie) == cookie)
+    if (m_SharedData->GetCookie() == cookie)
         return;
-    m_Cookie = cookie;
+    UnshareLightData();
+    m_SharedData->m_Cookie = cookie;
     CheckConsistency();
     OnLightDataChanged();
 }
 
 void Light::SetCookieSize(float size)
 {
-    m_CookieSize = size;
+    UnshareLightData();
+    m_SharedData->m_CookieSize = size;
     CheckConsistency();
     OnLightDataChanged();
 }
 
 Flare* Light::GetFlare() const
 {
-    return m_Flare;
+    return m_SharedData->m_Flare;
 }
 
 void Light::SetFlare(Flare* flare)
 {
-    if (static_cast<Flare*>(m_Flare) == flare)
+    if (static_cast<Flare*>(m_SharedData->m_Flare) == flare)
         return;
-    m_Flare = flare;
+    UnshareLightData();
+    m_SharedData->m_Flare = flare;
     if (m_ListNode.IsInList())
         SetupFlare();
 }
@@ -326,7 +301,7 @@ void Light::SetFlare(Flare* flare)
 void Light::SetupFlare()
 {
     const Tolva::GameObject* gameObject = GetGameObjectPtr();
-    Flare* flare = m_Flare;
+    Flare* flare = m_SharedData->m_Flare;
     if (flare == nullptr || gameObject == nullptr || !m_ListNode.IsInList())
     {
         if (m_FlareHandle >= 0)
@@ -376,6 +351,12 @@ std::vector<Light*> LightManager::GetLights(LightType type, int layer) const
 void LightManager::RemoveLight(Light& light)
 {
     light.m_ListNode.RemoveFromList();
+}
+
+RenderingEvents* GetLightRenderingEvents(int lightInstanceID)
+{
+    Light* light = PPtr<Light>(lightInstanceID);
+    return light != nullptr ? &light->GetRenderingEvents() : nullptr;
 }
 
 LightManager& GetLightManager()

@@ -114,7 +114,7 @@ void SetupVertexLightsForObject(int count, const ActiveLight* const* lights, Sha
     for (int i = 0; i < n; ++i)
     {
         const ActiveLight& light = *lights[i];
-        records[i] = light.light->GetVertexLightData();
+        records[i] = light.sharedData->m_VertexLight;
         ColorRGBAf& color = records[i].color;
         color = ColorRGBAf(color.r * light.visibilityFade, color.g * light.visibilityFade, color.b * light.visibilityFade, 1.0f);
     }

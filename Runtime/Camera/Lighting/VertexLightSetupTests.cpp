@@ -129,7 +129,7 @@ TEST_F(VertexLightSetup, ObjectLightsAreFadedWithAlphaOneAndListsSkipNullsAndSto
 {
     Light& light = MakeLight(kLightPoint, ColorRGBAf(1.0f, 0.5f, 0.25f, 0.5f), 2.0f, Vector3f(0, 0, 0));
     ActiveLight active;
-    active.light = &light;
+    active.sharedData = &light.GetSharedLightData();
     active.visibilityFade = 0.25f;
     const ActiveLight* lights[] = {&active};
     ShaderPassContext context;

@@ -3,10 +3,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
-#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/DeferredObjects.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
+#include "Runtime/Camera/RenderLoops/ForwardLights.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Shadows/RenderLoopShadows.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
@@ -60,22 +61,6 @@ float LightScreenHeight(const Camera& camera, float viewDepth, float range)
     return std::min(1.0f, range / halfHeight);
 }
 
-Matrix4x4f SpotLightMatrix(const Light& light)
-{
-    const float cotangent = 1.0f / std::tan(light.GetSpotAngle() * 0.5f * 3.14159265358979f / 180.0f);
-    Matrix4x4f translate, perspective, scale, flip;
-    translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
-    perspective.SetPerspectiveCotan(cotangent, 0.0001f, light.GetRange());
-    scale.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
-    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    Matrix4x4f matrix = translate;
-    matrix *= perspective;
-    matrix *= scale;
-    matrix *= flip;
-    matrix *= light.GetWorldToLocalMatrix();
-    return matrix;
-}
-
 // Before one of the light's passes: its shadow's values and keywords when the pass draws shadows.
 void SetupShadow(const RenderLoopShadows& shadows, const ActiveLight& active, ShaderPassContext& context)
 {
@@ -86,28 +71,27 @@ void SetupShadow(const RenderLoopShadows& shadows, const ActiveLight& active, Sh
 void DrawLight(const RenderLoop& loop, const ActiveLight& active, const DeferredLightPass& pass, const StencilLayerTable& layers,
                const RenderLoopShadows& shadows)
 {
-    const Light& light = *active.light;
+    const SharedLightData& light = *active.sharedData;
     Tolva::Material& material = *pass.material;
-    DeferredSection section(*pass.marker, pass.markerName, light.GetInstanceID());
+    DeferredSection section(*pass.marker, pass.markerName, light.m_LightInstanceID);
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& context = GetDefaultPassContext();
     const LightPropertyNames& names = Names();
     const Camera& camera = *loop.camera;
 
     const Vector3f position = light.GetWorldPosition();
-    const float range = light.GetRange();
+    const float range = light.m_Range;
     // The light shader tells the kinds apart by these w values: 0 for a directional light's
     // position, 1 for a spot light's direction.
     const bool local = active.type == kLightSpot || active.type == kLightPoint;
     context.properties.SetVector(names.lightPos, Vector4f(position, local && range > 0.0f ? 1.0f / (range * range) : 0.0f), false);
     context.properties.SetVector(names.lightDir, Vector4f(light.GetForward(), active.type == kLightSpot ? 1.0f : 0.0f), false);
-    const ColorRGBAf color = light.GetFinalColor();
+    // The colour and the cookie and attenuation matrix forward passes receive: the colour in
+    // linear space while the active colour space is.
+    const ColorRGBAf color = light.m_VertexLight.color;
     context.properties.SetVector(names.lightColor, Vector4f(color.r, color.g, color.b, color.a), false);
     Matrix4x4f lightMatrix = Matrix4x4f::identity;
-    if (active.type == kLightSpot)
-        lightMatrix = SpotLightMatrix(light);
-    else if (active.type == kLightPoint)
-        lightMatrix = light.GetWorldToLocalMatrix();
+    CalculateLightMatrix(light, lightMatrix);
     device.GetBuiltinParamValues().SetMatrixParam(names.lightMatrix, lightMatrix);
 
     const bool isVolume = local;
@@ -128,7 +112,7 @@ void DrawLight(const RenderLoop& loop, const ActiveLight& active, const Deferred
 
     const int activeSubShader = material.GetShader()->GetActiveSubShaderIndex();
     const int excluded = GetLightExcludedStencilBits(active.cullingMask, layers);
-    const bool baked = light.GetActuallyLightmapped();
+    const bool baked = light.m_ActuallyLightmapped;
     const bool marking = !asQuad && !planes.crossesNear && !planes.crossesFar && !baked;
     if (marking)
     {

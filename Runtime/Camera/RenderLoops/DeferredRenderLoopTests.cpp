@@ -12,9 +12,13 @@
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/TestFixtures/DeferredTestSupport.h"
+#include "Runtime/Camera/TestFixtures/ForcedColorSpace.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,39 @@ TEST_F(DeferredLoop, DeferredObjectsFillTheGBufferFirstAndTheOthersDrawForwardAf
     // The G-buffer clear: colour, depth and stencil to zero, one and zero.
     EXPECT_EQ(1u, std::count(device.calls.begin(), device.calls.end(), "Clear(7, 0 0 0 0, 1, 0)"));
     EXPECT_EQ(0u, ConsoleLinesContaining("draws forward"));
+}
+
+TEST_F(DeferredLoop, ALightIsShadedWithTheColourAndLightMatrixForwardPassesReceive)
+{
+    SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kDeferredSurface));
+    Drawn(Vector3f(0, 0, 6), {&surface});
+    Light* spot = nullptr;
+    {
+        // its record taken in the linear colour space
+        ForcedColorSpace linear(1);
+        spot = &MakeLight(kLightSpot, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f), 2.0f, Vector3f(0, 0, 4));
+        spot->SetRange(5.0f);
+        spot->SetSpotAngle(60.0f);
+    }
+    Render(DeferredCamera());
+    KeepShadingMaterial();
+
+    // python3: colour x intensity (1, 0.5, 2) linearised, ((0.5 + 0.055) / 1.055) ** 2.4 = 0.214041
+    // and 2 ** 2.2 = 4.594793; alpha 2 as it is
+    Vector4f color;
+    ASSERT_TRUE(GetDefaultPassContext().properties.GetVector(GetFastPropertyNameID("_LightColor"), color));
+    EXPECT_NEAR(1.0f, color.x, 1e-5f);
+    EXPECT_NEAR(0.214041f, color.y, 1e-5f);
+    EXPECT_NEAR(4.594793f, color.z, 1e-5f);
+    EXPECT_NEAR(2.0f, color.w, 1e-5f);
+    // The spot matrix P S W: x scaled by 1 / range 5; w = 2 tan 30 degrees (z - 4) / 5.
+    int index = -1;
+    ASSERT_TRUE(IsBuiltinMatrixParam("_LightMatrix0", &index));
+    const Matrix4x4f& matrix = device.GetBuiltinParamValues().GetMatrixParam(index);
+    EXPECT_NEAR(0.2f, matrix.Get(0, 0), 1e-6f);
+    EXPECT_NEAR(0.2309401f, matrix.Get(3, 2), 1e-6f);
+    EXPECT_NEAR(-0.9237604f, matrix.Get(3, 3), 1e-6f);
 }
 
 TEST_F(DeferredLoop, ACameraThatDoesNotClearStillGetsAClearedGBufferAndKeepsItsTarget)

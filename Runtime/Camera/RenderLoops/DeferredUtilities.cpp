@@ -290,8 +290,8 @@ Matrix4x4f GetLightVolumeMatrix(const ActiveLight& light)
     Matrix4x4f matrix;
     if (light.type == kLightSpot)
     {
-        const float cotangent = 1.0f / std::tan(light.light->GetSpotAngle() * 0.5f * 3.14159265358979f / 180.0f);
-        matrix = light.light->GetLocalToWorldMatrix();
+        const float cotangent = 1.0f / std::tan(light.sharedData->m_SpotAngle * 0.5f * 3.14159265358979f / 180.0f);
+        matrix = light.sharedData->m_LocalToWorld;
         Matrix4x4f scale;
         scale.SetScale(Vector3f(range / cotangent, range / cotangent, range));
         matrix *= scale;

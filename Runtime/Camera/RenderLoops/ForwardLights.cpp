@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
-#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
@@ -70,7 +70,7 @@ void AddLightToSH(const ActiveLight& light, const AABB& bounds, float scale, Sph
 {
     Vector3f toLight = Vector3f::zero;
     if (light.type == kLightDirectional)
-        toLight = -light.light->GetForward();
+        toLight = -light.sharedData->GetForward();
     else
     {
         toLight = light.position - bounds.GetCenter();
@@ -124,7 +124,7 @@ void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, bool useProbes
     if (active.hasMainLight && !active.lights.empty())
     {
         const ActiveLight& main = active.lights[0];
-        if ((main.cullingMask & layerMask) != 0 && main.light->GetCookie() == nullptr && !(useProbes && main.bakeKind == 1))
+        if ((main.cullingMask & layerMask) != 0 && !main.sharedData->m_HasCookie && !(useProbes && main.bakeKind == 1))
             record.mainLight = &main;
     }
     const bool mainPreset = record.mainLight != nullptr;
@@ -141,7 +141,7 @@ void AddForwardLightRecordFrom(const SphericalHarmonicsL2* start, bool useProbes
         if (mainPreset && entries[k].lightIndex == 0 && !skipMain)
             continue;
         if (record.mainLight == nullptr && light.type == kLightDirectional && mode != kLightRenderNotImportant &&
-            light.light->GetCookie() == nullptr && !skipMain)
+            !light.sharedData->m_HasCookie && !skipMain)
         {
             record.mainLight = &light;
             continue;
@@ -237,7 +237,7 @@ void SetupForwardBaseLights(const ForwardLightRecords& records, const ForwardLig
             Vector4f color(0.0f, 0.0f, 0.0f, 0.0f);
             if (i < n)
             {
-                const Light& light = *vertexLights[i]->light;
+                const SharedLightData& light = *vertexLights[i]->sharedData;
                 float fade = 1.0f;
                 if (i == 0 && record.lastAdditionalLightFade != 1.0f)
                     fade = 1.0f - record.lastAdditionalLightFade;
@@ -247,8 +247,8 @@ void SetupForwardBaseLights(const ForwardLightRecords& records, const ForwardLig
                 x[i] = position.x;
                 y[i] = position.y;
                 z[i] = position.z;
-                attenuation[i] = 25.0f / (light.GetRange() * light.GetRange());
-                const ColorRGBAf lightColor = light.GetVertexLightData().color;
+                attenuation[i] = 25.0f / (light.m_Range * light.m_Range);
+                const ColorRGBAf lightColor = light.m_VertexLight.color;
                 color = Vector4f(lightColor.r * fade, lightColor.g * fade, lightColor.b * fade, lightColor.a * fade);
             }
             values.SetVectorParam(params.vertexLightColor[i], color);
@@ -265,7 +265,7 @@ void SetupForwardBaseLights(const ForwardLightRecords& records, const ForwardLig
         return;
     }
     // The main light is drawn as a directional light.
-    const Light& main = *record.mainLight->light;
+    const SharedLightData& main = *record.mainLight->sharedData;
     values.SetVectorParam(params.lightPosition, Vector4f(-main.GetForward(), 0.0f));
     Matrix4x4f matrix;
     if (CalculateLightMatrix(main, matrix))
@@ -292,7 +292,7 @@ float CalculateLightDistanceAttenuation(float squaredDistance, float range)
 
 ColorRGBAf GetLightColorAtObject(const ActiveLight& light, const AABB& bounds)
 {
-    const ColorRGBAf color = light.light->GetFinalColor();
+    const ColorRGBAf color = light.sharedData->GetFinalColor();
     if (light.type == kLightDirectional)
         return color;
     const float extentSquared = SqrMagnitude(bounds.GetExtent());
@@ -305,41 +305,41 @@ ColorRGBAf GetLightColorAtObject(const ActiveLight& light, const AABB& bounds)
     return ColorRGBAf(color.r * attenuation, color.g * attenuation, color.b * attenuation, color.a * attenuation);
 }
 
-bool CalculateLightMatrix(const Light& light, Matrix4x4f& out)
+bool CalculateLightMatrix(const SharedLightData& light, Matrix4x4f& out)
 {
-    const LightType type = light.GetType();
+    const int type = light.m_Type;
     if (type == kLightSpot || type == kLightPoint)
     {
-        const float inverseRange = 1.0f / light.GetRange();
+        const float inverseRange = 1.0f / light.m_Range;
         Matrix4x4f matrix;
         matrix.SetScale(Vector3f(inverseRange, inverseRange, inverseRange));
         // A spot light's w grows with the distance along its axis so that the cone's edge lands
         // at ±0.5 after the divide.
         if (type == kLightSpot)
-            matrix.SetRow(3, Vector4f(0.0f, 0.0f, 2.0f / light.GetSpotCotangent() * inverseRange, 0.0f));
-        matrix *= light.GetWorldToLocalMatrix();
+            matrix.SetRow(3, Vector4f(0.0f, 0.0f, 2.0f / light.m_SpotCotangent * inverseRange, 0.0f));
+        matrix *= light.m_WorldToLocal;
         out = matrix;
         return true;
     }
-    if (type == kLightDirectional && light.GetCookie() != nullptr)
+    if (type == kLightDirectional && light.m_HasCookie)
     {
-        const float inverseSize = 1.0f / light.GetCookieSize();
+        const float inverseSize = 1.0f / light.m_CookieSize;
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
         matrix.Scale(Vector3f(inverseSize, inverseSize, 0.0f));
-        matrix *= light.GetWorldToLocalMatrix();
+        matrix *= light.m_WorldToLocal;
         out = matrix;
         return true;
     }
     return false;
 }
 
-void SetLightKeywords(const Light& light, ShaderPassContext& context)
+void SetLightKeywords(const SharedLightData& light, ShaderPassContext& context)
 {
     const ForwardLightParams& params = LightParams();
     ClearLightKindKeywords(context);
-    const bool cookie = light.GetCookie() != nullptr;
-    switch (light.GetType())
+    const bool cookie = light.m_HasCookie;
+    switch (light.m_Type)
     {
         case kLightSpot: context.keywords.Enable(params.spotKeyword); break;
         case kLightDirectional: context.keywords.Enable(cookie ? params.directionalCookieKeyword : params.directionalKeyword); break;
@@ -348,14 +348,14 @@ void SetLightKeywords(const Light& light, ShaderPassContext& context)
     }
 }
 
-void SetLightColorAndTexture(const Light& light, float scale, ShaderPassContext& context)
+void SetLightColorAndTexture(const SharedLightData& light, float scale, ShaderPassContext& context)
 {
     const ForwardLightParams& params = LightParams();
-    const ColorRGBAf color = light.GetVertexLightData().color;
+    const ColorRGBAf color = light.m_VertexLight.color;
     GetGfxDevice().GetBuiltinParamValues().SetVectorParam(params.lightColor,
                                                           Vector4f(color.r * scale, color.g * scale, color.b * scale, color.a * scale));
     Texture* texture = nullptr;
-    switch (light.GetType())
+    switch (light.m_Type)
     {
         case kLightSpot:
             texture = light.GetCookie();
@@ -381,9 +381,9 @@ void SetLightColorAndTexture(const Light& light, float scale, ShaderPassContext&
 void SetupForwardAddLight(const ActiveLight& active, float fade, ShaderPassContext& context)
 {
     const ForwardLightParams& params = LightParams();
-    const Light& light = *active.light;
+    const SharedLightData& light = *active.sharedData;
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    if (light.GetType() == kLightDirectional)
+    if (light.m_Type == kLightDirectional)
         values.SetVectorParam(params.lightPosition, Vector4f(-light.GetForward(), 0.0f));
     else
         values.SetVectorParam(params.lightPosition, Vector4f(light.GetWorldPosition(), 1.0f));

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 class AABB;
-class Light;
+class SharedLightData;
 class Matrix4x4f;
 struct ColorRGBAf;
 struct ActiveLight;
@@ -96,14 +96,14 @@ ColorRGBAf GetLightColorAtObject(const ActiveLight& light, const AABB& bounds);
 // light's the same with w = 2 tan(angle / 2) z, so its cone's edge lands at ±0.5 after the
 // divide; a directional light with a cookie its cookie's tile around (0.5, 0.5). False, with out
 // untouched, for a directional light without a cookie and for area lights.
-bool CalculateLightMatrix(const Light& light, Matrix4x4f& out);
+bool CalculateLightMatrix(const SharedLightData& light, Matrix4x4f& out);
 // Switches on the light kind's keyword ("SPOT", "DIRECTIONAL" or "DIRECTIONAL_COOKIE", "POINT" or
 // "POINT_COOKIE"), the other four off; an area light switches on none.
-void SetLightKeywords(const Light& light, ShaderPassContext& context);
+void SetLightKeywords(const SharedLightData& light, ShaderPassContext& context);
 // "_LightColor0" (the vertex-light record's colour × scale) and "_LightTexture0": a spot light's
 // cookie or the render settings' default spot cookie, a directional light's cookie, a point
 // light's cube map cookie or the built-in attenuation texture; left as it was without one.
-void SetLightColorAndTexture(const Light& light, float scale, ShaderPassContext& context);
+void SetLightColorAndTexture(const SharedLightData& light, float scale, ShaderPassContext& context);
 // All values of one light's forward pass: "_WorldSpaceLightPos0" (a directional light's direction
 // towards it with w 0, else its position with w 1), "_LightMatrix0", the kind's keyword and the
 // colour (× fade) and texture.

@@ -54,7 +54,7 @@ protected:
         AddActive(cookieSun);
         AddActive(MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero));
     }
-    void AddActive(Light& light) { m_Active.lights.push_back(ActiveLightOf(light)); }
+    void AddActive(Light& light) { m_Active.Add(ActiveLightOf(light)); }
     const ForwardLightRecord& Build(const std::vector<Entry>& entries, bool hasMain, const ForwardLightFlags& flags)
     {
         m_Active.hasMainLight = hasMain;

@@ -34,14 +34,6 @@ protected:
         m_Assets.push_back(object);
         return *object;
     }
-    Texture2D& MakeTexture(int width, int height)
-    {
-        Texture2D& texture = Keep(RendererTests::ProduceObject<Texture2D>());
-        texture.Reset();
-        texture.InitTexture(width, height, kTexFormatRGBA32, 0);
-        texture.AwakeFromLoad(kDefaultAwakeFromLoad);
-        return texture;
-    }
     Cubemap& MakeCube()
     {
         Cubemap& cube = Keep(RendererTests::ProduceObject<Cubemap>());
@@ -149,7 +141,7 @@ TEST_F(ForwardLightSetup, LightMatrixMapsWorldPointsIntoTheLightsTextureSpace)
     for (const auto& row : rows)
     {
         Matrix4x4f matrix;
-        ASSERT_TRUE(CalculateLightMatrix(*row.light, matrix));
+        ASSERT_TRUE(CalculateLightMatrix(row.light->GetSharedLightData(), matrix));
         ExpectNear(row.expected, Apply(matrix, row.world), "light matrix");
     }
 }
@@ -162,7 +154,7 @@ TEST_F(ForwardLightSetup, DirectionalLightWithoutCookieAndAreaLightLeaveTheMatri
     {
         Matrix4x4f matrix;
         matrix.SetScale(Vector3f(7, 7, 7));
-        EXPECT_FALSE(CalculateLightMatrix(*light, matrix));
+        EXPECT_FALSE(CalculateLightMatrix(light->GetSharedLightData(), matrix));
         EXPECT_FLOAT_EQ(7.0f, matrix.Get(0, 0));
         EXPECT_FLOAT_EQ(0.0f, matrix.Get(0, 3));
     }
@@ -193,7 +185,7 @@ TEST_F(ForwardLightSetup, ExactlyOneLightKindKeywordIsSet)
             light.SetCookie(row.type == kLightPoint ? static_cast<Texture*>(&MakeCube()) : &MakeTexture(8, 8));
         for (const char* name : kLightKeywords)
             context.keywords.Enable(ShaderKeywords::Create(name));
-        SetLightKeywords(light, context);
+        SetLightKeywords(light.GetSharedLightData(), context);
         const std::vector<std::string> expected = row.keyword != nullptr ? std::vector<std::string>{row.keyword} : std::vector<std::string>{};
         EXPECT_EQ(expected, EnabledLightKeywords(context)) << "type " << row.type << " cookie " << row.cookie;
     }
@@ -215,7 +207,7 @@ TEST_F(ForwardLightSetup, AdditionalLightSetsPositionMatrixKeywordFadedColourAnd
     ExpectNear(Vector4f(0, 3, 0, 1), Values().GetVectorParam(Param(false, "_WorldSpaceLightPos0")), "position");
     ExpectNear(Vector4f(1.0f, 0.5f, 0.25f, 1.0f), Values().GetVectorParam(Param(false, "_LightColor0")), "colour x intensity x fade");
     Matrix4x4f expected;
-    ASSERT_TRUE(CalculateLightMatrix(spot, expected));
+    ASSERT_TRUE(CalculateLightMatrix(spot.GetSharedLightData(), expected));
     const Matrix4x4f& got = Values().GetMatrixParam(Param(true, "_LightMatrix0"));
     for (int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(expected[i], got[i]) << i;
@@ -227,10 +219,11 @@ TEST_F(ForwardLightSetup, AdditionalLightSetsPositionMatrixKeywordFadedColourAnd
 
 TEST_F(ForwardLightSetup, InTheLinearColourSpaceTheColourIsLinearisedBeforeTheFade)
 {
-    Light& point = MakeLight(kLightPoint, ColorRGBAf(0.25f, 1.0f, 0.0f, 1.0f), 2.0f, Vector3f::zero);
     ShaderPassContext context;
     {
+        // The light's record takes the colour space in force when the light changes.
         ForcedColorSpace linear(1);
+        Light& point = MakeLight(kLightPoint, ColorRGBAf(0.25f, 1.0f, 0.0f, 1.0f), 2.0f, Vector3f::zero);
         SetupForwardAddLight(ActiveLightOf(point), 0.5f, context);
     }
     // python3: ((0.5 + 0.055) / 1.055) ** 2.4 = 0.214041 and 2 ** 2.2 = 4.594793, halved by the

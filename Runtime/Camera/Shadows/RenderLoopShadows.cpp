@@ -93,7 +93,7 @@ void RenderLoopShadows::Prepare(Camera& camera, CullResults& results, const Rend
         return;
     bool any = false;
     for (const ActiveLight& light : active.lights)
-        any = any || (light.light != nullptr && light.shadowType != kShadowsNone);
+        any = any || (light.sharedData != nullptr && light.shadowType != kShadowsNone);
     if (!any)
         return;
     const RectInt viewport = GetGfxDevice().GetViewport();
@@ -102,7 +102,7 @@ void RenderLoopShadows::Prepare(Camera& camera, CullResults& results, const Rend
     const Vector4f fadeCenter = GetShadowFadeCenterAndType(camera, shadowDistance, fadeDistance);
     GetGfxDevice().GetBuiltinParamValues().SetVectorParam(ReceiverParams().fadeCenterAndType, fadeCenter);
     for (const ActiveLight& light : active.lights)
-        if (light.light != nullptr && light.shadowType != kShadowsNone)
+        if (light.sharedData != nullptr && light.shadowType != kShadowsNone)
             PrepareLight(camera, results, light, receivers);
     BindCameraTarget(camera, viewport);
 }
@@ -111,7 +111,7 @@ void RenderLoopShadows::PrepareLight(Camera& camera, CullResults& results, const
 {
     ShaderPassContext& context = GetDefaultPassContext();
     PersistentShadowMaps& cache = camera.GetShadowCache();
-    const int lightID = light.light->GetInstanceID();
+    const int lightID = light.sharedData->m_LightInstanceID;
     ShadowMapJobHeader* header = nullptr;
     RenderTexture* map = nullptr;
     ShadowMapShading shading;
@@ -147,7 +147,7 @@ void RenderLoopShadows::PrepareLight(Camera& camera, CullResults& results, const
     ShadowedLight shadowed{&light, map, nullptr, shading.worldToShadow[0], Vector4f(0.0f, 0.0f, 0.0f, 1.0f), false};
     float shadowDistance = 0.0f, fadeDistance = 0.0f;
     GetShadowFadeCenterAndType(camera, shadowDistance, fadeDistance);
-    shadowed.shadowData = CalculateLightShadowFade(camera, light.light->GetShadowSettings().m_Strength, shadowDistance, fadeDistance);
+    shadowed.shadowData = CalculateLightShadowFade(camera, light.sharedData->m_Shadows.m_Strength, shadowDistance, fadeDistance);
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     values.SetVectorParam(ReceiverParams().lightShadowData, shadowed.shadowData);
 
@@ -182,9 +182,9 @@ void RenderLoopShadows::SetupReceiver(const ActiveLight* light, bool receives, S
     values.SetMatrixParam(p.worldToShadow, shadowed->worldToShadow);
     const ShaderTextureObject bound = GetShaderTextureObject(*shadowed->texture, true);
     context.properties.SetTexture(GetFastPropertyNameID("_ShadowMapTexture"), &bound);
-    const Light& source = *light->light;
+    const SharedLightData& source = *light->sharedData;
     if (light->type == kLightPoint)
-        values.SetVectorParam(p.lightPositionRange, Vector4f(source.GetWorldPosition(), 1.0f / source.GetRange()));
+        values.SetVectorParam(p.lightPositionRange, Vector4f(source.GetWorldPosition(), 1.0f / source.m_Range));
     const float h = 0.5f / float(shadowed->texture->GetHeight()), w = 0.5f / float(shadowed->texture->GetWidth());
     values.SetVectorParam(p.offsets[0], Vector4f(-w, -h, 0.0f, 0.0f));
     values.SetVectorParam(p.offsets[1], Vector4f(w, -h, 0.0f, 0.0f));

@@ -105,13 +105,15 @@ RenderTexture* CollectShadows(Camera& camera, const ActiveLight& active, const S
     const float clearColor[4] = {1.0f, 0.0f, 1.0f, 0.0f};
     device.Clear(kClearColor, clearColor, 1.0f, 0);
 
-    const Light& light = *active.light;
+    const int lightID = active.sharedData->m_LightInstanceID;
+    RenderingEvents* events = GetLightRenderingEvents(lightID);
     {
         const DeviceMatricesState savedMatrices(device);
         LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
         device.SetWorldMatrix(Matrix4x4f::identity);
         SetGlobalShadowMap(context, *shadowMap);
-        light.GetRenderingEvents().ExecuteCommandBuffers(kBeforeScreenspaceMask, context, kLightEventMarkers, light.GetInstanceID());
+        if (events != nullptr)
+            events->ExecuteCommandBuffers(kBeforeScreenspaceMask, context, kLightEventMarkers, lightID);
         Shader* shader = material->GetShader();
         const Tintforge::ShaderImpl* parsed = shader != nullptr ? shader->GetShaderImpl() : nullptr;
         if (parsed != nullptr && parsed->GetSubShaderCount() > 0 && parsed->GetSubShader(0).GetPassCount() > 0)
@@ -137,6 +139,7 @@ RenderTexture* CollectShadows(Camera& camera, const ActiveLight& active, const S
     keywords.Enable(k.screen);
     if (native && !UseScreenSpaceShadows())
         keywords.Enable(k.native);
-    light.GetRenderingEvents().ExecuteCommandBuffers(kAfterScreenspaceMask, context, kLightEventMarkers, light.GetInstanceID());
+    if (events != nullptr)
+        events->ExecuteCommandBuffers(kAfterScreenspaceMask, context, kLightEventMarkers, lightID);
     return screen;
 }

@@ -63,7 +63,7 @@ protected:
         camera.CustomCull(0, results);
         results.cullingOutput.useUmbraOcclusionCulling = throughOcclusion;
         ActiveLight light;
-        light.light = &sun;
+        light.sharedData = &sun.GetSharedLightData();
         light.type = kLightDirectional;
         light.shadowType = kShadowsHard;
         ShadowCameraCullData data;
@@ -130,7 +130,7 @@ TEST_F(ShadowCasterCullingTest, WhileALightsCullingLivesTheRendererSceneDefersIt
     CullResults results;
     camera.CustomCull(0, results);
     ActiveLight light;
-    light.light = &sun;
+    light.sharedData = &sun.GetSharedLightData();
     light.type = kLightDirectional;
     light.shadowType = kShadowsHard;
     ShadowCameraCullData data;

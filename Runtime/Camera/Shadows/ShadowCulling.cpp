@@ -247,11 +247,17 @@ bool CalculateShadowSphere(const Camera& camera, float shadowDistance, Vector3f&
 {
     if (GetShadowProjection() == kShadowProjCloseFit)
         return false;
-    const float a = camera.GetOrthographic() ? 0.4f : std::min(1.0f, std::max(0.0f, 1.0f - camera.GetFov() / 180.0f)) * 0.4f;
-    const Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
-    centre = camera.GetPosition() + SafeNormalize(forward, 1e-5f) * (a * shadowDistance);
-    radius = (1.0f - a) * shadowDistance;
+    CalculateShadowSphere(camera.GetOrthographic(), camera.GetFov(), camera.GetPosition(), -camera.GetCameraToWorldMatrix().GetAxisZ(),
+                          shadowDistance, centre, radius);
     return true;
+}
+
+void CalculateShadowSphere(bool orthographic, float fieldOfView, const Vector3f& position, const Vector3f& forward, float shadowDistance,
+                           Vector3f& centre, float& radius)
+{
+    const float a = orthographic ? 0.4f : std::min(1.0f, std::max(0.0f, 1.0f - fieldOfView / 180.0f)) * 0.4f;
+    centre = position + SafeNormalize(forward, 1e-5f) * (a * shadowDistance);
+    radius = (1.0f - a) * shadowDistance;
 }
 
 void SetupShadowCullData(const Camera& camera, const Vector3f& viewPosition, const CullResults& results, ShadowCameraCullData& data)
@@ -359,7 +365,7 @@ int ShadowCasterCulling::GetCasterCount() const
 
 ShadowCasterCulling* StartShadowCasterCulling(const ActiveLight& active, const ShadowCameraCullData& data)
 {
-    if (active.light == nullptr || active.shadowType == kShadowsNone || data.cullResults == nullptr)
+    if (active.sharedData == nullptr || active.shadowType == kShadowsNone || data.cullResults == nullptr)
         return nullptr;
     const bool directional = active.type == kLightDirectional;
     ProfilerAutoSample sample(directional ? &gCullDirectionalMarker : &gCullLocalMarker);
@@ -385,7 +391,7 @@ ShadowCasterCulling* StartShadowCasterCulling(const ActiveLight& active, const S
     jobs->lightType = active.type;
     jobs->cullData = data.filterData;
     Plane planes[kMaxShadowCullingPlanes];
-    const Vector3f lightVector = directional ? active.light->GetForward() : active.light->GetWorldPosition();
+    const Vector3f lightVector = directional ? active.sharedData->GetForward() : active.sharedData->GetWorldPosition();
     const int planeCount = CalculateShadowCullingPlanes(data.orthographic, data.shadowFrustum, data.clipToWorld, data.viewPosition, 1.0f,
                                                         data.shadowDistanceOverFar, active.type, lightVector, planes, 0);
     jobs->parameters.SetCullingPlanes(planes, planeCount);

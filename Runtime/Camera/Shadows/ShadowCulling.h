@@ -51,6 +51,9 @@ struct ShadowCameraCullData
 float CalculateCameraShadowDistance(const Camera& camera);
 // The stable-fit sphere around the camera's shadow region: false (outputs untouched) with close fit.
 bool CalculateShadowSphere(const Camera& camera, float shadowDistance, Vector3f& centre, float& radius);
+// The same sphere for a camera of these values looking along forward.
+void CalculateShadowSphere(bool orthographic, float fieldOfView, const Vector3f& position, const Vector3f& forward, float shadowDistance,
+                           Vector3f& centre, float& radius);
 // Fills data for the camera seen from viewPosition (its position), culled into results.
 void SetupShadowCullData(const Camera& camera, const Vector3f& viewPosition, const CullResults& results, ShadowCameraCullData& data);
 

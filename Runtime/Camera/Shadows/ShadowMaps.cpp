@@ -157,7 +157,7 @@ bool FitMemoryBudget(ShadowMapJobHeader& header)
 void SetupShadowMapParameters(ShadowMapJobHeader& header, const ActiveLight& light, const ShadowCameraCullData& data)
 {
     const Camera& camera = *data.camera;
-    header.shift = 3 - light.light->GetShadowResolution();
+    header.shift = 3 - light.sharedData->GetShadowResolution();
     const bool cascaded = light.type == kLightDirectional && !camera.GetOrthographic();
     const QualitySetting* quality = GetShadowQuality();
     int count = 1;
@@ -400,7 +400,7 @@ void ShadowRenderJob(void* userData)
         {
             RenderTexture::SetActive(header.texture, 0, CubemapFace(f));
             ClearMap(device);
-            if (f == 0)
+            if (f == 0 && data->events != nullptr)
                 data->events->ExecuteCommandBuffers(kBeforeShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
             device.SetViewMatrix(header.faceView[f]);
             device.SetProjectionMatrix(header.faceProjection[f]);
@@ -419,7 +419,8 @@ void ShadowRenderJob(void* userData)
         values.SetVectorParam(p.lightPosition, Vector4f(header.lightDirection, 0.0f));
         RenderTexture::SetActive(header.texture);
         ClearMap(device);
-        data->events->ExecuteCommandBuffers(kBeforeShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
+        if (data->events != nullptr)
+            data->events->ExecuteCommandBuffers(kBeforeShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
         for (int c = 0; c < header.shading.cascadeCount; ++c)
         {
             const ShadowCascade& cascade = header.cascades[c];
@@ -442,13 +443,15 @@ void ShadowRenderJob(void* userData)
         values.SetVectorParam(p.lightPosition, Vector4f(header.lightPosition, 1.0f));
         RenderTexture::SetActive(header.texture);
         ClearMap(device);
-        data->events->ExecuteCommandBuffers(kBeforeShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
+        if (data->events != nullptr)
+            data->events->ExecuteCommandBuffers(kBeforeShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
         device.SetViewMatrix(header.spotView);
         device.SetProjectionMatrix(header.spotProjection);
         values.SetVectorParam(p.shadowBias, Vector4f(header.bias * biasScale, 0.0f, 0.0f, 0.0f));
         DrawCasters(*data, 1u, nullptr);
     }
-    data->events->ExecuteCommandBuffers(kAfterShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
+    if (data->events != nullptr)
+        data->events->ExecuteCommandBuffers(kAfterShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewport(savedViewport);
@@ -651,9 +654,9 @@ bool CalculateCascadeMatrices(const ShadowMapJobHeader& header, int cascadeIndex
 ShadowMapJobHeader* PrepareShadowmap(const ActiveLight& light, ShadowCasterCulling* culling, const ShadowCameraCullData& data,
                                      const MinMaxAABB& receiverBounds)
 {
-    if (IsEmpty(receiverBounds) || culling == nullptr || light.light == nullptr || data.camera == nullptr)
+    if (IsEmpty(receiverBounds) || culling == nullptr || light.sharedData == nullptr || data.camera == nullptr)
         return nullptr;
-    ProfilerAutoSample sample(&gPrepareMarker, light.light->GetInstanceID());
+    ProfilerAutoSample sample(&gPrepareMarker, light.sharedData->m_LightInstanceID);
     ShadowMapJobHeader* header = new ShadowMapJobHeader();
     header->activeLight = &light;
     header->culling = culling;
@@ -679,18 +682,18 @@ ShadowMapJobHeader* PrepareShadowmap(const ActiveLight& light, ShadowCasterCulli
         return nullptr;
     }
     // the light's values, read by the job
-    const Light& source = *light.light;
-    const ShadowSettings& shadows = source.GetShadowSettings();
+    const SharedLightData& source = *light.sharedData;
+    const ShadowSettings& shadows = source.m_Shadows;
     header->lightPosition = source.GetWorldPosition();
     header->lightDirection = source.GetForward();
-    header->range = source.GetRange();
+    header->range = source.m_Range;
     header->shadowType = shadows.m_Type;
     header->bias = shadows.m_Bias;
     header->normalBias = shadows.m_NormalBias;
     header->shadowNearPlane = shadows.m_NearPlane;
-    header->spotCotangent = source.GetSpotCotangent();
-    header->lightToWorld = source.GetLocalToWorldMatrix();
-    header->worldToLight = source.GetWorldToLocalMatrix();
+    header->spotCotangent = source.m_SpotCotangent;
+    header->lightToWorld = source.m_LocalToWorld;
+    header->worldToLight = source.m_WorldToLocal;
     if (HasJobQueue())
         ScheduleJobWithFence(header->fence, PrepareJob, header);
     else
@@ -729,8 +732,8 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
     data->context.m_ApplyPassStencil = context.m_ApplyPassStencil;
     // casters draw with the keywords of the map they fill: a cube of distances or depth
     SetShadowsKeywords(data->context, header.lightType, header.shadowType, false, false);
-    data->events = &header.activeLight->light->GetRenderingEvents();
-    data->lightInstanceID = header.activeLight->light->GetInstanceID();
+    data->lightInstanceID = header.activeLight->sharedData->m_LightInstanceID;
+    data->events = GetLightRenderingEvents(data->lightInstanceID);
     const bool softScreen = header.shadowType == kShadowsSoft && GetGraphicsCaps().shaderCaps >= 30 && header.cullData.collectsOnScreen &&
                             SoftShadowsEnabled();
     data->normalBiasFactor = header.normalBias * (softScreen ? 2.5f : 1.0f);

@@ -67,7 +67,7 @@ protected:
     ShadowMapJobHeader* DrawMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light, bool onScreen = false)
     {
         camera.CustomCull(0, results);
-        light.light = &sun;
+        light.sharedData = &sun.GetSharedLightData();
         light.type = kLightDirectional;
         light.shadowType = kShadowsHard;
         ShadowCameraCullData data;
@@ -343,7 +343,7 @@ TEST_F(ShadowMapsTest, NoReceiversOrNoCastersGiveNoMap)
     CullResults results;
     camera.CustomCull(0, results);
     ActiveLight light;
-    light.light = &sun;
+    light.sharedData = &sun.GetSharedLightData();
     light.type = kLightDirectional;
     light.shadowType = kShadowsHard;
     ShadowCameraCullData data;

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/TestFixtures/RendererTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -22,15 +23,22 @@ namespace RenderLoopTests
 // "PROGRAMS" in a test shader's text becomes this pair of programs.
 const char* const kTestPrograms = "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } }";
 
-// A light's record as the cull makes it: its kind, world position and range.
+// A light's record as the cull makes it: its kind, world position and range. It holds no count of
+// the light's shared record: ActiveLights::Add takes one for a list.
 inline ActiveLight ActiveLightOf(Light& light)
 {
     ActiveLight active;
-    active.light = &light;
+    active.sharedData = &light.GetSharedLightData();
     active.type = light.GetType();
     active.position = light.GetWorldPosition();
     active.range = light.GetRange();
     return active;
+}
+
+// The light whose shared record the active-light record holds, null without one.
+inline Light* LightOf(const ActiveLight& active)
+{
+    return active.sharedData != nullptr ? static_cast<Light*>(PPtr<Light>(active.sharedData->m_LightInstanceID)) : nullptr;
 }
 
 class PositionProgram : public GpuProgram
@@ -183,10 +191,20 @@ protected:
         light->SetIntensity(intensity);
         Tolva::GameObject::AddComponentInternal(*go, *light);
         go->SetSupportedMessagesDirty();
-        GetLightManager().AddLight(*light);
+        light->AddToManager();
         m_Lights.push_back(light);
         m_LightObjects.push_back(go);
         return *light;
+    }
+    // An RGBA32 texture of this size, destroyed with the test.
+    Texture2D& MakeTexture(int width, int height)
+    {
+        Texture2D* texture = RendererTests::ProduceObject<Texture2D>();
+        m_Assets.push_back(texture);
+        texture->Reset();
+        texture->InitTexture(width, height, kTexFormatRGBA32, 0);
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return *texture;
     }
     // A camera at the origin looking along +z.
     Camera& MakeCamera() { return world->MakeCamera(); }

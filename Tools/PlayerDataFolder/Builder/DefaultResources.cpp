@@ -3,6 +3,7 @@
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/SplashTextures.h"
+#include "Tools/PlayerDataFolder/Builder/SpotCookie.h"
 
 #include "Runtime/Graphics/Mesh.h"
 
@@ -125,7 +126,8 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
         if (objects.AddObject(file, "Shader", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
             return false;
     }
-    if (!AddMaterials(objects, file, error) || !AddPrimitiveMeshes(objects, file, error) || !AddSplashTextures(objects, file, error))
+    if (!AddMaterials(objects, file, error) || !AddPrimitiveMeshes(objects, file, error) || !AddSplashTextures(objects, file, error) ||
+        !AddSpotCookie(objects, file, error))
         return false;
     std::vector<SerializedFileWriter::File> files;
     if (!objects.Build(files, error))

@@ -156,7 +156,8 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 1u + 9u + 2u, file->GetObjects().size()) << "the shaders, the sprite material, the primitive meshes with the light volumes and the splash images";
+    EXPECT_EQ(count + 1u + 9u + 2u + 1u, file->GetObjects().size())
+        << "the shaders, the sprite material, the primitive meshes with the light volumes, the splash images and the spot cookie";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
@@ -181,6 +182,7 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     struct { int64_t identifier; const char* name; int width, height; } const images[] = {
         {10404, "TolvaSplash-text.png", 256, 64},
         {10406, "TolvaSplashBack.png", 16, 16},
+        {10001, "Soft.psd", 64, 64},
     };
     for (const auto& image : images)
     {
@@ -192,6 +194,17 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
         EXPECT_EQ(image.width, texture->GetDataWidth()) << image.name;
         EXPECT_EQ(image.height, texture->GetDataHeight()) << image.name;
         EXPECT_EQ(kTexFormatRGBA32, texture->GetTextureFormat()) << image.name;
+        if (image.identifier == 10001)
+        {
+            // python3: round(255 * (1 - t) ** 2) with t = ((x + 0.5 - 32) ** 2 + (y + 0.5 - 32) ** 2) / 31 ** 2, 0 for t >= 1
+            struct { int x, y, value; } const texels[] = {{32, 32, 255}, {47, 32, 143}, {32, 16, 143}, {55, 40, 31}, {62, 32, 0}, {0, 0, 0}};
+            const uint8_t* pixels = texture->GetImageData();
+            ASSERT_NE(nullptr, pixels);
+            for (const auto& texel : texels)
+                for (int channel = 0; channel < 4; ++channel)
+                    EXPECT_EQ(texel.value, pixels[(texel.y * 64 + texel.x) * 4 + channel]) << texel.x << "," << texel.y << " channel " << channel;
+            EXPECT_EQ(1, texture->GetSettings().m_WrapMode) << "clamped, so a lookup outside the cone reads the black border";
+        }
         DestroySingleObject(texture);
     }
     file->Release();

@@ -70,9 +70,9 @@ void main()
     }
     if (_LightDir.w > 0.5)
     {
-        // a spot light: its cone is the unit circle around (0.5, 0.5) in _LightMatrix0's projection
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
         vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
-        float radius = length(cone.xy / max(cone.w, 0.00001) - 0.5) * 2.0;
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
         attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
     }
     vec3 light = albedo * _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
@@ -136,9 +136,9 @@ void main()
     }
     if (_LightDir.w > 0.5)
     {
-        // a spot light: its cone is the unit circle around (0.5, 0.5) in _LightMatrix0's projection
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
         vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
-        float radius = length(cone.xy / max(cone.w, 0.00001) - 0.5) * 2.0;
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
         attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
     }
     vec3 light = albedo * _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
@@ -202,9 +202,9 @@ void main()
     }
     if (_LightDir.w > 0.5)
     {
-        // a spot light: its cone is the unit circle around (0.5, 0.5) in _LightMatrix0's projection
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
         vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
-        float radius = length(cone.xy / max(cone.w, 0.00001) - 0.5) * 2.0;
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
         attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
     }
     vec3 light = albedo * _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
@@ -268,9 +268,9 @@ void main()
     }
     if (_LightDir.w > 0.5)
     {
-        // a spot light: its cone is the unit circle around (0.5, 0.5) in _LightMatrix0's projection
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
         vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
-        float radius = length(cone.xy / max(cone.w, 0.00001) - 0.5) * 2.0;
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
         attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
     }
     vec3 light = albedo * _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
