@@ -1,0 +1,29 @@
+using System.Runtime.CompilerServices;
+
+namespace TolvaEngine
+{
+    // How a legacy animation plays past the ends of its clip.
+    public enum WrapMode
+    {
+        Default = 0,
+        Once = 1,
+        Clamp = 1,
+        Loop = 2,
+        PingPong = 4,
+        ClampForever = 8
+    }
+
+    // Keyframed curves that animate a hierarchy of objects over time, and the events they fire.
+    public sealed class AnimationClip : Motion
+    {
+        // Seconds: the muscle clip's duration for clips the animator plays, else the end of the last curve or event.
+        public extern float length { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float startTime { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float stopTime { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Frames a second of the source animation; 0 or less is refused.
+        public extern float frameRate { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern WrapMode wrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool legacy { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool humanMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+}

@@ -1,0 +1,361 @@
+#include "Runtime/Animation/AnimationClip.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+class AnimationClipTest : public ObjectTests::ObjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EditorExtension::RegisterClassA();
+        NamedObject::RegisterClassA();
+        Motion::RegisterClassA();
+        AnimationClip::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void TearDown() override
+    {
+        for (AnimationClip* clip : m_Clips)
+            DestroySingleObject(clip);
+        m_Clips.clear();
+        ObjectTest::TearDown();
+    }
+    AnimationClip& MakeClip()
+    {
+        AnimationClip* clip = Produce<AnimationClip>();
+        m_Clips.push_back(clip);
+        return *clip;
+    }
+    std::vector<AnimationClip*> m_Clips;
+};
+
+AnimationCurve FloatKeys(std::initializer_list<std::pair<float, float>> keys)
+{
+    AnimationCurve curve;
+    for (const auto& key : keys)
+        curve.AddKey(AnimationCurve::Keyframe(key.first, key.second));
+    return curve;
+}
+
+QuaternionCurve RotationKeys(const char* path, std::initializer_list<float> times)
+{
+    QuaternionCurve curve;
+    curve.path = path;
+    float angle = 0.3f;
+    for (float time : times)
+    {
+        AnimationCurveQuat::Keyframe key(time, Quaternionf(0.0f, std::sin(angle), 0.0f, std::cos(angle)));
+        key.inSlope = key.outSlope = Quaternionf(0.0f, 0.5f, 0.0f, -0.25f);
+        curve.curve.AddKey(key);
+        angle += 0.4f;
+    }
+    return curve;
+}
+
+AnimationEvent EventAt(float time, const char* function = "OnStep")
+{
+    AnimationEvent event;
+    event.time = time;
+    event.functionName = function;
+    return event;
+}
+
+// A clip of every kind of curve, a muscle clip and an event.
+void FillClip(AnimationClip& clip)
+{
+    clip.SetName("Walk");
+    clip.SetLegacy(true);
+    clip.SetSampleRate(30.0f);
+    clip.SetWrapMode(2);
+    clip.SetBounds(AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 1, 0.5f)));
+    clip.GetRotationCurves().push_back(RotationKeys("Hips", {0.0f, 0.5f, 1.0f}));
+    Vector3Curve position;
+    position.path = "Hips/Leg";
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(0.0f, Vector3f(1, 2, 3)));
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(2.0f, Vector3f(4, 5, 6)));
+    clip.GetPositionCurves().push_back(position);
+    clip.GetScaleCurves().push_back(position);
+    clip.GetEulerCurves().push_back(position);
+    FloatCurve weight;
+    weight.path = "Body";
+    weight.attribute = "m_Weight";
+    weight.classID = 114;
+    weight.curve = FloatKeys({{0.0f, 1.0f}, {1.5f, 0.0f}});
+    clip.GetFloatCurves().push_back(weight);
+    PPtrCurve sprite;
+    sprite.path = "Body";
+    sprite.attribute = "m_Sprite";
+    sprite.classID = 212;
+    sprite.curve.push_back(PPtrKeyframe{0.0f, PPtr<Object>(7)});
+    sprite.curve.push_back(PPtrKeyframe{1.0f, PPtr<Object>(8)});
+    clip.GetPPtrCurves().push_back(sprite);
+    AnimationEvent event = EventAt(0.75f, "Footstep");
+    event.data = "left";
+    event.floatParameter = 0.5f;
+    event.intParameter = 3;
+    clip.AddEvent(event);
+}
+
+TEST_F(AnimationClipTest, AStoredClipReadsBackAndWritesTheSameBytes)
+{
+    AnimationClip& source = MakeClip();
+    FillClip(source);
+    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(source);
+    AnimationClip& copy = MakeClip();
+    EXPECT_EQ(bytes.size(), ReadStreamed<0>(bytes, copy));
+    const dynamic_array<uint8_t> again = WriteStreamed<0>(copy);
+    ASSERT_EQ(bytes.size(), again.size());
+    EXPECT_EQ(0, std::memcmp(bytes.data(), again.data(), bytes.size()));
+
+    EXPECT_STREQ("Walk", copy.GetName());
+    EXPECT_TRUE(copy.IsLegacy());
+    EXPECT_EQ(30.0f, copy.GetSampleRate());
+    EXPECT_EQ(2, copy.GetWrapMode());
+    EXPECT_EQ(1.0f, copy.GetBounds().GetCenter().y);
+    ASSERT_EQ(1u, copy.GetRotationCurves().size());
+    EXPECT_EQ(source.GetRotationCurves()[0].curve, copy.GetRotationCurves()[0].curve);
+    EXPECT_EQ("Hips/Leg", copy.GetPositionCurves()[0].path);
+    ASSERT_EQ(1u, copy.GetFloatCurves().size());
+    EXPECT_EQ("m_Weight", copy.GetFloatCurves()[0].attribute);
+    EXPECT_EQ(114, copy.GetFloatCurves()[0].classID);
+    ASSERT_EQ(1u, copy.GetPPtrCurves().size());
+    EXPECT_EQ(8, copy.GetPPtrCurves()[0].curve.back().value.GetInstanceID());
+    ASSERT_EQ(1u, copy.GetEvents().size());
+    EXPECT_EQ("Footstep", copy.GetEvents()[0].functionName);
+    EXPECT_EQ("left", copy.GetEvents()[0].data);
+    EXPECT_EQ(3, copy.GetEvents()[0].intParameter);
+    // Written without a muscle clip: size 0, so none is reported after reading.
+    EXPECT_EQ(nullptr, copy.GetMuscleClip());
+}
+
+TEST_F(AnimationClipTest, ACompressedClipStoresItsRotationsPackedAndReadsThemBackWithinTheQuantisation)
+{
+    AnimationClip& source = MakeClip();
+    source.SetCompressed(true);
+    source.GetRotationCurves().push_back(RotationKeys("Hips", {0.0f, 0.015f, 0.03f}));
+    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(source);
+    AnimationClip& copy = MakeClip();
+    ReadStreamed<0>(bytes, copy);
+    ASSERT_EQ(1u, copy.GetRotationCurves().size());
+    const AnimationCurveQuat& curve = copy.GetRotationCurves()[0].curve;
+    ASSERT_EQ(3, curve.GetKeyCount());
+    // Hundredths, truncated: 0.015 s is 1 hundredth (python3: int(100 * 0.015) == 1).
+    const float times[] = {0.0f, 0.01f, 0.03f};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(times[i], curve.GetKey(i).time, 1e-6f);
+        const Quaternionf& expected = source.GetRotationCurves()[0].curve.GetKey(i).value;
+        // A stored component moves in steps of 2/511 at most.
+        EXPECT_NEAR(expected.y, curve.GetKey(i).value.y, 2.0f / 511.0f);
+        EXPECT_NEAR(expected.w, curve.GetKey(i).value.w, 2.0f / 511.0f);
+        // Every slope component equal: bit size 0, each reads back as itself.
+        EXPECT_EQ(0.5f, curve.GetKey(i).inSlope.y);
+        EXPECT_EQ(-0.25f, curve.GetKey(i).outSlope.w);
+    }
+}
+
+TEST_F(AnimationClipTest, TheOmitOptionStoresNoRotationsOfACompressedClip)
+{
+    AnimationClip& source = MakeClip();
+    source.SetCompressed(true);
+    source.GetRotationCurves().push_back(RotationKeys("Hips", {0.0f, 1.0f}));
+    const dynamic_array<uint8_t> omitted = WriteStreamed<0>(source, kOmitCompressedRotationCurves);
+    const dynamic_array<uint8_t> packed = WriteStreamed<0>(source);
+    EXPECT_LT(omitted.size() + 4, packed.size());           // not even an empty packed vector
+    AnimationClip& copy = MakeClip();
+    EXPECT_EQ(omitted.size(), ReadStreamed<0>(omitted, copy, kOmitCompressedRotationCurves));
+    EXPECT_TRUE(copy.GetRotationCurves().empty());
+}
+
+TEST_F(AnimationClipTest, CompressingWarnsOncePerWriteAboutNegativeKeyTimes)
+{
+    AnimationClip& source = MakeClip();
+    source.SetName("Early");
+    source.SetCompressed(true);
+    source.GetRotationCurves().push_back(RotationKeys("A", {-0.5f, 0.5f}));
+    source.GetRotationCurves().push_back(RotationKeys("B", {-0.25f, 0.5f}));
+    WriteStreamed<0>(source);
+    EXPECT_EQ(1u, ConsoleLinesContaining("Animation Clip Early contains negative time keys"));
+}
+
+TEST_F(AnimationClipTest, ADamagedPackedRotationCurveIsDroppedWithAnError)
+{
+    AnimationClip& source = MakeClip();
+    std::vector<CompressedAnimationCurve> packed;
+    AnimationClip::QuaternionCurves curves = {RotationKeys("Good", {0.0f, 1.0f}), RotationKeys("Bad", {0.0f, 1.0f})};
+    CompressRotationCurves(source, curves, packed);
+    packed[1].m_Values.m_NumItems = 3;                      // three values for two keys
+    AnimationClip::QuaternionCurves read;
+    DecompressRotationCurves(packed, read);
+    ASSERT_EQ(1u, read.size());
+    EXPECT_EQ("Good", read[0].path);
+    EXPECT_EQ(1u, ConsoleLinesContaining("'Bad' is dropped"));
+}
+
+TEST_F(AnimationClipTest, AHugeStoredMuscleClipSizeReservesNoMoreThanTheStreamHolds)
+{
+    AnimationClip& source = MakeClip();
+    dynamic_array<uint8_t> bytes = WriteStreamed<0>(source);
+    // Name (4), three flags aligned (4), seven empty curve vectors (28), then the frame rate, the
+    // wrap mode, six bound floats and the muscle clip size at byte 68.
+    float rate = 0.0f;
+    std::memcpy(&rate, bytes.data() + 36, 4);
+    ASSERT_EQ(60.0f, rate);
+    const uint32_t huge = 0xFFFFFFFFu;
+    std::memcpy(bytes.data() + 68, &huge, 4);
+    const size_t before = GetMemoryManager().GetAllocatedMemory(kMemAnimation);
+    AnimationClip& copy = MakeClip();
+    EXPECT_EQ(bytes.size(), ReadStreamed<0>(bytes, copy));
+    EXPECT_LT(GetMemoryManager().GetAllocatedMemory(kMemAnimation), before + (1u << 20));
+}
+
+struct RangeCase
+{
+    const char* name;
+    bool pptr;
+    float curveStart, curveStop;
+    std::pair<float, float> range;
+    float length;
+};
+
+TEST_F(AnimationClipTest, TheRangeCoversCurvesAndEventsAndALegacyLengthIsItsStop)
+{
+    // python3: 1 + 1/30 == 1.0333333333333334
+    const RangeCase cases[] = {
+        {"no curves", false, -1, -1, {0.0f, 1.0f}, 1.0f},
+        {"a curve from 2 s to 5 s", false, 2, 5, {2.0f, 5.0f}, 5.0f},
+        {"object references at 0 and 1 s, 30 frames a second", true, 0, 1, {0.0f, 1.0f + 1.0f / 30.0f}, 1.0f + 1.0f / 30.0f},
+    };
+    for (const RangeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip& clip = MakeClip();
+        clip.SetLegacy(true);
+        clip.SetSampleRate(30.0f);
+        if (c.pptr)
+        {
+            PPtrCurve curve;
+            curve.curve.push_back(PPtrKeyframe{c.curveStart, PPtr<Object>()});
+            curve.curve.push_back(PPtrKeyframe{c.curveStop, PPtr<Object>()});
+            clip.GetPPtrCurves().push_back(curve);
+        }
+        else if (c.curveStart >= 0)
+            clip.SetCurve("", 114, PPtr<MonoScript>(), "m_Value", &static_cast<const AnimationCurve&>(FloatKeys({{c.curveStart, 0}, {c.curveStop, 1}})), false);
+        clip.ClipWasModified();
+        EXPECT_EQ(c.range, clip.GetRange());
+        EXPECT_FLOAT_EQ(c.length, clip.GetLength());
+    }
+}
+
+TEST_F(AnimationClipTest, AFrameRateOfZeroIsRefused)
+{
+    AnimationClip& clip = MakeClip();
+    clip.SetSampleRate(0.0f);
+    EXPECT_EQ(60.0f, clip.GetSampleRate());
+    EXPECT_EQ(1u, ConsoleLinesContaining("Framerate of 0 or less is not allowed"));
+}
+
+TEST_F(AnimationClipTest, AnAddedEventGoesBeforeEventsOfTheSameTime)
+{
+    AnimationClip& clip = MakeClip();
+    clip.AddEvent(EventAt(1.0f, "first"));
+    clip.AddEvent(EventAt(0.5f, "early"));
+    clip.AddEvent(EventAt(1.0f, "second"));
+    ASSERT_EQ(3u, clip.GetEvents().size());
+    EXPECT_EQ("early", clip.GetEvents()[0].functionName);
+    EXPECT_EQ("second", clip.GetEvents()[1].functionName);
+    EXPECT_EQ("first", clip.GetEvents()[2].functionName);
+    EXPECT_EQ(1.0f, clip.GetRange().second);
+}
+
+struct FireCase
+{
+    float from, to;
+    bool reverse;
+    std::vector<float> fired;
+};
+
+TEST_F(AnimationClipTest, AStepFiresTheEventsItPassesInItsOwnOrder)
+{
+    AnimationClip& clip = MakeClip();
+    const AnimationEvent events[] = {EventAt(0.95f), EventAt(0.1f), EventAt(0.5f), EventAt(0.05f)};
+    clip.SetEvents(events, 4);
+    const FireCase cases[] = {
+        {0.1f, 0.9f, false, {0.5f}},                        // the from time itself never fires forward
+        {0.05f, 0.5f, false, {0.1f, 0.5f}},
+        {0.9f, 0.1f, false, {0.95f, 0.05f}},                // wrapped: 0.1 is not below 0.1
+        {0.9f, 0.1f, true, {0.5f, 0.1f}},                   // back to 0.1 inclusive
+        {0.5f, 0.5f, false, {}},
+        {0.1f, 0.9f, true, {0.05f, 0.95f}},                 // reverse, wrapped around the start
+    };
+    for (const FireCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << (c.reverse ? " reverse" : ""));
+        dynamic_array<const AnimationEvent*> fired(kMemTempAlloc);
+        clip.CollectEventsToFire(c.from, c.to, c.reverse, fired);
+        std::vector<float> times;
+        for (const AnimationEvent* event : fired)
+            times.push_back(event->time);
+        EXPECT_EQ(c.fired, times);
+    }
+}
+
+struct SetCurveCase
+{
+    const char* name;
+    int classID;
+    const char* attribute;
+    bool remove;
+    size_t rotations, positions, scales, floats;
+    const char* error;
+};
+
+TEST_F(AnimationClipTest, SetCurveEditsTheCurveItsAttributeNames)
+{
+    const SetCurveCase cases[] = {
+        {"rotation w", 4, "m_LocalRotation.w", false, 1, 0, 0, 0, nullptr},
+        {"position on a rect transform is a float curve", 224, "m_LocalPosition.x", false, 0, 0, 0, 1, nullptr},
+        {"scale without a component", 4, "m_LocalScale.q", false, 0, 0, 1, 0, "Can't assign curve because m_LocalScale.q is not a valid Transform property."},
+        {"remove one rotation component", 4, "m_LocalRotation.x", true, 1, 0, 0, 0,
+         "Can't remove individual animation rotation curve m_LocalRotation.x you must remove the entire animation curve with m_LocalRotation."},
+        {"remove the rotation", 4, "m_LocalRotation", true, 0, 0, 0, 0, nullptr},
+        {"not a component", -1, "m_Value", false, 0, 0, 0, 0, "Can't assign curve because the type does not inherit from Component."},
+    };
+    const AnimationCurve curve = FloatKeys({{0.0f, 0.0f}, {1.0f, 1.0f}});
+    for (const SetCurveCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Console.clear();
+        AnimationClip& clip = MakeClip();
+        clip.SetLegacy(true);
+        if (c.remove)
+            clip.SetCurve("Arm", 4, PPtr<MonoScript>(), "m_LocalRotation.x", &curve, true);
+        clip.SetCurve("Arm", c.classID, PPtr<MonoScript>(), c.attribute, c.remove ? nullptr : &curve, true);
+        EXPECT_EQ(c.rotations, clip.GetRotationCurves().size());
+        EXPECT_EQ(c.positions, clip.GetPositionCurves().size());
+        EXPECT_EQ(c.scales, clip.GetScaleCurves().size());
+        EXPECT_EQ(c.floats, clip.GetFloatCurves().size());
+        EXPECT_EQ(c.error != nullptr ? 1u : 0u, c.error != nullptr ? ConsoleLinesContaining(c.error) : 0u);
+    }
+}
+
+TEST_F(AnimationClipTest, SetCurveIsRefusedOnAClipTheAnimatorPlays)
+{
+    AnimationClip& clip = MakeClip();
+    const AnimationCurve curve = FloatKeys({{0.0f, 0.0f}});
+    clip.SetCurve("", 114, PPtr<MonoScript>(), "m_Value", &curve, true);
+    EXPECT_TRUE(clip.GetFloatCurves().empty());
+    EXPECT_EQ(1u, ConsoleLinesContaining("Can't use AnimationClip::SetCurve at Runtime on non Legacy AnimationClips"));
+}
+}
