@@ -1,0 +1,28 @@
+using TolvaEngine;
+
+// Reads two loaded clips: a legacy one whose range runs from its first curve key to its last
+// event, and one with a muscle clip whose length is the muscle clip's own; then refuses a frame
+// rate of 0.
+public class ClipReader : MonoBehaviour
+{
+    public AnimationClip wave;
+    public AnimationClip run;
+
+    static void Show(AnimationClip clip)
+    {
+        Debug.Log(clip.name + ": length " + clip.length + ", range " + clip.startTime + " to " + clip.stopTime +
+                  ", frame rate " + clip.frameRate + ", wrap mode " + clip.wrapMode + ", legacy " + clip.legacy +
+                  ", human " + clip.humanMotion);
+    }
+
+    void Start()
+    {
+        Show(wave);
+        Show(run);
+        wave.frameRate = 0;
+        Debug.Log("after a frame rate of 0: " + wave.frameRate);
+        wave.wrapMode = WrapMode.PingPong;
+        Debug.Log("wrap mode now " + wave.wrapMode);
+        Application.Quit();
+    }
+}
