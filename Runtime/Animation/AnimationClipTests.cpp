@@ -152,11 +152,12 @@ TEST_F(AnimationClipTest, ACompressedClipStoresItsRotationsPackedAndReadsThemBac
     ASSERT_EQ(3, curve.GetKeyCount());
     // Hundredths, truncated: 0.015 s is 1 hundredth (python3: int(100 * 0.015) == 1).
     const float times[] = {0.0f, 0.01f, 0.03f};
-    // The values (0, sin a, 0, cos a) for a = 0.3, 0.7, 1.1 leave out w; x keeps 9 bits, y and z 10
-    // (python3: q = int((2**b - 1) * (v + 1) / 2), v = q / ((2**b - 1) / 2) - 1, and w from the rest).
+    // The values (0, sin a, 0, cos a) for a = 0.3, 0.7 leave out w (x keeps 9 bits, y and z 10), for
+    // a = 1.1 they leave out y (z keeps 9 bits) (python3: q = int((2**b - 1) * (v + 1) / 2),
+    // v = q / ((2**b - 1) / 2) - 1, and the left-out one from the rest).
     const Quaternionf values[] = {Quaternionf(-0.0019569472f, 0.2942326491f, -0.0009775171f, 0.9557313237f),
                                   Quaternionf(-0.0019569472f, 0.6441837732f, -0.0009775171f, 0.7648676233f),
-                                  Quaternionf(-0.0019569472f, 0.8905180841f, -0.0009775171f, 0.4549425862f)};
+                                  Quaternionf(-0.0009775171f, 0.8917158327f, -0.0019569472f, 0.4525904203f)};
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_NEAR(times[i], curve.GetKey(i).time, 1e-6f);
