@@ -3,12 +3,17 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
@@ -23,6 +28,7 @@ protected:
         Motion::RegisterClassA();
         AnimationClip::RegisterClassA();
         Object::InitializeAllClasses();
+        AnimationClip::InitializeClass();
     }
     void TearDown() override
     {
@@ -225,6 +231,110 @@ TEST_F(AnimationClipTest, AHugeStoredMuscleClipSizeReservesNoMoreThanTheStreamHo
     AnimationClip& copy = MakeClip();
     EXPECT_EQ(bytes.size(), ReadStreamed<0>(bytes, copy));
     EXPECT_LT(GetMemoryManager().GetAllocatedMemory(kMemAnimation), before + (1u << 20));
+}
+
+// A clip as an older writer stored it: the given version, the compression flag under either name,
+// the plain and, when asked, the packed rotation curves, float curves, and the animation type
+// when asked.
+struct StoredClip
+{
+    int version = 6;
+    const char* compressedName = "m_Compressed";
+    bool compressed = false;
+    bool storesPacked = true;
+    bool storesAnimationType = false;
+    int32_t animationType = 1;
+    bool legacy = false;
+    std::vector<QuaternionCurve> rotations;
+    std::vector<CompressedAnimationCurve> packed;
+    std::vector<FloatCurve> floats;
+
+    static const char* GetTypeString() { return "AnimationClip"; }
+    static bool MightContainPPtr() { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        TolvaStr name = "Old";
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(legacy, "m_Legacy");
+        transfer.Transfer(compressed, compressedName);
+        bool highQuality = true;
+        transfer.Transfer(highQuality, "m_UseHighQualityCurve");
+        transfer.Align();
+        transfer.Transfer(rotations, "m_RotationCurves");
+        if (storesPacked)
+            transfer.Transfer(packed, "m_CompressedRotationCurves");
+        transfer.Transfer(floats, "m_FloatCurves");
+        if (storesAnimationType)
+            transfer.Transfer(animationType, "m_AnimationType");
+    }
+};
+
+FloatCurve AnimatorCurve(const char* attribute)
+{
+    FloatCurve curve;
+    curve.classID = 95;
+    curve.attribute = attribute;
+    curve.curve = FloatKeys({{0.0f, 1.0f}});
+    return curve;
+}
+
+struct OlderClipCase
+{
+    const char* name;
+    StoredClip stored;
+    bool legacy;
+    const char* firstAttribute;
+    size_t rotations;
+    int rotationKeys;                   // of the first: 2 plain, 3 packed
+};
+
+TEST_F(AnimationClipTest, OlderStoredClipsAreConvertedAsTheyLoad)
+{
+    auto with = [](std::function<void(StoredClip&)> change) {
+        StoredClip stored;
+        stored.floats.push_back(AnimatorCurve("MotionQ.w"));
+        stored.rotations.push_back(RotationKeys("Arm", {0.0f, 1.0f}));
+        change(stored);
+        return stored;
+    };
+    const OlderClipCase cases[] = {
+        {"version 5 without an animation type is legacy", with([](StoredClip& s) { s.version = 5; }), true, "MotionQ.w", 1, 2},
+        {"version 5 of another animation type is not", with([](StoredClip& s) { s.version = 5; s.legacy = true; s.storesAnimationType = true; s.animationType = 2; }),
+         false, "MotionQ.w", 1, 2},
+        {"version 4 root motion names become root names", with([](StoredClip& s) { s.version = 4; }), true, "RootQ.w", 1, 2},
+        {"unless the clip is a human motion", with([](StoredClip& s) { s.version = 4; s.floats.push_back(AnimatorCurve("Spine Front-Back")); }),
+         true, "MotionQ.w", 1, 2},
+        {"a compressed clip without packed curves has no rotations", with([](StoredClip& s) { s.compressed = true; s.storesPacked = false; }),
+         false, "MotionQ.w", 0, 0},
+        {"the older name of the compression flag", with([](StoredClip& s) {
+             s.compressedName = "m_UseCompression";
+             s.compressed = true;
+             s.packed.resize(1);
+             s.packed[0].Compress(RotationKeys("Arm", {0.0f, 0.5f, 1.0f}));
+         }), false, "MotionQ.w", 1, 3},
+    };
+    for (const OlderClipCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StoredClip stored = c.stored;
+        TypeTree tree;
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+        proxy.Transfer(stored, "Base");
+        const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
+        AnimationClip& clip = MakeClip();
+        ByteArrayCacheReader source(bytes);
+        SafeBinaryRead reader;
+        reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+        clip.VirtualRedirectTransfer(reader);
+        EXPECT_EQ(c.legacy, clip.IsLegacy());
+        ASSERT_FALSE(clip.GetFloatCurves().empty());
+        EXPECT_EQ(c.firstAttribute, clip.GetFloatCurves()[0].attribute);
+        ASSERT_EQ(c.rotations, clip.GetRotationCurves().size());
+        if (c.rotations != 0)
+            EXPECT_EQ(c.rotationKeys, clip.GetRotationCurves()[0].curve.GetKeyCount());
+    }
 }
 
 struct RangeCase
