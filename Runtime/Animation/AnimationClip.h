@@ -104,6 +104,12 @@ public:
     // larger time around the start.
     void        CollectEventsToFire(float from, float to, bool reverse, dynamic_array<const AnimationEvent*>& events) const;
 
+    // Gives the clip a muscle clip its build tool made in the clip's own blob allocator, with
+    // the constant's blob size; the bindings of its values go into the binding constant.
+    kinetra::BlobAllocator&         GetMuscleClipAllocator()    { return m_Allocator; }
+    void        SetMuscleClip(kinetra::ClipMuscleConstant* constant, uint32_t size) { m_MuscleClip = constant; m_MuscleClipSize = size; }
+    AnimationClipBindingConstant&   GetBindingConstant()        { return m_ClipBindingConstant; }
+
     void        ClipWasModified();                              // muscle clip dropped, users told, range recomputed
     void        ClearMuscleClip();                              // muscle clip and its bindings dropped
 

@@ -1,12 +1,13 @@
 using TolvaEngine;
 
-// Reads two loaded clips: a legacy one whose range runs from its first curve key to its last
-// event, and one with a muscle clip whose length is the muscle clip's own; then refuses a frame
-// rate of 0.
+// Reads three loaded clips: a legacy one whose range runs from its first curve key to its last
+// event, one with a muscle clip whose length is the muscle clip's own, and one described by its
+// curves alone, whose muscle clip the data builder made; then refuses a frame rate of 0.
 public class ClipReader : MonoBehaviour
 {
     public AnimationClip wave;
     public AnimationClip run;
+    public AnimationClip bob;
 
     static void Show(AnimationClip clip)
     {
@@ -19,6 +20,7 @@ public class ClipReader : MonoBehaviour
     {
         Show(wave);
         Show(run);
+        Show(bob);
         wave.frameRate = 0;
         Debug.Log("after a frame rate of 0: " + wave.frameRate);
         wave.wrapMode = WrapMode.PingPong;
