@@ -1,11 +1,13 @@
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +28,10 @@ struct StoredClip
     dynamic_array<uint8_t> bytes;
     StoredClip()
     {
-        EditorExtension::RegisterClassA();
-        NamedObject::RegisterClassA();
-        Motion::RegisterClassA();
-        AnimationClip::RegisterClassA();
+        InitializeMemory();
+        AnimationClip::SetClipModifiedCallback(nullptr);   // links the clip's code, which registers the class
+        ExecuteInitializations();
+        RegisterBuiltinClasses();
         Object::InitializeAllClasses();
         AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
         clip->SetName("Imported");

@@ -396,6 +396,99 @@ TEST_F(AnimationClipTest, AnAddedEventGoesBeforeEventsOfTheSameTime)
     EXPECT_EQ(1.0f, clip.GetRange().second);
 }
 
+int gModifiedCalls = 0;
+AnimationClip* gModifiedClip = nullptr;
+void CountModified(AnimationClip* clip, ListRoot&)
+{
+    ++gModifiedCalls;
+    gModifiedClip = clip;
+}
+
+struct NotifyCase
+{
+    const char* name;
+    std::function<void(AnimationClip&)> edit;
+    int calls;
+    bool rangeKept;                     // the range cached before the edit is still answered
+};
+
+TEST_F(AnimationClipTest, ChangesOfContentTellTheClipModifiedCallback)
+{
+    const AnimationCurve curve = FloatKeys({{0.0f, 0.0f}, {3.0f, 1.0f}});
+    const NotifyCase cases[] = {
+        {"an added event", [](AnimationClip& clip) { clip.AddEvent(EventAt(0.5f)); }, 1, false},
+        {"replaced events", [](AnimationClip& clip) { const AnimationEvent e = EventAt(0.5f); clip.SetEvents(&e, 1); }, 1, false},
+        {"a frame rate", [](AnimationClip& clip) { clip.SetSampleRate(12.0f); }, 0, true},
+        {"a wrap mode", [](AnimationClip& clip) { clip.SetWrapMode(4); }, 0, true},
+        {"quaternion continuity", [](AnimationClip& clip) { clip.EnsureQuaternionContinuity(); }, 1, true},
+        {"cleared curves", [](AnimationClip& clip) { clip.ClearCurves(); }, 1, false},
+        {"a set curve with notify", [&curve](AnimationClip& clip) { clip.SetCurve("", 114, PPtr<MonoScript>(), "m_Other", &curve, true); }, 1, true},
+        {"a set curve without notify", [&curve](AnimationClip& clip) { clip.SetCurve("", 114, PPtr<MonoScript>(), "m_Other", &curve, false); }, 0, true},
+    };
+    AnimationClip::SetClipModifiedCallback(CountModified);
+    for (const NotifyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip& clip = MakeClip();
+        clip.SetLegacy(true);
+        clip.SetCurve("", 114, PPtr<MonoScript>(), "m_Value", &curve, true);
+        const std::pair<float, float> before = clip.GetRange();
+        gModifiedCalls = 0;
+        c.edit(clip);
+        EXPECT_EQ(c.calls, gModifiedCalls);
+        if (c.calls != 0)
+            EXPECT_EQ(&clip, gModifiedClip);
+        if (c.rangeKept)
+            EXPECT_EQ(before, clip.GetRange());
+    }
+    // A clip that is cleaned up tells the callback with no clip.
+    AnimationClip& clip = MakeClip();
+    gModifiedCalls = 0;
+    clip.MainThreadCleanup();
+    EXPECT_EQ(1, gModifiedCalls);
+    EXPECT_EQ(nullptr, gModifiedClip);
+    AnimationClip::SetClipModifiedCallback(nullptr);
+}
+
+TEST_F(AnimationClipTest, QuaternionContinuityTurnsKeysOntoOneHemisphere)
+{
+    AnimationClip& clip = MakeClip();
+    QuaternionCurve curve;
+    curve.curve.AddKey(AnimationCurveQuat::Keyframe(0.0f, Quaternionf(0, 0, 0, 1)));
+    curve.curve.AddKey(AnimationCurveQuat::Keyframe(1.0f, Quaternionf(0, -0.6f, 0, -0.8f)));
+    clip.GetRotationCurves().push_back(curve);
+    clip.EnsureQuaternionContinuity();
+    // The walk starts from the last key: the first one is turned to (0, 0, 0, -1), the last kept.
+    const AnimationCurveQuat& keys = clip.GetRotationCurves()[0].curve;
+    EXPECT_EQ(-1.0f, keys.GetKey(0).value.w);
+    EXPECT_EQ(-0.6f, keys.GetKey(1).value.y);
+    EXPECT_EQ(-0.8f, keys.GetKey(1).value.w);
+}
+
+TEST_F(AnimationClipTest, MotionQueriesComeFromTheMuscleClip)
+{
+    AnimationClip& clip = MakeClip();
+    EXPECT_EQ(0.0f, clip.GetAverageDuration());
+    EXPECT_FALSE(clip.IsLooping());
+    EXPECT_EQ(0.0f, clip.GetApparentSpeed());
+    kinetra::ClipMuscleConstant* constant = clip.GetMuscleClipAllocator().Construct<kinetra::ClipMuscleConstant>();
+    constant->m_StartTime = 0.5f;
+    constant->m_StopTime = 2.0f;
+    constant->m_AverageSpeed = kinetra::float4(3, 0, 4, 9);
+    constant->m_AverageAngularSpeed = 2.0f;
+    constant->m_LoopTime = true;
+    clip.SetMuscleClip(constant, 1024);
+    EXPECT_EQ(1.5f, clip.GetAverageDuration());
+    EXPECT_EQ(1.5f, clip.GetLength());
+    EXPECT_TRUE(clip.IsLooping());
+    // |(3, 0, 4)| (1 + (2 / 2)^2) = 5 * 2
+    EXPECT_EQ(10.0f, clip.GetApparentSpeed());
+    EXPECT_EQ(Vector3f(3, 0, 4), clip.GetAverageSpeed());
+    clip.ClearMuscleClip();
+    EXPECT_EQ(nullptr, clip.GetMuscleClip());
+    EXPECT_EQ(0.0f, clip.GetAverageDuration());
+}
+
 struct FireCase
 {
     float from, to;

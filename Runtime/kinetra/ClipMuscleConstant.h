@@ -65,14 +65,15 @@ template<class TransferFunction>
 struct ReadsStoredBytes<TransferFunction, std::void_t<decltype(std::declval<TransferFunction&>().GetCachedReader().GetBytesLeft())>> : std::true_type {};
 
 // The block to reserve for a constant of the given stored size: a stored size is trusted only as
-// far as the bytes the reader still has, and a reader of no stream reserves nothing.
+// far as the bytes the reader still has could make (in memory an empty array's 4 stored bytes take
+// a count, an offset pointer and padding, 16 bytes), and a reader of no stream reserves nothing.
 template<class TransferFunction>
 size_t MuscleClipReserve(TransferFunction& transfer, uint32_t size)
 {
     if (!transfer.IsReading())
         return size;
     if constexpr (ReadsStoredBytes<TransferFunction>::value)
-        return std::min<size_t>(size, transfer.GetCachedReader().GetBytesLeft());
+        return std::min<size_t>(size, 4 * transfer.GetCachedReader().GetBytesLeft() + sizeof(ClipMuscleConstant));
     return 0;
 }
 
