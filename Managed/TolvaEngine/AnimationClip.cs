@@ -25,5 +25,14 @@ namespace TolvaEngine
         public extern WrapMode wrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool legacy { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool humanMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Copies of the events in time order; setting them sorts a copy by time.
+        public AnimationEvent[] events { get { return GetEventsInternal(); } set { SetEventsInternal(value); } }
+        // Inserts a copy of the event before the events of the same time and later.
+        public void AddEvent(AnimationEvent evt) { AddEventInternal(evt); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern AnimationEvent[] GetEventsInternal();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetEventsInternal(AnimationEvent[] events);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void AddEventInternal(object evt);
     }
 }

@@ -16,6 +16,14 @@ public class ClipReader : MonoBehaviour
                   ", human " + clip.humanMotion);
     }
 
+    static void Describe(AnimationEvent[] events)
+    {
+        string text = "events in order:";
+        foreach (AnimationEvent e in events)
+            text += " " + e.functionName + "@" + e.time;
+        Debug.Log(text);
+    }
+
     void Start()
     {
         Show(wave);
@@ -25,6 +33,24 @@ public class ClipReader : MonoBehaviour
         Debug.Log("after a frame rate of 0: " + wave.frameRate);
         wave.wrapMode = WrapMode.PingPong;
         Debug.Log("wrap mode now " + wave.wrapMode);
+
+        AnimationEvent[] events = wave.events;
+        Debug.Log("events: " + events.Length + ", " + events[0].functionName + " at " + events[0].time + " with " +
+                  events[0].stringParameter + " and " + events[0].intParameter);
+        AnimationEvent early = new AnimationEvent();
+        early.time = 2.5f;
+        early.functionName = "OnEarly";
+        wave.AddEvent(early);
+        AnimationEvent late = new AnimationEvent();
+        late.time = 4;
+        late.functionName = "OnLate";
+        late.floatParameter = 0.5f;
+        wave.AddEvent(late);
+        Describe(wave.events);
+        Debug.Log("length with an event at 4 s: " + wave.length);
+        AnimationEvent[] reordered = { late, early };
+        wave.events = reordered;
+        Describe(wave.events);
         Application.Quit();
     }
 }
