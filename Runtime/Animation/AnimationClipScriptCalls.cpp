@@ -1,12 +1,15 @@
 // The internal calls of the managed AnimationClip: its length and time range, frame rate, wrap
-// mode, the legacy and humanoid flags and its events. Main thread only.
+// mode, the legacy and humanoid flags, its events, and the making and editing of clips by
+// scripts. Main thread only.
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -69,6 +72,46 @@ AnimationEvent AnimationEventFromManaged(ScriptingObjectPtr managed)
     return event;
 }
 
+const int kComponentClassID = 2;
+
+// A new legacy-editable clip for the wrapper, notified as a loaded one.
+void AnimationClip_Internal_CreateAnimationClip(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_CreateAnimationClip");
+    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    clip->Reset();
+    Scripting::ConnectScriptingWrapperToObject(self, clip);
+    clip->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+// The type's engine class when it is a component's, else -1.
+int ComponentClassIDOf(ScriptingObjectPtr type)
+{
+    const int classID = Scripting::GetClassIDFromScriptingClass(scripting_class_from_systemtypeinstance(type));
+    return classID != -1 && Object::IsDerivedFromClassID(classID, kComponentClassID) ? classID : -1;
+}
+
+void AnimationClip_SetCurve(ScriptingObjectPtr self, ICallString path, ScriptingObjectPtr type, ICallString attribute, ScriptingObjectPtr curve)
+{
+    SELF_BINDING(AnimationClip, clip, "SetCurve");
+    const AnimationCurve* native = nullptr;
+    if (curve != nullptr && (native = static_cast<const AnimationCurve*>(Scripting::GetNativeRecordOrRaise(curve))) == nullptr)
+        return;
+    clip->SetCurve(path.AsUTF8(), ComponentClassIDOf(type), PPtr<MonoScript>(), attribute.AsUTF8(), native, true);
+}
+
+void AnimationClip_INTERNAL_CALL_EnsureQuaternionContinuity(ScriptingObjectPtr self)
+{
+    SELF_BINDING(AnimationClip, clip, "INTERNAL_CALL_EnsureQuaternionContinuity");
+    clip->EnsureQuaternionContinuity();
+}
+
+void AnimationClip_INTERNAL_CALL_ClearCurves(ScriptingObjectPtr self)
+{
+    SELF_BINDING(AnimationClip, clip, "INTERNAL_CALL_ClearCurves");
+    clip->ClearCurves();
+}
+
 ScriptingArrayPtr AnimationClip_GetEventsInternal(ScriptingObjectPtr self)
 {
     SELF_BINDING(AnimationClip, clip, "GetEventsInternal", nullptr);
@@ -128,6 +171,10 @@ float AnimationClip_get_stopTime(ScriptingObjectPtr self)
 }
 
 const ScriptingInternalCallRegistrar kAnimationClipCalls[] = {
+    {"TolvaEngine.AnimationClip::Internal_CreateAnimationClip", SCRIPTING_ICALL(AnimationClip_Internal_CreateAnimationClip)},
+    {"TolvaEngine.AnimationClip::SetCurve", SCRIPTING_ICALL(AnimationClip_SetCurve)},
+    {"TolvaEngine.AnimationClip::INTERNAL_CALL_EnsureQuaternionContinuity", SCRIPTING_ICALL(AnimationClip_INTERNAL_CALL_EnsureQuaternionContinuity)},
+    {"TolvaEngine.AnimationClip::INTERNAL_CALL_ClearCurves", SCRIPTING_ICALL(AnimationClip_INTERNAL_CALL_ClearCurves)},
     {"TolvaEngine.AnimationClip::get_length", SCRIPTING_ICALL(AnimationClip_get_length)},
     {"TolvaEngine.AnimationClip::get_startTime", SCRIPTING_ICALL(AnimationClip_get_startTime)},
     {"TolvaEngine.AnimationClip::get_stopTime", SCRIPTING_ICALL(AnimationClip_get_stopTime)},
