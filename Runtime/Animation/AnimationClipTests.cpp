@@ -1,6 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -216,7 +215,7 @@ TEST_F(AnimationClipTest, ADamagedPackedRotationCurveIsDroppedWithAnError)
     EXPECT_EQ(1u, ConsoleLinesContaining("'Bad' is dropped"));
 }
 
-TEST_F(AnimationClipTest, AHugeStoredMuscleClipSizeReservesNoMoreThanTheStreamHolds)
+TEST_F(AnimationClipTest, AHugeStoredMuscleClipSizeReservesNoMoreThanTheStreamCouldHold)
 {
     AnimationClip& source = MakeClip();
     dynamic_array<uint8_t> bytes = WriteStreamed<0>(source);
@@ -227,10 +226,22 @@ TEST_F(AnimationClipTest, AHugeStoredMuscleClipSizeReservesNoMoreThanTheStreamHo
     ASSERT_EQ(60.0f, rate);
     const uint32_t huge = 0xFFFFFFFFu;
     std::memcpy(bytes.data() + 68, &huge, 4);
-    const size_t before = GetMemoryManager().GetAllocatedMemory(kMemAnimation);
     AnimationClip& copy = MakeClip();
     EXPECT_EQ(bytes.size(), ReadStreamed<0>(bytes, copy));
-    EXPECT_LT(GetMemoryManager().GetAllocatedMemory(kMemAnimation), before + (1u << 20));
+    EXPECT_EQ(huge, copy.GetMuscleClipSize());
+
+    // What the reader reserves for that size with the bytes after it left: four times those bytes
+    // and one constant at most; a writer reserves the size it has.
+    ByteArrayCacheReader stream(bytes);
+    StreamedBinaryRead<0> reader;
+    reader.GetCachedReader().InitRead(stream, 72, bytes.size() - 72);
+    EXPECT_EQ(4 * (bytes.size() - 72) + sizeof(kinetra::ClipMuscleConstant), kinetra::MuscleClipReserve(reader, huge));
+    EXPECT_EQ(100u, kinetra::MuscleClipReserve(reader, 100));
+    dynamic_array<uint8_t> written;
+    ByteArrayCacheWriter sink(written);
+    StreamedBinaryWrite<0> writer;
+    writer.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
+    EXPECT_EQ(huge, kinetra::MuscleClipReserve(writer, huge));
 }
 
 // A clip as an older writer stored it: the given version, the compression flag under either name,
