@@ -28,29 +28,6 @@ struct Vector3Curve
     }
 };
 
-// A property of a component of the object at path; for the Animator an animator value name.
-struct FloatCurve
-{
-    TolvaStr            path;
-    TolvaStr            attribute;
-    int32_t             classID = 0;                // class of the component that owns the property
-    PPtr<MonoScript>    script;                     // its script when the component is a MonoBehaviour
-    AnimationCurve      curve;
-    uint32_t            hash = 0;                   // not stored
-
-    static const char* GetTypeString()              { return "FloatCurve"; }
-    static bool MightContainPPtr()                  { return true; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(attribute, "attribute");
-        transfer.Transfer(path, "path");
-        transfer.Transfer(classID, "classID");
-        transfer.Transfer(script, "script");
-    }
-};
-
 // From time on the property refers to value.
 struct PPtrKeyframe
 {
@@ -67,16 +44,17 @@ struct PPtrKeyframe
     }
 };
 
-// An object-reference property, its keys in time order.
-struct PPtrCurve
+// A property of a component of the object at path (for the Animator an animator value name),
+// over time: stored curve first, then the property.
+template<class Curve>
+struct PropertyCurveRecord
 {
-    TolvaStr                    path;
-    TolvaStr                    attribute;
-    int32_t                     classID = 0;
-    PPtr<MonoScript>            script;
-    dynamic_array<PPtrKeyframe> curve;
+    TolvaStr            path;
+    TolvaStr            attribute;
+    int32_t             classID = 0;                // class of the component that owns the property
+    PPtr<MonoScript>    script;                     // its script when the component is a MonoBehaviour
+    Curve               curve;
 
-    static const char* GetTypeString()              { return "PPtrCurve"; }
     static bool MightContainPPtr()                  { return true; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -87,4 +65,17 @@ struct PPtrCurve
         transfer.Transfer(classID, "classID");
         transfer.Transfer(script, "script");
     }
+};
+
+struct FloatCurve : PropertyCurveRecord<AnimationCurve>
+{
+    uint32_t            hash = 0;                   // curve identifier the binding code caches; not stored
+
+    static const char* GetTypeString()              { return "FloatCurve"; }
+};
+
+// An object-reference property, its keys in time order.
+struct PPtrCurve : PropertyCurveRecord<dynamic_array<PPtrKeyframe>>
+{
+    static const char* GetTypeString()              { return "PPtrCurve"; }
 };
