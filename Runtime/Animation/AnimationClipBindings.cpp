@@ -1,13 +1,11 @@
 #include "Runtime/Animation/AnimationClipBindings.h"
 
+#include "Runtime/Animation/AnimationClassIDs.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/kinetra/ClipMuscleConstant.h"
 
 namespace
 {
-const uint16_t kTransformClassID = 4;
-const uint16_t kAnimatorClassID = 95;
-
 enum TransformAttribute : uint32_t
 {
     kBindPosition = 1,

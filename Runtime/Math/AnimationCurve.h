@@ -21,6 +21,9 @@ struct KeyframeTpl
     KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue), inSlope(), outSlope() {}   // zero slopes
 
     static const char* GetTypeString() { return "Keyframe"; }
+    // Stored as laid out (the time, then three values of plain floats): key arrays are read and
+    // written as one block by the native streams.
+    static bool AllowTransferOptimization() { return sizeof(KeyframeTpl) == sizeof(float) + 3 * sizeof(T) && sizeof(T) % sizeof(float) == 0; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);     // "time", "value", "inSlope", "outSlope"

@@ -22,6 +22,7 @@ enum CoreScriptingEntryKind
     CLASS(androidJNIHelperInternal, "TolvaEngine", "_AndroidJNIHelper", kCoreOptional)                                                                    \
     CLASS(androidJNIHelper, "TolvaEngine", "AndroidJNIHelper", kCoreOptional)                                                                             \
     CLASS(animationCurve, "TolvaEngine", "AnimationCurve", kCoreRequired)                                                                                 \
+    CLASS(animationEvent, "TolvaEngine", "AnimationEvent", kCoreOptional)                                                                                \
     CLASS(animator, "TolvaEngine", "Animator", kCoreOptional)                                                                                             \
     METHOD(callLogCallback, "TolvaEngine", "Application", "CallLogCallback", kCoreRequired)                                                                 \
     CLASS(assemblyIsEditorAssembly, "TolvaEngine", "AssemblyIsEditorAssembly", kCorePending)                                                              \

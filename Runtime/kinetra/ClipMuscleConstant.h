@@ -4,6 +4,10 @@
 #include "Runtime/kinetra/HumanPoseTransfer.h"
 #include "Runtime/kinetra/ValueNames.h"
 
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
 // A clip as the animation core evaluates it: every animated value as sampled curve data, the
 // humanoid delta pose, the body and feet start transforms, average speeds and the loop and
 // root-motion settings. It lives in its clip's blob allocator.
@@ -55,14 +59,32 @@ bool ValidateStoredClipMuscleConstant(ClipMuscleConstant& constant);
 // The clip's muscle clip fields: "m_MuscleClipSize", then the constant as "m_MuscleClip". A clip
 // without a constant gets a default one from allocator (reserved at the stored size first, so a
 // constant this system wrote is rebuilt in one block). Read constants are validated.
+template<class TransferFunction, class = void>
+struct ReadsStoredBytes : std::false_type {};
+template<class TransferFunction>
+struct ReadsStoredBytes<TransferFunction, std::void_t<decltype(std::declval<TransferFunction&>().GetCachedReader().GetBytesLeft())>> : std::true_type {};
+
+// The block to reserve for a constant of the given stored size: a stored size is trusted only as
+// far as the bytes the reader still has could make (in memory an empty array's 4 stored bytes take
+// a count, an offset pointer and padding, 16 bytes), and a reader of no stream reserves nothing.
+template<class TransferFunction>
+size_t MuscleClipReserve(TransferFunction& transfer, uint32_t size)
+{
+    if (!transfer.IsReading())
+        return size;
+    if constexpr (ReadsStoredBytes<TransferFunction>::value)
+        return std::min<size_t>(size, 4 * transfer.GetCachedReader().GetBytesLeft() + sizeof(ClipMuscleConstant));
+    return 0;
+}
+
 template<class TransferFunction>
 void TransferMuscleClip(TransferFunction& transfer, ClipMuscleConstant*& constant, uint32_t& size, BlobAllocator& allocator)
 {
     transfer.Transfer(size, "m_MuscleClipSize");
     if (constant == nullptr)
     {
-        if (size != 0)
-            allocator.Reserve(size);
+        if (const size_t reserve = MuscleClipReserve(transfer, size))
+            allocator.Reserve(reserve);
         constant = allocator.Construct<ClipMuscleConstant>();
     }
     void* const previous = transfer.GetUserData();

@@ -49,10 +49,11 @@ const char* FindStoredFault(const CompressedAnimationCurve& record)
     return nullptr;
 }
 
-// hundredths of a second after minTime, truncated; times beyond 32 bits of hundredths saturate
+// hundredths of a second after minTime, truncated after rounding to float (0.03 s is 3, not 2);
+// times beyond 32 bits of hundredths saturate
 uint32_t Hundredths(float time, double minTime)
 {
-    const double t = 100.0 * (double(time) - minTime);
+    const double t = double(100.0f * (time - float(minTime)));
     if (!(t >= 0.0))
         return 0;
     return t >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(t);

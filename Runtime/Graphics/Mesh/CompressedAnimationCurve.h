@@ -8,10 +8,21 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Utilities/TolvaString.h"
 
+// A rotation curve of a clip: the local rotation of the transform at path over time.
 struct QuaternionCurve
 {
     TolvaStr path;
     AnimationCurveQuat curve;
+    uint32_t hash = 0;                      // curve identifier the binding code caches; not stored
+
+    static const char* GetTypeString()          { return "QuaternionCurve"; }
+    static bool        MightContainPPtr()       { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+    }
 };
 
 class CompressedAnimationCurve

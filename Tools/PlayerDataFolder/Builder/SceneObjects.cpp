@@ -1,11 +1,13 @@
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
 #include "Tools/PlayerDataFolder/Builder/TypeTreeValues.h"
 
 #include <algorithm>
@@ -349,6 +351,8 @@ bool SceneObjects::FillObject(BuiltFile& file, BuiltObject& built, const TypeTre
         error = RefusedObjectError(file, built, watch.FirstError());
         return false;
     }
+    if (AnimationClip* clip = dynamic_cast<AnimationClip*>(&object))
+        BuildClipMuscleData(*clip);
     return true;
 }
 
