@@ -1,8 +1,10 @@
-# tolva_add_unit_tests(<target> LABEL <label> [ENVIRONMENT <entry>...])
+# tolva_add_unit_tests(<target> LABEL <label> [GROUP_CASES <count>] [ENVIRONMENT <entry>...])
 #
 # Registers the GoogleTest cases of the test executable <target> with CTest in groups: one CTest
 # test runs a few whole suites (about TOLVA_TEST_GROUP_CASES cases) in one process, and a suite of
-# more cases than that is split into pieces of about that many. A process start (the sanitizers'
+# more cases than that is split into pieces of about that many. A target whose cases take seconds
+# each (they start a player or a program of their own) asks for smaller groups with GROUP_CASES,
+# or by its TOLVA_TEST_GROUP_CASES property once it is made. A process start (the sanitizers'
 # set-up, the static initialisers, a scripting runtime) is then paid once per group instead of
 # once per case, and the groups stay small enough for CTest's -j to share them among the cores.
 #
@@ -18,13 +20,18 @@ set(TOLVA_TEST_GROUP_CASES 40 CACHE STRING "GoogleTest cases per CTest test, abo
 set(TOLVA_TEST_GROUP_TIMEOUT 900 CACHE STRING "Time limit of one CTest test of grouped cases, in seconds")
 
 function(tolva_add_unit_tests target)
-  cmake_parse_arguments(UNIT "" "LABEL" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(UNIT "" "LABEL;GROUP_CASES" "ENVIRONMENT" ${ARGN})
   if(NOT UNIT_LABEL)
     message(FATAL_ERROR "tolva_add_unit_tests(${target}): LABEL is required")
   endif()
   if(NOT UNIT_ENVIRONMENT)
     set(UNIT_ENVIRONMENT ${TOLVA_TEST_ENVIRONMENT})
   endif()
+  if(UNIT_GROUP_CASES)
+    set_property(TARGET ${target} PROPERTY TOLVA_TEST_GROUP_CASES ${UNIT_GROUP_CASES})
+  endif()
+  set(own_group_cases "$<TARGET_PROPERTY:${target},TOLVA_TEST_GROUP_CASES>")
+  set(group_cases "$<IF:$<BOOL:${own_group_cases}>,${own_group_cases},${TOLVA_TEST_GROUP_CASES}>")
   set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   set(emulator "$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>")
@@ -33,7 +40,7 @@ function(tolva_add_unit_tests target)
             -D "TEST_TARGET=${target}"
             -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_EMULATOR=${emulator}"
-            -D "TEST_GROUP_CASES=${TOLVA_TEST_GROUP_CASES}"
+            -D "TEST_GROUP_CASES=${group_cases}"
             -D "TEST_OUTPUT=${groups_file}"
             -P "${CMAKE_SOURCE_DIR}/cmake/TolvaListTests.cmake"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
