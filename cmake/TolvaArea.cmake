@@ -4,8 +4,9 @@
 # Makes the static library Tolva<Name> from every .c/.cpp file below the calling folder except
 # tests (*Tests.cpp), TestFixtures/ folders, the files of nested areas and the EXCLUDE files (paths
 # relative to the folder) and, when tests are enabled, the executable <Name>Tests from the tests,
-# registered with CTest under the label <Name>. DEPENDS names other areas (without the Tolva prefix); each must be an
-# area listed before this one in cmake/TolvaAreaOrder.cmake. LIBS are libraries the area itself
+# registered with CTest under the label <Name> (cmake/TolvaUnitTests.cmake). DEPENDS names other
+# areas (without the Tolva prefix); each must be an area listed before this one in
+# cmake/TolvaAreaOrder.cmake. LIBS are libraries the area itself
 # links; TEST_LIBS are extra libraries only its tests link.
 #
 # The folders of the bottom unit add their files to the one library of the unit instead;
@@ -13,6 +14,8 @@
 #
 # tolva_declare_area(<Name> [DEPENDS <area>...]) checks and records an area whose library the
 # folder makes itself (Tolva<Name>).
+
+include("${CMAKE_CURRENT_LIST_DIR}/TolvaUnitTests.cmake")
 
 set(TOLVA_BOTTOM_UNIT_NAMES "")
 foreach(folder IN LISTS TOLVA_BOTTOM_UNIT)
@@ -127,17 +130,7 @@ function(tolva_add_area name)
     tolva_jumbo_sources(${test_target} ${TOLVA_JUMBO_BATCH_SIZE} ${tests})
     target_link_libraries(${test_target} PRIVATE ${target} ${AREA_TEST_LIBS} GTest::gmock GTest::gtest_main)
     tolva_use_test_headers(${test_target})
-    gtest_discover_tests(${test_target}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES TIMEOUT 300 LABELS ${name})
-    # The discovered tests' properties are name-value pairs that cannot carry a list, so the
-    # environment (one entry per sanitizer) is set on them once they are discovered.
-    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${test_target}_environment.cmake")
-    file(WRITE "${environment_file}"
-      "if(${test_target}_TESTS)\n"
-      "  set_tests_properties(\${${test_target}_TESTS} PROPERTIES ENVIRONMENT [==[${TOLVA_TEST_ENVIRONMENT}]==])\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+    tolva_add_unit_tests(${test_target} LABEL ${name})
   endif()
 endfunction()
 

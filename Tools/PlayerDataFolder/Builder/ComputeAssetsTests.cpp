@@ -149,7 +149,7 @@ struct ComputeAssetErrorCase
     const char* expectedError;
 };
 
-const ComputeAssetErrorCase kErrorCases[] = {
+const ComputeAssetErrorCase kComputeErrorCases[] = {
     {"KernelWithoutName", "#version 430\n#pragma kernel\n", kStartupList,
      "Assets/Compute/Numbers.compute:2:1: \"#pragma kernel\" names one kernel, of letters, digits and underscores"},
     {"KernelWithTwoNames", "#version 430\n#pragma kernel Fill Twice\n", kStartupList,
@@ -203,6 +203,6 @@ TEST_P(ComputeAssetErrorTest, NamesTheFileAndTheFaultAndLeavesTheDataFolderAsItW
     EXPECT_TRUE(OldDataFolderIsUntouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(ComputeAssets, ComputeAssetErrorTest, testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(ComputeAssets, ComputeAssetErrorTest, testing::ValuesIn(kComputeErrorCases),
                          [](const testing::TestParamInfo<ComputeAssetErrorCase>& info) { return std::string(info.param.name); });
 }

@@ -74,7 +74,7 @@ const char* const kFlatShader = "Shader \"Custom/Flat\" {\n"
                                 "    SubShader { Pass { } }\n"
                                 "}\n";
 
-const char* const kScene = R"({"objects": [
+const char* const kAssetsScene = R"({"objects": [
     {"class": "Material", "id": 1, "m_Name": "Tiles", "m_Shader": {"asset": "Shaders/Flat.shader"},
      "m_SavedProperties": {"m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": {"asset": "Textures/Tile.png"}}}]}}
 ]})";
@@ -115,7 +115,7 @@ bool SameColor(const ColorRGBAf& color, int r, int g, int b, int a)
 TEST_F(GameAssetsTest, ImagesAndShadersAreStoredInTheFirstScenesSharedAssets)
 {
     WriteAssets();
-    WriteGameFile("Scenes/Main.json", kScene);
+    WriteGameFile("Scenes/Main.json", kAssetsScene);
     const BuildResult result = RunBuilder();
     ASSERT_EQ(0, result.exitCode) << result.output;
 
@@ -169,7 +169,7 @@ TEST_F(GameAssetsTest, ImagesAndShadersAreStoredInTheFirstScenesSharedAssets)
 TEST_F(GameAssetsTest, ASceneMaterialReachesItsShaderAndTextureThroughThePersistentManager)
 {
     WriteAssets();
-    WriteGameFile("Scenes/Main.json", kScene);
+    WriteGameFile("Scenes/Main.json", kAssetsScene);
     const BuildResult result = RunBuilder();
     ASSERT_EQ(0, result.exitCode) << result.output;
 

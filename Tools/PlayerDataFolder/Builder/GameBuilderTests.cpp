@@ -33,7 +33,7 @@ const char* const kMisspelledField =
     "    ]\n"
     "}\n";
 
-const ErrorCase kErrorCases[] = {
+const ErrorCase kSceneErrorCases[] = {
     {"MisspelledField", kMisspelledField, "Scenes/Main.json:12:7: class Transform has no field \"m_LocalPositon\""},
     {"UnknownClass", "{\"objects\": [\n  {\"class\": \"Transfrom\", \"id\": 1}]}", "Scenes/Main.json:2:3: unknown class \"Transfrom\""},
     {"AbstractClass", "{\"objects\": [{\"class\": \"NamedObject\", \"id\": 1}]}",
@@ -95,7 +95,7 @@ TEST_P(BuilderErrorTest, NamesThePlaceAndTheFaultAndLeavesTheDataFolderAsItWas)
     EXPECT_TRUE(OldDataFolderIsUntouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, BuilderErrorTest, testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(Scenes, BuilderErrorTest, testing::ValuesIn(kSceneErrorCases),
                          [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 struct GameErrorCase

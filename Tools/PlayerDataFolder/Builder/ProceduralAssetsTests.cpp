@@ -19,7 +19,7 @@ struct ProceduralErrorCase
     std::string expectedError;
 };
 
-const ProceduralErrorCase kErrorCases[] = {
+const ProceduralErrorCase kProceduralErrorCases[] = {
     {"NotADescription", R"([])", "Assets/Rock.procedural:1:1: " + kForm},
     {"NoOutputs", R"({"material": {}})", "Assets/Rock.procedural:1:1: " + kForm},
     {"UnknownKey", R"({"material": {}, "outputs": [], "name": 1})",
@@ -55,6 +55,6 @@ TEST_P(ProceduralAssetErrorTest, NamesTheFileAndTheFaultAndLeavesTheDataFolderAs
     EXPECT_TRUE(OldDataFolderIsUntouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(ProceduralAssets, ProceduralAssetErrorTest, testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(ProceduralAssets, ProceduralAssetErrorTest, testing::ValuesIn(kProceduralErrorCases),
                          [](const testing::TestParamInfo<ProceduralErrorCase>& info) { return std::string(info.param.name); });
 }

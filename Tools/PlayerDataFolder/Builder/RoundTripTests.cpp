@@ -28,7 +28,7 @@ using namespace GameBuilder;
 
 // Hand-written: a hierarchy with every kind of engine field the scene classes store (strings,
 // integers of several sizes, a boolean, floats, nested records, arrays of pairs and references).
-const char* const kScene = R"({
+const char* const kRoundTripScene = R"({
     "objects": [
         {"class": "GameObject", "id": 1, "m_Name": "Root", "m_Layer": 8, "m_Tag": 20001, "m_IsActive": true,
          "m_Component": [{"first": 4, "second": {"fileID": 2}}]},
@@ -208,7 +208,7 @@ void RoundTripTest::ExpectSceneReadsBack(const char* scene, const std::map<int64
 
 TEST_F(RoundTripTest, EveryObjectOfTheSceneReadsBackWithItsDescribedValues)
 {
-    ExpectSceneReadsBack(kScene, kStoredIdentifiers);
+    ExpectSceneReadsBack(kRoundTripScene, kStoredIdentifiers);
 }
 
 // Hand-written: a procedural material with inputs of each kind of value (numbers, components,

@@ -26,7 +26,7 @@ namespace Game.AI { public class Patrol : MonoBehaviour {} }
 public class Settings : ScriptableObject {}
 )";
 
-const char* const kScene = R"({"objects": [
+const char* const kScriptScene = R"({"objects": [
     {"class": "GameObject", "id": 1, "m_Name": "Hero", "m_Component": [{"second": {"fileID": 2}}, {"second": {"fileID": 3}}]},
     {"class": "Transform", "id": 2, "m_GameObject": {"fileID": 1}},
     {"class": "MonoBehaviour", "id": 3, "script": "Game.AI.Patrol", "m_GameObject": {"fileID": 1}}]})";
@@ -41,7 +41,7 @@ protected:
 TEST_F(ScriptRecordsTest, EveryScriptClassGetsARecordWithTheExecutionOrderTheGameGives)
 {
     WriteGameFile("game.json", R"({"scenes": ["Main"], "scriptExecutionOrder": {"Hero": -5, "Game.AI.Patrol": 30}})");
-    WriteGameFile("Scenes/Main.json", kScene);
+    WriteGameFile("Scenes/Main.json", kScriptScene);
     WriteGameFile("Scripts/Game.cs", kScripts);
     const BuildResult result = RunBuilder();
     ASSERT_EQ(0, result.exitCode) << result.output;
