@@ -24,3 +24,17 @@ Vector3f ClosestPtPointTriangle(const Vector3f& p, const Vector3f& a, const Vect
 // Over the polygon's detail triangles, the closest point on the nearest one (the first on ties);
 // false, closest untouched, for a polygon without detail triangles.
 bool ClosestPointOnDetailMesh(const NavMeshTile& tile, int poly, const Vector3f& p, Vector3f* closest);
+
+// True when p lies in the convex polygon in x-z, edges included: for every edge from vertex j to
+// the next vertex i, (vi.z - vj.z)(p.x - vj.x) >= (vi.x - vj.x)(p.z - vj.z).
+bool PointInConvexPolygon2D(const Vector3f& p, const Vector3f* verts, int count);
+
+// Clips segment p0-p1 against the convex polygon in x-z: the parameters where it enters and
+// leaves, and the edges (k from vertex k to k + 1, -1 for none) it crosses there. False when the
+// segment misses the polygon; the outputs are written in every case.
+bool IntersectSegmentPoly2D(const Vector3f& p0, const Vector3f& p1, const Vector3f* verts, int count, float* tmin, float* tmax,
+                            int* entryEdge, int* exitEdge);
+
+// Separating axes over the edge normals of both convex polygons in x-z; polygons that only touch
+// (within 0.0001) do not overlap.
+bool OverlapPolyPoly2D(const Vector3f* a, int countA, const Vector3f* b, int countB);

@@ -2,6 +2,7 @@
 
 #include "Runtime/AI/Internal/NavMesh.h"
 #include "Runtime/AI/Internal/NavMeshNode.h"
+#include "Runtime/Math/Vector2.h"
 
 // Questions about a navigation mesh: path search in slices (A* over polygons with node positions
 // projected onto portals), straight paths pulled through a corridor, and the surface points they
@@ -29,6 +30,16 @@ enum NavMeshStraightPathFlags : uint8_t
     kStraightPathOffMeshConnection = 4,
 };
 
+// What a ray along the surface met.
+struct NavMeshRaycastHit
+{
+    float t;                      // how far along the segment it got, 1 when it reached the end
+    Vector2f hitNormal;           // x and z of the wall's unit normal, (0, 0) without a wall
+    float pathCost;               // the segment's length times the area costs weighted by the part in each polygon
+    NavMeshPolyRef lastPolyRef;   // the last polygon it entered
+    NavMeshPolyRef nextPolyRef;   // the refused polygon beyond a wall, 0 at a wall without neighbour, else lastPolyRef
+};
+
 class NavMeshQuery
 {
 public:
@@ -51,6 +62,15 @@ public:
     NavMeshStatus ClosestPointOnPolyBoundary(NavMeshPolyRef ref, const Vector3f& pos, Vector3f* closest) const;
     NavMeshStatus ClosestPointOnPoly(NavMeshPolyRef ref, const Vector3f& pos, Vector3f* closest) const;
     NavMeshStatus GetPolyHeight(NavMeshPolyRef ref, const Vector3f& pos, float* height) const;
+
+    // The polygon passing the filter whose closest point lies nearest to centre among those whose
+    // boxes meet centre +- extents (the first on ties); 0 and the zero vector when there is none.
+    NavMeshStatus FindNearestPoly(const Vector3f& centre, const Vector3f& extents, const NavMeshQueryFilter* filter,
+                                  NavMeshPolyRef* nearestRef, Vector3f* nearestPoint) const;
+    // Walks the segment from the start polygon in x-z until it ends or meets a wall (an edge without
+    // a neighbour passing the filter); the polygons passed go into path while there is room.
+    NavMeshStatus Raycast(NavMeshPolyRef startRef, const Vector3f& startPos, const Vector3f& endPos, const NavMeshQueryFilter* filter,
+                          NavMeshRaycastHit* hit, NavMeshPolyRef* path, int* pathCount, int maxPath) const;
 
     const NavMeshNodePool& GetNodePool() const { return m_NodePool; }
 

@@ -1,0 +1,210 @@
+#include "Runtime/AI/Internal/NavMeshQuery.h"
+#include "Tools/NavMeshBake/NavMeshBake.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+// Surface queries on grid tiles of 12 world units: a tile of 6 cells has cells of side 2, its
+// polygon j * 6 + i the cell (i, j) at x 2i..2i+2, z 2j..2j+2 (holes left out). A polygon's
+// vertices are (x0, z0), (x0, z1), (x1, z1), (x1, z0): edge 0 the west side, 1 north, 2 east,
+// 3 south. Expected values are worked by hand from those coordinates.
+namespace
+{
+const float kGridTile = 12.0f;
+
+class SurfaceWorld
+{
+public:
+    SurfaceWorld()
+    {
+        m_Blocks.reserve(8);
+        EXPECT_EQ(kNavMeshSuccess, m_Mesh.Init(NavMeshParams{kGridTile, 2.0f, 0.5f, 0.4f, 0.25f}));
+        EXPECT_EQ(kNavMeshSuccess, m_Query.Init(&m_Mesh, 256));
+    }
+
+    NavMeshTileRef Add(const NavMeshBakeTile& source)
+    {
+        m_Blocks.push_back(BakeNavMeshTile(source));
+        NavMeshTileRef ref = 0;
+        EXPECT_EQ(kNavMeshSuccess, m_Mesh.AddTile(m_Blocks.back().data(), int(m_Blocks.back().size()), 0, 0, &ref));
+        return ref;
+    }
+
+    NavMesh m_Mesh;
+    NavMeshQuery m_Query;
+    std::vector<std::vector<uint8_t>> m_Blocks;
+};
+
+// A 6-cell tile at (0, 0) whose listed polygons carry other flags and areas.
+struct PolyMark
+{
+    int poly;
+    uint32_t flags;
+    uint8_t area;
+};
+
+NavMeshBakeTile MarkedTile(const std::vector<PolyMark>& marks, float slope = 0.0f, bool tree = false)
+{
+    NavMeshBakeTile tile = MakeGridTile(0, 0, kGridTile, 6, {}, slope);
+    for (const PolyMark& m : marks)
+    {
+        tile.polys[m.poly].flags = m.flags;
+        tile.polys[m.poly].area = m.area;
+    }
+    tile.buildTree = tree;
+    return tile;
+}
+}
+
+TEST(NavMeshFindNearestPoly, NearestByClosestPointWithTheFirstOnTies)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PolyMark> marks;
+        float slope;
+        bool tree;
+        Vector3f centre, extents;
+        int expectedPoly;        // -1: none
+        Vector3f expectedPoint;
+    };
+    const Case cases[] = {
+        // Inside cell (1, 0): the centre itself, its height that of the plane y = 0.5 x, 0.1 below
+        // the centre; cell 2's nearest point (4, 2, 1) is sqrt(1 + 0.16) away.
+        {"inside, on a slope", {}, 0.5f, false, {3, 1.6f, 1}, {2, 10, 2}, 1, {3, 1.5f, 1}},
+        {"inside, with a tree", {}, 0.5f, true, {3, 1.6f, 1}, {2, 10, 2}, 1, {3, 1.5f, 1}},
+        // High above the slope the 3D distance decides: cell 1's (3, 1.5, 1) is 3.5 below a centre
+        // at y 5, cell 2's edge point (4, 2, 1) only sqrt(1 + 9).
+        {"above the slope", {}, 0.5f, false, {3, 5, 1}, {2, 10, 2}, 2, {4, 2, 1}},
+        // Off the mesh at x = -1: cell 0's west edge at (0, 0, 1) is 1 away, cell 6's corner sqrt(2).
+        {"start outside the mesh", {}, 0.0f, false, {-1, 0, 1}, {2, 1, 2}, 0, {0, 0, 1}},
+        // Cell 1 refused: cells 0 (2, 0, 1), 2 (4, 0, 1) and 7 (3, 0, 2) are all 1 away; 0 is first.
+        {"filter excludes the cell", {{1, 2, 1}}, 0.0f, false, {3, 0, 1}, {2, 1, 2}, 0, {2, 0, 1}},
+        {"filter excludes the cell, tree", {{1, 2, 1}}, 0.0f, true, {3, 0, 1}, {2, 1, 2}, 0, {2, 0, 1}},
+        // A box touching no tile, and a box over the tile's cells all refused.
+        {"box touching no tile", {}, 0.0f, false, {50, 0, 50}, {1, 1, 1}, -1, {0, 0, 0}},
+        {"every cell in reach refused", {{0, 2, 1}, {1, 2, 1}, {6, 2, 1}, {7, 2, 1}}, 0.0f, false, {2, 0, 2}, {0.5f, 1, 0.5f}, -1, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SurfaceWorld world;
+        const NavMeshTileRef tile = world.Add(MarkedTile(c.marks, c.slope, c.tree));
+        NavMeshQueryFilter filter;
+        filter.SetIncludeFlags(1);
+        NavMeshPolyRef ref = 12345;
+        Vector3f point(7, 7, 7);
+        EXPECT_EQ(kNavMeshSuccess, world.m_Query.FindNearestPoly(c.centre, c.extents, &filter, &ref, &point)) << c.name;
+        EXPECT_EQ(c.expectedPoly < 0 ? NavMeshPolyRef(0) : (tile | NavMeshPolyRef(c.expectedPoly)), ref) << c.name;
+        EXPECT_NEAR(c.expectedPoint.x, point.x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.expectedPoint.y, point.y, 1e-5f) << c.name;
+        EXPECT_NEAR(c.expectedPoint.z, point.z, 1e-5f) << c.name;
+    }
+}
+
+TEST(NavMeshFindNearestPoly, NullFilterIsRefused)
+{
+    SurfaceWorld world;
+    world.Add(MarkedTile({}));
+    NavMeshPolyRef ref = 1;
+    EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam, world.m_Query.FindNearestPoly(Vector3f(1, 0, 1), Vector3f(1, 1, 1), nullptr, &ref, nullptr));
+    EXPECT_EQ(0u, ref);
+}
+
+TEST(NavMeshRaycast, HitParameterNormalCostAndCorridor)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PolyMark> marks;
+        int startPoly;
+        Vector3f start, end;
+        float t;
+        Vector2f normal;
+        float cost;               // area 0 costs 1, area 1 costs 2, area 3 costs 3
+        std::vector<int> corridor;
+        int last, next;           // -1: 0
+    };
+    const Case cases[] = {
+        // Ends inside the start cell (area 3): the length sqrt(0.5) times 3.
+        {"ends in the start polygon", {{0, 1, 3}}, 0, {1, 0, 1}, {1.5f, 0, 1.5f}, 1.0f, {0, 0}, 3.0f * std::sqrt(0.5f), {0}, 0, 0},
+        // Along the shared edge x = 2 from z 1 to 5: out over the north edges at z 2 and 4.
+        {"along an edge", {}, 0, {2, 0, 1}, {2, 0, 5}, 1.0f, {0, 0}, 4.0f, {0, 6, 12}, 12, 12},
+        // Into refused cell 2 at x = 4 (t 0.5); cell 1 costs 2 from t 1/6: 6 (1/6 + 2 (1/2 - 1/6)) = 5.
+        // Cell 1's east edge runs (4, 2) -> (4, 0): normal (dz, -dx) / 2 = (-1, 0).
+        {"into a refused polygon", {{1, 1, 1}, {2, 2, 0}}, 0, {1, 0, 1}, {7, 0, 1}, 0.5f, {-1, 0}, 5.0f, {0, 1}, 1, 2},
+        // Out over the tile's border x = 12 with no tile beyond, a third of the way.
+        {"wall without neighbour", {}, 5, {11, 0, 1}, {14, 0, 1}, 1.0f / 3.0f, {-1, 0}, 1.0f, {5}, 5, -1},
+        // North over z = 12 from cell (0, 5), edge (0, 12) -> (2, 12): normal (0, -1).
+        {"north wall", {}, 30, {1, 0, 11}, {1, 0, 13}, 0.5f, {0, -1}, 1.0f, {30}, 30, -1},
+        // Beside the tile, parallel to cell 0's west edge: the segment never touches the polygon.
+        {"start outside the mesh", {}, 0, {-1, 0, 1}, {-1, 0, 3}, 0.0f, {0, 0}, 0.0f, {}, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SurfaceWorld world;
+        const NavMeshTileRef tile = world.Add(MarkedTile(c.marks));
+        auto ref = [&](int poly) { return poly < 0 ? NavMeshPolyRef(0) : tile | NavMeshPolyRef(poly); };
+        NavMeshQueryFilter filter;
+        filter.SetIncludeFlags(1);
+        filter.SetAreaCost(1, 2.0f);
+        filter.SetAreaCost(3, 3.0f);
+        NavMeshRaycastHit hit;
+        NavMeshPolyRef path[16];
+        int count = -1;
+        EXPECT_EQ(kNavMeshSuccess, world.m_Query.Raycast(ref(c.startPoly), c.start, c.end, &filter, &hit, path, &count, 16)) << c.name;
+        EXPECT_NEAR(c.t, hit.t, 1e-6f) << c.name;
+        EXPECT_NEAR(c.normal.x, hit.hitNormal.x, 1e-6f) << c.name;
+        EXPECT_NEAR(c.normal.y, hit.hitNormal.y, 1e-6f) << c.name;
+        EXPECT_NEAR(c.cost, hit.pathCost, 1e-5f) << c.name;
+        std::vector<NavMeshPolyRef> expected;
+        for (int poly : c.corridor)
+            expected.push_back(ref(poly));
+        EXPECT_EQ(expected, std::vector<NavMeshPolyRef>(path, path + count)) << c.name;
+        EXPECT_EQ(ref(c.last), hit.lastPolyRef) << c.name;
+        EXPECT_EQ(ref(c.next), hit.nextPolyRef) << c.name;
+    }
+}
+
+TEST(NavMeshRaycast, CrossesPartialBorderLinksWhereTheyCoverTheExitPoint)
+{
+    // Tile 1 has 3 cells of 4: its cell 0 (x 12..16, z 0..4) meets tile 0's cells 5 (z 0..2) and
+    // 11 (z 2..4) over halves of its west edge. From (14, 0, 3) to (10.5, 0, 0.75) the ray reaches
+    // x = 12 at t = 2 / 3.5 with z = 3 - 2.25 t = 1.714, in the lower half: cell 5 holds the end.
+    // Towards (10.5, 0, 3.5) it leaves at z 3.25, in the upper half: cell 11.
+    SurfaceWorld world;
+    const NavMeshTileRef left = world.Add(MakeGridTile(0, 0, kGridTile, 6));
+    const NavMeshTileRef right = world.Add(MakeGridTile(1, 0, kGridTile, 3));
+    NavMeshQueryFilter filter;
+    NavMeshRaycastHit hit;
+    NavMeshPolyRef path[8];
+    int count = 0;
+    ASSERT_EQ(kNavMeshSuccess, world.m_Query.Raycast(right | 0, Vector3f(14, 0, 3), Vector3f(10.5f, 0, 0.75f), &filter, &hit, path, &count, 8));
+    EXPECT_EQ(1.0f, hit.t);
+    EXPECT_EQ((std::vector<NavMeshPolyRef>{right | 0, left | 5}), std::vector<NavMeshPolyRef>(path, path + count));
+    ASSERT_EQ(kNavMeshSuccess, world.m_Query.Raycast(right | 0, Vector3f(14, 0, 3), Vector3f(10.5f, 0, 3.5f), &filter, &hit, path, &count, 8));
+    EXPECT_EQ((std::vector<NavMeshPolyRef>{right | 0, left | 11}), std::vector<NavMeshPolyRef>(path, path + count));
+}
+
+TEST(NavMeshRaycast, FullCorridorIsFlaggedAndBadStartsRefused)
+{
+    SurfaceWorld world;
+    const NavMeshTileRef tile = world.Add(MarkedTile({}));
+    NavMeshQueryFilter filter;
+    NavMeshRaycastHit hit;
+    NavMeshPolyRef path[2];
+    int count = 0;
+    // Along the bottom row through six cells: two fit, the ray still reaches its end.
+    EXPECT_EQ(kNavMeshSuccess | kNavMeshBufferTooSmall,
+              world.m_Query.Raycast(tile | 0, Vector3f(1, 0, 1), Vector3f(11, 0, 1), &filter, &hit, path, &count, 2));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(1.0f, hit.t);
+    EXPECT_EQ(tile | 5, hit.lastPolyRef);
+    // Without a corridor nothing is listed nor flagged.
+    EXPECT_EQ(kNavMeshSuccess, world.m_Query.Raycast(tile | 0, Vector3f(1, 0, 1), Vector3f(11, 0, 1), &filter, &hit, nullptr, nullptr, 0));
+    for (NavMeshPolyRef bad : {NavMeshPolyRef(0), tile | 0xFFFF, (tile | 0) + (NavMeshPolyRef(1) << 48)})
+        EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam,
+                  world.m_Query.Raycast(bad, Vector3f(1, 0, 1), Vector3f(3, 0, 1), &filter, &hit, path, &count, 2));
+}
