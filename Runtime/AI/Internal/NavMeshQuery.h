@@ -30,6 +30,8 @@ enum NavMeshStraightPathFlags : uint8_t
     kStraightPathOffMeshConnection = 4,
 };
 
+const int kTinyNodePoolSize = 64;                       // nodes of the local searches
+
 // What a ray along the surface met.
 struct NavMeshRaycastHit
 {
@@ -71,6 +73,22 @@ public:
     // a neighbour passing the filter); the polygons passed go into path while there is room.
     NavMeshStatus Raycast(NavMeshPolyRef startRef, const Vector3f& startPos, const Vector3f& endPos, const NavMeshQueryFilter* filter,
                           NavMeshRaycastHit* hit, NavMeshPolyRef* path, int* pathCount, int maxPath) const;
+    // Slides from the start towards the end over the polygons within the circle through both
+    // (breadth first, at most 48 waiting); ends at the end or at the wall point nearest to it.
+    NavMeshStatus MoveAlongSurface(NavMeshPolyRef startRef, const Vector3f& startPos, const Vector3f& endPos, const NavMeshQueryFilter* filter,
+                                   Vector3f* resultPos, NavMeshPolyRef* visited, int* visitedCount, int maxVisited);
+    // The nearest wall in x-z reachable from the start polygon: its distance, point and normal,
+    // and the flags of the polygon it bounds (optional).
+    NavMeshStatus FindDistanceToWall(NavMeshPolyRef startRef, const Vector3f& centre, const NavMeshQueryFilter* filter, float* hitDistance,
+                                     Vector3f* hitPos, Vector3f* hitNormal, uint32_t* polyFlags);
+    // The polygons connected to the start whose portals lie within radius of the centre and that
+    // do not overlap one found before, with the polygon each was reached from (optional).
+    NavMeshStatus FindLocalNeighbourhood(NavMeshPolyRef startRef, const Vector3f& centre, float radius, const NavMeshQueryFilter* filter,
+                                         NavMeshPolyRef* resultRefs, NavMeshPolyRef* resultParents, int* resultCount, int maxResult);
+    // The polygon's walls, two points a segment; with segmentRefs also its portals, each with the
+    // polygon beyond (0 for a wall).
+    NavMeshStatus GetPolyWallSegments(NavMeshPolyRef ref, const NavMeshQueryFilter* filter, Vector3f* segments,
+                                      NavMeshPolyRef* segmentRefs, int* segmentCount, int maxSegments) const;
 
     const NavMeshNodePool& GetNodePool() const { return m_NodePool; }
 

@@ -1,3 +1,4 @@
+#include "Runtime/AI/Internal/NavMeshGeometry.h"
 #include "Runtime/AI/Internal/NavMeshQuery.h"
 #include "Tools/NavMeshBake/NavMeshBake.h"
 
@@ -207,4 +208,280 @@ TEST(NavMeshRaycast, FullCorridorIsFlaggedAndBadStartsRefused)
     for (NavMeshPolyRef bad : {NavMeshPolyRef(0), tile | 0xFFFF, (tile | 0) + (NavMeshPolyRef(1) << 48)})
         EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam,
                   world.m_Query.Raycast(bad, Vector3f(1, 0, 1), Vector3f(3, 0, 1), &filter, &hit, path, &count, 2));
+}
+
+TEST(NavMeshMoveAlongSurface, EndsAtTheEndOrOnTheWallPointNearestToIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PolyMark> marks;
+        int startPoly;
+        Vector3f start, end;
+        Vector3f expected;
+        std::vector<int> visited;
+    };
+    const Case cases[] = {
+        // Breadth first from cell 0 over cells 6 and 1 (both within the circle of radius 2.001
+        // about (3, 0, 1)), then 7, then 2, which holds the end.
+        {"reaches the end", {}, 0, {1, 0, 1}, {5, 0, 1}, {5, 0, 1}, {0, 1, 2}},
+        // Beyond the border x = 12: cell 11's border edge (12, z 2..4) comes nearest, at (12, 0, 3),
+        // 1 from (13, 0, 3); cell 5's border point (12, 0, 2) is sqrt(2) away.
+        {"behind a wall", {}, 5, {11, 0, 1}, {13, 0, 3}, {12, 0, 3}, {5, 11}},
+        // Cell 1 refused: cell 0's east edge is a wall, (2, 0, 1) 1 from the end; cell 7's south
+        // edge point (3, 0, 2) is as near but not nearer.
+        {"refused neighbour is a wall", {{1, 2, 0}}, 0, {1, 0, 1}, {3, 0, 1}, {2, 0, 1}, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        SurfaceWorld world;
+        const NavMeshTileRef tile = world.Add(MarkedTile(c.marks));
+        NavMeshQueryFilter filter;
+        filter.SetIncludeFlags(1);
+        Vector3f result;
+        NavMeshPolyRef visited[8];
+        int count = 0;
+        EXPECT_EQ(kNavMeshSuccess,
+                  world.m_Query.MoveAlongSurface(tile | NavMeshPolyRef(c.startPoly), c.start, c.end, &filter, &result, visited, &count, 8))
+            << c.name;
+        EXPECT_NEAR(c.expected.x, result.x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.expected.y, result.y, 1e-5f) << c.name;
+        EXPECT_NEAR(c.expected.z, result.z, 1e-5f) << c.name;
+        std::vector<NavMeshPolyRef> expected;
+        for (int poly : c.visited)
+            expected.push_back(tile | NavMeshPolyRef(poly));
+        EXPECT_EQ(expected, std::vector<NavMeshPolyRef>(visited, visited + count)) << c.name;
+    }
+}
+
+TEST(NavMeshMoveAlongSurface, FullListRefusedStartAndBadReferences)
+{
+    SurfaceWorld world;
+    const NavMeshTileRef tile = world.Add(MarkedTile({{7, 2, 0}}));
+    NavMeshQueryFilter filter;
+    filter.SetIncludeFlags(1);
+    Vector3f result;
+    NavMeshPolyRef visited[2];
+    int count = 0;
+    EXPECT_EQ(kNavMeshSuccess | kNavMeshBufferTooSmall,
+              world.m_Query.MoveAlongSurface(tile | 0, Vector3f(1, 0, 1), Vector3f(5, 0, 1), &filter, &result, visited, &count, 2));
+    EXPECT_EQ((std::vector<NavMeshPolyRef>{tile | 0, tile | 1}), std::vector<NavMeshPolyRef>(visited, visited + count));
+    EXPECT_EQ(Vector3f(5, 0, 1), result);
+    EXPECT_EQ(kNavMeshFailure,
+              world.m_Query.MoveAlongSurface(tile | 7, Vector3f(3, 0, 3), Vector3f(5, 0, 1), &filter, &result, visited, &count, 2));
+    EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam,
+              world.m_Query.MoveAlongSurface(0, Vector3f(3, 0, 3), Vector3f(5, 0, 1), &filter, &result, visited, &count, 2));
+    EXPECT_EQ(0, count);
+}
+
+TEST(NavMeshFindDistanceToWall, NearestWallPointNormalAndFlags)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PolyMark> marks;
+        int startPoly;
+        Vector3f centre;
+        float distance;
+        Vector3f hit, normal;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        // In cell 14 (x 4..6, z 4..6) at (5, 0, 4): the border z = 0 is 4 away (x = 0 is 5), on
+        // cell 2, marked with flags 5; the normal points from the wall to the centre.
+        {"border wall", {{2, 5, 0}}, 14, {5, 0, 4}, 4.0f, {5, 0, 0}, {0, 0, 1}, 5},
+        // Cell 15 refused: cell 14's east edge x = 6 is a wall 1 away.
+        {"refused polygon", {{15, 2, 0}}, 14, {5, 0, 5}, 1.0f, {6, 0, 5}, {-1, 0, 0}, 1},
+        // On the wall itself: the wall's direction (dz, -dx) of its edge (6, 0) -> (4, 0), normalised.
+        {"centre on the wall", {}, 2, {5, 0, 0}, 0.0f, {5, 0, 0}, {0, 0, 1}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SurfaceWorld world;
+        const NavMeshTileRef tile = world.Add(MarkedTile(c.marks));
+        NavMeshQueryFilter filter;
+        filter.SetIncludeFlags(1);
+        float distance = -1.0f;
+        Vector3f hit, normal;
+        uint32_t flags = 0;
+        EXPECT_EQ(kNavMeshSuccess,
+                  world.m_Query.FindDistanceToWall(tile | NavMeshPolyRef(c.startPoly), c.centre, &filter, &distance, &hit, &normal, &flags))
+            << c.name;
+        EXPECT_NEAR(c.distance, distance, 1e-5f) << c.name;
+        EXPECT_NEAR(c.hit.x, hit.x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.hit.z, hit.z, 1e-5f) << c.name;
+        EXPECT_NEAR(c.normal.x, normal.x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.normal.z, normal.z, 1e-5f) << c.name;
+        EXPECT_EQ(c.flags, flags) << c.name;
+    }
+}
+
+TEST(NavMeshFindDistanceToWall, NoWallWithinReachGivesTheLargestDistanceAndNoNormal)
+{
+    // Four nodes: cell 14 and three of its neighbours, none of them at a wall; the rest is out of nodes.
+    SurfaceWorld world;
+    const NavMeshTileRef tile = world.Add(MarkedTile({}));
+    NavMeshQuery small;
+    ASSERT_EQ(kNavMeshSuccess, small.Init(&world.m_Mesh, 4));
+    NavMeshQueryFilter filter;
+    float distance = 0.0f;
+    Vector3f hit, normal(1, 1, 1);
+    EXPECT_EQ(kNavMeshSuccess | kNavMeshOutOfNodes,
+              small.FindDistanceToWall(tile | 14, Vector3f(5, 0, 5), &filter, &distance, &hit, &normal, nullptr));
+    EXPECT_EQ(std::sqrt(FLT_MAX), distance);
+    EXPECT_EQ(Vector3f::zero, normal);
+    EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam,
+              small.FindDistanceToWall(tile | 0xFFFF, Vector3f(5, 0, 5), &filter, &distance, &hit, &normal, nullptr));
+}
+
+namespace
+{
+struct Segment
+{
+    Vector3f a, b;
+    int poly;                     // -1: a wall
+};
+}
+
+TEST(NavMeshGetPolyWallSegments, WallsAndPortalsEdgeByEdge)
+{
+    // A one-quad tile x 11..12, z 1..3 beside a tile of 4-unit cells: the latter's cell 0 (x 12..16,
+    // z 0..4) is linked over the middle half of its west edge (12, 0) -> (12, 4).
+    SurfaceWorld world;
+    NavMeshBakeTile quad;
+    quad.tileSize = kGridTile;
+    quad.verts = {{11, 0, 1}, {11, 0, 3}, {12, 0, 3}, {12, 0, 1}};
+    NavMeshBakePolygon poly;
+    poly.verts = {0, 1, 2, 3};
+    quad.polys.push_back(poly);
+    const NavMeshTileRef left = world.Add(quad);
+    const NavMeshTileRef right = world.Add(MakeGridTile(1, 0, kGridTile, 3));
+    const NavMeshLink* link = world.m_Mesh.GetFirstLink(right | 0);
+    while (link != nullptr && link->ref != (left | 0))
+        link = world.m_Mesh.GetLink(link->next);
+    ASSERT_NE(nullptr, link);
+    const float z0 = 4.0f * link->bmin / 255.0f, z1 = 4.0f * link->bmax / 255.0f;
+    EXPECT_NEAR(1.0f, z0, 4.0f / 255.0f);
+    EXPECT_NEAR(3.0f, z1, 4.0f / 255.0f);
+
+    // Edges from the one ending at vertex 0: south (16, 0) -> (12, 0) on the border, west on the
+    // border, north to cell 3, east to cell 1.
+    const std::vector<Segment> walls = {{{16, 0, 0}, {12, 0, 0}, -1}, {{12, 0, 0}, {12, 0, z0}, -1}, {{12, 0, z1}, {12, 0, 4}, -1}};
+    // With references each range's portal comes before the wall that leads up to it.
+    const std::vector<Segment> all = {{{16, 0, 0}, {12, 0, 0}, -1}, {{12, 0, z0}, {12, 0, z1}, 0}, {{12, 0, 0}, {12, 0, z0}, -1},
+                                      {{12, 0, z1}, {12, 0, 4}, -1}, {{12, 0, 4}, {16, 0, 4}, 3},   {{16, 0, 4}, {16, 0, 0}, 1}};
+    NavMeshQueryFilter filter;
+    for (bool withRefs : {false, true})
+    {
+        Vector3f segments[16];
+        NavMeshPolyRef refs[8];
+        int count = 0;
+        ASSERT_EQ(kNavMeshSuccess,
+                  world.m_Query.GetPolyWallSegments(right | 0, &filter, segments, withRefs ? refs : nullptr, &count, 8));
+        const std::vector<Segment>& expected = withRefs ? all : walls;
+        ASSERT_EQ(int(expected.size()), count) << withRefs;
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_NEAR(0.0f, Magnitude(expected[i].a - segments[2 * i]), 1e-5f) << withRefs << " segment " << i;
+            EXPECT_NEAR(0.0f, Magnitude(expected[i].b - segments[2 * i + 1]), 1e-5f) << withRefs << " segment " << i;
+            if (withRefs)
+            {
+                const NavMeshPolyRef beyond = expected[i].poly < 0 ? 0 : (i == 1 ? left : right) | NavMeshPolyRef(expected[i].poly);
+                EXPECT_EQ(beyond, refs[i]) << "segment " << i;
+            }
+        }
+    }
+}
+
+TEST(NavMeshGetPolyWallSegments, RefusedNeighboursAndFullBuffers)
+{
+    SurfaceWorld world;
+    const NavMeshTileRef tile = world.Add(MarkedTile({{1, 2, 0}}));
+    NavMeshQueryFilter filter;
+    filter.SetIncludeFlags(1);
+    Vector3f segments[8];
+    NavMeshPolyRef refs[4];
+    int count = 0;
+    // Cell 0: south and west on the border, north to cell 6, east to refused cell 1 (a wall).
+    ASSERT_EQ(kNavMeshSuccess, world.m_Query.GetPolyWallSegments(tile | 0, &filter, segments, nullptr, &count, 4));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(Vector3f(2, 0, 0), segments[0]);
+    EXPECT_EQ(Vector3f(0, 0, 0), segments[1]);
+    EXPECT_EQ(Vector3f(0, 0, 2), segments[3]);
+    EXPECT_EQ(Vector3f(2, 0, 2), segments[4]);
+    EXPECT_EQ(Vector3f(2, 0, 0), segments[5]);
+    // With references every edge comes with its neighbour, whatever the filter says.
+    ASSERT_EQ(kNavMeshSuccess, world.m_Query.GetPolyWallSegments(tile | 0, &filter, segments, refs, &count, 4));
+    EXPECT_EQ(4, count);
+    EXPECT_EQ((std::vector<NavMeshPolyRef>{0, 0, tile | 6, tile | 1}), std::vector<NavMeshPolyRef>(refs, refs + 4));
+    EXPECT_EQ(kNavMeshSuccess | kNavMeshBufferTooSmall, world.m_Query.GetPolyWallSegments(tile | 0, &filter, segments, refs, &count, 3));
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam, world.m_Query.GetPolyWallSegments(0, &filter, segments, refs, &count, 3));
+}
+
+TEST(NavMeshFindLocalNeighbourhood, PolygonsWithPortalsInReach)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PolyMark> marks;
+        int capacity;
+        NavMeshStatus status;
+        std::vector<int> refs, parents;     // parent -1: none
+    };
+    // About (1, 0, 1) with radius 1.5: cell 0's portals to 6 (z = 2) and 1 (x = 2) are 1 away;
+    // cell 6's portal to 7 (x = 2, z 2..4) and cell 1's to 7 (z = 2, x 2..4) sqrt(2); all others 3 or more.
+    const Case cases[] = {
+        {"all in reach", {}, 8, kNavMeshSuccess, {0, 6, 1, 7}, {-1, 0, 0, 6}},
+        {"filter excludes cell 6", {{6, 2, 0}}, 8, kNavMeshSuccess, {0, 1, 7}, {-1, 0, 1}},
+        {"cut at the capacity", {}, 2, kNavMeshSuccess | kNavMeshBufferTooSmall, {0, 6}, {-1, 0}},
+        {"capacity 0", {}, 0, kNavMeshSuccess | kNavMeshBufferTooSmall, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SurfaceWorld world;
+        const NavMeshTileRef tile = world.Add(MarkedTile(c.marks));
+        auto ref = [&](int poly) { return poly < 0 ? NavMeshPolyRef(0) : tile | NavMeshPolyRef(poly); };
+        NavMeshQueryFilter filter;
+        filter.SetIncludeFlags(1);
+        NavMeshPolyRef refs[8], parents[8];
+        int count = -1;
+        EXPECT_EQ(c.status, world.m_Query.FindLocalNeighbourhood(tile | 0, Vector3f(1, 0, 1), 1.5f, &filter, refs, parents, &count, c.capacity))
+            << c.name;
+        std::vector<NavMeshPolyRef> expectedRefs, expectedParents;
+        for (size_t i = 0; i < c.refs.size(); ++i)
+        {
+            expectedRefs.push_back(ref(c.refs[i]));
+            expectedParents.push_back(ref(c.parents[i]));
+        }
+        ASSERT_EQ(int(expectedRefs.size()), count) << c.name;
+        EXPECT_EQ(expectedRefs, std::vector<NavMeshPolyRef>(refs, refs + count)) << c.name;
+        EXPECT_EQ(expectedParents, std::vector<NavMeshPolyRef>(parents, parents + count)) << c.name;
+    }
+}
+
+TEST(NavMeshGeometry, PolygonOverlapCountsTouchingAsApart)
+{
+    // The unit square against squares of side 1 moved along x (and one rotated 45 degrees).
+    const Vector3f square[] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+    struct Case
+    {
+        float dx, dz;
+        bool overlap;
+    };
+    const Case cases[] = {{0.5f, 0.0f, true}, {1.0f, 0.0f, false}, {0.99995f, 0.0f, false}, {0.999f, 0.999f, true}, {1.0f, 1.0f, false}};
+    for (const Case& c : cases)
+    {
+        Vector3f moved[4];
+        for (int i = 0; i < 4; ++i)
+            moved[i] = square[i] + Vector3f(c.dx, 5.0f, c.dz);
+        EXPECT_EQ(c.overlap, OverlapPolyPoly2D(square, 4, moved, 4)) << c.dx << ", " << c.dz;
+        EXPECT_EQ(c.overlap, OverlapPolyPoly2D(moved, 4, square, 4)) << c.dx << ", " << c.dz;
+    }
+    // A diamond about (1.6, 0.5) with half-diagonal 0.5 reaches x 1.1: apart; about (1.4, 0.5) it overlaps.
+    for (float cx : {1.6f, 1.4f})
+    {
+        const Vector3f diamond[] = {{cx - 0.5f, 0, 0.5f}, {cx, 0, 1.0f}, {cx + 0.5f, 0, 0.5f}, {cx, 0, 0.0f}};
+        EXPECT_EQ(cx < 1.5f, OverlapPolyPoly2D(square, 4, diamond, 4)) << cx;
+    }
 }
