@@ -2,6 +2,8 @@
 
 #include "Runtime/AI/Internal/NavMesh.h"
 
+#include <cfloat>
+
 // Geometry helpers of the surface queries, in world space.
 
 // Squared x-z distance of p to segment a-b, with the nearest parameter clamped to [0, 1] (0 for a
@@ -38,3 +40,29 @@ bool IntersectSegmentPoly2D(const Vector3f& p0, const Vector3f& p1, const Vector
 // Separating axes over the edge normals of both convex polygons in x-z; polygons that only touch
 // (within 0.0001) do not overlap.
 bool OverlapPolyPoly2D(const Vector3f* a, int countA, const Vector3f* b, int countB);
+
+// Keeps the first of the offered polygons whose point lies nearest to a target (squared 3D distance).
+class NearestPolyKeeper
+{
+public:
+    NearestPolyKeeper(const Vector3f& target, const Vector3f& none) : m_Target(target), m_Distance(FLT_MAX), m_Ref(0), m_Nearest(none) {}
+    void Offer(NavMeshPolyRef ref, const Vector3f& point)
+    {
+        const float d = SqrMagnitude(point - m_Target);
+        if (d < m_Distance)
+        {
+            m_Distance = d;
+            m_Ref = ref;
+            m_Nearest = point;
+        }
+    }
+    const Vector3f& GetTarget() const { return m_Target; }
+    NavMeshPolyRef GetRef() const { return m_Ref; }
+    const Vector3f& GetNearest() const { return m_Nearest; }
+
+private:
+    Vector3f m_Target;
+    float m_Distance;
+    NavMeshPolyRef m_Ref;
+    Vector3f m_Nearest;
+};

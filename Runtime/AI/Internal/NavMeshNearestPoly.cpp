@@ -1,16 +1,15 @@
 #include "Runtime/AI/Internal/NavMeshQuery.h"
 
-#include <cfloat>
+#include "Runtime/AI/Internal/NavMeshGeometry.h"
 
 namespace
 {
-// Keeps the first polygon whose closest point is nearest to the centre.
+// Keeps the first polygon passing the filter whose closest point is nearest to the centre.
 class NearestOnSurfaceCollector : public NavMeshPolyCollector
 {
 public:
     NearestOnSurfaceCollector(const NavMeshQuery& query, const NavMeshQueryFilter& filter, const Vector3f& centre)
-        : m_Query(query), m_Filter(filter), m_Centre(centre), m_BestDistance(FLT_MAX), m_BestRef(0),
-          m_BestPoint(Vector3f::zero)
+        : m_Query(query), m_Filter(filter), m_Keeper(centre, Vector3f::zero)
     {
     }
 
@@ -18,31 +17,18 @@ public:
     {
         for (int i = 0; i < count; ++i)
         {
-            if (!m_Filter.PassFilter(polys[i]->flags))
-                continue;
             Vector3f point;
-            if (NavMeshStatusFailed(m_Query.ClosestPointOnPoly(refs[i], m_Centre, &point)))
-                continue;
-            const float d = SqrMagnitude(point - m_Centre);
-            if (d < m_BestDistance)
-            {
-                m_BestDistance = d;
-                m_BestRef = refs[i];
-                m_BestPoint = point;
-            }
+            if (m_Filter.PassFilter(polys[i]->flags) && !NavMeshStatusFailed(m_Query.ClosestPointOnPoly(refs[i], m_Keeper.GetTarget(), &point)))
+                m_Keeper.Offer(refs[i], point);
         }
     }
 
-    NavMeshPolyRef GetBestRef() const { return m_BestRef; }
-    const Vector3f& GetBestPoint() const { return m_BestPoint; }
+    const NearestPolyKeeper& GetKeeper() const { return m_Keeper; }
 
 private:
     const NavMeshQuery& m_Query;
     const NavMeshQueryFilter& m_Filter;
-    Vector3f m_Centre;
-    float m_BestDistance;
-    NavMeshPolyRef m_BestRef;
-    Vector3f m_BestPoint;
+    NearestPolyKeeper m_Keeper;
 };
 }
 
@@ -58,8 +44,8 @@ NavMeshStatus NavMeshQuery::FindNearestPoly(const Vector3f& centre, const Vector
     const NavMeshStatus status = m_NavMesh->QueryPolygons(centre, extents, collector);
     if (NavMeshStatusFailed(status))
         return status;
-    *nearestRef = collector.GetBestRef();
+    *nearestRef = collector.GetKeeper().GetRef();
     if (nearestPoint != nullptr)
-        *nearestPoint = collector.GetBestPoint();
+        *nearestPoint = collector.GetKeeper().GetNearest();
     return status;
 }

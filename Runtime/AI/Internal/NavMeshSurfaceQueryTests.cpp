@@ -58,6 +58,22 @@ NavMeshBakeTile MarkedTile(const std::vector<PolyMark>& marks, float slope = 0.0
     tile.buildTree = tree;
     return tile;
 }
+
+// The references of polygons of a tile, -1 standing for 0.
+std::vector<NavMeshPolyRef> PolyRefs(NavMeshTileRef tile, const std::vector<int>& polys)
+{
+    std::vector<NavMeshPolyRef> refs;
+    for (int poly : polys)
+        refs.push_back(poly < 0 ? NavMeshPolyRef(0) : tile | NavMeshPolyRef(poly));
+    return refs;
+}
+
+void ExpectNearPoint(const Vector3f& expected, const Vector3f& got, const char* name)
+{
+    EXPECT_NEAR(expected.x, got.x, 1e-5f) << name;
+    EXPECT_NEAR(expected.y, got.y, 1e-5f) << name;
+    EXPECT_NEAR(expected.z, got.z, 1e-5f) << name;
+}
 }
 
 TEST(NavMeshFindNearestPoly, NearestByClosestPointWithTheFirstOnTies)
@@ -98,10 +114,8 @@ TEST(NavMeshFindNearestPoly, NearestByClosestPointWithTheFirstOnTies)
         NavMeshPolyRef ref = 12345;
         Vector3f point(7, 7, 7);
         EXPECT_EQ(kNavMeshSuccess, world.m_Query.FindNearestPoly(c.centre, c.extents, &filter, &ref, &point)) << c.name;
-        EXPECT_EQ(c.expectedPoly < 0 ? NavMeshPolyRef(0) : (tile | NavMeshPolyRef(c.expectedPoly)), ref) << c.name;
-        EXPECT_NEAR(c.expectedPoint.x, point.x, 1e-5f) << c.name;
-        EXPECT_NEAR(c.expectedPoint.y, point.y, 1e-5f) << c.name;
-        EXPECT_NEAR(c.expectedPoint.z, point.z, 1e-5f) << c.name;
+        EXPECT_EQ(PolyRefs(tile, {c.expectedPoly})[0], ref) << c.name;
+        ExpectNearPoint(c.expectedPoint, point, c.name);
     }
 }
 
@@ -147,7 +161,7 @@ TEST(NavMeshRaycast, HitParameterNormalCostAndCorridor)
     {
         SurfaceWorld world;
         const NavMeshTileRef tile = world.Add(MarkedTile(c.marks));
-        auto ref = [&](int poly) { return poly < 0 ? NavMeshPolyRef(0) : tile | NavMeshPolyRef(poly); };
+        const std::vector<NavMeshPolyRef> ends = PolyRefs(tile, {c.startPoly, c.last, c.next});
         NavMeshQueryFilter filter;
         filter.SetIncludeFlags(1);
         filter.SetAreaCost(1, 2.0f);
@@ -155,17 +169,14 @@ TEST(NavMeshRaycast, HitParameterNormalCostAndCorridor)
         NavMeshRaycastHit hit;
         NavMeshPolyRef path[16];
         int count = -1;
-        EXPECT_EQ(kNavMeshSuccess, world.m_Query.Raycast(ref(c.startPoly), c.start, c.end, &filter, &hit, path, &count, 16)) << c.name;
+        EXPECT_EQ(kNavMeshSuccess, world.m_Query.Raycast(ends[0], c.start, c.end, &filter, &hit, path, &count, 16)) << c.name;
         EXPECT_NEAR(c.t, hit.t, 1e-6f) << c.name;
         EXPECT_NEAR(c.normal.x, hit.hitNormal.x, 1e-6f) << c.name;
         EXPECT_NEAR(c.normal.y, hit.hitNormal.y, 1e-6f) << c.name;
         EXPECT_NEAR(c.cost, hit.pathCost, 1e-5f) << c.name;
-        std::vector<NavMeshPolyRef> expected;
-        for (int poly : c.corridor)
-            expected.push_back(ref(poly));
-        EXPECT_EQ(expected, std::vector<NavMeshPolyRef>(path, path + count)) << c.name;
-        EXPECT_EQ(ref(c.last), hit.lastPolyRef) << c.name;
-        EXPECT_EQ(ref(c.next), hit.nextPolyRef) << c.name;
+        EXPECT_EQ(PolyRefs(tile, c.corridor), std::vector<NavMeshPolyRef>(path, path + count)) << c.name;
+        EXPECT_EQ(ends[1], hit.lastPolyRef) << c.name;
+        EXPECT_EQ(ends[2], hit.nextPolyRef) << c.name;
     }
 }
 
@@ -244,13 +255,8 @@ TEST(NavMeshMoveAlongSurface, EndsAtTheEndOrOnTheWallPointNearestToIt)
         EXPECT_EQ(kNavMeshSuccess,
                   world.m_Query.MoveAlongSurface(tile | NavMeshPolyRef(c.startPoly), c.start, c.end, &filter, &result, visited, &count, 8))
             << c.name;
-        EXPECT_NEAR(c.expected.x, result.x, 1e-5f) << c.name;
-        EXPECT_NEAR(c.expected.y, result.y, 1e-5f) << c.name;
-        EXPECT_NEAR(c.expected.z, result.z, 1e-5f) << c.name;
-        std::vector<NavMeshPolyRef> expected;
-        for (int poly : c.visited)
-            expected.push_back(tile | NavMeshPolyRef(poly));
-        EXPECT_EQ(expected, std::vector<NavMeshPolyRef>(visited, visited + count)) << c.name;
+        ExpectNearPoint(c.expected, result, c.name);
+        EXPECT_EQ(PolyRefs(tile, c.visited), std::vector<NavMeshPolyRef>(visited, visited + count)) << c.name;
     }
 }
 
@@ -308,10 +314,8 @@ TEST(NavMeshFindDistanceToWall, NearestWallPointNormalAndFlags)
                   world.m_Query.FindDistanceToWall(tile | NavMeshPolyRef(c.startPoly), c.centre, &filter, &distance, &hit, &normal, &flags))
             << c.name;
         EXPECT_NEAR(c.distance, distance, 1e-5f) << c.name;
-        EXPECT_NEAR(c.hit.x, hit.x, 1e-5f) << c.name;
-        EXPECT_NEAR(c.hit.z, hit.z, 1e-5f) << c.name;
-        EXPECT_NEAR(c.normal.x, normal.x, 1e-5f) << c.name;
-        EXPECT_NEAR(c.normal.z, normal.z, 1e-5f) << c.name;
+        ExpectNearPoint(c.hit, hit, c.name);
+        ExpectNearPoint(c.normal, normal, c.name);
         EXPECT_EQ(c.flags, flags) << c.name;
     }
 }
@@ -441,22 +445,15 @@ TEST(NavMeshFindLocalNeighbourhood, PolygonsWithPortalsInReach)
     {
         SurfaceWorld world;
         const NavMeshTileRef tile = world.Add(MarkedTile(c.marks));
-        auto ref = [&](int poly) { return poly < 0 ? NavMeshPolyRef(0) : tile | NavMeshPolyRef(poly); };
         NavMeshQueryFilter filter;
         filter.SetIncludeFlags(1);
         NavMeshPolyRef refs[8], parents[8];
         int count = -1;
         EXPECT_EQ(c.status, world.m_Query.FindLocalNeighbourhood(tile | 0, Vector3f(1, 0, 1), 1.5f, &filter, refs, parents, &count, c.capacity))
             << c.name;
-        std::vector<NavMeshPolyRef> expectedRefs, expectedParents;
-        for (size_t i = 0; i < c.refs.size(); ++i)
-        {
-            expectedRefs.push_back(ref(c.refs[i]));
-            expectedParents.push_back(ref(c.parents[i]));
-        }
-        ASSERT_EQ(int(expectedRefs.size()), count) << c.name;
-        EXPECT_EQ(expectedRefs, std::vector<NavMeshPolyRef>(refs, refs + count)) << c.name;
-        EXPECT_EQ(expectedParents, std::vector<NavMeshPolyRef>(parents, parents + count)) << c.name;
+        ASSERT_EQ(int(c.refs.size()), count) << c.name;
+        EXPECT_EQ(PolyRefs(tile, c.refs), std::vector<NavMeshPolyRef>(refs, refs + count)) << c.name;
+        EXPECT_EQ(PolyRefs(tile, c.parents), std::vector<NavMeshPolyRef>(parents, parents + count)) << c.name;
     }
 }
 
