@@ -16,7 +16,7 @@ NavMeshStatus NavMeshQuery::MoveAlongSurface(NavMeshPolyRef startRef, const Vect
 {
     if (visitedCount != nullptr)
         *visitedCount = 0;
-    if (filter == nullptr || m_NavMesh == nullptr || m_TinyNodePool.GetMaxNodes() == 0 || !m_NavMesh->IsValidPolyRef(startRef) ||
+    if (filter == nullptr || resultPos == nullptr || m_NavMesh == nullptr || m_TinyNodePool.GetMaxNodes() == 0 || !m_NavMesh->IsValidPolyRef(startRef) ||
         DecodePolyIdType(startRef) != kPolyTypeGround)
         return kNavMeshFailure | kNavMeshInvalidParam;
     if (!filter->PassFilter(m_NavMesh->GetPolyFlags(startRef)))

@@ -20,7 +20,7 @@ NavMeshStatus NavMeshQuery::FindLocalNeighbourhood(NavMeshPolyRef startRef, cons
                                                    NavMeshPolyRef* resultParents, int* resultCount, int maxResult)
 {
     *resultCount = 0;
-    if (filter == nullptr || m_NavMesh == nullptr || m_TinyNodePool.GetMaxNodes() == 0 || !m_NavMesh->IsValidPolyRef(startRef) ||
+    if (filter == nullptr || (resultRefs == nullptr && maxResult > 0) || m_NavMesh == nullptr || m_TinyNodePool.GetMaxNodes() == 0 || !m_NavMesh->IsValidPolyRef(startRef) ||
         DecodePolyIdType(startRef) != kPolyTypeGround)
         return kNavMeshFailure | kNavMeshInvalidParam;
     if (maxResult <= 0)

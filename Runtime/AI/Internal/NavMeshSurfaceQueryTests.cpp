@@ -277,6 +277,8 @@ TEST(NavMeshMoveAlongSurface, FullListRefusedStartAndBadReferences)
               world.m_Query.MoveAlongSurface(tile | 7, Vector3f(3, 0, 3), Vector3f(5, 0, 1), &filter, &result, visited, &count, 2));
     EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam,
               world.m_Query.MoveAlongSurface(0, Vector3f(3, 0, 3), Vector3f(5, 0, 1), &filter, &result, visited, &count, 2));
+    EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam,
+              world.m_Query.MoveAlongSurface(tile | 0, Vector3f(1, 0, 1), Vector3f(5, 0, 1), &filter, nullptr, visited, &count, 2));
     EXPECT_EQ(0, count);
 }
 
@@ -421,6 +423,7 @@ TEST(NavMeshGetPolyWallSegments, RefusedNeighboursAndFullBuffers)
     EXPECT_EQ(kNavMeshSuccess | kNavMeshBufferTooSmall, world.m_Query.GetPolyWallSegments(tile | 0, &filter, segments, refs, &count, 3));
     EXPECT_EQ(3, count);
     EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam, world.m_Query.GetPolyWallSegments(0, &filter, segments, refs, &count, 3));
+    EXPECT_EQ(kNavMeshFailure | kNavMeshInvalidParam, world.m_Query.GetPolyWallSegments(tile | 0, &filter, nullptr, refs, &count, 3));
 }
 
 TEST(NavMeshFindLocalNeighbourhood, PolygonsWithPortalsInReach)

@@ -58,7 +58,7 @@ struct SegmentWriter
 NavMeshStatus NavMeshQuery::FindDistanceToWall(NavMeshPolyRef startRef, const Vector3f& centre, const NavMeshQueryFilter* filter,
                                                float* hitDistance, Vector3f* hitPos, Vector3f* hitNormal, uint32_t* polyFlags)
 {
-    if (filter == nullptr || m_NavMesh == nullptr || m_NodePool.GetMaxNodes() == 0 || !m_NavMesh->IsValidPolyRef(startRef) ||
+    if (filter == nullptr || hitDistance == nullptr || m_NavMesh == nullptr || m_NodePool.GetMaxNodes() == 0 || !m_NavMesh->IsValidPolyRef(startRef) ||
         DecodePolyIdType(startRef) != kPolyTypeGround)
         return kNavMeshFailure | kNavMeshInvalidParam;
     m_NodePool.Clear();
@@ -153,7 +153,7 @@ NavMeshStatus NavMeshQuery::GetPolyWallSegments(NavMeshPolyRef ref, const NavMes
     *segmentCount = 0;
     const NavMeshTile* tile = nullptr;
     const NavMeshPoly* poly = nullptr;
-    if (filter == nullptr || m_NavMesh == nullptr || DecodePolyIdType(ref) != kPolyTypeGround ||
+    if (filter == nullptr || (segments == nullptr && maxSegments > 0) || m_NavMesh == nullptr || DecodePolyIdType(ref) != kPolyTypeGround ||
         NavMeshStatusFailed(m_NavMesh->GetTileAndPolyByRef(ref, &tile, &poly)))
         return kNavMeshFailure | kNavMeshInvalidParam;
     const NavMeshPolyRef base = m_NavMesh->GetPolyRefBase(tile);
