@@ -485,3 +485,28 @@ TEST(NavMeshGeometry, PolygonOverlapCountsTouchingAsApart)
         EXPECT_EQ(cx < 1.5f, OverlapPolyPoly2D(square, 4, diamond, 4)) << cx;
     }
 }
+
+TEST(NavMeshFindLocalNeighbourhood, PolygonOverlappingOneFoundBeforeIsDropped)
+{
+    // A row A (x 0..2, z 0..4, with a vertex at (2, 2)), B (x 2..4, z 0..2), D (x 4..6, z 0..2),
+    // and C over D's north edge reaching back to (1, 4): C covers the corner of A above the line
+    // from (4, 2) to (1, 4). Reached from D, which has no link to A, C overlaps A and is dropped.
+    NavMeshBakeTile tile;
+    tile.tileSize = kGridTile;
+    tile.verts = {{0, 0, 0}, {0, 0, 4}, {2, 0, 4}, {2, 0, 2}, {2, 0, 0}, {4, 0, 2}, {4, 0, 0}, {6, 0, 2}, {6, 0, 0}, {1, 0, 4}, {6, 0, 4}};
+    for (const std::vector<int>& verts : {std::vector<int>{0, 1, 2, 3, 4}, {4, 3, 5, 6}, {6, 5, 7, 8}, {5, 9, 10, 7}})
+    {
+        NavMeshBakePolygon poly;
+        poly.verts = verts;
+        tile.polys.push_back(poly);
+    }
+    SurfaceWorld world;
+    const NavMeshTileRef ref = world.Add(tile);
+    ASSERT_NE(nullptr, world.m_Mesh.GetFirstLink(ref | 3));
+    NavMeshQueryFilter filter;
+    NavMeshPolyRef refs[8], parents[8];
+    int count = 0;
+    ASSERT_EQ(kNavMeshSuccess, world.m_Query.FindLocalNeighbourhood(ref | 0, Vector3f(1, 0, 1), 10.0f, &filter, refs, parents, &count, 8));
+    EXPECT_EQ(PolyRefs(ref, {0, 1, 2}), std::vector<NavMeshPolyRef>(refs, refs + count));
+    EXPECT_EQ(PolyRefs(ref, {-1, 0, 1}), std::vector<NavMeshPolyRef>(parents, parents + count));
+}
