@@ -1,6 +1,8 @@
 #include "Runtime/AI/Internal/NavMeshGeometry.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 float DistancePtSegSqr2D(const Vector3f& p, const Vector3f& a, const Vector3f& b, float* t)
 {
@@ -63,4 +65,94 @@ bool ClosestPointOnDetailMesh(const NavMeshTile& tile, int poly, const Vector3f&
         }
     }
     return found;
+}
+
+bool PointInConvexPolygon2D(const Vector3f& p, const Vector3f* verts, int count)
+{
+    for (int i = 0, j = count - 1; i < count; j = i++)
+    {
+        const Vector3f& vi = verts[i];
+        const Vector3f& vj = verts[j];
+        if ((vi.z - vj.z) * (p.x - vj.x) < (vi.x - vj.x) * (p.z - vj.z))
+            return false;
+    }
+    return true;
+}
+
+bool IntersectSegmentPoly2D(const Vector3f& p0, const Vector3f& p1, const Vector3f* verts, int count, float* tmin, float* tmax,
+                            int* entryEdge, int* exitEdge)
+{
+    *tmin = 0.0f;
+    *tmax = 1.0f;
+    *entryEdge = -1;
+    *exitEdge = -1;
+    const float dx = p1.x - p0.x, dz = p1.z - p0.z;
+    for (int k = 0; k < count; ++k)
+    {
+        const Vector3f& vj = verts[k];
+        const Vector3f& vi = verts[(k + 1) % count];
+        const float ex = vi.x - vj.x, ez = vi.z - vj.z;
+        const float n = ez * (p0.x - vj.x) - ex * (p0.z - vj.z);
+        const float d = ex * dz - ez * dx;
+        if (std::fabs(d) < 1e-8f)
+        {
+            // Parallel to the edge: outside it misses, inside the edge cannot cut it.
+            if (n < 0.0f)
+                return false;
+            continue;
+        }
+        const float t = n / d;
+        if (d < 0.0f)
+        {
+            if (t > *tmin)
+            {
+                *tmin = t;
+                *entryEdge = k;
+                if (*tmin > *tmax)
+                    return false;
+            }
+        }
+        else if (t < *tmax)
+        {
+            *tmax = t;
+            *exitEdge = k;
+            if (*tmax < *tmin)
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace
+{
+void ProjectPoly(float axisX, float axisZ, const Vector3f* verts, int count, float* rmin, float* rmax)
+{
+    *rmin = *rmax = axisX * verts[0].x + axisZ * verts[0].z;
+    for (int i = 1; i < count; ++i)
+    {
+        const float d = axisX * verts[i].x + axisZ * verts[i].z;
+        *rmin = std::min(*rmin, d);
+        *rmax = std::max(*rmax, d);
+    }
+}
+
+bool SeparatedByEdgesOf(const Vector3f* edges, int edgeCount, const Vector3f* a, int countA, const Vector3f* b, int countB)
+{
+    const float kEps = 0.0001f;
+    for (int i = 0, j = edgeCount - 1; i < edgeCount; j = i++)
+    {
+        const float axisX = edges[i].z - edges[j].z, axisZ = -(edges[i].x - edges[j].x);
+        float amin, amax, bmin, bmax;
+        ProjectPoly(axisX, axisZ, a, countA, &amin, &amax);
+        ProjectPoly(axisX, axisZ, b, countB, &bmin, &bmax);
+        if (bmax < amin + kEps || amax - kEps < bmin)
+            return true;
+    }
+    return false;
+}
+}
+
+bool OverlapPolyPoly2D(const Vector3f* a, int countA, const Vector3f* b, int countB)
+{
+    return !SeparatedByEdgesOf(a, countA, a, countA, b, countB) && !SeparatedByEdgesOf(b, countB, a, countA, b, countB);
 }

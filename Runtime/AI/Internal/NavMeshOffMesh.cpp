@@ -3,7 +3,6 @@
 #include "Runtime/AI/Internal/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMeshGeometry.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace
@@ -12,31 +11,21 @@ namespace
 class NearestPolyCollector : public NavMeshPolyCollector
 {
 public:
-    explicit NearestPolyCollector(const Vector3f& point) : m_Point(point), m_Distance(FLT_MAX), m_Ref(0), m_Nearest(point) {}
+    explicit NearestPolyCollector(const Vector3f& point) : m_Keeper(point, point) {}
     void Process(const NavMeshTile* tile, const NavMeshPolyRef* refs, const NavMeshPoly* const*, int count) override
     {
         for (int i = 0; i < count; ++i)
         {
             Vector3f closest;
-            if (!ClosestPointOnDetailMesh(*tile, int(DecodePolyIdPoly(refs[i])), m_Point, &closest))
-                continue;
-            const float d = SqrMagnitude(closest - m_Point);
-            if (d < m_Distance)
-            {
-                m_Distance = d;
-                m_Ref = refs[i];
-                m_Nearest = closest;
-            }
+            if (ClosestPointOnDetailMesh(*tile, int(DecodePolyIdPoly(refs[i])), m_Keeper.GetTarget(), &closest))
+                m_Keeper.Offer(refs[i], closest);
         }
     }
-    NavMeshPolyRef GetRef() const { return m_Ref; }
-    const Vector3f& GetNearest() const { return m_Nearest; }
+    NavMeshPolyRef GetRef() const { return m_Keeper.GetRef(); }
+    const Vector3f& GetNearest() const { return m_Keeper.GetNearest(); }
 
 private:
-    Vector3f m_Point;
-    float m_Distance;
-    NavMeshPolyRef m_Ref;
-    Vector3f m_Nearest;
+    NearestPolyKeeper m_Keeper;
 };
 }
 

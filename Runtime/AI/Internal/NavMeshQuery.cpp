@@ -59,7 +59,7 @@ NavMeshStatus NavMeshQuery::Init(const NavMesh* navMesh, int maxNodes)
     m_Query = SlicedState();
     if (maxNodes < 0 || (maxNodes > 0 && maxNodes < 4) || maxNodes > kNavMeshNullNodeIndex)
         return kNavMeshFailure | kNavMeshInvalidParam;
-    if (m_TinyNodePool.GetMaxNodes() == 0 && !m_TinyNodePool.Init(64, 32))
+    if (m_TinyNodePool.GetMaxNodes() == 0 && !m_TinyNodePool.Init(kTinyNodePoolSize, 32))
         return kNavMeshFailure | kNavMeshOutOfMemory;
     if (maxNodes > 0 && (!m_NodePool.Init(maxNodes, CalcNavMeshNodeHashSize(maxNodes)) || !m_OpenList.Init(maxNodes)))
         return kNavMeshFailure | kNavMeshOutOfMemory;
