@@ -385,3 +385,45 @@ TEST(NavMeshPathSearch, OneWayConnectionCarriesPathsFromEndZeroOnly)
     EXPECT_EQ(kStraightPathOffMeshConnection, flags[1]);
     EXPECT_EQ(Vector3f(11, 0, 1), points[1]);
 }
+
+TEST(NavMeshPathSearch, APartialFinishReversesFromTheLastCorridorPolygonTheSearchReached)
+{
+    PathWorld world(1, {});
+    NavMeshQueryFilter filter;
+    // The corridor an agent follows along the bottom row: cells 0..5.
+    std::vector<NavMeshPolyRef> corridor;
+    for (int i = 0; i < 6; ++i)
+        corridor.push_back(world.PolyAt(1.0f + 2.0f * float(i), 1.0f));
+    const Vector3f start(1, 0, 1), end(11, 0, 1);
+    struct Case { int iterations; int existing; bool whole; };
+    // A search stopped early has reached only the corridor's first cells; one run to the end has
+    // reached them all. Neither finish adds a partial flag.
+    for (const Case c : {Case{2, 6, false}, Case{65535, 6, true}, Case{65535, 3, false}})
+    {
+        ASSERT_EQ(kNavMeshInProgress, world.m_Query.InitSlicedFindPath(corridor.front(), corridor.back(), start, end, &filter));
+        int done = 0;
+        world.m_Query.UpdateSlicedFindPath(c.iterations, &done);
+        int count = 0;
+        ASSERT_EQ(kNavMeshSuccess, world.m_Query.FinalizeSlicedFindPathPartial(corridor.data(), c.existing, &count)) << c.iterations;
+        NavMeshPolyRef path[8];
+        ASSERT_EQ(kNavMeshSuccess, world.m_Query.GetPath(path, &count, 8)) << c.iterations;
+        if (c.whole)
+            EXPECT_EQ(6, count);
+        else
+            EXPECT_GE(count, 2) << c.iterations;
+        ASSERT_LE(count, c.existing) << c.iterations;
+        // The path is the corridor's start up to the last polygon of it the search had reached.
+        EXPECT_EQ(std::vector<NavMeshPolyRef>(corridor.begin(), corridor.begin() + count), std::vector<NavMeshPolyRef>(path, path + count));
+    }
+
+    // An empty corridor, and one of polygons the search never reached, finish nothing.
+    const NavMeshPolyRef unreached[] = {world.PolyAt(11, 11)};
+    for (int existing : {0, 1})
+    {
+        ASSERT_EQ(kNavMeshInProgress, world.m_Query.InitSlicedFindPath(corridor.front(), corridor.back(), start, end, &filter));
+        int done = 0, count = -1;
+        world.m_Query.UpdateSlicedFindPath(1, &done);
+        EXPECT_EQ(kNavMeshFailure, world.m_Query.FinalizeSlicedFindPathPartial(unreached, existing, &count)) << existing;
+        EXPECT_EQ(0, count);
+    }
+}
