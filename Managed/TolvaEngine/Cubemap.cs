@@ -25,13 +25,6 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_Create(Cubemap self, int size, int format, bool mipmap);
 
-        public int width { get { return GetDataWidth(); } }
-        public int height { get { return GetDataHeight(); } }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int GetDataWidth();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int GetDataHeight();
 
         // Opaque white when the cube has no readable pixels.
         public Color GetPixel(CubemapFace face, int x, int y)

@@ -62,8 +62,9 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_Create(RenderTexture self, int width, int height, int depth, int format, int readWrite);
 
-        public extern int width { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern int height { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Settable until the texture is created.
+        public new extern int width { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public new extern int height { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Bits of the depth buffer: 0, 16 or 24 (with stencil).
         public extern int depth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public RenderTextureFormat format { get { return (RenderTextureFormat)Internal_GetFormat(); } set { Internal_SetFormat((int)value); } }

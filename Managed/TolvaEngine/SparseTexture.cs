@@ -19,8 +19,6 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_Create(SparseTexture self, int width, int height, int format, int mipCount, bool linear);
 
-        public extern int width { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern int height { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int tileWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int tileHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool isCreated { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace TolvaEngine
@@ -7,25 +8,40 @@ namespace TolvaEngine
     public sealed class Texture2D : Texture
     {
         // An RGBA32 texture with mip maps.
-        public Texture2D(int width, int height)
+        public Texture2D(int width, int height) : this(width, height, 4, true, false) {}
+
+        public Texture2D(int width, int height, int format, bool mipmap) : this(width, height, format, mipmap, false) {}
+
+        // A linear texture is sampled without the sRGB to linear conversion.
+        public Texture2D(int width, int height, int format, bool mipmap, bool linear)
         {
-            Internal_Create(this, width, height, 4, true);
+            Internal_Create(this, width, height, format, mipmap, linear, IntPtr.Zero);
         }
 
+        Texture2D(int width, int height, int format, bool mipmap, bool linear, IntPtr nativeTexture)
+        {
+            Internal_Create(this, width, height, format, mipmap, linear, nativeTexture);
+        }
+
+        // A texture drawn from a texture object the graphics device already has (a GL texture
+        // name here), such as another texture's GetNativeTexturePtr.
+        public static Texture2D CreateExternalTexture(int width, int height, int format, bool mipmap, bool linear, IntPtr nativeTexture)
+        {
+            return new Texture2D(width, height, format, mipmap, linear, nativeTexture);
+        }
+
+        // Throws TolvaException "Failed to create texture because of invalid parameters.".
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void Internal_Create(Texture2D self, int width, int height, int format, bool mipmap);
+        static extern void Internal_Create(Texture2D self, int width, int height, int format, bool mipmap, bool linear, IntPtr nativeTexture);
 
         // The engine's own 4x4 opaque white and transparent black textures.
         public static extern Texture2D whiteTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern Texture2D blackTexture { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        public int width { get { return GetDataWidth(); } }
-        public int height { get { return GetDataHeight(); } }
+        public extern int mipmapCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int GetDataWidth();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern int GetDataHeight();
+        // The texture format number of the pixels (RGBA32 is 4, ARGB32 5, RGB24 3).
+        public extern int format { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // Opaque white when the texture has no readable pixels.
         public Color GetPixel(int x, int y)
@@ -85,5 +101,18 @@ namespace TolvaEngine
         public extern byte[] EncodeToJPG(int quality);
 
         public byte[] EncodeToJPG() { return EncodeToJPG(75); }
+
+        // Copies source, a rectangle of the active render target in pixels from its bottom left,
+        // into the texture with its bottom left at destX, destY; Apply sends the result to the
+        // graphics device.
+        public void ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps)
+        {
+            INTERNAL_CALL_ReadPixels(this, ref source, destX, destY, recalculateMipMaps);
+        }
+
+        public void ReadPixels(Rect source, int destX, int destY) { ReadPixels(source, destX, destY, true); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_ReadPixels(Texture2D self, ref Rect source, int destX, int destY, bool recalculateMipMaps);
     }
 }

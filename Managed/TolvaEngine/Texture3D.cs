@@ -14,8 +14,6 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_Create(Texture3D self, int width, int height, int depth, int format, bool mipmap);
 
-        public extern int width { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern int height { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int depth { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int mipmapCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

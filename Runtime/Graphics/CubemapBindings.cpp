@@ -47,25 +47,11 @@ void Cubemap_Internal_Create(ScriptingObjectPtr self, int size, int format, Mana
     if (!cube->InitTexture(size, size, textureFormat, mipmap != 0 ? Texture2D::kMipmapFlag : 0))
     {
         DestroySingleObject(cube);
-        Scripting::RaiseArgumentException("Failed to create texture because of invalid parameters.");
+        Scripting::RaiseTolvaException("Failed to create texture because of invalid parameters.");
         return;
     }
     Scripting::ConnectScriptingWrapperToObject(self, cube);
     cube->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-}
-
-int Cubemap_GetDataWidth(ScriptingObjectPtr self)
-{
-    SCRIPTINGAPI_THREAD_CHECK("GetDataWidth", 0);
-    Cubemap* cube = CubemapOf(self);
-    return cube != nullptr ? cube->GetDataWidth() : 0;
-}
-
-int Cubemap_GetDataHeight(ScriptingObjectPtr self)
-{
-    SCRIPTINGAPI_THREAD_CHECK("GetDataHeight", 0);
-    Cubemap* cube = CubemapOf(self);
-    return cube != nullptr ? cube->GetDataHeight() : 0;
 }
 
 void Cubemap_GetPixelInternal(ScriptingObjectPtr self, int face, int x, int y, ColorRGBAf* color)
@@ -98,8 +84,6 @@ void Cubemap_SmoothEdges(ScriptingObjectPtr self, int edgeWidth)
 
 const char* const kCubemapNames[] = {
     "TolvaEngine.Cubemap::Internal_Create",
-    "TolvaEngine.Cubemap::GetDataWidth",
-    "TolvaEngine.Cubemap::GetDataHeight",
     "TolvaEngine.Cubemap::GetPixelInternal",
     "TolvaEngine.Cubemap::SetPixelInternal",
     "TolvaEngine.Cubemap::Apply",
@@ -107,8 +91,6 @@ const char* const kCubemapNames[] = {
     nullptr};
 const void* const kCubemapFunctions[] = {
     SCRIPTING_ICALL(Cubemap_Internal_Create),
-    SCRIPTING_ICALL(Cubemap_GetDataWidth),
-    SCRIPTING_ICALL(Cubemap_GetDataHeight),
     SCRIPTING_ICALL(Cubemap_GetPixelInternal),
     SCRIPTING_ICALL(Cubemap_SetPixelInternal),
     SCRIPTING_ICALL(Cubemap_Apply),

@@ -2,6 +2,7 @@
 // main thread only.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -32,35 +33,80 @@ Texture2D* SelfOf(ScriptingObjectPtr self)
     return static_cast<Texture2D*>(object);
 }
 
-void Texture2D_Internal_Create(ScriptingObjectPtr self, int width, int height, int format, ManagedBool mipmap)
+void Texture2D_Internal_Create(ScriptingObjectPtr self, int width, int height, int format, ManagedBool mipmap, ManagedBool linear,
+                               intptr_t nativeTexture)
 {
     SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     texture->Reset();
     // A format outside the enumeration is refused by InitTexture as unset.
     const TextureFormat textureFormat = IsValidTextureFormat(format) ? TextureFormat(format) : kTexFormatNone;
-    if (!texture->InitTexture(width, height, textureFormat, mipmap != 0 ? Texture2D::kMipmapFlag : 0))
+    if (!texture->InitTexture(width, height, textureFormat, mipmap != 0 ? Texture2D::kMipmapFlag : 0, 1, -1, nativeTexture))
     {
         DestroySingleObject(texture);
-        Scripting::RaiseArgumentException("Failed to create texture because of invalid parameters.");
+        Scripting::RaiseTolvaException("Failed to create texture because of invalid parameters.");
         return;
     }
+    texture->SetStoredColorSpace(linear != 0 ? kTexColorSpaceLinear : kTexColorSpaceSRGB);
     Scripting::ConnectScriptingWrapperToObject(self, texture);
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
 
-int Texture2D_GetDataWidth(ScriptingObjectPtr self)
+// The texture of self when its pixels may be read from scripts; raises and answers null otherwise.
+Texture2D* ReadableSelfOf(ScriptingObjectPtr self)
 {
-    SCRIPTINGAPI_THREAD_CHECK("get_width", 0);
     Texture2D* texture = SelfOf(self);
-    return texture != nullptr ? texture->GetDataWidth() : 0;
+    if (texture != nullptr && !texture->GetIsReadable())
+    {
+        Scripting::RaiseTolvaException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. "
+                                        "You can make the texture readable in the Texture Import Settings.",
+                                        texture->GetName());
+        return nullptr;
+    }
+    return texture;
 }
 
-int Texture2D_GetDataHeight(ScriptingObjectPtr self)
+int Texture2D_get_mipmapCount(ScriptingObjectPtr self)
 {
-    SCRIPTINGAPI_THREAD_CHECK("get_height", 0);
+    SCRIPTINGAPI_THREAD_CHECK("get_mipmapCount", 0);
     Texture2D* texture = SelfOf(self);
-    return texture != nullptr ? texture->GetDataHeight() : 0;
+    return texture != nullptr ? texture->CountDataMipmaps() : 0;
+}
+
+int Texture2D_get_format(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_format", 0);
+    Texture2D* texture = SelfOf(self);
+    if (texture == nullptr)
+        return 0;
+    const TextureFormat format = texture->GetTextureFormat();
+    return format != kTexFormatNone ? int(format) : int(kTexFormatARGB32);
+}
+
+struct ScriptRect
+{
+    float x;
+    float y;
+    float width;
+    float height;
+};
+
+// Copies a rectangle of the active render target into the texture at destX, destY.
+void Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr self, const ScriptRect* source, int destX, int destY,
+                                        ManagedBool recalculateMipMaps)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_ReadPixels");
+    Texture2D* texture = ReadableSelfOf(self);
+    if (texture == nullptr)
+        return;
+    if (!Texture2D::GetScreenReadAllowed())
+    {
+        Scripting::RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture "
+                                          "without proper crossdomain.xml authorization");
+        return;
+    }
+    texture->ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY,
+                        GetGfxDevice().GetInvertProjectionMatrix(), recalculateMipMaps != 0);
 }
 
 void Texture2D_GetPixelInternal(ScriptingObjectPtr self, int x, int y, ColorRGBAf* color)
@@ -147,7 +193,7 @@ ScriptingArrayPtr ByteArrayOf(bool encoded, const dynamic_array<uint8_t>& bytes)
 ScriptingArrayPtr Texture2D_EncodeToPNG(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("EncodeToPNG", nullptr);
-    Texture2D* texture = SelfOf(self);
+    Texture2D* texture = ReadableSelfOf(self);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     return texture != nullptr ? ByteArrayOf(texture->EncodeToPNG(bytes), bytes) : nullptr;
 }
@@ -174,8 +220,9 @@ ScriptingObjectPtr Texture2D_get_blackTexture()
 
 const char* const kTexture2DNames[] = {
     "TolvaEngine.Texture2D::Internal_Create",
-    "TolvaEngine.Texture2D::GetDataWidth",
-    "TolvaEngine.Texture2D::GetDataHeight",
+    "TolvaEngine.Texture2D::get_mipmapCount",
+    "TolvaEngine.Texture2D::get_format",
+    "TolvaEngine.Texture2D::INTERNAL_CALL_ReadPixels",
     "TolvaEngine.Texture2D::GetPixelInternal",
     "TolvaEngine.Texture2D::GetPixelBilinearInternal",
     "TolvaEngine.Texture2D::SetPixelInternal",
@@ -190,8 +237,9 @@ const char* const kTexture2DNames[] = {
     nullptr};
 const void* const kTexture2DFunctions[] = {
     SCRIPTING_ICALL(Texture2D_Internal_Create),
-    SCRIPTING_ICALL(Texture2D_GetDataWidth),
-    SCRIPTING_ICALL(Texture2D_GetDataHeight),
+    SCRIPTING_ICALL(Texture2D_get_mipmapCount),
+    SCRIPTING_ICALL(Texture2D_get_format),
+    SCRIPTING_ICALL(Texture2D_INTERNAL_CALL_ReadPixels),
     SCRIPTING_ICALL(Texture2D_GetPixelInternal),
     SCRIPTING_ICALL(Texture2D_GetPixelBilinearInternal),
     SCRIPTING_ICALL(Texture2D_SetPixelInternal),

@@ -52,25 +52,11 @@ void Texture3D_Internal_Create(ScriptingObjectPtr self, int width, int height, i
     if (!texture->InitTexture(width, height, depth, TextureFormat(format), mipmap != 0))
     {
         DestroySingleObject(texture);
-        Scripting::RaiseArgumentException("Failed to create texture because of invalid parameters.");
+        Scripting::RaiseTolvaException("Failed to create texture because of invalid parameters.");
         return;
     }
     Scripting::ConnectScriptingWrapperToObject(self, texture);
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-}
-
-int Texture3D_get_width(ScriptingObjectPtr self)
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_width", 0);
-    Texture3D* texture = SelfOf<Texture3D>(self);
-    return texture != nullptr ? texture->GetDataWidth() : 0;
-}
-
-int Texture3D_get_height(ScriptingObjectPtr self)
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_height", 0);
-    Texture3D* texture = SelfOf<Texture3D>(self);
-    return texture != nullptr ? texture->GetDataHeight() : 0;
 }
 
 int Texture3D_get_depth(ScriptingObjectPtr self)
@@ -151,20 +137,6 @@ void SparseTexture_Internal_Create(ScriptingObjectPtr self, int width, int heigh
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
 
-int SparseTexture_get_width(ScriptingObjectPtr self)
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_width", 0);
-    SparseTexture* texture = SelfOf<SparseTexture>(self);
-    return texture != nullptr ? texture->GetDataWidth() : 0;
-}
-
-int SparseTexture_get_height(ScriptingObjectPtr self)
-{
-    SCRIPTINGAPI_THREAD_CHECK("get_height", 0);
-    SparseTexture* texture = SelfOf<SparseTexture>(self);
-    return texture != nullptr ? texture->GetDataHeight() : 0;
-}
-
 int SparseTexture_get_tileWidth(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_tileWidth", 0);
@@ -213,8 +185,6 @@ void SparseTexture_UnloadTile(ScriptingObjectPtr self, int tileX, int tileY, int
 
 const char* const kVolumeTextureNames[] = {
     "TolvaEngine.Texture3D::Internal_Create",
-    "TolvaEngine.Texture3D::get_width",
-    "TolvaEngine.Texture3D::get_height",
     "TolvaEngine.Texture3D::get_depth",
     "TolvaEngine.Texture3D::get_mipmapCount",
     "TolvaEngine.Texture3D::GetPixels",
@@ -223,8 +193,6 @@ const char* const kVolumeTextureNames[] = {
     "TolvaEngine.Texture3D::SetPixels32",
     "TolvaEngine.Texture3D::Apply",
     "TolvaEngine.SparseTexture::Internal_Create",
-    "TolvaEngine.SparseTexture::get_width",
-    "TolvaEngine.SparseTexture::get_height",
     "TolvaEngine.SparseTexture::get_tileWidth",
     "TolvaEngine.SparseTexture::get_tileHeight",
     "TolvaEngine.SparseTexture::get_isCreated",
@@ -234,8 +202,6 @@ const char* const kVolumeTextureNames[] = {
     nullptr};
 const void* const kVolumeTextureFunctions[] = {
     SCRIPTING_ICALL(Texture3D_Internal_Create),
-    SCRIPTING_ICALL(Texture3D_get_width),
-    SCRIPTING_ICALL(Texture3D_get_height),
     SCRIPTING_ICALL(Texture3D_get_depth),
     SCRIPTING_ICALL(Texture3D_get_mipmapCount),
     SCRIPTING_ICALL(Texture3D_GetPixels),
@@ -244,8 +210,6 @@ const void* const kVolumeTextureFunctions[] = {
     SCRIPTING_ICALL(Texture3D_SetPixels32),
     SCRIPTING_ICALL(Texture3D_Apply),
     SCRIPTING_ICALL(SparseTexture_Internal_Create),
-    SCRIPTING_ICALL(SparseTexture_get_width),
-    SCRIPTING_ICALL(SparseTexture_get_height),
     SCRIPTING_ICALL(SparseTexture_get_tileWidth),
     SCRIPTING_ICALL(SparseTexture_get_tileHeight),
     SCRIPTING_ICALL(SparseTexture_get_isCreated),

@@ -35,7 +35,7 @@ public class Sky : MonoBehaviour
         {
             new Cubemap(6, 4, false);
         }
-        catch (System.ArgumentException e)
+        catch (TolvaException e)
         {
             Debug.Log("six wide: " + e.Message);
         }

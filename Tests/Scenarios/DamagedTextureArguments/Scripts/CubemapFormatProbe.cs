@@ -11,7 +11,7 @@ public class CubemapFormatProbe : MonoBehaviour
             Cubemap cube = new Cubemap(4, format, false);
             Debug.Log("format " + format + ": made, " + cube.width + " wide");
         }
-        catch (ArgumentException exception)
+        catch (TolvaException exception)
         {
             Debug.Log("format " + format + ": " + exception.Message);
         }

@@ -40,7 +40,7 @@ public class Fog : MonoBehaviour
         {
             new Texture3D(6, 4, 4, 4, false);
         }
-        catch (System.ArgumentException e)
+        catch (TolvaException e)
         {
             Debug.Log("six wide: " + e.Message);
         }
