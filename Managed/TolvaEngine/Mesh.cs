@@ -43,6 +43,24 @@ namespace TolvaEngine
         // Refused with an error for a sub-mesh out of range, a count not a multiple of 3 or an
         // index past the vertices.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetTriangles(int[] triangles, int submesh);
+        // The indices of one sub-mesh as stored, whatever its topology.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int[] GetIndices(int submesh);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetIndices(int[] indices, MeshTopology topology, int submesh);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern MeshTopology GetTopology(int submesh);
+
+        // Blend shapes: named channels of frames, each frame a set of vertex deltas at a weight.
+        public extern int blendShapeCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // -1 when no shape has the name.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetBlendShapeIndex(string blendShapeName);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern string GetBlendShapeName(int shapeIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetBlendShapeFrameCount(int shapeIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern float GetBlendShapeFrameWeight(int shapeIndex, int frameIndex);
+        // Fills arrays of vertexCount elements with the frame's deltas; normals and tangents may be null.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void GetBlendShapeFrameVertices(int shapeIndex, int frameIndex, Vector3[] deltaVertices, Vector3[] deltaNormals, Vector3[] deltaTangents);
+        // Adds a frame to the last shape of that name (at a weight above its last frame's) or starts a new shape.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void AddBlendShapeFrame(string shapeName, float frameWeight, Vector3[] deltaVertices, Vector3[] deltaNormals, Vector3[] deltaTangents);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void ClearBlendShapes();
+
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void RecalculateBounds();
         // Normals averaged over the faces around each vertex.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void RecalculateNormals();
