@@ -2,7 +2,8 @@ using System;
 using TolvaEngine;
 
 // A script builds a square mesh, gives it blend shapes and reads them back, draws a second
-// sub-mesh as lines, and meets the refusals of bad shape, frame and sub-mesh arguments.
+// sub-mesh as lines, and meets the refusals of bad shape, frame and sub-mesh arguments; the
+// player accepts and ignores gizmo drawing of the mesh.
 public class ShapesAndIndices : MonoBehaviour
 {
     static string Join(int[] values)
@@ -102,6 +103,12 @@ public class ShapesAndIndices : MonoBehaviour
         parts[1].transform = Matrix4x4.identity;
         combined.CombineMeshes(parts, true, true);
         Debug.Log("combined vertices " + combined.vertexCount);
+
+        Gizmos.DrawMesh(mesh);
+        Gizmos.DrawMesh(mesh, 1, new Vector3(1, 2, 3), Quaternion.identity, Vector3.one);
+        Gizmos.DrawWireMesh(mesh, new Vector3(1, 2, 3), Quaternion.identity, new Vector3(2, 2, 2));
+        Gizmos.DrawWireMesh(null);
+        Debug.Log("gizmo meshes accepted");
     }
 
     void Update() { Application.Quit(); }
