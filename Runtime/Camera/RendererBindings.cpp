@@ -79,35 +79,44 @@ ManagedBool Renderer_get_useLightProbes(ScriptingObjectPtr self)
 
 SELF_SETTER(Renderer, set_useLightProbes, SetUseLightProbes)
 
-int Renderer_get_lightmapIndex(ScriptingObjectPtr self)
+// The static (kStaticLightmap) and real-time (kDynamicLightmap) lightmap's index and scale-offset,
+// each call named for the frame's messages.
+template<LightmapType kType, const char* kName>
+int Renderer_GetLightmapIndex(ScriptingObjectPtr self)
 {
-    RENDERER_BINDING("get_lightmapIndex", -1);
-    return renderer->GetLightmapIndexInt(kStaticLightmap);
+    RENDERER_BINDING(kName, -1);
+    return renderer->GetLightmapIndexInt(kType);
 }
 
-void Renderer_set_lightmapIndex(ScriptingObjectPtr self, int index)
+template<LightmapType kType, const char* kName>
+void Renderer_SetLightmapIndex(ScriptingObjectPtr self, int index)
 {
-    RENDERER_BINDING("set_lightmapIndex");
-    renderer->SetLightmapIndexInt(index, kStaticLightmap);
+    RENDERER_BINDING(kName);
+    renderer->SetLightmapIndexInt(index, kType);
 }
 
-int Renderer_get_realtimeLightmapIndex(ScriptingObjectPtr self)
+template<LightmapType kType, const char* kName>
+void Renderer_GetLightmapScaleOffset(ScriptingObjectPtr self, Vector4f* value)
 {
-    RENDERER_BINDING("get_realtimeLightmapIndex", -1);
-    return renderer->GetLightmapIndexInt(kDynamicLightmap);
+    RENDERER_BINDING(kName);
+    *value = renderer->GetLightmapST(kType);
 }
 
-void Renderer_INTERNAL_get_lightmapScaleOffset(ScriptingObjectPtr self, Vector4f* value)
+template<LightmapType kType, const char* kName>
+void Renderer_SetLightmapScaleOffset(ScriptingObjectPtr self, const Vector4f* value)
 {
-    RENDERER_BINDING("INTERNAL_get_lightmapScaleOffset");
-    *value = renderer->GetLightmapST(kStaticLightmap);
+    RENDERER_BINDING(kName);
+    renderer->SetLightmapST(*value, kType);
 }
 
-void Renderer_INTERNAL_set_lightmapScaleOffset(ScriptingObjectPtr self, const Vector4f* value)
-{
-    RENDERER_BINDING("INTERNAL_set_lightmapScaleOffset");
-    renderer->SetLightmapST(*value, kStaticLightmap);
-}
+constexpr char kGetLightmapIndex[] = "get_lightmapIndex";
+constexpr char kSetLightmapIndex[] = "set_lightmapIndex";
+constexpr char kGetRealtimeLightmapIndex[] = "get_realtimeLightmapIndex";
+constexpr char kSetRealtimeLightmapIndex[] = "set_realtimeLightmapIndex";
+constexpr char kGetLightmapScaleOffset[] = "INTERNAL_get_lightmapScaleOffset";
+constexpr char kSetLightmapScaleOffset[] = "INTERNAL_set_lightmapScaleOffset";
+constexpr char kGetRealtimeLightmapScaleOffset[] = "INTERNAL_get_realtimeLightmapScaleOffset";
+constexpr char kSetRealtimeLightmapScaleOffset[] = "INTERNAL_set_realtimeLightmapScaleOffset";
 
 SELF_GETTER(Renderer, get_sortingLayerID, GetSortingLayerID)
 SELF_SETTER(Renderer, set_sortingLayerID, SetSortingLayerID)
@@ -218,24 +227,6 @@ void Renderer_set_materials(ScriptingObjectPtr self, ScriptingArrayPtr materials
         ScriptingObjectPtr element = Scripting::GetScriptingArrayElement(materials, i);
         renderer->SetMaterial(PPtr<Tolva::Material>(element != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(element) : 0), static_cast<int>(i));
     }
-}
-
-void Renderer_set_realtimeLightmapIndex(ScriptingObjectPtr self, int index)
-{
-    RENDERER_BINDING("set_realtimeLightmapIndex");
-    renderer->SetLightmapIndexInt(index, kDynamicLightmap);
-}
-
-void Renderer_INTERNAL_get_realtimeLightmapScaleOffset(ScriptingObjectPtr self, Vector4f* value)
-{
-    RENDERER_BINDING("INTERNAL_get_realtimeLightmapScaleOffset");
-    *value = renderer->GetLightmapST(kDynamicLightmap);
-}
-
-void Renderer_INTERNAL_set_realtimeLightmapScaleOffset(ScriptingObjectPtr self, const Vector4f* value)
-{
-    RENDERER_BINDING("INTERNAL_set_realtimeLightmapScaleOffset");
-    renderer->SetLightmapST(*value, kDynamicLightmap);
 }
 
 SELF_GETTER(Renderer, get_probeAnchor, GetProbeAnchor)
@@ -391,20 +382,20 @@ const void* const kRendererFunctions[] = {
     SCRIPTING_ICALL(Renderer_set_receiveShadows),
     SCRIPTING_ICALL(Renderer_get_useLightProbes),
     SCRIPTING_ICALL(Renderer_set_useLightProbes),
-    SCRIPTING_ICALL(Renderer_get_lightmapIndex),
-    SCRIPTING_ICALL(Renderer_set_lightmapIndex),
-    SCRIPTING_ICALL(Renderer_get_realtimeLightmapIndex),
-    SCRIPTING_ICALL(Renderer_INTERNAL_get_lightmapScaleOffset),
-    SCRIPTING_ICALL(Renderer_INTERNAL_set_lightmapScaleOffset),
+    SCRIPTING_ICALL((Renderer_GetLightmapIndex<kStaticLightmap, kGetLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_SetLightmapIndex<kStaticLightmap, kSetLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_GetLightmapIndex<kDynamicLightmap, kGetRealtimeLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_GetLightmapScaleOffset<kStaticLightmap, kGetLightmapScaleOffset>)),
+    SCRIPTING_ICALL((Renderer_SetLightmapScaleOffset<kStaticLightmap, kSetLightmapScaleOffset>)),
     SCRIPTING_ICALL(Renderer_get_sortingLayerID),
     SCRIPTING_ICALL(Renderer_set_sortingLayerID),
     SCRIPTING_ICALL(Renderer_get_sortingLayerName),
     SCRIPTING_ICALL(Renderer_set_sortingLayerName),
     SCRIPTING_ICALL(Renderer_get_sortingOrder),
     SCRIPTING_ICALL(Renderer_set_sortingOrder),
-    SCRIPTING_ICALL(Renderer_set_realtimeLightmapIndex),
-    SCRIPTING_ICALL(Renderer_INTERNAL_get_realtimeLightmapScaleOffset),
-    SCRIPTING_ICALL(Renderer_INTERNAL_set_realtimeLightmapScaleOffset),
+    SCRIPTING_ICALL((Renderer_SetLightmapIndex<kDynamicLightmap, kSetRealtimeLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_GetLightmapScaleOffset<kDynamicLightmap, kGetRealtimeLightmapScaleOffset>)),
+    SCRIPTING_ICALL((Renderer_SetLightmapScaleOffset<kDynamicLightmap, kSetRealtimeLightmapScaleOffset>)),
     SCRIPTING_ICALL(Renderer_get_probeAnchor),
     SCRIPTING_ICALL(Renderer_set_probeAnchor),
     SCRIPTING_ICALL(Renderer_get_reflectionProbeUsage),
