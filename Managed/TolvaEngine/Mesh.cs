@@ -1,10 +1,19 @@
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace TolvaEngine
 {
     // Vertices with their channels, and triangles in one or more sub-meshes. Every array read is
     // a copy; assign an array back to change the mesh. A mesh that is not readable refuses its
     // geometry to scripts (an error, and empty arrays).
+    // The bones that move one vertex (up to four) and their weights.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct BoneWeight
+    {
+        public float weight0, weight1, weight2, weight3;
+        public int boneIndex0, boneIndex1, boneIndex2, boneIndex3;
+    }
+
     public sealed class Mesh : Object
     {
         public Mesh()
@@ -31,6 +40,10 @@ namespace TolvaEngine
         // The triangles of every sub-mesh in order; assigning makes the mesh one sub-mesh of them.
         public extern int[] triangles { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int vertexCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // One per vertex: up to four bones that move it and their weights.
+        public extern BoneWeight[] boneWeights { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Per bone, the inverse of its transform when the mesh was bound to it.
+        public extern Matrix4x4[] bindposes { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Fewer sub-meshes drop the last ones' triangles; more are empty.
         public extern int subMeshCount { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // The local box around the vertices.

@@ -1,6 +1,6 @@
 // The internal calls of the managed Mesh: creation, the vertex channels as managed arrays, the
 // triangles of the whole mesh and of one sub-mesh, the sub-mesh count, the bounds,
-// the indices and topology of a sub-mesh, blend shapes, recalculations, clearing and combining. Main thread only; value types travel by address.
+// the indices and topology of a sub-mesh, skinning data (bone weights, bind poses), blend shapes, recalculations, clearing and combining. Main thread only; value types travel by address.
 // A mesh whose CPU data was freed (not readable) refuses every read and write of its geometry
 // with an error naming the mesh and answers empty arrays.
 
@@ -393,6 +393,40 @@ void Mesh_ClearBlendShapes(ScriptingObjectPtr self)
     ClearBlendShapes(mesh->GetWriteBlendShapeDataInternal());
 }
 
+// A new managed array of the class holding a copy of the values.
+template<class T>
+ScriptingArrayPtr CopiedArray(ScriptingClassPtr klass, const T* values, size_t count)
+{
+    ScriptingArrayPtr array = scripting_array_new(klass, sizeof(T), count);
+    if (count != 0)
+        std::memcpy(scripting_array_element_ptr(array, 0, sizeof(T)), values, count * sizeof(T));
+    return array;
+}
+
+ScriptingArrayPtr Mesh_get_boneWeights(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_boneWeights", nullptr);
+    return CopiedArray(GetCoreScriptingClasses().boneWeight, mesh->GetSkin().data(), mesh->GetSkin().size());
+}
+
+void Mesh_set_boneWeights(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_boneWeights");
+    mesh->SetBoneWeights(ElementsOf<BoneInfluence>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_get_bindposes(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_bindposes", nullptr);
+    return CopiedArray(GetCoreScriptingClasses().matrix4x4, mesh->GetBindposes().data(), mesh->GetBindposes().size());
+}
+
+void Mesh_set_bindposes(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_bindposes");
+    mesh->SetBindposes(ElementsOf<Matrix4x4f>(values), scripting_array_length_safe(values));
+}
+
 int Mesh_get_vertexCount(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_vertexCount", 0);
@@ -518,6 +552,10 @@ const char* const kMeshNames[] = {
     "TolvaEngine.Mesh::GetBlendShapeFrameVertices",
     "TolvaEngine.Mesh::AddBlendShapeFrame",
     "TolvaEngine.Mesh::ClearBlendShapes",
+    "TolvaEngine.Mesh::get_boneWeights",
+    "TolvaEngine.Mesh::set_boneWeights",
+    "TolvaEngine.Mesh::get_bindposes",
+    "TolvaEngine.Mesh::set_bindposes",
     nullptr};
 const void* const kMeshFunctions[] = {
     SCRIPTING_ICALL(Mesh_Internal_Create),
@@ -560,6 +598,10 @@ const void* const kMeshFunctions[] = {
     SCRIPTING_ICALL(Mesh_GetBlendShapeFrameVertices),
     SCRIPTING_ICALL(Mesh_AddBlendShapeFrame),
     SCRIPTING_ICALL(Mesh_ClearBlendShapes),
+    SCRIPTING_ICALL(Mesh_get_boneWeights),
+    SCRIPTING_ICALL(Mesh_set_boneWeights),
+    SCRIPTING_ICALL(Mesh_get_bindposes),
+    SCRIPTING_ICALL(Mesh_set_bindposes),
 };
 }
 

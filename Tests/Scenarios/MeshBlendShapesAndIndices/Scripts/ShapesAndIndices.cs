@@ -95,6 +95,24 @@ public class ShapesAndIndices : MonoBehaviour
         Debug.Log(string.Format("recalculated center ({0:F1}, {1:F1}, {2:F1}) extents ({3:F1}, {4:F1}, {5:F1})",
                                 b.m_Center.x, b.m_Center.y, b.m_Center.z, b.m_Extents.x, b.m_Extents.y, b.m_Extents.z));
 
+        Debug.Log("bone weights " + mesh.boneWeights.Length + " bind poses " + mesh.bindposes.Length);
+        BoneWeight[] weights = new BoneWeight[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            weights[i].weight0 = 0.75f;
+            weights[i].weight1 = 0.25f;
+            weights[i].boneIndex0 = i % 2;
+            weights[i].boneIndex1 = 1 - i % 2;
+        }
+        mesh.boneWeights = weights;
+        mesh.bindposes = new Matrix4x4[] { Matrix4x4.identity, Matrix4x4.TRS(new Vector3(0, -1, 0), Quaternion.identity, Vector3.one) };
+        BoneWeight w3 = mesh.boneWeights[3];
+        Matrix4x4 pose1 = mesh.bindposes[1];
+        Debug.Log("bone weights " + mesh.boneWeights.Length + " vertex 3: " + w3.weight0 + " of " + w3.boneIndex0 + ", " + w3.weight1 + " of " + w3.boneIndex1
+                  + "; bind poses " + mesh.bindposes.Length + " second moves y by " + pose1.m13);
+        mesh.boneWeights = new BoneWeight[3];
+        Debug.Log("short weights kept " + mesh.boneWeights.Length);
+
         Mesh combined = new Mesh();
         CombineInstance[] parts = new CombineInstance[2];
         parts[0].mesh = mesh;
