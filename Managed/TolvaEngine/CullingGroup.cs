@@ -69,7 +69,7 @@ namespace TolvaEngine
         public int QueryIndices(bool visible, int distanceIndex, int[] result, int firstIndex) { return QueryIndices(visible, distanceIndex, 0, result, firstIndex); }
 
         public void SetDistanceReferencePoint(Vector3 point) { INTERNAL_CALL_SetDistanceReferencePoint(this, ref point); }
-        public void SetDistanceReferencePoint(Transform transform) { SetDistanceReferenceTransform(transform); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetDistanceReferencePoint(Transform transform);
 
         // The engine's events of one batch (sphere index, previous and current state per 8 bytes).
         static void SendEvents(CullingGroup cullingGroup, IntPtr eventsPtr, int count)
@@ -87,6 +87,5 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void FinalizerFailure();
         [MethodImpl(MethodImplOptions.InternalCall)] extern int QueryIndices(bool visible, int distanceIndex, int options, int[] result, int firstIndex);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetDistanceReferencePoint(CullingGroup self, ref Vector3 point);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetDistanceReferenceTransform(Transform transform);
     }
 }

@@ -28,7 +28,7 @@ namespace TolvaEngine
         public Vector3 localReferencePoint { get { Vector3 v; INTERNAL_get_localReferencePoint(out v); return v; } set { INTERNAL_set_localReferencePoint(ref value); } }
         public extern float size { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int lodCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public LODFadeMode fadeMode { get { return (LODFadeMode)INTERNAL_get_fadeMode(); } set { INTERNAL_set_fadeMode((int)value); } }
+        public extern LODFadeMode fadeMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool animateCrossFading { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Seconds an animated cross-fade takes; must be positive.
@@ -82,7 +82,5 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_SetLODs(float[] heights, float[] widths, int[] counts, Renderer[] renderers);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localReferencePoint(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_localReferencePoint(ref Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern int INTERNAL_get_fadeMode();
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_fadeMode(int mode);
     }
 }

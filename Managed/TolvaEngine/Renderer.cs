@@ -1,9 +1,22 @@
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace TolvaEngine.Rendering
 {
     // Whether a renderer casts shadows, and from which faces.
     public enum ShadowCastingMode { Off = 0, On = 1, TwoSided = 2 }
+
+    // Whether and how a renderer is lit by reflection probes.
+    public enum ReflectionProbeUsage { Off = 0, BlendProbes = 1, BlendProbesAndSkybox = 2, Simple = 3 }
+
+    // A reflection probe that lights a renderer, and its share of the light.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct ReflectionProbeBlendInfo
+    {
+        public ReflectionProbe probe;
+        public float weight;
+    }
 }
 
 namespace TolvaEngine
@@ -32,8 +45,18 @@ namespace TolvaEngine
         public extern bool useLightProbes { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // -1 without a lightmap.
         public extern int lightmapIndex { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern int realtimeLightmapIndex { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int realtimeLightmapIndex { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Scale in x, y and offset in z, w of the lightmap coordinates.
         public Vector4 lightmapScaleOffset { get { Vector4 v; INTERNAL_get_lightmapScaleOffset(out v); return v; } set { INTERNAL_set_lightmapScaleOffset(ref value); } }
+        public Vector4 realtimeLightmapScaleOffset { get { Vector4 v; INTERNAL_get_realtimeLightmapScaleOffset(out v); return v; } set { INTERNAL_set_realtimeLightmapScaleOffset(ref value); } }
+        // Where light and reflection probes are sampled from instead of the bounds' centre.
+        public extern Transform probeAnchor { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Rendering.ReflectionProbeUsage reflectionProbeUsage { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The transform a static batch of this renderer is placed by.
+        public extern Transform staticBatchRootTransform { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int staticBatchIndex { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Matrix4x4 localToWorldMatrix { get { Matrix4x4 m; INTERNAL_get_localToWorldMatrix(out m); return m; } }
+        public Matrix4x4 worldToLocalMatrix { get { Matrix4x4 m; INTERNAL_get_worldToLocalMatrix(out m); return m; } }
         public extern int sortingLayerID { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern string sortingLayerName { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Clamped to -32768 .. 32767.
@@ -41,11 +64,21 @@ namespace TolvaEngine
 
         // The number of material slots, one per sub-mesh.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetMaterialCount();
+        // Draws the sub-mesh subMeshIndex with the material of slot (the slots grow to hold it).
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetSubsetIndex(int slot, int subMeshIndex);
+
+        // The reflection probes that light the renderer, with their weights, into result.
+        public void GetClosestReflectionProbes(List<Rendering.ReflectionProbeBlendInfo> result) { GetClosestReflectionProbesInternal(result); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bounds(out Bounds value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern int INTERNAL_get_shadowCastingMode();
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_shadowCastingMode(int mode);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_lightmapScaleOffset(out Vector4 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_lightmapScaleOffset(ref Vector4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_realtimeLightmapScaleOffset(out Vector4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_realtimeLightmapScaleOffset(ref Vector4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localToWorldMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_worldToLocalMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetClosestReflectionProbesInternal(object result);
     }
 }

@@ -1,12 +1,19 @@
 // The internal calls of the managed Renderer: the enabled switch, its materials (shared, or its
 // own copies), whether a camera sees it, its world bounds, material slot count, static-batch
-// membership, shadow, lightmap, probe and sorting settings. Main thread only; value types travel by address.
+// membership, shadow, lightmap, probe and sorting settings, its matrices and the reflection probes
+// that light it. Main thread only; value types travel by address.
 // Also the quality level's pass options that scripts' material set-ups obey.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Lighting/ReflectionProbe.h"
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
@@ -72,35 +79,44 @@ ManagedBool Renderer_get_useLightProbes(ScriptingObjectPtr self)
 
 SELF_SETTER(Renderer, set_useLightProbes, SetUseLightProbes)
 
-int Renderer_get_lightmapIndex(ScriptingObjectPtr self)
+// The static (kStaticLightmap) and real-time (kDynamicLightmap) lightmap's index and scale-offset,
+// each call named for the frame's messages.
+template<LightmapType kType, const char* kName>
+int Renderer_GetLightmapIndex(ScriptingObjectPtr self)
 {
-    RENDERER_BINDING("get_lightmapIndex", -1);
-    return renderer->GetLightmapIndexInt(kStaticLightmap);
+    RENDERER_BINDING(kName, -1);
+    return renderer->GetLightmapIndexInt(kType);
 }
 
-void Renderer_set_lightmapIndex(ScriptingObjectPtr self, int index)
+template<LightmapType kType, const char* kName>
+void Renderer_SetLightmapIndex(ScriptingObjectPtr self, int index)
 {
-    RENDERER_BINDING("set_lightmapIndex");
-    renderer->SetLightmapIndexInt(index, kStaticLightmap);
+    RENDERER_BINDING(kName);
+    renderer->SetLightmapIndexInt(index, kType);
 }
 
-int Renderer_get_realtimeLightmapIndex(ScriptingObjectPtr self)
+template<LightmapType kType, const char* kName>
+void Renderer_GetLightmapScaleOffset(ScriptingObjectPtr self, Vector4f* value)
 {
-    RENDERER_BINDING("get_realtimeLightmapIndex", -1);
-    return renderer->GetLightmapIndexInt(kDynamicLightmap);
+    RENDERER_BINDING(kName);
+    *value = renderer->GetLightmapST(kType);
 }
 
-void Renderer_INTERNAL_get_lightmapScaleOffset(ScriptingObjectPtr self, Vector4f* value)
+template<LightmapType kType, const char* kName>
+void Renderer_SetLightmapScaleOffset(ScriptingObjectPtr self, const Vector4f* value)
 {
-    RENDERER_BINDING("INTERNAL_get_lightmapScaleOffset");
-    *value = renderer->GetLightmapST(kStaticLightmap);
+    RENDERER_BINDING(kName);
+    renderer->SetLightmapST(*value, kType);
 }
 
-void Renderer_INTERNAL_set_lightmapScaleOffset(ScriptingObjectPtr self, const Vector4f* value)
-{
-    RENDERER_BINDING("INTERNAL_set_lightmapScaleOffset");
-    renderer->SetLightmapST(*value, kStaticLightmap);
-}
+constexpr char kGetLightmapIndex[] = "get_lightmapIndex";
+constexpr char kSetLightmapIndex[] = "set_lightmapIndex";
+constexpr char kGetRealtimeLightmapIndex[] = "get_realtimeLightmapIndex";
+constexpr char kSetRealtimeLightmapIndex[] = "set_realtimeLightmapIndex";
+constexpr char kGetLightmapScaleOffset[] = "INTERNAL_get_lightmapScaleOffset";
+constexpr char kSetLightmapScaleOffset[] = "INTERNAL_set_lightmapScaleOffset";
+constexpr char kGetRealtimeLightmapScaleOffset[] = "INTERNAL_get_realtimeLightmapScaleOffset";
+constexpr char kSetRealtimeLightmapScaleOffset[] = "INTERNAL_set_realtimeLightmapScaleOffset";
 
 SELF_GETTER(Renderer, get_sortingLayerID, GetSortingLayerID)
 SELF_SETTER(Renderer, set_sortingLayerID, SetSortingLayerID)
@@ -213,6 +229,91 @@ void Renderer_set_materials(ScriptingObjectPtr self, ScriptingArrayPtr materials
     }
 }
 
+SELF_GETTER(Renderer, get_probeAnchor, GetProbeAnchor)
+SELF_SETTER(Renderer, set_probeAnchor, SetProbeAnchor)
+SELF_GETTER(Renderer, get_reflectionProbeUsage, GetReflectionProbeUsage)
+SELF_SETTER(Renderer, set_reflectionProbeUsage, SetReflectionProbeUsage)
+SELF_GETTER(Renderer, get_staticBatchRootTransform, GetStaticBatchRoot)
+SELF_SETTER(Renderer, set_staticBatchRootTransform, SetStaticBatchRoot)
+SELF_GETTER(Renderer, get_staticBatchIndex, GetStaticBatchIndex)
+
+void Renderer_SetSubsetIndex(ScriptingObjectPtr self, int slot, int subMeshIndex)
+{
+    RENDERER_BINDING("SetSubsetIndex");
+    renderer->SetMaterialCount(std::max(renderer->GetMaterialCount(), slot + 1));
+    renderer->SetSubsetIndex(slot, subMeshIndex);
+}
+
+// The transform that places what the renderer draws (a static batch's root when batched);
+// identity for a renderer without one.
+void Renderer_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
+{
+    RENDERER_BINDING("INTERNAL_get_localToWorldMatrix");
+    Transform* transform = renderer->GetTransform();
+    *value = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::CreateIdentity();
+}
+
+void Renderer_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
+{
+    RENDERER_BINDING("INTERNAL_get_worldToLocalMatrix");
+    Transform* transform = renderer->GetTransform();
+    *value = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::CreateIdentity();
+}
+
+// The managed ReflectionProbeBlendInfo: the probe's wrapper, then its weight, in one
+// pointer-aligned element.
+struct ManagedProbeBlendInfo
+{
+    ScriptingObjectPtr probe;
+    float weight;
+};
+
+template<typename T>
+T* ListField(ScriptingObjectPtr list, const char* name)
+{
+    ScriptingFieldPtr field = scripting_class_get_field_from_name(scripting_object_get_class(list), name);
+    return field != nullptr ? reinterpret_cast<T*>(reinterpret_cast<char*>(list) + scripting_field_get_offset(field)) : nullptr;
+}
+
+// The list (a List<ReflectionProbeBlendInfo>) receives the probes that light the renderer's bounds
+// with their weights: its item array is replaced only when too short, its version goes up.
+void Renderer_GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObjectPtr result)
+{
+    RENDERER_BINDING("GetClosestReflectionProbesInternal");
+    if (result == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("result");
+        return;
+    }
+    ScriptingClassPtr elementClass = GetCoreScriptingClasses().reflectionProbeBlendInfo;
+    ScriptingArrayPtr* items = ListField<ScriptingArrayPtr>(result, "_items");
+    int32_t* size = ListField<int32_t>(result, "_size");
+    int32_t* version = ListField<int32_t>(result, "_version");
+    if (elementClass == nullptr || items == nullptr || size == nullptr || version == nullptr ||
+        scripting_class_array_element_size(elementClass) != int32_t(sizeof(ManagedProbeBlendInfo)))
+    {
+        ErrorString("GetClosestReflectionProbes: the result is not a list of ReflectionProbeBlendInfo.");
+        return;
+    }
+    std::vector<ReflectionProbeBlendInfo> probes;
+    Transform* anchor = static_cast<Transform*>(renderer->GetProbeAnchor());
+    const AABB bounds = renderer->GetGameObjectPtr() != nullptr ? CalculateWorldAABB(renderer->GetGameObject()) : AABB::zero;
+    GetReflectionProbes().GetClosestProbes(bounds, anchor, renderer->GetReflectionProbeUsage(), probes);
+    if (scripting_array_length_safe(*items) < probes.size())
+    {
+        ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ManagedProbeBlendInfo), probes.size());
+        mono_gc_wbarrier_generic_store(items, reinterpret_cast<MonoObject*>(grown));
+    }
+    for (size_t i = 0; i < probes.size(); ++i)
+    {
+        ManagedProbeBlendInfo* element = static_cast<ManagedProbeBlendInfo*>(scripting_array_element_ptr(*items, i, sizeof(ManagedProbeBlendInfo)));
+        mono_gc_wbarrier_generic_store(&element->probe, reinterpret_cast<MonoObject*>(Scripting::ScriptingWrapperFor(probes[i].probe)));
+        element->weight = probes[i].weight;
+    }
+    *size = static_cast<int32_t>(probes.size());
+    ++*version;
+}
+
 const char* const kRendererNames[] = {
     "TolvaEngine.Renderer::get_enabled",
     "TolvaEngine.Renderer::set_enabled",
@@ -245,6 +346,20 @@ const char* const kRendererNames[] = {
     "TolvaEngine.Renderer::set_sortingLayerName",
     "TolvaEngine.Renderer::get_sortingOrder",
     "TolvaEngine.Renderer::set_sortingOrder",
+    "TolvaEngine.Renderer::set_realtimeLightmapIndex",
+    "TolvaEngine.Renderer::INTERNAL_get_realtimeLightmapScaleOffset",
+    "TolvaEngine.Renderer::INTERNAL_set_realtimeLightmapScaleOffset",
+    "TolvaEngine.Renderer::get_probeAnchor",
+    "TolvaEngine.Renderer::set_probeAnchor",
+    "TolvaEngine.Renderer::get_reflectionProbeUsage",
+    "TolvaEngine.Renderer::set_reflectionProbeUsage",
+    "TolvaEngine.Renderer::get_staticBatchRootTransform",
+    "TolvaEngine.Renderer::set_staticBatchRootTransform",
+    "TolvaEngine.Renderer::get_staticBatchIndex",
+    "TolvaEngine.Renderer::SetSubsetIndex",
+    "TolvaEngine.Renderer::INTERNAL_get_localToWorldMatrix",
+    "TolvaEngine.Renderer::INTERNAL_get_worldToLocalMatrix",
+    "TolvaEngine.Renderer::GetClosestReflectionProbesInternal",
     nullptr};
 const void* const kRendererFunctions[] = {
     SCRIPTING_ICALL(Renderer_get_enabled),
@@ -267,17 +382,31 @@ const void* const kRendererFunctions[] = {
     SCRIPTING_ICALL(Renderer_set_receiveShadows),
     SCRIPTING_ICALL(Renderer_get_useLightProbes),
     SCRIPTING_ICALL(Renderer_set_useLightProbes),
-    SCRIPTING_ICALL(Renderer_get_lightmapIndex),
-    SCRIPTING_ICALL(Renderer_set_lightmapIndex),
-    SCRIPTING_ICALL(Renderer_get_realtimeLightmapIndex),
-    SCRIPTING_ICALL(Renderer_INTERNAL_get_lightmapScaleOffset),
-    SCRIPTING_ICALL(Renderer_INTERNAL_set_lightmapScaleOffset),
+    SCRIPTING_ICALL((Renderer_GetLightmapIndex<kStaticLightmap, kGetLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_SetLightmapIndex<kStaticLightmap, kSetLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_GetLightmapIndex<kDynamicLightmap, kGetRealtimeLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_GetLightmapScaleOffset<kStaticLightmap, kGetLightmapScaleOffset>)),
+    SCRIPTING_ICALL((Renderer_SetLightmapScaleOffset<kStaticLightmap, kSetLightmapScaleOffset>)),
     SCRIPTING_ICALL(Renderer_get_sortingLayerID),
     SCRIPTING_ICALL(Renderer_set_sortingLayerID),
     SCRIPTING_ICALL(Renderer_get_sortingLayerName),
     SCRIPTING_ICALL(Renderer_set_sortingLayerName),
     SCRIPTING_ICALL(Renderer_get_sortingOrder),
     SCRIPTING_ICALL(Renderer_set_sortingOrder),
+    SCRIPTING_ICALL((Renderer_SetLightmapIndex<kDynamicLightmap, kSetRealtimeLightmapIndex>)),
+    SCRIPTING_ICALL((Renderer_GetLightmapScaleOffset<kDynamicLightmap, kGetRealtimeLightmapScaleOffset>)),
+    SCRIPTING_ICALL((Renderer_SetLightmapScaleOffset<kDynamicLightmap, kSetRealtimeLightmapScaleOffset>)),
+    SCRIPTING_ICALL(Renderer_get_probeAnchor),
+    SCRIPTING_ICALL(Renderer_set_probeAnchor),
+    SCRIPTING_ICALL(Renderer_get_reflectionProbeUsage),
+    SCRIPTING_ICALL(Renderer_set_reflectionProbeUsage),
+    SCRIPTING_ICALL(Renderer_get_staticBatchRootTransform),
+    SCRIPTING_ICALL(Renderer_set_staticBatchRootTransform),
+    SCRIPTING_ICALL(Renderer_get_staticBatchIndex),
+    SCRIPTING_ICALL(Renderer_SetSubsetIndex),
+    SCRIPTING_ICALL(Renderer_INTERNAL_get_localToWorldMatrix),
+    SCRIPTING_ICALL(Renderer_INTERNAL_get_worldToLocalMatrix),
+    SCRIPTING_ICALL(Renderer_GetClosestReflectionProbesInternal),
 };
 }
 

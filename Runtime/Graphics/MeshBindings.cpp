@@ -1,17 +1,19 @@
 // The internal calls of the managed Mesh: creation, the vertex channels as managed arrays, the
 // triangles of the whole mesh and of one sub-mesh, the sub-mesh count, the bounds,
-// recalculations, clearing and combining. Main thread only; value types travel by address.
+// the indices and topology of a sub-mesh, skinning data (bone weights, bind poses), blend shapes, recalculations, clearing and combining. Main thread only; value types travel by address.
 // A mesh whose CPU data was freed (not readable) refuses every read and write of its geometry
 // with an error naming the mesh and answers empty arrays.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Mesh/BlendShapeOperations.h"
 #include "Runtime/Graphics/MeshCombiner.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -215,6 +218,215 @@ void Mesh_SetTriangles(ScriptingObjectPtr self, ScriptingArrayPtr values, int su
     mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, subMesh, kPrimitiveTriangles);
 }
 
+ScriptingArrayPtr Mesh_GetIndices(ScriptingObjectPtr self, int subMesh)
+{
+    MESH_BINDING("GetIndices", nullptr);
+    std::vector<uint32_t> indices;
+    if (CheckReadable(*mesh, "indices"))
+        mesh->GetIndices(indices, subMesh);
+    return IntArray(indices);
+}
+
+void Mesh_SetIndices(ScriptingObjectPtr self, ScriptingArrayPtr values, int topology, int subMesh)
+{
+    MESH_BINDING("SetIndices");
+    if (!CheckReadable(*mesh, "indices"))
+        return;
+    const size_t count = scripting_array_length_safe(values);
+    mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, subMesh, GfxPrimitiveType(topology));
+}
+
+int Mesh_GetTopology(ScriptingObjectPtr self, int subMesh)
+{
+    MESH_BINDING("GetTopology", 0);
+    if (static_cast<unsigned>(subMesh) >= mesh->GetSubMeshCount())
+    {
+        ErrorString("Failed getting topology. Submesh index is out of bounds.");
+        return 0;
+    }
+    return mesh->GetSubMeshes()[size_t(subMesh)].topology;
+}
+
+int Mesh_get_blendShapeCount(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_blendShapeCount", 0);
+    return int(mesh->GetBlendShapeData().channels.size());
+}
+
+int Mesh_GetBlendShapeIndex(ScriptingObjectPtr self, ICallString name)
+{
+    MESH_BINDING("GetBlendShapeIndex", -1);
+    return GetBlendShapeChannelIndex(mesh->GetBlendShapeData(), name.ToUTF8().c_str());
+}
+
+// The channel of that index, or null after raising the range error.
+const MeshBlendShapeChannel* ChannelAt(const Mesh& mesh, int shapeIndex)
+{
+    const std::vector<MeshBlendShapeChannel>& channels = mesh.GetBlendShapeData().channels;
+    if (shapeIndex >= 0 && size_t(shapeIndex) < channels.size())
+        return &channels[size_t(shapeIndex)];
+    Scripting::RaiseArgumentException("Blend shape index out of range.");
+    return nullptr;
+}
+
+// The frame's index among all frames, or -1 after raising the range error.
+int FrameAt(const Mesh& mesh, int shapeIndex, int frameIndex)
+{
+    const MeshBlendShapeChannel* channel = ChannelAt(mesh, shapeIndex);
+    if (channel == nullptr)
+        return -1;
+    if (frameIndex >= 0 && frameIndex < channel->frameCount)
+        return channel->frameIndex + frameIndex;
+    Scripting::RaiseArgumentException("Blend shape frame index out of range.");
+    return -1;
+}
+
+ScriptingStringPtr Mesh_GetBlendShapeName(ScriptingObjectPtr self, int shapeIndex)
+{
+    MESH_BINDING("GetBlendShapeName", nullptr);
+    const MeshBlendShapeChannel* channel = ChannelAt(*mesh, shapeIndex);
+    return channel != nullptr ? scripting_string_new(channel->name.c_str()) : nullptr;
+}
+
+int Mesh_GetBlendShapeFrameCount(ScriptingObjectPtr self, int shapeIndex)
+{
+    MESH_BINDING("GetBlendShapeFrameCount", 0);
+    const MeshBlendShapeChannel* channel = ChannelAt(*mesh, shapeIndex);
+    return channel != nullptr ? channel->frameCount : 0;
+}
+
+float Mesh_GetBlendShapeFrameWeight(ScriptingObjectPtr self, int shapeIndex, int frameIndex)
+{
+    MESH_BINDING("GetBlendShapeFrameWeight", 0.0f);
+    const int frame = FrameAt(*mesh, shapeIndex, frameIndex);
+    return frame >= 0 ? mesh->GetBlendShapeData().fullWeights[size_t(frame)] : 0.0f;
+}
+
+// Whether the delta arrays fit the mesh: positions always, normals and tangents when given.
+bool DeltaArraysFit(const Mesh& mesh, ScriptingArrayPtr vertices, ScriptingArrayPtr normals, ScriptingArrayPtr tangents)
+{
+    const size_t count = mesh.GetVertexCount();
+    return scripting_array_length_safe(vertices) == count && (normals == nullptr || scripting_array_length(normals) == count) &&
+           (tangents == nullptr || scripting_array_length(tangents) == count);
+}
+
+void Mesh_GetBlendShapeFrameVertices(ScriptingObjectPtr self, int shapeIndex, int frameIndex, ScriptingArrayPtr vertices,
+                                     ScriptingArrayPtr normals, ScriptingArrayPtr tangents)
+{
+    MESH_BINDING("GetBlendShapeFrameVertices");
+    const int frame = FrameAt(*mesh, shapeIndex, frameIndex);
+    if (frame < 0)
+        return;
+    if (!DeltaArraysFit(*mesh, vertices, normals, tangents))
+    {
+        Scripting::RaiseArgumentException("GetBlendShapeFrameVertices() output arrays size must match mesh vertex count");
+        return;
+    }
+    const BlendShapeData& data = mesh->GetBlendShapeData();
+    const uint32_t count = uint32_t(mesh->GetVertexCount());
+    Vector3f* deltaVertices = ElementsOf<Vector3f>(vertices);
+    Vector3f* deltaNormals = ElementsOf<Vector3f>(normals);
+    Vector3f* deltaTangents = ElementsOf<Vector3f>(tangents);
+    for (Vector3f* deltas : {deltaVertices, deltaNormals, deltaTangents})
+        if (deltas != nullptr)
+            std::fill(deltas, deltas + count, Vector3f(0, 0, 0));
+    GetBlendShapeFrameVertices(deltaVertices, deltaNormals, deltaTangents, data, data.shapes[size_t(frame)], count);
+}
+
+// Frames go to the last channel (of that name) in rising weight, or start a new channel.
+void Mesh_AddBlendShapeFrame(ScriptingObjectPtr self, ICallString name, float weight, ScriptingArrayPtr vertices,
+                             ScriptingArrayPtr normals, ScriptingArrayPtr tangents)
+{
+    MESH_BINDING("AddBlendShapeFrame");
+    if (!DeltaArraysFit(*mesh, vertices, normals, tangents))
+    {
+        Scripting::RaiseArgumentException("AddBlendShape() input arrays size must match mesh vertex count");
+        return;
+    }
+    const TolvaStr shapeName = name.ToUTF8();
+    BlendShapeData& data = mesh->GetWriteBlendShapeDataInternal();
+    const size_t channelCount = data.channels.size();
+    int frame = 0;
+    int firstFrame = 0;
+    int frameCount = 1;
+    size_t target = 0;
+    if (channelCount != 0)
+    {
+        const int found = GetBlendShapeChannelIndex(data, shapeName.c_str());
+        const MeshBlendShapeChannel& last = data.channels.back();
+        if (found >= 0 && size_t(found) + 1 < channelCount)
+        {
+            Scripting::RaiseArgumentException("Blend shape name already exists");
+            return;
+        }
+        frame = last.frameIndex + last.frameCount;
+        if (found >= 0)
+        {
+            if (double(data.fullWeights[size_t(frame - 1)]) >= double(weight))
+            {
+                Scripting::RaiseArgumentException("Blend shape frame weight must be greather than previous frame weight");
+                return;
+            }
+            target = channelCount - 1;
+            firstFrame = last.frameIndex;
+            frameCount = last.frameCount + 1;
+        }
+        else
+        {
+            target = channelCount;
+            firstFrame = frame;
+        }
+    }
+    if (target == data.channels.size())
+        data.channels.resize(target + 1);
+    data.shapes.resize_initialized(size_t(frame) + 1, MeshBlendShape());
+    data.fullWeights.resize_initialized(size_t(frame) + 1, 0.0f);
+    AddBlendShapeFrameVertices(ElementsOf<Vector3f>(vertices), ElementsOf<Vector3f>(normals), ElementsOf<Vector3f>(tangents), data,
+                               data.shapes[size_t(frame)], uint32_t(mesh->GetVertexCount()));
+    data.fullWeights[size_t(frame)] = weight;
+    InitBlendShapeChannel(shapeName.c_str(), firstFrame, frameCount, data.channels[target]);
+}
+
+void Mesh_ClearBlendShapes(ScriptingObjectPtr self)
+{
+    MESH_BINDING("ClearBlendShapes");
+    ClearBlendShapes(mesh->GetWriteBlendShapeDataInternal());
+}
+
+// A new managed array of the class holding a copy of the values.
+template<class T>
+ScriptingArrayPtr CopiedArray(ScriptingClassPtr klass, const T* values, size_t count)
+{
+    ScriptingArrayPtr array = scripting_array_new(klass, sizeof(T), count);
+    if (count != 0)
+        std::memcpy(scripting_array_element_ptr(array, 0, sizeof(T)), values, count * sizeof(T));
+    return array;
+}
+
+ScriptingArrayPtr Mesh_get_boneWeights(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_boneWeights", nullptr);
+    return CopiedArray(GetCoreScriptingClasses().boneWeight, mesh->GetSkin().data(), mesh->GetSkin().size());
+}
+
+void Mesh_set_boneWeights(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_boneWeights");
+    mesh->SetBoneWeights(ElementsOf<BoneInfluence>(values), scripting_array_length_safe(values));
+}
+
+ScriptingArrayPtr Mesh_get_bindposes(ScriptingObjectPtr self)
+{
+    MESH_BINDING("get_bindposes", nullptr);
+    return CopiedArray(GetCoreScriptingClasses().matrix4x4, mesh->GetBindposes().data(), mesh->GetBindposes().size());
+}
+
+void Mesh_set_bindposes(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING("set_bindposes");
+    mesh->SetBindposes(ElementsOf<Matrix4x4f>(values), scripting_array_length_safe(values));
+}
+
 int Mesh_get_vertexCount(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_vertexCount", 0);
@@ -329,6 +541,21 @@ const char* const kMeshNames[] = {
     "TolvaEngine.Mesh::MarkDynamic",
     "TolvaEngine.Mesh::CombineMeshes",
     "TolvaEngine.Mesh::FromInstanceID",
+    "TolvaEngine.Mesh::GetIndices",
+    "TolvaEngine.Mesh::SetIndices",
+    "TolvaEngine.Mesh::GetTopology",
+    "TolvaEngine.Mesh::get_blendShapeCount",
+    "TolvaEngine.Mesh::GetBlendShapeIndex",
+    "TolvaEngine.Mesh::GetBlendShapeName",
+    "TolvaEngine.Mesh::GetBlendShapeFrameCount",
+    "TolvaEngine.Mesh::GetBlendShapeFrameWeight",
+    "TolvaEngine.Mesh::GetBlendShapeFrameVertices",
+    "TolvaEngine.Mesh::AddBlendShapeFrame",
+    "TolvaEngine.Mesh::ClearBlendShapes",
+    "TolvaEngine.Mesh::get_boneWeights",
+    "TolvaEngine.Mesh::set_boneWeights",
+    "TolvaEngine.Mesh::get_bindposes",
+    "TolvaEngine.Mesh::set_bindposes",
     nullptr};
 const void* const kMeshFunctions[] = {
     SCRIPTING_ICALL(Mesh_Internal_Create),
@@ -360,6 +587,21 @@ const void* const kMeshFunctions[] = {
     SCRIPTING_ICALL(Mesh_MarkDynamic),
     SCRIPTING_ICALL(Mesh_CombineMeshes),
     SCRIPTING_ICALL(Mesh_FromInstanceID),
+    SCRIPTING_ICALL(Mesh_GetIndices),
+    SCRIPTING_ICALL(Mesh_SetIndices),
+    SCRIPTING_ICALL(Mesh_GetTopology),
+    SCRIPTING_ICALL(Mesh_get_blendShapeCount),
+    SCRIPTING_ICALL(Mesh_GetBlendShapeIndex),
+    SCRIPTING_ICALL(Mesh_GetBlendShapeName),
+    SCRIPTING_ICALL(Mesh_GetBlendShapeFrameCount),
+    SCRIPTING_ICALL(Mesh_GetBlendShapeFrameWeight),
+    SCRIPTING_ICALL(Mesh_GetBlendShapeFrameVertices),
+    SCRIPTING_ICALL(Mesh_AddBlendShapeFrame),
+    SCRIPTING_ICALL(Mesh_ClearBlendShapes),
+    SCRIPTING_ICALL(Mesh_get_boneWeights),
+    SCRIPTING_ICALL(Mesh_set_boneWeights),
+    SCRIPTING_ICALL(Mesh_get_bindposes),
+    SCRIPTING_ICALL(Mesh_set_bindposes),
 };
 }
 

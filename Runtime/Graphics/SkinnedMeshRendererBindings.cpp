@@ -1,8 +1,10 @@
 // The internal calls of the managed SkinnedMeshRenderer: quality, update when offscreen, the
-// root bone, the bones, the stored local bounds and the blend-shape weights. Main thread only;
+// root bone, the bones, the mesh it deforms, baking, the stored local bounds and the blend-shape
+// weights. Main thread only;
 // value types travel by address.
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -40,6 +42,36 @@ ScriptingArrayPtr SkinnedMeshRenderer_get_bones(ScriptingObjectPtr self)
     return Scripting::CreateScriptingArrayFromPointers(wrappers.data(), wrappers.size(), ClassIDToScriptingClass(Transform::GetClassIDStatic()));
 }
 
+// A null array gives no bones; a null or destroyed element an empty bone.
+void SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr bones)
+{
+    SKINNED_BINDING("set_bones");
+    const size_t count = scripting_array_length_safe(bones);
+    dynamic_array<PPtr<Transform>> references(kMemDynamicArray);
+    references.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr element = Scripting::GetScriptingArrayElement(bones, i);
+        references.push_back(PPtr<Transform>(element != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(element) : 0));
+    }
+    renderer->SetBones(references);
+}
+
+SELF_GETTER(SkinnedMeshRenderer, get_sharedMesh, GetMesh)
+SELF_SETTER(SkinnedMeshRenderer, set_sharedMesh, SetMesh)
+
+void SkinnedMeshRenderer_BakeMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    SKINNED_BINDING("BakeMesh");
+    Mesh* target = Scripting::NativeOf<Mesh>(mesh);
+    if (target == nullptr)
+    {
+        Scripting::RaiseNullExceptionObject(mesh);
+        return;
+    }
+    renderer->BakeMesh(*target);
+}
+
 void SkinnedMeshRenderer_INTERNAL_get_localBounds(ScriptingObjectPtr self, AABB* value)
 {
     SKINNED_BINDING("INTERNAL_get_localBounds");
@@ -72,6 +104,10 @@ const char* const kSkinnedMeshRendererNames[] = {
     "TolvaEngine.SkinnedMeshRenderer::INTERNAL_set_localBounds",
     "TolvaEngine.SkinnedMeshRenderer::GetBlendShapeWeight",
     "TolvaEngine.SkinnedMeshRenderer::SetBlendShapeWeight",
+    "TolvaEngine.SkinnedMeshRenderer::set_bones",
+    "TolvaEngine.SkinnedMeshRenderer::get_sharedMesh",
+    "TolvaEngine.SkinnedMeshRenderer::set_sharedMesh",
+    "TolvaEngine.SkinnedMeshRenderer::BakeMesh",
     nullptr};
 const void* const kSkinnedMeshRendererFunctions[] = {
     SCRIPTING_ICALL(SkinnedMeshRenderer_get_quality),
@@ -85,6 +121,10 @@ const void* const kSkinnedMeshRendererFunctions[] = {
     SCRIPTING_ICALL(SkinnedMeshRenderer_INTERNAL_set_localBounds),
     SCRIPTING_ICALL(SkinnedMeshRenderer_GetBlendShapeWeight),
     SCRIPTING_ICALL(SkinnedMeshRenderer_SetBlendShapeWeight),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_set_bones),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_get_sharedMesh),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_set_sharedMesh),
+    SCRIPTING_ICALL(SkinnedMeshRenderer_BakeMesh),
 };
 }
 

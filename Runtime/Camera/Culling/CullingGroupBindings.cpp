@@ -183,7 +183,7 @@ void CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint(ScriptingObjectPtr sel
     group->SetDistanceReferencePoint(*point);
 }
 
-void CullingGroup_SetDistanceReferenceTransform(ScriptingObjectPtr self, ScriptingObjectPtr transform)
+void CullingGroup_SetDistanceReferencePoint(ScriptingObjectPtr self, ScriptingObjectPtr transform)
 {
     CULLINGGROUP_BINDING("SetDistanceReferencePoint");
     Transform* native = transform != nullptr ? Scripting::NativeOf<Transform>(transform) : nullptr;
@@ -206,7 +206,7 @@ const char* const kCullingGroupNames[] = {
     "TolvaEngine.CullingGroup::GetDistance",
     "TolvaEngine.CullingGroup::SetBoundingDistances",
     "TolvaEngine.CullingGroup::INTERNAL_CALL_SetDistanceReferencePoint",
-    "TolvaEngine.CullingGroup::SetDistanceReferenceTransform",
+    "TolvaEngine.CullingGroup::SetDistanceReferencePoint",
     nullptr};
 
 const void* const kCullingGroupFunctions[] = {
@@ -225,7 +225,7 @@ const void* const kCullingGroupFunctions[] = {
     SCRIPTING_ICALL(CullingGroup_GetDistance),
     SCRIPTING_ICALL(CullingGroup_SetBoundingDistances),
     SCRIPTING_ICALL(CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint),
-    SCRIPTING_ICALL(CullingGroup_SetDistanceReferenceTransform),
+    SCRIPTING_ICALL(CullingGroup_SetDistanceReferencePoint),
 };
 SCRIPTING_BINDINGS_TABLE(kCullingGroupBindings, RegisterCullingGroupBindings, kCullingGroupNames, kCullingGroupFunctions);
 }

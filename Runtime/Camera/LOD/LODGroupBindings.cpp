@@ -31,13 +31,13 @@ SELF_GETTER(LODGroup, get_size, GetSize)
 SELF_SETTER(LODGroup, set_size, SetSize)
 SELF_GETTER(LODGroup, get_lodCount, GetLODCount)
 
-int LODGroup_INTERNAL_get_fadeMode(ScriptingObjectPtr self)
+int LODGroup_get_fadeMode(ScriptingObjectPtr self)
 {
     LODGROUP_BINDING("get_fadeMode", 0);
     return group->GetFadeMode();
 }
 
-void LODGroup_INTERNAL_set_fadeMode(ScriptingObjectPtr self, int mode)
+void LODGroup_set_fadeMode(ScriptingObjectPtr self, int mode)
 {
     LODGROUP_BINDING("set_fadeMode");
     group->SetFadeMode(mode);
@@ -172,8 +172,8 @@ const char* const kLODGroupNames[] = {
     "TolvaEngine.LODGroup::get_size",
     "TolvaEngine.LODGroup::set_size",
     "TolvaEngine.LODGroup::get_lodCount",
-    "TolvaEngine.LODGroup::INTERNAL_get_fadeMode",
-    "TolvaEngine.LODGroup::INTERNAL_set_fadeMode",
+    "TolvaEngine.LODGroup::get_fadeMode",
+    "TolvaEngine.LODGroup::set_fadeMode",
     "TolvaEngine.LODGroup::get_animateCrossFading",
     "TolvaEngine.LODGroup::set_animateCrossFading",
     "TolvaEngine.LODGroup::get_enabled",
@@ -193,8 +193,8 @@ const void* const kLODGroupFunctions[] = {
     SCRIPTING_ICALL(LODGroup_get_size),
     SCRIPTING_ICALL(LODGroup_set_size),
     SCRIPTING_ICALL(LODGroup_get_lodCount),
-    SCRIPTING_ICALL(LODGroup_INTERNAL_get_fadeMode),
-    SCRIPTING_ICALL(LODGroup_INTERNAL_set_fadeMode),
+    SCRIPTING_ICALL(LODGroup_get_fadeMode),
+    SCRIPTING_ICALL(LODGroup_set_fadeMode),
     SCRIPTING_ICALL(LODGroup_get_animateCrossFading),
     SCRIPTING_ICALL(LODGroup_set_animateCrossFading),
     SCRIPTING_ICALL(LODGroup_get_enabled),
