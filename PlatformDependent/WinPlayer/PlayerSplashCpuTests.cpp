@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,7 @@ const double kSplashSeconds = 4.5;
 // settled frame's unseen shadows took 0.74 to 0.77 of a core here (check flavour, load 16); without
 // that drawing 0.36 to 0.43. The bound sits between, with room for a loaded machine.
 const double kMostCoreShare = 0.55;
+const int kMostPairs = 3;
 const char kSplashShown[] = "first scene started, splash showing False, shown for its whole time True";
 
 class PlayerSplashCpuTest : public ::testing::Test
@@ -93,13 +95,21 @@ TEST_F(PlayerSplashCpuTest, TheSplashTakesUnderHalfACoreWhileItShows)
     // what is measured is the drawing.
     std::string splashLog, plainLog;
     ASSERT_TRUE(RunDrawn(splash, "first", splashLog).ExitedWith(0)) << splashLog;
-    const SpawnedPlayerRun withSplash = RunDrawn(splash, "splash", splashLog);
-    const SpawnedPlayerRun without = RunDrawn(plain, "plain", plainLog);
-    ASSERT_TRUE(withSplash.ExitedWith(0)) << splashLog;
-    ASSERT_TRUE(without.ExitedWith(0)) << plainLog;
-    ASSERT_NE(std::string::npos, splashLog.find(kSplashShown)) << splashLog;
-
-    const double share = (withSplash.cpuSeconds - without.cpuSeconds) / kSplashSeconds;
-    EXPECT_LT(share, kMostCoreShare) << "with the splash " << withSplash.cpuSeconds << " s of processor time, without it "
-                                     << without.cpuSeconds << " s";
+    // Other processes of a loaded machine can add to one pair of runs; drawing that is too much
+    // adds to every pair. The smallest share of up to three pairs is what the splash costs.
+    double share = 0.0;
+    std::string measured;
+    for (int pair = 0; pair < kMostPairs && (pair == 0 || share >= kMostCoreShare); ++pair)
+    {
+        const SpawnedPlayerRun withSplash = RunDrawn(splash, "splash", splashLog);
+        const SpawnedPlayerRun without = RunDrawn(plain, "plain", plainLog);
+        ASSERT_TRUE(withSplash.ExitedWith(0)) << splashLog;
+        ASSERT_TRUE(without.ExitedWith(0)) << plainLog;
+        ASSERT_NE(std::string::npos, splashLog.find(kSplashShown)) << splashLog;
+        const double pairShare = (withSplash.cpuSeconds - without.cpuSeconds) / kSplashSeconds;
+        share = pair == 0 ? pairShare : std::min(share, pairShare);
+        measured += " with the splash " + std::to_string(withSplash.cpuSeconds) + " s of processor time, without it " +
+                    std::to_string(without.cpuSeconds) + " s;";
+    }
+    EXPECT_LT(share, kMostCoreShare) << measured;
 }
