@@ -1,6 +1,7 @@
 // The player's executable starting its graphics on a machine that falls short: a GL context
 // older than the core device needs, and a cache folder with no room left.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/ExecVector.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -93,13 +94,7 @@ protected:
         environment.insert(environment.end(), {"SDL_VIDEODRIVER=offscreen", "XDG_CONFIG_HOME=" + m_Root + "/config",
                                                "XDG_DATA_HOME=" + m_Root + "/data", "XDG_CACHE_HOME=" + m_Cache});
         environment.insert(environment.end(), variables.begin(), variables.end());
-        std::vector<char*> argv, envp;
-        for (std::string& argument : arguments)
-            argv.push_back(&argument[0]);
-        argv.push_back(nullptr);
-        for (std::string& variable : environment)
-            envp.push_back(&variable[0]);
-        envp.push_back(nullptr);
+        std::vector<char*> argv = ExecVector(arguments), envp = ExecVector(environment);
 
         const std::string filler = m_Cache + "/filler";
         PlayerRun run;

@@ -4,6 +4,7 @@
 // its environment changed by the test, an optional file-size limit (a full disk), and a bound
 // after which a run that has not ended counts as hung and is killed.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/ExecVector.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
 
 #include <fcntl.h>
@@ -61,13 +62,7 @@ inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, co
         if (change.find('=') != std::string::npos)
             environment.push_back(change);
     }
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    for (std::string& variable : environment)
-        envp.push_back(&variable[0]);
-    envp.push_back(nullptr);
+    std::vector<char*> argv = ExecVector(arguments), envp = ExecVector(environment);
 
     SpawnedPlayerRun run;
     const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
