@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs a sanitized test program (CTest puts this before every one in the check flavour). Rarely,
-# at the exit of a process with many threads, the leak checker's own tracer crashes while it
-# stops them ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal error"): it
-# finds no leak and says nothing of the test, yet fails the run. Such a run, and only such a run,
+# Runs a sanitized test program (CTest puts this before every one in the check flavour). Should the
+# leak checker's own tracer crash at exit ("Tracer caught signal 11", then "LeakSanitizer has
+# encountered a fatal error"; the test environment turns off the one cause known, TolvaFlags.cmake),
+# it finds no leak and says nothing of the test, yet fails the run. Such a run, and only such a run,
 # is made once more, and the rerun's result is the test's. A leak found, a test that failed or a
 # sanitizer's report still fails it at the first run.
 output="$(mktemp)"
