@@ -469,6 +469,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     SetInputResetFunction(&ResetInput);
 
     SetMonoLoaderReportFunction(&ReportMonoLoaderError);
+    PrepareScriptDebugging(dataFolder);
     if (!LoadMonoLibraryFromDataFolder(dataFolder, logPath.empty() ? nullptr : logPath.c_str()))
         FailStartup("Failed to load mono");
     SetMonoLoaderReportFunction(nullptr);

@@ -13,6 +13,9 @@
 //   -editor-mode hostile  the editor as above, which, once connected, makes 10,000 connections
 //                         that close at once and peers that send a wrong editor id, a wrong magic,
 //                         a size over the limit and a message cut short
+//   -editor-mode debugger the editor as above, whose configuration allows script debugging: once
+//                         connected it finds the script debugger's port in the player's log,
+//                         checks it against the announced GUID and shakes hands with the debugger
 //   -editor-mode connect  the configuration names this editor's address: it listens on the
 //                         editor port of connect mode (127.0.0.1:54999) and takes the player
 //                         that connects to it
@@ -178,20 +181,59 @@ std::string MulticastUnreachable(int announcements)
     return sent || error != ENETUNREACH ? std::string() : std::strerror(error);
 }
 
-// The listen port the player's log names ("Waiting for connection from host on [ip:port]...");
-// 0 when it names none in time.
-int ListenPortFromLog(const std::string& log)
+// The port of the first match of line in the player's log (its first group); 0 when none came in
+// time.
+int PortFromLog(const std::string& log, const std::regex& line)
 {
-    const std::regex waiting("Waiting for connection from host on \\[[0-9.]+:([0-9]+)\\]");
     for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(20000))
     {
         std::ifstream input(log, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
         std::smatch port;
-        if (std::regex_search(text, port, waiting))
+        if (std::regex_search(text, port, line))
             return std::stoi(port[1]);
     }
     return 0;
+}
+
+// The listen port the player's log names ("Waiting for connection from host on [ip:port]...").
+int ListenPortFromLog(const std::string& log)
+{
+    return PortFromLog(log, std::regex("Waiting for connection from host on \\[[0-9.]+:([0-9]+)\\]"));
+}
+
+// The script debugger's port the player's log names; 0 when it names none in time.
+int DebuggerPortFromLog(const std::string& log)
+{
+    return PortFromLog(log, std::regex("Script debugger listening on 127\\.0\\.0\\.1:([0-9]+)"));
+}
+
+// Connects to the script debugger, sends the debugger's handshake and records the reply; the
+// connection, or -1.
+int ShakeHandsWithDebugger(int port, const std::string& announcement, std::vector<std::string>& records)
+{
+    std::smatch guid;
+    if (!std::regex_search(announcement, guid, std::regex("\\[Guid\\] (\\d+) ")))
+        records.push_back("debugger port not checked without an announcement");
+    else
+        records.push_back(port == 56000 + int(std::stoul(guid[1]) % 1000) ? "debugger port is 56000 + the GUID mod 1000"
+                                                                           : "debugger port does not follow the GUID");
+    // The runtime starts its debugger's listener after the log names the port.
+    int handle = -1;
+    for (const long long end = NowMilliseconds() + kWaitMilliseconds; port > 0 && handle < 0 && NowMilliseconds() < end;
+         usleep(20000))
+        handle = ConnectTo(uint16_t(port));
+    if (handle < 0)
+    {
+        records.push_back("cannot connect to the debugger");
+        return -1;
+    }
+    static const char kHandshake[] = "DWP-Handshake";
+    send(handle, kHandshake, sizeof(kHandshake) - 1, MSG_NOSIGNAL);
+    uint8_t reply[sizeof(kHandshake) - 1];
+    const bool answered = ReadExactly(handle, reply, sizeof(reply));
+    records.push_back(answered ? "debugger handshake " + std::string(reply, reply + sizeof(reply)) : "no debugger handshake");
+    return handle;
 }
 
 // The announcement of the player with the editor id; empty when none came in time.
@@ -341,7 +383,8 @@ int main(int argc, char** argv)
     const std::string data = Value(arguments, "-datafolder"), log = Value(arguments, "-logfile");
     const uint32_t editorId = uint32_t(getpid()) * 2654435761u ^ uint32_t(NowMilliseconds());
     const bool connectMode = mode == "connect" || mode == "connect-missing";
-    const std::string config = connectMode ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " 0 1";
+    const std::string debugging = mode == "debugger" ? "1" : "0";
+    const std::string config = connectMode ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " " + debugging + " 1";
     if (!WriteFile(data + "/PlayerConnectionConfigFile", config))
     {
         std::fprintf(stderr, "TestEditorPlayer: cannot write the configuration into %s\n", data.c_str());
@@ -366,6 +409,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> records;
+    int debugger = -1;   // the debugger's connection stays open while the player runs
     if (mode == "connect")
     {
         const int handle = AcceptThePlayer(listener);
@@ -414,6 +458,8 @@ int main(int argc, char** argv)
                 SendMessage(handle, 1, &editorId, 4);
                 if (mode == "hostile")
                     Hostile(port, editorId, records);
+                if (mode == "debugger")
+                    debugger = ShakeHandsWithDebugger(DebuggerPortFromLog(log), announcement, records);
                 // The game runs until the editor is done with it.
                 WriteFile(data + "/EditorDone", "done");
                 RecordMessages(handle, records);
@@ -426,6 +472,8 @@ int main(int argc, char** argv)
     while (waitpid(gPlayer, &status, 0) < 0 && errno == EINTR)
     {
     }
+    if (debugger >= 0)
+        close(debugger);
     std::ofstream output(log, std::ios::binary | std::ios::app);
     for (const std::string& record : records)
         output << "editor: " << record << "\n";
