@@ -11,6 +11,8 @@ option(TOLVA_TEST_PCH "Precompile the headers every test reads" ON)
 # sanitizers instrument them as fully as at -O1, their code generation costs a fifth less, and
 # the engine's sources keep the flavour's -O1.
 set(TOLVA_TEST_CHECK_OPTIMIZATION -Og CACHE STRING "Optimization of the test sources in the Check build type")
+# The tests' own sources leave out the undefined-behaviour checks (a third of their compile time)
+# and keep the address checks; the engine's sources under test keep both.
 set(TOLVA_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstring> <functional> <memory> <string> <thread> <vector>)
 
 function(tolva_add_test_headers)
@@ -27,6 +29,9 @@ endfunction()
 
 function(_tolva_test_optimization target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:${TOLVA_TEST_CHECK_OPTIMIZATION}>)
+  if(TOLVA_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # tolva_use_test_headers(<target>) makes the target's translation units start with the
