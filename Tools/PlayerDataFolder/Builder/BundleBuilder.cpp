@@ -22,31 +22,10 @@ namespace fs = std::filesystem;
 const char* const kManifestBundle = "StreamingAssets";
 const char* const kManifestAsset = "assetbundlemanifest";
 
-JSONValue Text(const std::string& text)
-{
-    JSONValue value = Value(JSONValue::kString);
-    value.text = text;
-    return value;
-}
-
-JSONValue Number(int64_t number)
-{
-    JSONValue value = Value(JSONValue::kNumber);
-    value.isInteger = true;
-    value.integer = number;
-    value.number = double(number);
-    return value;
-}
-
 JSONValue Member(JSONValue object, const char* key, JSONValue value)
 {
     object.members.emplace_back(key, std::move(value));
     return object;
-}
-
-JSONValue LocalReference(int64_t localIdentifier)
-{
-    return Member(Value(JSONValue::kObject), "fileID", Number(localIdentifier));
 }
 
 // A stored map entry: {"first": key, "second": value}.
@@ -57,8 +36,8 @@ JSONValue Pair(JSONValue key, JSONValue value)
 
 JSONValue AssetInfo(int64_t preloadIndex, int64_t preloadSize, int64_t asset)
 {
-    JSONValue info = Member(Value(JSONValue::kObject), "preloadIndex", Number(preloadIndex));
-    info = Member(std::move(info), "preloadSize", Number(preloadSize));
+    JSONValue info = Member(Value(JSONValue::kObject), "preloadIndex", Integer(preloadIndex));
+    info = Member(std::move(info), "preloadSize", Integer(preloadSize));
     return Member(std::move(info), "asset", LocalReference(asset));
 }
 
@@ -68,7 +47,8 @@ bool IsBundleName(const std::string& name)
            std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'; });
 }
 
-std::string LowerCase(std::string text)
+// An asset path as a bundle's container keys it: lower case, forward slashes.
+std::string BundleKey(std::string text)
 {
     for (char& c : text)
         c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c == '\\' ? '/' : c;
@@ -190,7 +170,7 @@ private:
         if (name == nullptr || name->kind != JSONValue::kString || !IsBundleName(name->text))
             return Fail(name != nullptr ? name->offset : entry.offset,
                         "a bundle needs \"name\": lower-case letters, digits, '_', '-' and '.'", error);
-        if (FindBundle(name->text) != nullptr || (m_WithManifest && name->text == LowerCase(kManifestBundle)))
+        if (FindBundle(name->text) != nullptr || (m_WithManifest && name->text == BundleKey(kManifestBundle)))
             return Fail(name->offset, "bundle \"" + name->text + "\" is named twice (or as the manifest)", error);
         BundleDescription bundle;
         bundle.entry = &entry;
@@ -363,7 +343,7 @@ private:
             const int64_t id = description.Find("id")->integer;
             const int64_t index = int64_t(preload.elements.size());
             preload.elements.push_back(LocalReference(id));
-            container.elements.push_back(Pair(Text(LowerCase(path->text)), AssetInfo(index, 1, id)));
+            container.elements.push_back(Pair(Text(BundleKey(path->text)), AssetInfo(index, 1, id)));
         }
         return objects.AddObject(file, "AssetBundle", 1, BundleFields(bundle, std::move(preload), std::move(container)), nullptr, 0,
                                  error) != nullptr;
@@ -375,16 +355,16 @@ private:
         JSONValue infos = Value(JSONValue::kArray);
         for (size_t i = 0; i < m_Bundles.size(); ++i)
         {
-            names.elements.push_back(Pair(Number(int64_t(i)), Text(m_Bundles[i].name)));
+            names.elements.push_back(Pair(Integer(int64_t(i)), Text(m_Bundles[i].name)));
             JSONValue hash = Value(JSONValue::kObject);
             for (int b = 0; b < 16; ++b)
-                hash.members.emplace_back("bytes[" + std::to_string(b) + "]", Number(hashes[i].bytes[b]));
+                hash.members.emplace_back("bytes[" + std::to_string(b) + "]", Integer(hashes[i].bytes[b]));
             JSONValue dependencies = Value(JSONValue::kArray);
             for (const std::string& dependency : m_Bundles[i].dependencies)
-                dependencies.elements.push_back(Number(FindBundle(dependency) - m_Bundles.data()));
+                dependencies.elements.push_back(Integer(FindBundle(dependency) - m_Bundles.data()));
             JSONValue info = Member(Value(JSONValue::kObject), "AssetBundleHash", std::move(hash));
             info = Member(std::move(info), "AssetBundleDependencies", std::move(dependencies));
-            infos.elements.push_back(Pair(Number(int64_t(i)), std::move(info)));
+            infos.elements.push_back(Pair(Integer(int64_t(i)), std::move(info)));
         }
         JSONValue fields = Member(Value(JSONValue::kObject), "m_Name", Text("AssetBundleManifest"));
         fields.members.emplace_back("AssetBundleNames", std::move(names));

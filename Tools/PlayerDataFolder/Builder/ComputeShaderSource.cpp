@@ -85,15 +85,6 @@ bool BeginsWithVersion(const std::string& program)
     return false;
 }
 
-JSONValue Integer(int64_t number)
-{
-    JSONValue value = Value(JSONValue::kNumber);
-    value.isInteger = true;
-    value.integer = number;
-    value.number = double(number);
-    return value;
-}
-
 JSONValue PropertyName(const std::string& name)
 {
     JSONValue text = Value(JSONValue::kString);

@@ -46,27 +46,6 @@ const BuiltinMaterialSource kBuiltinMaterialSources[1] = {
 
 namespace
 {
-JSONValue Text(const std::string& text)
-{
-    JSONValue value;
-    value.kind = JSONValue::kString;
-    value.text = text;
-    return value;
-}
-
-JSONValue LocalReference(long long localIdentifier)
-{
-    JSONValue number;
-    number.kind = JSONValue::kNumber;
-    number.isInteger = true;
-    number.integer = localIdentifier;
-    number.number = double(localIdentifier);
-    JSONValue value;
-    value.kind = JSONValue::kObject;
-    value.members.emplace_back("fileID", number);
-    return value;
-}
-
 // Materials over the built-in shaders, with the shader's property defaults.
 bool AddMaterials(SceneObjects& objects, BuiltFile& file, std::string& error)
 {

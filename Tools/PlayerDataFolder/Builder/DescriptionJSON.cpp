@@ -291,6 +291,29 @@ JSONValue Value(JSONValue::Kind kind)
     return value;
 }
 
+JSONValue Text(const std::string& text)
+{
+    JSONValue value = Value(JSONValue::kString);
+    value.text = text;
+    return value;
+}
+
+JSONValue Integer(int64_t integer)
+{
+    JSONValue value = Value(JSONValue::kNumber);
+    value.isInteger = true;
+    value.integer = integer;
+    value.number = double(integer);
+    return value;
+}
+
+JSONValue LocalReference(int64_t localIdentifier)
+{
+    JSONValue reference = Value(JSONValue::kObject);
+    reference.members.emplace_back("fileID", Integer(localIdentifier));
+    return reference;
+}
+
 bool KnownKeys(const DescriptionFile& file, const JSONValue& value, std::initializer_list<const char*> keys, const char* what,
                std::string& error)
 {

@@ -55,6 +55,11 @@ std::string ErrorAt(const DescriptionFile& file, size_t offset, const std::strin
 
 // An empty value of the kind.
 JSONValue Value(JSONValue::Kind kind);
+// Values the builder writes itself: a string, an integer, and a reference to an object of the same
+// file ({"fileID": id}).
+JSONValue Text(const std::string& text);
+JSONValue Integer(int64_t integer);
+JSONValue LocalReference(int64_t localIdentifier);
 
 // Whether every member of value is one of the keys; else the error (at the first other key) names
 // it and lists the keys of what.

@@ -104,14 +104,6 @@ bool ReadBytes(const fs::path& path, std::string& bytes)
     return true;
 }
 
-JSONValue Text(const std::string& text)
-{
-    JSONValue value;
-    value.kind = JSONValue::kString;
-    value.text = text;
-    return value;
-}
-
 JSONValue NameFields(const std::string& path)
 {
     JSONValue fields;

@@ -44,24 +44,6 @@ const char* const kScriptsFile = "globalgamemanagers.assets";
 const int64_t kFirstScriptIdentifier = 2;      // after the file's preload data
 const int kPreloadDataClassID = 150;
 
-JSONValue String(const std::string& text)
-{
-    JSONValue value;
-    value.kind = JSONValue::kString;
-    value.text = text;
-    return value;
-}
-
-JSONValue Integer(int64_t integer)
-{
-    JSONValue value;
-    value.kind = JSONValue::kNumber;
-    value.isInteger = true;
-    value.integer = integer;
-    value.number = double(integer);
-    return value;
-}
-
 JSONValue Array(std::vector<JSONValue> elements)
 {
     JSONValue value;
@@ -81,7 +63,7 @@ JSONValue Reference(int64_t localIdentifier, const std::string& file = std::stri
 {
     JSONValue value = Fields();
     if (!file.empty())
-        value.members.emplace_back("file", String(file));
+        value.members.emplace_back("file", Text(file));
     value.members.emplace_back("fileID", Integer(localIdentifier));
     return value;
 }
@@ -251,7 +233,7 @@ private:
         for (const GameAssets::Resource& resource : m_Assets.Resources())
         {
             JSONValue entry = Fields();
-            entry.members.emplace_back("first", String(resource.path));
+            entry.members.emplace_back("first", Text(resource.path));
             entry.members.emplace_back("second", Reference(resource.localIdentifier, resource.fileName));
             entries.push_back(std::move(entry));
         }
@@ -334,11 +316,11 @@ private:
         {
             const ScriptClass& script = m_ScriptClasses[i];
             JSONValue fields = Fields();
-            fields.members.emplace_back("m_Name", String(script.className));
+            fields.members.emplace_back("m_Name", Text(script.className));
             fields.members.emplace_back("m_ExecutionOrder", Integer(script.executionOrder));
-            fields.members.emplace_back("m_ClassName", String(script.className));
-            fields.members.emplace_back("m_Namespace", String(script.nameSpace));
-            fields.members.emplace_back("m_AssemblyName", String(kGameAssembly));
+            fields.members.emplace_back("m_ClassName", Text(script.className));
+            fields.members.emplace_back("m_Namespace", Text(script.nameSpace));
+            fields.members.emplace_back("m_AssemblyName", Text(kGameAssembly));
             // Awake, a script finds its class for the script components read after it.
             BuiltObject* object = m_Objects.AddObject(file, "MonoScript", ScriptIdentifier(i), std::move(fields), nullptr, 0, error);
             if (object == nullptr)
@@ -415,7 +397,7 @@ private:
         {
             std::vector<JSONValue> scenes;
             for (const std::string& name : m_Game.sceneNames)
-                scenes.push_back(String("Assets/Scenes/" + name + ".tolva"));
+                scenes.push_back(Text("Assets/Scenes/" + name + ".tolva"));
             fields.members.emplace_back("scenes", Array(scenes));
             fields.members.emplace_back("m_GraphicsAPIs", Array({Integer(kGfxRendererNull)}));
         }
@@ -427,7 +409,7 @@ private:
             {
                 JSONValue entry = Fields();
                 entry.members.emplace_back("first", Reference(source.localIdentifier, kBuiltinResourcesReference));
-                entry.members.emplace_back("second", String(source.shaderName));
+                entry.members.emplace_back("second", Text(source.shaderName));
                 shaders.push_back(std::move(entry));
             }
             JSONValue map = Fields();
@@ -457,9 +439,9 @@ private:
         }
         else if (className == "MonoManager")
         {
-            std::vector<JSONValue> names = {String(kEngineAssembly)};
+            std::vector<JSONValue> names = {Text(kEngineAssembly)};
             if (!m_Game.scripts.empty())
-                names.insert(names.end(), {String(""), String(kGameAssembly)});
+                names.insert(names.end(), {Text(""), Text(kGameAssembly)});
             fields.members.emplace_back("m_AssemblyNames", Array(names));
         }
         return fields;

@@ -6,17 +6,6 @@ namespace
 {
 const char* const kProceduralForm = "a procedural material is {\"material\": {...}, \"outputs\": [{\"m_Name\": \"...\", ...}, ...]}";
 
-JSONValue LocalReference(int64_t identifier)
-{
-    JSONValue id = Value(JSONValue::kNumber);
-    id.isInteger = true;
-    id.integer = identifier;
-    id.number = double(identifier);
-    JSONValue reference = Value(JSONValue::kObject);
-    reference.members.emplace_back("fileID", id);
-    return reference;
-}
-
 // Copies the members of given into fields; false at a member that the builder writes itself.
 bool CopyFields(const DescriptionFile& file, const JSONValue& given, const char* link, JSONValue& fields, std::string& error)
 {
