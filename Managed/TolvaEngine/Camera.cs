@@ -156,6 +156,17 @@ namespace TolvaEngine
         // shorter than allCamerasCount raises an ArgumentException.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetAllCameras(Camera[] cameras);
 
+        // The mouse-event dispatch's rays into the physics modules: the object hit nearest within
+        // the distance on the camera's culling and event layers (never "Ignore Raycast"), or null.
+        internal GameObject RaycastTry(Ray ray, float distance, int layerMask, int triggerInteraction = 0)
+        {
+            return INTERNAL_CALL_RaycastTry(this, ref ray, distance, layerMask, triggerInteraction);
+        }
+        internal GameObject RaycastTry2D(Ray ray, float distance, int layerMask) { return INTERNAL_CALL_RaycastTry2D(this, ref ray, distance, layerMask); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern GameObject INTERNAL_CALL_RaycastTry(Camera self, ref Ray ray, float distance, int layerMask, int triggerInteraction);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern GameObject INTERNAL_CALL_RaycastTry2D(Camera self, ref Ray ray, float distance, int layerMask);
         [MethodImpl(MethodImplOptions.InternalCall)] extern bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask);
         [MethodImpl(MethodImplOptions.InternalCall)] extern bool Internal_RenderToCubemapRT(RenderTexture cubemap, int faceMask);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_ResetAspect(Camera self);
