@@ -24,8 +24,8 @@ SELF_GETTER(Camera, get_opaqueSortMode, GetOpaqueSortMode)
 SELF_SETTER(Camera, set_opaqueSortMode, SetOpaqueSortMode)
 SELF_GETTER(Camera, get_transparencySortMode, GetTransparencySortMode)
 SELF_SETTER(Camera, set_transparencySortMode, SetTransparencySortMode)
-SELF_GETTER(Camera, get_stereoTargetEyeValue, GetTargetEye)
-SELF_SETTER(Camera, set_stereoTargetEyeValue, SetTargetEye)
+SELF_GETTER(Camera, get_stereoTargetEye, GetTargetEye)
+SELF_SETTER(Camera, set_stereoTargetEye, SetTargetEye)
 SELF_GETTER(Camera, get_stereoMirrorMode, GetStereoMirrorMode)
 SELF_SETTER(Camera, set_stereoMirrorMode, SetStereoMirrorMode)
 SELF_GETTER(Camera, get_clearStencilAfterLightingPass, GetClearStencilAfterLightingPass)
@@ -133,8 +133,8 @@ const char* const kCameraTargetNames[] = {
     "TolvaEngine.Camera::set_opaqueSortMode",
     "TolvaEngine.Camera::get_transparencySortMode",
     "TolvaEngine.Camera::set_transparencySortMode",
-    "TolvaEngine.Camera::get_stereoTargetEyeValue",
-    "TolvaEngine.Camera::set_stereoTargetEyeValue",
+    "TolvaEngine.Camera::get_stereoTargetEye",
+    "TolvaEngine.Camera::set_stereoTargetEye",
     "TolvaEngine.Camera::get_stereoMirrorMode",
     "TolvaEngine.Camera::set_stereoMirrorMode",
     "TolvaEngine.Camera::get_clearStencilAfterLightingPass",
@@ -159,8 +159,8 @@ const void* const kCameraTargetFunctions[] = {
     SCRIPTING_ICALL(Camera_set_opaqueSortMode),
     SCRIPTING_ICALL(Camera_get_transparencySortMode),
     SCRIPTING_ICALL(Camera_set_transparencySortMode),
-    SCRIPTING_ICALL(Camera_get_stereoTargetEyeValue),
-    SCRIPTING_ICALL(Camera_set_stereoTargetEyeValue),
+    SCRIPTING_ICALL(Camera_get_stereoTargetEye),
+    SCRIPTING_ICALL(Camera_set_stereoTargetEye),
     SCRIPTING_ICALL(Camera_get_stereoMirrorMode),
     SCRIPTING_ICALL(Camera_set_stereoMirrorMode),
     SCRIPTING_ICALL(Camera_get_clearStencilAfterLightingPass),

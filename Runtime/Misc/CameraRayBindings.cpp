@@ -20,17 +20,29 @@ uint32_t LayerMaskOf(const Camera& camera)
     return CameraRayLayerMask(camera.GetCullingMask(), camera.GetEventMask());
 }
 
+// The ray prepared for the module and the camera's mask, or false (nothing to cast): no module,
+// a ray that cannot be cast, or no camera (which raises).
+template<class Module>
+bool PrepareQuery(Module* module, ScriptingObjectPtr self, const Ray& ray, float distance, Ray& prepared, uint32_t& layerMask)
+{
+    if (module == nullptr || !PrepareCameraRay(ray, distance, prepared))
+        return false;
+    const Camera* camera = Scripting::SelfOf<Camera>(self);
+    if (camera == nullptr)
+        return false;
+    layerMask = LayerMaskOf(*camera);
+    return true;
+}
+
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const Ray* ray, float distance, int, int triggerInteraction)
 {
     SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_RaycastTry", nullptr);
     IRaycast* raycast = GetRaycastInterface();
     Ray prepared;
-    if (raycast == nullptr || !PrepareCameraRay(*ray, distance, prepared))
+    uint32_t layerMask = 0;
+    if (!PrepareQuery(raycast, self, *ray, distance, prepared, layerMask))
         return nullptr;
-    const Camera* camera = Scripting::SelfOf<Camera>(self);
-    if (camera == nullptr)
-        return nullptr;
-    return Scripting::ScriptingWrapperFor(raycast->RaycastCameraRay(prepared, distance, LayerMaskOf(*camera), triggerInteraction));
+    return Scripting::ScriptingWrapperFor(raycast->RaycastCameraRay(prepared, distance, layerMask, triggerInteraction));
 }
 
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance, int)
@@ -38,12 +50,10 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, co
     SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_RaycastTry2D", nullptr);
     IPhysics2D* physics = GetIPhysics2D();
     Ray prepared;
-    if (physics == nullptr || !PrepareCameraRay(*ray, distance, prepared))
+    uint32_t layerMask = 0;
+    if (!PrepareQuery(physics, self, *ray, distance, prepared, layerMask))
         return nullptr;
-    const Camera* camera = Scripting::SelfOf<Camera>(self);
-    if (camera == nullptr)
-        return nullptr;
-    return Scripting::ScriptingWrapperFor(physics->RaycastCameraRay2D(prepared, distance, LayerMaskOf(*camera)));
+    return Scripting::ScriptingWrapperFor(physics->RaycastCameraRay2D(prepared, distance, layerMask));
 }
 
 const char* const kCameraRayNames[] = {

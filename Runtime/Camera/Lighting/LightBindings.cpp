@@ -66,45 +66,35 @@ SELF_SETTER(Light, set_alreadyLightmapped, SetActuallyLightmapped)
 SELF_GETTER(Light, get_cullingMask, GetCullingMask)
 SELF_SETTER(Light, set_cullingMask, SetCullingMask)
 
-// A type outside spot .. area is refused at once, before the light is looked at: code that
-// indexes by type never sees it.
-void Light_set_type(ScriptingObjectPtr self, int type)
+// A value above the last of its range (negative ones too, as unsigned) raises with the message
+// before the light is looked at; a valid one goes to the setter. The type is refused at once, so
+// that code indexing by type never sees another.
+template<class Value>
+void SetCheckedValue(const char* name, ScriptingObjectPtr self, int value, unsigned last, const char* refusal, void (Light::*setter)(Value))
 {
-    SCRIPTINGAPI_THREAD_CHECK("set_type");
-    if (unsigned(type) > kLastLightType)
+    SCRIPTINGAPI_THREAD_CHECK(name);
+    if (unsigned(value) > last)
     {
-        Scripting::RaiseArgumentException("Invalid value for type");
+        Scripting::RaiseArgumentException("%s", refusal);
         return;
     }
-    Light* light = Scripting::SelfOf<Light>(self);
-    if (light != nullptr)
-        light->SetType(LightType(type));
+    if (Light* light = Scripting::SelfOf<Light>(self))
+        (light->*setter)(Value(value));
+}
+
+void Light_set_type(ScriptingObjectPtr self, int type)
+{
+    SetCheckedValue("set_type", self, type, kLastLightType, "Invalid value for type", &Light::SetType);
 }
 
 void Light_set_shadows(ScriptingObjectPtr self, int type)
 {
-    SCRIPTINGAPI_THREAD_CHECK("set_shadows");
-    if (unsigned(type) > kLastShadowType)
-    {
-        Scripting::RaiseArgumentException("Invalid value for shadows");
-        return;
-    }
-    Light* light = Scripting::SelfOf<Light>(self);
-    if (light != nullptr)
-        light->SetShadows(type);
+    SetCheckedValue("set_shadows", self, type, kLastShadowType, "Invalid value for shadows", &Light::SetShadows);
 }
 
 void Light_set_renderMode(ScriptingObjectPtr self, int mode)
 {
-    SCRIPTINGAPI_THREAD_CHECK("set_renderMode");
-    if (unsigned(mode) > kLastRenderMode)
-    {
-        Scripting::RaiseArgumentException("Invalid value for renderMode");
-        return;
-    }
-    Light* light = Scripting::SelfOf<Light>(self);
-    if (light != nullptr)
-        light->SetRenderMode(mode);
+    SetCheckedValue("set_renderMode", self, mode, kLastRenderMode, "Invalid value for renderMode", &Light::SetRenderMode);
 }
 
 // Soft shadows are drawn hard: the softness settings read fixed values and take nothing.
