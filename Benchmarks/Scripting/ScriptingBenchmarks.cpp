@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -339,6 +340,36 @@ void BM_TransformPositionNative(benchmark::State& state)
 BENCHMARK(BM_TransformPositionNative)->Unit(benchmark::kMicrosecond);
 
 const int kDrawsPerInvoke = 10000000;
+
+// 100,000 world-to-screen conversions per pass through a camera, from C# through the Camera
+// bindings against the same on the native Camera: the script's items per second should keep at
+// least 30 % of the native call's.
+void BM_CameraWorldToScreenPointFromScript(benchmark::State& state)
+{
+    RunManagedLoop(state, "ProjectPoints");
+}
+BENCHMARK(BM_CameraWorldToScreenPointFromScript)->Unit(benchmark::kMicrosecond);
+
+void BM_CameraWorldToScreenPointNative(benchmark::State& state)
+{
+    Probes probes(1);
+    TolvaStr error;
+    Camera* camera = static_cast<Camera*>(AddComponent(*probes.Behaviours()[0]->GetGameObjectPtr(), Camera::GetClassIDStatic(), nullptr, &error));
+    if (camera == nullptr)
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state)
+    {
+        Vector3f sum(0.0f, 0.0f, 0.0f);
+        for (int i = 0; i < kCallsPerInvoke; ++i)
+            sum += camera->WorldToScreenPoint(Vector3f(float(i) * 0.001f, 1.0f, 5.0f));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerInvoke);
+}
+BENCHMARK(BM_CameraWorldToScreenPointNative)->Unit(benchmark::kMicrosecond);
 
 // Ten million draws summed by a script, from the engine's generator or from the class library's;
 // marks the run failed unless the draws average near one half, as uniform draws from [0, 1) do.

@@ -59,6 +59,13 @@ namespace TolvaEngine.Rendering
         Reflections = 14,
     }
 
+    // How a shadow map is sampled: compared against a depth (as shadows are), or its raw depth read.
+    public enum ShadowSamplingMode
+    {
+        CompareDepths = 0,
+        RawDepth = 1,
+    }
+
     // A render target for a command buffer: a built-in texture of the camera, a temporary
     // texture by property name, or a texture object.
     public struct RenderTargetIdentifier
@@ -111,19 +118,15 @@ namespace TolvaEngine.Rendering
             InitBuffer(this);
         }
 
-        ~CommandBuffer() { Dispose(false); }
+        // The collector's thread: the engine gives the buffer's reference back on the main thread.
+        ~CommandBuffer() { ReleaseBuffer(this); }
 
+        // Lets go of the native buffer; cameras and lights that hold it keep it. Every later call
+        // but Dispose raises a NullReferenceException.
         public void Dispose()
         {
-            Dispose(true);
+            ReleaseBuffer(this);
             GC.SuppressFinalize(this);
-        }
-
-        // The finalizer runs on another thread: only an explicit Dispose releases the native buffer.
-        void Dispose(bool disposing)
-        {
-            if (disposing)
-                ReleaseBuffer(this);
         }
 
         public void Release() { Dispose(); }
@@ -142,9 +145,28 @@ namespace TolvaEngine.Rendering
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void DrawRenderer(Renderer renderer, Material material, int submeshIndex = 0, int shaderPass = -1);
 
+        // vertexCount vertices per instance, drawn without a mesh; the shader makes their positions.
+        public void DrawProcedural(Matrix4x4 matrix, Material material, int shaderPass, MeshTopology topology, int vertexCount, int instanceCount = 1)
+        {
+            INTERNAL_CALL_DrawProcedural(this, ref matrix, material, shaderPass, (int)topology, vertexCount, instanceCount, null);
+        }
+
+        // The vertex and instance counts come from bufferWithArgs at argsOffset when the buffer runs.
+        public void DrawProceduralIndirect(Matrix4x4 matrix, Material material, int shaderPass, MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset = 0)
+        {
+            INTERNAL_CALL_DrawProceduralIndirect(this, ref matrix, material, shaderPass, (int)topology, bufferWithArgs, argsOffset, null);
+        }
+
         public void SetRenderTarget(RenderTargetIdentifier rt) { SetRenderTarget_Single(ref rt, 0, -1); }
         public void SetRenderTarget(RenderTargetIdentifier rt, int mipLevel) { SetRenderTarget_Single(ref rt, mipLevel, -1); }
+        public void SetRenderTarget(RenderTargetIdentifier rt, int mipLevel, CubemapFace cubemapFace) { SetRenderTarget_Single(ref rt, mipLevel, (int)cubemapFace); }
         public void SetRenderTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth) { SetRenderTarget_ColDepth(ref color, ref depth, 0, -1); }
+        public void SetRenderTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth, int mipLevel) { SetRenderTarget_ColDepth(ref color, ref depth, mipLevel, -1); }
+        public void SetRenderTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth, int mipLevel, CubemapFace cubemapFace)
+        {
+            SetRenderTarget_ColDepth(ref color, ref depth, mipLevel, (int)cubemapFace);
+        }
+        // 1 to 8 colour targets; any other count is refused with an error.
         public void SetRenderTarget(RenderTargetIdentifier[] colors, RenderTargetIdentifier depth) { SetRenderTarget_Multiple(colors, ref depth); }
 
         public void Blit(Texture source, RenderTargetIdentifier dest) { Blit_Texture(source, ref dest, null, -1); }
@@ -153,12 +175,11 @@ namespace TolvaEngine.Rendering
         public void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material mat, int pass = -1) { Blit_Identifier(ref source, ref dest, mat, pass); }
 
         // Width and height of 0 or below follow the camera's pixel size (-n: its n-th part).
-        public void GetTemporaryRT(int nameID, int width, int height, int depthBuffer = 0, int filter = 0,
-                                   RenderTextureFormat format = RenderTextureFormat.Default,
-                                   RenderTextureReadWrite readWrite = RenderTextureReadWrite.Default, int antiAliasing = 1)
-        {
-            Internal_GetTemporaryRT(nameID, width, height, depthBuffer, filter, (int)format, (int)readWrite, antiAliasing);
-        }
+        // depthBuffer is the depth's bits: 0 none, up to 16 a 16-bit depth, more a depth with stencil.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void GetTemporaryRT(int nameID, int width, int height, int depthBuffer = 0, FilterMode filter = FilterMode.Point,
+                                          RenderTextureFormat format = RenderTextureFormat.Default,
+                                          RenderTextureReadWrite readWrite = RenderTextureReadWrite.Default, int antiAliasing = 1);
 
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void ReleaseTemporaryRT(int nameID);
 
@@ -178,6 +199,9 @@ namespace TolvaEngine.Rendering
         public void SetGlobalTexture(string name, RenderTargetIdentifier value) { SetGlobalTexture(Shader.PropertyToID(name), value); }
         public void SetGlobalTexture(int nameID, RenderTargetIdentifier value) { SetGlobalTexture_Impl(nameID, ref value); }
 
+        // How the shadow map of shadowmap is sampled from the command on: compared or as raw depth.
+        public void SetShadowSamplingMode(RenderTargetIdentifier shadowmap, ShadowSamplingMode mode) { SetShadowSamplingMode_Impl(ref shadowmap, (int)mode); }
+
         // The callback must be a function of a loaded native plug-in; any other is refused.
         public void IssuePluginEvent(IntPtr callback, int eventID) { IssuePluginEventInternal(callback, eventID); }
 
@@ -186,6 +210,12 @@ namespace TolvaEngine.Rendering
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawMesh(CommandBuffer self, Mesh mesh, ref Matrix4x4 matrix, Material material, int submeshIndex,
                                                   int shaderPass, object properties);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DrawProcedural(CommandBuffer self, ref Matrix4x4 matrix, Material material, int shaderPass, int topology,
+                                                        int vertexCount, int instanceCount, object properties);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DrawProceduralIndirect(CommandBuffer self, ref Matrix4x4 matrix, Material material, int shaderPass, int topology,
+                                                                ComputeBuffer bufferWithArgs, int argsOffset, object properties);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetRenderTarget_Single(ref RenderTargetIdentifier rt, int mipLevel, int cubemapFace);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void SetRenderTarget_ColDepth(ref RenderTargetIdentifier color, ref RenderTargetIdentifier depth, int mipLevel, int cubemapFace);
@@ -194,13 +224,12 @@ namespace TolvaEngine.Rendering
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Blit_Identifier(ref RenderTargetIdentifier source, ref RenderTargetIdentifier dest, Material mat, int pass);
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void Internal_GetTemporaryRT(int nameID, int width, int height, int depthBuffer, int filter, int format, int readWrite, int antiAliasing);
-        [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_ClearRenderTarget(CommandBuffer self, bool clearDepth, bool clearColor, ref Color backgroundColor, float depth);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetGlobalVector(CommandBuffer self, int nameID, ref Vector4 value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetGlobalColor(CommandBuffer self, int nameID, ref Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetGlobalMatrix(CommandBuffer self, int nameID, ref Matrix4x4 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetGlobalTexture_Impl(int nameID, ref RenderTargetIdentifier value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetShadowSamplingMode_Impl(ref RenderTargetIdentifier shadowmap, int mode);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void IssuePluginEventInternal(IntPtr callback, int eventID);
     }
 }

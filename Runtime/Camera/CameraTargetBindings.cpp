@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScriptRenderTargets.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -18,12 +20,12 @@ namespace
 {
 #define CAMERA_TARGET_BINDING(name, ...) SELF_BINDING(Camera, camera, name, ##__VA_ARGS__)
 
-SELF_GETTER(Camera, get_opaqueSortModeValue, GetOpaqueSortMode)
-SELF_SETTER(Camera, set_opaqueSortModeValue, SetOpaqueSortMode)
-SELF_GETTER(Camera, get_transparencySortModeValue, GetTransparencySortMode)
-SELF_SETTER(Camera, set_transparencySortModeValue, SetTransparencySortMode)
-SELF_GETTER(Camera, get_stereoTargetEyeValue, GetTargetEye)
-SELF_SETTER(Camera, set_stereoTargetEyeValue, SetTargetEye)
+SELF_GETTER(Camera, get_opaqueSortMode, GetOpaqueSortMode)
+SELF_SETTER(Camera, set_opaqueSortMode, SetOpaqueSortMode)
+SELF_GETTER(Camera, get_transparencySortMode, GetTransparencySortMode)
+SELF_SETTER(Camera, set_transparencySortMode, SetTransparencySortMode)
+SELF_GETTER(Camera, get_stereoTargetEye, GetTargetEye)
+SELF_SETTER(Camera, set_stereoTargetEye, SetTargetEye)
 SELF_GETTER(Camera, get_stereoMirrorMode, GetStereoMirrorMode)
 SELF_SETTER(Camera, set_stereoMirrorMode, SetStereoMirrorMode)
 SELF_GETTER(Camera, get_clearStencilAfterLightingPass, GetClearStencilAfterLightingPass)
@@ -38,40 +40,64 @@ void Camera_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr textur
 }
 
 // The buffers name render textures by instance ID; each is looked up with its surface. The
-// camera refuses a count outside 1 .. 8 and buffers mixed from textures and the screen.
-void Camera_Internal_SetTargetBuffers(ScriptingObjectPtr self, ScriptingArrayPtr colors, const ScriptRenderBuffer* depth)
+// camera refuses buffers mixed from textures and the screen, or of different sizes.
+void SetTargetBuffers(Camera& camera, int count, const ScriptRenderBuffer* buffers, const ScriptRenderBuffer& depth)
 {
-    CAMERA_TARGET_BINDING("SetTargetBuffers");
-    const int count = colors != nullptr ? int(scripting_array_length_safe(colors)) : 0;
     RenderSurfaceHandle colorSurfaces[Camera::kMaxColorBuffers];
     Texture* colorTextures[Camera::kMaxColorBuffers] = {};
-    const int resolved = std::min(count, int(Camera::kMaxColorBuffers));
-    const ScriptRenderBuffer* buffers =
-        resolved > 0 ? static_cast<const ScriptRenderBuffer*>(scripting_array_element_ptr(colors, 0, sizeof(ScriptRenderBuffer))) : nullptr;
-    for (int i = 0; i < resolved; ++i)
+    for (int i = 0; i < count; ++i)
         colorTextures[i] = ResolveScriptRenderBuffer(buffers[i], colorSurfaces[i]);
     RenderSurfaceHandle depthSurface;
-    ResolveScriptRenderBuffer(*depth, depthSurface);
-    camera->SetTargetBuffers(count, colorSurfaces, depthSurface, colorTextures);
+    ResolveScriptRenderBuffer(depth, depthSurface);
+    camera.SetTargetBuffers(count, colorSurfaces, depthSurface, colorTextures);
 }
 
-void Camera_INTERNAL_GetLayerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
+void Camera_SetTargetBuffersImpl(ScriptingObjectPtr self, const ScriptRenderBuffer* color, const ScriptRenderBuffer* depth)
 {
-    CAMERA_TARGET_BINDING("get_layerCullDistances");
-    if (distances == nullptr || scripting_array_length_safe(distances) != Camera::kLayerCount)
-        return;
-    float* out = static_cast<float*>(scripting_array_element_ptr(distances, 0, sizeof(float)));
-    std::copy(camera->GetLayerCullDistances(), camera->GetLayerCullDistances() + Camera::kLayerCount, out);
+    CAMERA_TARGET_BINDING("SetTargetBuffersImpl");
+    SetTargetBuffers(*camera, 1, color, *depth);
 }
 
-void Camera_INTERNAL_SetLayerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
+// The count is tested before the camera: outside 1 .. 8 it is logged and nothing else happens.
+void Camera_SetTargetBuffersMRTImpl(ScriptingObjectPtr self, ScriptingArrayPtr colors, const ScriptRenderBuffer* depth)
 {
-    CAMERA_TARGET_BINDING("set_layerCullDistances");
-    if (distances == nullptr || scripting_array_length_safe(distances) != Camera::kLayerCount)
+    SCRIPTINGAPI_THREAD_CHECK("SetTargetBuffersMRTImpl");
+    const size_t count = scripting_array_length_safe(colors);
+    if (count < 1 || count > size_t(Camera::kMaxColorBuffers))
     {
-        Scripting::RaiseArgumentException("Array needs to contain exactly 32 floats for layerCullDistances.");
+        ErrorString("Invalid color buffer count for SetTargetBuffers");
         return;
     }
+    Camera* camera = Scripting::SelfOf<Camera>(self);
+    if (camera == nullptr)
+        return;
+    SetTargetBuffers(*camera, int(count), static_cast<const ScriptRenderBuffer*>(scripting_array_element_ptr(colors, 0, sizeof(ScriptRenderBuffer))),
+                     *depth);
+}
+
+ScriptingArrayPtr Camera_get_layerCullDistances(ScriptingObjectPtr self)
+{
+    CAMERA_TARGET_BINDING("get_layerCullDistances", nullptr);
+    ScriptingArrayPtr distances = scripting_array_new(GetScriptingManagerPtr()->GetCommonClasses().floatSingle, sizeof(float), Camera::kLayerCount);
+    float* out = static_cast<float*>(scripting_array_element_ptr(distances, 0, sizeof(float)));
+    std::copy(camera->GetLayerCullDistances(), camera->GetLayerCullDistances() + Camera::kLayerCount, out);
+    return distances;
+}
+
+// The array is tested before the camera.
+void Camera_set_layerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_layerCullDistances");
+    if (Scripting::RaiseIfNull(distances))
+        return;
+    if (scripting_array_length(distances) != Camera::kLayerCount)
+    {
+        Scripting::RaiseTolvaException(" Array needs to contain exactly 32 floats for layerCullDistances.");
+        return;
+    }
+    Camera* camera = Scripting::SelfOf<Camera>(self);
+    if (camera == nullptr)
+        return;
     camera->SetLayerCullDistances(static_cast<const float*>(scripting_array_element_ptr(distances, 0, sizeof(float))));
 }
 
@@ -103,12 +129,12 @@ void Camera_INTERNAL_CALL_GetStereoProjectionMatrix(ScriptingObjectPtr self, int
 }
 
 const char* const kCameraTargetNames[] = {
-    "TolvaEngine.Camera::get_opaqueSortModeValue",
-    "TolvaEngine.Camera::set_opaqueSortModeValue",
-    "TolvaEngine.Camera::get_transparencySortModeValue",
-    "TolvaEngine.Camera::set_transparencySortModeValue",
-    "TolvaEngine.Camera::get_stereoTargetEyeValue",
-    "TolvaEngine.Camera::set_stereoTargetEyeValue",
+    "TolvaEngine.Camera::get_opaqueSortMode",
+    "TolvaEngine.Camera::set_opaqueSortMode",
+    "TolvaEngine.Camera::get_transparencySortMode",
+    "TolvaEngine.Camera::set_transparencySortMode",
+    "TolvaEngine.Camera::get_stereoTargetEye",
+    "TolvaEngine.Camera::set_stereoTargetEye",
     "TolvaEngine.Camera::get_stereoMirrorMode",
     "TolvaEngine.Camera::set_stereoMirrorMode",
     "TolvaEngine.Camera::get_clearStencilAfterLightingPass",
@@ -116,9 +142,10 @@ const char* const kCameraTargetNames[] = {
     "TolvaEngine.Camera::get_stereoEnabled",
     "TolvaEngine.Camera::get_targetTexture",
     "TolvaEngine.Camera::set_targetTexture",
-    "TolvaEngine.Camera::Internal_SetTargetBuffers",
-    "TolvaEngine.Camera::INTERNAL_GetLayerCullDistances",
-    "TolvaEngine.Camera::INTERNAL_SetLayerCullDistances",
+    "TolvaEngine.Camera::SetTargetBuffersImpl",
+    "TolvaEngine.Camera::SetTargetBuffersMRTImpl",
+    "TolvaEngine.Camera::get_layerCullDistances",
+    "TolvaEngine.Camera::set_layerCullDistances",
     "TolvaEngine.Camera::INTERNAL_CALL_SetStereoViewMatrices",
     "TolvaEngine.Camera::INTERNAL_CALL_SetStereoProjectionMatrices",
     "TolvaEngine.Camera::ResetStereoViewMatrices",
@@ -128,12 +155,12 @@ const char* const kCameraTargetNames[] = {
     nullptr};
 
 const void* const kCameraTargetFunctions[] = {
-    SCRIPTING_ICALL(Camera_get_opaqueSortModeValue),
-    SCRIPTING_ICALL(Camera_set_opaqueSortModeValue),
-    SCRIPTING_ICALL(Camera_get_transparencySortModeValue),
-    SCRIPTING_ICALL(Camera_set_transparencySortModeValue),
-    SCRIPTING_ICALL(Camera_get_stereoTargetEyeValue),
-    SCRIPTING_ICALL(Camera_set_stereoTargetEyeValue),
+    SCRIPTING_ICALL(Camera_get_opaqueSortMode),
+    SCRIPTING_ICALL(Camera_set_opaqueSortMode),
+    SCRIPTING_ICALL(Camera_get_transparencySortMode),
+    SCRIPTING_ICALL(Camera_set_transparencySortMode),
+    SCRIPTING_ICALL(Camera_get_stereoTargetEye),
+    SCRIPTING_ICALL(Camera_set_stereoTargetEye),
     SCRIPTING_ICALL(Camera_get_stereoMirrorMode),
     SCRIPTING_ICALL(Camera_set_stereoMirrorMode),
     SCRIPTING_ICALL(Camera_get_clearStencilAfterLightingPass),
@@ -141,9 +168,10 @@ const void* const kCameraTargetFunctions[] = {
     SCRIPTING_ICALL(Camera_get_stereoEnabled),
     SCRIPTING_ICALL(Camera_get_targetTexture),
     SCRIPTING_ICALL(Camera_set_targetTexture),
-    SCRIPTING_ICALL(Camera_Internal_SetTargetBuffers),
-    SCRIPTING_ICALL(Camera_INTERNAL_GetLayerCullDistances),
-    SCRIPTING_ICALL(Camera_INTERNAL_SetLayerCullDistances),
+    SCRIPTING_ICALL(Camera_SetTargetBuffersImpl),
+    SCRIPTING_ICALL(Camera_SetTargetBuffersMRTImpl),
+    SCRIPTING_ICALL(Camera_get_layerCullDistances),
+    SCRIPTING_ICALL(Camera_set_layerCullDistances),
     SCRIPTING_ICALL(Camera_INTERNAL_CALL_SetStereoViewMatrices),
     SCRIPTING_ICALL(Camera_INTERNAL_CALL_SetStereoProjectionMatrices),
     SCRIPTING_ICALL(Camera_ResetStereoViewMatrices),

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferReleaseQueue.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -179,6 +180,7 @@ void RenderManager::RenderOneCamera(Camera* camera)
 
 void RenderManager::RenderOffscreenCameras()
 {
+    ReleaseQueuedCommandBuffers();
     m_InsideRenderOrCull = true;
     for (int id : m_OffScreenCameras)
     {

@@ -6,10 +6,12 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 namespace
 {
@@ -30,6 +32,22 @@ RenderingEvents* EventsOf(ScriptingObjectPtr self, int event, const char* kind)
 RenderingCommandBuffer* NativeBuffer(ScriptingObjectPtr buffer)
 {
     return buffer != nullptr ? static_cast<RenderingCommandBuffer*>(Scripting::GetNativeRecordPointer(buffer)) : nullptr;
+}
+
+// A new managed CommandBuffer (no constructor) per entry of the list, each holding one more
+// reference of its buffer that its release gives back.
+ScriptingArrayPtr ManagedBuffers(const RenderingEvents::BufferList& list)
+{
+    ScriptingClassPtr klass = GetCoreScriptingClasses().commandBuffer;
+    ScriptingArrayPtr array = scripting_array_new(klass, sizeof(ScriptingObjectPtr), list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        ScriptingObjectPtr managed = scripting_object_new(klass);
+        list[i]->Retain();
+        Scripting::SetNativeRecordPointer(managed, list[i]);
+        Scripting::SetScriptingArrayElement(array, i, managed);
+    }
+    return array;
 }
 
 template <class Owner>
@@ -64,6 +82,12 @@ struct EventBindings
         if (Owner* owner = Scripting::SelfOf<Owner>(self))
             owner->GetRenderingEvents().RemoveAllCommandBuffers();
     }
+    static ScriptingArrayPtr GetCommandBuffers(ScriptingObjectPtr self, int event)
+    {
+        SCRIPTINGAPI_THREAD_CHECK("GetCommandBuffers", nullptr);
+        RenderingEvents* events = EventsOf<Owner>(self, event, Kind());
+        return events != nullptr ? ManagedBuffers(events->GetCommandBuffers(event)) : nullptr;
+    }
     static int GetCommandBufferCount(ScriptingObjectPtr self)
     {
         SCRIPTINGAPI_THREAD_CHECK("get_commandBufferCount", 0);
@@ -75,7 +99,8 @@ struct EventBindings
 template <> const char* EventBindings<Camera>::Kind() { return "camera"; }
 template <> const char* EventBindings<Camera>::OwnerName() { return "Camera"; }
 template <> const char* EventBindings<Light>::Kind() { return "light"; }
-template <> const char* EventBindings<Light>::OwnerName() { return "Light"; }
+// Lights name the camera's call in the error, as the camera does.
+template <> const char* EventBindings<Light>::OwnerName() { return "Camera"; }
 
 typedef EventBindings<Camera> CameraEvents;
 typedef EventBindings<Light> LightEvents;
@@ -85,6 +110,7 @@ const char* const kCameraEventNames[] = {
     "TolvaEngine.Camera::RemoveCommandBuffer",
     "TolvaEngine.Camera::RemoveCommandBuffers",
     "TolvaEngine.Camera::RemoveAllCommandBuffers",
+    "TolvaEngine.Camera::GetCommandBuffers",
     "TolvaEngine.Camera::get_commandBufferCount",
     nullptr,
 };
@@ -93,6 +119,7 @@ const void* const kCameraEventFunctions[] = {
     SCRIPTING_ICALL(CameraEvents::RemoveCommandBuffer),
     SCRIPTING_ICALL(CameraEvents::RemoveCommandBuffers),
     SCRIPTING_ICALL(CameraEvents::RemoveAllCommandBuffers),
+    SCRIPTING_ICALL(CameraEvents::GetCommandBuffers),
     SCRIPTING_ICALL(CameraEvents::GetCommandBufferCount),
 };
 SCRIPTING_BINDINGS_TABLE(kCameraBindings, RegisterCameraCommandBufferBindings, kCameraEventNames, kCameraEventFunctions);
@@ -102,6 +129,7 @@ const char* const kLightEventNames[] = {
     "TolvaEngine.Light::RemoveCommandBuffer",
     "TolvaEngine.Light::RemoveCommandBuffers",
     "TolvaEngine.Light::RemoveAllCommandBuffers",
+    "TolvaEngine.Light::GetCommandBuffers",
     "TolvaEngine.Light::get_commandBufferCount",
     nullptr,
 };
@@ -110,6 +138,7 @@ const void* const kLightEventFunctions[] = {
     SCRIPTING_ICALL(LightEvents::RemoveCommandBuffer),
     SCRIPTING_ICALL(LightEvents::RemoveCommandBuffers),
     SCRIPTING_ICALL(LightEvents::RemoveAllCommandBuffers),
+    SCRIPTING_ICALL(LightEvents::GetCommandBuffers),
     SCRIPTING_ICALL(LightEvents::GetCommandBufferCount),
 };
 SCRIPTING_BINDINGS_TABLE(kLightBindings, RegisterLightCommandBufferBindings, kLightEventNames, kLightEventFunctions);

@@ -65,6 +65,9 @@ public:
     static constexpr int kStatisticsWords = 28;
     virtual ~IPhysics2D() {}
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 28 words
+    // The object of the nearest hit of the camera's ray within the distance on the mask's layers
+    // (what the hit reports); null for no hit, and from a module that casts no rays.
+    virtual Object* RaycastCameraRay2D(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/) { return nullptr; }
 };
 
 class INetwork
@@ -126,6 +129,13 @@ class IRaycast
 {
 public:
     virtual ~IRaycast() {}
+    // The game object of the nearest hit of the ray (normalized direction) within the distance on
+    // the mask's layers: that of the hit collider's rigidbody when it has one, else the collider's;
+    // null for no hit, and from a module that casts no rays.
+    virtual Object* RaycastCameraRay(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, int /*triggerInteraction*/)
+    {
+        return nullptr;
+    }
     // Whether the box around the segment from the origin along the direction for the distance
     // touches any of the boxes (inclusive), tested in order up to the first hit.
     static bool IntersectAny(const Ray& ray, float distance, const AABB* boxes, int count);

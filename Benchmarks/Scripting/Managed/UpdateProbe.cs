@@ -65,6 +65,18 @@ namespace TolvaBenchmarks
             return value;
         }
 
+        // Projects count points through the camera of its game object (added on first use).
+        public float ProjectPoints(int count)
+        {
+            Camera eye = GetComponent<Camera>();
+            if (eye == null)
+                eye = gameObject.AddComponent<Camera>();
+            Vector3 sum = new Vector3(0f, 0f, 0f);
+            for (int i = 0; i < count; ++i)
+                sum += eye.WorldToScreenPoint(new Vector3(i * 0.001f, 1f, 5f));
+            return sum.x;
+        }
+
         // Writes and reads the world position of its transform count times.
         public float MovePosition(int count)
         {

@@ -1,14 +1,18 @@
 // The internal calls of the managed TolvaEngine.Rendering.CommandBuffer: its life (the script
 // object holds one reference of the native buffer) and the recording of each command. Main thread
-// only; a call on a released buffer raises a null-reference exception.
+// only, but for ReleaseBuffer, which the collector's thread also calls; a call on a released
+// buffer raises a null-reference exception "GetRef".
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferReleaseQueue.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
+#include "Runtime/Shaders/ComputeShaderBindings.h"
 
 namespace
 {
@@ -35,10 +39,7 @@ int InstanceIDOf(ScriptingObjectPtr object)
 
 RenderingCommandBuffer* BufferOf(ScriptingObjectPtr self)
 {
-    RenderingCommandBuffer* buffer = self != nullptr ? static_cast<RenderingCommandBuffer*>(Scripting::GetNativeRecordPointer(self)) : nullptr;
-    if (buffer == nullptr)
-        Scripting::RaiseNullException("The command buffer has been released.");
-    return buffer;
+    return static_cast<RenderingCommandBuffer*>(Scripting::GetNativeRecordOrRaise(self));
 }
 
 #define BUFFER_BINDING(name, ...)                                     \
@@ -53,15 +54,16 @@ void CommandBuffer_InitBuffer(ScriptingObjectPtr self)
     Scripting::SetNativeRecordPointer(self, RenderingCommandBuffer::Create());
 }
 
-// The pointer is cleared with the release, so that a second call releases nothing.
+// Any thread (the collector's finalizes a buffer that was never disposed): the pointer is cleared
+// with the release, so that a second call releases nothing, and the reference is given back on
+// the main thread, at once when this is it.
 void CommandBuffer_ReleaseBuffer(ScriptingObjectPtr self)
 {
-    SCRIPTINGAPI_THREAD_CHECK("ReleaseBuffer");
     RenderingCommandBuffer* buffer = static_cast<RenderingCommandBuffer*>(Scripting::GetNativeRecordPointer(self));
     if (buffer == nullptr)
         return;
     Scripting::SetNativeRecordPointer(self, nullptr);
-    buffer->Release();
+    ReleaseCommandBufferOnMainThread(buffer);
 }
 
 ScriptingStringPtr CommandBuffer_get_name(ScriptingObjectPtr self)
@@ -102,6 +104,31 @@ void CommandBuffer_DrawRenderer(ScriptingObjectPtr self, ScriptingObjectPtr rend
     buffer->DrawRenderer(InstanceIDOf(renderer), InstanceIDOf(material), subMeshIndex, shaderPass);
 }
 
+void CommandBuffer_INTERNAL_CALL_DrawProcedural(ScriptingObjectPtr self, const Matrix4x4f* matrix, ScriptingObjectPtr material, int shaderPass,
+                                                int topology, int vertexCount, int instanceCount, ScriptingObjectPtr)
+{
+    BUFFER_BINDING("INTERNAL_CALL_DrawProcedural");
+    buffer->DrawProcedural(*matrix, InstanceIDOf(material), shaderPass, topology, vertexCount, instanceCount, nullptr);
+}
+
+// The arguments buffer is tested before the receiver.
+void CommandBuffer_INTERNAL_CALL_DrawProceduralIndirect(ScriptingObjectPtr self, const Matrix4x4f* matrix, ScriptingObjectPtr material,
+                                                        int shaderPass, int topology, ScriptingObjectPtr arguments, int argumentsOffset,
+                                                        ScriptingObjectPtr)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_DrawProceduralIndirect");
+    const ComputeBufferID argumentBuffer = GetScriptComputeBufferID(arguments);
+    if (argumentBuffer == 0)
+    {
+        ErrorString("CommandBuffer.DrawProceduralIndirect with null buffer");
+        return;
+    }
+    RenderingCommandBuffer* buffer = BufferOf(self);
+    if (buffer == nullptr)
+        return;
+    buffer->DrawProceduralIndirect(*matrix, InstanceIDOf(material), shaderPass, topology, argumentBuffer, uint32_t(argumentsOffset), nullptr);
+}
+
 void CommandBuffer_SetRenderTarget_Single(ScriptingObjectPtr self, const ManagedRenderTarget* target, int mipLevel, int cubeFace)
 {
     BUFFER_BINDING("SetRenderTarget_Single");
@@ -116,15 +143,19 @@ void CommandBuffer_SetRenderTarget_ColDepth(ScriptingObjectPtr self, const Manag
     buffer->SetRenderTarget(1, &colorRef, TargetOf(*depth), mipLevel, cubeFace);
 }
 
+// The count is tested before the receiver.
 void CommandBuffer_SetRenderTarget_Multiple(ScriptingObjectPtr self, ScriptingArrayPtr colors, const ManagedRenderTarget* depth)
 {
-    BUFFER_BINDING("SetRenderTarget_Multiple");
-    const size_t count = scripting_array_length_safe(colors);
+    SCRIPTINGAPI_THREAD_CHECK("SetRenderTarget_Multiple");
+    const size_t count = colors != nullptr ? scripting_array_length_safe(colors) : 0;
     if (count < 1 || count > size_t(kMaxColorRenderTargets))
     {
         ErrorString("Invalid color buffer count for SetRenderTarget");
         return;
     }
+    RenderingCommandBuffer* buffer = BufferOf(self);
+    if (buffer == nullptr)
+        return;
     RenderTargetRef refs[kMaxColorRenderTargets];
     for (size_t i = 0; i < count; ++i)
         refs[i] = TargetOf(*static_cast<const ManagedRenderTarget*>(scripting_array_element_ptr(colors, i, sizeof(ManagedRenderTarget))));
@@ -146,7 +177,7 @@ void CommandBuffer_Blit_Identifier(ScriptingObjectPtr self, const ManagedRenderT
     buffer->Blit(TargetOf(*source), TargetOf(*destination), InstanceIDOf(material), pass);
 }
 
-void CommandBuffer_Internal_GetTemporaryRT(ScriptingObjectPtr self, int nameID, int width, int height, int depthBits, int filter,
+void CommandBuffer_GetTemporaryRT(ScriptingObjectPtr self, int nameID, int width, int height, int depthBits, int filter,
                                            int format, int readWrite, int antiAliasing)
 {
     BUFFER_BINDING("GetTemporaryRT");
@@ -199,6 +230,12 @@ void CommandBuffer_SetGlobalTexture_Impl(ScriptingObjectPtr self, int nameID, co
     buffer->SetGlobalTexture(nameID, TargetOf(*target));
 }
 
+void CommandBuffer_SetShadowSamplingMode_Impl(ScriptingObjectPtr self, const ManagedRenderTarget* target, int mode)
+{
+    BUFFER_BINDING("SetShadowSamplingMode_Impl");
+    buffer->SetShadowSamplingMode(TargetOf(*target), mode);
+}
+
 void CommandBuffer_IssuePluginEventInternal(ScriptingObjectPtr self, void* callback, int eventID)
 {
     BUFFER_BINDING("IssuePluginEventInternal");
@@ -214,12 +251,14 @@ const char* const kCommandBufferNames[] = {
     "TolvaEngine.Rendering.CommandBuffer::Clear",
     "TolvaEngine.Rendering.CommandBuffer::INTERNAL_CALL_DrawMesh",
     "TolvaEngine.Rendering.CommandBuffer::DrawRenderer",
+    "TolvaEngine.Rendering.CommandBuffer::INTERNAL_CALL_DrawProcedural",
+    "TolvaEngine.Rendering.CommandBuffer::INTERNAL_CALL_DrawProceduralIndirect",
     "TolvaEngine.Rendering.CommandBuffer::SetRenderTarget_Single",
     "TolvaEngine.Rendering.CommandBuffer::SetRenderTarget_ColDepth",
     "TolvaEngine.Rendering.CommandBuffer::SetRenderTarget_Multiple",
     "TolvaEngine.Rendering.CommandBuffer::Blit_Texture",
     "TolvaEngine.Rendering.CommandBuffer::Blit_Identifier",
-    "TolvaEngine.Rendering.CommandBuffer::Internal_GetTemporaryRT",
+    "TolvaEngine.Rendering.CommandBuffer::GetTemporaryRT",
     "TolvaEngine.Rendering.CommandBuffer::ReleaseTemporaryRT",
     "TolvaEngine.Rendering.CommandBuffer::INTERNAL_CALL_ClearRenderTarget",
     "TolvaEngine.Rendering.CommandBuffer::SetGlobalFloat",
@@ -227,6 +266,7 @@ const char* const kCommandBufferNames[] = {
     "TolvaEngine.Rendering.CommandBuffer::INTERNAL_CALL_SetGlobalColor",
     "TolvaEngine.Rendering.CommandBuffer::INTERNAL_CALL_SetGlobalMatrix",
     "TolvaEngine.Rendering.CommandBuffer::SetGlobalTexture_Impl",
+    "TolvaEngine.Rendering.CommandBuffer::SetShadowSamplingMode_Impl",
     "TolvaEngine.Rendering.CommandBuffer::IssuePluginEventInternal",
     nullptr,
 };
@@ -239,12 +279,14 @@ const void* const kCommandBufferFunctions[] = {
     SCRIPTING_ICALL(CommandBuffer_Clear),
     SCRIPTING_ICALL(CommandBuffer_INTERNAL_CALL_DrawMesh),
     SCRIPTING_ICALL(CommandBuffer_DrawRenderer),
+    SCRIPTING_ICALL(CommandBuffer_INTERNAL_CALL_DrawProcedural),
+    SCRIPTING_ICALL(CommandBuffer_INTERNAL_CALL_DrawProceduralIndirect),
     SCRIPTING_ICALL(CommandBuffer_SetRenderTarget_Single),
     SCRIPTING_ICALL(CommandBuffer_SetRenderTarget_ColDepth),
     SCRIPTING_ICALL(CommandBuffer_SetRenderTarget_Multiple),
     SCRIPTING_ICALL(CommandBuffer_Blit_Texture),
     SCRIPTING_ICALL(CommandBuffer_Blit_Identifier),
-    SCRIPTING_ICALL(CommandBuffer_Internal_GetTemporaryRT),
+    SCRIPTING_ICALL(CommandBuffer_GetTemporaryRT),
     SCRIPTING_ICALL(CommandBuffer_ReleaseTemporaryRT),
     SCRIPTING_ICALL(CommandBuffer_INTERNAL_CALL_ClearRenderTarget),
     SCRIPTING_ICALL(CommandBuffer_SetGlobalFloat),
@@ -252,6 +294,7 @@ const void* const kCommandBufferFunctions[] = {
     SCRIPTING_ICALL(CommandBuffer_INTERNAL_CALL_SetGlobalColor),
     SCRIPTING_ICALL(CommandBuffer_INTERNAL_CALL_SetGlobalMatrix),
     SCRIPTING_ICALL(CommandBuffer_SetGlobalTexture_Impl),
+    SCRIPTING_ICALL(CommandBuffer_SetShadowSamplingMode_Impl),
     SCRIPTING_ICALL(CommandBuffer_IssuePluginEventInternal),
 };
 SCRIPTING_BINDINGS_TABLE(kRenderingCommandBufferBindings, RegisterRenderingCommandBufferBindings, kCommandBufferNames, kCommandBufferFunctions);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Shaders/Shader.h"
@@ -24,16 +25,16 @@ void Camera_Render(ScriptingObjectPtr self)
 void Camera_RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ICallString tag)
 {
     CAMERA_RENDER_BINDING("RenderWithShader");
-    camera->StandaloneRender(Camera::kRenderFlagSetTarget, Scripting::SelfOf<Shader>(shader), tag.AsUTF8());
+    camera->StandaloneRender(Camera::kRenderFlagSetTarget, Scripting::NativeOf<Shader>(shader), tag.AsUTF8());
 }
 
 void Camera_SetReplacementShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ICallString tag)
 {
     CAMERA_RENDER_BINDING("SetReplacementShader");
-    camera->SetReplacementShader(Scripting::SelfOf<Shader>(shader), tag.AsUTF8());
+    camera->SetReplacementShader(Scripting::NativeOf<Shader>(shader), tag.AsUTF8());
 }
 
-SELF_CALL(Camera, ResetReplacementShader, ResetReplacementShader)
+SELF_CALL(Camera, INTERNAL_CALL_ResetReplacementShader, ResetReplacementShader)
 
 void Camera_RenderDontRestore(ScriptingObjectPtr self)
 {
@@ -41,10 +42,31 @@ void Camera_RenderDontRestore(ScriptingObjectPtr self)
     camera->StandaloneRender(Camera::kRenderFlagSetTarget | Camera::kRenderFlagDontRestore);
 }
 
-ManagedBool Camera_Internal_RenderToCubemap(ScriptingObjectPtr self, ScriptingObjectPtr texture, int faceMask)
+// The target is tested before the camera.
+ManagedBool RenderToCubemap(ScriptingObjectPtr self, ScriptingObjectPtr texture, int faceMask)
 {
-    CAMERA_RENDER_BINDING("Internal_RenderToCubemap", 0);
-    return camera->StandaloneRenderToCubemap(Scripting::SelfOf<Texture>(texture), faceMask) ? 1 : 0;
+    Texture* target = Scripting::NativeOf<Texture>(texture);
+    if (target == nullptr)
+    {
+        ErrorString("Cubemap must not be null");
+        return 0;
+    }
+    Camera* camera = Scripting::SelfOf<Camera>(self);
+    if (camera == nullptr)
+        return 0;
+    return camera->StandaloneRenderToCubemap(target, faceMask) ? 1 : 0;
+}
+
+ManagedBool Camera_Internal_RenderToCubemapRT(ScriptingObjectPtr self, ScriptingObjectPtr texture, int faceMask)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_RenderToCubemapRT", 0);
+    return RenderToCubemap(self, texture, faceMask);
+}
+
+ManagedBool Camera_Internal_RenderToCubemapTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture, int faceMask)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_RenderToCubemapTexture", 0);
+    return RenderToCubemap(self, texture, faceMask);
 }
 
 const char* const kCameraRenderNames[] = {
@@ -52,8 +74,9 @@ const char* const kCameraRenderNames[] = {
     "TolvaEngine.Camera::RenderDontRestore",
     "TolvaEngine.Camera::RenderWithShader",
     "TolvaEngine.Camera::SetReplacementShader",
-    "TolvaEngine.Camera::ResetReplacementShader",
-    "TolvaEngine.Camera::Internal_RenderToCubemap",
+    "TolvaEngine.Camera::INTERNAL_CALL_ResetReplacementShader",
+    "TolvaEngine.Camera::Internal_RenderToCubemapRT",
+    "TolvaEngine.Camera::Internal_RenderToCubemapTexture",
     nullptr};
 
 const void* const kCameraRenderFunctions[] = {
@@ -61,8 +84,9 @@ const void* const kCameraRenderFunctions[] = {
     SCRIPTING_ICALL(Camera_RenderDontRestore),
     SCRIPTING_ICALL(Camera_RenderWithShader),
     SCRIPTING_ICALL(Camera_SetReplacementShader),
-    SCRIPTING_ICALL(Camera_ResetReplacementShader),
-    SCRIPTING_ICALL(Camera_Internal_RenderToCubemap),
+    SCRIPTING_ICALL(Camera_INTERNAL_CALL_ResetReplacementShader),
+    SCRIPTING_ICALL(Camera_Internal_RenderToCubemapRT),
+    SCRIPTING_ICALL(Camera_Internal_RenderToCubemapTexture),
 };
 }
 SCRIPTING_BINDINGS_TABLE(kCameraBindings, RegisterCameraRenderBindings, kCameraRenderNames, kCameraRenderFunctions);

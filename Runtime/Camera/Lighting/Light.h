@@ -77,6 +77,7 @@ class Light : public Tolva::Behaviour
     bool  GetActuallyLightmapped() const        { return m_SharedData->m_ActuallyLightmapped; }
     void  SetActuallyLightmapped(bool baked);   // the same value: nothing (and no copy)
     float GetBounceIntensity() const            { return m_BounceIntensity; }
+    void  SetBounceIntensity(float intensity)   { m_BounceIntensity = intensity; }   // stored, nothing renewed
 
     // colour × intensity, alpha included, in gamma space
     ColorRGBAf GetFinalColor() const            { return m_SharedData->GetFinalColor(); }

@@ -46,7 +46,7 @@ public class TargetCases : MonoBehaviour
         eye.layerCullDistances = distances;
         Debug.Log("layer 5 culls at " + eye.layerCullDistances[5] + " layer 6 at " + eye.layerCullDistances[6]);
         try { eye.layerCullDistances = new float[3]; }
-        catch (System.ArgumentException e) { Debug.Log("refused: " + e.Message); }
+        catch (TolvaException e) { Debug.Log("refused: " + e.Message); }
 
         Debug.Log("stereo " + eye.stereoEnabled + " eyes " + eye.stereoTargetEye + " mirror " + eye.stereoMirrorMode);
         eye.stereoTargetEye = StereoTargetEyeMask.Left;

@@ -1,7 +1,8 @@
 using TolvaEngine;
 
 // An image filter on a camera that asks for HDR: it reports the format of the image the camera
-// drew, first with the quality level's anti-aliasing and then without it.
+// drew, first with the quality level's anti-aliasing and then without it, and whether the camera
+// renders with HDR (what its hdr reads) each time.
 public class HDRWatcher : MonoBehaviour
 {
     int m_Frames;
@@ -18,12 +19,12 @@ public class HDRWatcher : MonoBehaviour
         ++m_Frames;
         if (m_Frames == 2)
         {
-            Debug.Log("anti-aliasing " + QualitySettings.antiAliasing + " hdr asked " + GetComponent<Camera>().hdr + " drawn in " + m_Seen);
+            Debug.Log("anti-aliasing " + QualitySettings.antiAliasing + " hdr " + GetComponent<Camera>().hdr + " drawn in " + m_Seen);
             QualitySettings.antiAliasing = 0;
         }
         else if (m_Frames == 4)
         {
-            Debug.Log("anti-aliasing " + QualitySettings.antiAliasing + " drawn in " + m_Seen);
+            Debug.Log("anti-aliasing " + QualitySettings.antiAliasing + " hdr " + GetComponent<Camera>().hdr + " drawn in " + m_Seen);
             Application.Quit();
         }
     }
