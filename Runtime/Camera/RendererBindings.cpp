@@ -51,21 +51,37 @@ void Renderer_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
 SELF_GETTER(Renderer, GetMaterialCount, GetMaterialCount)
 SELF_GETTER(Renderer, get_isPartOfStaticBatch, IsPartOfStaticBatch)
 
-int Renderer_INTERNAL_get_shadowCastingMode(ScriptingObjectPtr self)
+// The last casting mode: casts shadows without being drawn.
+const int kShadowCastingShadowsOnly = 3;
+
+int Renderer_get_shadowCastingMode(ScriptingObjectPtr self)
 {
-    RENDERER_BINDING("INTERNAL_get_shadowCastingMode", 0);
+    RENDERER_BINDING("get_shadowCastingMode", 0);
     return renderer->GetShadowCastingMode();
 }
 
-void Renderer_INTERNAL_set_shadowCastingMode(ScriptingObjectPtr self, int mode)
+void Renderer_set_shadowCastingMode(ScriptingObjectPtr self, int mode)
 {
-    RENDERER_BINDING("INTERNAL_set_shadowCastingMode");
-    if (mode < kShadowCastingOff || mode > kShadowCastingTwoSided)
+    RENDERER_BINDING("set_shadowCastingMode");
+    if (mode < kShadowCastingOff || mode > kShadowCastingShadowsOnly)
     {
-        Scripting::RaiseArgumentException("Shadow casting mode %d is not 0 (off), 1 (on) or 2 (two-sided)", mode);
+        Scripting::RaiseArgumentException("Shadow casting mode %d is not 0 (off), 1 (on), 2 (two-sided) or 3 (shadows only)", mode);
         return;
     }
     renderer->SetShadowCastingMode(static_cast<ShadowCastingMode>(mode));
+}
+
+// Casting in any mode reads as true; setting true casts from the front faces.
+ManagedBool Renderer_get_castShadows(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_castShadows", false);
+    return renderer->GetShadowCastingMode() != kShadowCastingOff;
+}
+
+void Renderer_set_castShadows(ScriptingObjectPtr self, ManagedBool casts)
+{
+    RENDERER_BINDING("set_castShadows");
+    renderer->SetShadowCastingMode(casts != 0 ? kShadowCastingOn : kShadowCastingOff);
 }
 
 SELF_GETTER(Renderer, get_receiveShadows, GetReceiveShadows)
@@ -329,8 +345,10 @@ const char* const kRendererNames[] = {
     "TolvaEngine.Renderer::INTERNAL_get_bounds",
     "TolvaEngine.Renderer::GetMaterialCount",
     "TolvaEngine.Renderer::get_isPartOfStaticBatch",
-    "TolvaEngine.Renderer::INTERNAL_get_shadowCastingMode",
-    "TolvaEngine.Renderer::INTERNAL_set_shadowCastingMode",
+    "TolvaEngine.Renderer::get_shadowCastingMode",
+    "TolvaEngine.Renderer::set_shadowCastingMode",
+    "TolvaEngine.Renderer::get_castShadows",
+    "TolvaEngine.Renderer::set_castShadows",
     "TolvaEngine.Renderer::get_receiveShadows",
     "TolvaEngine.Renderer::set_receiveShadows",
     "TolvaEngine.Renderer::get_useLightProbes",
@@ -376,8 +394,10 @@ const void* const kRendererFunctions[] = {
     SCRIPTING_ICALL(Renderer_INTERNAL_get_bounds),
     SCRIPTING_ICALL(Renderer_GetMaterialCount),
     SCRIPTING_ICALL(Renderer_get_isPartOfStaticBatch),
-    SCRIPTING_ICALL(Renderer_INTERNAL_get_shadowCastingMode),
-    SCRIPTING_ICALL(Renderer_INTERNAL_set_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_get_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_set_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_get_castShadows),
+    SCRIPTING_ICALL(Renderer_set_castShadows),
     SCRIPTING_ICALL(Renderer_get_receiveShadows),
     SCRIPTING_ICALL(Renderer_set_receiveShadows),
     SCRIPTING_ICALL(Renderer_get_useLightProbes),
