@@ -9,6 +9,7 @@ using TolvaEngine;
 public class ListCases : MonoBehaviour
 {
     public Mesh panel;
+    public Mesh packed;
 
     static string F(float v) { return v.ToString("0.##"); }
     static string V(Vector2 v) { return "(" + F(v.x) + " " + F(v.y) + ")"; }
@@ -114,6 +115,16 @@ public class ListCases : MonoBehaviour
         mesh.UploadMeshData(true);
         Debug.Log("uploaded, released: readable " + mesh.isReadable + ", can access " + mesh.canAccess);
         Debug.Log("vertices after release " + mesh.vertices.Length);
+
+        Debug.Log("packed vertices " + Join(packed.vertices, V) + ", normals " + Join(packed.normals, V) + ", tangents " + Join(packed.tangents, V));
+
+        List<Vector3> many = new List<Vector3>(new Vector3[65536]);
+        Mesh large = new Mesh();
+        large.SetVertices(many);
+        Debug.Log("65536 vertices: " + large.vertexCount);
+        many.RemoveAt(0);
+        large.SetVertices(many);
+        Debug.Log("65535 vertices: " + large.vertexCount);
 
         Debug.Log("panel readable " + panel.isReadable + ", can access " + panel.canAccess);
         panel.SetVertices(Roomy(Vector3.zero, Vector3.one, Vector3.up, Vector3.right));
