@@ -101,7 +101,7 @@ bool ListElements(ScriptingObjectPtr list, const char* call, Elements<T>& elemen
     if (count < 0 || size_t(count) > capacity || (count != 0 && ArrayElementSize(items) != sizeof(T)))
     {
         ErrorString(Format("%s: the list's count %d does not fit its %zu items of %zu bytes.", call, int(count), capacity,
-                           count != 0 ? ArrayElementSize(items) : sizeof(T))
+                           capacity != 0 ? ArrayElementSize(items) : sizeof(T))
                         .c_str());
         return false;
     }

@@ -107,6 +107,9 @@ public class ListCases : MonoBehaviour
         typeof(List<Vector3>).GetField("_size", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(lying, 100);
         mesh.SetVertices(lying);
         Debug.Log("vertices kept " + mesh.vertexCount);
+        typeof(List<Vector3>).GetField("_items", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(lying, null);
+        mesh.SetVertices(lying);
+        Debug.Log("vertices kept without items " + mesh.vertexCount);
 
         mesh.Optimize();
         Debug.Log("optimized: " + Join(mesh.GetTriangles(0), t => t.ToString()) + ", readable " + mesh.isReadable + ", can access " + mesh.canAccess);
