@@ -365,18 +365,23 @@ bool MatchAbsentLines(const Expectations& expected, const std::vector<std::strin
     return true;
 }
 
+// The PNG image the player wrote at path; false, saying so, when there is none.
+bool ReadWrittenImage(const std::string& path, golden::Image& image)
+{
+    if (golden::ReadPng(path, image))
+        return true;
+    std::cerr << path << ": no PNG image was written there\n";
+    return false;
+}
+
 // The images the player wrote, each against its golden image.
 bool MatchImages(const Expectations& expected, const std::string& scenario, const std::string& work)
 {
     for (const auto& image : expected.images)
     {
         golden::Image got;
-        const std::string written = work + "/" + image.second;
-        if (!golden::ReadPng(written, got))
-        {
-            std::cerr << written << ": no PNG image was written there\n";
+        if (!ReadWrittenImage(work + "/" + image.second, got))
             return false;
-        }
         std::string name = image.first.substr(image.first.find_last_of('/') + 1);
         name = name.substr(0, name.find_last_of('.'));
         std::string message;
@@ -398,11 +403,8 @@ bool MatchPixels(const Expectations& expected, const std::string& scenarioExpect
     {
         golden::Image got;
         const std::string written = work + "/" + pixel.file;
-        if (!golden::ReadPng(written, got))
-        {
-            std::cerr << written << ": no PNG image was written there\n";
+        if (!ReadWrittenImage(written, got))
             return false;
-        }
         if (pixel.x < 0 || pixel.y < 0 || pixel.x >= got.width || pixel.y >= got.height)
         {
             std::cerr << scenarioExpected << ":" << pixel.lineNumber << ": pixel (" << pixel.x << ", " << pixel.y << ") is outside the "
