@@ -393,3 +393,10 @@ void BM_SystemRandomNextDoubleFromScript(benchmark::State& state)
 }
 BENCHMARK(BM_SystemRandomNextDoubleFromScript)->Unit(benchmark::kMillisecond);
 }
+
+// The script world of this program for its other benchmark files: the benchmark assembly's image.
+MonoImage* StartBenchmarkScriptWorld()
+{
+    MonoClass* probe = StartScriptWorld();  // first: it loads the runtime's entry points
+    return mono_class_get_image(probe);
+}

@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace TolvaEngine
 {
@@ -7,6 +8,7 @@ namespace TolvaEngine
 
     // One level of a LOD group: used while the group's height relative to the view height stays
     // above screenRelativeHeight; fadeTransitionWidth is the part of its band that cross-fades.
+    [StructLayout(LayoutKind.Sequential)]
     public struct LOD
     {
         public float screenRelativeHeight;
@@ -34,52 +36,18 @@ namespace TolvaEngine
         // Seconds an animated cross-fade takes; must be positive.
         public static extern float crossFadeAnimationDuration { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
-        public LOD[] GetLODs()
-        {
-            LOD[] lods = new LOD[lodCount];
-            for (int i = 0; i < lods.Length; ++i)
-            {
-                INTERNAL_GetLOD(i, out lods[i].screenRelativeHeight, out lods[i].fadeTransitionWidth);
-                lods[i].renderers = INTERNAL_GetLODRenderers(i);
-            }
-            return lods;
-        }
-
-        // At most eight levels are kept, heights and widths are kept within 0 to 1, and a list whose
-        // heights do not fall from level to level is refused; the bounds are then fitted again.
-        public void SetLODs(LOD[] lods)
-        {
-            if (lods == null)
-                throw new System.ArgumentNullException("lods");
-            float[] heights = new float[lods.Length];
-            float[] widths = new float[lods.Length];
-            int[] counts = new int[lods.Length];
-            int total = 0;
-            for (int i = 0; i < lods.Length; ++i)
-                total += lods[i].renderers != null ? lods[i].renderers.Length : 0;
-            Renderer[] renderers = new Renderer[total];
-            int next = 0;
-            for (int i = 0; i < lods.Length; ++i)
-            {
-                heights[i] = lods[i].screenRelativeHeight;
-                widths[i] = lods[i].fadeTransitionWidth;
-                if (lods[i].renderers == null)
-                    continue;
-                counts[i] = lods[i].renderers.Length;
-                lods[i].renderers.CopyTo(renderers, next);
-                next += counts[i];
-            }
-            INTERNAL_SetLODs(heights, widths, counts, renderers);
-        }
+        // The levels, most detailed first; a renderer that is gone reads as null.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern LOD[] GetLODs();
+        // Replaces the levels: at most eight are kept (with a warning), heights and fade widths are
+        // kept within 0 to 1, and levels whose heights do not fall from one to the next are refused
+        // with an error, leaving the group as it was; the bounds are then fitted to the renderers.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetLODs(LOD[] lods);
 
         // Fits the reference point and size to the renderers of every level.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void RecalculateBounds();
         // Draws only the level given; a negative index returns to automatic selection.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void ForceLOD(int index);
 
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_GetLOD(int index, out float screenRelativeHeight, out float fadeTransitionWidth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern Renderer[] INTERNAL_GetLODRenderers(int index);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_SetLODs(float[] heights, float[] widths, int[] counts, Renderer[] renderers);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_localReferencePoint(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_localReferencePoint(ref Vector3 value);
     }

@@ -1,3 +1,5 @@
+using System;
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
@@ -31,10 +33,11 @@ namespace TolvaEngine
         // The channel arrays: one element per vertex, or empty (null or empty removes the channel).
         public extern Vector3[] normals { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Vector4[] tangents { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public Vector2[] uv { get { return GetUVs(0); } set { SetUVs(0, value); } }
-        public Vector2[] uv2 { get { return GetUVs(1); } set { SetUVs(1, value); } }
-        public Vector2[] uv3 { get { return GetUVs(2); } set { SetUVs(2, value); } }
-        public Vector2[] uv4 { get { return GetUVs(3); } set { SetUVs(3, value); } }
+        // Texture coordinate sets 0 to 3, two floats a vertex.
+        public extern Vector2[] uv { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Vector2[] uv2 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Vector2[] uv3 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Vector2[] uv4 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Color[] colors { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Color32[] colors32 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // The triangles of every sub-mesh in order; assigning makes the mesh one sub-mesh of them.
@@ -48,7 +51,63 @@ namespace TolvaEngine
         public extern int subMeshCount { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // The local box around the vertices.
         public Bounds bounds { get { Bounds b; INTERNAL_get_bounds(out b); return b; } set { INTERNAL_set_bounds(ref value); } }
+        // False once the geometry lives on the device alone (UploadMeshData(true), static batches).
         public extern bool isReadable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Whether scripts may read and write the geometry: the same as isReadable.
+        public extern bool canAccess { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // The list setters read the list's items in place, as the array properties do; a null list
+        // empties the channel.
+        public void SetVertices(List<Vector3> inVertices) { SetVerticesInternal(inVertices); }
+        public void SetNormals(List<Vector3> inNormals) { SetNormalsInternal(inNormals); }
+        public void SetTangents(List<Vector4> inTangents) { SetTangentsInternal(inTangents); }
+        public void SetColors(List<Color> inColors) { SetColorsInternal(inColors); }
+        public void SetColors(List<Color32> inColors) { SetColors32Internal(inColors); }
+        // The triangles of one sub-mesh, refused as SetTriangles(int[], int) refuses them.
+        public void SetTriangles(List<int> triangles, int submesh) { SetTrianglesInternal(triangles, submesh); }
+
+        // Texture coordinate set channel (0 to 3) of two, three or four floats a vertex.
+        public void SetUVs(int channel, List<Vector2> uvs) { SetUVsFromList(channel, uvs, 2); }
+        public void SetUVs(int channel, List<Vector3> uvs) { SetUVsFromList(channel, uvs, 3); }
+        public void SetUVs(int channel, List<Vector4> uvs) { SetUVsFromList(channel, uvs, 4); }
+        // Fills uvs with one element a vertex of the set, as many floats as the element holds; the
+        // list is left empty when the mesh is not readable or lacks the set.
+        public void GetUVs(int channel, List<Vector2> uvs) { GetUVsIntoList(channel, uvs, 2); }
+        public void GetUVs(int channel, List<Vector3> uvs) { GetUVsIntoList(channel, uvs, 3); }
+        public void GetUVs(int channel, List<Vector4> uvs) { GetUVsIntoList(channel, uvs, 4); }
+
+        static void CheckUVChannel(int channel)
+        {
+            if (channel < 0 || channel > 3)
+                throw new ArgumentException("There is no texture coordinate set " + channel + ": a mesh has sets 0 to 3.", "channel");
+        }
+
+        void SetUVsFromList<T>(int channel, List<T> uvs, int dimension)
+        {
+            CheckUVChannel(channel);
+            SetUVsInternal(ExtractListData(uvs), channel, dimension, uvs != null ? uvs.Count : 0);
+        }
+
+        void GetUVsIntoList<T>(int channel, List<T> uvs, int dimension)
+        {
+            if (uvs == null)
+                throw new ArgumentNullException("uvs");
+            CheckUVChannel(channel);
+            uvs.Clear();
+            if (!CheckCanAccessUVChannel(channel))
+                return;
+            int count = vertexCount;
+            if (uvs.Capacity < count)
+                uvs.Capacity = count;
+            ResizeList(uvs, count);
+            GetUVsInternal(ExtractListData(uvs), channel, dimension);
+        }
+
+        // Does nothing: the vertices and indices are kept in the order given.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Optimize();
+        // Sends the geometry to the device now; with markNoLongerReadable the CPU copy is freed and
+        // the mesh stops being readable. Does nothing for a mesh that is not readable.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void UploadMeshData(bool markNoLongerReadable);
 
         // The triangles of one sub-mesh (strips as triangle lists); an error and none for a
         // sub-mesh out of range or of lines or points.
@@ -89,8 +148,17 @@ namespace TolvaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern Mesh FromInstanceID(int instanceID);
 
-        [MethodImpl(MethodImplOptions.InternalCall)] extern Vector2[] GetUVs(int set);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetUVs(int set, Vector2[] values);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetVerticesInternal(object list);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetNormalsInternal(object list);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTangentsInternal(object list);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetColorsInternal(object list);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetColors32Internal(object list);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTrianglesInternal(object list, int submesh);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetUVsInternal(Array uvs, int channel, int dimension, int count);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetUVsInternal(Array uvs, int channel, int dimension);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool CheckCanAccessUVChannel(int channel);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Array ExtractListData(object list);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ResizeList(object list, int size);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bounds(out Bounds value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_bounds(ref Bounds value);
     }

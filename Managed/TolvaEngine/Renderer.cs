@@ -4,8 +4,8 @@ using System.Runtime.InteropServices;
 
 namespace TolvaEngine.Rendering
 {
-    // Whether a renderer casts shadows, and from which faces.
-    public enum ShadowCastingMode { Off = 0, On = 1, TwoSided = 2 }
+    // Whether a renderer casts shadows, and from which faces; ShadowsOnly casts without being drawn.
+    public enum ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 }
 
     // Whether and how a renderer is lit by reflection probes.
     public enum ReflectionProbeUsage { Off = 0, BlendProbes = 1, BlendProbesAndSkybox = 2, Simple = 3 }
@@ -39,8 +39,9 @@ namespace TolvaEngine
         // The world-space box around what the renderer draws.
         public Bounds bounds { get { Bounds b; INTERNAL_get_bounds(out b); return b; } }
         public extern bool isPartOfStaticBatch { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public Rendering.ShadowCastingMode shadowCastingMode { get { return (Rendering.ShadowCastingMode)INTERNAL_get_shadowCastingMode(); } set { INTERNAL_set_shadowCastingMode((int)value); } }
-        public bool castShadows { get { return shadowCastingMode != Rendering.ShadowCastingMode.Off; } set { shadowCastingMode = value ? Rendering.ShadowCastingMode.On : Rendering.ShadowCastingMode.Off; } }
+        public extern Rendering.ShadowCastingMode shadowCastingMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // True in every casting mode; setting true casts from the front faces (On).
+        public extern bool castShadows { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool receiveShadows { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool useLightProbes { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // -1 without a lightmap.
@@ -71,8 +72,6 @@ namespace TolvaEngine
         public void GetClosestReflectionProbes(List<Rendering.ReflectionProbeBlendInfo> result) { GetClosestReflectionProbesInternal(result); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bounds(out Bounds value);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern int INTERNAL_get_shadowCastingMode();
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_shadowCastingMode(int mode);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_lightmapScaleOffset(out Vector4 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_lightmapScaleOffset(ref Vector4 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_realtimeLightmapScaleOffset(out Vector4 value);

@@ -19,6 +19,7 @@
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -51,21 +52,37 @@ void Renderer_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
 SELF_GETTER(Renderer, GetMaterialCount, GetMaterialCount)
 SELF_GETTER(Renderer, get_isPartOfStaticBatch, IsPartOfStaticBatch)
 
-int Renderer_INTERNAL_get_shadowCastingMode(ScriptingObjectPtr self)
+// The last casting mode: casts shadows without being drawn.
+const int kShadowCastingShadowsOnly = 3;
+
+int Renderer_get_shadowCastingMode(ScriptingObjectPtr self)
 {
-    RENDERER_BINDING("INTERNAL_get_shadowCastingMode", 0);
+    RENDERER_BINDING("get_shadowCastingMode", 0);
     return renderer->GetShadowCastingMode();
 }
 
-void Renderer_INTERNAL_set_shadowCastingMode(ScriptingObjectPtr self, int mode)
+void Renderer_set_shadowCastingMode(ScriptingObjectPtr self, int mode)
 {
-    RENDERER_BINDING("INTERNAL_set_shadowCastingMode");
-    if (mode < kShadowCastingOff || mode > kShadowCastingTwoSided)
+    RENDERER_BINDING("set_shadowCastingMode");
+    if (mode < kShadowCastingOff || mode > kShadowCastingShadowsOnly)
     {
-        Scripting::RaiseArgumentException("Shadow casting mode %d is not 0 (off), 1 (on) or 2 (two-sided)", mode);
+        Scripting::RaiseArgumentException("Shadow casting mode %d is not 0 (off), 1 (on), 2 (two-sided) or 3 (shadows only)", mode);
         return;
     }
     renderer->SetShadowCastingMode(static_cast<ShadowCastingMode>(mode));
+}
+
+// Casting in any mode reads as true; setting true casts from the front faces.
+ManagedBool Renderer_get_castShadows(ScriptingObjectPtr self)
+{
+    RENDERER_BINDING("get_castShadows", false);
+    return renderer->GetShadowCastingMode() != kShadowCastingOff;
+}
+
+void Renderer_set_castShadows(ScriptingObjectPtr self, ManagedBool casts)
+{
+    RENDERER_BINDING("set_castShadows");
+    renderer->SetShadowCastingMode(casts != 0 ? kShadowCastingOn : kShadowCastingOff);
 }
 
 SELF_GETTER(Renderer, get_receiveShadows, GetReceiveShadows)
@@ -268,13 +285,6 @@ struct ManagedProbeBlendInfo
     float weight;
 };
 
-template<typename T>
-T* ListField(ScriptingObjectPtr list, const char* name)
-{
-    ScriptingFieldPtr field = scripting_class_get_field_from_name(scripting_object_get_class(list), name);
-    return field != nullptr ? reinterpret_cast<T*>(reinterpret_cast<char*>(list) + scripting_field_get_offset(field)) : nullptr;
-}
-
 // The list (a List<ReflectionProbeBlendInfo>) receives the probes that light the renderer's bounds
 // with their weights: its item array is replaced only when too short, its version goes up.
 void Renderer_GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObjectPtr result)
@@ -286,10 +296,8 @@ void Renderer_GetClosestReflectionProbesInternal(ScriptingObjectPtr self, Script
         return;
     }
     ScriptingClassPtr elementClass = GetCoreScriptingClasses().reflectionProbeBlendInfo;
-    ScriptingArrayPtr* items = ListField<ScriptingArrayPtr>(result, "_items");
-    int32_t* size = ListField<int32_t>(result, "_size");
-    int32_t* version = ListField<int32_t>(result, "_version");
-    if (elementClass == nullptr || items == nullptr || size == nullptr || version == nullptr ||
+    Scripting::ScriptingListFields list;
+    if (elementClass == nullptr || !Scripting::GetScriptingListFields(result, list) ||
         scripting_class_array_element_size(elementClass) != int32_t(sizeof(ManagedProbeBlendInfo)))
     {
         ErrorString("GetClosestReflectionProbes: the result is not a list of ReflectionProbeBlendInfo.");
@@ -299,19 +307,19 @@ void Renderer_GetClosestReflectionProbesInternal(ScriptingObjectPtr self, Script
     Transform* anchor = static_cast<Transform*>(renderer->GetProbeAnchor());
     const AABB bounds = renderer->GetGameObjectPtr() != nullptr ? CalculateWorldAABB(renderer->GetGameObject()) : AABB::zero;
     GetReflectionProbes().GetClosestProbes(bounds, anchor, renderer->GetReflectionProbeUsage(), probes);
-    if (scripting_array_length_safe(*items) < probes.size())
+    if (scripting_array_length_safe(*list.items) < probes.size())
     {
         ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ManagedProbeBlendInfo), probes.size());
-        mono_gc_wbarrier_generic_store(items, reinterpret_cast<MonoObject*>(grown));
+        mono_gc_wbarrier_generic_store(list.items, reinterpret_cast<MonoObject*>(grown));
     }
     for (size_t i = 0; i < probes.size(); ++i)
     {
-        ManagedProbeBlendInfo* element = static_cast<ManagedProbeBlendInfo*>(scripting_array_element_ptr(*items, i, sizeof(ManagedProbeBlendInfo)));
+        ManagedProbeBlendInfo* element = static_cast<ManagedProbeBlendInfo*>(scripting_array_element_ptr(*list.items, i, sizeof(ManagedProbeBlendInfo)));
         mono_gc_wbarrier_generic_store(&element->probe, reinterpret_cast<MonoObject*>(Scripting::ScriptingWrapperFor(probes[i].probe)));
         element->weight = probes[i].weight;
     }
-    *size = static_cast<int32_t>(probes.size());
-    ++*version;
+    *list.size = static_cast<int32_t>(probes.size());
+    ++*list.version;
 }
 
 const char* const kRendererNames[] = {
@@ -329,8 +337,10 @@ const char* const kRendererNames[] = {
     "TolvaEngine.Renderer::INTERNAL_get_bounds",
     "TolvaEngine.Renderer::GetMaterialCount",
     "TolvaEngine.Renderer::get_isPartOfStaticBatch",
-    "TolvaEngine.Renderer::INTERNAL_get_shadowCastingMode",
-    "TolvaEngine.Renderer::INTERNAL_set_shadowCastingMode",
+    "TolvaEngine.Renderer::get_shadowCastingMode",
+    "TolvaEngine.Renderer::set_shadowCastingMode",
+    "TolvaEngine.Renderer::get_castShadows",
+    "TolvaEngine.Renderer::set_castShadows",
     "TolvaEngine.Renderer::get_receiveShadows",
     "TolvaEngine.Renderer::set_receiveShadows",
     "TolvaEngine.Renderer::get_useLightProbes",
@@ -376,8 +386,10 @@ const void* const kRendererFunctions[] = {
     SCRIPTING_ICALL(Renderer_INTERNAL_get_bounds),
     SCRIPTING_ICALL(Renderer_GetMaterialCount),
     SCRIPTING_ICALL(Renderer_get_isPartOfStaticBatch),
-    SCRIPTING_ICALL(Renderer_INTERNAL_get_shadowCastingMode),
-    SCRIPTING_ICALL(Renderer_INTERNAL_set_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_get_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_set_shadowCastingMode),
+    SCRIPTING_ICALL(Renderer_get_castShadows),
+    SCRIPTING_ICALL(Renderer_set_castShadows),
     SCRIPTING_ICALL(Renderer_get_receiveShadows),
     SCRIPTING_ICALL(Renderer_set_receiveShadows),
     SCRIPTING_ICALL(Renderer_get_useLightProbes),

@@ -231,6 +231,7 @@ class Mesh : public NamedObject
     void     SetIsReadable(bool readable)                       { m_IsReadable = readable; }
     bool     GetKeepVertices() const                            { return m_KeepVertices; }
     bool     GetKeepIndices() const                             { return m_KeepIndices; }
+    void     SetKeepIndices(bool keep)                          { m_KeepIndices = keep; }
     const BlendShapeData& GetBlendShapeData() const             { return m_Shapes; }
     BlendShapeData& GetWriteBlendShapeDataInternal()            { return m_Shapes; }
     const dynamic_array<uint32_t>& GetBonePathHashes() const    { return m_BoneNameHashes; }

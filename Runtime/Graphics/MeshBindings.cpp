@@ -1,4 +1,5 @@
-// The internal calls of the managed Mesh: creation, the vertex channels as managed arrays, the
+// The internal calls of the managed Mesh: creation, the vertex channels as managed arrays and
+// lists (read in place, never past a list's count or an array's end), the
 // triangles of the whole mesh and of one sub-mesh, the sub-mesh count, the bounds,
 // the indices and topology of a sub-mesh, skinning data (bone weights, bind poses), blend shapes, recalculations, clearing and combining. Main thread only; value types travel by address.
 // A mesh whose CPU data was freed (not readable) refuses every read and write of its geometry
@@ -17,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -44,13 +46,13 @@ struct ManagedCombineInstance
 
 #define MESH_BINDING(name, ...) SELF_BINDING(Mesh, mesh, name, ##__VA_ARGS__)
 
-// False, with an error, for a mesh whose geometry scripts may not reach.
-bool CheckReadable(const Mesh& mesh, const char* what)
+// False, with an error, for a mesh whose geometry scripts may not reach; action is what the
+// call would do ("access vertices", "call GetIndices()").
+bool CheckReadable(const Mesh& mesh, const char* action)
 {
     if (mesh.GetIsReadable())
         return true;
-    ErrorStringObject(Format("Not allowed to access %s on mesh '%s' (it is not readable).", what, mesh.GetName()).c_str(),
-                      mesh.GetInstanceID());
+    ErrorStringObject(Format("Not allowed to %s on mesh '%s'", action, mesh.GetName()).c_str(), mesh.GetInstanceID());
     return false;
 }
 
@@ -60,11 +62,58 @@ T* ElementsOf(ScriptingArrayPtr array)
     return scripting_array_length_safe(array) != 0 ? static_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
 }
 
+// Elements that a setter reads in place from a managed array or list.
+template<class T>
+struct Elements
+{
+    const T* data = nullptr;
+    size_t   count = 0;
+};
+
+template<class T>
+Elements<T> ArrayElements(ScriptingArrayPtr array)
+{
+    return Elements<T>{ElementsOf<T>(array), scripting_array_length_safe(array)};
+}
+
+size_t ArrayElementSize(ScriptingArrayPtr array)
+{
+    return size_t(scripting_array_element_size(scripting_object_get_class(reinterpret_cast<ScriptingObjectPtr>(array))));
+}
+
+// A list's items up to its count, read in place (none for a null list). False, with an error, for
+// an object that is no list, a count beyond its item array or items of another size than T.
+template<class T>
+bool ListElements(ScriptingObjectPtr list, const char* call, Elements<T>& elements)
+{
+    elements = Elements<T>();
+    if (list == nullptr)
+        return true;
+    Scripting::ScriptingListFields fields;
+    if (!Scripting::GetScriptingListFields(list, fields))
+    {
+        ErrorString(Format("%s: the argument is not a list.", call).c_str());
+        return false;
+    }
+    const ScriptingArrayPtr items = *fields.items;
+    const int32_t count = *fields.size;
+    const size_t capacity = scripting_array_length_safe(items);
+    if (count < 0 || size_t(count) > capacity || (count != 0 && ArrayElementSize(items) != sizeof(T)))
+    {
+        ErrorString(Format("%s: the list's count %d does not fit its %zu items of %zu bytes.", call, int(count), capacity,
+                           capacity != 0 ? ArrayElementSize(items) : sizeof(T))
+                        .c_str());
+        return false;
+    }
+    elements = Elements<T>{ElementsOf<T>(items), size_t(count)};
+    return true;
+}
+
 // A managed array of one element per vertex, filled by extract; empty without the channel.
 template<class T, class Extract>
-ScriptingArrayPtr ChannelArray(const Mesh& mesh, ShaderChannel channel, ScriptingClassPtr klass, const char* what, Extract extract)
+ScriptingArrayPtr ChannelArray(const Mesh& mesh, ShaderChannel channel, ScriptingClassPtr klass, const char* action, Extract extract)
 {
-    const size_t count = CheckReadable(mesh, what) && mesh.HasChannel(channel) ? mesh.GetVertexCount() : 0;
+    const size_t count = CheckReadable(mesh, action) && mesh.HasChannel(channel) ? mesh.GetVertexCount() : 0;
     ScriptingArrayPtr array = scripting_array_new(klass, sizeof(T), count);
     if (count != 0)
         extract(static_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T))));
@@ -91,120 +140,235 @@ void Mesh_Internal_Create(ScriptingObjectPtr self)
 ScriptingArrayPtr Mesh_get_vertices(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_vertices", nullptr);
-    return ChannelArray<Vector3f>(*mesh, kShaderChannelVertex, GetCoreScriptingClasses().vector3, "vertices",
+    return ChannelArray<Vector3f>(*mesh, kShaderChannelVertex, GetCoreScriptingClasses().vector3, "access vertices",
                                   [mesh](Vector3f* out) { mesh->ExtractVertexArray(out); });
+}
+
+void SetVertices(Mesh& mesh, const Elements<Vector3f>& values)
+{
+    if (CheckReadable(mesh, "access vertices"))
+        mesh.SetVertices(values.data, values.count);
 }
 
 void Mesh_set_vertices(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     MESH_BINDING("set_vertices");
-    if (CheckReadable(*mesh, "vertices"))
-        mesh->SetVertices(ElementsOf<Vector3f>(values), scripting_array_length_safe(values));
+    SetVertices(*mesh, ArrayElements<Vector3f>(values));
+}
+
+void Mesh_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
+{
+    MESH_BINDING("SetVerticesInternal");
+    Elements<Vector3f> values;
+    if (ListElements(list, "SetVertices", values))
+        SetVertices(*mesh, values);
 }
 
 ScriptingArrayPtr Mesh_get_normals(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_normals", nullptr);
-    return ChannelArray<Vector3f>(*mesh, kShaderChannelNormal, GetCoreScriptingClasses().vector3, "normals",
+    return ChannelArray<Vector3f>(*mesh, kShaderChannelNormal, GetCoreScriptingClasses().vector3, "access normals",
                                   [mesh](Vector3f* out) { mesh->ExtractNormalArray(out); });
+}
+
+void SetNormals(Mesh& mesh, const Elements<Vector3f>& values)
+{
+    if (CheckReadable(mesh, "access normals"))
+        mesh.SetNormals(values.data, values.count);
 }
 
 void Mesh_set_normals(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     MESH_BINDING("set_normals");
-    if (CheckReadable(*mesh, "normals"))
-        mesh->SetNormals(ElementsOf<Vector3f>(values), scripting_array_length_safe(values));
+    SetNormals(*mesh, ArrayElements<Vector3f>(values));
+}
+
+void Mesh_SetNormalsInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
+{
+    MESH_BINDING("SetNormalsInternal");
+    Elements<Vector3f> values;
+    if (ListElements(list, "SetNormals", values))
+        SetNormals(*mesh, values);
 }
 
 ScriptingArrayPtr Mesh_get_tangents(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_tangents", nullptr);
-    return ChannelArray<Vector4f>(*mesh, kShaderChannelTangent, GetCoreScriptingClasses().vector4, "tangents",
+    return ChannelArray<Vector4f>(*mesh, kShaderChannelTangent, GetCoreScriptingClasses().vector4, "access tangents",
                                   [mesh](Vector4f* out) { mesh->ExtractTangentArray(out); });
+}
+
+void SetTangents(Mesh& mesh, const Elements<Vector4f>& values)
+{
+    if (CheckReadable(mesh, "access tangents"))
+        mesh.SetTangents(values.data, values.count);
 }
 
 void Mesh_set_tangents(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     MESH_BINDING("set_tangents");
-    if (CheckReadable(*mesh, "tangents"))
-        mesh->SetTangents(ElementsOf<Vector4f>(values), scripting_array_length_safe(values));
+    SetTangents(*mesh, ArrayElements<Vector4f>(values));
 }
 
-ScriptingArrayPtr Mesh_GetUVs(ScriptingObjectPtr self, int set)
+void Mesh_SetTangentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    MESH_BINDING("GetUVs", nullptr);
-    if (set < 0 || set > 3)
+    MESH_BINDING("SetTangentsInternal");
+    Elements<Vector4f> values;
+    if (ListElements(list, "SetTangents", values))
+        SetTangents(*mesh, values);
+}
+
+// True for texture coordinate sets 0 to 3; an error otherwise.
+bool IsUvSet(const Mesh& mesh, int set)
+{
+    if (set >= 0 && set <= 3)
+        return true;
+    ErrorStringObject(Format("There is no texture coordinate set %d: a mesh has sets 0 to 3.", set).c_str(), mesh.GetInstanceID());
+    return false;
+}
+
+// The names of the frames of get_uv .. get_uv4 and set_uv .. set_uv4.
+constexpr const char* kGetUvNames[] = {"get_uv", "get_uv2", "get_uv3", "get_uv4"};
+constexpr const char* kSetUvNames[] = {"set_uv", "set_uv2", "set_uv3", "set_uv4"};
+
+template<int kSet>
+ScriptingArrayPtr Mesh_get_uv(ScriptingObjectPtr self)
+{
+    MESH_BINDING(kGetUvNames[kSet], nullptr);
+    return ChannelArray<Vector2f>(*mesh, ShaderChannel(kShaderChannelTexCoord0 + kSet), GetCoreScriptingClasses().vector2, "access uv",
+                                  [mesh](Vector2f* out) { mesh->ExtractUvArray(kSet, &out->x, 2); });
+}
+
+template<int kSet>
+void Mesh_set_uv(ScriptingObjectPtr self, ScriptingArrayPtr values)
+{
+    MESH_BINDING(kSetUvNames[kSet]);
+    if (CheckReadable(*mesh, "access uv"))
+        mesh->SetUv(kSet, ElementsOf<Vector2f>(values), scripting_array_length_safe(values));
+}
+
+// Whether a managed array holds count elements of dimension floats each; an argument error
+// otherwise, as nothing past the array may be read or written.
+bool UvArrayFits(ScriptingArrayPtr values, int dimension, size_t count, const char* call)
+{
+    if (count == 0 || (scripting_array_length_safe(values) >= count && ArrayElementSize(values) == size_t(dimension) * sizeof(float)))
+        return true;
+    Scripting::RaiseArgumentException("%s: %zu elements of %d floats do not fit the array given.", call, count, dimension);
+    return false;
+}
+
+// Sets 2, 3 or 4 floats a vertex from the first count elements; other dimensions do nothing.
+void Mesh_SetUVsInternal(ScriptingObjectPtr self, ScriptingArrayPtr values, int set, int dimension, int count)
+{
+    MESH_BINDING("SetUVsInternal");
+    if (dimension < 2 || dimension > 4 || !IsUvSet(*mesh, set))
+        return;
+    if (count < 0)
     {
-        ErrorStringObject(Format("There is no texture coordinate set %d: a mesh has sets 0 to 3.", set).c_str(), mesh->GetInstanceID());
-        return scripting_array_new(GetCoreScriptingClasses().vector2, sizeof(Vector2f), 0);
+        Scripting::RaiseArgumentException("SetUVs: the count %d is negative.", count);
+        return;
     }
-    return ChannelArray<Vector2f>(*mesh, ShaderChannel(kShaderChannelTexCoord0 + set), GetCoreScriptingClasses().vector2, "uv",
-                                  [mesh, set](Vector2f* out) { mesh->ExtractUvArray(set, &out->x, 2); });
+    if (!UvArrayFits(values, dimension, size_t(count), "SetUVs") || !CheckReadable(*mesh, "access uv"))
+        return;
+    mesh->SetUv(set, count != 0 ? ElementsOf<float>(values) : nullptr, dimension, size_t(count));
 }
 
-void Mesh_SetUVs(ScriptingObjectPtr self, int set, ScriptingArrayPtr values)
+// Writes 2, 3 or 4 floats of each vertex into the array, which must hold one element a vertex.
+void Mesh_GetUVsInternal(ScriptingObjectPtr self, ScriptingArrayPtr values, int set, int dimension)
 {
-    MESH_BINDING("SetUVs");
-    if (set < 0 || set > 3)
-        ErrorStringObject(Format("There is no texture coordinate set %d: a mesh has sets 0 to 3.", set).c_str(), mesh->GetInstanceID());
-    else if (CheckReadable(*mesh, "uv"))
-        mesh->SetUv(set, ElementsOf<Vector2f>(values), scripting_array_length_safe(values));
+    MESH_BINDING("GetUVsInternal");
+    if (dimension < 2 || dimension > 4 || !IsUvSet(*mesh, set) || !UvArrayFits(values, dimension, mesh->GetVertexCount(), "GetUVs"))
+        return;
+    if (mesh->GetVertexCount() != 0)
+        mesh->ExtractUvArray(set, static_cast<float*>(scripting_array_element_ptr(values, 0, size_t(dimension) * sizeof(float))), dimension);
+}
+
+ManagedBool Mesh_CheckCanAccessUVChannel(ScriptingObjectPtr self, int set)
+{
+    MESH_BINDING("CheckCanAccessUVChannel", false);
+    return IsUvSet(*mesh, set) && CheckReadable(*mesh, "access uv") && mesh->HasChannel(ShaderChannel(kShaderChannelTexCoord0 + set));
 }
 
 ScriptingArrayPtr Mesh_get_colors(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_colors", nullptr);
-    return ChannelArray<ColorRGBAf>(*mesh, kShaderChannelColor, GetCoreScriptingClasses().color, "colors",
+    return ChannelArray<ColorRGBAf>(*mesh, kShaderChannelColor, GetCoreScriptingClasses().color, "access colors",
                                     [mesh](ColorRGBAf* out) { mesh->ExtractColorArray(out); });
+}
+
+template<class Color>
+void SetColors(Mesh& mesh, const Elements<Color>& values)
+{
+    if (CheckReadable(mesh, "access colors"))
+        mesh.SetColors(values.data, values.count);
 }
 
 void Mesh_set_colors(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     MESH_BINDING("set_colors");
-    if (CheckReadable(*mesh, "colors"))
-        mesh->SetColors(ElementsOf<ColorRGBAf>(values), scripting_array_length_safe(values));
+    SetColors(*mesh, ArrayElements<ColorRGBAf>(values));
+}
+
+void Mesh_SetColorsInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
+{
+    MESH_BINDING("SetColorsInternal");
+    Elements<ColorRGBAf> values;
+    if (ListElements(list, "SetColors", values))
+        SetColors(*mesh, values);
 }
 
 ScriptingArrayPtr Mesh_get_colors32(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_colors32", nullptr);
-    return ChannelArray<ColorRGBA32>(*mesh, kShaderChannelColor, GetCoreScriptingClasses().color32, "colors32",
+    return ChannelArray<ColorRGBA32>(*mesh, kShaderChannelColor, GetCoreScriptingClasses().color32, "access colors",
                                      [mesh](ColorRGBA32* out) { mesh->ExtractColorArray(out); });
 }
 
 void Mesh_set_colors32(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     MESH_BINDING("set_colors32");
-    if (CheckReadable(*mesh, "colors32"))
-        mesh->SetColors(ElementsOf<ColorRGBA32>(values), scripting_array_length_safe(values));
+    SetColors(*mesh, ArrayElements<ColorRGBA32>(values));
+}
+
+void Mesh_SetColors32Internal(ScriptingObjectPtr self, ScriptingObjectPtr list)
+{
+    MESH_BINDING("SetColors32Internal");
+    Elements<ColorRGBA32> values;
+    if (ListElements(list, "SetColors", values))
+        SetColors(*mesh, values);
 }
 
 ScriptingArrayPtr Mesh_get_triangles(ScriptingObjectPtr self)
 {
     MESH_BINDING("get_triangles", nullptr);
     std::vector<uint32_t> triangles;
-    if (CheckReadable(*mesh, "triangles"))
+    if (CheckReadable(*mesh, "access triangles"))
         mesh->GetTriangles(triangles);
     return IntArray(triangles);
+}
+
+// The indices as the mesh takes them: never a null pointer, an empty list pointing at kNoIndex.
+void SetIndices(Mesh& mesh, const Elements<uint32_t>& values, int subMesh, GfxPrimitiveType topology)
+{
+    mesh.SetIndices(values.count != 0 ? values.data : &kNoIndex, values.count, subMesh, topology);
 }
 
 // The mesh becomes one sub-mesh of these triangles.
 void Mesh_set_triangles(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     MESH_BINDING("set_triangles");
-    if (!CheckReadable(*mesh, "triangles"))
+    if (!CheckReadable(*mesh, "access triangles"))
         return;
     if (mesh->GetSubMeshCount() != 1)
         mesh->SetSubMeshCount(1, false);
-    const size_t count = scripting_array_length_safe(values);
-    mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, 0, kPrimitiveTriangles);
+    SetIndices(*mesh, ArrayElements<uint32_t>(values), 0, kPrimitiveTriangles);
 }
 
 ScriptingArrayPtr Mesh_GetTriangles(ScriptingObjectPtr self, int subMesh)
 {
     MESH_BINDING("GetTriangles", nullptr);
     std::vector<uint32_t> triangles;
-    if (CheckReadable(*mesh, "triangles"))
+    if (CheckReadable(*mesh, "call GetTriangles()"))
         mesh->GetTriangles(triangles, subMesh);
     return IntArray(triangles);
 }
@@ -212,17 +376,23 @@ ScriptingArrayPtr Mesh_GetTriangles(ScriptingObjectPtr self, int subMesh)
 void Mesh_SetTriangles(ScriptingObjectPtr self, ScriptingArrayPtr values, int subMesh)
 {
     MESH_BINDING("SetTriangles");
-    if (!CheckReadable(*mesh, "triangles"))
-        return;
-    const size_t count = scripting_array_length_safe(values);
-    mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, subMesh, kPrimitiveTriangles);
+    if (CheckReadable(*mesh, "call SetTriangles()"))
+        SetIndices(*mesh, ArrayElements<uint32_t>(values), subMesh, kPrimitiveTriangles);
+}
+
+void Mesh_SetTrianglesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list, int subMesh)
+{
+    MESH_BINDING("SetTrianglesInternal");
+    Elements<uint32_t> values;
+    if (ListElements(list, "SetTriangles", values) && CheckReadable(*mesh, "call SetTriangles()"))
+        SetIndices(*mesh, values, subMesh, kPrimitiveTriangles);
 }
 
 ScriptingArrayPtr Mesh_GetIndices(ScriptingObjectPtr self, int subMesh)
 {
     MESH_BINDING("GetIndices", nullptr);
     std::vector<uint32_t> indices;
-    if (CheckReadable(*mesh, "indices"))
+    if (CheckReadable(*mesh, "call GetIndices()"))
         mesh->GetIndices(indices, subMesh);
     return IntArray(indices);
 }
@@ -230,10 +400,40 @@ ScriptingArrayPtr Mesh_GetIndices(ScriptingObjectPtr self, int subMesh)
 void Mesh_SetIndices(ScriptingObjectPtr self, ScriptingArrayPtr values, int topology, int subMesh)
 {
     MESH_BINDING("SetIndices");
-    if (!CheckReadable(*mesh, "indices"))
+    if (CheckReadable(*mesh, "call SetIndices()"))
+        SetIndices(*mesh, ArrayElements<uint32_t>(values), subMesh, GfxPrimitiveType(topology));
+}
+
+// The item array of a list (null for none), which the managed list calls fill in place.
+ScriptingArrayPtr Mesh_ExtractListData(ScriptingObjectPtr list)
+{
+    SCRIPTINGAPI_THREAD_CHECK("ExtractListData", nullptr);
+    Scripting::ScriptingListFields fields;
+    return Scripting::GetScriptingListFields(list, fields) ? *fields.items : nullptr;
+}
+
+// Sets a list's count; the item array must already hold that many.
+void Mesh_ResizeList(ScriptingObjectPtr list, int size)
+{
+    SCRIPTINGAPI_THREAD_CHECK("ResizeList");
+    Scripting::ScriptingListFields fields;
+    if (list == nullptr)
+    {
+        Scripting::RaiseNullException("list is null");
         return;
-    const size_t count = scripting_array_length_safe(values);
-    mesh->SetIndices(count != 0 ? ElementsOf<uint32_t>(values) : &kNoIndex, count, subMesh, GfxPrimitiveType(topology));
+    }
+    if (!Scripting::GetScriptingListFields(list, fields))
+    {
+        Scripting::RaiseArgumentException("ResizeList: the argument is not a list.");
+        return;
+    }
+    const size_t capacity = scripting_array_length_safe(*fields.items);
+    if (size < 0 || size_t(size) > capacity)
+    {
+        Scripting::RaiseArgumentException("ResizeList: %d items do not fit the list's %zu.", size, capacity);
+        return;
+    }
+    *fields.size = size;
 }
 
 int Mesh_GetTopology(ScriptingObjectPtr self, int subMesh)
@@ -444,7 +644,7 @@ void Mesh_set_subMeshCount(ScriptingObjectPtr self, int count)
     MESH_BINDING("set_subMeshCount");
     if (count < 0)
     {
-        ErrorStringObject(Format("Mesh.subMeshCount cannot be %d: it is never negative.", count).c_str(), mesh->GetInstanceID());
+        ErrorStringObject("subMeshCount can't be set to negative value", mesh->GetInstanceID());
         return;
     }
     mesh->SetSubMeshCount(size_t(count), true);
@@ -461,14 +661,14 @@ void Mesh_INTERNAL_set_bounds(ScriptingObjectPtr self, const AABB* value)
 void Mesh_RecalculateBounds(ScriptingObjectPtr self)
 {
     MESH_BINDING("RecalculateBounds");
-    if (CheckReadable(*mesh, "the vertices for bounds"))
+    if (CheckReadable(*mesh, "call RecalculateBounds()"))
         mesh->RecalculateBounds();
 }
 
 void Mesh_RecalculateNormals(ScriptingObjectPtr self)
 {
     MESH_BINDING("RecalculateNormals");
-    if (CheckReadable(*mesh, "the vertices for normals"))
+    if (CheckReadable(*mesh, "call RecalculateNormals()"))
         mesh->RecalculateNormals();
 }
 
@@ -479,7 +679,28 @@ void Mesh_Clear(ScriptingObjectPtr self, ManagedBool keepVertexLayout)
 }
 
 SELF_GETTER(Mesh, get_isReadable, GetIsReadable)
-SELF_CALL(Mesh, MarkDynamic, MarkDynamic)
+SELF_GETTER(Mesh, get_canAccess, GetIsReadable)
+
+// Nothing beyond the frame: vertex order is kept as given.
+void Mesh_Optimize(ScriptingObjectPtr self)
+{
+    MESH_BINDING("Optimize");
+}
+
+// A mesh that is not readable already lives on the device alone: these do nothing for it.
+void Mesh_MarkDynamic(ScriptingObjectPtr self)
+{
+    MESH_BINDING("MarkDynamic");
+    if (mesh->GetIsReadable())
+        mesh->MarkDynamic();
+}
+
+void Mesh_UploadMeshData(ScriptingObjectPtr self, ManagedBool markNoLongerReadable)
+{
+    MESH_BINDING("UploadMeshData");
+    if (mesh->GetIsReadable())
+        mesh->UploadMeshData(markNoLongerReadable != 0);
+}
 
 // Each script-side instance gives its mesh, sub-mesh and transform; the lightmap scale-offsets
 // keep their defaults.
@@ -519,8 +740,6 @@ const char* const kMeshNames[] = {
     "TolvaEngine.Mesh::set_normals",
     "TolvaEngine.Mesh::get_tangents",
     "TolvaEngine.Mesh::set_tangents",
-    "TolvaEngine.Mesh::GetUVs",
-    "TolvaEngine.Mesh::SetUVs",
     "TolvaEngine.Mesh::get_colors",
     "TolvaEngine.Mesh::set_colors",
     "TolvaEngine.Mesh::get_colors32",
@@ -556,6 +775,28 @@ const char* const kMeshNames[] = {
     "TolvaEngine.Mesh::set_boneWeights",
     "TolvaEngine.Mesh::get_bindposes",
     "TolvaEngine.Mesh::set_bindposes",
+    "TolvaEngine.Mesh::SetVerticesInternal",
+    "TolvaEngine.Mesh::SetNormalsInternal",
+    "TolvaEngine.Mesh::SetTangentsInternal",
+    "TolvaEngine.Mesh::get_uv",
+    "TolvaEngine.Mesh::get_uv2",
+    "TolvaEngine.Mesh::get_uv3",
+    "TolvaEngine.Mesh::get_uv4",
+    "TolvaEngine.Mesh::set_uv",
+    "TolvaEngine.Mesh::set_uv2",
+    "TolvaEngine.Mesh::set_uv3",
+    "TolvaEngine.Mesh::set_uv4",
+    "TolvaEngine.Mesh::SetUVsInternal",
+    "TolvaEngine.Mesh::GetUVsInternal",
+    "TolvaEngine.Mesh::CheckCanAccessUVChannel",
+    "TolvaEngine.Mesh::SetColorsInternal",
+    "TolvaEngine.Mesh::SetColors32Internal",
+    "TolvaEngine.Mesh::SetTrianglesInternal",
+    "TolvaEngine.Mesh::ExtractListData",
+    "TolvaEngine.Mesh::ResizeList",
+    "TolvaEngine.Mesh::get_canAccess",
+    "TolvaEngine.Mesh::Optimize",
+    "TolvaEngine.Mesh::UploadMeshData",
     nullptr};
 const void* const kMeshFunctions[] = {
     SCRIPTING_ICALL(Mesh_Internal_Create),
@@ -565,8 +806,6 @@ const void* const kMeshFunctions[] = {
     SCRIPTING_ICALL(Mesh_set_normals),
     SCRIPTING_ICALL(Mesh_get_tangents),
     SCRIPTING_ICALL(Mesh_set_tangents),
-    SCRIPTING_ICALL(Mesh_GetUVs),
-    SCRIPTING_ICALL(Mesh_SetUVs),
     SCRIPTING_ICALL(Mesh_get_colors),
     SCRIPTING_ICALL(Mesh_set_colors),
     SCRIPTING_ICALL(Mesh_get_colors32),
@@ -602,6 +841,28 @@ const void* const kMeshFunctions[] = {
     SCRIPTING_ICALL(Mesh_set_boneWeights),
     SCRIPTING_ICALL(Mesh_get_bindposes),
     SCRIPTING_ICALL(Mesh_set_bindposes),
+    SCRIPTING_ICALL(Mesh_SetVerticesInternal),
+    SCRIPTING_ICALL(Mesh_SetNormalsInternal),
+    SCRIPTING_ICALL(Mesh_SetTangentsInternal),
+    SCRIPTING_ICALL(Mesh_get_uv<0>),
+    SCRIPTING_ICALL(Mesh_get_uv<1>),
+    SCRIPTING_ICALL(Mesh_get_uv<2>),
+    SCRIPTING_ICALL(Mesh_get_uv<3>),
+    SCRIPTING_ICALL(Mesh_set_uv<0>),
+    SCRIPTING_ICALL(Mesh_set_uv<1>),
+    SCRIPTING_ICALL(Mesh_set_uv<2>),
+    SCRIPTING_ICALL(Mesh_set_uv<3>),
+    SCRIPTING_ICALL(Mesh_SetUVsInternal),
+    SCRIPTING_ICALL(Mesh_GetUVsInternal),
+    SCRIPTING_ICALL(Mesh_CheckCanAccessUVChannel),
+    SCRIPTING_ICALL(Mesh_SetColorsInternal),
+    SCRIPTING_ICALL(Mesh_SetColors32Internal),
+    SCRIPTING_ICALL(Mesh_SetTrianglesInternal),
+    SCRIPTING_ICALL(Mesh_ExtractListData),
+    SCRIPTING_ICALL(Mesh_ResizeList),
+    SCRIPTING_ICALL(Mesh_get_canAccess),
+    SCRIPTING_ICALL(Mesh_Optimize),
+    SCRIPTING_ICALL(Mesh_UploadMeshData),
 };
 }
 

@@ -81,6 +81,11 @@ void Mesh::CopyIntoChannel(ShaderChannel channel, const void* source, size_t ele
     uint8_t* destination = data.GetChannelDataPtr(channel);
     const uint32_t stride = data.GetChannelStride(channel);
     const uint8_t* from = static_cast<const uint8_t*>(source);
+    if (stride == elementSize)
+    {
+        std::memcpy(destination, from, elementSize * data.GetVertexCount());
+        return;
+    }
     for (uint32_t v = 0; v < data.GetVertexCount(); ++v)
         std::memcpy(destination + size_t(v) * stride, from + v * elementSize, elementSize);
 }

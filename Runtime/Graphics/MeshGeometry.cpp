@@ -20,10 +20,13 @@ const ProfilerInformation gRecalculateNormalsMarker("Mesh.RecalculateNormals", k
 void ExtractChannel(const VertexData& data, ShaderChannel channel, ChannelFormatDimension to, void* out)
 {
     const uint32_t elementSize = uint32_t(GetVertexChannelFormatSize(to.format)) * to.dimension;
-    std::memset(out, 0, size_t(elementSize) * data.GetVertexCount());
-    if (!data.HasChannel(channel) || data.GetDataPtr() == nullptr)
-        return;
+    const bool present = data.HasChannel(channel) && data.GetDataPtr() != nullptr;
     const ChannelInfo& info = data.GetChannel(channel);
+    // a copy of the same format writes every component of every vertex; others may leave some
+    if (!present || info.format != to.format)
+        std::memset(out, 0, size_t(elementSize) * data.GetVertexCount());
+    if (!present)
+        return;
     CopyVertexChannel(channel, data.GetChannelDataPtr(channel), data.GetChannelStride(channel), ChannelFormatDimension{info.format, info.dimension},
                       static_cast<uint8_t*>(out), elementSize, to, data.GetVertexCount());
 }

@@ -335,6 +335,8 @@ void Renderer::SetSubsetIndex(int slot, int subMeshIndex)
 {
     if (m_SubsetIndices.empty())
     {
+        // joining a static batch: the batch's root places the renderer from now on
+        SetTransformDirty();
         m_SubsetIndices.resize_uninitialized(m_Materials.size());
         for (size_t i = 0; i < m_SubsetIndices.size(); ++i)
             m_SubsetIndices[i] = static_cast<uint32_t>(i);
@@ -347,6 +349,7 @@ void Renderer::SetSubsetIndex(int slot, int subMeshIndex)
 void Renderer::ClearSubsetIndices()
 {
     dynamic_array<uint32_t>(GetMemoryLabel()).swap(m_SubsetIndices);
+    SetTransformDirty();
     BoundsChanged();
 }
 
@@ -460,6 +463,15 @@ void Renderer::ClearCustomProperties()
 }
 
 // ---- Transforms -----------------------------------------------------------------------------
+
+void Renderer::SetStaticBatchRoot(PPtr<Transform> root)
+{
+    m_StaticBatchRoot = root;
+    if (!IsPartOfStaticBatch())
+        return;
+    SetTransformDirty();
+    BoundsChanged();
+}
 
 Transform* Renderer::GetTransform()
 {

@@ -78,7 +78,7 @@ class Renderer : public Tolva::Component, public BaseRenderer
     bool IsPartOfStaticBatch() const                    { return !m_SubsetIndices.empty(); }
     bool HasSubsetIndices() const                       { return !m_SubsetIndices.empty(); }
     PPtr<Transform> GetStaticBatchRoot() const          { return m_StaticBatchRoot; }
-    void SetStaticBatchRoot(PPtr<Transform> root)       { m_StaticBatchRoot = root; }
+    void SetStaticBatchRoot(PPtr<Transform> root);      // a batched renderer is placed anew
 
     // Sorting.
     void SetSortingLayerID(int id);                     // unknown IDs are refused with an error

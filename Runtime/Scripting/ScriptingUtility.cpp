@@ -5,21 +5,12 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <algorithm>
 #include <cstdint>
-
-namespace
-{
-template<class T>
-T* FieldOf(ScriptingObjectPtr object, const char* name)
-{
-    ScriptingFieldPtr field = scripting_class_get_field_from_name(scripting_object_get_class(object), name);
-    return field != nullptr ? reinterpret_cast<T*>(reinterpret_cast<char*>(object) + scripting_field_get_offset(field)) : nullptr;
-}
-}
 
 namespace Scripting
 {
@@ -84,11 +75,10 @@ size_t FillScriptingArrayWithObjects(ScriptingArrayPtr array, const dynamic_arra
 ScriptingArrayPtr SetScriptingListContents(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const ScriptingObjectPtr* objects,
                                            size_t count)
 {
-    ScriptingArrayPtr* items = FieldOf<ScriptingArrayPtr>(list, "_items");
-    int32_t* size = FieldOf<int32_t>(list, "_size");
-    int32_t* version = FieldOf<int32_t>(list, "_version");
-    if (items == nullptr || size == nullptr || version == nullptr)
+    ScriptingListFields fields;
+    if (!GetScriptingListFields(list, fields))
         return nullptr;
+    ScriptingArrayPtr* items = fields.items;
     if (scripting_array_length_safe(*items) < count)
     {
         ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ScriptingObjectPtr), count);
@@ -96,8 +86,8 @@ ScriptingArrayPtr SetScriptingListContents(ScriptingObjectPtr list, ScriptingCla
     }
     for (size_t i = 0; i < count; ++i)
         SetScriptingArrayElement(*items, i, objects[i]);
-    ++*version;
-    *size = static_cast<int32_t>(count);
+    ++*fields.version;
+    *fields.size = static_cast<int32_t>(count);
     return *items;
 }
 

@@ -21,6 +21,10 @@
 //                     scenario folder) as the GL tests compare them; on a mismatch the image got
 //                     and a difference image are written into the work folder, and with
 //                     TOLVA_UPDATE_GOLDEN=1 the golden image is rewritten instead
+//   pixel <x> <y> <r> <g> <b> <file>  once the player has quit, the pixel at column x and row y
+//                     (from the top left) of the PNG file it wrote (the rest of the line, relative
+//                     to the work folder) holds these 8-bit values, each within the golden images'
+//                     tolerance of 2
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
@@ -56,6 +60,14 @@
 
 namespace
 {
+struct ExpectedPixel
+{
+    size_t      lineNumber = 0;
+    int         x = 0, y = 0;
+    int         rgb[3] = {};
+    std::string file;                                         // relative to the work folder
+};
+
 struct ExpectedLine
 {
     std::string text;
@@ -78,6 +90,7 @@ struct Expectations
     std::string gameFolder;                                   // relative to the scenario; empty: the scenario
     std::vector<std::string> nativePlugins;                   // file names of project-built plug-ins
     std::vector<std::pair<std::string, std::string>> images;  // golden image, file written
+    std::vector<ExpectedPixel> pixels;
 };
 
 std::string BytesOfHex(const std::string& hex)
@@ -194,6 +207,20 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
                 return false;
             }
             expected.images.emplace_back(line.substr(13, split - 13), line.substr(split + 1));
+        }
+        else if (line.rfind("pixel ", 0) == 0)
+        {
+            ExpectedPixel pixel;
+            pixel.lineNumber = i + 1;
+            std::istringstream words(line.substr(6));
+            if (words >> pixel.x >> pixel.y >> pixel.rgb[0] >> pixel.rgb[1] >> pixel.rgb[2])
+                std::getline(words >> std::ws, pixel.file);
+            if (pixel.file.empty())
+            {
+                std::cerr << path << ":" << i + 1 << ": pixel <x> <y> <r> <g> <b> <file written>\n";
+                return false;
+            }
+            expected.pixels.push_back(pixel);
         }
         else if (line == "with graphics")
             expected.withGraphics = true;
@@ -338,18 +365,23 @@ bool MatchAbsentLines(const Expectations& expected, const std::vector<std::strin
     return true;
 }
 
+// The PNG image the player wrote at path; false, saying so, when there is none.
+bool ReadWrittenImage(const std::string& path, golden::Image& image)
+{
+    if (golden::ReadPng(path, image))
+        return true;
+    std::cerr << path << ": no PNG image was written there\n";
+    return false;
+}
+
 // The images the player wrote, each against its golden image.
 bool MatchImages(const Expectations& expected, const std::string& scenario, const std::string& work)
 {
     for (const auto& image : expected.images)
     {
         golden::Image got;
-        const std::string written = work + "/" + image.second;
-        if (!golden::ReadPng(written, got))
-        {
-            std::cerr << written << ": no PNG image was written there\n";
+        if (!ReadWrittenImage(work + "/" + image.second, got))
             return false;
-        }
         std::string name = image.first.substr(image.first.find_last_of('/') + 1);
         name = name.substr(0, name.find_last_of('.'));
         std::string message;
@@ -361,6 +393,36 @@ bool MatchImages(const Expectations& expected, const std::string& scenario, cons
     }
     return true;
 }
+}
+
+// The pixels asked of the images the player wrote.
+bool MatchPixels(const Expectations& expected, const std::string& scenarioExpected, const std::string& work)
+{
+    const int kTolerance = 2;
+    for (const ExpectedPixel& pixel : expected.pixels)
+    {
+        golden::Image got;
+        const std::string written = work + "/" + pixel.file;
+        if (!ReadWrittenImage(written, got))
+            return false;
+        if (pixel.x < 0 || pixel.y < 0 || pixel.x >= got.width || pixel.y >= got.height)
+        {
+            std::cerr << scenarioExpected << ":" << pixel.lineNumber << ": pixel (" << pixel.x << ", " << pixel.y << ") is outside the "
+                      << got.width << " x " << got.height << " image " << written << "\n";
+            return false;
+        }
+        const uint8_t* at = &got.rgba[(size_t(pixel.y) * size_t(got.width) + size_t(pixel.x)) * 4];
+        for (int c = 0; c < 3; ++c)
+        {
+            if (std::abs(int(at[c]) - pixel.rgb[c]) <= kTolerance)
+                continue;
+            std::cerr << scenarioExpected << ":" << pixel.lineNumber << ": pixel (" << pixel.x << ", " << pixel.y << ") of " << written << " is "
+                      << int(at[0]) << " " << int(at[1]) << " " << int(at[2]) << ", not " << pixel.rgb[0] << " " << pixel.rgb[1] << " "
+                      << pixel.rgb[2] << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 int main(int argc, char** argv)
@@ -457,7 +519,8 @@ int main(int argc, char** argv)
         std::cerr << "the player exited with " << exitCode << ", not " << expected.exitCode << "\n";
         PrintAround(log, log.size() > 15 ? log.size() - 15 : 0, "the end of the player's log");
     }
-    if (matches && exitCode == expected.exitCode && MatchImages(expected, scenario, work))
+    if (matches && exitCode == expected.exitCode && MatchImages(expected, scenario, work) &&
+        MatchPixels(expected, scenario + "/expected.txt", work))
         return 0;
     // What the player printed itself ends with what ended it: a sanitizer's report, a signal's.
     std::cerr << "the player ran " << std::fixed << std::setprecision(1) << playerSeconds << " of its " << playerLimit

@@ -1,13 +1,14 @@
 // The internal calls of the managed LODGroup: the reference point and size, the levels, the fade
 // settings, the enabled switch, bounds fitting, forcing a level and the manager's animated
-// cross-fade duration. Main thread only; value types travel by address. A script's levels come
-// flattened (heights, widths, each level's renderer count, all renderers in level order) and are
-// checked against the arrays' lengths before anything is read.
+// cross-fade duration. Main thread only; value types travel by address. Levels travel as managed
+// LOD arrays, read and written at the field offsets the runtime reports.
 
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -48,99 +50,112 @@ SELF_SETTER(LODGroup, set_animateCrossFading, SetAnimateCrossFading)
 SELF_GETTER(LODGroup, get_enabled, GetEnabled)
 SELF_SETTER(LODGroup, set_enabled, SetEnabled)
 
-// Whether index names a level of the group; raises the index error otherwise.
-bool IsLevel(const LODGroup& group, int index)
+// Where the managed LOD keeps its fields inside one array element, as the runtime lays it out.
+struct ManagedLODLayout
 {
-    if (index >= 0 && index < group.GetLODCount())
-        return true;
-    Scripting::RaiseOutOfRangeException("LOD index is out of range.");
+    size_t elementSize = 0;
+    size_t height = 0;          // float
+    size_t width = 0;           // float
+    size_t renderers = 0;       // Renderer[] reference
+};
+
+// The field's offset inside an unboxed value of the class, when the class has it and the field's
+// size bytes fit in one element.
+bool ValueFieldOffset(ScriptingClassPtr klass, const char* name, size_t size, size_t elementSize, size_t& offset)
+{
+    ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
+    if (field == nullptr)
+        return false;
+    offset = scripting_field_get_offset(field) - scripting_layout().boxedValueOffset;
+    return offset + size <= elementSize;
+}
+
+// False, with an error, when the engine assembly has no LOD of the fields the calls read.
+bool GetManagedLODLayout(ManagedLODLayout& layout)
+{
+    ScriptingClassPtr klass = GetCoreScriptingClasses().lod;
+    if (klass != nullptr)
+    {
+        layout.elementSize = size_t(scripting_class_array_element_size(klass));
+        if (ValueFieldOffset(klass, "screenRelativeHeight", sizeof(float), layout.elementSize, layout.height) &&
+            ValueFieldOffset(klass, "fadeTransitionWidth", sizeof(float), layout.elementSize, layout.width) &&
+            ValueFieldOffset(klass, "renderers", sizeof(ScriptingArrayPtr), layout.elementSize, layout.renderers))
+            return true;
+    }
+    ErrorString("LODGroup: the engine assembly's LOD does not hold a height, a fade width and a renderer array.");
     return false;
 }
 
-void LODGroup_INTERNAL_GetLOD(ScriptingObjectPtr self, int index, float* height, float* width)
-{
-    LODGROUP_BINDING("GetLODs");
-    if (!IsLevel(*group, index))
-        return;
-    *height = group->GetLOD(index).screenRelativeHeight;
-    *width = group->GetLOD(index).fadeTransitionWidth;
-}
-
-// The level's renderers, null where a reference no longer resolves.
-ScriptingArrayPtr LODGroup_INTERNAL_GetLODRenderers(ScriptingObjectPtr self, int index)
+// Each level becomes a managed LOD: its height, fade width and renderers (null where a renderer
+// is gone), most detailed first.
+ScriptingArrayPtr LODGroup_GetLODs(ScriptingObjectPtr self)
 {
     LODGROUP_BINDING("GetLODs", nullptr);
-    if (!IsLevel(*group, index))
+    ManagedLODLayout layout;
+    if (!GetManagedLODLayout(layout))
         return nullptr;
+    ScriptingClassPtr rendererClass = ClassIDToScriptingClass(Renderer::GetClassIDStatic());
+    const size_t count = size_t(group->GetLODCount());
+    ScriptingArrayPtr lods = scripting_array_new(GetCoreScriptingClasses().lod, layout.elementSize, count);
     std::vector<ScriptingObjectPtr> wrappers;
-    for (const LODRenderer& entry : group->GetLOD(index).renderers)
-        wrappers.push_back(Scripting::ScriptingWrapperFor(static_cast<Renderer*>(entry.renderer)));
-    return Scripting::CreateScriptingArrayFromPointers(wrappers.data(), wrappers.size(), ClassIDToScriptingClass(Renderer::GetClassIDStatic()));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const LOD& level = group->GetLOD(int(i));
+        wrappers.clear();
+        for (const LODRenderer& entry : level.renderers)
+            wrappers.push_back(Scripting::ScriptingWrapperFor(static_cast<Renderer*>(entry.renderer)));
+        ScriptingArrayPtr renderers = Scripting::CreateScriptingArrayFromPointers(wrappers.data(), wrappers.size(), rendererClass);
+        char* element = static_cast<char*>(scripting_array_element_ptr(lods, i, layout.elementSize));
+        std::memcpy(element + layout.height, &level.screenRelativeHeight, sizeof(float));
+        std::memcpy(element + layout.width, &level.fadeTransitionWidth, sizeof(float));
+        mono_gc_wbarrier_generic_store(element + layout.renderers, reinterpret_cast<MonoObject*>(renderers));
+    }
+    return lods;
 }
 
 // A script's levels as the group takes them: at most 8 (with a warning), heights and widths
-// within 0 .. 1, each height below the one before (refused with an error otherwise).
-bool PrepareScriptLevels(std::vector<LOD>& levels)
-{
-    if (levels.size() > kMaximumLODLevels)
-    {
-        WarningString(Format("SetLODs: %d LODs given, only the first %d are kept.", static_cast<int>(levels.size()), int(kMaximumLODLevels)).c_str());
-        levels.resize(kMaximumLODLevels);
-    }
-    for (size_t i = 0; i < levels.size(); ++i)
-    {
-        LOD& level = levels[i];
-        level.screenRelativeHeight = std::min(std::max(level.screenRelativeHeight, 0.0f), 1.0f);
-        level.fadeTransitionWidth = std::min(std::max(level.fadeTransitionWidth, 0.0f), 1.0f);
-        if (i > 0 && !(level.screenRelativeHeight < levels[i - 1].screenRelativeHeight))
-        {
-            ErrorString(Format("SetLODs: the screen relative height of LOD %d (%g) is not below that of LOD %d (%g); the LODs are left as they were.",
-                               static_cast<int>(i), level.screenRelativeHeight, static_cast<int>(i - 1), levels[i - 1].screenRelativeHeight)
-                            .c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-void LODGroup_INTERNAL_SetLODs(ScriptingObjectPtr self, ScriptingArrayPtr heights, ScriptingArrayPtr widths, ScriptingArrayPtr counts,
-                               ScriptingArrayPtr renderers)
+// within 0 .. 1; a height not below the one before refuses the whole call with an error.
+void LODGroup_SetLODs(ScriptingObjectPtr self, ScriptingArrayPtr lods)
 {
     LODGROUP_BINDING("SetLODs");
-    if (heights == nullptr || widths == nullptr || counts == nullptr || renderers == nullptr)
+    if (lods == nullptr)
     {
         Scripting::RaiseArgumentNullException("lods");
         return;
     }
-    const size_t levelCount = scripting_array_length(heights);
-    const size_t rendererCount = scripting_array_length(renderers);
-    if (scripting_array_length(widths) != levelCount || scripting_array_length(counts) != levelCount)
-    {
-        Scripting::RaiseArgumentException("SetLODs: the level arrays differ in length.");
+    ManagedLODLayout layout;
+    if (!GetManagedLODLayout(layout))
         return;
-    }
-    std::vector<LOD> levels(levelCount);
-    size_t next = 0;
-    for (size_t i = 0; i < levelCount; ++i)
+    size_t count = scripting_array_length(lods);
+    if (count > kMaximumLODLevels)
     {
-        const int count = *static_cast<const int*>(scripting_array_element_ptr(counts, i, sizeof(int)));
-        if (count < 0 || static_cast<size_t>(count) > rendererCount - next)
+        WarningString(Format("SetLODs: Attempting to set more then the maximum number of LODS (%i) clamping", int(kMaximumLODLevels)).c_str());
+        count = kMaximumLODLevels;
+    }
+    std::vector<LOD> levels(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const char* element = static_cast<const char*>(scripting_array_element_ptr(lods, i, layout.elementSize));
+        LOD& level = levels[i];
+        std::memcpy(&level.screenRelativeHeight, element + layout.height, sizeof(float));
+        std::memcpy(&level.fadeTransitionWidth, element + layout.width, sizeof(float));
+        level.screenRelativeHeight = std::min(std::max(level.screenRelativeHeight, 0.0f), 1.0f);
+        if (i > 0 && level.screenRelativeHeight >= levels[i - 1].screenRelativeHeight)
         {
-            Scripting::RaiseArgumentException("SetLODs: the renderer counts do not fit the renderers given.");
+            ErrorString("SetLODs: Attempting to set LOD where the screen relative size is greater then or equal to a higher detail LOD level.");
             return;
         }
-        levels[i].screenRelativeHeight = *static_cast<const float*>(scripting_array_element_ptr(heights, i, sizeof(float)));
-        levels[i].fadeTransitionWidth = *static_cast<const float*>(scripting_array_element_ptr(widths, i, sizeof(float)));
-        for (int k = 0; k < count; ++k, ++next)
+        level.fadeTransitionWidth = std::min(std::max(level.fadeTransitionWidth, 0.0f), 1.0f);
+        ScriptingArrayPtr renderers;
+        std::memcpy(&renderers, element + layout.renderers, sizeof(renderers));
+        const size_t rendererCount = scripting_array_length_safe(renderers);
+        level.renderers.resize(rendererCount);
+        for (size_t k = 0; k < rendererCount; ++k)
         {
-            ScriptingObjectPtr element = Scripting::GetScriptingArrayElement(renderers, next);
-            LODRenderer entry;
-            entry.renderer = PPtr<Renderer>(element != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(element) : 0);
-            levels[i].renderers.push_back(entry);
+            const Renderer* renderer = Scripting::NativeOf<Renderer>(Scripting::GetScriptingArrayElement(renderers, k));
+            level.renderers[k].renderer = PPtr<Renderer>(renderer != nullptr ? renderer->GetInstanceID() : 0);
         }
     }
-    if (!PrepareScriptLevels(levels))
-        return;
     group->SetLODs(levels);
     group->RecalculateBounds();
 }
@@ -178,9 +193,8 @@ const char* const kLODGroupNames[] = {
     "TolvaEngine.LODGroup::set_animateCrossFading",
     "TolvaEngine.LODGroup::get_enabled",
     "TolvaEngine.LODGroup::set_enabled",
-    "TolvaEngine.LODGroup::INTERNAL_GetLOD",
-    "TolvaEngine.LODGroup::INTERNAL_GetLODRenderers",
-    "TolvaEngine.LODGroup::INTERNAL_SetLODs",
+    "TolvaEngine.LODGroup::GetLODs",
+    "TolvaEngine.LODGroup::SetLODs",
     "TolvaEngine.LODGroup::RecalculateBounds",
     "TolvaEngine.LODGroup::ForceLOD",
     "TolvaEngine.LODGroup::get_crossFadeAnimationDuration",
@@ -199,9 +213,8 @@ const void* const kLODGroupFunctions[] = {
     SCRIPTING_ICALL(LODGroup_set_animateCrossFading),
     SCRIPTING_ICALL(LODGroup_get_enabled),
     SCRIPTING_ICALL(LODGroup_set_enabled),
-    SCRIPTING_ICALL(LODGroup_INTERNAL_GetLOD),
-    SCRIPTING_ICALL(LODGroup_INTERNAL_GetLODRenderers),
-    SCRIPTING_ICALL(LODGroup_INTERNAL_SetLODs),
+    SCRIPTING_ICALL(LODGroup_GetLODs),
+    SCRIPTING_ICALL(LODGroup_SetLODs),
     SCRIPTING_ICALL(LODGroup_RecalculateBounds),
     SCRIPTING_ICALL(LODGroup_ForceLOD),
     SCRIPTING_ICALL(LODGroup_get_crossFadeAnimationDuration),

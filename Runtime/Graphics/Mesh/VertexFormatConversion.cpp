@@ -104,6 +104,12 @@ void CopyVertexChannel(int channel, const uint8_t* source, uint32_t sourceStride
     if (from.format == to.format)
     {
         const size_t bytes = size_t(GetVertexChannelFormatSize(from.format)) * common;
+        // tightly packed on both sides with nothing to fill: one copy
+        if (from.dimension == to.dimension && sourceStride == bytes && destinationStride == bytes)
+        {
+            std::memcpy(destination, source, bytes * vertexCount);
+            return;
+        }
         for (uint32_t v = 0; v < vertexCount; ++v, source += sourceStride, destination += destinationStride)
         {
             std::memcpy(destination, source, bytes);

@@ -46,6 +46,12 @@ public class RendererCases : MonoBehaviour
         {
             Debug.Log("bad mode: " + e.Message);
         }
+        square.shadowCastingMode = ShadowCastingMode.ShadowsOnly;
+        string casting = "shadows only casts " + square.castShadows;
+        square.castShadows = false;
+        casting += ", off " + square.shadowCastingMode + " casts " + square.castShadows;
+        square.castShadows = true;
+        Debug.Log(casting + ", on " + square.shadowCastingMode + " casts " + square.castShadows);
 
         square.enabled = false;
         Debug.Log("switched off " + square.enabled + " visible " + square.isVisible);
