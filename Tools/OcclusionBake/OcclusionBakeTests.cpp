@@ -20,6 +20,16 @@ const char* const kTwoRooms = R"({"id": 50,
                   {"renderer": {"fileID": 33}, "min": [-1, -1, 40], "max": [1, 1, 42]}],
     "portals": [{"portal": {"fileID": 0}, "min": [-1, -1, 10], "max": [1, 1, 10]}]})";
 
+// The occlusion data of a baked SceneSettings object ("m_PVSData"), loaded; null when it does not load.
+Umbra::Tome* LoadBakedTome(const rapidjson::Document& settings)
+{
+    std::vector<uint8_t> bytes;
+    for (const rapidjson::Value& b : settings["m_PVSData"].GetArray())
+        bytes.push_back(uint8_t(b.GetInt()));
+    Umbra::TomeStatus status;
+    return Umbra::Tome::Load(bytes.data(), bytes.size(), status);
+}
+
 TEST(OcclusionBake, RoomsRenderersAndPortalsBecomeTheSceneSettingsObject)
 {
     std::string out, error;
@@ -32,11 +42,7 @@ TEST(OcclusionBake, RoomsRenderersAndPortalsBecomeTheSceneSettingsObject)
     ASSERT_EQ(3u, settings["m_PVSObjectsArray"].Size());
     EXPECT_EQ(23, settings["m_PVSObjectsArray"][1]["fileID"].GetInt());
     ASSERT_EQ(1u, settings["m_PVSPortalsArray"].Size());
-    std::vector<uint8_t> bytes;
-    for (const rapidjson::Value& b : settings["m_PVSData"].GetArray())
-        bytes.push_back(uint8_t(b.GetInt()));
-    Umbra::TomeStatus status;
-    Umbra::Tome* tome = Umbra::Tome::Load(bytes.data(), bytes.size(), status);
+    Umbra::Tome* tome = LoadBakedTome(settings);
     ASSERT_NE(nullptr, tome);
     EXPECT_EQ(3, tome->GetObjectCount());
     EXPECT_EQ(0, tome->GetObject(0).cell);
@@ -99,11 +105,7 @@ TEST(OcclusionBake, TheScenesOcclusionPortalsBecomeThePortals)
     settings.Parse(out.c_str());
     ASSERT_EQ(1u, settings["m_PVSPortalsArray"].Size());
     EXPECT_EQ(32, settings["m_PVSPortalsArray"][0]["fileID"].GetInt());
-    std::vector<uint8_t> bytes;
-    for (const rapidjson::Value& b : settings["m_PVSData"].GetArray())
-        bytes.push_back(uint8_t(b.GetInt()));
-    Umbra::TomeStatus status;
-    Umbra::Tome* tome = Umbra::Tome::Load(bytes.data(), bytes.size(), status);
+    Umbra::Tome* tome = LoadBakedTome(settings);
     ASSERT_NE(nullptr, tome);
     ASSERT_EQ(1, tome->GetGateCount());
     EXPECT_EQ(Vector3f(-2, -1, 10), tome->GetGate(0).min);
