@@ -3,6 +3,10 @@
 
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -194,5 +198,45 @@ TEST(EnlightenSceneMapping, ScenesAreAppendedAndRemovedWithTheirIndicesShifted)
     EXPECT_TRUE(mapping.GetTerrainChunks().empty());
     mapping.RemoveSceneRange(0, firstAtlas, shift);
     EXPECT_EQ(-1, firstAtlas);
+}
+
+class EnlightenStaticBatchTest : public ObjectTests::ObjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Renderer::RegisterClassA();
+        MeshRenderer::RegisterClassA();
+        Mesh::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+};
+
+// A statically batched mesh renderer's own real-time scale-offset is undone: with the record's
+// (0.25, 0.125, 0.3, 0.4) and the renderer's (0.5, 0.25, 0.1, 0.2) the result is
+// (0.25 / 0.5, 0.125 / 0.25, 0.3 - 0.1 * 0.5, 0.4 - 0.2 * 0.5) = (0.5, 0.5, 0.25, 0.3).
+TEST_F(EnlightenStaticBatchTest, AStaticallyBatchedRendererHasItsOwnScaleOffsetUndone)
+{
+    MeshRenderer* renderer = Produce<MeshRenderer>();
+    Mesh* mesh = Produce<Mesh>();
+    renderer->SetSharedMesh(PPtr<Mesh>(mesh));
+    renderer->SetLightmapSTNoDirty(Vector4f(0.5f, 0.25f, 0.1f, 0.2f), kDynamicLightmap);
+    EnlightenRendererInformation record;
+    record.dynamicLightmapSTInSystem = Vector4f(0.25f, 0.125f, 0.3f, 0.4f);
+
+    Vector4f st = EnlightenSceneMapping::GetRendererUVScaleOffset(record, renderer);
+    EXPECT_EQ(0.25f, st.x) << "not in a static batch: the record's own";
+    EXPECT_EQ(0.4f, st.w);
+
+    renderer->SetMaterialCount(1);
+    renderer->SetSubsetIndex(0, 0);
+    ASSERT_TRUE(renderer->IsPartOfStaticBatch());
+    st = EnlightenSceneMapping::GetRendererUVScaleOffset(record, renderer);
+    EXPECT_FLOAT_EQ(0.5f, st.x);
+    EXPECT_FLOAT_EQ(0.5f, st.y);
+    EXPECT_FLOAT_EQ(0.25f, st.z);
+    EXPECT_FLOAT_EQ(0.3f, st.w);
+    DestroySingleObject(renderer);
+    DestroySingleObject(mesh);
 }
 }
