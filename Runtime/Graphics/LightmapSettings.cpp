@@ -14,6 +14,8 @@
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 void AddLightmapSettingsRegistration(void*)
@@ -99,53 +101,52 @@ void LightmapSettings::SetLightmaps(const dynamic_array<LightmapData>& lightmaps
     ResolveLightmapTextures();
 }
 
-void LightmapSettings::AppendLightmaps(int sceneHandle, const dynamic_array<LightmapData>& lightmaps)
+bool LightmapSettings::AppendLightmaps(int sceneHandle, const dynamic_array<LightmapData>& lightmaps)
 {
     if (lightmaps.empty())
-        return;
+        return true;
     const size_t count = m_Lightmaps.size() + lightmaps.size();
     if (count >= static_cast<size_t>(kMaxLightmaps) + 1)
     {
         ErrorString(Format("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ", static_cast<int>(lightmaps.size()),
                            static_cast<int>(kMaxLightmaps))
                         .c_str());
-        return;
+        return false;
     }
-    const SceneRange range = {sceneHandle, static_cast<int>(m_Lightmaps.size()), static_cast<int>(lightmaps.size())};
+    AppendSceneRange(sceneHandle, static_cast<int>(m_Lightmaps.size()), static_cast<int>(lightmaps.size()), m_SceneRanges);
     m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.end());
-    m_SceneRanges.push_back(range);
     ResolveLightmapTextures();
+    return true;
 }
 
 void LightmapSettings::RemoveSceneLightmaps(int sceneHandle, int& firstIndexAfter, int& delta)
 {
     firstIndexAfter = -1;
     delta = 0;
-    size_t found = m_SceneRanges.size();
-    for (size_t i = 0; i < m_SceneRanges.size() && found == m_SceneRanges.size(); ++i)
-        if (m_SceneRanges[i].sceneHandle == sceneHandle)
-            found = i;
-    if (found == m_SceneRanges.size())
+    const int found = FindSceneRange(m_SceneRanges, sceneHandle);
+    if (found < 0)
         return;
-    const SceneRange range = m_SceneRanges[found];
-    const bool last = static_cast<size_t>(range.start + range.count) >= m_Lightmaps.size();
-    m_Lightmaps.erase(m_Lightmaps.begin() + range.start, m_Lightmaps.begin() + range.start + range.count);
+    const SceneRange range = m_SceneRanges[static_cast<size_t>(found)];
+    const size_t start = std::min(static_cast<size_t>(std::max(range.first, 0)), m_Lightmaps.size());
+    const size_t end = std::min(start + static_cast<size_t>(std::max(range.count, 0)), m_Lightmaps.size());
+    const bool last = end >= m_Lightmaps.size();
+    m_Lightmaps.erase(m_Lightmaps.begin() + start, m_Lightmaps.begin() + end);
     m_SceneRanges.erase(m_SceneRanges.begin() + found);
     for (SceneRange& later : m_SceneRanges)
-        if (later.start > range.start)
-            later.start -= range.count;
+        if (later.first > range.first)
+            later.first -= range.count;
     ResolveLightmapTextures();
     if (last)
         return;
-    firstIndexAfter = range.start + range.count;
+    firstIndexAfter = range.first + range.count;
     delta = -range.count;
 }
 
 void LightmapSettings::SetSceneLightmapsOwner(int sceneHandle)
 {
     m_SceneRanges.clear();
-    const SceneRange range = {sceneHandle, 0, static_cast<int>(m_Lightmaps.size())};
-    m_SceneRanges.push_back(range);
+    AppendSceneRange(sceneHandle, 0, static_cast<int>(m_Lightmaps.size()), m_SceneRanges);
+    m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
 }
 
 LightmapTexturePair LightmapSettings::GetLightmapTextures(int index) const
@@ -262,9 +263,14 @@ void MergeAdditiveLightmapSettings(LightmapSettings& active, LightmapSettings& l
             WarningString(Format("The loaded level has a different lightmaps mode than the current one. Current: %d. Loaded: %d. Will use: %d.",
                                  active.GetLightmapsMode(), loaded.GetLightmapsMode(), active.GetLightmapsMode())
                               .c_str());
-        OffsetLoadedLightmapIndices(loadedObjects, static_cast<int>(active.GetLightmaps().size()),
-                                    active.GetEnlightenSceneMapping().GetSystemAtlasCount());
-        active.AppendLightmaps(sceneHandle, loaded.GetLightmaps());
+        const int lightmapOffset = static_cast<int>(active.GetLightmaps().size());
+        const int atlasOffset = active.GetEnlightenSceneMapping().GetSystemAtlasCount();
+        // The limit is checked before any renderer moves: refused lightmaps give no offset, or
+        // the loaded renderers would index lightmaps that were never appended.
+        const bool appended = active.AppendLightmaps(sceneHandle, loaded.GetLightmaps());
+        if (loaded.GetEnlightenSceneMapping().HasSystems())
+            active.GetEnlightenSceneMapping().Append(sceneHandle, loaded.GetEnlightenSceneMapping());
+        OffsetLoadedLightmapIndices(loadedObjects, appended ? lightmapOffset : 0, atlasOffset);
     }
     if (loaded.GetLightProbesInstanceID() != 0 && static_cast<Object*>(PPtr<Object>(loaded.GetLightProbesInstanceID())) != nullptr)
         active.SetLightProbesInstanceID(loaded.GetLightProbesInstanceID());

@@ -83,13 +83,14 @@ class LightmapSettings : public LevelGameManager
     const dynamic_array<LightmapData>& GetLightmaps() const  { return m_Lightmaps; }
     // Replaces the lightmaps; no scene owns any of them any more.
     void SetLightmaps(const dynamic_array<LightmapData>& lightmaps);
-    // Appends a loaded scene's lightmaps and records them as the scene's; refused (an error) when
-    // the list would pass kMaxLightmaps.
-    void AppendLightmaps(int sceneHandle, const dynamic_array<LightmapData>& lightmaps);
+    // Appends a loaded scene's lightmaps and records them as the scene's; false, with an error
+    // and nothing appended, when the list would pass kMaxLightmaps.
+    bool AppendLightmaps(int sceneHandle, const dynamic_array<LightmapData>& lightmaps);
     // Takes out the scene's lightmaps: (index of the first one after them, -count), or (-1, 0)
     // when the scene has none or its lightmaps came last.
     void RemoveSceneLightmaps(int sceneHandle, int& firstIndexAfter, int& delta);
-    // Records the whole lightmap list as the scene's (the scene this manager came with).
+    // Records the whole lightmap list and scene mapping as the scene's (the scene this manager
+    // came with).
     void SetSceneLightmapsOwner(int sceneHandle);
 
     // The textures of lightmap index (0 and 0 outside the list).
@@ -120,18 +121,12 @@ protected:
     ~LightmapSettings() override;
 
 private:
-    struct SceneRange
-    {
-        int sceneHandle;
-        int start;
-        int count;
-    };
     void ResolveLightmapTextures();
 
     dynamic_array<LightmapTexturePair> m_LightmapTextures;
     LightProbesReference m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps;
-    dynamic_array<SceneRange> m_SceneRanges;
+    dynamic_array<SceneRange> m_SceneRanges;    // slices of the lightmaps; not stored
     int32_t m_LegacyFormat;                     // 2: stored before real-time GI existed
     int32_t m_LightmapsMode;                    // 0 to 2
     GISettings m_GISettings;
@@ -152,7 +147,8 @@ void RenumberLightmapIndices(LightmapIndices& indices, int firstIndex, int delta
 void OffsetLoadedLightmapIndices(const AwakeFromLoadQueue& loaded, int lightmapOffset, int atlasOffset);
 // The first lightmap settings among the loaded objects, or null.
 LightmapSettings* FindLoadedLightmapSettings(const AwakeFromLoadQueue& loaded);
-// The active manager takes in an additively loaded scene's lightmaps and probes (a warning when
-// the loaded lightmaps mode differs; the active one stays), offsetting the loaded renderers.
+// The active manager takes in an additively loaded scene's lightmaps, scene mapping and probes (a
+// warning when the loaded lightmaps mode differs; the active one stays), offsetting the loaded
+// renderers. Lightmaps refused for the limit leave the loaded renderers' baked indices as they were.
 void MergeAdditiveLightmapSettings(LightmapSettings& active, LightmapSettings& loaded, int sceneHandle,
                                    const AwakeFromLoadQueue& loadedObjects);

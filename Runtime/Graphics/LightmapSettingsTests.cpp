@@ -3,7 +3,9 @@
 
 #include "Runtime/Graphics/LightmapSettings.h"
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/TestFixtures/SettingsTestSupport.h"
 
@@ -57,6 +59,8 @@ protected:
     static void SetUpTestSuite()
     {
         LightmapSettings::RegisterClassA();
+        Renderer::RegisterClassA();
+        MeshRenderer::RegisterClassA();
         Object::InitializeAllClasses();
     }
     void TearDown() override
@@ -108,6 +112,67 @@ TEST_F(LightmapSettingsTest, AppendingStopsAtTheLimitOf65533Lightmaps)
     manager->SetLightmaps(Lightmaps(65533));
     manager->AppendLightmaps(7, Lightmaps(2));
     EXPECT_EQ(1, ErrorsContaining("Can't append 2 lightmaps, since that would exceed the 65533 lightmaps limit. "));
+}
+
+// One system in one atlas, its one renderer record naming instance ID rendererID.
+EnlightenSceneMapping OneSystemMapping(int rendererID)
+{
+    dynamic_array<EnlightenRendererInformation> renderers(kMemTempAlloc);
+    renderers.resize_initialized(1);
+    renderers[0].renderer = PPtr<Object>(rendererID);
+    dynamic_array<EnlightenSystemInformation> systems(kMemTempAlloc);
+    systems.resize_initialized(1);
+    systems[0].rendererSize = 1;
+    dynamic_array<EnlightenSystemAtlasInformation> atlases(kMemTempAlloc);
+    atlases.resize_initialized(1);
+    EnlightenSceneMapping mapping;
+    mapping.SetRecords(renderers, systems, atlases, dynamic_array<EnlightenTerrainChunksInformation>(kMemTempAlloc));
+    return mapping;
+}
+
+TEST_F(LightmapSettingsTest, AnAdditiveLoadOffsetsItsRenderersOnlyByLightmapsItAppended)
+{
+    const struct
+    {
+        size_t activeLightmaps;
+        uint16_t bakedAfter;        // the loaded renderer had baked index 1, real-time index 0
+        int errors;
+    } cases[] = {
+        {3, 4, 0},                  // appended at 3..4: index 1 becomes 4
+        {65532, 1, 1},              // 65532 + 2 passes 65533: refused, the index stays
+    };
+    for (const auto& c : cases)
+    {
+        s_Console.clear();
+        manager->SetLightmaps(Lightmaps(c.activeLightmaps));
+        manager->GetEnlightenSceneMapping() = OneSystemMapping(1000);
+        manager->SetSceneLightmapsOwner(1);
+        LightmapSettings* loaded = Produce<LightmapSettings>();
+        loaded->SetLightmaps(Lightmaps(2));
+        MeshRenderer* renderer = Produce<MeshRenderer>();
+        loaded->GetEnlightenSceneMapping() = OneSystemMapping(renderer->GetInstanceID());
+        LightmapIndices indices = renderer->GetLightmapIndices();
+        indices.index[kStaticLightmap] = 1;
+        indices.index[kDynamicLightmap] = 0;
+        renderer->SetLightmapIndices(indices);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(*renderer);
+        queue.Add(*loaded);
+
+        MergeAdditiveLightmapSettings(*manager, *loaded, 2, queue);
+        EXPECT_EQ(c.bakedAfter, renderer->GetLightmapIndex(kStaticLightmap)) << c.activeLightmaps;
+        EXPECT_EQ(1, renderer->GetLightmapIndex(kDynamicLightmap)) << "after the active scene's one atlas";
+        EXPECT_EQ(c.errors, ErrorsContaining("lightmaps limit")) << c.activeLightmaps;
+        const EnlightenSceneMapping& mapping = manager->GetEnlightenSceneMapping();
+        ASSERT_EQ(2, mapping.GetSystemCount());
+        EXPECT_EQ(1u, mapping.GetSystems()[1].rendererIndex);
+        EXPECT_EQ(1, mapping.GetSystems()[1].atlasIndex);
+        ASSERT_NE(nullptr, mapping.GetRendererInformation(renderer->GetInstanceID()));
+        EXPECT_EQ(1, mapping.GetRendererInformation(renderer->GetInstanceID())->systemId);
+        EXPECT_EQ(1, mapping.FindSceneRange(2));
+        DestroySingleObject(renderer);
+        DestroySingleObject(loaded);
+    }
 }
 
 TEST_F(LightmapSettingsTest, RemovingAScenesSliceShiftsTheLaterSlicesAndNamesWhatToRenumber)

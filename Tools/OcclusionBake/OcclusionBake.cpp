@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -52,13 +53,74 @@ bool Holds(const Umbra::TomeCell& cell, const Vector3f& p)
     return p.x >= cell.min.x && p.x <= cell.max.x && p.y >= cell.min.y && p.y <= cell.max.y && p.z >= cell.min.z && p.z <= cell.max.z;
 }
 
-const rapidjson::Value* List(const rapidjson::Document& document, const char* name)
+const rapidjson::Value* List(const rapidjson::Value& document, const char* name)
 {
     return document.HasMember(name) && document[name].IsArray() ? &document[name] : nullptr;
 }
+
+// A stored vector {"x": .., "y": .., "z": ..} of a scene object, fallback where it is absent.
+Vector3f SceneVector(const rapidjson::Value& object, const char* name, const Vector3f& fallback)
+{
+    Vector3f v = fallback;
+    if (!object.HasMember(name) || !object[name].IsObject())
+        return v;
+    const char* const axes[3] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i)
+        if (object[name].HasMember(axes[i]) && object[name][axes[i]].IsNumber())
+            v[i] = float(object[name][axes[i]].GetDouble());
+    return v;
 }
 
-bool Bake(const std::string& description, std::string& out, std::string& error)
+int64_t FileID(const rapidjson::Value& object, const char* name)
+{
+    int64_t id = 0;
+    return object.IsObject() && ReadReference(object, name, id) ? id : 0;
+}
+
+// Appends every OcclusionPortal of the scene as a portal entry (its reference and its box) to
+// portals; false with the reason.
+bool PortalsOfScene(const std::string& text, rapidjson::Value& portals, rapidjson::Document::AllocatorType& allocator, std::string& error)
+{
+    rapidjson::Document scene;
+    scene.Parse(text.c_str(), text.size());
+    const rapidjson::Value* objects = scene.IsObject() ? List(scene, "objects") : nullptr;
+    if (objects == nullptr)
+        return error = "the scene is not a JSON object with an \"objects\" list", false;
+    for (const rapidjson::Value& portal : objects->GetArray())
+    {
+        if (!portal.IsObject() || !portal.HasMember("class") || !portal["class"].IsString() || std::string(portal["class"].GetString()) != "OcclusionPortal")
+            continue;
+        const int64_t id = portal.HasMember("id") && portal["id"].IsInt64() ? portal["id"].GetInt64() : 0;
+        const int64_t owner = FileID(portal, "m_GameObject");
+        const rapidjson::Value* transform = nullptr;
+        for (const rapidjson::Value& object : objects->GetArray())
+            if (object.IsObject() && object.HasMember("class") && object["class"].IsString() && std::string(object["class"].GetString()) == "Transform" &&
+                owner != 0 && FileID(object, "m_GameObject") == owner)
+                transform = &object;
+        if (transform != nullptr && FileID(*transform, "m_Father") != 0)
+            return error = "portal " + std::to_string(id) + " lies under a parent transform", false;
+        const Vector3f position = transform != nullptr ? SceneVector(*transform, "m_LocalPosition", Vector3f(0, 0, 0)) : Vector3f(0, 0, 0);
+        const Vector3f scale = transform != nullptr ? SceneVector(*transform, "m_LocalScale", Vector3f(1, 1, 1)) : Vector3f(1, 1, 1);
+        const Vector3f center = SceneVector(portal, "m_Center", Vector3f(0, 0, 0));
+        const Vector3f size = SceneVector(portal, "m_Size", Vector3f(1, 1, 1));
+        rapidjson::Value entry(rapidjson::kObjectType), reference(rapidjson::kObjectType), min(rapidjson::kArrayType), max(rapidjson::kArrayType);
+        reference.AddMember("fileID", id, allocator);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float c = position[i] + scale[i] * center[i], half = std::fabs(scale[i] * size[i]) * 0.5f;
+            min.PushBack(double(c - half), allocator);
+            max.PushBack(double(c + half), allocator);
+        }
+        entry.AddMember("portal", reference, allocator);
+        entry.AddMember("min", min, allocator);
+        entry.AddMember("max", max, allocator);
+        portals.PushBack(entry, allocator);
+    }
+    return true;
+}
+}
+
+bool Bake(const std::string& description, const std::string& sceneText, std::string& out, std::string& error)
 {
     rapidjson::Document document;
     document.Parse(description.c_str(), description.size());
@@ -68,7 +130,10 @@ bool Bake(const std::string& description, std::string& out, std::string& error)
         return error = "the description has no \"id\" for the scene settings", false;
     const rapidjson::Value* cells = List(document, "cells");
     const rapidjson::Value* renderers = List(document, "renderers");
-    const rapidjson::Value* portals = List(document, "portals");
+    rapidjson::Value scenePortals(rapidjson::kArrayType);
+    if (!document.HasMember("portals") && !sceneText.empty() && !PortalsOfScene(sceneText, scenePortals, document.GetAllocator(), error))
+        return false;
+    const rapidjson::Value* portals = document.HasMember("portals") ? List(document, "portals") : &scenePortals;
     if (cells == nullptr || renderers == nullptr)
         return error = "the description needs the lists \"cells\" and \"renderers\"", false;
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/Culling/OcclusionPortal.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -86,9 +87,12 @@ void SceneSettings::CreateGateState()
         const int portal = static_cast<int>(m_UmbraTome->GetGate(gate).userID) - objects;
         if (portal < 0 || static_cast<size_t>(portal) >= m_PVSPortalsArray.size())
             continue;
-        const int id = m_PVSPortalsArray[size_t(portal)].instanceID;
-        if (id != 0 && Object::IDToPointer(id) != nullptr)
-            gSceneUmbra->SetGateState(*m_UmbraTome, m_GateState, gate, true);
+        Object* object = Object::IDToPointer(m_PVSPortalsArray[size_t(portal)].instanceID);
+        if (object == nullptr || !object->IsDerivedFrom(OcclusionPortal::GetClassIDStatic()))
+            continue;
+        OcclusionPortal& occlusionPortal = static_cast<OcclusionPortal&>(*object);
+        occlusionPortal.SetPortalIndex(gate);
+        gSceneUmbra->SetGateState(*m_UmbraTome, m_GateState, gate, occlusionPortal.GetIsOpen());
     }
 }
 

@@ -59,7 +59,8 @@ protected:
 
 private:
     void ReleaseData();
-    // the gates' state from the portals: a gate whose portal reference resolves starts open
+    // the gates' state from the portals: each portal that resolves takes its gate's index and
+    // gives the gate its state; a gate without one starts closed
     void CreateGateState();
 
     Umbra::Tome* m_UmbraTome;

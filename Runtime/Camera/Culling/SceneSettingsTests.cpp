@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Culling/SceneSettings.h"
 
+#include "Runtime/Camera/Culling/OcclusionPortal.h"
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/TestFixtures/BoxCullingCamera.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
@@ -124,6 +126,11 @@ protected:
             SceneSettings::RegisterClassA();
             Object::InitializeAllClasses();
         }
+        if (Object::ClassIDToRTTI(OcclusionPortal::GetClassIDStatic()) == nullptr)
+        {
+            OcclusionPortal::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
     }
     void SetUp() override
     {
@@ -153,8 +160,24 @@ protected:
         std::sort(visible.begin(), visible.end());
         return visible;
     }
-    // The two rooms with their static renderers and the gate's portal (present or not).
+    // A portal component, open or closed, on a game object of its own, active or not.
+    OcclusionPortal& MakePortal(bool open, bool active)
+    {
+        Tolva::GameObject* go = ProduceObject<Tolva::GameObject>();
+        go->Reset();
+        go->SetActiveBitInternal(active);
+        OcclusionPortal* portal = ProduceObject<OcclusionPortal>();
+        Tolva::GameObject::AddComponentInternal(*go, *portal);
+        portal->SetIsOpen(open);
+        objects.push_back(go);
+        return *portal;
+    }
+    // The two rooms with their static renderers and the gate's portal (an open one, or missing).
     void LoadRooms(BoxRenderer& first, BoxRenderer& second, bool portal)
+    {
+        LoadRooms(first, second, portal ? &MakePortal(true, true) : nullptr);
+    }
+    void LoadRooms(BoxRenderer& first, BoxRenderer& second, OcclusionPortal* portal)
     {
         const std::vector<uint8_t> bytes = TwoRoomBytes();
         settings->SetPVSData(bytes.data(), bytes.size());
@@ -163,7 +186,7 @@ protected:
         renderers.push_back(PPtr<Renderer>(&second));
         settings->SetPVSObjects(renderers);
         dynamic_array<OcclusionPortalReference> portals(kMemTempAlloc);
-        portals.push_back(OcclusionPortalReference{portal ? settings->GetInstanceID() : 0});
+        portals.push_back(OcclusionPortalReference{portal != nullptr ? portal->GetInstanceID() : 0});
         settings->SetPVSPortals(portals);
     }
     static std::vector<BoxRenderer*> Sorted(std::vector<BoxRenderer*> list)
@@ -221,6 +244,36 @@ TEST_F(OcclusionCullingTest, APortalThatResolvesStartsOpen)
     BoxRenderer& near = AddRenderer(Vector3f(0, 0, 5));
     BoxRenderer& far = AddRenderer(Vector3f(0, 0, 15));
     LoadRooms(near, far, true);
+    EXPECT_EQ(Sorted({&near, &far}), Visible(kCullFlagOcclusionCull));
+}
+
+TEST_F(OcclusionCullingTest, APortalsStateDrivesItsGate)
+{
+    ModuleScope module(true);
+    BoxRenderer& near = AddRenderer(Vector3f(0, 0, 5));
+    BoxRenderer& far = AddRenderer(Vector3f(0, 0, 15));
+    OcclusionPortal& portal = MakePortal(false, true);
+    EXPECT_EQ(-1, portal.GetPortalIndex()) << "no index before the gates are set up";
+    LoadRooms(near, far, &portal);
+    EXPECT_EQ(0, portal.GetPortalIndex());
+    EXPECT_EQ(Sorted({&near}), Visible(kCullFlagOcclusionCull)) << "read closed when the gates are set up";
+    portal.SetIsOpen(true);
+    EXPECT_EQ(Sorted({&near, &far}), Visible(kCullFlagOcclusionCull));
+    portal.SetIsOpen(false);
+    EXPECT_EQ(Sorted({&near}), Visible(kCullFlagOcclusionCull));
+    portal.Deactivate(Tolva::kNormalDeactivate);
+    EXPECT_EQ(Sorted({&near, &far}), Visible(kCullFlagOcclusionCull)) << "a deactivated portal opens its gate";
+    EXPECT_FALSE(portal.GetOpen()) << "the stored flag stays";
+}
+
+TEST_F(OcclusionCullingTest, AClosedPortalOnAnInactiveGameObjectCountsAsOpen)
+{
+    ModuleScope module(true);
+    BoxRenderer& near = AddRenderer(Vector3f(0, 0, 5));
+    BoxRenderer& far = AddRenderer(Vector3f(0, 0, 15));
+    OcclusionPortal& portal = MakePortal(false, false);
+    EXPECT_TRUE(portal.GetIsOpen());
+    LoadRooms(near, far, &portal);
     EXPECT_EQ(Sorted({&near, &far}), Visible(kCullFlagOcclusionCull));
 }
 

@@ -149,10 +149,19 @@ void LightProbeData::GetOuterCellWeights(const Tetrahedron& cell, const Vector3f
     const float pu = Component(position, u), pv = Component(position, v);
     const float q = (u1 - u0) * (v2c - v0c) - (v1c - v0c) * (u2 - u0);
     const float r = 1.0f / q;
-    weights[0] = r * ((pu - u1) * (v1c - v2c) - (pv - v1c) * (u1 - u2));
-    weights[1] = r * ((pu - u2) * (v2c - v0c) - (pv - v2c) * (u2 - u0));
-    weights[2] = 1.0f - weights[0] - weights[1];
+    const float weight0 = r * ((pu - u1) * (v1c - v2c) - (pv - v1c) * (u1 - u2));
+    const float weight1 = r * ((pu - u2) * (v2c - v0c) - (pv - v2c) * (u2 - u0));
     weights[3] = 0.0f;
+    // A hull triangle collapsed at t (coincident or collinear probes, q = 0 or nearly) has no
+    // barycentric coordinates: the cell then gives no light instead of infinite or NaN weights.
+    if (!std::isfinite(weight0) || !std::isfinite(weight1))
+    {
+        weights[0] = weights[1] = weights[2] = 0.0f;
+        return;
+    }
+    weights[0] = weight0;
+    weights[1] = weight1;
+    weights[2] = 1.0f - weight0 - weight1;
 }
 
 void LightProbeData::FindTetrahedron(const Vector3f& position, int& index, float weights[4], float& t, int& steps) const

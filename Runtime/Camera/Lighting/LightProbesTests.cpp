@@ -73,6 +73,25 @@ LightProbeData OuterCell()
     return data;
 }
 
+// Tetrahedron 0 is (0, 1, 2, 3) of probes (1,0,0), (0,1,0), (0,0,1), (0,0,0) (identity matrix);
+// cell 1 is the quadratic outer cell beyond its face opposite probe 3, the hull triangle taken as
+// (0, 2, 1) so that (V2 - V0) x (V1 - V0) = (1, 1, 1) points outwards. Every hull ray is
+// (1, 1, 1): the triangle at t lies in the plane x + y + z = 1 + 3t, so t solves
+// 1 t + (1 - x - y - z) / 3 = 0: a = 0, b = 1, c = (1 - x - y - z) / 3.
+LightProbeData TetrahedronWithOuterCell()
+{
+    LightProbeData data;
+    for (const Vector3f& p : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0)})
+        data.m_Positions.push_back(p);
+    data.m_Tetrahedralization.m_HullRays.resize_initialized(4, Vector3f(1, 1, 1));
+    const float identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const float third = 1.0f / 3.0f;
+    const float plane[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 1}, {-third, -third, -third, third}};
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(Cell(0, 1, 2, 3, -1, -1, -1, 1, identity));
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(Cell(0, 2, 1, -2, -1, -1, -1, 0, plane));
+    return data;
+}
+
 Hash128 HashWithByte(int index, uint8_t value)
 {
     Hash128 hash;
@@ -176,6 +195,90 @@ TEST_F(LightProbesTest, TheWalkCrossesToTheNeighbourHoldingThePosition)
         probes->GetInterpolatedLightProbe(c.position, 1.0f, hint, weights, t, result);
         EXPECT_EQ(c.expectedIndex, hint);
         ExpectBlend(result, c.probes, c.weights, "blend");
+    }
+}
+
+TEST_F(LightProbesTest, TheWalkFindsInnerAndOuterCellsFromAnyHint)
+{
+    SetProbes(TetrahedronWithOuterCell());
+    // (1.2, 0.9, 0.9): x + y + z = 3, t = 2/3; the triangle at t is W0 (5/3, 2/3, 2/3),
+    // W1 (2/3, 2/3, 5/3), W2 (2/3, 5/3, 2/3), and P = a W0 + b W1 + c W2 with a + b + c = 1 gives
+    // x: 2/3 + a = 1.2, z: 2/3 + b = 0.9, y: 2/3 + c = 0.9, so (a, b, c) = (8/15, 7/30, 7/30).
+    const Vector3f outside(1.2f, 0.9f, 0.9f);
+    const float outerWeights[4] = {8.0f / 15.0f, 7.0f / 30.0f, 7.0f / 30.0f, 0.0f};
+    const struct
+    {
+        const char* what;
+        int hint;
+        Vector3f position;
+        int expectedIndex;
+        int steps;
+        float weights[4];
+        int probes[4];          // the cell's probes in weight order (-1: none)
+    } cases[] = {
+        {"inside, hint -5", -5, Vector3f(0.1f, 0.2f, 0.3f), 0, 0, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 1, 2, 3}},
+        {"inside, hint = count", 2, Vector3f(0.1f, 0.2f, 0.3f), 0, 0, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 1, 2, 3}},
+        {"at probe 2", 0, Vector3f(0, 0, 1), 0, 0, {0, 0, 1, 0}, {0, 1, 2, 3}},
+        // In tetrahedron 0 the weights are (1.2, 0.9, 0.9, -2): w3 is the smallest, neighbour 3.
+        {"outside, from the inner one", 0, outside, 1, 1, {outerWeights[0], outerWeights[1], outerWeights[2], 0}, {0, 2, 1, -1}},
+        {"outside, hint -5", -5, outside, 1, 1, {outerWeights[0], outerWeights[1], outerWeights[2], 0}, {0, 2, 1, -1}},
+        {"outside, from the outer cell", 1, outside, 1, 0, {outerWeights[0], outerWeights[1], outerWeights[2], 0}, {0, 2, 1, -1}},
+        // From the outer cell an inner position is on the triangle's inner side: (0, 0, 0, -1),
+        // then neighbour 3, tetrahedron 0.
+        {"inside, from the outer cell", 1, Vector3f(0.1f, 0.2f, 0.3f), 0, 1, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        int index = c.hint, steps = -1;
+        float weights[4], t = 0;
+        probes->GetData().FindTetrahedron(c.position, index, weights, t, steps);
+        EXPECT_EQ(c.expectedIndex, index) << c.what;
+        EXPECT_EQ(c.steps, steps) << c.what;
+        ExpectWeights(c.weights, weights, c.what);
+        if (c.expectedIndex == 1)
+            EXPECT_NEAR(2.0f / 3.0f, t, 1e-6f) << c.what;
+
+        int hint = c.hint;
+        SphericalHarmonicsL2 result;
+        probes->GetInterpolatedLightProbe(c.position, 1.0f, hint, weights, t, result);
+        EXPECT_EQ(c.expectedIndex, hint) << c.what;
+        ExpectBlend(result, c.probes, c.weights, c.what);
+    }
+
+    float weights[4], t = 0;
+    probes->GetData().GetOuterCellWeights(probes->GetData().m_Tetrahedralization.m_Tetrahedra[1], Vector3f(0.1f, 0.2f, 0.3f), weights, t);
+    const float innerSide[4] = {0, 0, 0, -1};
+    ExpectWeights(innerSide, weights, "the inner side");
+    EXPECT_NEAR(-0.4f, t, 1e-6f) << "t is the signed volume (x + y + z - 1)";
+}
+
+TEST_F(LightProbesTest, ACollapsedHullTriangleGivesNoLightInsteadOfNaN)
+{
+    // The outer cell's three probes coincide, or lie on one line: the triangle at any t has no
+    // area (q = 0), so its barycentric coordinates do not exist.
+    const struct
+    {
+        const char* what;
+        Vector3f positions[3];
+    } cases[] = {
+        {"coincident", {Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)}},
+        {"collinear", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0)}},
+    };
+    for (const auto& c : cases)
+    {
+        LightProbeData data = OuterCell();
+        for (int k = 0; k < 3; ++k)
+            data.m_Positions[size_t(k)] = c.positions[k];
+        SetProbes(data);
+        int hint = 0;
+        float weights[4], t = 0;
+        SphericalHarmonicsL2 result;
+        probes->GetInterpolatedLightProbe(Vector3f(0.2f, 0.3f, -2.0f), 1.0f, hint, weights, t, result);
+        const float zero[4] = {0, 0, 0, 0};
+        ExpectWeights(zero, weights, c.what);
+        EXPECT_EQ(0, hint) << c.what;
+        for (float value : result.sh)
+            EXPECT_EQ(0.0f, value) << c.what;
     }
 }
 

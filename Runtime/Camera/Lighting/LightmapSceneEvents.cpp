@@ -51,9 +51,14 @@ void LightmapSettingsSceneUnloaded(int sceneHandle)
     LightmapSettings* active = GetLightmapSettingsPtr();
     if (active == nullptr)
         return;
+    int firstAtlas = -1, atlasDelta = 0;
+    EnlightenSceneMapping& mapping = active->GetEnlightenSceneMapping();
+    const int range = mapping.FindSceneRange(sceneHandle);
+    if (range >= 0)
+        mapping.RemoveSceneRange(range, firstAtlas, atlasDelta);
     int firstIndex = -1, delta = 0;
     active->RemoveSceneLightmaps(sceneHandle, firstIndex, delta);
-    RenumberRendererLightmapIndices(firstIndex, delta, -1, 0);
+    RenumberRendererLightmapIndices(firstIndex, delta, firstAtlas, atlasDelta);
 }
 
 void RenumberRendererLightmapIndices(int firstIndex, int delta, int firstAtlas, int atlasDelta)

@@ -1,10 +1,10 @@
 #pragma once
 
 // How scene loads and unloads reach the lightmap settings: an additive load splices its scene's
-// lightmaps into the active settings and offsets its renderers' lightmap indices; any other load
-// makes the scene's own settings the owner of all of its lightmaps; an unload takes the scene's
-// lightmaps out and renumbers the renderers that index lightmaps after them. Registered at engine
-// start, removed at shutdown. Main thread.
+// lightmaps and GI scene mapping into the active settings and offsets its renderers' lightmap
+// indices; any other load makes the scene's own settings the owner of all of its lightmaps and
+// systems; an unload takes the scene's lightmaps and systems out and renumbers the renderers that
+// index lightmaps or atlases after them. Registered at engine start, removed at shutdown. Main thread.
 
 class AwakeFromLoadQueue;
 class TolvaScene;
