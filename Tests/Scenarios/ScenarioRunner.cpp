@@ -24,7 +24,7 @@
 //   pixel <x> <y> <r> <g> <b> <file>  once the player has quit, the pixel at column x and row y
 //                     (from the top left) of the PNG file it wrote (the rest of the line, relative
 //                     to the work folder) holds these 8-bit values, each within the golden images'
-//                     tolerance of 2
+//                     tolerance of 2 (a line starting "pixel" not of this form is a log line)
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   # ...             a comment; blank lines are skipped
@@ -141,6 +141,20 @@ std::vector<std::string> ReadLines(const std::string& path, bool* found = nullpt
     return lines;
 }
 
+// A "pixel <x> <y> <r> <g> <b> <file>" line; any other line, one that starts with "pixel" too, is
+// not one (an expected log line may start so).
+bool ParsePixel(const std::string& line, int lineNumber, ExpectedPixel& pixel)
+{
+    if (line.rfind("pixel ", 0) != 0)
+        return false;
+    pixel = ExpectedPixel();
+    pixel.lineNumber = size_t(lineNumber);
+    std::istringstream words(line.substr(6));
+    if (words >> pixel.x >> pixel.y >> pixel.rgb[0] >> pixel.rgb[1] >> pixel.rgb[2])
+        std::getline(words >> std::ws, pixel.file);
+    return !pixel.file.empty();
+}
+
 bool ReadExpectations(const std::string& path, Expectations& expected)
 {
     bool found = false;
@@ -153,6 +167,7 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
+        ExpectedPixel pixel;
         if (line.empty() || line[0] == '#')
             continue;
         if (line.rfind("build exit ", 0) == 0)
@@ -208,20 +223,8 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
             }
             expected.images.emplace_back(line.substr(13, split - 13), line.substr(split + 1));
         }
-        else if (line.rfind("pixel ", 0) == 0)
-        {
-            ExpectedPixel pixel;
-            pixel.lineNumber = i + 1;
-            std::istringstream words(line.substr(6));
-            if (words >> pixel.x >> pixel.y >> pixel.rgb[0] >> pixel.rgb[1] >> pixel.rgb[2])
-                std::getline(words >> std::ws, pixel.file);
-            if (pixel.file.empty())
-            {
-                std::cerr << path << ":" << i + 1 << ": pixel <x> <y> <r> <g> <b> <file written>\n";
-                return false;
-            }
+        else if (ParsePixel(line, int(i) + 1, pixel))
             expected.pixels.push_back(pixel);
-        }
         else if (line == "with graphics")
             expected.withGraphics = true;
         else if (line.rfind("exit ", 0) == 0)
