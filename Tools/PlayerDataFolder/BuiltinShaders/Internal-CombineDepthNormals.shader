@@ -86,6 +86,45 @@ void main()
 }
 #endif
 " }
+                SubProgram "gles " { Bind "vertex" Vertex
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+attribute vec4 _glesVertex;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture2;
+uniform vec4 _ProjectionParams;
+uniform vec4 _ScreenParams;
+uniform mat4 _WorldToCamera;
+void main()
+{
+    // The texture has the camera's size: the pixel's centre in the loop's textures.
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    if (depth >= 1.0)
+        discard;
+    float near = _ProjectionParams.y;
+    float far = _ProjectionParams.z;
+    float eyeDepth = 2.0 * near * far / (far + near - (depth * 2.0 - 1.0) * (far - near));
+    vec3 worldNormal = normalize(texture2D(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
+    // The camera's local axes look down +z; the encoded view normal faces the viewer along +z.
+    vec3 n = (_WorldToCamera * vec4(worldNormal, 0.0)).xyz;
+    n.z = -n.z;
+    vec2 normalXY = n.xy / max(n.z + 1.0, 0.0001) / 1.7777 * 0.5 + 0.5;
+    float linearDepth = clamp(eyeDepth / far, 0.0, 0.999999);
+    vec2 depthRG = fract(vec2(1.0, 255.0) * linearDepth);
+    depthRG.x -= depthRG.y / 255.0;
+    gl_FragColor = vec4(normalXY, depthRG);
+}
+#endif
+" }
             }
             Program "fp" {
                 SubProgram "glcore " {
@@ -161,6 +200,45 @@ void main()
     highp vec2 depthRG = fract(vec2(1.0, 255.0) * linearDepth);
     depthRG.x -= depthRG.y / 255.0;
     tolva_FragColor = vec4(normalXY, depthRG);
+}
+#endif
+" }
+                SubProgram "gles " {
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+attribute vec4 _glesVertex;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture2;
+uniform vec4 _ProjectionParams;
+uniform vec4 _ScreenParams;
+uniform mat4 _WorldToCamera;
+void main()
+{
+    // The texture has the camera's size: the pixel's centre in the loop's textures.
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    if (depth >= 1.0)
+        discard;
+    float near = _ProjectionParams.y;
+    float far = _ProjectionParams.z;
+    float eyeDepth = 2.0 * near * far / (far + near - (depth * 2.0 - 1.0) * (far - near));
+    vec3 worldNormal = normalize(texture2D(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
+    // The camera's local axes look down +z; the encoded view normal faces the viewer along +z.
+    vec3 n = (_WorldToCamera * vec4(worldNormal, 0.0)).xyz;
+    n.z = -n.z;
+    vec2 normalXY = n.xy / max(n.z + 1.0, 0.0001) / 1.7777 * 0.5 + 0.5;
+    float linearDepth = clamp(eyeDepth / far, 0.0, 0.999999);
+    vec2 depthRG = fract(vec2(1.0, 255.0) * linearDepth);
+    depthRG.x -= depthRG.y / 255.0;
+    gl_FragColor = vec4(normalXY, depthRG);
 }
 #endif
 " }
