@@ -250,7 +250,9 @@ TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAr
         m_Assets.push_back(material);
 }
 
-TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCastersAddedAfterTheFinalPass)
+// Deferred shading adds the forward casters after its final pass; the light pre-pass before its
+// lights, which read the depth texture.
+TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCastersAdded)
 {
     const char* const forwardCaster =
         "Shader \"Tests/ForwardCaster\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS }"
@@ -283,10 +285,13 @@ TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCaste
         Draws().clear();
         device.calls.clear();
         Render(camera);
-        // The lit object (twice on the pre-pass path), then the caster's depth, then both forward objects.
-        std::vector<BoxRenderer*> expected(c.path == Camera::kRenderPathDeferred ? 1 : 2, &lit);
+        // The lit object and the caster's depth (the pre-pass's final pass after them), then both
+        // forward objects.
+        std::vector<BoxRenderer*> expected(1, &lit);
         if (c.depthDraws != 0)
             expected.push_back(&forward);
+        if (c.path == Camera::kRenderPathPrePass)
+            expected.push_back(&lit);
         const std::vector<BoxRenderer*> order = DrawOrder();
         ASSERT_EQ(expected.size() + 2, order.size()) << c.what;
         EXPECT_EQ(expected, std::vector<BoxRenderer*>(order.begin(), order.begin() + long(expected.size()))) << c.what;
