@@ -254,14 +254,11 @@ TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAr
 // lights, which read the depth texture.
 TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCastersAdded)
 {
-    const char* const forwardCaster =
-        "Shader \"Tests/ForwardCaster\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS }"
-        " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
     SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kLighting));
     Tolva::Material& deferredSurface = MaterialOf(ShaderOf(kDeferredSurface));
     Tolva::Material& prePass = MaterialOf(ShaderOf(kPrePassSurface));
-    Tolva::Material& caster = MaterialOf(ShaderOf(forwardCaster));
+    Tolva::Material& caster = MaterialOf(ShaderOf(kForwardCasterShader));
     Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
     MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
     GetRenderBufferManager().Cleanup();

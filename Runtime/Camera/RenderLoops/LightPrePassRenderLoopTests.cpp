@@ -161,12 +161,9 @@ TEST_F(PrePassLoop, TheLightsReadACopyOfTheLoopsDepthOrOnOpenGLES2TheBasePassesD
 
 TEST_F(PrePassLoop, ForADepthTextureTheForwardCastersAreDrawnIntoTheDepthBeforeTheLights)
 {
-    const char* const forwardCaster =
-        "Shader \"Tests/ForwardCaster\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS }"
-        " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
     SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kLighting));
     Tolva::Material& surface = MaterialOf(ShaderOf(kPrePassSurface));
-    Tolva::Material& caster = MaterialOf(ShaderOf(forwardCaster));
+    Tolva::Material& caster = MaterialOf(ShaderOf(kForwardCasterShader));
     MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
     struct Case { GfxDeviceRenderer renderer; uint32_t mode; const char* what; };
     const Case cases[] = {
