@@ -82,9 +82,10 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
 RenderTexture* CreateDeferredDepthCopy(RenderLoop& loop, DepthBufferFormat depthFormat);
 
 // When the camera asks for depth-normals: its depth-normals texture ("Camera DepthNormals", the
-// loop's slot 4 and the two depth-normals globals) drawn from the loop's depth texture and the
-// G-buffer's normals by "Hidden/Internal-CombineDepthNormals"; none without that shader or a
-// texture. The camera target is left unbound. The drawing is a section of the marker's name.
+// loop's slot 4 and the two depth-normals globals) drawn from the loop's depth texture and its
+// world normals ("_CameraNormalsTexture") by "Hidden/Internal-CombineDepthNormals"; none without
+// that shader or a texture. The camera target is left unbound. The drawing is a section of the
+// marker's name.
 RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& marker);
 
 // The forward list's objects drawn with their shadow-caster passes into color bound with the

@@ -33,6 +33,7 @@ const ProfilerInformation gLightingMarker("RenderPrePass.Lighting", kProfilerRen
 const ProfilerInformation gLightMarker("RenderPrePass.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderPrePass.FinalPass", kProfilerRender);
 const ProfilerInformation gForwardDepthMarker("RenderPrePass.ForwardObjectsToDepth", kProfilerRender);
+const ProfilerInformation gCombineDepthNormalsMarker("RenderPrePass.CombineDepthNormals", kProfilerRender);
 
 enum
 {
@@ -211,6 +212,10 @@ bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forwar
     RenderFinal(loop, opaque, lightBuffer, layers);
     if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) != 0)
         SetDeferredCameraDepthTexture(loop, lightsDepth);
+    // From the depth the lights read and the base passes' normals.
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) != 0 &&
+        CombineDepthNormals(loop, gCombineDepthNormalsMarker) != nullptr)
+        camera.SetupRender(Camera::kRenderFlagSetTarget);
     GetGfxDevice().SetViewMatrix(loop.worldToCamera);
     return true;
 }

@@ -8,8 +8,9 @@
 // device makes one, on OpenGL ES 2.0 the base passes drawn again into a depth texture of their own
 // ("Deferred BasePassDepth", slot 6), else that depth itself; the forward objects are drawn into
 // it first when the camera asks for a depth texture, which it then is, or the main directional
-// light's shadows need them. Shadow maps are fitted to the receivers of the base passes. Command
-// buffers as on the deferred shading path. The camera is drawn in low dynamic range, where the
+// light's shadows need them. Shadow maps are fitted to the receivers of the base passes. A camera
+// asking for depth-normals combines them from that depth and the normals buffer. Command buffers
+// as on the deferred shading path. The camera is drawn in low dynamic range, where the
 // light buffer holds 2^-light.
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
