@@ -72,8 +72,8 @@ void Camera::UpdateDepthTextures(CullResults& results)
     const QualitySettings* quality = GetQualitySettingsPtr();
     const bool softParticles = !m_Orthographic && quality != nullptr && quality->GetCurrent().softParticles;
 
-    // The deferred loops' depth and stencil buffer is a texture of their own: it becomes the depth
-    // texture (soft particles can read it), and they make no depth-normals texture.
+    // The deferred loops' depth is a texture of their own: it becomes the depth texture (soft
+    // particles can read it), and they combine their own depth-normals texture.
     // Deferred shading without its material draws forward, and so makes its depth texture here.
     const int path = CalculateRenderingPath();
     const bool deferred = path == kRenderPathPrePass ||

@@ -171,7 +171,12 @@ void DrawDeferredLights(const RenderLoop& loop, const ActiveLights& lights, cons
     // The shadowed lights' maps, drawn before the lights' target is bound.
     RenderLoopShadows shadows;
     if (pass.target != nullptr && loop.cullResults != nullptr)
-        shadows.Prepare(*loop.camera, *loop.cullResults, nullptr);
+    {
+        if (pass.receivers != nullptr)
+            shadows.Prepare(*loop.camera, *loop.cullResults, *pass.receivers);
+        else
+            shadows.Prepare(*loop.camera, *loop.cullResults, nullptr);
+    }
     // Bound after the event: a command buffer there may have bound its own target.
     if (pass.target != nullptr)
         BindDeferredTarget(*pass.target, *pass.depthSource);

@@ -9,6 +9,7 @@ struct ActiveLight;
 struct ActiveLights;
 struct RenderLoop;
 struct StencilLayerTable;
+class MinMaxAABB;
 class ProfilerInformation;
 class RenderTexture;
 namespace Tolva { class Material; }
@@ -22,6 +23,7 @@ struct DeferredLightPass
     const char* markerName;
     RenderTexture* target;              // drawn into, with the depth and stencil of depthSource; null: the bound one
     const RenderTexture* depthSource;
+    const MinMaxAABB* receivers = nullptr;  // the shadows' receivers; null: every visible receiving renderer
 };
 
 // Between the camera's BeforeLighting and AfterLighting events, binds the pass's target and draws

@@ -77,7 +77,8 @@ int GetDeferredStencilReference(bool lightmapped, bool beyondShadowDistance, int
 }
 
 void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderObjectList* forward, int renderPath, int lightMode,
-                         const StencilLayerTable& layers, const DeviceStencilState* stencil, const ReflectionProbeSample* loopSample)
+                         const StencilLayerTable& layers, const DeviceStencilState* stencil, const ReflectionProbeSample* loopSample,
+                         MinMaxAABB* receivers)
 {
     using namespace DeferredObjectsDetail;
     GfxDevice& device = GetGfxDevice();
@@ -100,13 +101,16 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
         int subShader = entry.subShaderIndex & kSubShaderIndexMask;
         if (subShader == kNoReplacementSubShader)
             subShader = parsed != nullptr ? parsed->GetRenderPathSubShader(renderPath) : -1;
+        const VisibleNode& visible = results.visibleNodes[entry.nodeIndex];
+        const bool beyond = IsBeyondShadowDistance(entry, visible.transformInfo.worldAABB, loop.worldToCamera, shadowDistance);
+        if (receivers != nullptr && !beyond && visible.renderer->GetReceiveShadows())
+            receivers->Encapsulate(visible.transformInfo.worldAABB);
         if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
         {
             if (forward != nullptr)
                 forward->push_back(entry);
             continue;
         }
-        const VisibleNode& visible = results.visibleNodes[entry.nodeIndex];
         const RenderNode& node = loop.nodes.GetNode(entry.nodeIndex);
         const ObjectState current{true, entry.material, entry.shader, int(entry.subShaderIndex & kMirrorTransformBit) + subShader,
                                   node.customPropertiesHash, entry.lightmapIndices};
@@ -131,7 +135,6 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
             sampleApplied = true;
         }
         const bool lightmapped = (entry.lightmapIndices & 0xFFFF) < kFirstReservedLightmapIndex;
-        const bool beyond = IsBeyondShadowDistance(entry, visible.transformInfo.worldAABB, loop.worldToCamera, shadowDistance);
         const int reference = GetDeferredStencilReference(lightmapped, beyond, GetLayerStencilBit(visible.renderer->GetLayer(), layers));
         const Tintforge::SubShader& chosen = parsed->GetSubShader(subShader);
         for (int p = 0; p < chosen.GetPassCount(); ++p)

@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
+class MinMaxAABB;
 struct DeviceStencilState;
 struct ReflectionProbeSample;
 struct StencilLayerTable;
@@ -25,7 +26,8 @@ int GetDeferredStencilReference(bool lightmapped, bool beyondShadowDistance, int
 // sub-shader when it has one); entries without that sub-shader go into forward, when given, and
 // are skipped otherwise. stencil null leaves the stencil alone. The objects sample the reflection
 // probes of loopSample when given (applied once), else each its own, applied when it differs from
-// the last one applied.
+// the last one applied. receivers, when given, grows by the world bounds of every entry (drawn or
+// not) within the shadow distance whose renderer receives shadows.
 void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderObjectList* forward, int renderPath, int lightMode,
                          const StencilLayerTable& layers, const DeviceStencilState* stencil,
-                         const ReflectionProbeSample* loopSample = nullptr);
+                         const ReflectionProbeSample* loopSample = nullptr, MinMaxAABB* receivers = nullptr);

@@ -250,16 +250,15 @@ TEST_F(DeferredEvents, TheDeferredPathsRunTheGBufferLightingAndFinalPassEventsAr
         m_Assets.push_back(material);
 }
 
-TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCastersAddedAfterTheFinalPass)
+// Deferred shading adds the forward casters after its final pass; the light pre-pass before its
+// lights, which read the depth texture.
+TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCastersAdded)
 {
-    const char* const forwardCaster =
-        "Shader \"Tests/ForwardCaster\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS }"
-        " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
     SetBuiltinShader(GraphicsSettings::kDeferredShading, ShaderOf(kShading));
     SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kLighting));
     Tolva::Material& deferredSurface = MaterialOf(ShaderOf(kDeferredSurface));
     Tolva::Material& prePass = MaterialOf(ShaderOf(kPrePassSurface));
-    Tolva::Material& caster = MaterialOf(ShaderOf(forwardCaster));
+    Tolva::Material& caster = MaterialOf(ShaderOf(kForwardCasterShader));
     Tolva::Material& forwardOnly = MaterialOf(ShaderOf(kForwardOnlyShader));
     MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
     GetRenderBufferManager().Cleanup();
@@ -283,10 +282,13 @@ TEST_F(DeferredEvents, ADepthTextureIsTheLoopsOwnDepthWithTheForwardObjectsCaste
         Draws().clear();
         device.calls.clear();
         Render(camera);
-        // The lit object (twice on the pre-pass path), then the caster's depth, then both forward objects.
-        std::vector<BoxRenderer*> expected(c.path == Camera::kRenderPathDeferred ? 1 : 2, &lit);
+        // The lit object and the caster's depth (the pre-pass's final pass after them), then both
+        // forward objects.
+        std::vector<BoxRenderer*> expected(1, &lit);
         if (c.depthDraws != 0)
             expected.push_back(&forward);
+        if (c.path == Camera::kRenderPathPrePass)
+            expected.push_back(&lit);
         const std::vector<BoxRenderer*> order = DrawOrder();
         ASSERT_EQ(expected.size() + 2, order.size()) << c.what;
         EXPECT_EQ(expected, std::vector<BoxRenderer*>(order.begin(), order.begin() + long(expected.size()))) << c.what;

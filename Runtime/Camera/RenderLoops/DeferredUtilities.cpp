@@ -6,15 +6,18 @@
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Preload/BuiltinResources.h"
@@ -191,23 +194,53 @@ RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& 
     return texture;
 }
 
+bool RenderForwardObjectsToDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& color, const RenderTexture& depthSource,
+                                 bool depthRequested, const ProfilerInformation& marker)
+{
+    // For the lights' shadows alone only the objects that receive them matter.
+    RenderObjectList receivers(kMemTempAlloc);
+    const RenderObjectList* drawn = &forward;
+    if (!depthRequested)
+    {
+        const CullResults& results = *loop.cullResults;
+        for (const RenderObjectEntry& entry : forward)
+        {
+            const BaseRenderer* renderer = results.visibleNodes[entry.nodeIndex].renderer;
+            if (renderer != nullptr && renderer->GetReceiveShadows())
+                receivers.push_back(entry);
+        }
+        drawn = &receivers;
+    }
+    if (drawn->empty())
+        return false;
+    DeferredSection section(marker, marker.name);
+    BindDeferredTarget(color, depthSource);
+    RenderDepthPassForList(loop, *drawn, GetDefaultPassContext());
+    return true;
+}
+
+int GetDeferredDepthTextureID(const RenderTexture& texture)
+{
+    return IsDepthRTFormat(texture.GetColorFormat()) ? int(texture.GetTextureID()) : int(texture.GetSecondaryTextureID());
+}
+
+void SetDeferredCameraDepthTexture(RenderLoop& loop, RenderTexture& depthHolder)
+{
+    ShaderPassContext& context = GetDefaultPassContext();
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        SetDeferredGlobalTexture(context, Tintforge::FastPropertyName(name).index, depthHolder, GetDeferredDepthTextureID(depthHolder));
+    loop.SetTemporaryTexture(kBuiltinDepth, &depthHolder);
+}
+
 void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker)
 {
     Camera& camera = *loop.camera;
     if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) == 0)
         return;
-    if (!forward.empty())
-    {
-        DeferredSection section(marker, marker.name);
-        BindDeferredTarget(depthHolder, depthHolder);
-        RenderDepthPassForList(loop, forward, GetDefaultPassContext());
+    if (RenderForwardObjectsToDepth(loop, forward, depthHolder, depthHolder, true, marker))
         camera.SetupRender(Camera::kRenderFlagSetTarget);
-    }
-    ShaderPassContext& context = GetDefaultPassContext();
-    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
-        SetDeferredGlobalTexture(context, Tintforge::FastPropertyName(name).index, depthHolder, depthHolder.GetSecondaryTextureID());
-    loop.SetTemporaryTexture(kBuiltinDepth, &depthHolder);
+    SetDeferredCameraDepthTexture(loop, depthHolder);
 }
 
 void AddForwardObjectsToDeferredDepthNormals(RenderLoop& loop, const RenderObjectList& objects, int renderingPath)

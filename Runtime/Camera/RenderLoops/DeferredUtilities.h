@@ -76,22 +76,33 @@ int GetLayerStencilBit(int layer, const StencilLayerTable& table);
 // ending with what the loop does without it ("the camera's rendering path draws forward").
 Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPasses, const char* consequence);
 
-// When the camera asks for a depth texture: the forward list's objects drawn with their
-// shadow-caster passes into the loop's buffer holding the depth (its colour bound with it), which
-// becomes the camera's depth texture (the loop's depth slot) for the rest of its render; the camera
-// target is bound again. The buffer must be in one of the loop's slots already.
-// The drawing is a section of the marker's name.
 // On the device kinds whose command buffers read the deferred depth from a copy (legacy OpenGL,
 // D3D11, OpenGL ES 3, OpenGL core, D3D12, and 14): a copy of the bound targets' depth (of that
 // depth format) into "Deferred Depth", the loop's slot 5 (built-in type ResolvedDepth); else none.
 RenderTexture* CreateDeferredDepthCopy(RenderLoop& loop, DepthBufferFormat depthFormat);
 
 // When the camera asks for depth-normals: its depth-normals texture ("Camera DepthNormals", the
-// loop's slot 4 and the two depth-normals globals) drawn from the loop's depth texture and the
-// G-buffer's normals by "Hidden/Internal-CombineDepthNormals"; none without that shader or a
-// texture. The camera target is left unbound. The drawing is a section of the marker's name.
+// loop's slot 4 and the two depth-normals globals) drawn from the loop's depth texture and its
+// world normals ("_CameraNormalsTexture") by "Hidden/Internal-CombineDepthNormals"; none without
+// that shader or a texture. The camera target is left unbound. The drawing is a section of the
+// marker's name.
 RenderTexture* CombineDepthNormals(RenderLoop& loop, const ProfilerInformation& marker);
 
+// The forward list's objects drawn with their shadow-caster passes into color bound with the
+// depth of depthSource; unless the camera asked for a depth texture (depthRequested), only those
+// that receive shadows. False, with nothing bound, when there is none to draw. The drawing is a
+// section of the marker's name; the caller binds the camera target again.
+bool RenderForwardObjectsToDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& color, const RenderTexture& depthSource,
+                                 bool depthRequested, const ProfilerInformation& marker);
+// The texture ID a loop's buffer is sampled for its depth by: its own for a depth texture, else
+// its secondary one.
+int GetDeferredDepthTextureID(const RenderTexture& texture);
+// The loop's buffer becomes the camera's depth texture for the rest of its render: the two depth
+// globals and the loop's depth slot. The buffer must be in one of the loop's slots already.
+void SetDeferredCameraDepthTexture(RenderLoop& loop, RenderTexture& depthHolder);
+// When the camera asks for a depth texture: the forward list's objects drawn into the loop's
+// buffer holding the depth (its colour bound with it), which then becomes the camera's depth
+// texture; the camera target is bound again.
 void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
                                       const ProfilerInformation& marker);
 

@@ -241,24 +241,6 @@ RenderManager::Renderables::const_iterator DrawRenderables(RenderManager::Render
     return position;
 }
 
-void ApplyLODFade(float fade, ShaderPassContext& context)
-{
-    const float magnitude = std::fabs(fade);
-    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(BuiltinParams().lodFade, Vector4f(magnitude, magnitude, 0.0f, 0.0f));
-    context.keywords.Disable(kLODFadeCrossfadeKeyword);
-    context.keywords.Disable(kLODFadePercentageKeyword);
-    if (fade > 0.0f)
-        context.keywords.Enable(kLODFadeCrossfadeKeyword);
-    else if (fade < 0.0f)
-        context.keywords.Enable(kLODFadePercentageKeyword);
-}
-
-void SetWorldTransformSign(bool mirrored)
-{
-    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(BuiltinParams().worldTransformParams,
-                                                          Vector4f(0.0f, 0.0f, 0.0f, mirrored ? -1.0f : 1.0f));
-}
-
 struct CachedPassState
 {
     bool valid = false;
@@ -539,4 +521,22 @@ void RenderForwardQueue(RenderLoop& loop, RenderObjectList& list, bool opaque, b
     device.BeginProfileEvent(opaque ? "RenderForwardOpaque.Render" : "RenderForwardAlpha.Render");
     state.DrawSortedPasses();
     device.EndProfileEvent();
+}
+
+void ApplyLODFade(float fade, ShaderPassContext& context)
+{
+    const float magnitude = std::fabs(fade);
+    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(BuiltinParams().lodFade, Vector4f(magnitude, magnitude, 0.0f, 0.0f));
+    context.keywords.Disable(kLODFadeCrossfadeKeyword);
+    context.keywords.Disable(kLODFadePercentageKeyword);
+    if (fade > 0.0f)
+        context.keywords.Enable(kLODFadeCrossfadeKeyword);
+    else if (fade < 0.0f)
+        context.keywords.Enable(kLODFadePercentageKeyword);
+}
+
+void SetWorldTransformSign(bool mirrored)
+{
+    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(BuiltinParams().worldTransformParams,
+                                                          Vector4f(0.0f, 0.0f, 0.0f, mirrored ? -1.0f : 1.0f));
 }

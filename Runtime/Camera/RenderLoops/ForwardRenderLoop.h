@@ -12,6 +12,7 @@
 #include <cstdint>
 
 namespace Tintforge { class Pass; }
+struct ShaderPassContext;
 
 struct ForwardPassEntry
 {
@@ -53,6 +54,12 @@ bool ForwardPassQualifies(int lightMode, unsigned requireOptions, bool vertexLit
 // Whether two LOD fades count as equal for the state cache: the same sign class, negative ones
 // within 0.000001, the others with equal integer parts of fade × 16.
 bool LODFadeEquals(float a, float b);
+
+// The device's LOD fade value (|fade|) and the cross-fade (positive) or percentage (negative)
+// keyword of an object's LOD fade; neither for 0.
+void ApplyLODFade(float fade, ShaderPassContext& context);
+// "tolva_WorldTransformParams".w: -1 for a mirroring transform, else 1.
+void SetWorldTransformSign(bool mirrored);
 
 // Draws the list (opaque: the opaque ordering; clearFirst: the camera is cleared first) with the
 // given rendering path (0 vertex lit, else forward); stats receives what the state cache did.

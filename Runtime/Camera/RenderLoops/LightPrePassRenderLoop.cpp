@@ -10,8 +10,12 @@
 #include "Runtime/Camera/RenderLoops/DeferredSection.h"
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
+#include "Runtime/Camera/RenderLoops/PrePassBasePassDepth.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
+#include "Runtime/Camera/Shadows/RenderLoopShadows.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -29,6 +33,7 @@ const ProfilerInformation gLightingMarker("RenderPrePass.Lighting", kProfilerRen
 const ProfilerInformation gLightMarker("RenderPrePass.Light", kProfilerRender);
 const ProfilerInformation gFinalPassMarker("RenderPrePass.FinalPass", kProfilerRender);
 const ProfilerInformation gForwardDepthMarker("RenderPrePass.ForwardObjectsToDepth", kProfilerRender);
+const ProfilerInformation gCombineDepthNormalsMarker("RenderPrePass.CombineDepthNormals", kProfilerRender);
 
 enum
 {
@@ -63,8 +68,10 @@ RenderTexture* MakeBuffer(int width, int height, DepthBufferFormat depth, const 
     return texture;
 }
 
+// Also bounds the shadow receivers among the objects within the shadow distance, drawn or handed
+// back, grown by 0.01 on every side when there is any.
 void RenderGeometry(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forward, RenderTexture& normals,
-                    const StencilLayerTable& layers)
+                    const StencilLayerTable& layers, MinMaxAABB& receivers)
 {
     DeferredSection section(gGeometryMarker, "RenderPrePass.GeometryPass");
     GfxDevice& device = GetGfxDevice();
@@ -78,8 +85,42 @@ void RenderGeometry(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList
     device.SetViewMatrix(loop.worldToCamera);
     ShaderPassContext& context = GetDefaultPassContext();
     loop.camera->InvokeRenderEventCB(kBeforeGBuffer, context);
-    DrawDeferredObjects(loop, opaque, &forward, kRenderPathPrePass, kLightModePrePassBase, layers, stencil);
+    DrawDeferredObjects(loop, opaque, &forward, kRenderPathPrePass, kLightModePrePassBase, layers, stencil, nullptr, &receivers);
     loop.camera->InvokeRenderEventCB(kAfterGBuffer, context);
+    GrowShadowReceiverBounds(receivers);
+}
+
+bool MainLightCastsDirectionalShadows(const ActiveLights& lights)
+{
+    return lights.hasMainLight && !lights.lights.empty() && lights.lights[0].type == kLightDirectional &&
+           lights.lights[0].shadowType != kShadowsNone;
+}
+
+// The depth the lights read, which is also the camera's depth texture: on devices that cannot read
+// the normals buffer's depth the base-pass depth texture; else a copy of the normals buffer's
+// depth where the device makes one, or that depth itself. The forward objects are drawn into it
+// first when the camera asks for a depth texture or the main light's shadows are collected from it.
+RenderTexture& RenderDepthForLights(RenderLoop& loop, const RenderObjectList& opaque, const RenderObjectList& forward,
+                                    const ActiveLights& lights, RenderTexture& normals)
+{
+    Camera& camera = *loop.camera;
+    const int renderer = GetGfxDevice().GetRenderer();
+    RenderTexture* basePassDepth = UsesBasePassDepth(renderer) ? RenderBasePassDepth(loop, opaque) : nullptr;
+    const bool depthRequested = (camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) != 0;
+    if (GetGraphicsCaps().hasNativeDepthTexture && (depthRequested || MainLightCastsDirectionalShadows(lights)))
+    {
+        RenderTexture& color = basePassDepth != nullptr ? *basePassDepth : normals;
+        RenderForwardObjectsToDepth(loop, forward, color, color, depthRequested, gForwardDepthMarker);
+    }
+    if (basePassDepth != nullptr)
+        return *basePassDepth;
+    if (!UsesBasePassDepth(renderer))
+    {
+        BindDeferredTarget(normals, normals);
+        if (RenderTexture* copy = CreateDeferredDepthCopy(loop, DepthBufferFormat(kDepthFormat24Stencil)))
+            return *copy;
+    }
+    return normals;
 }
 
 RenderTexture* MakeLightBuffer(int width, int height, const char* name)
@@ -96,7 +137,8 @@ RenderTexture* MakeLightBuffer(int width, int height, const char* name)
 
 // The light buffer: the lights accumulated at the camera's size, or a small one of no light. The
 // camera's lighting events run whenever there is a lighting material.
-RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture& normals, const StencilLayerTable& layers)
+RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture& normals, const RenderTexture& lightsDepth,
+                              const StencilLayerTable& layers, const MinMaxAABB& receivers)
 {
     DeferredSection section(gLightingMarker, "RenderPrePass.Lighting");
     ShaderPassContext& context = GetDefaultPassContext();
@@ -107,13 +149,13 @@ RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, Rend
     RenderTexture* buffer = lights.lights.empty()
                                 ? MakeLightBuffer(kFallbackLightBufferSize, kFallbackLightBufferSize, "Fake Light Buffer")
                                 : MakeLightBuffer(normals.GetWidth(), normals.GetHeight(), "Light Buffer");
-    SetDeferredGlobalTexture(context, names.depth, normals, normals.GetSecondaryTextureID());
-    SetDeferredGlobalTexture(context, names.lastDepth, normals, normals.GetSecondaryTextureID());
+    SetDeferredGlobalTexture(context, names.depth, lightsDepth, GetDeferredDepthTextureID(lightsDepth));
+    SetDeferredGlobalTexture(context, names.lastDepth, lightsDepth, GetDeferredDepthTextureID(lightsDepth));
     SetDeferredGlobalTexture(context, names.normals, normals, normals.GetTextureID());
     SetDeferredGlobalTexture(context, names.lastNormals, normals, normals.GetTextureID());
     // Without a light the small buffer stays bound for the events and nothing is drawn into it.
     const bool drawsLights = buffer != nullptr && !lights.lights.empty();
-    const DeferredLightPass pass{material, 0, false, &gLightMarker, "RenderPrePass.Light", drawsLights ? buffer : nullptr, &normals};
+    const DeferredLightPass pass{material, 0, false, &gLightMarker, "RenderPrePass.Light", drawsLights ? buffer : nullptr, &normals, &receivers};
     DrawDeferredLights(loop, lights, pass, layers);
     return buffer;
 }
@@ -161,12 +203,19 @@ bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forwar
     loop.SetTemporaryTexture(kBuiltinPrePassNormalsSpecular, normals);
     ShaderPassContext& context = GetDefaultPassContext();
     context.m_ApplyPassStencil = false;
-    RenderGeometry(loop, opaque, forward, *normals, layers);
-    RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, layers);
+    MinMaxAABB receivers;
+    RenderGeometry(loop, opaque, forward, *normals, layers, receivers);
+    RenderTexture& lightsDepth = RenderDepthForLights(loop, opaque, forward, lights, *normals);
+    RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, lightsDepth, layers, receivers);
     loop.SetTemporaryTexture(kBuiltinPrePassLightBuffer, lightBuffer);
     context.m_ApplyPassStencil = true;
     RenderFinal(loop, opaque, lightBuffer, layers);
-    AddForwardObjectsToDeferredDepth(loop, forward, *normals, gForwardDepthMarker);
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) != 0)
+        SetDeferredCameraDepthTexture(loop, lightsDepth);
+    // From the depth the lights read and the base passes' normals.
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) != 0 &&
+        CombineDepthNormals(loop, gCombineDepthNormalsMarker) != nullptr)
+        camera.SetupRender(Camera::kRenderFlagSetTarget);
     GetGfxDevice().SetViewMatrix(loop.worldToCamera);
     return true;
 }

@@ -1,5 +1,6 @@
 // Shadows on the deferred shading path: a shadowed light's map is drawn before the lights' target
-// is bound, and its pass is applied with the map as "_ShadowMapTexture".
+// is bound, and its pass is applied with the map as "_ShadowMapTexture". On the light pre-pass
+// path the map is fitted to the receivers among the base passes' objects.
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -24,6 +25,12 @@ const char* const kCastingDeferredSurface =
     "Shader \"Tests/CastingDeferredSurface\" { SubShader {"
     " Pass { Tags { \"LightMode\" = \"Deferred\" } PROGRAMS }"
     " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+const char* const kCastingPrePassSurface =
+    "Shader \"Tests/CastingPrePassSurface\" { SubShader {"
+    " Pass { Tags { \"LightMode\" = \"PrePassBase\" } PROGRAMS }"
+    " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } PROGRAMS }"
+    " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+const char* const kPrePassLighting = "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
 const char* const kShadowedShading = "Shader \"Hidden/Internal-DeferredShading\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
 
 class DeferredShadowsTest : public DeferredTest
@@ -105,5 +112,41 @@ TEST_F(DeferredShadowsTest, ASunWithoutShadowsDrawsNoMap)
     camera.Render(Camera::kRenderFlagSetTarget);
     EXPECT_EQ(device.calls.size(), Find("Clear(7, 1 1 1 1, 1, 0)", Find("SetRenderTargets(4,")));
     EXPECT_FALSE(GetDefaultPassContext().properties.HasProperty(GetFastPropertyNameID("_ShadowMapTexture")));
+}
+
+TEST_F(DeferredShadowsTest, OnThePrePassASunDrawsItsMapForTheBasePassesReceiversNotForTransparentOnes)
+{
+    const char* const transparent =
+        "Shader \"Tests/Transparent\" { SubShader { Tags { \"Queue\" = \"Transparent\" }"
+        " Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
+    SetBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, ShaderOf(kPrePassLighting));
+    Tolva::Material& surface = MaterialOf(ShaderOf(kCastingPrePassSurface));
+    Tolva::Material& glass = MaterialOf(ShaderOf(transparent));
+    Light& sun = MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero);
+    sun.SetShadows(kShadowsHard);
+    struct Case { bool surfaceReceives; bool map; const char* what; };
+    const Case cases[] = {
+        {true, true, "the base-pass surface receives"},
+        {false, false, "only the transparent object receives"},
+    };
+    for (const Case& c : cases)
+    {
+        RendererTests::BoxRenderer& box = Drawn(Vector3f(0, 0, 5), {&surface});
+        box.SetReceiveShadows(c.surfaceReceives);
+        RendererTests::BoxRenderer& pane = Drawn(Vector3f(0, 1, 4), {&glass});
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(Camera::kRenderPathPrePass);
+        device.calls.clear();
+        GetDefaultPassContext().properties.Clear(false);
+        camera.Render(Camera::kRenderFlagSetTarget);
+        EXPECT_EQ(c.map, Find("Clear(7, 1 1 1 1, 1, 0)") < device.calls.size()) << c.what;
+        EXPECT_EQ(c.map, GetDefaultPassContext().properties.HasProperty(GetFastPropertyNameID("_ShadowMapTexture"))) << c.what;
+        for (RendererTests::BoxRenderer* renderer : {&box, &pane})
+            renderer->SetEnabled(false);
+        camera.SetEnabled(false);
+        GetRenderBufferManager().Cleanup();
+    }
+    if (Tolva::Material* material = GetDeferredBuiltinMaterial(GraphicsSettings::kLegacyDeferredLighting, 2, "its lights are left out"))
+        m_Assets.push_back(material);
 }
 }

@@ -63,12 +63,7 @@ MinMaxAABB ReceiverBounds(const CullResults& results, const RenderObjectList* li
         for (const RenderObjectEntry& entry : *list)
             if (entry.nodeIndex < results.visibleNodes.size())
                 AddReceiver(results.visibleNodes[entry.nodeIndex], bounds);
-    if (bounds.m_Min.x <= bounds.m_Max.x)
-    {
-        const Vector3f grow(0.01f, 0.01f, 0.01f);
-        bounds.m_Min -= grow;
-        bounds.m_Max += grow;
-    }
+    GrowShadowReceiverBounds(bounds);
     return bounds;
 }
 
@@ -77,6 +72,16 @@ void BindCameraTarget(Camera& camera, const RectInt& viewport)
     RenderTexture::SetActive(dynamic_cast<RenderTexture*>(camera.GetCurrentTargetTexture()));
     GetGfxDevice().SetViewport(viewport);
 }
+}
+
+void GrowShadowReceiverBounds(MinMaxAABB& bounds)
+{
+    if (bounds.m_Min.x <= bounds.m_Max.x)
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        bounds.m_Min -= grow;
+        bounds.m_Max += grow;
+    }
 }
 
 RenderLoopShadows::~RenderLoopShadows()
@@ -88,6 +93,11 @@ RenderLoopShadows::~RenderLoopShadows()
 
 void RenderLoopShadows::Prepare(Camera& camera, CullResults& results, const RenderObjectList* list)
 {
+    Prepare(camera, results, ReceiverBounds(results, list));
+}
+
+void RenderLoopShadows::Prepare(Camera& camera, CullResults& results, const MinMaxAABB& receivers)
+{
     const ActiveLights& active = results.activeLights;
     if (!CanUseShadows(true))
         return;
@@ -97,7 +107,6 @@ void RenderLoopShadows::Prepare(Camera& camera, CullResults& results, const Rend
     if (!any)
         return;
     const RectInt viewport = GetGfxDevice().GetViewport();
-    const MinMaxAABB receivers = ReceiverBounds(results, list);
     float shadowDistance = 0.0f, fadeDistance = 0.0f;
     const Vector4f fadeCenter = GetShadowFadeCenterAndType(camera, shadowDistance, fadeDistance);
     GetGfxDevice().GetBuiltinParamValues().SetVectorParam(ReceiverParams().fadeCenterAndType, fadeCenter);

@@ -17,6 +17,9 @@ struct CullResults;
 struct ShaderPassContext;
 struct ShadowMapJobHeader;
 
+// Receiver bounds grown by 0.01 on every side unless empty.
+void GrowShadowReceiverBounds(MinMaxAABB& bounds);
+
 class RenderLoopShadows
 {
 public:
@@ -28,6 +31,8 @@ public:
     // Draws the maps when shadows are possible, for the list's receivers (every visible renderer
     // without a list); the camera's target and viewport are bound again afterwards.
     void Prepare(Camera& camera, CullResults& results, const RenderObjectList* list);
+    // The same for receivers already bounded (an empty box: none).
+    void Prepare(Camera& camera, CullResults& results, const MinMaxAABB& receivers);
     bool IsDrawingShadows() const               { return !m_Lights.empty(); }
     // Before an object's pass lit by light (null for none): the light's shadow values and
     // keywords when the object receives shadows and the light has a map, else "SHADOWS_OFF".

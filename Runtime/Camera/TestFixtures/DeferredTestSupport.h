@@ -14,6 +14,11 @@ namespace RenderLoopTests
 const char* const kForwardOnlyShader =
     "Shader \"Tests/ForwardOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } } }";
 
+// A forward shader whose objects also draw into depth, with their shadow-caster pass.
+const char* const kForwardCasterShader =
+    "Shader \"Tests/ForwardCaster\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS }"
+    " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
+
 // A surface of the light pre-pass path, and a lighting shader of the two passes it needs.
 const char* const kPrePassSurface =
     "Shader \"Tests/PrePassSurface\" { SubShader {"

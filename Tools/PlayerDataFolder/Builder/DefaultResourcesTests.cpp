@@ -46,11 +46,12 @@ struct Expected
     const char* resourceName;
     const char* declaredName;
     int passes;
+    int platforms = 2;                  // GL core and ES 3; 3 with ES 2.0
 };
 
 const Expected kExpected[] = {
-    {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 1},
-    {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 1},
+    {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 1, 3},
+    {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 1, 3},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
     {"Skybox-6Sided.shader", "Skybox/6 Sided", 6},
     {"Skybox-Cubemap.shader", "Skybox/Cubemap", 1},
@@ -59,9 +60,9 @@ const Expected kExpected[] = {
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
-    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2},
+    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 3},
     {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 2},
-    {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1},
+    {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 3},
     {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1},
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1},
@@ -69,17 +70,17 @@ const Expected kExpected[] = {
     {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 1},
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 1},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
-    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1},
-    {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1},
+    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3},
+    {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 3},
 };
 
-// Every built-in shader's passes.
-int PassCount()
+// Every built-in shader's programs: one per pass and GL platform.
+int ProgramCount()
 {
-    int passes = 0;
+    int programs = 0;
     for (const Expected& expected : kExpected)
-        passes += expected.passes;
-    return passes;
+        programs += expected.passes * expected.platforms;
+    return programs;
 }
 
 // Calls visit with the code of every GLSL stage of every pass of the built-in shaders, stage 0
@@ -103,9 +104,10 @@ void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, 
             ASSERT_EQ(kParsedNormalPass, pass->kind);
             const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
             ASSERT_TRUE(normal.programs[1] && normal.programs[2]) << expected.resourceName;
-            ASSERT_EQ(2u, normal.programs[1]->subPrograms.size()) << "one for each GL platform";
-            ASSERT_EQ(2u, normal.programs[2]->subPrograms.size()) << "one for each GL platform";
-            for (size_t platform = 0; platform < 2; platform++)
+            const size_t platforms = size_t(expected.platforms);
+            ASSERT_EQ(platforms, normal.programs[1]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
+            ASSERT_EQ(platforms, normal.programs[2]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
+            for (size_t platform = 0; platform < platforms; platform++)
             {
                 const std::vector<uint8_t>& data = normal.programs[1]->subPrograms[platform]->programData;
                 const std::string text(data.begin(), data.end());
@@ -136,7 +138,7 @@ TEST_F(BuiltinShaderTest, EverySourceParsesAndEveryGLSLProgramCompiles)
         EXPECT_EQ(0, Validate(code, stage == 0 ? "vert" : "frag", output)) << expected.resourceName << "\n" << code << output;
         ++compiled;
     });
-    EXPECT_EQ(4 * PassCount(), compiled);     // two stages of two programs (GL core, ES 3) a pass
+    EXPECT_EQ(2 * ProgramCount(), compiled);  // two stages of each program
 }
 
 TEST_F(BuiltinShaderTest, TheValidatorRefusesABrokenProgram)
@@ -262,6 +264,6 @@ TEST_F(BuiltinShaderMesaTest, EveryProgramCompilesAndEveryPassLinksOnTheDriver)
         api.DeleteShader(vertex);
         api.DeleteShader(shader);
     });
-    EXPECT_EQ(2 * PassCount(), linked);       // a link of each program a pass
+    EXPECT_EQ(ProgramCount(), linked);        // a link of each program
 }
 }

@@ -81,6 +81,43 @@ void main()
 }
 #endif
 " }
+                SubProgram "gles " { Bind "vertex" Vertex Bind "normal" Normal
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 _World2Object;
+uniform mat4 tolva_MatrixV;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+varying vec3 viewNormal;
+varying float eyeDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // The view looks down -z: a normal facing the viewer has a positive z. (No matrix-from-matrix
+    // constructor in this language: the view's rotation is taken by columns.)
+    mat3 viewRotation = mat3(tolva_MatrixV[0].xyz, tolva_MatrixV[1].xyz, tolva_MatrixV[2].xyz);
+    viewNormal = viewRotation * (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    eyeDepth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _ProjectionParams;
+varying vec3 viewNormal;
+varying float eyeDepth;
+void main()
+{
+    vec3 n = normalize(viewNormal);
+    vec2 normalXY = n.xy / max(n.z + 1.0, 0.0001) / 1.7777 * 0.5 + 0.5;
+    float linearDepth = clamp(eyeDepth / _ProjectionParams.z, 0.0, 0.999999);
+    vec2 depthRG = fract(vec2(1.0, 255.0) * linearDepth);
+    depthRG.x -= depthRG.y / 255.0;
+    gl_FragColor = vec4(normalXY, depthRG);
+}
+#endif
+" }
             }
             Program "fp" {
                 SubProgram "glcore " {
@@ -152,6 +189,43 @@ void main()
     vec2 depthRG = fract(vec2(1.0, 255.0) * linearDepth);
     depthRG.x -= depthRG.y / 255.0;
     tolva_FragColor = vec4(normalXY, depthRG);
+}
+#endif
+" }
+                SubProgram "gles " {
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 _World2Object;
+uniform mat4 tolva_MatrixV;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+varying vec3 viewNormal;
+varying float eyeDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // The view looks down -z: a normal facing the viewer has a positive z. (No matrix-from-matrix
+    // constructor in this language: the view's rotation is taken by columns.)
+    mat3 viewRotation = mat3(tolva_MatrixV[0].xyz, tolva_MatrixV[1].xyz, tolva_MatrixV[2].xyz);
+    viewNormal = viewRotation * (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    eyeDepth = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _ProjectionParams;
+varying vec3 viewNormal;
+varying float eyeDepth;
+void main()
+{
+    vec3 n = normalize(viewNormal);
+    vec2 normalXY = n.xy / max(n.z + 1.0, 0.0001) / 1.7777 * 0.5 + 0.5;
+    float linearDepth = clamp(eyeDepth / _ProjectionParams.z, 0.0, 0.999999);
+    vec2 depthRG = fract(vec2(1.0, 255.0) * linearDepth);
+    depthRG.x -= depthRG.y / 255.0;
+    gl_FragColor = vec4(normalXY, depthRG);
 }
 #endif
 " }

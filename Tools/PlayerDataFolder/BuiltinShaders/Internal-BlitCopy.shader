@@ -56,6 +56,29 @@ void main()
 }
 #endif
 " }
+                SubProgram "gles " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+"#version 100
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec2 _glesMultiTexCoord0;
+varying highp vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _MainTex;
+varying highp vec2 uv;
+void main()
+{
+    gl_FragColor = texture2D(_MainTex, uv);
+}
+#endif
+" }
             }
             Program "fp" {
                 SubProgram "glcore " { SetTexture 0 [_MainTex] 2D 0
@@ -103,6 +126,29 @@ out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = texture(_MainTex, uv);
+}
+#endif
+" }
+                SubProgram "gles " { SetTexture 0 [_MainTex] 2D 0
+"#version 100
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec2 _glesMultiTexCoord0;
+varying highp vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _MainTex;
+varying highp vec2 uv;
+void main()
+{
+    gl_FragColor = texture2D(_MainTex, uv);
 }
 #endif
 " }

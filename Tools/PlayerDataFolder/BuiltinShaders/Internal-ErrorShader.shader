@@ -43,6 +43,24 @@ void main()
 }
 #endif
 " }
+                SubProgram "gles " { Bind "vertex" Vertex
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+attribute vec4 _glesVertex;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+void main()
+{
+    gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
+}
+#endif
+" }
             }
             Program "fp" {
                 SubProgram "glcore " {
@@ -78,6 +96,24 @@ out lowp vec4 tolva_FragColor;
 void main()
 {
     tolva_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
+}
+#endif
+" }
+                SubProgram "gles " {
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+attribute vec4 _glesVertex;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+void main()
+{
+    gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
 }
 #endif
 " }

@@ -149,6 +149,83 @@ void main()
 }
 #endif
 " }
+                SubProgram "gles " { Bind "vertex" Vertex Bind "normal" Normal Bind "texcoord" TexCoord0
+"#version 100
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec2 _glesMultiTexCoord0;
+varying highp vec3 ray;
+varying highp vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    ray = _glesNormal;
+    uv = _glesMultiTexCoord0;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_EXT_shadow_samplers
+#extension GL_EXT_shadow_samplers : enable
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
+#else
+// Without shadow samplers the map holds plain depth: compared here.
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) ((coord).z <= texture2D(_ShadowMapTexture, (coord).xy).r ? 1.0 : 0.0)
+#endif
+precision highp float;
+uniform sampler2D _CameraDepthTexture;
+uniform vec4 _ZBufferParams;
+uniform mat4 _CameraToWorld;
+uniform mat4 _World2Shadow;
+uniform mat4 _World2Shadow1;
+uniform mat4 _World2Shadow2;
+uniform mat4 _World2Shadow3;
+uniform vec4 _LightSplitsNear;
+uniform vec4 _LightSplitsFar;
+uniform vec4 tolva_ShadowSplitSpheres0;
+uniform vec4 tolva_ShadowSplitSpheres1;
+uniform vec4 tolva_ShadowSplitSpheres2;
+uniform vec4 tolva_ShadowSplitSpheres3;
+uniform vec4 tolva_ShadowSplitSqRadii;
+uniform vec4 tolva_ShadowFadeCenterAndType;
+uniform vec4 _LightShadowData;
+varying vec3 ray;
+varying vec2 uv;
+void main()
+{
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
+    vec3 vpos = ray * linear01;
+    vec4 wpos = _CameraToWorld * vec4(vpos, 1.0);
+    vec3 c0 = wpos.xyz - tolva_ShadowSplitSpheres0.xyz;
+    vec3 c1 = wpos.xyz - tolva_ShadowSplitSpheres1.xyz;
+    vec3 c2 = wpos.xyz - tolva_ShadowSplitSpheres2.xyz;
+    vec3 c3 = wpos.xyz - tolva_ShadowSplitSpheres3.xyz;
+    vec4 inside = vec4(lessThan(vec4(dot(c0, c0), dot(c1, c1), dot(c2, c2), dot(c3, c3)), tolva_ShadowSplitSqRadii));
+    vec4 sphereWeights;
+    sphereWeights.x = inside.x;
+    sphereWeights.y = inside.y * (1.0 - inside.x);
+    sphereWeights.z = inside.z * (1.0 - inside.x) * (1.0 - inside.y);
+    sphereWeights.w = inside.w * (1.0 - inside.x) * (1.0 - inside.y) * (1.0 - inside.z);
+    vec4 splitWeights = vec4(greaterThanEqual(vec4(vpos.z), _LightSplitsNear)) * vec4(lessThan(vec4(vpos.z), _LightSplitsFar));
+    bool spheres = tolva_ShadowFadeCenterAndType.w > 0.5;
+    vec4 weights = spheres ? sphereWeights : splitWeights;
+    float fadeDepth = spheres ? length(wpos.xyz - tolva_ShadowFadeCenterAndType.xyz) : vpos.z;
+    vec4 coord = (_World2Shadow * wpos) * weights.x + (_World2Shadow1 * wpos) * weights.y +
+        (_World2Shadow2 * wpos) * weights.z + (_World2Shadow3 * wpos) * weights.w;
+    float lit = SAMPLE_SHADOW(coord.xyz);
+    float shadow = mix(_LightShadowData.x, 1.0, lit);
+    float fade = clamp(fadeDepth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    if (dot(weights, vec4(1.0)) < 0.5)
+        shadow = 1.0;
+    shadow = max(shadow, fade);
+    gl_FragColor = vec4(shadow);
+}
+#endif
+" }
             }
             Program "fp" {
                 SubProgram "glcore " {
@@ -287,6 +364,83 @@ void main()
         shadow = 1.0;
     shadow = max(shadow, fade);
     tolva_FragColor = vec4(shadow);
+}
+#endif
+" }
+                SubProgram "gles " {
+"#version 100
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec2 _glesMultiTexCoord0;
+varying highp vec3 ray;
+varying highp vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    ray = _glesNormal;
+    uv = _glesMultiTexCoord0;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_EXT_shadow_samplers
+#extension GL_EXT_shadow_samplers : enable
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
+#else
+// Without shadow samplers the map holds plain depth: compared here.
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) ((coord).z <= texture2D(_ShadowMapTexture, (coord).xy).r ? 1.0 : 0.0)
+#endif
+precision highp float;
+uniform sampler2D _CameraDepthTexture;
+uniform vec4 _ZBufferParams;
+uniform mat4 _CameraToWorld;
+uniform mat4 _World2Shadow;
+uniform mat4 _World2Shadow1;
+uniform mat4 _World2Shadow2;
+uniform mat4 _World2Shadow3;
+uniform vec4 _LightSplitsNear;
+uniform vec4 _LightSplitsFar;
+uniform vec4 tolva_ShadowSplitSpheres0;
+uniform vec4 tolva_ShadowSplitSpheres1;
+uniform vec4 tolva_ShadowSplitSpheres2;
+uniform vec4 tolva_ShadowSplitSpheres3;
+uniform vec4 tolva_ShadowSplitSqRadii;
+uniform vec4 tolva_ShadowFadeCenterAndType;
+uniform vec4 _LightShadowData;
+varying vec3 ray;
+varying vec2 uv;
+void main()
+{
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
+    vec3 vpos = ray * linear01;
+    vec4 wpos = _CameraToWorld * vec4(vpos, 1.0);
+    vec3 c0 = wpos.xyz - tolva_ShadowSplitSpheres0.xyz;
+    vec3 c1 = wpos.xyz - tolva_ShadowSplitSpheres1.xyz;
+    vec3 c2 = wpos.xyz - tolva_ShadowSplitSpheres2.xyz;
+    vec3 c3 = wpos.xyz - tolva_ShadowSplitSpheres3.xyz;
+    vec4 inside = vec4(lessThan(vec4(dot(c0, c0), dot(c1, c1), dot(c2, c2), dot(c3, c3)), tolva_ShadowSplitSqRadii));
+    vec4 sphereWeights;
+    sphereWeights.x = inside.x;
+    sphereWeights.y = inside.y * (1.0 - inside.x);
+    sphereWeights.z = inside.z * (1.0 - inside.x) * (1.0 - inside.y);
+    sphereWeights.w = inside.w * (1.0 - inside.x) * (1.0 - inside.y) * (1.0 - inside.z);
+    vec4 splitWeights = vec4(greaterThanEqual(vec4(vpos.z), _LightSplitsNear)) * vec4(lessThan(vec4(vpos.z), _LightSplitsFar));
+    bool spheres = tolva_ShadowFadeCenterAndType.w > 0.5;
+    vec4 weights = spheres ? sphereWeights : splitWeights;
+    float fadeDepth = spheres ? length(wpos.xyz - tolva_ShadowFadeCenterAndType.xyz) : vpos.z;
+    vec4 coord = (_World2Shadow * wpos) * weights.x + (_World2Shadow1 * wpos) * weights.y +
+        (_World2Shadow2 * wpos) * weights.z + (_World2Shadow3 * wpos) * weights.w;
+    float lit = SAMPLE_SHADOW(coord.xyz);
+    float shadow = mix(_LightShadowData.x, 1.0, lit);
+    float fade = clamp(fadeDepth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    if (dot(weights, vec4(1.0)) < 0.5)
+        shadow = 1.0;
+    shadow = max(shadow, fade);
+    gl_FragColor = vec4(shadow);
 }
 #endif
 " }

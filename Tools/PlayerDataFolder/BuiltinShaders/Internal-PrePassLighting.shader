@@ -137,6 +137,70 @@ void main()
 }
 #endif
 " }
+                SubProgram "gles " { Bind "vertex" Vertex Bind "normal" Normal
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform float _LightAsQuad;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+varying vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    vec3 volumeRay = (glstate_matrix_modelview0 * _glesVertex).xyz;
+    ray = mix(volumeRay, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
+uniform vec4 _ProjectionParams;
+uniform vec4 _ScreenParams;
+uniform mat4 _CameraToWorld;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+varying vec3 ray;
+void main()
+{
+    // The light buffer has the camera's size: the pixel's centre in the loop's textures.
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    float near = _ProjectionParams.y;
+    float far = _ProjectionParams.z;
+    float eyeDepth = 2.0 * near * far / (far + near - (depth * 2.0 - 1.0) * (far - near));
+    // The ray's depth is positive on the quad and negative on a volume: only its direction counts.
+    vec3 cameraPosition = vec3(ray.xy * (eyeDepth / abs(ray.z)), eyeDepth);
+    vec3 worldPosition = (_CameraToWorld * vec4(cameraPosition, 1.0)).xyz;
+    vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+    float attenuation = 1.0;
+    vec3 lightDirection = -_LightDir.xyz;
+    if (_LightPos.w > 0.0)
+    {
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
+        vec3 toLight = _LightPos.xyz - worldPosition;
+        float distanceSquared = dot(toLight, toLight) * _LightPos.w;
+        attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+        lightDirection = normalize(toLight);
+    }
+    if (_LightDir.w > 0.5)
+    {
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
+        vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
+        attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
+    }
+    vec3 light = _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             }
             Program "fp" {
                 SubProgram "glcore " {
@@ -262,6 +326,70 @@ void main()
     }
     vec3 light = _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
     tolva_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+                SubProgram "gles " {
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform float _LightAsQuad;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+varying vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    vec3 volumeRay = (glstate_matrix_modelview0 * _glesVertex).xyz;
+    ray = mix(volumeRay, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
+uniform vec4 _ProjectionParams;
+uniform vec4 _ScreenParams;
+uniform mat4 _CameraToWorld;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+varying vec3 ray;
+void main()
+{
+    // The light buffer has the camera's size: the pixel's centre in the loop's textures.
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    float near = _ProjectionParams.y;
+    float far = _ProjectionParams.z;
+    float eyeDepth = 2.0 * near * far / (far + near - (depth * 2.0 - 1.0) * (far - near));
+    // The ray's depth is positive on the quad and negative on a volume: only its direction counts.
+    vec3 cameraPosition = vec3(ray.xy * (eyeDepth / abs(ray.z)), eyeDepth);
+    vec3 worldPosition = (_CameraToWorld * vec4(cameraPosition, 1.0)).xyz;
+    vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+    float attenuation = 1.0;
+    vec3 lightDirection = -_LightDir.xyz;
+    if (_LightPos.w > 0.0)
+    {
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
+        vec3 toLight = _LightPos.xyz - worldPosition;
+        float distanceSquared = dot(toLight, toLight) * _LightPos.w;
+        attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+        lightDirection = normalize(toLight);
+    }
+    if (_LightDir.w > 0.5)
+    {
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
+        vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
+        attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
+    }
+    vec3 light = _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
+    gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
 " }
@@ -396,6 +524,70 @@ void main()
 }
 #endif
 " }
+                SubProgram "gles " { Bind "vertex" Vertex Bind "normal" Normal
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform float _LightAsQuad;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+varying vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    vec3 volumeRay = (glstate_matrix_modelview0 * _glesVertex).xyz;
+    ray = mix(volumeRay, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
+uniform vec4 _ProjectionParams;
+uniform vec4 _ScreenParams;
+uniform mat4 _CameraToWorld;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+varying vec3 ray;
+void main()
+{
+    // The light buffer has the camera's size: the pixel's centre in the loop's textures.
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    float near = _ProjectionParams.y;
+    float far = _ProjectionParams.z;
+    float eyeDepth = 2.0 * near * far / (far + near - (depth * 2.0 - 1.0) * (far - near));
+    // The ray's depth is positive on the quad and negative on a volume: only its direction counts.
+    vec3 cameraPosition = vec3(ray.xy * (eyeDepth / abs(ray.z)), eyeDepth);
+    vec3 worldPosition = (_CameraToWorld * vec4(cameraPosition, 1.0)).xyz;
+    vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+    float attenuation = 1.0;
+    vec3 lightDirection = -_LightDir.xyz;
+    if (_LightPos.w > 0.0)
+    {
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
+        vec3 toLight = _LightPos.xyz - worldPosition;
+        float distanceSquared = dot(toLight, toLight) * _LightPos.w;
+        attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+        lightDirection = normalize(toLight);
+    }
+    if (_LightDir.w > 0.5)
+    {
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
+        vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
+        attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
+    }
+    vec3 light = _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
             }
             Program "fp" {
                 SubProgram "glcore " {
@@ -521,6 +713,70 @@ void main()
     }
     vec3 light = _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
     tolva_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+                SubProgram "gles " {
+"#version 100
+precision highp float;
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform float _LightAsQuad;
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+varying vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    vec3 volumeRay = (glstate_matrix_modelview0 * _glesVertex).xyz;
+    ray = mix(volumeRay, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
+uniform vec4 _ProjectionParams;
+uniform vec4 _ScreenParams;
+uniform mat4 _CameraToWorld;
+uniform vec4 _LightPos;
+uniform vec4 _LightDir;
+uniform vec4 _LightColor;
+uniform mat4 _LightMatrix0;
+varying vec3 ray;
+void main()
+{
+    // The light buffer has the camera's size: the pixel's centre in the loop's textures.
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture2D(_CameraDepthTexture, uv).r;
+    float near = _ProjectionParams.y;
+    float far = _ProjectionParams.z;
+    float eyeDepth = 2.0 * near * far / (far + near - (depth * 2.0 - 1.0) * (far - near));
+    // The ray's depth is positive on the quad and negative on a volume: only its direction counts.
+    vec3 cameraPosition = vec3(ray.xy * (eyeDepth / abs(ray.z)), eyeDepth);
+    vec3 worldPosition = (_CameraToWorld * vec4(cameraPosition, 1.0)).xyz;
+    vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+    float attenuation = 1.0;
+    vec3 lightDirection = -_LightDir.xyz;
+    if (_LightPos.w > 0.0)
+    {
+        // a point or spot light: _LightPos.w is 1 / range^2; the falloff is the attenuation texture's,
+        // as forward passes read it, at the squared distance in ranges
+        vec3 toLight = _LightPos.xyz - worldPosition;
+        float distanceSquared = dot(toLight, toLight) * _LightPos.w;
+        attenuation = texture2D(_LightTextureB0, vec2(distanceSquared, distanceSquared)).a;
+        lightDirection = normalize(toLight);
+    }
+    if (_LightDir.w > 0.5)
+    {
+        // a spot light: its cone's edge lies at distance 0.5 from the axis in _LightMatrix0's projection
+        vec4 cone = _LightMatrix0 * vec4(worldPosition, 1.0);
+        float radius = length(cone.xy / max(cone.w, 0.00001)) * 2.0;
+        attenuation *= cone.w > 0.0 ? clamp((1.0 - radius) * 4.0, 0.0, 1.0) : 0.0;
+    }
+    vec3 light = _LightColor.rgb * max(0.0, dot(normal, lightDirection)) * attenuation;
+    gl_FragColor = vec4(light, 1.0);
 }
 #endif
 " }
