@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePacker.h"
+#include "Runtime/Graphics/TextureReadableCheck.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
@@ -62,14 +63,7 @@ void Texture2D_Internal_Create(ScriptingObjectPtr self, int width, int height, i
 Texture2D* ReadableSelfOf(ScriptingObjectPtr self)
 {
     Texture2D* texture = SelfOf(self);
-    if (texture != nullptr && !texture->GetIsReadable())
-    {
-        Scripting::RaiseTolvaException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. "
-                                        "You can make the texture readable in the Texture Import Settings.",
-                                        texture->GetName());
-        return nullptr;
-    }
-    return texture;
+    return texture != nullptr && CheckTextureReadableForScripts(*texture) ? texture : nullptr;
 }
 
 int Texture2D_get_mipmapCount(ScriptingObjectPtr self)
