@@ -127,12 +127,17 @@ void Texture3D_Apply(ScriptingObjectPtr self, ManagedBool updateMipmaps)
         texture->Apply(updateMipmaps != 0);
 }
 
-// The texture stays bound to its script object when the device cannot make it: isCreated says so.
+// A texture the device cannot make (the reason is logged) leaves no object behind.
 void SparseTexture_Internal_Create(ScriptingObjectPtr self, int width, int height, int format, int mipCount, ManagedBool linear)
 {
     SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
     SparseTexture* texture = ProduceFromCode<SparseTexture>();
-    texture->InitTexture(width, height, TextureFormat(format), mipCount, linear != 0);
+    if (!texture->InitTexture(width, height, TextureFormat(format), mipCount, linear != 0))
+    {
+        DestroySingleObject(texture);
+        Scripting::RaiseTolvaException("Failed to create sparse texture because of invalid parameters.");
+        return;
+    }
     Scripting::ConnectScriptingWrapperToObject(self, texture);
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
