@@ -42,6 +42,20 @@ namespace TolvaEngine
             DrawMesh(mesh, Matrix4x4.TRS(position, rotation, new Vector3(1f, 1f, 1f)), material, layer);
         }
 
+        // Draws the mesh now, outside any camera's culling and lighting, with the pass set last
+        // (Material.SetPass): every sub-mesh at the position and rotation, or one sub-mesh (-1:
+        // all) at the matrix. Without a pass set, logs "DrawMesh requires material.SetPass
+        // before!" and draws nothing; a null mesh throws NullReferenceException.
+        public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation)
+        {
+            INTERNAL_CALL_Internal_DrawMeshNow1(mesh, ref position, ref rotation);
+        }
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix) { DrawMeshNow(mesh, matrix, -1); }
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        {
+            INTERNAL_CALL_Internal_DrawMeshNow2(mesh, ref matrix, materialIndex);
+        }
+
         // Draws vertexCount vertices of the topology, instanceCount times, with the pass set last
         // (Material.SetPass): the shader makes them from the vertex and instance IDs.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -51,6 +65,10 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset = 0);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawMeshNow1(Mesh mesh, ref Vector3 position, ref Quaternion rotation);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix, int materialIndex);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitCopy(Texture source, RenderTexture dest);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,5 +1,6 @@
 // The internal calls of the managed Graphics: blits, immediate command-buffer execution,
-// one-frame mesh draws and procedural draws with the current pass. Main thread only.
+// one-frame mesh draws, meshes drawn at once and procedural draws with the current pass. Main
+// thread only.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
@@ -13,8 +14,10 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/ComputeShaderBindings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
@@ -89,6 +92,41 @@ void Graphics_DrawProceduralIndirect(int topology, ScriptingObjectPtr bufferWith
     DrawUtil::DrawProceduralIndirect(GfxPrimitiveType(topology), arguments, uint32_t(argsOffset));
 }
 
+// The channel assignment of the pass a script set last, while its shader lives; null (logged)
+// without one.
+const ChannelAssigns* ScriptPassChannelsOrLog()
+{
+    const ScriptPassState& pass = GetScriptPassState();
+    if (pass.channels == nullptr || Object::IDToPointer(pass.shaderInstanceID) == nullptr)
+    {
+        ErrorString("DrawMesh requires material.SetPass before!");
+        return nullptr;
+    }
+    return pass.channels;
+}
+
+// Every sub-mesh at the position and rotation, now, with the pass set last.
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow1(ScriptingObjectPtr mesh, const Vector3f* position, const Quaternionf* rotation)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_DrawMeshNow1");
+    const ChannelAssigns* channels = ScriptPassChannelsOrLog();
+    if (channels == nullptr)
+        return;
+    if (Mesh* native = Scripting::SelfOf<Mesh>(mesh))
+        DrawUtil::DrawMesh(*channels, *native, *position, *rotation, -1);
+}
+
+// One sub-mesh (-1: all) at the matrix, now, with the pass set last.
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const Matrix4x4f* matrix, int subMeshIndex)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_DrawMeshNow2");
+    const ChannelAssigns* channels = ScriptPassChannelsOrLog();
+    if (channels == nullptr)
+        return;
+    if (Mesh* native = Scripting::SelfOf<Mesh>(mesh))
+        DrawUtil::DrawMesh(*channels, *native, *matrix, subMeshIndex);
+}
+
 const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::Internal_BlitCopy",
     "TolvaEngine.Graphics::Internal_BlitMaterial",
@@ -96,6 +134,8 @@ const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshMatrix",
     "TolvaEngine.Graphics::DrawProcedural",
     "TolvaEngine.Graphics::DrawProceduralIndirect",
+    "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1",
+    "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2",
     nullptr,
 };
 const void* const kGraphicsFunctions[] = {
@@ -105,6 +145,8 @@ const void* const kGraphicsFunctions[] = {
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix),
     SCRIPTING_ICALL(Graphics_DrawProcedural),
     SCRIPTING_ICALL(Graphics_DrawProceduralIndirect),
+    SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow1),
+    SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsDrawingBindings, kGraphicsNames, kGraphicsFunctions);
 }
