@@ -32,14 +32,31 @@ namespace TolvaEngine
         {
             DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, true, true);
         }
+        // properties: values drawn over the material's, copied now (null: none).
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex,
+                                    MaterialPropertyBlock properties)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, properties, true, true);
+        }
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex,
                                     bool castShadows, bool receiveShadows)
         {
-            INTERNAL_CALL_Internal_DrawMeshMatrix(mesh, ref matrix, material, layer, camera, submeshIndex, castShadows ? 1 : 0, receiveShadows);
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, null, castShadows, receiveShadows);
+        }
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex,
+                                    MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
+        {
+            INTERNAL_CALL_Internal_DrawMeshMatrix(mesh, ref matrix, material, layer, camera, submeshIndex, castShadows ? 1 : 0, receiveShadows,
+                                                  properties);
         }
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer)
         {
             DrawMesh(mesh, Matrix4x4.TRS(position, rotation, new Vector3(1f, 1f, 1f)), material, layer);
+        }
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera,
+                                    int submeshIndex, MaterialPropertyBlock properties)
+        {
+            DrawMesh(mesh, Matrix4x4.TRS(position, rotation, new Vector3(1f, 1f, 1f)), material, layer, camera, submeshIndex, properties);
         }
 
         // Draws the mesh now, outside any camera's culling and lighting, with the pass set last
@@ -75,6 +92,7 @@ namespace TolvaEngine
         static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_DrawMeshMatrix(Mesh mesh, ref Matrix4x4 matrix, Material material, int layer, Camera camera,
-                                                                 int submeshIndex, int shadowCastingMode, bool receiveShadows);
+                                                                 int submeshIndex, int shadowCastingMode, bool receiveShadows,
+                                                                 MaterialPropertyBlock properties);
     }
 }

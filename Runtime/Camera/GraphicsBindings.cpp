@@ -5,10 +5,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/MaterialPropertyBlockBindings.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -53,8 +56,10 @@ void Graphics_ExecuteCommandBuffer(ScriptingObjectPtr buffer)
     native->ReleaseTemporaries();
 }
 
+// A property block's values are copied into the one-frame renderer.
 void Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix(ScriptingObjectPtr mesh, const Matrix4x4f* matrix, ScriptingObjectPtr material, int layer,
-                                                    ScriptingObjectPtr camera, int subMeshIndex, int castShadows, bool receiveShadows)
+                                                    ScriptingObjectPtr camera, int subMeshIndex, int castShadows, bool receiveShadows,
+                                                    ScriptingObjectPtr properties)
 {
     SCRIPTINGAPI_THREAD_CHECK("DrawMesh");
     Mesh* nativeMesh = Scripting::NativeOf<Mesh>(mesh);
@@ -69,9 +74,11 @@ void Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix(ScriptingObjectPtr mesh, con
         Scripting::RaiseArgumentNullException("material");
         return;
     }
-    AddMeshIntermediateRenderer(*matrix, nativeMesh, PPtr<Tolva::Material>(nativeMaterial), layer,
-                                castShadows != 0 ? kShadowCastingOn : kShadowCastingOff, receiveShadows, subMeshIndex,
-                                Scripting::NativeOf<Camera>(camera));
+    IntermediateRenderer* renderer = AddMeshIntermediateRenderer(*matrix, nativeMesh, PPtr<Tolva::Material>(nativeMaterial), layer,
+                                                                 castShadows != 0 ? kShadowCastingOn : kShadowCastingOff, receiveShadows,
+                                                                 subMeshIndex, Scripting::NativeOf<Camera>(camera));
+    if (const SharedPropertySheet* block = GetScriptPropertyBlockSheet(properties))
+        renderer->CopyCustomPropertiesFrom(block->GetSheet());
 }
 
 void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)

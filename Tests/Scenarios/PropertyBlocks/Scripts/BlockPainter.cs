@@ -10,6 +10,8 @@ public class BlockPainter : MonoBehaviour
     public Camera eye;
     public Renderer left;
     public Renderer right;
+    public Mesh quad;
+    public Material red;
     RenderTexture m_Target;
     Texture2D m_Frame;
     int m_Frames;
@@ -102,6 +104,19 @@ public class BlockPainter : MonoBehaviour
         Look("one block on the right");
         left.GetPropertyBlock(reused);
         Debug.Log("left without a block gives empty " + reused.isEmpty);
+
+        // One-frame draws for the eye: below the axis with a block's colour, above without.
+        MaterialPropertyBlock drawn = new MaterialPropertyBlock();
+        drawn.SetColor("_Color", new Color(0.4f, 0.2f, 0.8f, 1f));
+        Graphics.DrawMesh(quad, Matrix4x4.TRS(new Vector3(0f, -1f, 3f), Quaternion.identity, new Vector3(1f, 1f, 1f)), red, 0, eye, 0, drawn);
+        Graphics.DrawMesh(quad, new Vector3(0f, 1f, 3f), Quaternion.identity, red, 0, eye, 0, null);
+        drawn.SetColor("_Color", new Color(1f, 1f, 1f, 1f));
+        eye.Render();
+        RenderTexture.active = m_Target;
+        m_Frame.ReadPixels(new Rect(0, 0, 16, 16), 0, 0);
+        RenderTexture.active = null;
+        Color32[] pixels = m_Frame.GetPixels32();
+        Debug.Log("drawn with a block " + Bytes(pixels[3 * 16 + 8]) + ", without " + Bytes(pixels[12 * 16 + 8]));
         Application.Quit();
     }
 }
