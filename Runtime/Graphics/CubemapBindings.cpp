@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/ScriptArrayElements.h"
 #include "Runtime/Graphics/TextureReadableCheck.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -105,8 +106,8 @@ void Cubemap_SetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int fa
     Cubemap* cube = CubemapFaceOf(self, face);
     if (cube == nullptr)
         return;
-    const size_t count = scripting_array_length_safe(colors);
-    const ColorRGBAf* first = count != 0 ? static_cast<const ColorRGBAf*>(scripting_array_element_ptr(colors, 0, sizeof(ColorRGBAf))) : nullptr;
+    size_t count = 0;
+    const ColorRGBAf* first = ScriptArrayElements<const ColorRGBAf>(colors, count);
     const int size = FaceSize(*cube, mipLevel);
     cube->SetPixels(0, 0, size, size, int(count), first, mipLevel, face);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/ScriptArrayElements.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePacker.h"
@@ -120,14 +121,6 @@ bool IsDataMipLevel(const Texture2D& texture, int mipLevel, const char* call)
     return false;
 }
 
-// The number of elements of a managed array and its first element; null for an empty or null array.
-template<class Element>
-Element* ElementsOf(ScriptingArrayPtr array, size_t& count)
-{
-    count = scripting_array_length_safe(array);
-    return count != 0 ? static_cast<Element*>(scripting_array_element_ptr(array, 0, sizeof(Element))) : nullptr;
-}
-
 void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObjectPtr self, int x, int y, const ColorRGBAf* color)
 {
     SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_SetPixel");
@@ -157,7 +150,7 @@ void Texture2D_SetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, 
     if (texture == nullptr)
         return;
     size_t count = 0;
-    const ColorRGBAf* first = ElementsOf<const ColorRGBAf>(colors, count);
+    const ColorRGBAf* first = ScriptArrayElements<const ColorRGBAf>(colors, count);
     texture->SetPixels(x, y, blockWidth, blockHeight, int(count), first, mipLevel);
 }
 
@@ -168,7 +161,7 @@ void Texture2D_SetAllPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors,
     if (texture == nullptr || !IsDataMipLevel(*texture, mipLevel, "SetPixels32"))
         return;
     size_t count = 0;
-    const ColorRGBA32* first = ElementsOf<const ColorRGBA32>(colors, count);
+    const ColorRGBA32* first = ScriptArrayElements<const ColorRGBA32>(colors, count);
     texture->SetPixels32(mipLevel, first, int(count));
 }
 
@@ -180,7 +173,7 @@ void Texture2D_SetBlockOfPixels32(ScriptingObjectPtr self, int x, int y, int blo
     if (texture == nullptr || !IsDataMipLevel(*texture, mipLevel, "SetPixels32"))
         return;
     size_t count = 0;
-    const ColorRGBA32* first = ElementsOf<const ColorRGBA32>(colors, count);
+    const ColorRGBA32* first = ScriptArrayElements<const ColorRGBA32>(colors, count);
     const int64_t area = int64_t(blockWidth) * int64_t(blockHeight);
     if (area < 0 || area >= (int64_t(1) << 31) || uint64_t(area) > count)
     {
@@ -240,7 +233,7 @@ void Texture2D_LoadRawTextureData_ImplArray(ScriptingObjectPtr self, ScriptingAr
     if (texture == nullptr)
         return;
     size_t size = 0;
-    const uint8_t* bytes = ElementsOf<const uint8_t>(data, size);
+    const uint8_t* bytes = ScriptArrayElements<const uint8_t>(data, size);
     LoadRawTextureDataOrRaise(*texture, bytes, int64_t(size));
 }
 
@@ -267,7 +260,7 @@ ManagedBool Texture2D_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data,
     if (texture == nullptr)
         return 0;
     size_t size = 0;
-    const uint8_t* bytes = ElementsOf<const uint8_t>(data, size);
+    const uint8_t* bytes = ScriptArrayElements<const uint8_t>(data, size);
     const TextureFormat format = texture->GetTextureFormat();
     const bool compressed = format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5;
     return LoadImageIntoTextureAndUpload(*texture, bytes, size, compressed ? kImageCompressDXT5HighQuality : kImageKeepUncompressed,
