@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 using TolvaEngine.Rendering;
 
 namespace TolvaEngine
@@ -72,6 +73,55 @@ namespace TolvaEngine
         {
             INTERNAL_CALL_Internal_DrawMeshNow2(mesh, ref matrix, materialIndex);
         }
+
+        // Draws the texture into screenRect with the current matrices (GL.LoadPixelMatrix for
+        // pixels), sourceRect of it in texture coordinates (all of it by default), its borders in
+        // pixels kept unstretched, tinted by twice color ((0.5, 0.5, 0.5, 0.5) draws it as it is),
+        // with mat's passes (the built-in GUI texture material without one). A null texture is
+        // logged and draws nothing.
+        public static void DrawTexture(Rect screenRect, Texture texture) { DrawTexture(screenRect, texture, null); }
+        public static void DrawTexture(Rect screenRect, Texture texture, Material mat) { DrawTexture(screenRect, texture, 0, 0, 0, 0, mat); }
+        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder,
+                                       Material mat = null)
+        {
+            DrawTexture(screenRect, texture, new Rect(0, 0, 1, 1), leftBorder, rightBorder, topBorder, bottomBorder, mat);
+        }
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder,
+                                       int bottomBorder, Material mat = null)
+        {
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, new Color(0.5f, 0.5f, 0.5f, 0.5f), mat);
+        }
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder,
+                                       int bottomBorder, Color color, Material mat = null)
+        {
+            DrawTextureArguments arguments = new DrawTextureArguments();
+            arguments.screenRect = screenRect;
+            arguments.texture = texture;
+            arguments.sourceRect = sourceRect;
+            arguments.leftBorder = leftBorder;
+            arguments.rightBorder = rightBorder;
+            arguments.topBorder = topBorder;
+            arguments.bottomBorder = bottomBorder;
+            arguments.color = color;
+            arguments.mat = mat;
+            DrawTexture(ref arguments);
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        struct DrawTextureArguments
+        {
+            public Rect screenRect;
+            public Texture texture;
+            public Rect sourceRect;
+            public int leftBorder;
+            public int rightBorder;
+            public int topBorder;
+            public int bottomBorder;
+            public Color32 color;
+            public Material mat;
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void DrawTexture(ref DrawTextureArguments arguments);
 
         // Draws vertexCount vertices of the topology, instanceCount times, with the pass set last
         // (Material.SetPass): the shader makes them from the vertex and instance IDs.

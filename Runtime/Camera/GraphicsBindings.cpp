@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Overlays/GUITexture.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -134,6 +135,30 @@ void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const
         DrawUtil::DrawMesh(*channels, *native, *matrix, subMeshIndex);
 }
 
+// The managed DrawTexture arguments, in the runtime's sequential layout (references pointer-sized).
+struct ScriptDrawTextureArguments
+{
+    Rectf screenRect;
+    ScriptingObjectPtr texture;
+    Rectf sourceRect;
+    int32_t leftBorder;
+    int32_t rightBorder;
+    int32_t topBorder;
+    int32_t bottomBorder;
+    ColorRGBA32 color;
+    ScriptingObjectPtr material;
+};
+
+// The texture into the screen rectangle with the current matrices (a nine-slice with borders);
+// a null texture is logged.
+void Graphics_DrawTexture(const ScriptDrawTextureArguments* arguments)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DrawTexture");
+    const GUIBorders borders{arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder};
+    DrawGUITexture(arguments->screenRect, Scripting::NativeOf<Texture>(arguments->texture), arguments->sourceRect, borders,
+                   arguments->color, Scripting::NativeOf<Tolva::Material>(arguments->material));
+}
+
 const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::Internal_BlitCopy",
     "TolvaEngine.Graphics::Internal_BlitMaterial",
@@ -143,6 +168,7 @@ const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::DrawProceduralIndirect",
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1",
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2",
+    "TolvaEngine.Graphics::DrawTexture",
     nullptr,
 };
 const void* const kGraphicsFunctions[] = {
@@ -154,6 +180,7 @@ const void* const kGraphicsFunctions[] = {
     SCRIPTING_ICALL(Graphics_DrawProceduralIndirect),
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow1),
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2),
+    SCRIPTING_ICALL(Graphics_DrawTexture),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsDrawingBindings, kGraphicsNames, kGraphicsFunctions);
 }
