@@ -25,26 +25,45 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_Create(Cubemap self, int size, int format, bool mipmap);
 
+        public extern int mipmapCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The texture format number of the pixels.
+        public extern int format { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // The pixel calls and Apply throw TolvaException for a cube that is not readable, and
+        // ArgumentException "Invalid cubemap face" for a face outside the six.
 
         // Opaque white when the cube has no readable pixels.
         public Color GetPixel(CubemapFace face, int x, int y)
         {
             Color color = new Color { r = 1, g = 1, b = 1, a = 1 };
-            GetPixelInternal((int)face, x, y, out color);
+            INTERNAL_CALL_GetPixel(this, (int)face, x, y, out color);
             return color;
         }
 
         public void SetPixel(CubemapFace face, int x, int y, Color color)
         {
-            SetPixelInternal((int)face, x, y, ref color);
+            INTERNAL_CALL_SetPixel(this, (int)face, x, y, ref color);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void GetPixelInternal(int face, int x, int y, out Color color);
+        static extern void INTERNAL_CALL_GetPixel(Cubemap self, int face, int x, int y, out Color color);
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void SetPixelInternal(int face, int x, int y, ref Color color);
+        static extern void INTERNAL_CALL_SetPixel(Cubemap self, int face, int x, int y, ref Color color);
+
+        // A whole face at the mip level (its side halved per level, at least 1), row by row.
+        public Color[] GetPixels(CubemapFace face) { return GetPixels(face, 0); }
+        public Color[] GetPixels(CubemapFace face, int miplevel) { return GetPixels((int)face, miplevel); }
+        // Writes a whole face; the array must hold all its pixels.
+        public void SetPixels(Color[] colors, CubemapFace face) { SetPixels(colors, face, 0); }
+        public void SetPixels(Color[] colors, CubemapFace face, int miplevel) { SetPixels(colors, (int)face, miplevel); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Color[] GetPixels(int face, int miplevel);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetPixels(Color[] colors, int face, int miplevel);
 
         public void Apply() { Apply(true, false); }
+        public void Apply(bool updateMipmaps) { Apply(updateMipmaps, false); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace TolvaEngine
@@ -106,5 +107,20 @@ namespace TolvaEngine
 
         // Native plug-ins receive eventID on the render thread, in command order.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void IssuePluginEvent(int eventID);
+        // The render thread calls callback (a native plug-in's void function of an int, such as
+        // its render-event function) with eventID, in command order, the device's state forgotten
+        // around it. Any address outside a loaded native plug-in is logged and nothing is issued.
+        public static void IssuePluginEvent(IntPtr callback, int eventID) { IssuePluginEventInternal(callback, eventID); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void IssuePluginEventInternal(IntPtr callback, int eventID);
+
+        // The projection as the graphics device takes it: on OpenGL the matrix itself; on other
+        // devices depth mapped from -1 .. 1 to 0 .. 1 and, when drawing into a texture, Y flipped.
+        public static Matrix4x4 GetGPUProjectionMatrix(Matrix4x4 proj, bool renderIntoTexture)
+        {
+            Matrix4x4 result;
+            INTERNAL_CALL_GetGPUProjectionMatrix(ref proj, renderIntoTexture, out result);
+            return result;
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetGPUProjectionMatrix(ref Matrix4x4 proj, bool renderIntoTexture, out Matrix4x4 result);
     }
 }

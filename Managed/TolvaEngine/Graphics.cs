@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 using TolvaEngine.Rendering;
 
 namespace TolvaEngine
@@ -32,15 +33,95 @@ namespace TolvaEngine
         {
             DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, true, true);
         }
+        // properties: values drawn over the material's, copied now (null: none).
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex,
+                                    MaterialPropertyBlock properties)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, properties, true, true);
+        }
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex,
                                     bool castShadows, bool receiveShadows)
         {
-            INTERNAL_CALL_Internal_DrawMeshMatrix(mesh, ref matrix, material, layer, camera, submeshIndex, castShadows ? 1 : 0, receiveShadows);
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, null, castShadows, receiveShadows);
+        }
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex,
+                                    MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
+        {
+            INTERNAL_CALL_Internal_DrawMeshMatrix(mesh, ref matrix, material, layer, camera, submeshIndex, castShadows ? 1 : 0, receiveShadows,
+                                                  properties);
         }
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer)
         {
             DrawMesh(mesh, Matrix4x4.TRS(position, rotation, new Vector3(1f, 1f, 1f)), material, layer);
         }
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera,
+                                    int submeshIndex, MaterialPropertyBlock properties)
+        {
+            DrawMesh(mesh, Matrix4x4.TRS(position, rotation, new Vector3(1f, 1f, 1f)), material, layer, camera, submeshIndex, properties);
+        }
+
+        // Draws the mesh now, outside any camera's culling and lighting, with the pass set last
+        // (Material.SetPass): every sub-mesh at the position and rotation, or one sub-mesh (-1:
+        // all) at the matrix. Without a pass set, logs "DrawMesh requires material.SetPass
+        // before!" and draws nothing; a null mesh throws NullReferenceException.
+        public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation)
+        {
+            INTERNAL_CALL_Internal_DrawMeshNow1(mesh, ref position, ref rotation);
+        }
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix) { DrawMeshNow(mesh, matrix, -1); }
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        {
+            INTERNAL_CALL_Internal_DrawMeshNow2(mesh, ref matrix, materialIndex);
+        }
+
+        // Draws the texture into screenRect with the current matrices (GL.LoadPixelMatrix for
+        // pixels), sourceRect of it in texture coordinates (all of it by default), its borders in
+        // pixels kept unstretched, tinted by twice color ((0.5, 0.5, 0.5, 0.5) draws it as it is),
+        // with mat's passes (the built-in GUI texture material without one). A null texture is
+        // logged and draws nothing.
+        public static void DrawTexture(Rect screenRect, Texture texture) { DrawTexture(screenRect, texture, null); }
+        public static void DrawTexture(Rect screenRect, Texture texture, Material mat) { DrawTexture(screenRect, texture, 0, 0, 0, 0, mat); }
+        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder,
+                                       Material mat = null)
+        {
+            DrawTexture(screenRect, texture, new Rect(0, 0, 1, 1), leftBorder, rightBorder, topBorder, bottomBorder, mat);
+        }
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder,
+                                       int bottomBorder, Material mat = null)
+        {
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, new Color(0.5f, 0.5f, 0.5f, 0.5f), mat);
+        }
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder,
+                                       int bottomBorder, Color color, Material mat = null)
+        {
+            DrawTextureArguments arguments = new DrawTextureArguments();
+            arguments.screenRect = screenRect;
+            arguments.texture = texture;
+            arguments.sourceRect = sourceRect;
+            arguments.leftBorder = leftBorder;
+            arguments.rightBorder = rightBorder;
+            arguments.topBorder = topBorder;
+            arguments.bottomBorder = bottomBorder;
+            arguments.color = color;
+            arguments.mat = mat;
+            DrawTexture(ref arguments);
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        struct DrawTextureArguments
+        {
+            public Rect screenRect;
+            public Texture texture;
+            public Rect sourceRect;
+            public int leftBorder;
+            public int rightBorder;
+            public int topBorder;
+            public int bottomBorder;
+            public Color32 color;
+            public Material mat;
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void DrawTexture(ref DrawTextureArguments arguments);
 
         // Draws vertexCount vertices of the topology, instanceCount times, with the pass set last
         // (Material.SetPass): the shader makes them from the vertex and instance IDs.
@@ -52,11 +133,16 @@ namespace TolvaEngine
         public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset = 0);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawMeshNow1(Mesh mesh, ref Vector3 position, ref Quaternion rotation);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix, int materialIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitCopy(Texture source, RenderTexture dest);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_DrawMeshMatrix(Mesh mesh, ref Matrix4x4 matrix, Material material, int layer, Camera camera,
-                                                                 int submeshIndex, int shadowCastingMode, bool receiveShadows);
+                                                                 int submeshIndex, int shadowCastingMode, bool receiveShadows,
+                                                                 MaterialPropertyBlock properties);
     }
 }

@@ -89,8 +89,28 @@ namespace TolvaEngine
         public extern void Release();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool IsCreated();
+        // The device may drop the contents (colour and depth, or those asked) instead of keeping
+        // them for the next draw.
+        public void DiscardContents() { INTERNAL_CALL_DiscardContents(this); }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void DiscardContents();
+        public extern void DiscardContents(bool discardColor, bool discardDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DiscardContents(RenderTexture self);
+
+        // Whether both sides are powers of two (0 counts); setting it changes nothing, any size
+        // can be drawn into.
+        public extern bool isPowerOfTwo { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // Makes the texture the global shader texture of that name.
+        public void SetGlobalShaderProperty(string propertyName) { Shader.SetGlobalTexture(propertyName, this); }
+
+        // Whether the device draws into textures; setting it changes nothing.
+        public static extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // What to add to texture coordinates to sample texel centres: (0, 0) on every device here.
+        public static Vector2 GetTexelOffset(RenderTexture te) { Vector2 offset; Internal_GetTexelOffset(te, out offset); return offset; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_GetTexelOffset(RenderTexture te, out Vector2 output);
 
         // The buffers create the texture first.
         public RenderBuffer colorBuffer { get { RenderBuffer buffer = new RenderBuffer(); Internal_GetBuffer(0, out buffer); return buffer; } }
@@ -164,5 +184,13 @@ namespace TolvaEngine
         static extern void Internal_SetRTSimple(ref RenderBuffer color, ref RenderBuffer depth, int mipLevel, int face);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetMRTSimple(RenderBuffer[] colors, ref RenderBuffer depth, int mipLevel, int face);
+
+        // The buffers drawn into now: the active render texture's, or the screen's.
+        public static RenderBuffer activeColorBuffer { get { RenderBuffer buffer; GetActiveColorBuffer(out buffer); return buffer; } }
+        public static RenderBuffer activeDepthBuffer { get { RenderBuffer buffer; GetActiveDepthBuffer(out buffer); return buffer; } }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetActiveColorBuffer(out RenderBuffer buffer);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetActiveDepthBuffer(out RenderBuffer buffer);
     }
 }

@@ -68,6 +68,13 @@ namespace TolvaEngine
         // Draws the sub-mesh subMeshIndex with the material of slot (the slots grow to hold it).
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetSubsetIndex(int slot, int subMeshIndex);
 
+        // Gives the renderer a copy of the block's values, drawn over its materials' (null removes
+        // them); later changes to the block reach the renderer only when it is set again.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetPropertyBlock(MaterialPropertyBlock properties);
+        // Fills dest with the renderer's own values (empties it when there are none); throws
+        // NullReferenceException "dest property block is null" without a block.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void GetPropertyBlock(MaterialPropertyBlock dest);
+
         // The reflection probes that light the renderer, with their weights, into result.
         public void GetClosestReflectionProbes(List<Rendering.ReflectionProbeBlendInfo> result) { GetClosestReflectionProbesInternal(result); }
 

@@ -61,7 +61,7 @@ namespace TolvaEngine
     // Wrapper classes of engine values: the first field points at the native value, created by the
     // constructor and freed by the finalizer.
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class RectOffset
+    public sealed partial class RectOffset
     {
         internal IntPtr m_Ptr;
         public RectOffset() { m_Ptr = Init(); }

@@ -3,7 +3,9 @@ using System.Runtime.CompilerServices;
 namespace TolvaEngine
 {
     // A large, partially resident texture made on the graphics device: it keeps no pixels of
-    // its own, and its tiles are filled and released one at a time.
+    // its own, and its tiles are filled and released one at a time. A device without sparse
+    // textures (SystemInfo.supportsSparseTextures), a bad size or format makes the constructor
+    // throw TolvaException, the reason logged.
     public sealed class SparseTexture : Texture
     {
         public SparseTexture(int width, int height, int format, int mipCount)

@@ -4,11 +4,13 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CommandBuffer/PluginFunctionCheck.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -253,6 +255,39 @@ void GL_IssuePluginEvent(int eventID)
     GetGfxDevice().InsertCustomMarker(eventID);
 }
 
+// Only a function of a loaded native plug-in is called; any other address is logged and refused.
+void GL_IssuePluginEventInternal(intptr_t callback, int eventID)
+{
+    SCRIPTINGAPI_THREAD_CHECK("IssuePluginEventInternal");
+    void (*function)(int) = reinterpret_cast<void (*)(int)>(callback);
+    if (!IsNativePluginFunction(reinterpret_cast<void*>(function)))
+    {
+        ErrorString("GL.IssuePluginEvent: the callback is not a function of a loaded native plug-in; nothing is issued");
+        return;
+    }
+    GetGfxDevice().InsertCustomMarkerCallback(function, eventID);
+}
+
+// Whether the device's clip space and texture coordinates are OpenGL's (depth -1 .. 1, rows from
+// the bottom).
+bool UsesOpenGLClipSpace(GfxDeviceRenderer renderer)
+{
+    return renderer == kGfxRendererOpenGL || renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x
+           || renderer == kGfxRendererOpenGLCore;
+}
+
+// The projection as the real device takes it: unchanged on OpenGL; elsewhere depth maps to
+// 0 .. 1 and, into a texture, the Y row is negated.
+void GL_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f* projection, ManagedBool renderIntoTexture, Matrix4x4f* result)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_GetGPUProjectionMatrix");
+    Matrix4x4f converted = *projection;
+    GfxDevice& device = GetRealGfxDevice();
+    const bool openGL = UsesOpenGLClipSpace(device.GetRenderer());
+    device.CalculateDeviceProjectionMatrix(converted, openGL, !openGL && renderIntoTexture != 0);
+    *result = converted;
+}
+
 const char* const kGLNames[] = {
     "TolvaEngine.GL::Vertex3",
     "TolvaEngine.GL::INTERNAL_CALL_Vertex",
@@ -287,6 +322,8 @@ const char* const kGLNames[] = {
     "TolvaEngine.GL::SetRevertBackfacing",
     "TolvaEngine.GL::InvalidateState",
     "TolvaEngine.GL::IssuePluginEvent",
+    "TolvaEngine.GL::IssuePluginEventInternal",
+    "TolvaEngine.GL::INTERNAL_CALL_GetGPUProjectionMatrix",
     nullptr,
 };
 const void* const kGLFunctions[] = {
@@ -323,6 +360,8 @@ const void* const kGLFunctions[] = {
     SCRIPTING_ICALL(GL_set_invertCulling),
     SCRIPTING_ICALL(GL_InvalidateState),
     SCRIPTING_ICALL(GL_IssuePluginEvent),
+    SCRIPTING_ICALL(GL_IssuePluginEventInternal),
+    SCRIPTING_ICALL(GL_INTERNAL_CALL_GetGPUProjectionMatrix),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGLCameraBindings, kGLNames, kGLFunctions);
 }

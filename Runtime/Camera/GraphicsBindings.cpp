@@ -1,20 +1,27 @@
 // The internal calls of the managed Graphics: blits, immediate command-buffer execution,
-// one-frame mesh draws and procedural draws with the current pass. Main thread only.
+// one-frame mesh draws, meshes drawn at once and procedural draws with the current pass. Main
+// thread only.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Overlays/GUITexture.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/MaterialPropertyBlockBindings.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/ComputeShaderBindings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
 namespace
@@ -50,8 +57,10 @@ void Graphics_ExecuteCommandBuffer(ScriptingObjectPtr buffer)
     native->ReleaseTemporaries();
 }
 
+// A property block's values are copied into the one-frame renderer.
 void Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix(ScriptingObjectPtr mesh, const Matrix4x4f* matrix, ScriptingObjectPtr material, int layer,
-                                                    ScriptingObjectPtr camera, int subMeshIndex, int castShadows, bool receiveShadows)
+                                                    ScriptingObjectPtr camera, int subMeshIndex, int castShadows, bool receiveShadows,
+                                                    ScriptingObjectPtr properties)
 {
     SCRIPTINGAPI_THREAD_CHECK("DrawMesh");
     Mesh* nativeMesh = Scripting::NativeOf<Mesh>(mesh);
@@ -66,9 +75,11 @@ void Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix(ScriptingObjectPtr mesh, con
         Scripting::RaiseArgumentNullException("material");
         return;
     }
-    AddMeshIntermediateRenderer(*matrix, nativeMesh, PPtr<Tolva::Material>(nativeMaterial), layer,
-                                castShadows != 0 ? kShadowCastingOn : kShadowCastingOff, receiveShadows, subMeshIndex,
-                                Scripting::NativeOf<Camera>(camera));
+    IntermediateRenderer* renderer = AddMeshIntermediateRenderer(*matrix, nativeMesh, PPtr<Tolva::Material>(nativeMaterial), layer,
+                                                                 castShadows != 0 ? kShadowCastingOn : kShadowCastingOff, receiveShadows,
+                                                                 subMeshIndex, Scripting::NativeOf<Camera>(camera));
+    if (const SharedPropertySheet* block = GetScriptPropertyBlockSheet(properties))
+        renderer->CopyCustomPropertiesFrom(block->GetSheet());
 }
 
 void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
@@ -89,6 +100,65 @@ void Graphics_DrawProceduralIndirect(int topology, ScriptingObjectPtr bufferWith
     DrawUtil::DrawProceduralIndirect(GfxPrimitiveType(topology), arguments, uint32_t(argsOffset));
 }
 
+// The channel assignment of the pass a script set last, while its shader lives; null (logged)
+// without one.
+const ChannelAssigns* ScriptPassChannelsOrLog()
+{
+    const ScriptPassState& pass = GetScriptPassState();
+    if (pass.channels == nullptr || Object::IDToPointer(pass.shaderInstanceID) == nullptr)
+    {
+        ErrorString("DrawMesh requires material.SetPass before!");
+        return nullptr;
+    }
+    return pass.channels;
+}
+
+// Every sub-mesh at the position and rotation, now, with the pass set last.
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow1(ScriptingObjectPtr mesh, const Vector3f* position, const Quaternionf* rotation)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_DrawMeshNow1");
+    const ChannelAssigns* channels = ScriptPassChannelsOrLog();
+    if (channels == nullptr)
+        return;
+    if (Mesh* native = Scripting::SelfOf<Mesh>(mesh))
+        DrawUtil::DrawMesh(*channels, *native, *position, *rotation, -1);
+}
+
+// One sub-mesh (-1: all) at the matrix, now, with the pass set last.
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const Matrix4x4f* matrix, int subMeshIndex)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_DrawMeshNow2");
+    const ChannelAssigns* channels = ScriptPassChannelsOrLog();
+    if (channels == nullptr)
+        return;
+    if (Mesh* native = Scripting::SelfOf<Mesh>(mesh))
+        DrawUtil::DrawMesh(*channels, *native, *matrix, subMeshIndex);
+}
+
+// The managed DrawTexture arguments, in the runtime's sequential layout (references pointer-sized).
+struct ScriptDrawTextureArguments
+{
+    Rectf screenRect;
+    ScriptingObjectPtr texture;
+    Rectf sourceRect;
+    int32_t leftBorder;
+    int32_t rightBorder;
+    int32_t topBorder;
+    int32_t bottomBorder;
+    ColorRGBA32 color;
+    ScriptingObjectPtr material;
+};
+
+// The texture into the screen rectangle with the current matrices (a nine-slice with borders);
+// a null texture is logged.
+void Graphics_DrawTexture(const ScriptDrawTextureArguments* arguments)
+{
+    SCRIPTINGAPI_THREAD_CHECK("DrawTexture");
+    const GUIBorders borders{arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder};
+    DrawGUITexture(arguments->screenRect, Scripting::NativeOf<Texture>(arguments->texture), arguments->sourceRect, borders,
+                   arguments->color, Scripting::NativeOf<Tolva::Material>(arguments->material));
+}
+
 const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::Internal_BlitCopy",
     "TolvaEngine.Graphics::Internal_BlitMaterial",
@@ -96,6 +166,9 @@ const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshMatrix",
     "TolvaEngine.Graphics::DrawProcedural",
     "TolvaEngine.Graphics::DrawProceduralIndirect",
+    "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1",
+    "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2",
+    "TolvaEngine.Graphics::DrawTexture",
     nullptr,
 };
 const void* const kGraphicsFunctions[] = {
@@ -105,6 +178,9 @@ const void* const kGraphicsFunctions[] = {
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix),
     SCRIPTING_ICALL(Graphics_DrawProcedural),
     SCRIPTING_ICALL(Graphics_DrawProceduralIndirect),
+    SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow1),
+    SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2),
+    SCRIPTING_ICALL(Graphics_DrawTexture),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsDrawingBindings, kGraphicsNames, kGraphicsFunctions);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/MeshBatching.h"
 #include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 
 #include <new>
 
@@ -27,6 +28,14 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
     RendererBecameVisible();
     m_TransformDirty = false;
     m_BoundsDirty = false;
+}
+
+void IntermediateRenderer::CopyCustomPropertiesFrom(const ShaderPropertySheet& sheet)
+{
+    if (m_CustomProperties != nullptr)
+        m_CustomProperties->Release();
+    m_CustomProperties = new SharedPropertySheet(kMemRenderer, sheet);
+    m_CustomProperties->GetSheet().ComputeHash();
 }
 
 void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, PPtr<Tolva::Material> material,

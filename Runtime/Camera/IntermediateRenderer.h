@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/BaseRenderer.h"
 
 class Mesh;
+class ShaderPropertySheet;
 
 class IntermediateRenderer : public BaseRenderer
 {
@@ -19,6 +20,9 @@ public:
     // visible with its transform information complete.
     void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Tolva::Material> material, int layer,
                     ShadowCastingMode castShadows, bool receiveShadows);
+
+    // Draws with its own copy of the sheet's values over the material's (a script's property block).
+    void CopyCustomPropertiesFrom(const ShaderPropertySheet& sheet);
 
     int  GetLayer() const override                          { return m_Layer; }
     int  GetMaterialCount() const override                  { return 1; }

@@ -9,7 +9,9 @@
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Graphics/MaterialPropertyBlockBindings.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
@@ -423,3 +425,50 @@ const void* const kRendererFunctions[] = {
 }
 
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterRendererBindings, kRendererNames, kRendererFunctions);
+
+namespace
+{
+// A null block, or one whose sheet is gone, removes the renderer's own values; otherwise the
+// renderer keeps a copy of the block's values, not the block.
+void Renderer_SetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr properties)
+{
+    RENDERER_BINDING("SetPropertyBlock");
+    SharedPropertySheet* block = GetScriptPropertyBlockSheet(properties);
+    if (block == nullptr)
+    {
+        renderer->ClearCustomProperties();
+        return;
+    }
+    ShaderPropertySheet& own = renderer->GetCustomPropertiesRememberToUpdateHash().GetSheet();
+    own.CopyFrom(block->GetSheet());
+    own.ComputeHash();
+}
+
+// Copies the renderer's own values into dest; dest is emptied when the renderer has none.
+void Renderer_GetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr dest)
+{
+    RENDERER_BINDING("GetPropertyBlock");
+    SharedPropertySheet* block = GetScriptPropertyBlockSheet(dest);
+    if (block == nullptr)
+    {
+        Scripting::RaiseNullException("dest property block is null");
+        return;
+    }
+    if (const SharedPropertySheet* own = renderer->GetCustomProperties())
+        block->GetSheet().CopyFrom(own->GetSheet());
+    else
+        block->GetSheet().Clear(true);
+}
+
+const char* const kRendererPropertyBlockNames[] = {
+    "TolvaEngine.Renderer::SetPropertyBlock",
+    "TolvaEngine.Renderer::GetPropertyBlock",
+    nullptr};
+const void* const kRendererPropertyBlockFunctions[] = {
+    SCRIPTING_ICALL(Renderer_SetPropertyBlock),
+    SCRIPTING_ICALL(Renderer_GetPropertyBlock),
+};
+}
+
+SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterRendererPropertyBlockBindings, kRendererPropertyBlockNames,
+                         kRendererPropertyBlockFunctions);

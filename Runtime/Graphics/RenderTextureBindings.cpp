@@ -4,10 +4,12 @@
 // Every binding runs on the main thread only.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScriptRenderTargets.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -106,11 +108,57 @@ ManagedBool RenderTexture_IsCreated(ScriptingObjectPtr self)
     return texture != nullptr && texture->IsCreated();
 }
 
-void RenderTexture_DiscardContents(ScriptingObjectPtr self)
+void RenderTexture_INTERNAL_CALL_DiscardContents(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_DiscardContents");
+    if (RenderTexture* texture = SelfOf<RenderTexture>(self))
+        texture->DiscardContents();
+}
+
+void RenderTexture_DiscardContents(ScriptingObjectPtr self, ManagedBool discardColor, ManagedBool discardDepth)
 {
     SCRIPTINGAPI_THREAD_CHECK("DiscardContents");
     if (RenderTexture* texture = SelfOf<RenderTexture>(self))
-        texture->DiscardContents();
+        texture->DiscardContents(discardColor != 0, discardDepth != 0);
+}
+
+bool IsPowerOfTwoOrZero(int value)
+{
+    return (value & (value - 1)) == 0;
+}
+
+// Both sides have at most one bit set (0 counts).
+ManagedBool RenderTexture_get_isPowerOfTwo(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isPowerOfTwo", 0);
+    RenderTexture* texture = SelfOf<RenderTexture>(self);
+    return texture != nullptr && IsPowerOfTwoOrZero(texture->GetWidth()) && IsPowerOfTwoOrZero(texture->GetHeight());
+}
+
+// Any size can be drawn into; the setter only checks the thread.
+void RenderTexture_set_isPowerOfTwo(ScriptingObjectPtr, ManagedBool)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_isPowerOfTwo");
+}
+
+ManagedBool RenderTexture_get_enabled()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_enabled", 0);
+    return GetGraphicsCaps().hasRenderToTexture;
+}
+
+// Whether render textures are drawn is the device's; the setter only checks the thread.
+void RenderTexture_set_enabled(ManagedBool)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_enabled");
+}
+
+// The half-texel offset of devices that sample at texel corners; none of this machine's devices
+// do, so it is always (0, 0).
+void RenderTexture_Internal_GetTexelOffset(ScriptingObjectPtr, Vector2f* offset)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetTexelOffset");
+    *offset = Vector2f(0.0f, 0.0f);
 }
 
 // The texture is created first, so that its surfaces exist when the buffer is bound.
@@ -190,6 +238,26 @@ void Graphics_Internal_SetMRTSimple(ScriptingArrayPtr colors, const ScriptRender
     SetRenderTargetsFromScript(count, buffers, *depth, mipLevel, face);
 }
 
+// The active render texture's buffer (instance ID 0: the screen).
+void ActiveBuffer(int kind, ScriptRenderBuffer* buffer)
+{
+    const RenderTexture* active = RenderTexture::GetActive(0);
+    buffer->renderTextureInstanceID = active != nullptr ? active->GetInstanceID() : 0;
+    buffer->bufferKind = kind;
+}
+
+void Graphics_GetActiveColorBuffer(ScriptRenderBuffer* buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetActiveColorBuffer");
+    ActiveBuffer(ScriptRenderBuffer::kColor, buffer);
+}
+
+void Graphics_GetActiveDepthBuffer(ScriptRenderBuffer* buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetActiveDepthBuffer");
+    ActiveBuffer(ScriptRenderBuffer::kDepth, buffer);
+}
+
 const char* const kRenderTextureNames[] = {
     "TolvaEngine.RenderTexture::Internal_Create",
     "TolvaEngine.RenderTexture::get_width",
@@ -218,7 +286,13 @@ const char* const kRenderTextureNames[] = {
     "TolvaEngine.RenderTexture::Create",
     "TolvaEngine.RenderTexture::Release",
     "TolvaEngine.RenderTexture::IsCreated",
+    "TolvaEngine.RenderTexture::INTERNAL_CALL_DiscardContents",
     "TolvaEngine.RenderTexture::DiscardContents",
+    "TolvaEngine.RenderTexture::get_isPowerOfTwo",
+    "TolvaEngine.RenderTexture::set_isPowerOfTwo",
+    "TolvaEngine.RenderTexture::get_enabled",
+    "TolvaEngine.RenderTexture::set_enabled",
+    "TolvaEngine.RenderTexture::Internal_GetTexelOffset",
     "TolvaEngine.RenderTexture::Internal_GetBuffer",
     "TolvaEngine.RenderTexture::get_active",
     "TolvaEngine.RenderTexture::set_active",
@@ -230,6 +304,8 @@ const char* const kGraphicsRenderTargetNames[] = {
     "TolvaEngine.Graphics::Internal_SetRenderTarget",
     "TolvaEngine.Graphics::Internal_SetRTSimple",
     "TolvaEngine.Graphics::Internal_SetMRTSimple",
+    "TolvaEngine.Graphics::GetActiveColorBuffer",
+    "TolvaEngine.Graphics::GetActiveDepthBuffer",
     nullptr};
 const void* const kRenderTextureFunctions[] = {
     SCRIPTING_ICALL(RenderTexture_Internal_Create),
@@ -259,7 +335,13 @@ const void* const kRenderTextureFunctions[] = {
     SCRIPTING_ICALL(RenderTexture_Create),
     SCRIPTING_ICALL(RenderTexture_Release),
     SCRIPTING_ICALL(RenderTexture_IsCreated),
+    SCRIPTING_ICALL(RenderTexture_INTERNAL_CALL_DiscardContents),
     SCRIPTING_ICALL(RenderTexture_DiscardContents),
+    SCRIPTING_ICALL(RenderTexture_get_isPowerOfTwo),
+    SCRIPTING_ICALL(RenderTexture_set_isPowerOfTwo),
+    SCRIPTING_ICALL(RenderTexture_get_enabled),
+    SCRIPTING_ICALL(RenderTexture_set_enabled),
+    SCRIPTING_ICALL(RenderTexture_Internal_GetTexelOffset),
     SCRIPTING_ICALL(RenderTexture_Internal_GetBuffer),
     SCRIPTING_ICALL(RenderTexture_get_active),
     SCRIPTING_ICALL(RenderTexture_set_active),
@@ -271,6 +353,8 @@ const void* const kGraphicsRenderTargetFunctions[] = {
     SCRIPTING_ICALL(Graphics_Internal_SetRenderTarget),
     SCRIPTING_ICALL(Graphics_Internal_SetRTSimple),
     SCRIPTING_ICALL(Graphics_Internal_SetMRTSimple),
+    SCRIPTING_ICALL(Graphics_GetActiveColorBuffer),
+    SCRIPTING_ICALL(Graphics_GetActiveDepthBuffer),
 };
 SCRIPTING_BINDINGS_TABLE(kTextureBindings, RegisterRenderTextureBindings, kRenderTextureNames, kRenderTextureFunctions);
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsRenderTargetBindings, kGraphicsRenderTargetNames, kGraphicsRenderTargetFunctions);

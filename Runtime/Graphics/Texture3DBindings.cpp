@@ -2,6 +2,7 @@
 // TolvaEngine.SparseTexture. Every binding runs on the main thread only.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/ScriptArrayElements.h"
 #include "Runtime/Graphics/SparseTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -35,14 +36,6 @@ T* ProduceFromCode()
     T* texture = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     texture->Reset();
     return texture;
-}
-
-// The array's first element, or null for a null or empty array; count gets the length.
-template<class Element>
-const Element* ElementsOf(ScriptingArrayPtr array, size_t& count)
-{
-    count = scripting_array_length_safe(array);
-    return count != 0 ? static_cast<const Element*>(scripting_array_element_ptr(array, 0, sizeof(Element))) : nullptr;
 }
 
 void Texture3D_Internal_Create(ScriptingObjectPtr self, int width, int height, int depth, int format, ManagedBool mipmap)
@@ -106,7 +99,7 @@ void Texture3D_SetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int 
 {
     SCRIPTINGAPI_THREAD_CHECK("SetPixels");
     size_t count = 0;
-    const ColorRGBAf* elements = ElementsOf<ColorRGBAf>(colors, count);
+    const ColorRGBAf* elements = ScriptArrayElements<const ColorRGBAf>(colors, count);
     if (Texture3D* texture = SelfOf<Texture3D>(self))
         texture->SetPixels(elements, int(count), mipLevel);
 }
@@ -115,7 +108,7 @@ void Texture3D_SetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, in
 {
     SCRIPTINGAPI_THREAD_CHECK("SetPixels32");
     size_t count = 0;
-    const ColorRGBA32* elements = ElementsOf<ColorRGBA32>(colors, count);
+    const ColorRGBA32* elements = ScriptArrayElements<const ColorRGBA32>(colors, count);
     if (Texture3D* texture = SelfOf<Texture3D>(self))
         texture->SetPixels32(elements, int(count), mipLevel);
 }
@@ -127,12 +120,17 @@ void Texture3D_Apply(ScriptingObjectPtr self, ManagedBool updateMipmaps)
         texture->Apply(updateMipmaps != 0);
 }
 
-// The texture stays bound to its script object when the device cannot make it: isCreated says so.
+// A texture the device cannot make (the reason is logged) leaves no object behind.
 void SparseTexture_Internal_Create(ScriptingObjectPtr self, int width, int height, int format, int mipCount, ManagedBool linear)
 {
     SCRIPTINGAPI_THREAD_CHECK("Internal_Create");
     SparseTexture* texture = ProduceFromCode<SparseTexture>();
-    texture->InitTexture(width, height, TextureFormat(format), mipCount, linear != 0);
+    if (!texture->InitTexture(width, height, TextureFormat(format), mipCount, linear != 0))
+    {
+        DestroySingleObject(texture);
+        Scripting::RaiseTolvaException("Failed to create sparse texture because of invalid parameters.");
+        return;
+    }
     Scripting::ConnectScriptingWrapperToObject(self, texture);
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
@@ -162,7 +160,7 @@ void SparseTexture_UpdateTile(ScriptingObjectPtr self, int tileX, int tileY, int
 {
     SCRIPTINGAPI_THREAD_CHECK("UpdateTile");
     size_t count = 0;
-    const ColorRGBA32* elements = ElementsOf<ColorRGBA32>(colors, count);
+    const ColorRGBA32* elements = ScriptArrayElements<const ColorRGBA32>(colors, count);
     if (SparseTexture* texture = SelfOf<SparseTexture>(self))
         texture->UploadTileColor32(tileX, tileY, mipLevel, elements, count);
 }
@@ -171,7 +169,7 @@ void SparseTexture_UpdateTileRaw(ScriptingObjectPtr self, int tileX, int tileY, 
 {
     SCRIPTINGAPI_THREAD_CHECK("UpdateTileRaw");
     size_t count = 0;
-    const uint8_t* elements = ElementsOf<uint8_t>(bytes, count);
+    const uint8_t* elements = ScriptArrayElements<const uint8_t>(bytes, count);
     if (SparseTexture* texture = SelfOf<SparseTexture>(self))
         texture->UploadTile(tileX, tileY, mipLevel, elements, count);
 }

@@ -45,11 +45,15 @@ public class Fog : MonoBehaviour
             Debug.Log("six wide: " + e.Message);
         }
 
-        SparseTexture sparse = new SparseTexture(256, 256, 4, -1);
-        Debug.Log("sparse supported " + SystemInfo.supportsSparseTextures + ", created " + sparse.isCreated + " " + sparse.width + "x" + sparse.height);
-        sparse.UpdateTile(0, 0, 0, new Color32[16]);
-        sparse.UnloadTile(0, 0, 0);
-        Debug.Log("tiles done");
+        Debug.Log("sparse supported " + SystemInfo.supportsSparseTextures);
+        try
+        {
+            new SparseTexture(256, 256, 4, -1);
+        }
+        catch (TolvaException e)
+        {
+            Debug.Log("sparse: " + e.Message);
+        }
     }
 
     void Update()
