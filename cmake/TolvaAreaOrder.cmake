@@ -65,6 +65,8 @@ set(TOLVA_AREA_ORDER
   # Navigation.
   Runtime/AI
   Runtime/Video
+  # Audio.
+  Runtime/Audio
   Runtime/Profiler/Statistics
   PlatformDependent/Win/Input
   PlatformDependent/Win/DUriviv

@@ -117,7 +117,8 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
             const float scaled = std::min(std::max(distance, m_MinDistance), m_MaxDistance);
             attenuation = m_MinDistance / (m_MinDistance + m_System->m_RolloffScale * (scaled - m_MinDistance));
         }
-        gain *= m_PanLevel * attenuation + (1.0f - m_PanLevel);
+        const float panLevel = std::min(1.0f, std::max(0.0f, m_PanLevel));
+        gain *= panLevel * attenuation + (1.0f - panLevel);
     }
     // Stereo pan by linear balance: the far side falls off, the near side keeps full level.
     const float left = gain * std::min(1.0f, 1.0f - m_Pan);
@@ -389,7 +390,8 @@ FMOD_RESULT Channel::setCallback(FMOD_CHANNEL_CALLBACK callback)
 
 FMOD_RESULT Channel::setUserData(void* userData)
 {
-    if (m_System == nullptr || !Live())
+    // Also inside the end callback, when the voice is already gone.
+    if (m_System == nullptr)
         return FMOD_ERR_INVALID_HANDLE;
     m_UserData = userData;
     return FMOD_OK;
@@ -523,8 +525,9 @@ FMOD_RESULT Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
 
 FMOD_RESULT Channel::set3DPanLevel(float level)
 {
-    if (!(level >= 0.0f && level <= 1.0f))
-        return FMOD_ERR_INVALID_PARAM;
+    // Kept as given; the mix uses it clamped to 0..1.
+    if (!std::isfinite(level))
+        return FMOD_ERR_INVALID_FLOAT;
     CHANNEL_LIVE_OR_FAIL();
     m_PanLevel = level;
     return FMOD_OK;
