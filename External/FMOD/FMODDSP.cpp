@@ -72,8 +72,9 @@ FMOD_RESULT DSP::release()
     if (m_Description.release != nullptr)
         m_Description.release(&m_State);
     {
+        // Its chain stays whole: its inputs join its outputs.
         MixLock lock(m_System.m_MixLock);
-        disconnectAll(true, true);
+        remove();
         m_System.ForgetUnit(this);
     }
     delete this;

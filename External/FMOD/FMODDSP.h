@@ -36,7 +36,7 @@ private:
 class DSP
 {
 public:
-    FMOD_RESULT release();                                      // disconnects and destroys; runs the release callback
+    FMOD_RESULT release();                                      // runs the release callback, removes and destroys the unit
     FMOD_RESULT remove();                                       // takes the unit out of its chain, joining its input to its output
     FMOD_RESULT addInput(DSP* input, DSPConnection** connection);   // refuses a cycle (13)
     FMOD_RESULT disconnectFrom(DSP* target);
