@@ -13,6 +13,7 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
         case FMOD_ERR_FILE_NOTFOUND: return "File not found.";
         case FMOD_ERR_FORMAT: return "Unsupported file or audio format.";
         case FMOD_ERR_INITIALIZED: return "Cannot call this command after System::init.";
+        case FMOD_ERR_INVALID_ADDRESS: return "An invalid address was passed to this function.";
         case FMOD_ERR_INVALID_FLOAT: return "Value passed in was a NaN, Inf or denormalized float.";
         case FMOD_ERR_INVALID_HANDLE: return "An invalid object handle was used. ";
         case FMOD_ERR_INVALID_PARAM: return "An invalid parameter was passed to this function. ";

@@ -19,6 +19,7 @@ enum FMOD_RESULT
     FMOD_ERR_FILE_NOTFOUND = 23,
     FMOD_ERR_FORMAT = 25,               // "Unsupported file or audio format."
     FMOD_ERR_INITIALIZED = 29,
+    FMOD_ERR_INVALID_ADDRESS = 33,      // a null file handle
     FMOD_ERR_INVALID_FLOAT = 34,
     FMOD_ERR_INVALID_HANDLE = 36,
     FMOD_ERR_INVALID_PARAM = 37,
