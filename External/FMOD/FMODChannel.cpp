@@ -131,7 +131,8 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
     const bool floatData = sound.m_Format == FMOD_SOUND_FORMAT_PCMFLOAT;
     const float* floats = static_cast<const float*>(sound.m_Data.data);
     double position = m_Position;
-    for (unsigned int frame = first; frame < last; ++frame)
+    unsigned int frame = first;
+    while (frame < last)
     {
         const unsigned int index = unsigned(position);
         if (index >= soundFrames || (loop && position >= loopEnd))
@@ -142,7 +143,34 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
                 break;
             }
             position = loopStart + std::fmod(position - loopStart, loopEnd - loopStart);
-            --frame;
+            continue;
+        }
+        // A float sound at the output rate on a whole frame: a straight run up to the sound's
+        // (or the loop's) end, without interpolation.
+        if (floatData && step == 1.0 && position == double(index))
+        {
+            const unsigned int limit = loop ? unsigned(loopEnd) : soundFrames;
+            const unsigned int run = std::min(last - frame, limit - index);
+            const float* in = floats + size_t(index) * soundChannels;
+            float* out = block + size_t(frame) * channels;
+            if (soundChannels == 1 && channels == 2)
+            {
+                for (unsigned int i = 0; i < run; ++i)
+                {
+                    out[2 * i] += in[i] * left;
+                    out[2 * i + 1] += in[i] * right;
+                }
+            }
+            else
+            {
+                for (unsigned int i = 0; i < run; ++i)
+                {
+                    for (int c = 0; c < channels; ++c)
+                        out[size_t(i) * channels + c] += in[size_t(i) * soundChannels + c % soundChannels] * (channels == 2 ? (c == 0 ? left : right) : gain);
+                }
+            }
+            frame += run;
+            position += run;
             continue;
         }
         const float fraction = float(position - index);
@@ -169,6 +197,7 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
             out[c] += value * side;
         }
         position += step;
+        ++frame;
     }
     m_Position = position;
     if (ending)

@@ -133,6 +133,31 @@ TEST_F(KitTest, HalfRateSoundIsInterpolatedBetweenFrames)
         EXPECT_FLOAT_EQ(expected[i], out[size_t(i) * 2]) << i;
 }
 
+TEST_F(KitTest, ALoopingVoiceAtTheOutputRateWrapsAtItsLoopEnd)
+{
+    struct LoopCase
+    {
+        unsigned int start, end;            // loop points, frames (end inclusive)
+        float expected[9];
+    };
+    // 0.1 0.2 0.3 0.4 played whole, then from the loop start to the loop end, over and over.
+    const LoopCase cases[] = {
+        {0, 3, {0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f}},
+        {1, 2, {0.1f, 0.2f, 0.3f, 0.2f, 0.3f, 0.2f, 0.3f, 0.2f, 0.3f}},
+    };
+    for (const LoopCase& c : cases)
+    {
+        FMOD::Sound* sound = MakeSound({0.1f, 0.2f, 0.3f, 0.4f}, 1, kRate, FMOD_LOOP_NORMAL);
+        ASSERT_EQ(FMOD_OK, sound->setLoopPoints(c.start, FMOD_TIMEUNIT_PCM, c.end, FMOD_TIMEUNIT_PCM));
+        FMOD::Channel* channel = Play(sound);
+        const std::vector<float> out = Mix(9);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_FLOAT_EQ(c.expected[i], out[size_t(i) * 2]) << c.start << " " << i;
+        channel->stop();
+        sound->release();
+    }
+}
+
 TEST_F(KitTest, StartDelayIsSampleAccurateOnTheDSPClock)
 {
     std::vector<float> ramp(400);

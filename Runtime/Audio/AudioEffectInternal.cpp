@@ -64,10 +64,10 @@ AudioEffectUnitState* StateOf(FMOD_DSP_STATE* dspState, FMOD_RESULT& result)
 void Refresh(AudioEffectState& state)
 {
     const AudioEffectHostInfo& host = GetAudioEffectHostInfo();
-    state.flags = (state.flags & ~3u) | (host.flags & 3u);
-    state.currdsptick = host.dsptick;
-    state.samplerate = host.samplerate;
-    state.dspbuffersize = host.dspbuffersize;
+    state.flags = (state.flags & ~3u) | (LoadHostWord(host.flags) & 3u);
+    state.currdsptick = LoadHostWord(host.dsptick);
+    state.samplerate = LoadHostWord(host.samplerate);
+    state.dspbuffersize = LoadHostWord(host.dspbuffersize);
 }
 
 void Unlink(AudioEffectUnitState& state)

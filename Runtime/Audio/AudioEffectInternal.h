@@ -7,7 +7,11 @@ struct AudioEffectDescription;
 struct AudioEffectUnitState;
 
 // The process-wide host record: the audio manager writes it, every unit's state points at it.
+// The main thread and the kit's mixer thread share its words without a lock: engine code reads
+// and writes them through the relaxed atomic accessors below.
 AudioEffectHostInfo& GetAudioEffectHostInfo();
+template<class Word> inline Word LoadHostWord(const Word& word)         { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+template<class Word> inline void StoreHostWord(Word& word, Word value)  { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
 
 // An effect definition made into kit units: the adapter turns the kit's unit callbacks into the
 // definition's callbacks with the unit's AudioEffectState. Made for the registry it keeps the

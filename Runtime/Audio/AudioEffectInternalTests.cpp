@@ -1,11 +1,10 @@
 #include "Runtime/Audio/AudioEffectInternal.h"
 
 #include "Runtime/Audio/AudioEffectRegistry.h"
+#include "Runtime/Audio/TestFixtures/AudioTestPlugins.h"
 #include "Runtime/Audio/TestFixtures/ManualKit.h"
-#include "Runtime/Plugins/NativePlugins.h"
 
 #include <cstddef>
-#include <dlfcn.h>
 
 namespace
 {
@@ -35,28 +34,13 @@ TEST(AudioPluginLayoutTest, RecordsHaveTheFixedSixtyFourBitLayout)
     EXPECT_EQ(24u, sizeof(AudioEffectHostInfo));
 }
 
-// The two in-tree plug-ins, loaded once for the process (the plug-in table keeps modules).
-void LoadTestPlugins()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    for (const char* path : {TOLVA_TEST_AUDIO_PLUGIN_DEMO, TOLVA_TEST_AUDIO_PLUGIN_TWIN})
-    {
-        void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(nullptr, module) << dlerror();
-        FindNativePluginEntryPoints(module);
-    }
-}
-
 class AudioEffectTest : public ManualKitTest
 {
 protected:
     void SetUp() override
     {
         ManualKitTest::SetUp();
-        LoadTestPlugins();
+        LoadTestAudioPlugins();
         m_Registry.ScanLoadedPlugins();
         m_System->getMasterChannelGroup(&m_Master);
         GetAudioEffectHostInfo() = {0, 0, kRate, kBlock};

@@ -49,7 +49,7 @@ float Clamp(float value, float lowest, float highest)
 // the mix on unchanged.
 int MasterProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int, int outChannels)
 {
-    static_cast<AudioEffectHostInfo*>(state->effectdata)->dsptick += length;
+    __atomic_fetch_add(&static_cast<AudioEffectHostInfo*>(state->effectdata)->dsptick, uint64_t(length), __ATOMIC_RELAXED);
     std::memcpy(out, in, size_t(length) * size_t(outChannels) * sizeof(float));
     return 0;
 }
@@ -211,11 +211,11 @@ bool AudioManager::InitializeFMOD()
     AudioEffectHostInfo& host = GetAudioEffectHostInfo();
     int sampleRate = 0;
     CheckFMODResult(m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL));
-    host.samplerate = unsigned(sampleRate);
-    host.dspbuffersize = unsigned(m_DSPBufferSize);
+    StoreHostWord(host.samplerate, unsigned(sampleRate));
+    StoreHostWord(host.dspbuffersize, unsigned(m_DSPBufferSize));
     unsigned int high = 0, low = 0;
     m_FMODSystem->getDSPClock(&high, &low);
-    host.dsptick = uint64_t(high) << 32 | low;
+    StoreHostWord(host.dsptick, uint64_t(high) << 32 | low);
 
     AudioEffectDefinition master;
     std::memset(&master, 0, sizeof(master));

@@ -14,6 +14,7 @@ class System;
 class ChannelGroup;
 class DSP;
 }
+class AudioEffectInternal;
 class SoundManager;
 
 // The global manager of audio: the project's audio settings, the audio kit's system started
@@ -56,6 +57,12 @@ class AudioManager : public GlobalGameManager
     // time (the paused total added), a negative one a delay from the current clock.
     uint64_t ScheduledStartClock(double time, uint64_t currentClock) const;
     uint64_t GetPausedTotal() const             { return m_PausedTotal; }
+
+    // The plug-ins' effects, rescanned; null with count 0 while audio is disabled.
+    AudioEffectInternal* const* GetRegisteredAudioEffects(int* count);
+    // The spatializer effect "m_SpatializerPlugin" names (exact name), rescanned; null for an
+    // empty name or one no plug-in defines.
+    AudioEffectInternal* GetSpatializer();
 
     // The configuration-change notification: runs the callback with the device-was-changed
     // flag at depth 1 and 2, logs the recursion error from depth 3 on.

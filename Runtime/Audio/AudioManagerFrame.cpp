@@ -4,9 +4,12 @@
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include <vector>
 
 namespace
 {
@@ -34,8 +37,9 @@ void AudioManager::Update()
     AudioEffectHostInfo& host = GetAudioEffectHostInfo();
     int sampleRate = 0;
     CheckFMODResult(m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL));
-    host.samplerate = unsigned(sampleRate);
-    host.flags = kAudioEffectStateFlags_IsPlaying | (GetVRPlayerPauseState(kPlayerRunning) != kPlayerRunning ? kAudioEffectStateFlags_IsPaused : 0u);
+    StoreHostWord(host.samplerate, unsigned(sampleRate));
+    StoreHostWord(host.flags, uint32_t(kAudioEffectStateFlags_IsPlaying |
+                                       (GetVRPlayerPauseState(GetPlayerPause()) != kPlayerRunning ? kAudioEffectStateFlags_IsPaused : 0)));
     CheckFMODResult(m_FMODSystem->update());
     if (m_ResetNeeded)
     {
@@ -128,4 +132,31 @@ uint64_t AudioManager::ScheduledStartClock(double time, uint64_t currentClock) c
     if (time > 0.0)
         return m_PausedTotal + uint64_t(time * sampleRate);
     return currentClock + uint64_t(-time * sampleRate);
+}
+
+AudioEffectInternal* const* AudioManager::GetRegisteredAudioEffects(int* count)
+{
+    if (m_DisableAudio)
+    {
+        if (count != nullptr)
+            *count = 0;
+        return nullptr;
+    }
+    m_EffectRegistry.ScanLoadedPlugins();
+    return m_EffectRegistry.GetEffects(count);
+}
+
+AudioEffectInternal* AudioManager::GetSpatializer()
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    m_EffectRegistry.ScanLoadedPlugins();
+    std::vector<AudioEffectInternal*> spatializers;
+    m_EffectRegistry.GetSpatializers(spatializers);
+    for (AudioEffectInternal* effect : spatializers)
+    {
+        if (m_SpatializerPlugin == effect->GetName())
+            return effect;
+    }
+    return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
+#include "Runtime/Audio/TestFixtures/AudioTestPlugins.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -259,6 +260,27 @@ TEST_F(AudioManagerTest, AHandlerThatAlwaysSetsTheConfigurationRunsTwiceThenTheR
     m_Manager->NotifyConfigurationChanged(&Recursion::Handler, &recursion);
     EXPECT_EQ(2, recursion.calls);
     EXPECT_EQ(1u, MessagesContaining("It appears that OnAudioConfigurationChanged is being called recursively"));
+}
+
+TEST_F(AudioManagerTest, TheSpatializerSettingNamesAPluginSpatializerExactly)
+{
+    LoadTestAudioPlugins();
+    EXPECT_EQ(nullptr, m_Manager->GetSpatializer());
+    m_Manager->m_SpatializerPlugin = "Demo Spatializer";
+    AudioEffectInternal* spatializer = m_Manager->GetSpatializer();
+    ASSERT_NE(nullptr, spatializer);
+    EXPECT_STREQ("Demo Spatializer", spatializer->GetName());
+    // A plug-in effect that is no spatializer, or another spelling, is not taken.
+    m_Manager->m_SpatializerPlugin = "Demo Gain";
+    EXPECT_EQ(nullptr, m_Manager->GetSpatializer());
+    m_Manager->m_SpatializerPlugin = "Demo Spatializer ";
+    EXPECT_EQ(nullptr, m_Manager->GetSpatializer());
+    int count = 0;
+    EXPECT_NE(nullptr, m_Manager->GetRegisteredAudioEffects(&count));
+    EXPECT_EQ(3, count);
+    m_Manager->m_DisableAudio = true;
+    EXPECT_EQ(nullptr, m_Manager->GetRegisteredAudioEffects(&count));
+    EXPECT_EQ(0, count);
 }
 
 TEST_F(AudioManagerTest, AFailedStartIsNotTriedAgain)
