@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -85,13 +86,20 @@ void PlainLoop(benchmark::State& state)
         {
             const float* in = voices[size_t(voice)].data();
             const float l = left[size_t(voice)], r = right[size_t(voice)];
+            // Straight runs up to the sound's end, so the compiler can vectorise them.
             unsigned int at = position;
-            for (unsigned int i = 0; i < kFrames; ++i)
+            for (unsigned int i = 0; i < kFrames;)
             {
-                out[2 * i] += in[at] * l;
-                out[2 * i + 1] += in[at] * r;
-                if (++at == kSoundFrames)
-                    at = 0;
+                const unsigned int run = std::min(kFrames - i, kSoundFrames - at);
+                float* to = out.data() + 2 * i;
+                const float* from = in + at;
+                for (unsigned int k = 0; k < run; ++k)
+                {
+                    to[2 * k] += from[k] * l;
+                    to[2 * k + 1] += from[k] * r;
+                }
+                i += run;
+                at = (at + run) % kSoundFrames;
             }
         }
         position = (position + kFrames) % kSoundFrames;

@@ -151,8 +151,9 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
         {
             const unsigned int limit = loop ? unsigned(loopEnd) : soundFrames;
             const unsigned int run = std::min(last - frame, limit - index);
-            const float* in = floats + size_t(index) * soundChannels;
-            float* out = block + size_t(frame) * channels;
+            // The block is the unit's own buffer, never the sound's data.
+            const float* __restrict in = floats + size_t(index) * soundChannels;
+            float* __restrict out = block + size_t(frame) * channels;
             if (soundChannels == 1 && channels == 2)
             {
                 for (unsigned int i = 0; i < run; ++i)
