@@ -1,4 +1,5 @@
 #include "External/FMOD/fmod.h"
+#include "External/FMOD/TestFixtures/KitSounds.h"
 #include "External/FMOD/WavFile.h"
 
 #include <gtest/gtest.h>
@@ -41,21 +42,7 @@ protected:
     // A float sound of the given frames (mono unless channels says otherwise).
     FMOD::Sound* MakeSound(const std::vector<float>& samples, int channels = 1, int frequency = kRate, FMOD_MODE mode = FMOD_LOOP_OFF)
     {
-        FMOD_CREATESOUNDEXINFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.cbsize = sizeof(info);
-        info.length = unsigned(samples.size() / size_t(channels));
-        info.numchannels = channels;
-        info.defaultfrequency = frequency;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        FMOD::Sound* sound = nullptr;
-        EXPECT_EQ(FMOD_OK, m_System->createSound(nullptr, FMOD_OPENUSER | mode, &info, &sound));
-        void* data = nullptr;
-        unsigned int bytes = 0;
-        EXPECT_EQ(FMOD_OK, sound->lock(0, unsigned(samples.size() * 4), &data, nullptr, &bytes, nullptr));
-        std::memcpy(data, samples.data(), bytes);
-        sound->unlock(data, nullptr, bytes, 0);
-        return sound;
+        return MakeFloatSound(m_System, samples, channels, frequency, mode);
     }
     FMOD::Channel* Play(FMOD::Sound* sound, bool paused = false)
     {

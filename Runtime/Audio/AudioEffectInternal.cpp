@@ -122,44 +122,43 @@ FMOD_RESULT ReleaseAdapter(FMOD_DSP_STATE* dspState)
     return Result(released);
 }
 
-FMOD_RESULT ResetAdapter(FMOD_DSP_STATE* dspState)
+// Runs call with the unit's state and definition; the kit's error, or 36 without a state.
+template<class Call>
+FMOD_RESULT WithState(FMOD_DSP_STATE* dspState, Call call)
 {
     FMOD_RESULT result;
     AudioEffectUnitState* unit = StateOf(dspState, result);
     if (result != FMOD_OK)
         return result;
-    const AudioEffectDefinition& definition = unit->description->definition;
-    return Result(definition.reset != nullptr ? definition.reset(&unit->state) : 0);
+    return Result(call(unit->state, unit->description->definition));
+}
+
+FMOD_RESULT ResetAdapter(FMOD_DSP_STATE* dspState)
+{
+    return WithState(dspState, [](AudioEffectState& state, const AudioEffectDefinition& definition) {
+        return definition.reset != nullptr ? definition.reset(&state) : 0;
+    });
 }
 
 FMOD_RESULT SetPositionAdapter(FMOD_DSP_STATE* dspState, unsigned int position)
 {
-    FMOD_RESULT result;
-    AudioEffectUnitState* unit = StateOf(dspState, result);
-    if (result != FMOD_OK)
-        return result;
-    const AudioEffectDefinition& definition = unit->description->definition;
-    return Result(definition.setposition != nullptr ? definition.setposition(&unit->state, position) : 0);
+    return WithState(dspState, [position](AudioEffectState& state, const AudioEffectDefinition& definition) {
+        return definition.setposition != nullptr ? definition.setposition(&state, position) : 0;
+    });
 }
 
 FMOD_RESULT SetParameterAdapter(FMOD_DSP_STATE* dspState, int index, float value)
 {
-    FMOD_RESULT result;
-    AudioEffectUnitState* unit = StateOf(dspState, result);
-    if (result != FMOD_OK)
-        return result;
-    const AudioEffectDefinition& definition = unit->description->definition;
-    return Result(definition.setfloatparameter != nullptr ? definition.setfloatparameter(&unit->state, index, value) : 0);
+    return WithState(dspState, [index, value](AudioEffectState& state, const AudioEffectDefinition& definition) {
+        return definition.setfloatparameter != nullptr ? definition.setfloatparameter(&state, index, value) : 0;
+    });
 }
 
 FMOD_RESULT GetParameterAdapter(FMOD_DSP_STATE* dspState, int index, float* value, char* valueString)
 {
-    FMOD_RESULT result;
-    AudioEffectUnitState* unit = StateOf(dspState, result);
-    if (result != FMOD_OK)
-        return result;
-    const AudioEffectDefinition& definition = unit->description->definition;
-    return Result(definition.getfloatparameter != nullptr ? definition.getfloatparameter(&unit->state, index, value, valueString) : 0);
+    return WithState(dspState, [index, value, valueString](AudioEffectState& state, const AudioEffectDefinition& definition) {
+        return definition.getfloatparameter != nullptr ? definition.getfloatparameter(&state, index, value, valueString) : 0;
+    });
 }
 
 FMOD_RESULT ReadAdapter(FMOD_DSP_STATE* dspState, float* in, float* out, unsigned int length, int inChannels, int outChannels)

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioEffectInternal.h"
 
+#include "External/FMOD/TestFixtures/KitSounds.h"
 #include "Runtime/Audio/AudioEffectRegistry.h"
 #include "Runtime/Audio/TestFixtures/AudioTestPlugins.h"
 #include "Runtime/Audio/TestFixtures/ManualKit.h"
@@ -53,21 +54,7 @@ protected:
     // A looping constant voice of value on the master group.
     void PlayConstant(float value)
     {
-        FMOD_CREATESOUNDEXINFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.cbsize = sizeof(info);
-        info.length = 64;
-        info.numchannels = 1;
-        info.defaultfrequency = kRate;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        FMOD::Sound* sound = nullptr;
-        ASSERT_EQ(FMOD_OK, m_System->createSound(nullptr, FMOD_OPENUSER | FMOD_LOOP_NORMAL, &info, &sound));
-        void* data = nullptr;
-        unsigned int bytes = 0;
-        sound->lock(0, 256, &data, nullptr, &bytes, nullptr);
-        for (int i = 0; i < 64; ++i)
-            static_cast<float*>(data)[i] = value;
-        sound->unlock(data, nullptr, bytes, 0);
+        FMOD::Sound* sound = MakeFloatSound(m_System, std::vector<float>(64, value), 1, kRate, FMOD_LOOP_NORMAL);
         FMOD::Channel* channel = nullptr;
         m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
     }

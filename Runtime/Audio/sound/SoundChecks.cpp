@@ -1,5 +1,6 @@
 #include "Runtime/Audio/sound/SoundChecks.h"
 
+#include "External/Win32/CrashFilter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -8,30 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
 const double kStuckSeconds = 15.0;
-
-bool DebuggerAttached()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return false;
-    char line[256];
-    bool traced = false;
-    while (std::fgets(line, sizeof(line), status) != nullptr)
-    {
-        if (std::strncmp(line, "TracerPid:", 10) == 0)
-        {
-            traced = std::atoi(line + 10) != 0;
-            break;
-        }
-    }
-    std::fclose(status);
-    return traced;
-}
 }
 
 FMOD_RESULT ReportFMODResult(FMOD_RESULT result, const char* file, int line, const char* expression)
@@ -46,7 +27,7 @@ bool CheckSoundMainThread(const char* signature)
     if (Thread::CurrentThreadIsMainThread())
         return true;
     ErrorString(Format("Function %s may only be called from main thread!", signature).c_str());
-    if (DebuggerAttached())
+    if (IsDebuggerPresent())
         std::raise(SIGTRAP);
     return false;
 }

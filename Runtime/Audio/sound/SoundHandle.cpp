@@ -28,6 +28,15 @@ bool IsPCMFormat(FMOD_SOUND_FORMAT format)
            format == FMOD_SOUND_FORMAT_PCMFLOAT;
 }
 
+// The PCM layout of a sound SetData or GetData may touch.
+struct PCMLayout
+{
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
+    int channels = 0;
+    int bits = 0;
+    unsigned int frames = 0;
+};
+
 const char* kStreamedSetText =
     "Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create and no PCM read callback was provided, "
     "the 'stream' argument must be false. For a disk-based AudioClip changing the load type to DecompressOnLoad on the AudioClip "
@@ -36,6 +45,26 @@ const char* kStreamedGetText =
     "Cannot get data from streamed samples. If the AudioClip was created via AudioClip.Create and no PCM read callback was "
     "provided, the 'stream' argument must be false. For a disk-based AudioClip changing the load type to DecompressOnLoad on the "
     "AudioClip will allow modification of the data.";
+
+// What SetData (writing) and GetData share: streams and compressed sounds are refused (logged);
+// otherwise the sound's PCM layout and its sample-frame count.
+bool ReadPCMLayout(const Instance& instance, bool writing, PCMLayout& layout)
+{
+    if ((instance.m_Mode & FMOD_CREATESTREAM) != 0)
+    {
+        ErrorString(writing ? kStreamedSetText : kStreamedGetText);
+        return false;
+    }
+    CheckFMODResult(instance.m_Sound->getFormat(NULL, &layout.format, &layout.channels, &layout.bits));
+    if (!IsPCMFormat(layout.format) || layout.channels < 1)
+    {
+        ErrorString(writing ? "Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip will fix this."
+                            : "Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip will fix this.");
+        return false;
+    }
+    CheckFMODResult(instance.m_Sound->getLength(&layout.frames, FMOD_TIMEUNIT_PCM));
+    return true;
+}
 }
 
 // SoundHandleAPI
@@ -92,26 +121,17 @@ bool SoundHandleAPI::SetData(const float* data, unsigned int sampleCount, unsign
     const Instance* instance = InstanceOf(this);
     if (instance == nullptr || instance->m_Sound == nullptr || data == nullptr)
         return false;
-    if ((instance->m_Mode & FMOD_CREATESTREAM) != 0)
-    {
-        ErrorString(kStreamedSetText);
-        return false;
-    }
-    if ((instance->m_ShareFlags & kSoundShareable) != 0)
+    if ((instance->m_ShareFlags & kSoundShareable) != 0 && (instance->m_Mode & FMOD_CREATESTREAM) == 0)
     {
         ErrorString("Cannot set data on shared sample");
         return false;
     }
-    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
-    int channels = 0, bits = 0;
-    CheckFMODResult(instance->m_Sound->getFormat(NULL, &format, &channels, &bits));
-    if (!IsPCMFormat(format) || channels < 1)
-    {
-        ErrorString("Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip will fix this.");
+    PCMLayout layout;
+    if (!ReadPCMLayout(*instance, true, layout))
         return false;
-    }
-    unsigned int clipSamples = 0;
-    CheckFMODResult(instance->m_Sound->getLength(&clipSamples, FMOD_TIMEUNIT_PCM));
+    const FMOD_SOUND_FORMAT format = layout.format;
+    const int channels = layout.channels, bits = layout.bits;
+    const unsigned int clipSamples = layout.frames;
     // Counts are sample frames; an offset past the clip writes nothing.
     if (offset >= clipSamples)
         return false;
@@ -148,21 +168,12 @@ bool SoundHandleAPI::GetData(float* data, unsigned int sampleCount, unsigned int
     const Instance* instance = InstanceOf(this);
     if (instance == nullptr || instance->m_Sound == nullptr || data == nullptr)
         return false;
-    if ((instance->m_Mode & FMOD_CREATESTREAM) != 0)
-    {
-        ErrorString(kStreamedGetText);
+    PCMLayout layout;
+    if (!ReadPCMLayout(*instance, false, layout))
         return false;
-    }
-    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
-    int channels = 0, bits = 0;
-    CheckFMODResult(instance->m_Sound->getFormat(NULL, &format, &channels, &bits));
-    if (!IsPCMFormat(format) || channels < 1)
-    {
-        ErrorString("Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip will fix this.");
-        return false;
-    }
-    unsigned int clipSamples = 0;
-    CheckFMODResult(instance->m_Sound->getLength(&clipSamples, FMOD_TIMEUNIT_PCM));
+    const FMOD_SOUND_FORMAT format = layout.format;
+    const int channels = layout.channels, bits = layout.bits;
+    const unsigned int clipSamples = layout.frames;
     if (offset >= clipSamples)
         return false;
     if (uint64_t(sampleCount) + offset > clipSamples)
