@@ -65,6 +65,33 @@ bool ReadPCMLayout(const Instance& instance, bool writing, PCMLayout& layout)
     CheckFMODResult(instance.m_Sound->getLength(&layout.frames, FMOD_TIMEUNIT_PCM));
     return true;
 }
+
+// The locked bytes of frames from offset (the kit may hand them in two regions).
+struct LockedRegion
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned int firstBytes = 0;
+    unsigned int secondBytes = 0;
+};
+
+unsigned int BytesPerFrame(const PCMLayout& layout)
+{
+    return unsigned(layout.bits / 8 * layout.channels);
+}
+
+bool LockFrames(const Instance& instance, const PCMLayout& layout, unsigned int offset, unsigned int frames, LockedRegion& region)
+{
+    const unsigned int bytesPerFrame = BytesPerFrame(layout);
+    const FMOD_RESULT result =
+        instance.m_Sound->lock(offset * bytesPerFrame, frames * bytesPerFrame, &region.first, &region.second, &region.firstBytes, &region.secondBytes);
+    return CheckFMODResult(result) == FMOD_OK;
+}
+
+void Unlock(const Instance& instance, const LockedRegion& region)
+{
+    CheckFMODResult(instance.m_Sound->unlock(region.first, region.second, region.firstBytes, region.secondBytes));
+}
 }
 
 // SoundHandleAPI
@@ -127,38 +154,25 @@ bool SoundHandleAPI::SetData(const float* data, unsigned int sampleCount, unsign
         return false;
     }
     PCMLayout layout;
-    if (!ReadPCMLayout(*instance, true, layout))
-        return false;
-    const FMOD_SOUND_FORMAT format = layout.format;
-    const int channels = layout.channels, bits = layout.bits;
-    const unsigned int clipSamples = layout.frames;
     // Counts are sample frames; an offset past the clip writes nothing.
-    if (offset >= clipSamples)
+    if (!ReadPCMLayout(*instance, true, layout) || offset >= layout.frames)
         return false;
-    if (uint64_t(sampleCount) + offset > clipSamples)
+    if (uint64_t(sampleCount) + offset > layout.frames)
     {
         WarningString(Format("Data too long to fit the audioclip: %s. %i sample(s) discarded", instance->m_ResourceName.c_str(),
-                             int(uint64_t(sampleCount) + offset - clipSamples)).c_str());
-        sampleCount = clipSamples - offset;
+                             int(uint64_t(sampleCount) + offset - layout.frames)).c_str());
+        sampleCount = layout.frames - offset;
     }
-    const unsigned int bytesPerFrame = unsigned(bits / 8 * channels);
-    void* first = nullptr;
-    void* second = nullptr;
-    unsigned int firstBytes = 0, secondBytes = 0;
-    const FMOD_RESULT result = instance->m_Sound->lock(offset * bytesPerFrame, sampleCount * bytesPerFrame, &first, &second, &firstBytes, &secondBytes);
-    if (CheckFMODResult(result) != FMOD_OK)
+    LockedRegion region;
+    if (!LockFrames(*instance, layout, offset, sampleCount, region))
         return false;
-    const int sampleBytes = bits / 8;
-    const size_t firstSamples = firstBytes / unsigned(sampleBytes);
-    const size_t total = size_t(sampleCount) * unsigned(channels);
-    const size_t inFirst = firstSamples < total ? firstSamples : total;
-    ConvertFromFloat(data, first, inFirst, format);
-    if (second != nullptr && total > inFirst)
-    {
-        const size_t inSecond = std::min<size_t>(total - inFirst, secondBytes / unsigned(sampleBytes));
-        ConvertFromFloat(data + inFirst, second, inSecond, format);
-    }
-    CheckFMODResult(instance->m_Sound->unlock(first, second, firstBytes, secondBytes));
+    const unsigned int sampleBytes = unsigned(layout.bits / 8);
+    const size_t total = size_t(sampleCount) * unsigned(layout.channels);
+    const size_t inFirst = std::min<size_t>(region.firstBytes / sampleBytes, total);
+    ConvertFromFloat(data, region.first, inFirst, layout.format);
+    if (region.second != nullptr && total > inFirst)
+        ConvertFromFloat(data + inFirst, region.second, std::min<size_t>(total - inFirst, region.secondBytes / sampleBytes), layout.format);
+    Unlock(*instance, region);
     return true;
 }
 
@@ -169,40 +183,32 @@ bool SoundHandleAPI::GetData(float* data, unsigned int sampleCount, unsigned int
     if (instance == nullptr || instance->m_Sound == nullptr || data == nullptr)
         return false;
     PCMLayout layout;
-    if (!ReadPCMLayout(*instance, false, layout))
+    if (!ReadPCMLayout(*instance, false, layout) || offset >= layout.frames)
         return false;
-    const FMOD_SOUND_FORMAT format = layout.format;
-    const int channels = layout.channels, bits = layout.bits;
-    const unsigned int clipSamples = layout.frames;
-    if (offset >= clipSamples)
-        return false;
-    if (uint64_t(sampleCount) + offset > clipSamples)
+    if (uint64_t(sampleCount) + offset > layout.frames)
     {
-        WarningString(Format("Data longer than the AudioClip: %s. %i sample(s) copied", instance->m_ResourceName.c_str(), int(clipSamples)).c_str());
-        sampleCount = clipSamples - offset;
+        WarningString(Format("Data longer than the AudioClip: %s. %i sample(s) copied", instance->m_ResourceName.c_str(), int(layout.frames)).c_str());
+        sampleCount = layout.frames - offset;
     }
-    const unsigned int bytesPerFrame = unsigned(bits / 8 * channels);
-    const unsigned int requested = sampleCount * bytesPerFrame;
-    void* first = nullptr;
-    void* second = nullptr;
-    unsigned int firstBytes = 0, secondBytes = 0;
-    const FMOD_RESULT result = instance->m_Sound->lock(offset * bytesPerFrame, requested, &first, &second, &firstBytes, &secondBytes);
-    if (CheckFMODResult(result) != FMOD_OK)
+    LockedRegion region;
+    if (!LockFrames(*instance, layout, offset, sampleCount, region))
         return false;
     // Regions larger than the request would overrun the caller's array: nothing is copied and
     // the call fails.
-    const bool fits = uint64_t(firstBytes) + secondBytes <= requested;
+    const uint64_t requested = uint64_t(sampleCount) * BytesPerFrame(layout);
+    const uint64_t locked = uint64_t(region.firstBytes) + region.secondBytes;
+    const bool fits = locked <= requested;
     if (!fits)
-        WarningString(Format("Array can not hold the number of samples (%d)", int(uint64_t(firstBytes) + secondBytes - requested)).c_str());
+        WarningString(Format("Array can not hold the number of samples (%d)", int(locked - requested)).c_str());
     else
     {
-        const unsigned int sampleBytes = unsigned(bits / 8);
-        const size_t inFirst = firstBytes / sampleBytes;
-        ConvertToFloat(first, data, inFirst, format);
-        if (second != nullptr)
-            ConvertToFloat(second, data + inFirst, secondBytes / sampleBytes, format);
+        const unsigned int sampleBytes = unsigned(layout.bits / 8);
+        const size_t inFirst = region.firstBytes / sampleBytes;
+        ConvertToFloat(region.first, data, inFirst, layout.format);
+        if (region.second != nullptr)
+            ConvertToFloat(region.second, data + inFirst, region.secondBytes / sampleBytes, layout.format);
     }
-    CheckFMODResult(instance->m_Sound->unlock(first, second, firstBytes, secondBytes));
+    Unlock(*instance, region);
     return fits;
 }
 
