@@ -24,6 +24,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Math
   Runtime/Geometry
   Runtime/Jobs
+  # The audio kit.
+  External/FMOD
   # The animation core: blob records, pose mathematics and the human body model.
   Runtime/kinetra
   External/Umbra
@@ -63,6 +65,8 @@ set(TOLVA_AREA_ORDER
   # Navigation.
   Runtime/AI
   Runtime/Video
+  # Audio.
+  Runtime/Audio
   Runtime/Profiler/Statistics
   PlatformDependent/Win/Input
   PlatformDependent/Win/DUriviv

@@ -5,6 +5,7 @@
 #include "External/Win32/SDLEvents.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
@@ -475,7 +476,10 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     SetMonoLoaderReportFunction(nullptr);
 
     if (!ModuleManager::Get().IsLoaded())
+    {
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
+        ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
+    }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");
     StartPlayerEditorConnection(dataFolder);

@@ -14,6 +14,9 @@
 //   native plug-in <file>  the project-built plug-in of that file name (in the folder that the
 //                     environment variable TOLVA_SCENARIO_NATIVE_PLUGINS names) is put into the
 //                     data folder's "Plugins" folder once built
+//   environment <NAME> <value>  the player runs with the variable set ("{work}" in the value is
+//                     the work folder); without a SDL_AUDIODRIVER of its own it runs with SDL's
+//                     "dummy" audio driver, never a sound card
 //   game folder <folder>  the game folder to build, relative to the scenario folder (the scenario
 //                     folder itself when not given)
 //   golden image <golden> <file>  once the player has quit, the PNG file it wrote (the rest of the line,
@@ -89,6 +92,7 @@ struct Expectations
     std::vector<std::string> playerArguments;
     std::string gameFolder;                                   // relative to the scenario; empty: the scenario
     std::vector<std::string> nativePlugins;                   // file names of project-built plug-ins
+    std::vector<std::pair<std::string, std::string>> environment;   // variables of the player
     std::vector<std::pair<std::string, std::string>> images;  // golden image, file written
     std::vector<ExpectedPixel> pixels;
 };
@@ -209,6 +213,18 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
         }
         else if (line.rfind("interrupt after ", 0) == 0)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
+        else if (line.rfind("environment ", 0) == 0)
+        {
+            std::istringstream words(line.substr(12));
+            std::string name, value;
+            words >> name >> value;
+            if (name.empty())
+            {
+                std::cerr << path << ":" << i + 1 << ": environment <NAME> <value>\n";
+                return false;
+            }
+            expected.environment.emplace_back(name, value);
+        }
         else if (line.rfind("game folder ", 0) == 0)
             expected.gameFolder = line.substr(12);
         else if (line.rfind("native plug-in ", 0) == 0)
@@ -499,6 +515,14 @@ int main(int argc, char** argv)
     }
     setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
     setenv("XDG_DATA_HOME", userData.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& variable : expected.environment)
+    {
+        std::string value = variable.second;
+        for (size_t at; (at = value.find("{work}")) != std::string::npos;)
+            value.replace(at, 6, work);
+        setenv(variable.first.c_str(), value.c_str(), 1);
+    }
     const std::string logPath = work + "/output_log.txt";
     std::remove(logPath.c_str());
     std::vector<std::string> command = {player};

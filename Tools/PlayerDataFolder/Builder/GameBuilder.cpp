@@ -1,6 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -580,7 +581,10 @@ void InitializeBuilderEngine()
     InitializeMemory();
     ExecuteInitializations();
     if (!ModuleManager::Get().IsLoaded())
+    {
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
+        ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
+    }
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
     Tolva::GameObject::InitializeMessageIdentifiers();

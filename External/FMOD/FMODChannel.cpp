@@ -1,0 +1,583 @@
+#include "External/FMOD/FMODChannel.h"
+
+#include "External/FMOD/FMODChannelGroup.h"
+#include "External/FMOD/FMODSound.h"
+#include "External/FMOD/FMODSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace FMOD
+{
+namespace
+{
+typedef std::lock_guard<std::recursive_mutex> MixLock;
+
+uint64_t Clock(const unsigned int words[2])
+{
+    return uint64_t(words[0]) << 32 | words[1];
+}
+
+float Distance(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
+{
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+}
+
+#define CHANNEL_LIVE_OR_FAIL()          \
+    if (m_System == nullptr)            \
+        return FMOD_ERR_INVALID_HANDLE; \
+    MixLock lock(m_System->m_MixLock);  \
+    if (!Live() || m_Ended)             \
+        return FMOD_ERR_INVALID_HANDLE;
+
+void Channel::Start(System& system, Sound& sound, ChannelGroup* group, int index)
+{
+    m_System = &system;
+    m_Sound = &sound;
+    m_Group = group;
+    m_Index = index;
+    m_Position = 0.0;
+    m_Volume = 1.0f;
+    m_Frequency = sound.m_Frequency;
+    m_Pan = 0.0f;
+    m_Priority = 128;
+    m_Mode = sound.m_Mode;
+    m_Paused = false;
+    m_Mute = false;
+    m_Ended = false;
+    for (auto& delay : m_Delay)
+        delay[0] = delay[1] = 0;
+    m_Callback = nullptr;
+    m_UserData = nullptr;
+    m_Reverb = {0, 0, 0, nullptr};
+    m_Position3D = m_Velocity3D = {0, 0, 0};
+    m_ConeOrientation = {0, 0, 1};
+    m_DopplerLevel = 1.0f;
+    m_MinDistance = 1.0f;
+    m_MaxDistance = 10000.0f;
+    m_PanLevel = 1.0f;
+    m_Spread = 0.0f;
+    ++sound.m_Voices;
+}
+
+void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate)
+{
+    if (!Live() || m_Ended)
+        return;
+    for (const ChannelGroup* group = m_Group; group != nullptr; group = group->m_Parent)
+    {
+        if (group->m_Paused)
+            return;
+    }
+    const uint64_t blockEnd = blockClock + frames;
+    unsigned int first = 0, last = frames;
+    const uint64_t start = Clock(m_Delay[FMOD_DELAYTYPE_DSPCLOCK_START]);
+    if (start >= blockEnd)
+        return;
+    if (start > blockClock)
+        first = unsigned(start - blockClock);
+    const uint64_t pauseAt = Clock(m_Delay[FMOD_DELAYTYPE_DSPCLOCK_PAUSE]);
+    if (pauseAt != 0 && pauseAt < blockEnd)
+    {
+        if (pauseAt > blockClock + first)
+            last = unsigned(pauseAt - blockClock);
+        else
+            last = first;
+        m_Paused = true;
+        m_Delay[FMOD_DELAYTYPE_DSPCLOCK_PAUSE][0] = m_Delay[FMOD_DELAYTYPE_DSPCLOCK_PAUSE][1] = 0;
+    }
+    else if (m_Paused)
+        return;
+    bool ending = false;
+    const uint64_t endAt = Clock(m_Delay[FMOD_DELAYTYPE_DSPCLOCK_END]);
+    if (endAt != 0 && endAt < blockEnd)
+    {
+        last = std::min<unsigned>(last, endAt > blockClock ? unsigned(endAt - blockClock) : 0);
+        ending = true;
+    }
+
+    const Sound& sound = *m_Sound;
+    const unsigned int soundFrames = sound.m_Frames;
+    if (soundFrames == 0 || sound.m_Data.data == nullptr)
+    {
+        m_Ended = true;
+        return;
+    }
+    float gain = m_Mute ? 0.0f : m_Volume;
+    if ((m_Mode & FMOD_3D) != 0)
+    {
+        const float distance = Distance(m_Position3D, m_System->m_ListenerPosition);
+        float attenuation;
+        if (m_System->m_Rolloff != nullptr)
+            attenuation = m_System->m_Rolloff(this, distance);
+        else
+        {
+            const float scaled = std::min(std::max(distance, m_MinDistance), m_MaxDistance);
+            attenuation = m_MinDistance / (m_MinDistance + m_System->m_RolloffScale * (scaled - m_MinDistance));
+        }
+        const float panLevel = std::min(1.0f, std::max(0.0f, m_PanLevel));
+        gain *= panLevel * attenuation + (1.0f - panLevel);
+    }
+    // Stereo pan by linear balance: the far side falls off, the near side keeps full level.
+    const float left = gain * std::min(1.0f, 1.0f - m_Pan);
+    const float right = gain * std::min(1.0f, 1.0f + m_Pan);
+    const bool loop = (m_Mode & FMOD_LOOP_NORMAL) != 0;
+    const double loopStart = sound.m_LoopStart;
+    const double loopEnd = double(sound.m_LoopEnd) + 1.0;
+    const double step = double(m_Frequency) / outputRate;
+    const int soundChannels = sound.m_Channels;
+    const bool floatData = sound.m_Format == FMOD_SOUND_FORMAT_PCMFLOAT;
+    const float* floats = static_cast<const float*>(sound.m_Data.data);
+    double position = m_Position;
+    unsigned int frame = first;
+    while (frame < last)
+    {
+        const unsigned int index = unsigned(position);
+        if (index >= soundFrames || (loop && position >= loopEnd))
+        {
+            if (!loop)
+            {
+                m_Ended = true;
+                break;
+            }
+            position = loopStart + std::fmod(position - loopStart, loopEnd - loopStart);
+            continue;
+        }
+        // A float sound at the output rate on a whole frame: a straight run up to the sound's
+        // (or the loop's) end, without interpolation.
+        if (floatData && step == 1.0 && position == double(index))
+        {
+            const unsigned int limit = loop ? unsigned(loopEnd) : soundFrames;
+            const unsigned int run = std::min(last - frame, limit - index);
+            // The block is the unit's own buffer, never the sound's data.
+            const float* __restrict in = floats + size_t(index) * soundChannels;
+            float* __restrict out = block + size_t(frame) * channels;
+            if (soundChannels == 1 && channels == 2)
+            {
+                for (unsigned int i = 0; i < run; ++i)
+                {
+                    out[2 * i] += in[i] * left;
+                    out[2 * i + 1] += in[i] * right;
+                }
+            }
+            else
+            {
+                for (unsigned int i = 0; i < run; ++i)
+                {
+                    for (int c = 0; c < channels; ++c)
+                        out[size_t(i) * channels + c] += in[size_t(i) * soundChannels + c % soundChannels] * (channels == 2 ? (c == 0 ? left : right) : gain);
+                }
+            }
+            frame += run;
+            position += run;
+            continue;
+        }
+        const float fraction = float(position - index);
+        unsigned int next = index + 1;
+        if (next >= soundFrames || (loop && next >= unsigned(loopEnd)))
+            next = loop ? unsigned(loopStart) : index;
+        float* out = block + size_t(frame) * channels;
+        for (int c = 0; c < channels; ++c)
+        {
+            const int from = c % soundChannels;
+            float a, b;
+            if (floatData)
+            {
+                a = floats[size_t(index) * soundChannels + from];
+                b = floats[size_t(next) * soundChannels + from];
+            }
+            else
+            {
+                a = sound.Sample(index, from);
+                b = sound.Sample(next, from);
+            }
+            const float value = a + (b - a) * fraction;
+            const float side = channels == 2 ? (c == 0 ? left : right) : gain;
+            out[c] += value * side;
+        }
+        position += step;
+        ++frame;
+    }
+    m_Position = position;
+    if (ending)
+        m_Ended = true;
+}
+
+FMOD_RESULT Channel::stop()
+{
+    if (m_System == nullptr || !Live())
+        return FMOD_ERR_INVALID_HANDLE;
+    m_System->EndVoice(*this);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::isPlaying(bool* playing)
+{
+    if (playing == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *playing = false;
+    CHANNEL_LIVE_OR_FAIL();
+    *playing = true;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPaused(bool paused)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    m_Paused = paused;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getPaused(bool* paused)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (paused == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *paused = m_Paused;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return FMOD_ERR_INVALID_FLOAT;
+    CHANNEL_LIVE_OR_FAIL();
+    m_Volume = std::max(0.0f, volume);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getVolume(float* volume)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (volume == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *volume = m_Volume;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setFrequency(float frequency)
+{
+    if (!std::isfinite(frequency))
+        return FMOD_ERR_INVALID_FLOAT;
+    CHANNEL_LIVE_OR_FAIL();
+    // Playing backwards is not supported: a rate of 0 or less holds the voice.
+    m_Frequency = std::max(0.0f, frequency);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getFrequency(float* frequency)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (frequency == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *frequency = m_Frequency;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPan(float pan)
+{
+    if (!std::isfinite(pan))
+        return FMOD_ERR_INVALID_FLOAT;
+    CHANNEL_LIVE_OR_FAIL();
+    m_Pan = std::min(1.0f, std::max(-1.0f, pan));
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getPan(float* pan)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (pan == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *pan = m_Pan;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setMute(bool mute)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    m_Mute = mute;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getMute(bool* mute)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (mute == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *mute = m_Mute;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPriority(int priority)
+{
+    if (priority < 0 || priority > 256)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_Priority = priority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getPriority(int* priority)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (priority == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *priority = m_Priority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setMode(FMOD_MODE mode)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    const FMOD_MODE loopBits = FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI;
+    if ((mode & loopBits) != 0)
+        m_Mode = (m_Mode & ~loopBits) | (mode & loopBits);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getMode(FMOD_MODE* mode)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (mode == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *mode = m_Mode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT unit)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    uint64_t frame = position;
+    if (unit == FMOD_TIMEUNIT_MS)
+        frame = uint64_t(position) * uint64_t(m_Sound->m_Frequency) / 1000;
+    else if (unit == FMOD_TIMEUNIT_PCMBYTES)
+        frame = position / std::max(1u, m_Sound->BytesPerFrame());
+    if (frame >= m_Sound->m_Frames)
+        return FMOD_ERR_INVALID_PARAM;
+    m_Position = double(frame);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getPosition(unsigned int* position, FMOD_TIMEUNIT unit)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (position == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    const uint64_t frame = uint64_t(m_Position);
+    if (unit == FMOD_TIMEUNIT_MS)
+        *position = unsigned(frame * 1000 / uint64_t(std::max(1.0f, m_Sound->m_Frequency)));
+    else if (unit == FMOD_TIMEUNIT_PCMBYTES)
+        *position = unsigned(frame * m_Sound->BytesPerFrame());
+    else
+        *position = unsigned(frame);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setDelay(FMOD_DELAYTYPE type, unsigned int high, unsigned int low)
+{
+    if (type < FMOD_DELAYTYPE_END_MS || type >= FMOD_DELAYTYPE_MAX)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_Delay[type][0] = high;
+    m_Delay[type][1] = low;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getDelay(FMOD_DELAYTYPE type, unsigned int* high, unsigned int* low)
+{
+    if (type < FMOD_DELAYTYPE_END_MS || type >= FMOD_DELAYTYPE_MAX || high == nullptr || low == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    *high = m_Delay[type][0];
+    *low = m_Delay[type][1];
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setChannelGroup(ChannelGroup* group)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    m_Group = group != nullptr ? group : m_System->m_Master;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getChannelGroup(ChannelGroup** group)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (group == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *group = m_Group;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setCallback(FMOD_CHANNEL_CALLBACK callback)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    m_Callback = callback;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setUserData(void* userData)
+{
+    // Also inside the end callback, when the voice is already gone.
+    if (m_System == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
+    m_UserData = userData;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    // Readable inside the end callback, when the voice is already gone.
+    *userData = m_UserData;
+    return m_System != nullptr ? FMOD_OK : FMOD_ERR_INVALID_HANDLE;
+}
+
+FMOD_RESULT Channel::getCurrentSound(Sound** sound)
+{
+    if (sound == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *sound = nullptr;
+    CHANNEL_LIVE_OR_FAIL();
+    *sound = m_Sound;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getIndex(int* index)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (index == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *index = m_Index;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* properties)
+{
+    if (properties == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_Reverb = *properties;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* properties)
+{
+    if (properties == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    *properties = m_Reverb;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if ((m_Mode & FMOD_3D) == 0)
+        return FMOD_ERR_NEEDS3D;
+    if (position != nullptr)
+        m_Position3D = *position;
+    if (velocity != nullptr)
+        m_Velocity3D = *velocity;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::get3DAttributes(FMOD_VECTOR* position, FMOD_VECTOR* velocity)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (position != nullptr)
+        *position = m_Position3D;
+    if (velocity != nullptr)
+        *velocity = m_Velocity3D;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DConeOrientation(FMOD_VECTOR* orientation)
+{
+    if (orientation == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_ConeOrientation = *orientation;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::get3DConeOrientation(FMOD_VECTOR* orientation)
+{
+    if (orientation == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    *orientation = m_ConeOrientation;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    if (insideAngle < 0.0f || outsideAngle < insideAngle || outsideVolume < 0.0f || outsideVolume > 1.0f)
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_ConeInside = insideAngle;
+    m_ConeOutside = outsideAngle;
+    m_ConeOutsideVolume = outsideVolume;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DDopplerLevel(float level)
+{
+    if (!(level >= 0.0f && level <= 5.0f))
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_DopplerLevel = level;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
+{
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_MinDistance = minDistance;
+    m_MaxDistance = maxDistance;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (minDistance != nullptr)
+        *minDistance = m_MinDistance;
+    if (maxDistance != nullptr)
+        *maxDistance = m_MaxDistance;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DPanLevel(float level)
+{
+    // Kept as given; the mix uses it clamped to 0..1.
+    if (!std::isfinite(level))
+        return FMOD_ERR_INVALID_FLOAT;
+    CHANNEL_LIVE_OR_FAIL();
+    m_PanLevel = level;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::get3DPanLevel(float* level)
+{
+    CHANNEL_LIVE_OR_FAIL();
+    if (level == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *level = m_PanLevel;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DSpread(float angle)
+{
+    if (!(angle >= 0.0f && angle <= 360.0f))
+        return FMOD_ERR_INVALID_PARAM;
+    CHANNEL_LIVE_OR_FAIL();
+    m_Spread = angle;
+    return FMOD_OK;
+}
+}

@@ -1,0 +1,277 @@
+#include "External/FMOD/FMODChannelGroup.h"
+
+#include "External/FMOD/FMODChannel.h"
+#include "External/FMOD/FMODDSP.h"
+#include "External/FMOD/FMODSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace FMOD
+{
+namespace
+{
+typedef std::lock_guard<std::recursive_mutex> MixLock;
+
+FMOD_DSP_DESCRIPTION UnitNamed(const char* name)
+{
+    FMOD_DSP_DESCRIPTION description;
+    std::memset(&description, 0, sizeof(description));
+    std::strncpy(description.name, name, sizeof(description.name) - 1);
+    return description;
+}
+}
+
+ChannelGroup::ChannelGroup(System& system, const char* name)
+    : m_System(system)
+    , m_Name(name)
+{
+    m_Head = new DSP(system, UnitNamed("ChannelGroup"));
+    m_Mix = new DSP(system, UnitNamed("ChannelGroup Mix"));
+    m_Head->m_HeadsGroup = true;
+    m_Mix->m_MixOf = this;
+    system.m_Units.push_back(m_Head);
+    system.m_Units.push_back(m_Mix);
+    m_Head->addInput(m_Mix, nullptr);
+}
+
+ChannelGroup::~ChannelGroup()
+{
+    m_Head->release();
+    m_Mix->release();
+}
+
+void ChannelGroup::Detach()
+{
+    if (m_Parent == nullptr)
+        return;
+    std::vector<ChannelGroup*>& siblings = m_Parent->m_Groups;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_Parent->m_Mix->disconnectFrom(m_Head);
+    m_Parent = nullptr;
+}
+
+FMOD_RESULT ChannelGroup::release()
+{
+    if (this == m_System.m_Master)
+        return FMOD_ERR_INVALID_HANDLE;
+    {
+        MixLock lock(m_System.m_MixLock);
+        ChannelGroup* parent = m_Parent != nullptr ? m_Parent : m_System.m_Master;
+        for (Channel* channel : m_System.m_Channels)
+        {
+            if (channel->m_Group == this)
+                channel->m_Group = parent;
+        }
+        for (ChannelGroup* child : std::vector<ChannelGroup*>(m_Groups))
+            parent->addGroup(child);
+        Detach();
+        m_System.ForgetGroup(this);
+    }
+    delete this;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
+{
+    if (group == nullptr || group == this || group == m_System.m_Master)
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_System.m_MixLock);
+    for (const ChannelGroup* above = this; above != nullptr; above = above->m_Parent)
+    {
+        if (above == group)
+            return FMOD_ERR_DSP_CONNECTION;
+    }
+    group->Detach();
+    group->m_Parent = this;
+    m_Groups.push_back(group);
+    return m_Mix->addInput(group->m_Head, nullptr);
+}
+
+FMOD_RESULT ChannelGroup::addDSP(DSP* unit, DSPConnection** connection)
+{
+    if (unit == nullptr || unit == m_Head || unit == m_Mix)
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_System.m_MixLock);
+    unit->disconnectAll(true, true);
+    DSP* below = nullptr;
+    m_Head->getInput(0, &below, nullptr);
+    if (below != nullptr)
+        m_Head->disconnectFrom(below);
+    const FMOD_RESULT result = m_Head->addInput(unit, connection);
+    if (result != FMOD_OK)
+        return result;
+    return below != nullptr ? unit->addInput(below, nullptr) : FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getDSPHead(DSP** head)
+{
+    if (head == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *head = m_Head;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getParentGroup(ChannelGroup** parent)
+{
+    if (parent == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *parent = m_Parent;
+    return FMOD_OK;
+}
+
+void ChannelGroup::UpdateHeadVolume()
+{
+    m_Head->m_GroupVolume = m_Mute ? 0.0f : m_Volume;
+}
+
+FMOD_RESULT ChannelGroup::setVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return FMOD_ERR_INVALID_FLOAT;
+    MixLock lock(m_System.m_MixLock);
+    m_Volume = std::max(0.0f, volume);
+    UpdateHeadVolume();
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getVolume(float* volume)
+{
+    if (volume == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *volume = m_Volume;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setPitch(float pitch)
+{
+    if (!std::isfinite(pitch) || pitch < 0.0f)
+        return FMOD_ERR_INVALID_PARAM;
+    m_Pitch = pitch;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getPitch(float* pitch)
+{
+    if (pitch == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *pitch = m_Pitch;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setMute(bool mute)
+{
+    MixLock lock(m_System.m_MixLock);
+    m_Mute = mute;
+    UpdateHeadVolume();
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getMute(bool* mute)
+{
+    if (mute == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *mute = m_Mute;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setPaused(bool paused)
+{
+    MixLock lock(m_System.m_MixLock);
+    m_Paused = paused;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getPaused(bool* paused)
+{
+    if (paused == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *paused = m_Paused;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getNumGroups(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *count = int(m_Groups.size());
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getGroup(int index, ChannelGroup** group)
+{
+    if (group == nullptr || index < 0 || index >= int(m_Groups.size()))
+        return FMOD_ERR_INVALID_PARAM;
+    *group = m_Groups[size_t(index)];
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getNumChannels(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_System.m_MixLock);
+    *count = int(std::count_if(m_System.m_Channels.begin(), m_System.m_Channels.end(),
+                               [this](const Channel* channel) { return channel->Live() && channel->m_Group == this; }));
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel)
+{
+    if (channel == nullptr || index < 0)
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_System.m_MixLock);
+    for (Channel* candidate : m_System.m_Channels)
+    {
+        if (candidate->Live() && candidate->m_Group == this && index-- == 0)
+        {
+            *channel = candidate;
+            return FMOD_OK;
+        }
+    }
+    return FMOD_ERR_INVALID_PARAM;
+}
+
+FMOD_RESULT ChannelGroup::getName(char* name, int length)
+{
+    if (name == nullptr || length < 1)
+        return FMOD_ERR_INVALID_PARAM;
+    const size_t copied = std::min(m_Name.size(), size_t(length - 1));
+    std::memcpy(name, m_Name.data(), copied);
+    name[copied] = 0;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getWaveData(float* data, int count, int channel)
+{
+    if (data == nullptr || count < 0)
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_System.m_MixLock);
+    const int channels = m_System.m_OutputChannels;
+    if (channel < 0 || channel >= channels)
+        return FMOD_ERR_INVALID_PARAM;
+    const std::vector<float>& last = m_Head->m_Output;
+    const int frames = int(last.size() / size_t(channels));
+    for (int i = 0; i < count; ++i)
+    {
+        const int frame = frames - count + i;
+        data[i] = frame >= 0 ? last[size_t(frame) * channels + channel] : 0.0f;
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setUserData(void* userData)
+{
+    m_UserData = userData;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *userData = m_UserData;
+    return FMOD_OK;
+}
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "External/FMOD/FMODTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace FMOD
+{
+// A node of the group tree. Its head unit (getDSPHead) is the group's top: units added with
+// addDSP go below the head, above the mix unit where the group's voices and the heads of its
+// sub-groups meet. The group's volume and mute apply at the head.
+class ChannelGroup
+{
+public:
+    FMOD_RESULT release();                                      // its voices and sub-groups move to its parent
+    FMOD_RESULT addGroup(ChannelGroup* group);                  // re-parents group under this one
+    FMOD_RESULT addDSP(DSP* unit, DSPConnection** connection);  // unit goes directly below the head
+    FMOD_RESULT getDSPHead(DSP** head);
+    FMOD_RESULT getParentGroup(ChannelGroup** parent);
+    FMOD_RESULT setVolume(float volume);
+    FMOD_RESULT getVolume(float* volume);
+    FMOD_RESULT setPitch(float pitch);
+    FMOD_RESULT getPitch(float* pitch);
+    FMOD_RESULT setMute(bool mute);
+    FMOD_RESULT getMute(bool* mute);
+    FMOD_RESULT setPaused(bool paused);
+    FMOD_RESULT getPaused(bool* paused);
+    FMOD_RESULT getNumGroups(int* count);
+    FMOD_RESULT getGroup(int index, ChannelGroup** group);
+    FMOD_RESULT getNumChannels(int* count);
+    FMOD_RESULT getChannel(int index, Channel** channel);
+    FMOD_RESULT getName(char* name, int length);
+    // The last output of the group's head: count frames per channel, the newest last.
+    FMOD_RESULT getWaveData(float* data, int count, int channel);
+    FMOD_RESULT setUserData(void* userData);
+    FMOD_RESULT getUserData(void** userData);
+
+private:
+    // The kit's classes work on each other's state under the system's mixer lock.
+    friend class System;
+    friend class Sound;
+    friend class Channel;
+    friend class DSP;
+    friend class DSPConnection;
+    friend FMOD_RESULT System_Create(System** system);
+    ChannelGroup(System& system, const char* name);
+    ~ChannelGroup();
+    void Detach();
+    void UpdateHeadVolume();
+
+    System& m_System;
+    std::string m_Name;
+    ChannelGroup* m_Parent = nullptr;
+    std::vector<ChannelGroup*> m_Groups;
+    DSP* m_Head = nullptr;
+    DSP* m_Mix = nullptr;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool m_Mute = false;
+    bool m_Paused = false;
+    void* m_UserData = nullptr;
+};
+}

@@ -1,0 +1,369 @@
+#include "External/FMOD/FMODDSP.h"
+
+#include "External/FMOD/FMODChannel.h"
+#include "External/FMOD/FMODChannelGroup.h"
+#include "External/FMOD/FMODSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace FMOD
+{
+namespace
+{
+typedef std::lock_guard<std::recursive_mutex> MixLock;
+}
+
+FMOD_RESULT DSPConnection::setMix(float volume)
+{
+    if (!(volume >= 0.0f))
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_Input->m_System.m_MixLock);
+    m_Mix = volume;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSPConnection::getMix(float* volume)
+{
+    if (volume == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *volume = m_Mix;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSPConnection::getInput(DSP** input)
+{
+    if (input == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *input = m_Input;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSPConnection::getOutput(DSP** output)
+{
+    if (output == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *output = m_Output;
+    return FMOD_OK;
+}
+
+DSP::DSP(System& system, const FMOD_DSP_DESCRIPTION& description)
+    : m_System(system)
+    , m_Description(description)
+{
+    m_Description.name[sizeof(m_Description.name) - 1] = 0;
+    m_State.instance = this;
+    m_State.plugindata = nullptr;
+    m_State.speakermask = 0;
+    m_UserData = description.userdata;
+    for (int i = 0; i < description.numparameters; ++i)
+        m_Parameters.push_back(description.paramdesc[i].defaultval);
+}
+
+DSP::~DSP()
+{
+    disconnectAll(true, true);
+}
+
+FMOD_RESULT DSP::release()
+{
+    // The release callback may still ask for the unit's user data.
+    if (m_Description.release != nullptr)
+        m_Description.release(&m_State);
+    {
+        // Its chain stays whole: its inputs join its outputs.
+        MixLock lock(m_System.m_MixLock);
+        remove();
+        m_System.ForgetUnit(this);
+    }
+    delete this;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::remove()
+{
+    MixLock lock(m_System.m_MixLock);
+    std::vector<DSP*> inputs, outputs;
+    for (DSPConnection* connection : m_Inputs)
+        inputs.push_back(connection->m_Input);
+    for (DSPConnection* connection : m_Outputs)
+        outputs.push_back(connection->m_Output);
+    disconnectAll(true, true);
+    for (DSP* output : outputs)
+    {
+        for (DSP* input : inputs)
+            output->addInput(input, nullptr);
+    }
+    return FMOD_OK;
+}
+
+bool DSP::Feeds(const DSP* unit) const
+{
+    if (this == unit)
+        return true;
+    for (const DSPConnection* connection : m_Outputs)
+    {
+        if (connection->m_Output->Feeds(unit))
+            return true;
+    }
+    return false;
+}
+
+FMOD_RESULT DSP::addInput(DSP* input, DSPConnection** connection)
+{
+    if (input == nullptr || &input->m_System != &m_System)
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_System.m_MixLock);
+    // This unit downstream of input's output would loop the signal.
+    if (Feeds(input))
+        return FMOD_ERR_DSP_CONNECTION;
+    DSPConnection* made = new DSPConnection();
+    made->m_Input = input;
+    made->m_Output = this;
+    m_Inputs.push_back(made);
+    input->m_Outputs.push_back(made);
+    if (connection != nullptr)
+        *connection = made;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::disconnectFrom(DSP* target)
+{
+    MixLock lock(m_System.m_MixLock);
+    for (size_t i = 0; i < m_Inputs.size(); ++i)
+    {
+        DSPConnection* connection = m_Inputs[i];
+        if (target != nullptr && connection->m_Input != target)
+            continue;
+        std::vector<DSPConnection*>& outputs = connection->m_Input->m_Outputs;
+        outputs.erase(std::remove(outputs.begin(), outputs.end(), connection), outputs.end());
+        m_Inputs.erase(m_Inputs.begin() + long(i--));
+        delete connection;
+    }
+    for (size_t i = 0; i < m_Outputs.size(); ++i)
+    {
+        DSPConnection* connection = m_Outputs[i];
+        if (target != nullptr && connection->m_Output != target)
+            continue;
+        std::vector<DSPConnection*>& inputs = connection->m_Output->m_Inputs;
+        inputs.erase(std::remove(inputs.begin(), inputs.end(), connection), inputs.end());
+        m_Outputs.erase(m_Outputs.begin() + long(i--));
+        delete connection;
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::disconnectAll(bool inputs, bool outputs)
+{
+    MixLock lock(m_System.m_MixLock);
+    while (inputs && !m_Inputs.empty())
+        disconnectFrom(m_Inputs.back()->m_Input);
+    while (outputs && !m_Outputs.empty())
+        disconnectFrom(m_Outputs.back()->m_Output);
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getNumInputs(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *count = int(m_Inputs.size());
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getNumOutputs(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *count = int(m_Outputs.size());
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getInput(int index, DSP** input, DSPConnection** connection)
+{
+    if (input != nullptr)
+        *input = nullptr;
+    if (index < 0 || index >= int(m_Inputs.size()))
+        return FMOD_ERR_INVALID_PARAM;
+    if (input != nullptr)
+        *input = m_Inputs[size_t(index)]->m_Input;
+    if (connection != nullptr)
+        *connection = m_Inputs[size_t(index)];
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getOutput(int index, DSP** output, DSPConnection** connection)
+{
+    if (output != nullptr)
+        *output = nullptr;
+    if (index < 0 || index >= int(m_Outputs.size()))
+        return FMOD_ERR_INVALID_PARAM;
+    if (output != nullptr)
+        *output = m_Outputs[size_t(index)]->m_Output;
+    if (connection != nullptr)
+        *connection = m_Outputs[size_t(index)];
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getInfo(char* name, unsigned int* version, int* channels, int* configWidth, int* configHeight)
+{
+    if (name != nullptr)
+        std::memcpy(name, m_Description.name, sizeof(m_Description.name));
+    if (version != nullptr)
+        *version = m_Description.version;
+    if (channels != nullptr)
+        *channels = m_Description.channels;
+    if (configWidth != nullptr)
+        *configWidth = m_Description.configwidth;
+    if (configHeight != nullptr)
+        *configHeight = m_Description.configheight;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::setBypass(bool bypass)
+{
+    MixLock lock(m_System.m_MixLock);
+    m_Bypass = bypass;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getBypass(bool* bypass)
+{
+    if (bypass == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *bypass = m_Bypass;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::setActive(bool active)
+{
+    MixLock lock(m_System.m_MixLock);
+    m_Active = active;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getActive(bool* active)
+{
+    if (active == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *active = m_Active;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::setParameter(int index, float value)
+{
+    if (index < 0 || index >= int(m_Parameters.size()))
+        return FMOD_ERR_INVALID_PARAM;
+    const FMOD_DSP_PARAMETERDESC& parameter = m_Description.paramdesc[index];
+    if (!(value >= parameter.min && value <= parameter.max))
+        return FMOD_ERR_INVALID_PARAM;
+    MixLock lock(m_System.m_MixLock);
+    m_Parameters[size_t(index)] = value;
+    return m_Description.setparameter != nullptr ? m_Description.setparameter(&m_State, index, value) : FMOD_OK;
+}
+
+FMOD_RESULT DSP::getParameter(int index, float* value, char* valueString, int valueStringLength)
+{
+    if (index < 0 || index >= int(m_Parameters.size()))
+        return FMOD_ERR_INVALID_PARAM;
+    float got = m_Parameters[size_t(index)];
+    char text[32] = "";
+    if (m_Description.getparameter != nullptr)
+    {
+        const FMOD_RESULT result = m_Description.getparameter(&m_State, index, &got, text);
+        if (result != FMOD_OK)
+            return result;
+    }
+    else
+        std::snprintf(text, sizeof(text), "%.2f", got);
+    if (value != nullptr)
+        *value = got;
+    if (valueString != nullptr && valueStringLength > 0)
+    {
+        std::strncpy(valueString, text, size_t(valueStringLength) - 1);
+        valueString[valueStringLength - 1] = 0;
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getNumParameters(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *count = int(m_Parameters.size());
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::reset()
+{
+    MixLock lock(m_System.m_MixLock);
+    return m_Description.reset != nullptr ? m_Description.reset(&m_State) : FMOD_OK;
+}
+
+FMOD_RESULT DSP::setUserData(void* userData)
+{
+    m_UserData = userData;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *userData = m_UserData;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getSystemObject(System** system)
+{
+    if (system == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *system = &m_System;
+    return FMOD_OK;
+}
+
+const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock)
+{
+    const size_t count = size_t(frames) * channels;
+    if (m_ProcessedClock == blockClock && m_Output.size() == count)
+        return m_Output.data();
+    m_Sum.assign(count, 0.0f);
+    for (DSPConnection* connection : m_Inputs)
+    {
+        DSP* input = connection->m_Input;
+        if (!input->m_Active)
+            continue;
+        const float* in = input->Process(frames, channels, blockClock);
+        const float mix = connection->m_Mix;
+        float* sum = m_Sum.data();
+        for (size_t i = 0; i < count; ++i)
+            sum[i] += in[i] * mix;
+    }
+    if (m_MixOf != nullptr)
+    {
+        const float rate = float(m_System.m_SampleRate);
+        for (Channel* channel : m_System.m_Channels)
+        {
+            if (channel->m_Group == m_MixOf)
+                channel->Mix(m_Sum.data(), frames, channels, blockClock, rate);
+        }
+    }
+    m_Output.resize(count);
+    if (m_Description.read != nullptr && !m_Bypass)
+    {
+        // A failing unit keeps what it wrote; the mix goes on.
+        std::memcpy(m_Output.data(), m_Sum.data(), count * sizeof(float));
+        m_Description.read(&m_State, m_Sum.data(), m_Output.data(), frames, channels, channels);
+    }
+    else
+        m_Output.swap(m_Sum);
+    if (m_HeadsGroup && m_GroupVolume != 1.0f)
+    {
+        for (float& sample : m_Output)
+            sample *= m_GroupVolume;
+    }
+    m_ProcessedClock = blockClock;
+    return m_Output.data();
+}
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "External/FMOD/FMODTypes.h"
+#include "External/FMOD/SampleMemory.h"
+
+#include <vector>
+
+namespace FMOD
+{
+// A sound: PCM frames held in memory in the sample format they were created with (8-, 16-,
+// 24-bit integer or float), decoded when the sound opens. Streams (FMOD_CREATESTREAM) hold their
+// whole decoded data too; the mode bit is kept for the engine's checks. A non-blocking open
+// (FMOD_NONBLOCKING) is finished by the next System::update; until then the open state is
+// "loading" and the sound cannot play (54).
+class Sound
+{
+public:
+    FMOD_RESULT release();                                      // stops its voices first
+    FMOD_RESULT getLength(unsigned int* length, FMOD_TIMEUNIT unit);
+    FMOD_RESULT getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, int* channels, int* bits);
+    FMOD_RESULT getDefaults(float* frequency, float* volume, float* pan, int* priority);
+    FMOD_RESULT setDefaults(float frequency, float volume, float pan, int priority);
+    FMOD_RESULT getMode(FMOD_MODE* mode);
+    FMOD_RESULT setMode(FMOD_MODE mode);
+    FMOD_RESULT getNumSubSounds(int* count);
+    FMOD_RESULT getSubSound(int index, Sound** subSound);
+    FMOD_RESULT getOpenState(FMOD_OPENSTATE* state, unsigned int* percentBuffered, bool* starving, bool* diskBusy);
+    FMOD_RESULT setLoopPoints(unsigned int start, FMOD_TIMEUNIT startUnit, unsigned int end, FMOD_TIMEUNIT endUnit);
+    FMOD_RESULT getLoopPoints(unsigned int* start, FMOD_TIMEUNIT startUnit, unsigned int* end, FMOD_TIMEUNIT endUnit);
+    // The bytes from offset to offset + length; the first region is all of them (data in memory
+    // never wraps), the second empty. 37 beyond the data.
+    FMOD_RESULT lock(unsigned int offset, unsigned int length, void** pointer1, void** pointer2, unsigned int* length1, unsigned int* length2);
+    FMOD_RESULT unlock(void* pointer1, void* pointer2, unsigned int length1, unsigned int length2);
+    FMOD_RESULT setUserData(void* userData);
+    FMOD_RESULT getUserData(void** userData);
+    FMOD_RESULT getSystemObject(System** system);
+
+private:
+    // The kit's classes work on each other's state under the system's mixer lock.
+    friend class System;
+    friend class Channel;
+    friend class ChannelGroup;
+    friend class DSP;
+    friend class DSPConnection;
+    friend FMOD_RESULT System_Create(System** system);
+    explicit Sound(System& system);
+    ~Sound();
+    float Sample(unsigned int frame, int channel) const;        // -1..1 (integers scaled by 2^-(bits-1))
+    unsigned int BytesPerFrame() const;
+
+    System& m_System;
+    FMOD_MODE m_Mode = 0;
+    FMOD_SOUND_TYPE m_Type = FMOD_SOUND_TYPE_UNKNOWN;
+    FMOD_SOUND_FORMAT m_Format = FMOD_SOUND_FORMAT_PCM16;
+    int m_Channels = 1;
+    float m_Frequency = 44100.0f;
+    unsigned int m_Frames = 0;
+    unsigned int m_LoopStart = 0;
+    unsigned int m_LoopEnd = 0;                                 // inclusive last frame
+    FMOD_OPENSTATE m_OpenState = FMOD_OPENSTATE_READY;
+    void* m_UserData = nullptr;
+    KitBlock m_Data;                                            // the frames, through the memory callbacks (sample data)
+    unsigned int m_DataBytes = 0;
+    int m_Voices = 0;                                           // channels playing it
+    // A non-blocking open's request, kept until the update that finishes it.
+    std::vector<unsigned char> m_PendingName;
+    FMOD_CREATESOUNDEXINFO* m_PendingInfo = nullptr;
+};
+}

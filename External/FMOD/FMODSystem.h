@@ -1,0 +1,149 @@
+#pragma once
+
+#include "External/FMOD/FMODTypes.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace FMOD
+{
+class AudioOutput;
+
+// Installs the allocator of every sound's sample data (before any system exists); null
+// callbacks restore the C heap.
+FMOD_RESULT Memory_Initialize(void* pool, int poolLength, FMOD_MEMORY_ALLOCCALLBACK alloc, FMOD_MEMORY_REALLOCCALLBACK realloc,
+                              FMOD_MEMORY_FREECALLBACK free, unsigned int memoryTypeFlags);
+FMOD_RESULT Debug_SetLevel(unsigned int level);
+FMOD_RESULT System_Create(System** system);
+
+// The audio kit's system: the output, the pool of virtual voices, the group tree and the unit
+// graph, mixed in float by one mixer thread. The mixer thread is SDL's audio thread for the
+// SDL output; for the no-sound and capture outputs System::update mixes, on the caller's thread,
+// the frames its output clock owes; the manual output mixes only in mixFrames. The DSP clock
+// counts the frames mixed. Every call is made on one thread (the engine's main thread); the
+// mixer lock keeps the graph and the voices consistent with the mixer thread.
+class System
+{
+public:
+    FMOD_RESULT release();                                      // closes, then destroys the system
+    FMOD_RESULT close();                                        // stops every voice, releases every sound, group and unit
+
+    // Before init.
+    FMOD_RESULT setOutput(FMOD_OUTPUTTYPE output);
+    FMOD_RESULT getOutput(FMOD_OUTPUTTYPE* output);
+    FMOD_RESULT getNumDrivers(int* count);                      // SDL's playback devices; 1 for the other outputs
+    FMOD_RESULT getDriver(int* driver);
+    FMOD_RESULT setDriver(int driver);
+    FMOD_RESULT getDriverCaps(int driver, unsigned int* caps, int* minFrequency, int* maxFrequency, FMOD_SPEAKERMODE* controlPanelMode);
+    FMOD_RESULT setSpeakerMode(FMOD_SPEAKERMODE mode);          // 1..7
+    FMOD_RESULT getSpeakerMode(FMOD_SPEAKERMODE* mode);
+    FMOD_RESULT setDSPBufferSize(unsigned int length, int count);   // length 16..16384 frames
+    FMOD_RESULT getDSPBufferSize(unsigned int* length, int* count);
+    FMOD_RESULT setSoftwareFormat(int sampleRate, FMOD_SOUND_FORMAT format, int outputChannels, int maxInputChannels, FMOD_DSP_RESAMPLER resampler);
+    FMOD_RESULT getSoftwareFormat(int* sampleRate, FMOD_SOUND_FORMAT* format, int* outputChannels, int* maxInputChannels, FMOD_DSP_RESAMPLER* resampler, int* bits);
+    FMOD_RESULT setSoftwareChannels(int count);                 // voices mixed audibly; the rest advance silently
+    FMOD_RESULT getSoftwareChannels(int* count);
+    FMOD_RESULT setFileSystem(FMOD_FILE_OPENCALLBACK open, FMOD_FILE_CLOSECALLBACK close, FMOD_FILE_READCALLBACK read, FMOD_FILE_SEEKCALLBACK seek, int blockAlign);
+    FMOD_RESULT setStreamBufferSize(unsigned int size, FMOD_TIMEUNIT unit);
+    // Opens the output with maxChannels virtual voices. extraDriverData: the capture output's
+    // file path. 60 without a driver; 59 when the output cannot be opened.
+    FMOD_RESULT init(int maxChannels, unsigned int flags, void* extraDriverData);
+    // The clock the no-sound and capture outputs mix by (seconds, from any start); the
+    // monotonic clock when none is given.
+    FMOD_RESULT setOutputClock(double (*seconds)(void* userData), void* userData);
+
+    FMOD_RESULT setCallback(FMOD_SYSTEM_CALLBACK callback);
+    FMOD_RESULT set3DRolloffCallback(FMOD_3D_ROLLOFFCALLBACK callback);
+    FMOD_RESULT set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    FMOD_RESULT get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale);
+    FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity, const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
+    FMOD_RESULT get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity, FMOD_VECTOR* forward, FMOD_VECTOR* up);
+
+    FMOD_RESULT getMasterChannelGroup(ChannelGroup** group);   // "FMOD master group"
+    FMOD_RESULT createChannelGroup(const char* name, ChannelGroup** group);   // under the master group
+    // A sound from a file name (through the file callbacks when installed), from memory
+    // (FMOD_OPENMEMORY: name points at exinfo->length bytes) or a user sound (FMOD_OPENUSER:
+    // exinfo gives length in frames, channels, frequency and format; the PCM read callback fills
+    // it). Files and memory hold RIFF WAV data (PCM 8/16/24-bit or float); 25 for anything else.
+    FMOD_RESULT createSound(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound);
+    FMOD_RESULT createStream(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound);
+    FMOD_RESULT createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** unit);
+    FMOD_RESULT createDSPByType(FMOD_DSP_TYPE type, DSP** unit);
+    // A voice on a free channel (FMOD_CHANNEL_FREE or reusing *channel when reuse is asked),
+    // in the master group; 10 when every virtual voice is taken, 54 for a sound still opening.
+    FMOD_RESULT playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused, Channel** channel);
+    FMOD_RESULT getDSPClock(unsigned int* high, unsigned int* low);
+    // Reports ended voices (end callbacks), finishes non-blocking opens, and for the no-sound
+    // and capture outputs mixes what the output clock owes.
+    FMOD_RESULT update();
+    FMOD_RESULT getChannelsPlaying(int* count);
+    FMOD_RESULT getCPUUsage(float* dsp, float* stream, float* geometry, float* update, float* total);
+    FMOD_RESULT getRecordNumDrivers(int* count);                // no recording devices here: 0
+    FMOD_RESULT setUserData(void* userData);
+    FMOD_RESULT getUserData(void** userData);
+
+    // The manual output's step, also the mixer threads' entry: mixes frames into out (frames x
+    // output channels interleaved floats; may be null), advancing the DSP clock.
+    FMOD_RESULT mixFrames(float* out, unsigned int frames);
+    int OutputChannels() const          { return m_OutputChannels; }
+    int SampleRate() const              { return m_SampleRate; }
+
+private:
+    // The kit's classes work on each other's state under the system's mixer lock.
+    friend class Sound;
+    friend class Channel;
+    friend class ChannelGroup;
+    friend class DSP;
+    friend class DSPConnection;
+    friend FMOD_RESULT System_Create(System** system);
+    System();
+    ~System();
+    FMOD_RESULT OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo);
+    FMOD_RESULT ReadFile(const char* name, const FMOD_CREATESOUNDEXINFO* exinfo, std::vector<unsigned char>& bytes);
+    void MixBlock(float* out, unsigned int frames);
+    void ReportEndedVoices();
+    void EndVoice(Channel& channel);                            // main thread, mixer lock not held
+    void ForgetGroup(ChannelGroup* group);
+    void ForgetUnit(DSP* unit);
+    void ForgetSound(Sound* sound);
+    int SpeakerChannels() const;
+
+    std::recursive_mutex m_MixLock;
+    std::unique_ptr<AudioOutput> m_Output;
+    FMOD_OUTPUTTYPE m_OutputType = FMOD_OUTPUTTYPE_AUTODETECT;
+    FMOD_SPEAKERMODE m_SpeakerMode = FMOD_SPEAKERMODE_STEREO;
+    bool m_Initialized = false;
+    int m_Driver = 0;
+    int m_SampleRate = 48000;
+    int m_OutputChannels = 2;
+    int m_MaxInputChannels = 8;
+    FMOD_SOUND_FORMAT m_Format = FMOD_SOUND_FORMAT_PCM16;
+    FMOD_DSP_RESAMPLER m_Resampler = FMOD_DSP_RESAMPLER_LINEAR;
+    unsigned int m_BufferLength = 1024;
+    int m_BufferCount = 4;
+    int m_SoftwareChannels = 64;
+    FMOD_FILE_OPENCALLBACK m_FileOpen = nullptr;
+    FMOD_FILE_CLOSECALLBACK m_FileClose = nullptr;
+    FMOD_FILE_READCALLBACK m_FileRead = nullptr;
+    FMOD_FILE_SEEKCALLBACK m_FileSeek = nullptr;
+    double (*m_Clock)(void*) = nullptr;
+    void* m_ClockUserData = nullptr;
+    double m_ClockStart = -1.0;
+    FMOD_SYSTEM_CALLBACK m_Callback = nullptr;
+    FMOD_3D_ROLLOFFCALLBACK m_Rolloff = nullptr;
+    float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
+    FMOD_VECTOR m_ListenerPosition = {0, 0, 0}, m_ListenerVelocity = {0, 0, 0};
+    FMOD_VECTOR m_ListenerForward = {0, 0, 1}, m_ListenerUp = {0, 1, 0};
+    void* m_UserData = nullptr;
+    uint64_t m_DSPClock = 0;
+    std::vector<Channel*> m_Channels;                          // the virtual voices
+    std::vector<ChannelGroup*> m_Groups;                        // every group, the master first
+    std::vector<DSP*> m_Units;
+    std::vector<Sound*> m_Sounds;
+    DSP* m_Root = nullptr;                                      // the output unit; the master group's head feeds it
+    ChannelGroup* m_Master = nullptr;
+    std::vector<float> m_Scratch;
+};
+}

@@ -1,0 +1,377 @@
+#include "External/FMOD/fmod.h"
+#include "External/FMOD/TestFixtures/KitSounds.h"
+#include "External/FMOD/WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Expected samples are worked by hand from the mixer's rules: a voice adds sample x volume x
+// side gain (stereo balance: the far side 1 - |pan|, the near side 1), linear interpolation
+// between frames, group volumes multiply on the way up.
+namespace
+{
+const int kRate = 48000;
+const unsigned int kBlock = 256;
+
+void ChannelGroupCount(FMOD::ChannelGroup* group, int expected)
+{
+    int count = -1;
+    group->getNumGroups(&count);
+    EXPECT_EQ(expected, count);
+}
+
+class KitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
+        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
+        ASSERT_EQ(FMOD_OK, m_System->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
+        ASSERT_EQ(FMOD_OK, m_System->setDSPBufferSize(kBlock, 2));
+        ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
+        m_System->getMasterChannelGroup(&m_Master);
+    }
+    void TearDown() override { m_System->release(); }
+
+    // A float sound of the given frames (mono unless channels says otherwise).
+    FMOD::Sound* MakeSound(const std::vector<float>& samples, int channels = 1, int frequency = kRate, FMOD_MODE mode = FMOD_LOOP_OFF)
+    {
+        return MakeFloatSound(m_System, samples, channels, frequency, mode);
+    }
+    FMOD::Channel* Play(FMOD::Sound* sound, bool paused = false)
+    {
+        FMOD::Channel* channel = nullptr;
+        EXPECT_EQ(FMOD_OK, m_System->playSound(FMOD_CHANNEL_FREE, sound, paused, &channel));
+        return channel;
+    }
+    std::vector<float> Mix(unsigned int frames)
+    {
+        std::vector<float> out(size_t(frames) * 2, -99.0f);
+        EXPECT_EQ(FMOD_OK, m_System->mixFrames(out.data(), frames));
+        return out;
+    }
+
+    FMOD::System* m_System = nullptr;
+    FMOD::ChannelGroup* m_Master = nullptr;
+};
+
+struct PanCase
+{
+    float pan, volume, left, right;
+};
+
+TEST_F(KitTest, MonoVoiceReachesBothSidesByVolumeAndBalance)
+{
+    // A constant 0.8 voice: left = 0.8 x volume x min(1, 1 - pan), right = 0.8 x volume x min(1, 1 + pan).
+    const PanCase cases[] = {
+        {0.0f, 0.5f, 0.4f, 0.4f},
+        {-1.0f, 1.0f, 0.8f, 0.0f},
+        {0.5f, 1.0f, 0.4f, 0.8f},
+        {0.25f, 0.25f, 0.15f, 0.2f},
+    };
+    FMOD::Sound* sound = MakeSound(std::vector<float>(1000, 0.8f), 1, kRate, FMOD_LOOP_NORMAL);
+    for (const PanCase& c : cases)
+    {
+        FMOD::Channel* channel = Play(sound);
+        channel->setPan(c.pan);
+        channel->setVolume(c.volume);
+        const std::vector<float> out = Mix(16);
+        EXPECT_FLOAT_EQ(c.left, out[6]) << c.pan;
+        EXPECT_FLOAT_EQ(c.right, out[7]) << c.pan;
+        channel->stop();
+    }
+}
+
+TEST_F(KitTest, VoicesSumAndGroupVolumesMultiply)
+{
+    FMOD::ChannelGroup* outer = nullptr;
+    FMOD::ChannelGroup* inner = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createChannelGroup("outer", &outer));
+    ASSERT_EQ(FMOD_OK, m_System->createChannelGroup("inner", &inner));
+    ASSERT_EQ(FMOD_OK, outer->addGroup(inner));
+    outer->setVolume(0.5f);
+    inner->setVolume(0.5f);
+    FMOD::Sound* a = MakeSound(std::vector<float>(100, 0.5f));
+    FMOD::Sound* b = MakeSound(std::vector<float>(100, 0.25f));
+    Play(a)->setChannelGroup(inner);
+    Play(b);
+    // 0.5 x 0.5 x 0.5 through both groups, plus 0.25 in the master group: 0.375.
+    const std::vector<float> out = Mix(4);
+    EXPECT_FLOAT_EQ(0.375f, out[0]);
+    EXPECT_FLOAT_EQ(0.375f, out[1]);
+    ChannelGroupCount(outer, 1);
+    inner->setMute(true);
+    EXPECT_FLOAT_EQ(0.25f, Mix(1)[0]);
+}
+
+TEST_F(KitTest, HalfRateSoundIsInterpolatedBetweenFrames)
+{
+    // At 24000 Hz into 48000 Hz each output frame steps half a frame: 0, 0.5, 1, 0.75, 0.5.
+    Play(MakeSound({0.0f, 1.0f, 0.5f, 0.5f}, 1, kRate / 2));
+    const std::vector<float> out = Mix(5);
+    const float expected[] = {0.0f, 0.5f, 1.0f, 0.75f, 0.5f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(expected[i], out[size_t(i) * 2]) << i;
+}
+
+TEST_F(KitTest, ALoopingVoiceAtTheOutputRateWrapsAtItsLoopEnd)
+{
+    struct LoopCase
+    {
+        unsigned int start, end;            // loop points, frames (end inclusive)
+        float expected[9];
+    };
+    // 0.1 0.2 0.3 0.4 played whole, then from the loop start to the loop end, over and over.
+    const LoopCase cases[] = {
+        {0, 3, {0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f}},
+        {1, 2, {0.1f, 0.2f, 0.3f, 0.2f, 0.3f, 0.2f, 0.3f, 0.2f, 0.3f}},
+    };
+    for (const LoopCase& c : cases)
+    {
+        FMOD::Sound* sound = MakeSound({0.1f, 0.2f, 0.3f, 0.4f}, 1, kRate, FMOD_LOOP_NORMAL);
+        ASSERT_EQ(FMOD_OK, sound->setLoopPoints(c.start, FMOD_TIMEUNIT_PCM, c.end, FMOD_TIMEUNIT_PCM));
+        FMOD::Channel* channel = Play(sound);
+        const std::vector<float> out = Mix(9);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_FLOAT_EQ(c.expected[i], out[size_t(i) * 2]) << c.start << " " << i;
+        channel->stop();
+        sound->release();
+    }
+}
+
+TEST_F(KitTest, StartDelayIsSampleAccurateOnTheDSPClock)
+{
+    std::vector<float> ramp(400);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i + 1) / 1000.0f;
+    FMOD::Channel* channel = Play(MakeSound(ramp), true);
+    ASSERT_EQ(FMOD_OK, channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, 300));
+    channel->setPaused(false);
+    const std::vector<float> out = Mix(2 * kBlock);
+    // Silent up to clock 299, the first frame (0.001) at clock 300, the next after it.
+    EXPECT_EQ(0.0f, out[299 * 2]);
+    EXPECT_FLOAT_EQ(0.001f, out[300 * 2]);
+    EXPECT_FLOAT_EQ(0.002f, out[301 * 2]);
+    unsigned int high = 1, low = 0;
+    m_System->getDSPClock(&high, &low);
+    EXPECT_EQ(0u, high);
+    EXPECT_EQ(2 * kBlock, low);
+}
+
+struct EndRecord
+{
+    int calls = 0;
+    std::thread::id thread;
+    void* userData = nullptr;
+};
+EndRecord gEnd;
+
+FMOD_RESULT RecordEnd(FMOD::Channel* channel, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
+{
+    if (type == FMOD_CHANNEL_CALLBACKTYPE_END)
+    {
+        ++gEnd.calls;
+        gEnd.thread = std::this_thread::get_id();
+        channel->getUserData(&gEnd.userData);
+    }
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, EndDelayEndsTheVoiceAndTheNextUpdateReportsIt)
+{
+    gEnd = EndRecord();
+    int tag = 0;
+    FMOD::Channel* channel = Play(MakeSound(std::vector<float>(1000, 0.5f)));
+    channel->setUserData(&tag);
+    channel->setCallback(&RecordEnd);
+    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, 0, 10);
+    const std::vector<float> out = Mix(16);
+    EXPECT_FLOAT_EQ(0.5f, out[9 * 2]);
+    EXPECT_EQ(0.0f, out[10 * 2]);
+    // Ended while mixing, reported only by the update, on the caller's thread.
+    EXPECT_EQ(0, gEnd.calls);
+    m_System->update();
+    EXPECT_EQ(1, gEnd.calls);
+    EXPECT_EQ(std::this_thread::get_id(), gEnd.thread);
+    EXPECT_EQ(&tag, gEnd.userData);
+    bool playing = true;
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, channel->isPlaying(&playing));
+    EXPECT_FALSE(playing);
+}
+
+TEST_F(KitTest, StopReportsTheEndAtOnceAndARunOutVoiceAtTheUpdate)
+{
+    gEnd = EndRecord();
+    FMOD::Sound* sound = MakeSound(std::vector<float>(10, 0.5f));
+    FMOD::Channel* stopped = Play(sound);
+    stopped->setCallback(&RecordEnd);
+    EXPECT_EQ(FMOD_OK, stopped->stop());
+    EXPECT_EQ(1, gEnd.calls);
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, stopped->stop());
+    FMOD::Channel* runOut = Play(sound);
+    runOut->setCallback(&RecordEnd);
+    Mix(16);
+    EXPECT_EQ(1, gEnd.calls);
+    m_System->update();
+    EXPECT_EQ(2, gEnd.calls);
+}
+
+TEST_F(KitTest, PauseDelayHoldsTheVoiceAtItsClock)
+{
+    FMOD::Channel* channel = Play(MakeSound(std::vector<float>(1000, 0.5f)));
+    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_PAUSE, 0, 5);
+    const std::vector<float> out = Mix(8);
+    EXPECT_FLOAT_EQ(0.5f, out[4 * 2]);
+    EXPECT_EQ(0.0f, out[5 * 2]);
+    bool paused = false;
+    channel->getPaused(&paused);
+    EXPECT_TRUE(paused);
+    unsigned int position = 0;
+    channel->getPosition(&position, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(5u, position);
+}
+
+TEST_F(KitTest, EveryVirtualVoiceTakenRefusesPlay)
+{
+    FMOD::Sound* sound = MakeSound(std::vector<float>(10, 0.5f));
+    for (int i = 0; i < 4; ++i)
+        Play(sound);
+    FMOD::Channel* channel = nullptr;
+    EXPECT_EQ(FMOD_ERR_CHANNEL_ALLOC, m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    int playing = 0;
+    m_System->getChannelsPlaying(&playing);
+    EXPECT_EQ(4, playing);
+}
+
+FMOD_RESULT Double(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    for (unsigned int i = 0; i < length * unsigned(inChannels); ++i)
+        out[i] = in[i] * 2.0f;
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, UnitAddedToAGroupSitsBelowItsHeadAndProcessesItsMix)
+{
+    FMOD_DSP_DESCRIPTION description;
+    std::memset(&description, 0, sizeof(description));
+    std::strcpy(description.name, "Doubler");
+    description.read = &Double;
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createDSP(&description, &unit));
+    ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+    // head -> unit -> the group's mix unit; the head's output is the system's output unit.
+    FMOD::DSP* head = nullptr;
+    FMOD::DSP* below = nullptr;
+    FMOD::DSP* mix = nullptr;
+    FMOD::DSP* output = nullptr;
+    m_Master->getDSPHead(&head);
+    head->getInput(0, &below, nullptr);
+    EXPECT_EQ(unit, below);
+    ASSERT_EQ(FMOD_OK, below->getInput(0, &mix, nullptr));
+    char name[32];
+    mix->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ("ChannelGroup Mix", name);
+    ASSERT_EQ(FMOD_OK, head->getOutput(0, &output, nullptr));
+    // A unit fed by the head cannot also feed it.
+    EXPECT_EQ(FMOD_ERR_DSP_CONNECTION, unit->addInput(head, nullptr));
+
+    Play(MakeSound(std::vector<float>(100, 0.25f)));
+    EXPECT_FLOAT_EQ(0.5f, Mix(2)[0]);
+    unit->setBypass(true);
+    EXPECT_FLOAT_EQ(0.25f, Mix(2)[0]);
+}
+
+TEST_F(KitTest, NonBlockingSoundOpensAtTheNextUpdate)
+{
+    std::vector<uint8_t> wav;
+    AppendFloatWavHeader(wav, 1, kRate, 2);
+    const float frames[2] = {0.5f, -0.5f};
+    wav.insert(wav.end(), reinterpret_cast<const uint8_t*>(frames), reinterpret_cast<const uint8_t*>(frames) + 8);
+    FMOD_CREATESOUNDEXINFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.cbsize = sizeof(info);
+    info.length = unsigned(wav.size());
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY | FMOD_NONBLOCKING, &info, &sound));
+    wav.assign(wav.size(), 0); // the request was copied
+    FMOD_OPENSTATE state = FMOD_OPENSTATE_READY;
+    sound->getOpenState(&state, nullptr, nullptr, nullptr);
+    EXPECT_EQ(FMOD_OPENSTATE_LOADING, state);
+    FMOD::Channel* channel = nullptr;
+    EXPECT_EQ(FMOD_ERR_NOTREADY, m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    m_System->update();
+    sound->getOpenState(&state, nullptr, nullptr, nullptr);
+    EXPECT_EQ(FMOD_OPENSTATE_READY, state);
+    unsigned int length = 0;
+    sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(2u, length);
+}
+
+double gClock = 0.0;
+double TestClock(void*) { return gClock; }
+
+TEST(KitCaptureTest, CaptureWritesTheMasterMixThatTheClockOwesAsAFloatWav)
+{
+    const std::string path = ::testing::TempDir() + "kit-capture.wav";
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_OK, FMOD::System_Create(&system));
+    system->setOutput(FMOD_OUTPUTTYPE_WAVWRITER);
+    system->setSoftwareFormat(8000, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR);
+    system->setDSPBufferSize(100, 2);
+    ASSERT_EQ(FMOD_OK, system->init(2, FMOD_INIT_NORMAL, const_cast<char*>(path.c_str())));
+    system->setOutputClock(&TestClock, nullptr);
+    gClock = 10.0;
+    system->update();                      // the clock's start: nothing owed
+    std::vector<uint8_t> wav;
+    AppendFloatWavHeader(wav, 1, 8000, 1);
+    const float one = 0.25f;
+    wav.insert(wav.end(), reinterpret_cast<const uint8_t*>(&one), reinterpret_cast<const uint8_t*>(&one) + 4);
+    FMOD_CREATESOUNDEXINFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.cbsize = sizeof(info);
+    info.length = unsigned(wav.size());
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY, &info, &sound));
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
+    // 0.0375 s at 8000 Hz is 300 frames: three whole blocks of 100.
+    gClock = 10.0375;
+    system->update();
+    system->release();
+
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    std::vector<uint8_t> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    WavInfo read;
+    ASSERT_TRUE(ParseWav(bytes.data(), bytes.size(), read));
+    EXPECT_EQ(FMOD_SOUND_FORMAT_PCMFLOAT, read.format);
+    EXPECT_EQ(2, read.channels);
+    EXPECT_EQ(8000, read.sampleRate);
+    ASSERT_EQ(300u * 2 * 4, read.dataBytes);
+    float first[4];
+    std::memcpy(first, bytes.data() + read.dataOffset, sizeof(first));
+    EXPECT_FLOAT_EQ(0.25f, first[0]);
+    EXPECT_FLOAT_EQ(0.25f, first[1]);
+    EXPECT_EQ(0.0f, first[2]);
+    std::remove(path.c_str());
+}
+
+TEST(KitCaptureTest, CaptureWithoutAFileRefusesToStart)
+{
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    system->setOutput(FMOD_OUTPUTTYPE_WAVWRITER);
+    EXPECT_EQ(FMOD_ERR_OUTPUT_INIT, system->init(2, FMOD_INIT_NORMAL, const_cast<char*>("/nonexistent-folder/capture.wav")));
+    FMOD::ChannelGroup* master = nullptr;
+    EXPECT_EQ(FMOD_ERR_UNINITIALIZED, system->getMasterChannelGroup(&master));
+    system->release();
+}
+} // namespace

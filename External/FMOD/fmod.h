@@ -1,0 +1,9 @@
+#pragma once
+
+// The audio kit: system, sounds, channels, channel groups and units.
+
+#include "External/FMOD/FMODChannel.h"
+#include "External/FMOD/FMODChannelGroup.h"
+#include "External/FMOD/FMODDSP.h"
+#include "External/FMOD/FMODSound.h"
+#include "External/FMOD/FMODSystem.h"

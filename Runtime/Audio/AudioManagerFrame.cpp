@@ -1,0 +1,162 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include "External/FMOD/fmod.h"
+#include "Runtime/Audio/AudioEffectInternal.h"
+#include "Runtime/Audio/sound/SoundChecks.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include <vector>
+
+namespace
+{
+const ProfilerInformation gUpdateMarker("AudioManager.Update", kProfilerAudio);
+const ProfilerInformation gFixedUpdateMarker("AudioManager.FixedUpdate", kProfilerAudio);
+
+// The scripts' handler of configuration changes, when the engine assembly declares it.
+void InvokeScriptConfigurationChanged(bool deviceWasChanged, void*)
+{
+    const ScriptingMethodMono method =
+        GetOptionalScriptingMethod("TolvaEngine.dll", "TolvaEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    if (scripting_method_is_empty(method))
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddBoolean(deviceWasChanged);
+    invocation.Invoke();
+}
+}
+
+void AudioManager::Update()
+{
+    ProfilerAutoSample sample(&gUpdateMarker);
+    if (m_FMODSystem == nullptr)
+        return;
+    AudioEffectHostInfo& host = GetAudioEffectHostInfo();
+    int sampleRate = 0;
+    CheckFMODResult(m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL));
+    StoreHostWord(host.samplerate, unsigned(sampleRate));
+    StoreHostWord(host.flags, uint32_t(kAudioEffectStateFlags_IsPlaying |
+                                       (GetVRPlayerPauseState(GetPlayerPause()) != kPlayerRunning ? kAudioEffectStateFlags_IsPaused : 0)));
+    CheckFMODResult(m_FMODSystem->update());
+    if (m_ResetNeeded)
+    {
+        m_ResetNeeded = false;
+        ReloadFMODSounds();
+    }
+    NotifyConfigurationChanged(&InvokeScriptConfigurationChanged, nullptr);
+}
+
+void AudioManager::FixedUpdate()
+{
+    ProfilerAutoSample sample(&gFixedUpdateMarker);
+}
+
+void AudioManager::SetListenerVolume(float volume)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    if (m_ChannelGroup_FX_UseVolume != nullptr)
+        CheckFMODResult(m_ChannelGroup_FX_UseVolume->setVolume(volume));
+    if (m_ChannelGroup_NoFX_UseVolume != nullptr)
+        CheckFMODResult(m_ChannelGroup_NoFX_UseVolume->setVolume(volume));
+    m_ListenerVolume = volume;
+}
+
+void AudioManager::SetListenerPause(bool paused)
+{
+    if (m_ListenerPause == paused)
+        return;
+    m_ListenerPause = paused;
+    UpdatePauseState();
+}
+
+void AudioManager::SetApplicationPause(bool paused)
+{
+    if (m_ApplicationPause == paused)
+        return;
+    m_ApplicationPause = paused;
+    UpdatePauseState();
+}
+
+bool AudioManager::IsPaused(bool ignoreListenerPause) const
+{
+    return m_ApplicationPause || (m_ListenerPause && !ignoreListenerPause);
+}
+
+void AudioManager::UpdatePauseState()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t clock = GetDSPClock();
+    const bool paused = m_ListenerPause || m_ApplicationPause;
+    if (paused && !m_PauseTimed)
+    {
+        m_PauseStart = clock;
+        m_PauseTimed = true;
+    }
+    else if (!paused && m_PauseTimed)
+    {
+        m_PausedTotal += clock - m_PauseStart;
+        m_PauseStart = 0;
+        m_PauseTimed = false;
+    }
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    unsigned int high = 0, low = 0;
+    CheckFMODResult(m_FMODSystem->getDSPClock(&high, &low));
+    return uint64_t(high) << 32 | low;
+}
+
+double AudioManager::GetDSPTime() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0.0;
+    int sampleRate = 0;
+    m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL);
+    const uint64_t reference = m_PauseTimed ? m_PauseStart : GetDSPClock();
+    return sampleRate > 0 ? double(reference - m_PausedTotal) / sampleRate : 0.0;
+}
+
+uint64_t AudioManager::ScheduledStartClock(double time, uint64_t currentClock) const
+{
+    int sampleRate = 0;
+    if (m_FMODSystem != nullptr)
+        m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL);
+    if (time > 0.0)
+        return m_PausedTotal + uint64_t(time * sampleRate);
+    return currentClock + uint64_t(-time * sampleRate);
+}
+
+AudioEffectInternal* const* AudioManager::GetRegisteredAudioEffects(int* count)
+{
+    if (m_DisableAudio)
+    {
+        if (count != nullptr)
+            *count = 0;
+        return nullptr;
+    }
+    m_EffectRegistry.ScanLoadedPlugins();
+    return m_EffectRegistry.GetEffects(count);
+}
+
+AudioEffectInternal* AudioManager::GetSpatializer()
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    m_EffectRegistry.ScanLoadedPlugins();
+    std::vector<AudioEffectInternal*> spatializers;
+    m_EffectRegistry.GetSpatializers(spatializers);
+    for (AudioEffectInternal* effect : spatializers)
+    {
+        if (m_SpatializerPlugin == effect->GetName())
+            return effect;
+    }
+    return nullptr;
+}

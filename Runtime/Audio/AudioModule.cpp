@@ -1,0 +1,113 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include "External/FMOD/fmod.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// IAudio over the audio manager and its sound layer; holds no data.
+class AudioModuleInterface : public IAudio
+{
+public:
+    void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override
+    {
+        std::memset(words, 0, sizeof(uint32_t) * kStatisticsWords);
+        const AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+            return;
+        if (const SoundManager* sounds = manager->GetSoundManager())
+        {
+            int32_t layer[12];
+            sounds->GetProfilerData(layer);
+            for (int i = 0; i < 12; ++i)
+                words[6 + i] = uint32_t(layer[i]);
+            words[4] = uint32_t(GetSoundLayerCounters().channelInstances.load());
+            words[5] = uint32_t(GetSoundLayerCounters().channelHandles.load());
+        }
+        int playing = 0;
+        manager->GetFMODSystem()->getChannelsPlaying(&playing);
+        words[18] = uint32_t(playing);
+        words[19] = uint32_t(GetOpenAudioFileCount());
+        float dsp = 0, stream = 0, geometry = 0, update = 0, total = 0;
+        manager->GetFMODSystem()->getCPUUsage(&dsp, &stream, &geometry, &update, &total);
+        // Tenths of a percent, halves up.
+        words[20] = uint32_t(std::floor(total * 10.0f + 0.5f));
+        words[21] = uint32_t(std::floor(dsp * 10.0f + 0.5f));
+        words[22] = uint32_t(std::floor(stream * 10.0f + 0.5f));
+        words[23] = words[20] - words[21] - words[22];
+    }
+
+    void GetProfilerData(dynamic_array<AudioProfilerRecord>& records, dynamic_array<uint8_t>& names) override
+    {
+        records.clear();
+        names.clear();
+        const char table[] = "\0UNKNOWN\0\0\0";
+        for (size_t i = 0; i < 12; ++i)
+            names.push_back(uint8_t(table[i]));
+    }
+
+    void SetPause(bool paused) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetApplicationPause(paused);
+    }
+
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->FixedUpdate();
+    }
+
+    // The manager's update first: voices the kit ended there are gone before the sound layer
+    // polls its lists.
+    void Update() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr)
+            return;
+        manager->Update();
+        if (SoundManager* sounds = manager->GetSoundManager())
+            sounds->Update();
+    }
+};
+
+AudioModuleInterface* gInterface = nullptr;
+
+void RegisterAudioClasses(ClassRegistrationContext&)
+{
+    AudioManager::RegisterClassCallbacks();
+}
+
+void SetupAudio()
+{
+    if (gInterface != nullptr)
+        return;
+    gInterface = TOLVA_NEW(AudioModuleInterface, kMemAudio)();
+    SetIAudio(gInterface);
+}
+
+void CleanupAudio()
+{
+    if (gInterface == nullptr)
+        return;
+    SetIAudio(nullptr);
+    TOLVA_DELETE(gInterface, kMemAudio);
+    gInterface = nullptr;
+}
+}
+
+extern "C" void RegisterModule_Audio()
+{
+    ModuleManager& modules = ModuleManager::Get();
+    modules.AddRegisterClassesCallback(&RegisterAudioClasses);
+    modules.AddSetupCallback(&SetupAudio);
+    modules.AddCleanupAllModulesCallback(&CleanupAudio);
+}
