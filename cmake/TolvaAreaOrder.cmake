@@ -24,6 +24,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Math
   Runtime/Geometry
   Runtime/Jobs
+  External/PhysX
   # The animation core: blob records, pose mathematics and the human body model.
   Runtime/kinetra
   External/Umbra
@@ -60,6 +61,7 @@ set(TOLVA_AREA_ORDER
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
+  Runtime/Dynamics
   # Navigation.
   Runtime/AI
   Runtime/Video
