@@ -53,6 +53,7 @@ struct BulletActor
     bool inScene = false;
     uint32_t rigidBodyFlags = 0;
     float mass = 1.0f;
+    size_t index = 0;                                // in the kit's list of actors
 };
 
 btVector3 ToBullet(const Vector3f& v)       { return btVector3(v.x, v.y, v.z); }
@@ -190,6 +191,13 @@ struct BulletPhysicsKit::State
     CalculateCombinedCallback previousFriction = nullptr;
     CalculateCombinedCallback previousRestitution = nullptr;
 
+    KitActor* Keep(std::unique_ptr<BulletActor> actor)
+    {
+        actor->index = actors.size();
+        actors.push_back(std::move(actor));
+        return reinterpret_cast<KitActor*>(actors.back().get());
+    }
+
     void Remove(BulletActor& actor)
     {
         if (!actor.inScene)
@@ -253,8 +261,7 @@ KitActor* BulletPhysicsKit::CreateStaticActor(const KitPose& pose)
     actor->object->setCollisionShape(&m_State->empty);
     actor->object->setWorldTransform(ToBullet(pose));
     actor->object->setUserPointer(actor.get());
-    m_State->actors.push_back(std::move(actor));
-    return reinterpret_cast<KitActor*>(m_State->actors.back().get());
+    return m_State->Keep(std::move(actor));
 }
 
 KitActor* BulletPhysicsKit::CreateDynamicActor(const KitPose& pose)
@@ -267,22 +274,19 @@ KitActor* BulletPhysicsKit::CreateDynamicActor(const KitPose& pose)
     info.m_startWorldTransform = ToBullet(pose);
     actor->object.reset(new btRigidBody(info));
     actor->object->setUserPointer(actor.get());
-    m_State->actors.push_back(std::move(actor));
-    return reinterpret_cast<KitActor*>(m_State->actors.back().get());
+    return m_State->Keep(std::move(actor));
 }
 
 void BulletPhysicsKit::ReleaseActor(KitActor& handle)
 {
     BulletActor& actor = Of(handle);
     m_State->Remove(actor);
+    // Swap-remove: actors are kept in no order.
     auto& actors = m_State->actors;
-    const auto found = std::find_if(actors.begin(), actors.end(), [&](const auto& owned) { return owned.get() == &actor; });
-    if (found != actors.end())
-    {
-        // Swap-remove: actors are not kept in any order.
-        std::swap(*found, actors.back());
-        actors.pop_back();
-    }
+    const size_t index = actor.index;
+    std::swap(actors[index], actors.back());
+    actors[index]->index = index;
+    actors.pop_back();
 }
 
 bool BulletPhysicsKit::IsDynamic(const KitActor& actor) const             { return Of(actor).dynamic; }

@@ -22,6 +22,9 @@ std::string DescribePose(const KitPose& pose)
     return Format("(%g %g %g %g) (%g %g %g)", pose.q.x, pose.q.y, pose.q.z, pose.q.w, pose.p.x, pose.p.y, pose.p.z);
 }
 
+std::string ValueText(float value) { return Format("%.9g", value); }
+std::string ValueText(int value)   { return Format("%d", value); }
+
 template<class Record>
 int CountLive(const std::deque<Record>& records)
 {
@@ -295,35 +298,18 @@ int RecordingPhysicsKit::GetMaterialCount() const
     return m_LiveMaterials;
 }
 
-void RecordingPhysicsKit::SetDynamicFriction(KitMaterial& material, float value)
+template<class T>
+void RecordingPhysicsKit::SetMaterialValue(KitMaterial& material, T KitMaterialValues::*field, const char* call, T value)
 {
-    Of(material).values.dynamicFriction = value;
-    Log(Format("SetDynamicFriction material#%d %.9g", Of(material).id, value));
+    Of(material).values.*field = value;
+    Log(Format("%s material#%d %s", call, Of(material).id, ValueText(value).c_str()));
 }
 
-void RecordingPhysicsKit::SetStaticFriction(KitMaterial& material, float value)
-{
-    Of(material).values.staticFriction = value;
-    Log(Format("SetStaticFriction material#%d %.9g", Of(material).id, value));
-}
-
-void RecordingPhysicsKit::SetRestitution(KitMaterial& material, float value)
-{
-    Of(material).values.restitution = value;
-    Log(Format("SetRestitution material#%d %.9g", Of(material).id, value));
-}
-
-void RecordingPhysicsKit::SetFrictionCombineMode(KitMaterial& material, int mode)
-{
-    Of(material).values.frictionCombine = mode;
-    Log(Format("SetFrictionCombineMode material#%d %d", Of(material).id, mode));
-}
-
-void RecordingPhysicsKit::SetRestitutionCombineMode(KitMaterial& material, int mode)
-{
-    Of(material).values.restitutionCombine = mode;
-    Log(Format("SetRestitutionCombineMode material#%d %d", Of(material).id, mode));
-}
+void RecordingPhysicsKit::SetDynamicFriction(KitMaterial& m, float v)     { SetMaterialValue(m, &KitMaterialValues::dynamicFriction, "SetDynamicFriction", v); }
+void RecordingPhysicsKit::SetStaticFriction(KitMaterial& m, float v)      { SetMaterialValue(m, &KitMaterialValues::staticFriction, "SetStaticFriction", v); }
+void RecordingPhysicsKit::SetRestitution(KitMaterial& m, float v)         { SetMaterialValue(m, &KitMaterialValues::restitution, "SetRestitution", v); }
+void RecordingPhysicsKit::SetFrictionCombineMode(KitMaterial& m, int v)   { SetMaterialValue(m, &KitMaterialValues::frictionCombine, "SetFrictionCombineMode", v); }
+void RecordingPhysicsKit::SetRestitutionCombineMode(KitMaterial& m, int v) { SetMaterialValue(m, &KitMaterialValues::restitutionCombine, "SetRestitutionCombineMode", v); }
 
 KitMaterialValues RecordingPhysicsKit::GetMaterialValues(const KitMaterial& material) const
 {

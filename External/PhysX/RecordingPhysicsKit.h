@@ -149,6 +149,8 @@ private:
     static const Shape&    Of(const KitShape& s)    { return *reinterpret_cast<const Shape*>(&s); }
     static const Material& Of(const KitMaterial& m) { return *reinterpret_cast<const Material*>(&m); }
     KitActor* MakeActor(bool dynamic, const KitPose& pose);
+    template<class T>
+    void SetMaterialValue(KitMaterial& material, T KitMaterialValues::*field, const char* call, T value);
 
     std::deque<Actor>    m_Actors;
     std::deque<Shape>    m_Shapes;

@@ -57,9 +57,7 @@ void BoxCollider::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     if (m_Shape != nullptr)
     {
-        MarkStaticModify();
-        ApplyExtents();
-        UpdateRigidbodyMassDistribution();
+        GeometryChanged();
         TransformChanged(kColliderGeometryChanged | kPositionChanged | kRotationChanged);
     }
     Super::AwakeFromLoad(mode);
@@ -79,11 +77,7 @@ Vector3f BoxCollider::GetGlobalExtents(const Vector3f& scale) const
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
-    if (center == m_Center)
-        return;
-    m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kColliderGeometryChanged | kPositionChanged | kRotationChanged);
+    SetCenterValue(m_Center, center);
 }
 
 void BoxCollider::SetSize(const Vector3f& size)
@@ -91,14 +85,10 @@ void BoxCollider::SetSize(const Vector3f& size)
     if (size == m_Size)
         return;
     m_Size = size;
-    if (m_Shape == nullptr)
-        return;
-    MarkStaticModify();
-    ApplyExtents();
-    UpdateRigidbodyMassDistribution();
+    GeometryChanged();
 }
 
-void BoxCollider::ApplyExtents()
+void BoxCollider::ApplyGeometry()
 {
     PhysicsKit& kit = GetDynamicsSDK();
     KitGeometry geometry = kit.GetGeometry(*m_Shape);
@@ -116,7 +106,7 @@ void BoxCollider::Create(const Rigidbody* ignore)
 void BoxCollider::ScaleChanged()
 {
     MarkStaticModify();
-    ApplyExtents();
+    ApplyGeometry();
 }
 
 void BoxCollider::CalculateShapeMatrix(const Transform& transform, Matrix4x4f& out) const

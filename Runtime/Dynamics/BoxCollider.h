@@ -37,7 +37,7 @@ protected:
     ~BoxCollider() override;
 
 private:
-    void ApplyExtents();                            // the shape's half extents from the current values
+    void ApplyGeometry() override;                  // the shape's half extents from the current values
 
     Vector3f m_Center;
     Vector3f m_Size;

@@ -79,9 +79,7 @@ void CapsuleCollider::AwakeFromLoad(AwakeFromLoadMode mode)
     m_Direction = std::clamp(m_Direction, 0, 2);
     if (m_Shape != nullptr)
     {
-        MarkStaticModify();
-        ApplyExtents();
-        UpdateRigidbodyMassDistribution();
+        GeometryChanged();
         TransformChanged(kColliderGeometryChanged | kPositionChanged | kRotationChanged);
     }
     Super::AwakeFromLoad(mode);
@@ -126,11 +124,7 @@ void CapsuleCollider::CalculateShapeMatrix(const Transform& transform, Matrix4x4
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
-    if (center == m_Center)
-        return;
-    m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kColliderGeometryChanged | kPositionChanged | kRotationChanged);
+    SetCenterValue(m_Center, center);
 }
 
 void CapsuleCollider::SetRadius(float radius)
@@ -138,11 +132,7 @@ void CapsuleCollider::SetRadius(float radius)
     if (radius == m_Radius)
         return;
     m_Radius = radius;
-    if (m_Shape == nullptr)
-        return;
-    MarkStaticModify();
-    ApplyExtents();
-    UpdateRigidbodyMassDistribution();
+    GeometryChanged();
 }
 
 void CapsuleCollider::SetHeight(float height)
@@ -150,11 +140,7 @@ void CapsuleCollider::SetHeight(float height)
     if (height == m_Height)
         return;
     m_Height = height;
-    if (m_Shape == nullptr)
-        return;
-    MarkStaticModify();
-    ApplyExtents();
-    UpdateRigidbodyMassDistribution();
+    GeometryChanged();
 }
 
 void CapsuleCollider::SetDirection(int direction)
@@ -166,11 +152,11 @@ void CapsuleCollider::SetDirection(int direction)
     if (m_Shape == nullptr)
         return;
     // Another axis reads the scale on other axes: the geometry is refitted with the pose.
-    ApplyExtents();
+    ApplyGeometry();
     TransformChanged(kColliderGeometryChanged);
 }
 
-void CapsuleCollider::ApplyExtents()
+void CapsuleCollider::ApplyGeometry()
 {
     PhysicsKit& kit = GetDynamicsSDK();
     KitGeometry geometry = kit.GetGeometry(*m_Shape);
@@ -190,7 +176,7 @@ void CapsuleCollider::Create(const Rigidbody* ignore)
 
 void CapsuleCollider::ScaleChanged()
 {
-    ApplyExtents();
+    ApplyGeometry();
     MarkStaticModify();
 }
 

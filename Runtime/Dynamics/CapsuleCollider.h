@@ -59,7 +59,7 @@ protected:
     ~CapsuleCollider() override;
 
 private:
-    void ApplyExtents();                            // the shape's radius and half height from the current values
+    void ApplyGeometry() override;                  // the shape's radius and half height from the current values
 
     float m_Radius;
     float m_Height;

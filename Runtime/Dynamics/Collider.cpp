@@ -417,6 +417,24 @@ void Collider::MarkStaticModify() const
     }
 }
 
+void Collider::GeometryChanged()
+{
+    if (m_Shape == nullptr)
+        return;
+    MarkStaticModify();
+    ApplyGeometry();
+    UpdateRigidbodyMassDistribution();
+}
+
+void Collider::SetCenterValue(Vector3f& field, const Vector3f& center)
+{
+    if (center == field)
+        return;
+    field = center;
+    if (m_Shape != nullptr)
+        TransformChanged(kColliderGeometryChanged | kPositionChanged | kRotationChanged);
+}
+
 void Collider::UpdateRigidbodyMassDistribution()
 {
     if (Rigidbody* body = GetRigidbody())

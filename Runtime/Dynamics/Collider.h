@@ -107,6 +107,12 @@ protected:
     void  UpdateRigidbodyMassDistribution();
     // Shows a geometry change of a shape on a static actor in the profiler (nothing otherwise).
     void  MarkStaticModify() const;
+    // Refits the built shape's geometry to the current values (the subclass's own fit).
+    virtual void ApplyGeometry() {}
+    // A stored size changed on a built shape: the static marker, the refit, the body's mass.
+    void  GeometryChanged();
+    // Stores a new centre in field and re-poses a built shape; nothing when it is the same.
+    void  SetCenterValue(Vector3f& field, const Vector3f& center);
     // Steps 3 to 6 of following a transform, for colliders whose static pose is their own.
     void  FollowTransform(int changeMask);
     KitBounds GetShapeWorldBounds(float inflation) const;
