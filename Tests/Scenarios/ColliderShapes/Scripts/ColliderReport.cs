@@ -41,14 +41,21 @@ public class ColliderReport : MonoBehaviour
         Debug.Log(string.Format("Floor {0} mesh {1} convex {2} ray {3} distance {4:F2}", floor.enabled, floor.sharedMesh.name, floor.convex,
                                 down, hit.distance));
 
+        MeshCollider wheel = GameObject.Find("Wheel").GetComponent<MeshCollider>();
+        Debug.Log("Wheel " + Box(wheel.bounds));
+
         PhysicMaterial bouncy = new PhysicMaterial("Bouncy");
         bouncy.bounciness = 1.5f;
         bouncy.frictionCombine = PhysicMaterialCombine.Multiply;
         Debug.Log(string.Format("Bouncy {0:F2} {1}", bouncy.bounciness, bouncy.frictionCombine));
     }
 
+    int m_Frames;
+
+    // A few frames, so that fixed steps run.
     void Update()
     {
-        Application.Quit();
+        if (++m_Frames == 5)
+            Application.Quit();
     }
 }
