@@ -1,13 +1,14 @@
 // 10,000 static boxes made, then 1,000 of them moved each frame: through the physics kit (a
 // static actor, its shape, its pose and its place in the scene) and on Bullet's collision objects
-// directly (setWorldTransform, and the broadphase bounds update that a moved object needs for
-// queries to see it). Both run on the kit's own world.
+// directly (setWorldTransform from the same position and rotation, and the broadphase bounds
+// update that a moved object needs for queries to see it). Both run on the kit's own world.
 
 #include "External/PhysX/BulletPhysicsKit.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,19 @@ namespace
 const int kBoxCount = 10000;
 const int kMovedPerFrame = 1000;
 
+// Each box on a grid, turned about the vertical by an angle of its own.
 KitPose PoseOf(int i, float shift)
 {
     KitPose pose;
+    const float half = 0.005f * float(i) + shift;
+    pose.q = Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
     pose.p = Vector3f(float(i % 100) * 3.0f + shift, 0.0f, float(i / 100) * 3.0f);
     return pose;
+}
+
+btTransform ToBullet(const KitPose& pose)
+{
+    return btTransform(btQuaternion(pose.q.x, pose.q.y, pose.q.z, pose.q.w), btVector3(pose.p.x, pose.p.y, pose.p.z));
 }
 
 void MakeThroughKit(BulletPhysicsKit& kit, std::vector<KitActor*>& actors)
@@ -49,8 +58,7 @@ void MakeRaw(btCollisionWorld& world, RawBoxes& boxes)
     {
         std::unique_ptr<btCollisionObject> object(new btCollisionObject());
         object->setCollisionShape(&boxes.shape);
-        const KitPose pose = PoseOf(i, 0.0f);
-        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(pose.p.x, pose.p.y, pose.p.z)));
+        object->setWorldTransform(ToBullet(PoseOf(i, 0.0f)));
         world.addCollisionObject(object.get());
         boxes.objects.push_back(std::move(object));
     }
@@ -122,8 +130,7 @@ void BM_MoveStaticBoxes_Bullet(benchmark::State& state)
         {
             const int index = (frame * kMovedPerFrame + i) % kBoxCount;
             btCollisionObject& object = *boxes.objects[size_t(index)];
-            const KitPose pose = PoseOf(index, shift);
-            object.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(pose.p.x, pose.p.y, pose.p.z)));
+            object.setWorldTransform(ToBullet(PoseOf(index, shift)));
             world.updateSingleAabb(&object);
         }
     }

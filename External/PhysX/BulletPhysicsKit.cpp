@@ -5,9 +5,12 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <deque>
+#include <map>
+#include <new>
 #include <vector>
 
 namespace
@@ -33,7 +36,7 @@ struct BulletShape
 {
     BulletActor* actor = nullptr;
     KitGeometry geometry;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;         // shared with equal primitives on static actors
     BulletMaterial* material = nullptr;
     uint32_t flags = 0;
     KitFilterData simulation, query;
@@ -45,15 +48,17 @@ struct BulletShape
 
 struct BulletActor
 {
+    // What moving an actor reads sits in the same cache line as the start of its collision object.
+    btCollisionObject* object = nullptr;             // staticObject, or body when dynamic
     bool dynamic = false;
-    std::unique_ptr<btCollisionObject> object;       // a btRigidBody when dynamic
+    bool inScene = false;
+    btCollisionObject staticObject;
+    std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;       // dynamic actors' shapes
     std::vector<std::unique_ptr<BulletShape>> shapes;
     void* userData = nullptr;
-    bool inScene = false;
     uint32_t rigidBodyFlags = 0;
     float mass = 1.0f;
-    size_t index = 0;                                // in the kit's list of actors
 };
 
 btVector3 ToBullet(const Vector3f& v)       { return btVector3(v.x, v.y, v.z); }
@@ -186,16 +191,51 @@ struct BulletPhysicsKit::State
     btEmptyShape empty;                              // the shape of a static actor before its own
     std::deque<BulletMaterial> materials;            // the first is the default; released ones stay
     int liveMaterials = 0;
-    std::vector<std::unique_ptr<BulletActor>> actors;
+    // Actors live in one pool, close together; released ones are made empty and used again.
+    std::deque<BulletActor> actors;
+    std::vector<BulletActor*> freeActors;
     std::deque<BulletMesh> meshes;
     CalculateCombinedCallback previousFriction = nullptr;
     CalculateCombinedCallback previousRestitution = nullptr;
 
-    KitActor* Keep(std::unique_ptr<BulletActor> actor)
+    // Equal boxes, capsules and spheres on static actors share one collision shape; other
+    // geometries get their own.
+    std::map<std::array<float, 6>, std::weak_ptr<btCollisionShape>> primitives;
+
+    std::shared_ptr<btCollisionShape> SharedShape(const KitGeometry& geometry)
     {
-        actor->index = actors.size();
-        actors.push_back(std::move(actor));
-        return reinterpret_cast<KitActor*>(actors.back().get());
+        if (geometry.type != kKitGeometryBox && geometry.type != kKitGeometryCapsule && geometry.type != kKitGeometrySphere)
+            return std::shared_ptr<btCollisionShape>(MakeShape(geometry));
+        const std::array<float, 6> key = {float(geometry.type), geometry.halfExtents.x, geometry.halfExtents.y, geometry.halfExtents.z,
+                                          geometry.radius, geometry.halfHeight};
+        std::weak_ptr<btCollisionShape>& entry = primitives[key];
+        std::shared_ptr<btCollisionShape> shape = entry.lock();
+        if (shape == nullptr)
+        {
+            shape.reset(MakeShape(geometry).release());
+            entry = shape;
+        }
+        return shape;
+    }
+
+    BulletActor& NewActor()
+    {
+        if (freeActors.empty())
+        {
+            actors.emplace_back();
+            return actors.back();
+        }
+        BulletActor& actor = *freeActors.back();
+        freeActors.pop_back();
+        return actor;
+    }
+
+    void FreeActor(BulletActor& actor)
+    {
+        Remove(actor);
+        actor.~BulletActor();
+        new (&actor) BulletActor();
+        freeActors.push_back(&actor);
     }
 
     void Remove(BulletActor& actor)
@@ -203,9 +243,9 @@ struct BulletPhysicsKit::State
         if (!actor.inScene)
             return;
         if (actor.dynamic)
-            world.removeRigidBody(static_cast<btRigidBody*>(actor.object.get()));
+            world.removeRigidBody(actor.body.get());
         else
-            world.removeCollisionObject(actor.object.get());
+            world.removeCollisionObject(actor.object);
         actor.inScene = false;
     }
 };
@@ -225,8 +265,8 @@ BulletPhysicsKit::BulletPhysicsKit()
 
 BulletPhysicsKit::~BulletPhysicsKit()
 {
-    for (auto& actor : m_State->actors)
-        m_State->Remove(*actor);
+    for (BulletActor& actor : m_State->actors)
+        m_State->Remove(actor);
     m_State->actors.clear();
     gCalculateCombinedFrictionCallback = m_State->previousFriction;
     gCalculateCombinedRestitutionCallback = m_State->previousRestitution;
@@ -248,45 +288,39 @@ void BulletPhysicsKit::AddActor(KitScene&, KitActor& handle)
     if (actor.inScene)
         return;
     if (actor.dynamic)
-        m_State->world.addRigidBody(static_cast<btRigidBody*>(actor.object.get()));
+        m_State->world.addRigidBody(actor.body.get());
     else
-        m_State->world.addCollisionObject(actor.object.get());
+        m_State->world.addCollisionObject(actor.object);
     actor.inScene = true;
 }
 
 KitActor* BulletPhysicsKit::CreateStaticActor(const KitPose& pose)
 {
-    std::unique_ptr<BulletActor> actor(new BulletActor());
-    actor->object.reset(new btCollisionObject());
-    actor->object->setCollisionShape(&m_State->empty);
-    actor->object->setWorldTransform(ToBullet(pose));
-    actor->object->setUserPointer(actor.get());
-    return m_State->Keep(std::move(actor));
+    BulletActor& actor = m_State->NewActor();
+    actor.object = &actor.staticObject;
+    actor.object->setCollisionShape(&m_State->empty);
+    actor.object->setWorldTransform(ToBullet(pose));
+    actor.object->setUserPointer(&actor);
+    return reinterpret_cast<KitActor*>(&actor);
 }
 
 KitActor* BulletPhysicsKit::CreateDynamicActor(const KitPose& pose)
 {
-    std::unique_ptr<BulletActor> actor(new BulletActor());
-    actor->dynamic = true;
-    actor->compound.reset(new btCompoundShape());
+    BulletActor& actor = m_State->NewActor();
+    actor.dynamic = true;
+    actor.compound.reset(new btCompoundShape());
     btVector3 inertia(0.0f, 0.0f, 0.0f);
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, actor->compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, actor.compound.get(), inertia);
     info.m_startWorldTransform = ToBullet(pose);
-    actor->object.reset(new btRigidBody(info));
-    actor->object->setUserPointer(actor.get());
-    return m_State->Keep(std::move(actor));
+    actor.body.reset(new btRigidBody(info));
+    actor.object = actor.body.get();
+    actor.object->setUserPointer(&actor);
+    return reinterpret_cast<KitActor*>(&actor);
 }
 
 void BulletPhysicsKit::ReleaseActor(KitActor& handle)
 {
-    BulletActor& actor = Of(handle);
-    m_State->Remove(actor);
-    // Swap-remove: actors are kept in no order.
-    auto& actors = m_State->actors;
-    const size_t index = actor.index;
-    std::swap(actors[index], actors.back());
-    actors[index]->index = index;
-    actors.pop_back();
+    m_State->FreeActor(Of(handle));
 }
 
 bool BulletPhysicsKit::IsDynamic(const KitActor& actor) const             { return Of(actor).dynamic; }
@@ -301,7 +335,7 @@ void BulletPhysicsKit::SetGlobalPose(KitActor& handle, const KitPose& pose, bool
     BulletActor& actor = Of(handle);
     actor.object->setWorldTransform(ToBullet(pose));
     if (actor.inScene)
-        m_State->world.updateSingleAabb(actor.object.get());
+        m_State->world.updateSingleAabb(actor.object);
     if (wake && actor.dynamic)
         actor.object->activate(true);
 }
@@ -317,7 +351,7 @@ void BulletPhysicsKit::SetRigidBodyFlag(KitActor& handle, KitRigidBodyFlag flag,
     if (!actor.dynamic)
         return;
     actor.rigidBodyFlags = on ? (actor.rigidBodyFlags | flag) : (actor.rigidBodyFlags & ~uint32_t(flag));
-    btRigidBody& body = *static_cast<btRigidBody*>(actor.object.get());
+    btRigidBody& body = *actor.body;
     if (flag == kKitRigidBodyKinematic)
     {
         const int flags = body.getCollisionFlags();
@@ -350,7 +384,7 @@ void BulletPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, bool
     else
         actor.object->setCollisionShape(&m_State->empty);
     if (actor.inScene)
-        m_State->world.updateSingleAabb(actor.object.get());
+        m_State->world.updateSingleAabb(actor.object);
     if (wakeOnLostTouch && actor.dynamic && actor.inScene)
         actor.object->activate(true);
     auto& shapes = actor.shapes;
@@ -373,7 +407,7 @@ void BulletPhysicsKit::SetMassAndUpdateInertia(KitActor& handle, float mass)
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     if (simulated.getNumChildShapes() > 0)
         simulated.calculateLocalInertia(mass, inertia);
-    btRigidBody& body = *static_cast<btRigidBody*>(actor.object.get());
+    btRigidBody& body = *actor.body;
     body.setMassProps(mass, inertia);
     body.updateInertiaTensor();
 }
@@ -383,7 +417,8 @@ KitShape* BulletPhysicsKit::CreateShape(KitActor& handle, const KitGeometry& geo
     BulletActor& actor = Of(handle);
     if (!actor.dynamic && !actor.shapes.empty())
         return nullptr;                              // a static actor holds one shape
-    std::unique_ptr<btCollisionShape> made = MakeShape(geometry);
+    std::shared_ptr<btCollisionShape> made = actor.dynamic ? std::shared_ptr<btCollisionShape>(MakeShape(geometry))
+                                                           : m_State->SharedShape(geometry);
     if (made == nullptr)
         return nullptr;
     std::unique_ptr<BulletShape> shape(new BulletShape());
@@ -401,7 +436,7 @@ KitShape* BulletPhysicsKit::CreateShape(KitActor& handle, const KitGeometry& geo
     SetMaterial(*reinterpret_cast<KitShape*>(&added), material);
     SetShapeFlags(*reinterpret_cast<KitShape*>(&added), flags);
     if (actor.inScene)
-        m_State->world.updateSingleAabb(actor.object.get());
+        m_State->world.updateSingleAabb(actor.object);
     return reinterpret_cast<KitShape*>(&added);
 }
 
@@ -429,10 +464,11 @@ void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry
     BulletShape& shape = Of(handle);
     if (geometry.type != shape.geometry.type)
         return;
-    std::unique_ptr<btCollisionShape> made = MakeShape(geometry);
+    BulletActor& actor = *shape.actor;
+    std::shared_ptr<btCollisionShape> made = actor.dynamic ? std::shared_ptr<btCollisionShape>(MakeShape(geometry))
+                                                           : m_State->SharedShape(geometry);
     if (made == nullptr)
         return;
-    BulletActor& actor = *shape.actor;
     if (actor.dynamic)
     {
         actor.compound->removeChildShape(shape.shape.get());
@@ -445,7 +481,7 @@ void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry
     shape.shape = std::move(made);
     shape.geometry = geometry;
     if (actor.inScene)
-        m_State->world.updateSingleAabb(actor.object.get());
+        m_State->world.updateSingleAabb(actor.object);
 }
 
 void BulletPhysicsKit::SetShapeFlags(KitShape& handle, uint32_t flags)
