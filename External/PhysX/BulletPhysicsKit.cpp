@@ -48,7 +48,6 @@ struct BulletShape
 
 struct BulletActor
 {
-    // What moving an actor reads sits in the same cache line as the start of its collision object.
     btCollisionObject* object = nullptr;             // staticObject, or body when dynamic
     bool dynamic = false;
     bool inScene = false;
@@ -78,8 +77,15 @@ KitPose FromBullet(const btTransform& transform)
     return pose;
 }
 
-BulletActor&       Of(KitActor& actor)              { return *reinterpret_cast<BulletActor*>(&actor); }
-const BulletActor& Of(const KitActor& actor)        { return *reinterpret_cast<const BulletActor*>(&actor); }
+// An actor's handle is its collision object, whose user pointer is the actor: moving a static
+// actor then touches the object alone, as moving a collision object directly does.
+btCollisionObject&       ObjectOf(KitActor& actor)  { return *reinterpret_cast<btCollisionObject*>(&actor); }
+BulletActor&       Of(KitActor& actor)              { return *static_cast<BulletActor*>(ObjectOf(actor).getUserPointer()); }
+const BulletActor& Of(const KitActor& actor)
+{
+    return *static_cast<const BulletActor*>(reinterpret_cast<const btCollisionObject*>(&actor)->getUserPointer());
+}
+KitActor* HandleOf(BulletActor& actor)              { return reinterpret_cast<KitActor*>(actor.object); }
 BulletShape&       Of(KitShape& shape)              { return *reinterpret_cast<BulletShape*>(&shape); }
 const BulletShape& Of(const KitShape& shape)        { return *reinterpret_cast<const BulletShape*>(&shape); }
 BulletMaterial&    Of(KitMaterial& material)        { return *reinterpret_cast<BulletMaterial*>(&material); }
@@ -301,7 +307,7 @@ KitActor* BulletPhysicsKit::CreateStaticActor(const KitPose& pose)
     actor.object->setCollisionShape(&m_State->empty);
     actor.object->setWorldTransform(ToBullet(pose));
     actor.object->setUserPointer(&actor);
-    return reinterpret_cast<KitActor*>(&actor);
+    return HandleOf(actor);
 }
 
 KitActor* BulletPhysicsKit::CreateDynamicActor(const KitPose& pose)
@@ -315,7 +321,7 @@ KitActor* BulletPhysicsKit::CreateDynamicActor(const KitPose& pose)
     actor.body.reset(new btRigidBody(info));
     actor.object = actor.body.get();
     actor.object->setUserPointer(&actor);
-    return reinterpret_cast<KitActor*>(&actor);
+    return HandleOf(actor);
 }
 
 void BulletPhysicsKit::ReleaseActor(KitActor& handle)
@@ -332,12 +338,12 @@ float BulletPhysicsKit::GetMass(const KitActor& actor) const              { retu
 
 void BulletPhysicsKit::SetGlobalPose(KitActor& handle, const KitPose& pose, bool wake)
 {
-    BulletActor& actor = Of(handle);
-    actor.object->setWorldTransform(ToBullet(pose));
-    if (actor.inScene)
-        m_State->world.updateSingleAabb(actor.object);
-    if (wake && actor.dynamic)
-        actor.object->activate(true);
+    btCollisionObject& object = ObjectOf(handle);
+    object.setWorldTransform(ToBullet(pose));
+    if (object.getBroadphaseHandle() != nullptr)     // in the scene
+        m_State->world.updateSingleAabb(&object);
+    if (wake && object.getInternalType() == btCollisionObject::CO_RIGID_BODY)
+        object.activate(true);
 }
 
 KitPose BulletPhysicsKit::GetGlobalPose(const KitActor& actor) const
@@ -456,7 +462,7 @@ KitPose BulletPhysicsKit::GetLocalPose(const KitShape& shape) const     { return
 
 KitActor* BulletPhysicsKit::GetShapeActor(const KitShape& shape) const
 {
-    return reinterpret_cast<KitActor*>(Of(shape).actor);
+    return HandleOf(*Of(shape).actor);
 }
 
 void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry)
