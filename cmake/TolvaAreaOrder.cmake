@@ -26,6 +26,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Jobs
   # The audio kit.
   External/FMOD
+  # The physics kit.
+  External/PhysX
   # The animation core: blob records, pose mathematics and the human body model.
   Runtime/kinetra
   External/Umbra
@@ -62,6 +64,7 @@ set(TOLVA_AREA_ORDER
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
+  Runtime/Dynamics
   # Navigation.
   Runtime/AI
   Runtime/Video

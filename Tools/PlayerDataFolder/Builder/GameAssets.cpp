@@ -30,7 +30,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -53,6 +53,8 @@ AssetKind KindOf(const std::string& path)
         return kVariantsAsset;
     if (extension == ".procedural")
         return kProceduralAsset;
+    if (extension == ".physicmaterial")
+        return kPhysicMaterialAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -72,6 +74,7 @@ const char* ClassOf(AssetKind kind)
         case kComputeAsset: return "ComputeShader";
         case kVariantsAsset: return "ShaderVariantCollection";
         case kProceduralAsset: return "ProceduralMaterial";
+        case kPhysicMaterialAsset: return "PhysicMaterial";
         default:           return "Texture2D";
     }
 }
@@ -293,6 +296,20 @@ bool ComputeAssetFields(const GameFolder& game, const std::string& path, JSONVal
     return ComputeShaderFields(path, text, fields, error);
 }
 
+// A physic material's description: an object of its stored fields ("dynamicFriction",
+// "staticFriction", "bounciness", "frictionCombine", "bounceCombine"), each optional; the
+// material's type tree checks them.
+bool PhysicMaterialFields(const DescriptionFile& description, JSONValue& fields, std::string& error)
+{
+    if (description.root.kind != JSONValue::kObject)
+    {
+        error = ErrorAt(description, description.root.offset, "a physic material is an object of its fields");
+        return false;
+    }
+    fields.members.insert(fields.members.end(), description.root.members.begin(), description.root.members.end());
+    return true;
+}
+
 // The file's bytes as they are.
 bool TextAssetFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& error)
 {
@@ -337,7 +354,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and "
-                           ".compute sources, .shadervariants lists, .procedural materials, text and bytes files)";
+                           ".compute sources, .shadervariants lists, .procedural materials, .physicmaterial materials, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -354,6 +371,14 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             return false;
         const DescriptionFile* description = nullptr;
         std::vector<JSONValue> outputs;
+        if (kind == kPhysicMaterialAsset)
+        {
+            m_Descriptions.emplace_back(new DescriptionFile());
+            description = m_Descriptions.back().get();
+            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
+                !PhysicMaterialFields(*description, fields, error))
+                return false;
+        }
         if (kind == kVariantsAsset || kind == kProceduralAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());

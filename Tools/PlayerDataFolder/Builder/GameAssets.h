@@ -21,6 +21,10 @@
 //                          as a scene does (VariantCollectionDescription.h)
 //   *.procedural           a ProceduralMaterial and its ProceduralTexture outputs, right after it
 //                          in the file (ProceduralMaterialDescription.h)
+//   *.physicmaterial       a PhysicMaterial of the object of its fields ({"dynamicFriction": 0.1,
+//                          "staticFriction": 0.1, "bounciness": 0.5, "frictionCombine": 2,
+//                          "bounceCombine": 3}, combine modes in the stored encoding: 0 average,
+//                          1 min, 2 multiply, 3 max)
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which

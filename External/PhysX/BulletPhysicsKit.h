@@ -1,0 +1,95 @@
+#pragma once
+
+// The physics kit over Bullet (single precision). What is real: actors (a static actor is one
+// collision object with one shape; a dynamic actor is a rigid body with a compound shape whose
+// children are its shapes at their local poses), geometries (box; capsule along X; convex hull
+// with a per-axis scale; triangle mesh in a scaled BVH), friction and restitution, mass and
+// inertia, world bounds and ray queries. What is only stored: the static friction (Bullet keeps
+// one friction, the dynamic one), rest and contact offsets, the visualization flag and the filter
+// records (read by the engine's own filter). Combine modes are applied through Bullet's combine
+// hooks from the first shape's material of each object; when the two modes differ the greater
+// wins: max over multiply over min over average. A static trigger does not respond to contacts.
+// The material count is capped at kMaxMaterials here, as the kit's own limit.
+
+#include "External/PhysX/PhysicsKit.h"
+
+#include <memory>
+
+class btDiscreteDynamicsWorld;
+
+class BulletPhysicsKit : public PhysicsKit
+{
+public:
+    BulletPhysicsKit();                              // a world, and the default material 0.6, 0.6, 0
+    ~BulletPhysicsKit() override;
+    BulletPhysicsKit(const BulletPhysicsKit&) = delete;
+    BulletPhysicsKit& operator=(const BulletPhysicsKit&) = delete;
+
+    btDiscreteDynamicsWorld& GetWorld();             // the scene's world
+
+    KitScene* GetScene() override;
+    void      AddActor(KitScene& scene, KitActor& actor) override;
+    KitActor* CreateStaticActor(const KitPose& pose) override;
+    KitActor* CreateDynamicActor(const KitPose& pose) override;
+    void      ReleaseActor(KitActor& actor) override;
+    bool      IsDynamic(const KitActor& actor) const override;
+    bool      IsInScene(const KitActor& actor) const override;
+    void      SetActorUserData(KitActor& actor, void* data) override;
+    void*     GetActorUserData(const KitActor& actor) const override;
+    void      SetGlobalPose(KitActor& actor, const KitPose& pose, bool wake) override;
+    KitPose   GetGlobalPose(const KitActor& actor) const override;
+    uint32_t  GetRigidBodyFlags(const KitActor& actor) const override;
+    void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) override;
+    void      WakeUp(KitActor& actor) override;
+    void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) override;
+    void      SetMassAndUpdateInertia(KitActor& actor, float mass) override;
+    float     GetMass(const KitActor& actor) const override;
+
+    KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) override;
+    void      SetShapeUserData(KitShape& shape, void* data) override;
+    void*     GetShapeUserData(const KitShape& shape) const override;
+    KitActor* GetShapeActor(const KitShape& shape) const override;
+    KitGeometry GetGeometry(const KitShape& shape) const override;
+    void      SetGeometry(KitShape& shape, const KitGeometry& geometry) override;
+    uint32_t  GetShapeFlags(const KitShape& shape) const override;
+    void      SetShapeFlags(KitShape& shape, uint32_t flags) override;
+    KitFilterData GetSimulationFilterData(const KitShape& shape) const override;
+    void      SetSimulationFilterData(KitShape& shape, const KitFilterData& data) override;
+    KitFilterData GetQueryFilterData(const KitShape& shape) const override;
+    void      SetQueryFilterData(KitShape& shape, const KitFilterData& data) override;
+    void      SetMaterial(KitShape& shape, KitMaterial& material) override;
+    KitMaterial* GetMaterial(const KitShape& shape) const override;
+    void      SetRestOffset(KitShape& shape, float offset) override;
+    void      SetContactOffset(KitShape& shape, float offset) override;
+    float     GetContactOffset(const KitShape& shape) const override;
+    void      SetLocalPose(KitShape& shape, const KitPose& pose) override;
+    KitPose   GetLocalPose(const KitShape& shape) const override;
+
+    KitMaterial* CreateMaterial(float staticFriction, float dynamicFriction, float restitution) override;
+    void      ReleaseMaterial(KitMaterial& material) override;
+    KitMaterial* GetDefaultMaterial() override;
+    int       GetMaterialCount() const override;
+    void      SetDynamicFriction(KitMaterial& material, float value) override;
+    void      SetStaticFriction(KitMaterial& material, float value) override;
+    void      SetRestitution(KitMaterial& material, float value) override;
+    void      SetFrictionCombineMode(KitMaterial& material, int mode) override;
+    void      SetRestitutionCombineMode(KitMaterial& material, int mode) override;
+    KitMaterialValues GetMaterialValues(const KitMaterial& material) const override;
+
+    KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) override;
+    KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) override;
+    void      ReleaseMesh(KitMesh& mesh) override;
+
+    KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const override;
+    int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
+                      const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const override;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_State;
+};
+
+// The friction and restitution two materials' values give by their combine modes (the greater
+// mode wins when they differ).
+float CombineKitMaterialValues(float a, int modeA, float b, int modeB);

@@ -1,0 +1,200 @@
+#pragma once
+
+// The physics kit: the one neutral interface through which the engine's physics code reaches a
+// physics library. Its calls are the ones the colliders, bodies and queries make: static and
+// dynamic actors, the shapes on them (one geometry, one material, flags, two filter records,
+// offsets and a local pose), materials with combine modes, kit meshes, and queries on one shape at
+// a pose. Objects are opaque handles made and released by the kit that made them.
+//
+// Two kits implement it: RecordingPhysicsKit (RecordingPhysicsKit.h) logs every call with its
+// arguments and result, can be told to refuse creations, and is the only way to see exact values;
+// BulletPhysicsKit (BulletPhysicsKit.h) does the work with Bullet, where some values have no
+// equivalent and are only stored (rest and contact offsets, visualization, the static friction).
+//
+// Conventions: main thread only; poses are a rotation and a position; a capsule's axis is its
+// local X axis and its half height is half the length of the cylinder part; a filter record is four
+// 32-bit words whose meaning belongs to the engine. Every creation may fail and returns null.
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+struct KitActor;
+struct KitShape;
+struct KitMaterial;
+struct KitMesh;
+struct KitScene;
+
+struct KitPose
+{
+    Quaternionf q = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f    p = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+enum KitGeometryType
+{
+    kKitGeometrySphere = 0,
+    kKitGeometryPlane = 1,
+    kKitGeometryCapsule = 2,
+    kKitGeometryBox = 3,
+    kKitGeometryConvexMesh = 4,
+    kKitGeometryTriangleMesh = 5,
+    kKitGeometryHeightField = 6,
+};
+
+// One geometry; the fields its type does not use keep their defaults.
+struct KitGeometry
+{
+    KitGeometryType type = kKitGeometryBox;
+    Vector3f halfExtents = Vector3f(0.5f, 0.5f, 0.5f);     // box
+    float    radius = 0.5f;                                 // sphere, capsule
+    float    halfHeight = 0.5f;                             // capsule: half the cylinder length
+    KitMesh* mesh = nullptr;                                // convex or triangle mesh
+    Vector3f meshScale = Vector3f(1.0f, 1.0f, 1.0f);        // per axis, identity rotation
+    uint32_t meshFlags = 0;
+
+    static KitGeometry Box(const Vector3f& halfExtents);
+    static KitGeometry Capsule(float radius, float halfHeight);
+    static KitGeometry Mesh(KitGeometryType type, KitMesh* mesh, const Vector3f& scale);
+};
+
+enum KitShapeFlag
+{
+    kKitShapeSimulation = 1,
+    kKitShapeSceneQuery = 2,
+    kKitShapeTrigger = 4,
+    kKitShapeVisualization = 8,
+};
+
+enum KitRigidBodyFlag
+{
+    kKitRigidBodyKinematic = 1,
+    kKitRigidBodyContinuous = 4,
+};
+
+// Combine modes of two touching materials' values.
+enum KitCombineMode
+{
+    kKitCombineAverage = 0,
+    kKitCombineMin = 1,
+    kKitCombineMultiply = 2,
+    kKitCombineMax = 3,
+};
+
+struct KitFilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+    bool operator==(const KitFilterData& o) const { return word0 == o.word0 && word1 == o.word1 && word2 == o.word2 && word3 == o.word3; }
+};
+
+struct KitMaterialValues
+{
+    float staticFriction = 0.0f;
+    float dynamicFriction = 0.0f;
+    float restitution = 0.0f;
+    int   frictionCombine = kKitCombineAverage;
+    int   restitutionCombine = kKitCombineAverage;
+};
+
+enum KitHitFlag
+{
+    kKitHitPosition = 1,
+    kKitHitNormal = 2,
+    kKitHitDistance = 4,
+    kKitHitUV = 8,
+};
+
+struct KitRaycastHit
+{
+    KitShape* shape = nullptr;      // set by the caller that knows the shape
+    Vector3f  position = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f  normal = Vector3f(0.0f, 0.0f, 0.0f);
+    float     distance = 0.0f;
+    uint32_t  faceIndex = 0;
+    float     u = 0.0f, v = 0.0f;
+};
+
+struct KitBounds
+{
+    Vector3f min, max;
+};
+
+class PhysicsKit
+{
+public:
+    static constexpr int kMaxMaterials = 65535;    // every material, the default one included
+
+    virtual ~PhysicsKit() {}
+
+    // --- Scene ---
+    virtual KitScene* GetScene() = 0;                                           // the one rigid-body scene
+    virtual void      AddActor(KitScene& scene, KitActor& actor) = 0;
+
+    // --- Actors ---
+    virtual KitActor* CreateStaticActor(const KitPose& pose) = 0;               // null when refused
+    virtual KitActor* CreateDynamicActor(const KitPose& pose) = 0;              // null when refused
+    virtual void      ReleaseActor(KitActor& actor) = 0;                        // also frees its shapes
+    virtual bool      IsDynamic(const KitActor& actor) const = 0;
+    virtual bool      IsInScene(const KitActor& actor) const = 0;
+    virtual void      SetActorUserData(KitActor& actor, void* data) = 0;
+    virtual void*     GetActorUserData(const KitActor& actor) const = 0;
+    virtual void      SetGlobalPose(KitActor& actor, const KitPose& pose, bool wake) = 0;
+    virtual KitPose   GetGlobalPose(const KitActor& actor) const = 0;
+    virtual uint32_t  GetRigidBodyFlags(const KitActor& actor) const = 0;       // dynamic actors; 0 for static
+    virtual void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) = 0;
+    virtual void      WakeUp(KitActor& actor) = 0;                              // dynamic actors in a scene
+    virtual void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) = 0;  // frees the shape
+    // A dynamic actor's mass and inertia from its simulation shapes (no mass-local pose).
+    virtual void      SetMassAndUpdateInertia(KitActor& actor, float mass) = 0;
+    virtual float     GetMass(const KitActor& actor) const = 0;
+
+    // --- Shapes ---
+    virtual KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) = 0;
+    virtual void      SetShapeUserData(KitShape& shape, void* data) = 0;
+    virtual void*     GetShapeUserData(const KitShape& shape) const = 0;
+    virtual KitActor* GetShapeActor(const KitShape& shape) const = 0;
+    virtual KitGeometry GetGeometry(const KitShape& shape) const = 0;
+    virtual void      SetGeometry(KitShape& shape, const KitGeometry& geometry) = 0;   // same type only
+    virtual uint32_t  GetShapeFlags(const KitShape& shape) const = 0;
+    virtual void      SetShapeFlags(KitShape& shape, uint32_t flags) = 0;
+    virtual KitFilterData GetSimulationFilterData(const KitShape& shape) const = 0;
+    virtual void      SetSimulationFilterData(KitShape& shape, const KitFilterData& data) = 0;
+    virtual KitFilterData GetQueryFilterData(const KitShape& shape) const = 0;
+    virtual void      SetQueryFilterData(KitShape& shape, const KitFilterData& data) = 0;
+    virtual void      SetMaterial(KitShape& shape, KitMaterial& material) = 0;  // the one-material list
+    virtual KitMaterial* GetMaterial(const KitShape& shape) const = 0;
+    virtual void      SetRestOffset(KitShape& shape, float offset) = 0;
+    virtual void      SetContactOffset(KitShape& shape, float offset) = 0;
+    virtual float     GetContactOffset(const KitShape& shape) const = 0;
+    virtual void      SetLocalPose(KitShape& shape, const KitPose& pose) = 0;
+    virtual KitPose   GetLocalPose(const KitShape& shape) const = 0;
+
+    // --- Materials ---
+    // Null when refused, at the latest once kMaxMaterials exist.
+    virtual KitMaterial* CreateMaterial(float staticFriction, float dynamicFriction, float restitution) = 0;
+    virtual void      ReleaseMaterial(KitMaterial& material) = 0;
+    virtual KitMaterial* GetDefaultMaterial() = 0;                              // the first of the kit's list
+    virtual int       GetMaterialCount() const = 0;
+    virtual void      SetDynamicFriction(KitMaterial& material, float value) = 0;
+    virtual void      SetStaticFriction(KitMaterial& material, float value) = 0;
+    virtual void      SetRestitution(KitMaterial& material, float value) = 0;
+    virtual void      SetFrictionCombineMode(KitMaterial& material, int mode) = 0;
+    virtual void      SetRestitutionCombineMode(KitMaterial& material, int mode) = 0;
+    virtual KitMaterialValues GetMaterialValues(const KitMaterial& material) const = 0;
+
+    // --- Meshes ---
+    // From positions and triangles (three indices each); null when they make no mesh.
+    virtual KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) = 0;
+    virtual KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) = 0;
+    virtual void      ReleaseMesh(KitMesh& mesh) = 0;
+
+    // --- Queries on one geometry at a pose ---
+    virtual KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const = 0;
+    // The hits of the ray (unit direction) within maxDistance, at most maxHits; the count.
+    virtual int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
+                              const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const = 0;
+};
+
+// pose a × pose b (b in a's space)
+KitPose ComposeKitPoses(const KitPose& a, const KitPose& b);

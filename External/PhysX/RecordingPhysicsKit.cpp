@@ -1,0 +1,374 @@
+#include "External/PhysX/RecordingPhysicsKit.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string DescribePose(const KitPose& pose)
+{
+    return Format("(%g %g %g %g) (%g %g %g)", pose.q.x, pose.q.y, pose.q.z, pose.q.w, pose.p.x, pose.p.y, pose.p.z);
+}
+
+std::string ValueText(float value) { return Format("%.9g", value); }
+std::string ValueText(int value)   { return Format("%d", value); }
+
+template<class Record>
+int CountLive(const std::deque<Record>& records)
+{
+    return int(std::count_if(records.begin(), records.end(), [](const Record& record) { return !record.released; }));
+}
+}
+
+std::string DescribeKitGeometry(const KitGeometry& geometry)
+{
+    switch (geometry.type)
+    {
+        case kKitGeometryBox:
+            return Format("box %.9g %.9g %.9g", geometry.halfExtents.x, geometry.halfExtents.y, geometry.halfExtents.z);
+        case kKitGeometryCapsule:
+            return Format("capsule %.9g %.9g", geometry.radius, geometry.halfHeight);
+        case kKitGeometrySphere:
+            return Format("sphere %.9g", geometry.radius);
+        case kKitGeometryConvexMesh:
+        case kKitGeometryTriangleMesh:
+            return Format("%s mesh#%d scale %.9g %.9g %.9g flags %u", geometry.type == kKitGeometryConvexMesh ? "convex" : "triangle",
+                          geometry.mesh != nullptr ? RecordingPhysicsKit::Of(*geometry.mesh).id : 0, geometry.meshScale.x,
+                          geometry.meshScale.y, geometry.meshScale.z, geometry.meshFlags);
+        default:
+            return Format("geometry %d", int(geometry.type));
+    }
+}
+
+RecordingPhysicsKit::RecordingPhysicsKit()
+{
+    m_Materials.emplace_back();
+    Material& material = m_Materials.back();
+    material.id = 1;
+    material.values.staticFriction = 0.6f;
+    material.values.dynamicFriction = 0.6f;
+}
+
+RecordingPhysicsKit::~RecordingPhysicsKit() = default;
+
+bool RecordingPhysicsKit::Called(const std::string& call) const
+{
+    return std::find(m_Calls.begin(), m_Calls.end(), call) != m_Calls.end();
+}
+
+int RecordingPhysicsKit::LiveActorCount() const { return CountLive(m_Actors); }
+int RecordingPhysicsKit::LiveShapeCount() const { return CountLive(m_Shapes); }
+int RecordingPhysicsKit::LiveMeshCount() const  { return CountLive(m_Meshes); }
+
+KitScene* RecordingPhysicsKit::GetScene()
+{
+    return reinterpret_cast<KitScene*>(&m_Scene);
+}
+
+void RecordingPhysicsKit::AddActor(KitScene&, KitActor& actor)
+{
+    Of(actor).inScene = true;
+    Log(Format("AddActor actor#%d", Of(actor).id));
+}
+
+KitActor* RecordingPhysicsKit::MakeActor(bool dynamic, const KitPose& pose)
+{
+    m_Actors.emplace_back();
+    Actor& actor = m_Actors.back();
+    actor.id = int(m_Actors.size());
+    actor.dynamic = dynamic;
+    actor.pose = pose;
+    return reinterpret_cast<KitActor*>(&actor);
+}
+
+KitActor* RecordingPhysicsKit::CreateStaticActor(const KitPose& pose)
+{
+    if ((m_Refusals & kRefuseStaticActor) != 0)
+    {
+        Log("CreateStaticActor " + DescribePose(pose) + " -> refused");
+        return nullptr;
+    }
+    KitActor* actor = MakeActor(false, pose);
+    Log(Format("CreateStaticActor %s -> actor#%d", DescribePose(pose).c_str(), Of(*actor).id));
+    return actor;
+}
+
+KitActor* RecordingPhysicsKit::CreateDynamicActor(const KitPose& pose)
+{
+    if ((m_Refusals & kRefuseDynamicActor) != 0)
+    {
+        Log("CreateDynamicActor " + DescribePose(pose) + " -> refused");
+        return nullptr;
+    }
+    KitActor* actor = MakeActor(true, pose);
+    Log(Format("CreateDynamicActor %s -> actor#%d", DescribePose(pose).c_str(), Of(*actor).id));
+    return actor;
+}
+
+void RecordingPhysicsKit::ReleaseActor(KitActor& handle)
+{
+    Actor& actor = Of(handle);
+    for (Shape* shape : actor.shapes)
+        shape->released = true;
+    actor.shapes.clear();
+    actor.released = true;
+    actor.inScene = false;
+    Log(Format("ReleaseActor actor#%d", actor.id));
+}
+
+bool RecordingPhysicsKit::IsDynamic(const KitActor& actor) const                { return Of(actor).dynamic; }
+bool RecordingPhysicsKit::IsInScene(const KitActor& actor) const                { return Of(actor).inScene; }
+void RecordingPhysicsKit::SetActorUserData(KitActor& actor, void* data)         { Of(actor).userData = data; }
+void* RecordingPhysicsKit::GetActorUserData(const KitActor& actor) const        { return Of(actor).userData; }
+KitPose RecordingPhysicsKit::GetGlobalPose(const KitActor& actor) const         { return Of(actor).pose; }
+uint32_t RecordingPhysicsKit::GetRigidBodyFlags(const KitActor& actor) const    { return Of(actor).rigidBodyFlags; }
+float RecordingPhysicsKit::GetMass(const KitActor& actor) const                 { return Of(actor).mass; }
+
+void RecordingPhysicsKit::SetGlobalPose(KitActor& actor, const KitPose& pose, bool wake)
+{
+    Of(actor).pose = pose;
+    Log(Format("SetGlobalPose actor#%d %s wake %d", Of(actor).id, DescribePose(pose).c_str(), int(wake)));
+}
+
+void RecordingPhysicsKit::SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on)
+{
+    uint32_t& flags = Of(actor).rigidBodyFlags;
+    flags = on ? (flags | flag) : (flags & ~uint32_t(flag));
+    Log(Format("SetRigidBodyFlag actor#%d %d %d", Of(actor).id, int(flag), int(on)));
+}
+
+void RecordingPhysicsKit::WakeUp(KitActor& actor)
+{
+    Log(Format("WakeUp actor#%d", Of(actor).id));
+}
+
+void RecordingPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, bool wakeOnLostTouch)
+{
+    Actor& actor = Of(handle);
+    Shape& shape = Of(shapeHandle);
+    actor.shapes.erase(std::remove(actor.shapes.begin(), actor.shapes.end(), &shape), actor.shapes.end());
+    shape.released = true;
+    shape.actor = nullptr;
+    Log(Format("DetachShape actor#%d shape#%d wake %d", actor.id, shape.id, int(wakeOnLostTouch)));
+}
+
+void RecordingPhysicsKit::SetMassAndUpdateInertia(KitActor& actor, float mass)
+{
+    Of(actor).mass = mass;
+    Log(Format("SetMassAndUpdateInertia actor#%d %.9g", Of(actor).id, mass));
+}
+
+KitShape* RecordingPhysicsKit::CreateShape(KitActor& actorHandle, const KitGeometry& geometry, KitMaterial& material, uint32_t flags)
+{
+    Actor& actor = Of(actorHandle);
+    const std::string call = Format("CreateShape actor#%d %s material#%d flags 0x%X", actor.id, DescribeKitGeometry(geometry).c_str(),
+                                    Of(material).id, flags);
+    if ((m_Refusals & kRefuseShape) != 0)
+    {
+        Log(call + " -> refused");
+        return nullptr;
+    }
+    m_Shapes.emplace_back();
+    Shape& shape = m_Shapes.back();
+    shape.id = int(m_Shapes.size());
+    shape.actor = &actor;
+    shape.geometry = geometry;
+    shape.material = &Of(material);
+    shape.flags = flags;
+    actor.shapes.push_back(&shape);
+    Log(call + Format(" -> shape#%d", shape.id));
+    return reinterpret_cast<KitShape*>(&shape);
+}
+
+void RecordingPhysicsKit::SetShapeUserData(KitShape& shape, void* data)         { Of(shape).userData = data; }
+void* RecordingPhysicsKit::GetShapeUserData(const KitShape& shape) const        { return Of(shape).userData; }
+KitGeometry RecordingPhysicsKit::GetGeometry(const KitShape& shape) const       { return Of(shape).geometry; }
+uint32_t RecordingPhysicsKit::GetShapeFlags(const KitShape& shape) const        { return Of(shape).flags; }
+KitFilterData RecordingPhysicsKit::GetSimulationFilterData(const KitShape& shape) const { return Of(shape).simulation; }
+KitFilterData RecordingPhysicsKit::GetQueryFilterData(const KitShape& shape) const      { return Of(shape).query; }
+float RecordingPhysicsKit::GetContactOffset(const KitShape& shape) const        { return Of(shape).contactOffset; }
+KitPose RecordingPhysicsKit::GetLocalPose(const KitShape& shape) const          { return Of(shape).localPose; }
+
+KitActor* RecordingPhysicsKit::GetShapeActor(const KitShape& shape) const
+{
+    return reinterpret_cast<KitActor*>(Of(shape).actor);
+}
+
+KitMaterial* RecordingPhysicsKit::GetMaterial(const KitShape& shape) const
+{
+    return reinterpret_cast<KitMaterial*>(Of(shape).material);
+}
+
+void RecordingPhysicsKit::SetGeometry(KitShape& shape, const KitGeometry& geometry)
+{
+    Of(shape).geometry = geometry;
+    Log(Format("SetGeometry shape#%d %s", Of(shape).id, DescribeKitGeometry(geometry).c_str()));
+}
+
+void RecordingPhysicsKit::SetShapeFlags(KitShape& shape, uint32_t flags)
+{
+    Of(shape).flags = flags;
+    Log(Format("SetShapeFlags shape#%d 0x%X", Of(shape).id, flags));
+}
+
+void RecordingPhysicsKit::SetSimulationFilterData(KitShape& shape, const KitFilterData& data)
+{
+    Of(shape).simulation = data;
+    Log(Format("SetSimulationFilterData shape#%d 0x%X %u 0x%X 0x%X", Of(shape).id, data.word0, data.word1, data.word2, data.word3));
+}
+
+void RecordingPhysicsKit::SetQueryFilterData(KitShape& shape, const KitFilterData& data)
+{
+    Of(shape).query = data;
+    Log(Format("SetQueryFilterData shape#%d 0x%X %u 0x%X 0x%X", Of(shape).id, data.word0, data.word1, data.word2, data.word3));
+}
+
+void RecordingPhysicsKit::SetMaterial(KitShape& shape, KitMaterial& material)
+{
+    Of(shape).material = &Of(material);
+    Log(Format("SetMaterial shape#%d material#%d", Of(shape).id, Of(material).id));
+}
+
+void RecordingPhysicsKit::SetRestOffset(KitShape& shape, float offset)
+{
+    Of(shape).restOffset = offset;
+    Log(Format("SetRestOffset shape#%d %.9g", Of(shape).id, offset));
+}
+
+void RecordingPhysicsKit::SetContactOffset(KitShape& shape, float offset)
+{
+    Of(shape).contactOffset = offset;
+    Log(Format("SetContactOffset shape#%d %.9g", Of(shape).id, offset));
+}
+
+void RecordingPhysicsKit::SetLocalPose(KitShape& shape, const KitPose& pose)
+{
+    Of(shape).localPose = pose;
+    Log(Format("SetLocalPose shape#%d %s", Of(shape).id, DescribePose(pose).c_str()));
+}
+
+KitMaterial* RecordingPhysicsKit::CreateMaterial(float staticFriction, float dynamicFriction, float restitution)
+{
+    const std::string call = Format("CreateMaterial %.9g %.9g %.9g", staticFriction, dynamicFriction, restitution);
+    if ((m_Refusals & kRefuseMaterial) != 0 || m_LiveMaterials >= kMaxMaterials)
+    {
+        Log(call + " -> refused");
+        return nullptr;
+    }
+    m_Materials.emplace_back();
+    Material& material = m_Materials.back();
+    material.id = int(m_Materials.size());
+    material.values.staticFriction = staticFriction;
+    material.values.dynamicFriction = dynamicFriction;
+    material.values.restitution = restitution;
+    ++m_LiveMaterials;
+    Log(call + Format(" -> material#%d", material.id));
+    return reinterpret_cast<KitMaterial*>(&material);
+}
+
+void RecordingPhysicsKit::ReleaseMaterial(KitMaterial& material)
+{
+    if (!Of(material).released && &Of(material) != &m_Materials.front())
+    {
+        Of(material).released = true;
+        --m_LiveMaterials;
+    }
+    Log(Format("ReleaseMaterial material#%d", Of(material).id));
+}
+
+KitMaterial* RecordingPhysicsKit::GetDefaultMaterial()
+{
+    return reinterpret_cast<KitMaterial*>(&m_Materials.front());
+}
+
+int RecordingPhysicsKit::GetMaterialCount() const
+{
+    return m_LiveMaterials;
+}
+
+template<class T>
+void RecordingPhysicsKit::SetMaterialValue(KitMaterial& material, T KitMaterialValues::*field, const char* call, T value)
+{
+    Of(material).values.*field = value;
+    Log(Format("%s material#%d %s", call, Of(material).id, ValueText(value).c_str()));
+}
+
+void RecordingPhysicsKit::SetDynamicFriction(KitMaterial& m, float v)     { SetMaterialValue(m, &KitMaterialValues::dynamicFriction, "SetDynamicFriction", v); }
+void RecordingPhysicsKit::SetStaticFriction(KitMaterial& m, float v)      { SetMaterialValue(m, &KitMaterialValues::staticFriction, "SetStaticFriction", v); }
+void RecordingPhysicsKit::SetRestitution(KitMaterial& m, float v)         { SetMaterialValue(m, &KitMaterialValues::restitution, "SetRestitution", v); }
+void RecordingPhysicsKit::SetFrictionCombineMode(KitMaterial& m, int v)   { SetMaterialValue(m, &KitMaterialValues::frictionCombine, "SetFrictionCombineMode", v); }
+void RecordingPhysicsKit::SetRestitutionCombineMode(KitMaterial& m, int v) { SetMaterialValue(m, &KitMaterialValues::restitutionCombine, "SetRestitutionCombineMode", v); }
+
+KitMaterialValues RecordingPhysicsKit::GetMaterialValues(const KitMaterial& material) const
+{
+    return Of(material).values;
+}
+
+KitMesh* RecordingPhysicsKit::CreateTriangleMesh(const Vector3f*, int pointCount, const uint32_t*, int triangleCount)
+{
+    const std::string call = Format("CreateTriangleMesh %d %d", pointCount, triangleCount);
+    if ((m_Refusals & kRefuseMesh) != 0 || pointCount <= 0 || triangleCount <= 0)
+    {
+        Log(call + " -> refused");
+        return nullptr;
+    }
+    m_Meshes.emplace_back();
+    Mesh& mesh = m_Meshes.back();
+    mesh.id = int(m_Meshes.size());
+    mesh.pointCount = pointCount;
+    mesh.triangleCount = triangleCount;
+    Log(call + Format(" -> mesh#%d", mesh.id));
+    return reinterpret_cast<KitMesh*>(&mesh);
+}
+
+KitMesh* RecordingPhysicsKit::CreateConvexMesh(const Vector3f*, int pointCount)
+{
+    const std::string call = Format("CreateConvexMesh %d", pointCount);
+    if ((m_Refusals & kRefuseMesh) != 0 || pointCount < 4)
+    {
+        Log(call + " -> refused");
+        return nullptr;
+    }
+    m_Meshes.emplace_back();
+    Mesh& mesh = m_Meshes.back();
+    mesh.id = int(m_Meshes.size());
+    mesh.convex = true;
+    mesh.pointCount = pointCount;
+    Log(call + Format(" -> mesh#%d", mesh.id));
+    return reinterpret_cast<KitMesh*>(&mesh);
+}
+
+void RecordingPhysicsKit::ReleaseMesh(KitMesh& mesh)
+{
+    Of(mesh).released = true;
+    Log(Format("ReleaseMesh mesh#%d", Of(mesh).id));
+}
+
+KitBounds RecordingPhysicsKit::GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const
+{
+    Log(Format("GetWorldBounds %s %s %.9g", DescribeKitGeometry(geometry).c_str(), DescribePose(pose).c_str(), inflation));
+    return answeredBounds;
+}
+
+int RecordingPhysicsKit::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, const KitGeometry& geometry,
+                                 const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const
+{
+    Log(Format("Raycast (%g %g %g) (%g %g %g) %.9g %s %s 0x%X %d %d", origin.x, origin.y, origin.z, direction.x, direction.y, direction.z,
+               maxDistance, DescribeKitGeometry(geometry).c_str(), DescribePose(pose).c_str(), hitFlags, maxHits, int(anyHit)));
+    const int count = std::min(maxHits, int(answeredHits.size()));
+    for (int i = 0; i < count; ++i)
+        hits[i] = answeredHits[size_t(i)];
+    return count;
+}

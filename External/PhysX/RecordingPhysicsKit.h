@@ -1,0 +1,166 @@
+#pragma once
+
+// The recording kit: keeps every object it makes as a plain record, logs each call that makes,
+// changes, releases or queries something (getters are not logged) as one line of text, and can be
+// told to refuse creations. Its queries answer what the test gave them. Deterministic; records are
+// numbered from 1 in creation order per kind, and released ones stay readable until the kit goes.
+
+#include "External/PhysX/PhysicsKit.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class RecordingPhysicsKit : public PhysicsKit
+{
+public:
+    struct Material
+    {
+        int id = 0;
+        KitMaterialValues values;
+        bool released = false;
+    };
+    struct Mesh
+    {
+        int id = 0;
+        bool convex = false;
+        int pointCount = 0;
+        int triangleCount = 0;
+        bool released = false;
+    };
+    struct Shape;
+    struct Actor
+    {
+        int id = 0;
+        bool dynamic = false;
+        KitPose pose;
+        void* userData = nullptr;
+        bool inScene = false;
+        uint32_t rigidBodyFlags = 0;
+        float mass = 1.0f;
+        std::vector<Shape*> shapes;
+        bool released = false;
+    };
+    struct Shape
+    {
+        int id = 0;
+        Actor* actor = nullptr;
+        KitGeometry geometry;
+        Material* material = nullptr;
+        uint32_t flags = 0;
+        KitFilterData simulation, query;
+        float restOffset = 0.0f;
+        float contactOffset = 0.02f;
+        KitPose localPose;
+        void* userData = nullptr;
+        bool released = false;
+    };
+
+    enum Refusal
+    {
+        kRefuseStaticActor = 1,
+        kRefuseDynamicActor = 2,
+        kRefuseShape = 4,
+        kRefuseMaterial = 8,
+        kRefuseMesh = 16,
+    };
+
+    RecordingPhysicsKit();                           // with the default material: friction 0.6, 0.6, restitution 0
+    ~RecordingPhysicsKit() override;
+
+    void SetRefusals(uint32_t refusals)             { m_Refusals = refusals; }   // Refusal bits
+    const std::vector<std::string>& Calls() const   { return m_Calls; }
+    void ClearCalls()                               { m_Calls.clear(); }
+    bool Called(const std::string& call) const;     // a logged line equals call
+
+    // The records behind handles (never null for a handle of this kit).
+    static Actor&    Of(KitActor& actor)            { return *reinterpret_cast<Actor*>(&actor); }
+    static Shape&    Of(KitShape& shape)            { return *reinterpret_cast<Shape*>(&shape); }
+    static Material& Of(KitMaterial& material)      { return *reinterpret_cast<Material*>(&material); }
+    static Mesh&     Of(KitMesh& mesh)              { return *reinterpret_cast<Mesh*>(&mesh); }
+    int LiveActorCount() const;
+    int LiveShapeCount() const;
+    int LiveMeshCount() const;
+
+    // What the queries answer: the bounds, and the hits a ray query reports (at most its maximum).
+    KitBounds answeredBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
+    std::vector<KitRaycastHit> answeredHits;
+
+    KitScene* GetScene() override;
+    void      AddActor(KitScene& scene, KitActor& actor) override;
+    KitActor* CreateStaticActor(const KitPose& pose) override;
+    KitActor* CreateDynamicActor(const KitPose& pose) override;
+    void      ReleaseActor(KitActor& actor) override;
+    bool      IsDynamic(const KitActor& actor) const override;
+    bool      IsInScene(const KitActor& actor) const override;
+    void      SetActorUserData(KitActor& actor, void* data) override;
+    void*     GetActorUserData(const KitActor& actor) const override;
+    void      SetGlobalPose(KitActor& actor, const KitPose& pose, bool wake) override;
+    KitPose   GetGlobalPose(const KitActor& actor) const override;
+    uint32_t  GetRigidBodyFlags(const KitActor& actor) const override;
+    void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) override;
+    void      WakeUp(KitActor& actor) override;
+    void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) override;
+    void      SetMassAndUpdateInertia(KitActor& actor, float mass) override;
+    float     GetMass(const KitActor& actor) const override;
+
+    KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) override;
+    void      SetShapeUserData(KitShape& shape, void* data) override;
+    void*     GetShapeUserData(const KitShape& shape) const override;
+    KitActor* GetShapeActor(const KitShape& shape) const override;
+    KitGeometry GetGeometry(const KitShape& shape) const override;
+    void      SetGeometry(KitShape& shape, const KitGeometry& geometry) override;
+    uint32_t  GetShapeFlags(const KitShape& shape) const override;
+    void      SetShapeFlags(KitShape& shape, uint32_t flags) override;
+    KitFilterData GetSimulationFilterData(const KitShape& shape) const override;
+    void      SetSimulationFilterData(KitShape& shape, const KitFilterData& data) override;
+    KitFilterData GetQueryFilterData(const KitShape& shape) const override;
+    void      SetQueryFilterData(KitShape& shape, const KitFilterData& data) override;
+    void      SetMaterial(KitShape& shape, KitMaterial& material) override;
+    KitMaterial* GetMaterial(const KitShape& shape) const override;
+    void      SetRestOffset(KitShape& shape, float offset) override;
+    void      SetContactOffset(KitShape& shape, float offset) override;
+    float     GetContactOffset(const KitShape& shape) const override;
+    void      SetLocalPose(KitShape& shape, const KitPose& pose) override;
+    KitPose   GetLocalPose(const KitShape& shape) const override;
+
+    KitMaterial* CreateMaterial(float staticFriction, float dynamicFriction, float restitution) override;
+    void      ReleaseMaterial(KitMaterial& material) override;
+    KitMaterial* GetDefaultMaterial() override;
+    int       GetMaterialCount() const override;
+    void      SetDynamicFriction(KitMaterial& material, float value) override;
+    void      SetStaticFriction(KitMaterial& material, float value) override;
+    void      SetRestitution(KitMaterial& material, float value) override;
+    void      SetFrictionCombineMode(KitMaterial& material, int mode) override;
+    void      SetRestitutionCombineMode(KitMaterial& material, int mode) override;
+    KitMaterialValues GetMaterialValues(const KitMaterial& material) const override;
+
+    KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) override;
+    KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) override;
+    void      ReleaseMesh(KitMesh& mesh) override;
+
+    KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const override;
+    int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
+                      const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const override;
+
+private:
+    void Log(const std::string& line) const         { m_Calls.push_back(line); }
+    static const Actor&    Of(const KitActor& a)    { return *reinterpret_cast<const Actor*>(&a); }
+    static const Shape&    Of(const KitShape& s)    { return *reinterpret_cast<const Shape*>(&s); }
+    static const Material& Of(const KitMaterial& m) { return *reinterpret_cast<const Material*>(&m); }
+    KitActor* MakeActor(bool dynamic, const KitPose& pose);
+    template<class T>
+    void SetMaterialValue(KitMaterial& material, T KitMaterialValues::*field, const char* call, T value);
+
+    std::deque<Actor>    m_Actors;
+    std::deque<Shape>    m_Shapes;
+    std::deque<Material> m_Materials;
+    std::deque<Mesh>     m_Meshes;
+    int m_Scene = 0;                                // the scene handle's target
+    int m_LiveMaterials = 1;
+    uint32_t m_Refusals = 0;
+    mutable std::vector<std::string> m_Calls;
+};
+
+// The text of a geometry as the recording kit logs it ("box 0.5 0.5 0.5", "capsule 0.5 0.25", ...).
+std::string DescribeKitGeometry(const KitGeometry& geometry);
