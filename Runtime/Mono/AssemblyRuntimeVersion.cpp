@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -104,9 +103,14 @@ TolvaStr ReadAssemblyRuntimeVersion(const uint8_t* data, size_t size)
 
 TolvaStr ReadAssemblyRuntimeVersion(const TolvaStr& path)
 {
-    std::ifstream file(path.c_str(), std::ios::binary);
-    if (!file)
+    // One read of the whole file: the metadata root may lie anywhere in it (a core library is
+    // megabytes).
+    std::ifstream file(path.c_str(), std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
+    if (size <= 0)
         return TolvaStr();
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!file.seekg(0).read(reinterpret_cast<char*>(bytes.data()), size))
+        return TolvaStr();
     return ReadAssemblyRuntimeVersion(bytes.data(), bytes.size());
 }
