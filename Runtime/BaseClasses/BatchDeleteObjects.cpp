@@ -13,9 +13,6 @@
 namespace
 {
 const uint32_t kStreamSize = 0x80000;
-// While more records wait, the read position is published once this many bytes were read: a
-// writer waiting for space then wakes once for many records, not once for each.
-const uint32_t kPublishEvery = kStreamSize / 8;
 
 const ProfilerInformation gBatchDeleteMarker("BatchDeleteObjects", kProfilerOther);
 
@@ -29,7 +26,6 @@ bool gRecordOpen = false;
 void* BatchDeleteThreadLoop(void* userData)
 {
     ThreadedStreamBuffer& stream = *static_cast<ThreadedStreamBuffer*>(userData);
-    uint32_t unpublished = 0;
     for (;;)
     {
         const uint32_t count = stream.ReadValueType<uint32_t>();
@@ -47,14 +43,7 @@ void* BatchDeleteThreadLoop(void* userData)
             if (slots[i] != nullptr)
                 DeleteObjectMemory(slots[i]);
         }
-        // Published before the thread can wait for the next record, so a waiting writer always
-        // gets the space.
-        unpublished += sizeof(uint32_t) + count * uint32_t(sizeof(Object*));
-        if (unpublished >= kPublishEvery || !stream.HasDataToRead())
-        {
-            stream.PublishReadPosition();
-            unpublished = 0;
-        }
+        stream.PublishReadPosition();
     }
 }
 }
