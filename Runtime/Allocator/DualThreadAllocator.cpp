@@ -15,6 +15,8 @@
 #include <new>
 
 // Main-heap blocks freed on other threads, waiting for the main thread.
+// The main thread swaps the filled array for its spare under the lock and frees the blocks after
+// releasing it, so a thread that queues a block never waits for a long run of frees.
 struct DualThreadAllocator::DeferredFreeQueue
 {
     void** array;
@@ -23,6 +25,8 @@ struct DualThreadAllocator::DeferredFreeQueue
     DynamicHeapAllocator* freeingHeap; // the main heap
     DynamicHeapAllocator* arrayHeap;   // the thread heap
     Mutex lock;
+    void** spare;                      // main thread only: the array last emptied
+    size_t spareCapacity;
 };
 
 namespace
@@ -117,6 +121,8 @@ void DualThreadAllocator::DeferFree(void* pointer)
             queue->capacity = 0;
             queue->freeingHeap = m_MainHeap;
             queue->arrayHeap = m_ThreadHeap;
+            queue->spare = nullptr;
+            queue->spareCapacity = 0;
             __atomic_store_n(&m_DeferredQueue, queue, __ATOMIC_RELEASE);
         }
     }
@@ -141,11 +147,24 @@ void DualThreadAllocator::DeferFree(void* pointer)
 void DualThreadAllocator::FreeDeferred()
 {
     DeferredFreeQueue* queue = m_DeferredQueue;
-    Mutex::AutoLock lock(queue->lock);
-    m_DeferredPending.store(false);
-    for (size_t i = 0; i < queue->count; ++i)
-        queue->freeingHeap->Deallocate(queue->array[i]);
-    queue->count = 0;
+    void** taken;
+    size_t count;
+    size_t capacity;
+    {
+        Mutex::AutoLock lock(queue->lock);
+        m_DeferredPending.store(false);
+        taken = queue->array;
+        count = queue->count;
+        capacity = queue->capacity;
+        queue->array = queue->spare;
+        queue->capacity = queue->spareCapacity;
+        queue->count = 0;
+    }
+    // Only the main thread frees main-heap blocks, so no lock is needed for them.
+    for (size_t i = 0; i < count; ++i)
+        queue->freeingHeap->Deallocate(taken[i]);
+    queue->spare = taken;
+    queue->spareCapacity = capacity;
 }
 
 void* DualThreadAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
@@ -232,6 +251,9 @@ void DualThreadAllocator::FrameMaintenance(bool cleanup)
         queue->array = nullptr;
         queue->capacity = 0;
     }
+    queue->arrayHeap->Deallocate(queue->spare);
+    queue->spare = nullptr;
+    queue->spareCapacity = 0;
     ThreadCleanup();
 }
 
@@ -242,6 +264,7 @@ void DualThreadAllocator::ThreadCleanup()
         return;
     FreeDeferred();
     queue->arrayHeap->Deallocate(queue->array);
+    queue->arrayHeap->Deallocate(queue->spare);
     __atomic_store_n(&m_DeferredQueue, static_cast<DeferredFreeQueue*>(nullptr), __ATOMIC_RELEASE);
     queue->~DeferredFreeQueue();
     m_Manager.Deallocate(queue, kMemManager);

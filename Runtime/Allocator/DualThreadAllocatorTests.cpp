@@ -115,6 +115,39 @@ TEST_F(DualThread, DeferredQueueGrowsInDoublingSteps)
     EXPECT_EQ(0u, m_ThreadHeap.GetNumberOfAllocations());
 }
 
+// The main thread takes the filled array and leaves its spare in the queue, so the worker's next
+// blocks go into another array; nothing is lost and cleanup frees both arrays.
+TEST_F(DualThread, EmptyingTheQueueSwapsInTheSpareArray)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 132; ++i)
+        blocks.push_back(m_Allocator.Allocate(200, 16));
+    OnWorker([&] {
+        for (size_t i = 0; i < 130; ++i)
+            m_Allocator.Deallocate(blocks[i]);
+    });
+    EXPECT_EQ(130u, m_Allocator.GetDeferredCount());
+    EXPECT_EQ(256u, m_Allocator.GetDeferredCapacity());   // 128, then doubled at the 129th
+
+    m_Allocator.FrameMaintenance(false);
+    EXPECT_EQ(0u, m_Allocator.GetDeferredCount());
+    EXPECT_EQ(0u, m_Allocator.GetDeferredCapacity());     // no spare yet
+    EXPECT_EQ(2u, m_MainHeap.GetNumberOfAllocations());
+
+    OnWorker([&] { m_Allocator.Deallocate(blocks[130]); });
+    EXPECT_EQ(128u, m_Allocator.GetDeferredCapacity());   // a fresh array
+    m_Allocator.FrameMaintenance(false);
+    EXPECT_EQ(256u, m_Allocator.GetDeferredCapacity());   // the first array again
+    EXPECT_EQ(1u, m_MainHeap.GetNumberOfAllocations());
+
+    OnWorker([&] { m_Allocator.Deallocate(blocks[131]); });
+    EXPECT_EQ(1u, m_Allocator.GetDeferredCount());
+    EXPECT_EQ(2u, m_ThreadHeap.GetNumberOfAllocations()); // the queued array and the spare
+    m_Allocator.FrameMaintenance(true);
+    EXPECT_EQ(0u, m_MainHeap.GetNumberOfAllocations());
+    EXPECT_EQ(0u, m_ThreadHeap.GetNumberOfAllocations());
+}
+
 TEST_F(DualThread, ReallocateOnAWorkerMovesMainBlocksToTheThreadHeap)
 {
     char* block = static_cast<char*>(m_Allocator.Allocate(3000, 16));

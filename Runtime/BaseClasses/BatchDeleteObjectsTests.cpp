@@ -179,6 +179,18 @@ TEST_F(BatchDeleteTest, CleanupWaitsForEveryCommittedRecord)
     EXPECT_EQ(ids, log.Deleted()); // no wait: the thread has finished
 }
 
+// 50,000 one-object records of 16 bytes fill the 512 KiB ring more than once, so the writer
+// waits for space the thread hands back in bulk: every record still arrives, in order.
+TEST_F(BatchDeleteTest, RecordsBeyondTheRingsSizeAreAllDeletedInOrder)
+{
+    const std::vector<int> ids = MakeProbes(50000);
+    for (int id : ids)
+        BatchDeleteObjects(&id, 1);
+    EXPECT_FALSE(AnyInMap(ids));
+    ASSERT_TRUE(log.WaitFor(ids.size()));
+    EXPECT_EQ(ids, log.Deleted());
+}
+
 TEST_F(BatchDeleteTest, ABatchStartedWhileAnotherIsCommittedDeletesOnTheMainThread)
 {
     const std::vector<int> ids = MakeProbes(3);

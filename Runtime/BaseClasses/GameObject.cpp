@@ -230,10 +230,8 @@ void GameObject::CopyProperties(GameObject& target) const
     target.m_IsActiveCached = 255;
 }
 
-void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
-    if (!s_MessageHandler->HasAnyReceiver(message.messageID))
-        return;
     // Handlers may change the list, so it is read again at every step.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {

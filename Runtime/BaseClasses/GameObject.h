@@ -97,7 +97,12 @@ class GameObject : public EditorExtension
     void        CopyProperties(GameObject& target) const; // layer, tag, own flag, name; target's cache reset
 
     // Messages.
-    void        SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    // A message no class handles returns here, without reading the component list.
+    void        SendMessageAny(const MessageIdentifier& message, MessageData& data)
+    {
+        if (s_MessageHandler->HasAnyReceiver(message.messageID))
+            SendMessageToComponents(message, data);
+    }
     bool        WillHandleMessage(const MessageIdentifier& message);
     uint32_t    GetSupportedMessages() const            { return m_SupportedMessages; }
     void        SetSupportedMessagesDirty();            // recomputes; tells the components when it changed
@@ -139,7 +144,7 @@ class GameObject : public EditorExtension
     void        ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
     void        MarkActiveRecursively(bool active);
     void        SetActiveRecursivelyDeprecated(bool active);
-    void        TransformParentHasChanged();
+    void        TransformParentHasChanged(Transform& transform); // its own transform got a new parent
     void        UpdateActiveGONode();                   // in the tagged or untagged list exactly while active
     bool        IsActiveGONodeLinked() const            { return m_ActiveGONode.IsInList(); }
 
@@ -165,10 +170,11 @@ private:
     friend class ActivationAwakeQueue;
 
     GameObject* GetParentGameObject() const;            // the parent transform's game object, or null
+    void        SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
     // Whether the activation pass over this subtree, under a parent whose state is parentActive,
     // would find every state computed and unchanged and nothing being activated.
-    bool        ActivationPassWouldChangeNothing(bool parentActive) const;
-    void        RelinkActiveGONodesRecursively();       // the pass's relinking alone, children first
+    bool        ActivationPassWouldChangeNothing(const Transform& transform, bool parentActive) const;
+    void        RelinkActiveGONodesRecursively(Transform& transform); // the pass's relinking alone, children first
     void        RemoveUnloadedComponentAt(size_t index); // logged
     bool        ComputeIsActive() const;                // fills m_IsActiveCached
     void        ActivateAwakeRecursivelyInternal(DeactivateOperation operation, ActivationAwakeQueue& queue);

@@ -183,51 +183,49 @@ void GameObject::SetActiveRecursivelyDeprecated(bool active)
     ApplyActivationChange(*this, kNormalDeactivate);
 }
 
-void GameObject::TransformParentHasChanged()
+void GameObject::TransformParentHasChanged(Transform& transform)
 {
     if (m_IsActiveCached == 255)
         return;
     // A move that keeps every state of the subtree as it was wakes and deactivates nothing: only
-    // the active-list relinking of the pass is left to do.
+    // the active-list relinking of the pass is left to do. The walks follow the transform that
+    // moved, so the component lists are not read.
     // The parent is consulted only when the object's own flags allow it, as IsActive does.
-    const GameObject* parent = GetParentGameObject();
+    const Transform* parentTransform = transform.GetParent();
+    const GameObject* parent = parentTransform != nullptr ? parentTransform->GetGameObjectPtr() : nullptr;
     const bool self = m_IsActive && !IsPersistent();
-    if (ActivationPassWouldChangeNothing(!self || parent == nullptr || parent->IsActive()))
+    if (ActivationPassWouldChangeNothing(transform, !self || parent == nullptr || parent->IsActive()))
     {
-        RelinkActiveGONodesRecursively();
+        RelinkActiveGONodesRecursively(transform);
         return;
     }
     ApplyActivationChange(*this, kNormalDeactivate);
 }
 
-bool GameObject::ActivationPassWouldChangeNothing(bool parentActive) const
+bool GameObject::ActivationPassWouldChangeNothing(const Transform& transform, bool parentActive) const
 {
     if (m_IsActivating || m_IsActiveCached == 255)
         return false;
     const bool now = m_IsActive && !IsPersistent() && parentActive;
     if ((now ? 1 : 0) != m_IsActiveCached)
         return false;
-    if (const Transform* transform = QueryComponentTransform())
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
     {
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            const GameObject* child = transform->GetChild(i).GetGameObjectPtr();
-            if (child != nullptr && !child->ActivationPassWouldChangeNothing(now))
-                return false;
-        }
+        const Transform& childTransform = transform.GetChild(i);
+        const GameObject* child = childTransform.GetGameObjectPtr();
+        if (child != nullptr && !child->ActivationPassWouldChangeNothing(childTransform, now))
+            return false;
     }
     return true;
 }
 
-void GameObject::RelinkActiveGONodesRecursively()
+void GameObject::RelinkActiveGONodesRecursively(Transform& transform)
 {
-    if (Transform* transform = QueryComponentTransform())
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
     {
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                child->RelinkActiveGONodesRecursively();
-        }
+        Transform& childTransform = transform.GetChild(i);
+        if (GameObject* child = childTransform.GetGameObjectPtr())
+            child->RelinkActiveGONodesRecursively(childTransform);
     }
     if (m_IsActiveCached != 0)
         UpdateActiveGONode();

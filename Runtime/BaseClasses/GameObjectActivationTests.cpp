@@ -94,7 +94,7 @@ TEST_F(ActivationTest, TheFirstRecursionCountsAnUncomputedStateAsChanged)
         return go;
     };
     GameObject& loaded = Loaded("loaded", true);
-    loaded.TransformParentHasChanged();  // never computed: nothing depends on it
+    loaded.TransformParentHasChanged(*loaded.QueryComponentTransform());  // never computed: nothing depends on it
     EXPECT_TRUE(Log().empty());
     loaded.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
     EXPECT_EQ(std::vector<std::string>{"loaded awake 8"}, Only("awake"));

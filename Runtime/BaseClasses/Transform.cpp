@@ -120,23 +120,9 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
 
     SendBeforeParentingChanged();
     const bool keepWorld = (option & kKeepWorldTransform) != 0;
-    Vector3f worldPosition;
-    Quaternionf worldRotation;
-    Matrix3x3f worldRotationAndScale;
-    // Where every scale of both chains has three equal axes, the local scale that keeps the world
-    // scale is the old chain's product over the new parent chain's; any other is solved from the
-    // world rotation-and-scale matrices.
-    float oldWorldScale = 1.0f;
-    float parentWorldScale = 1.0f;
-    bool uniform = false;
+    WorldPlacement placement;
     if (keepWorld)
-    {
-        GetPositionAndRotation(worldPosition, worldRotation);
-        uniform = GetExactUniformWorldScale(oldWorldScale) && (parent == nullptr || parent->GetExactUniformWorldScale(parentWorldScale)) &&
-                  parentWorldScale != 0.0f && IsFinite(oldWorldScale / parentWorldScale);
-        if (!uniform)
-            worldRotationAndScale = GetWorldRotationAndScale();
-    }
+        CaptureWorldPlacement(parent, placement);
     RectTransform* rect = AsExactRectTransform(this);
     if (rect != nullptr)
         rect->SaveForReparent();
@@ -151,11 +137,7 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     int mask = kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged;
     if (keepWorld)
     {
-        SetPositionAndRotationSafeWithoutNotification(worldPosition, worldRotation);
-        if (uniform)
-            SetUniformLocalScaleWithoutNotification(oldWorldScale / parentWorldScale);
-        else
-            SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+        RestoreWorldPlacementWithoutNotification(placement);
         if (rect != nullptr)
             rect->RestoreAfterReparent();
         mask = kParentingChanged;
@@ -270,7 +252,7 @@ void Transform::NotifySubtree(int mask)
         }
         if ((own & (kSiblingOrderChanged | kParentingChanged)) != 0)
         {
-            gameObject->TransformParentHasChanged();
+            gameObject->TransformParentHasChanged(*this);
             SendToGameObject(*this, kTransformParentChanged);
         }
     }

@@ -194,7 +194,18 @@ private:
     Vector3f    InverseScale() const;               // 1/s per axis, 0 for an axis within 1e-5 of 0
     // The product of the chain's scales when every one of them has three exactly equal axes.
     bool        GetExactUniformWorldScale(float& scale) const;
-    void        SetUniformLocalScaleWithoutNotification(float scale);
+
+    // What a reparent that keeps the world placement remembers before the links change.
+    struct WorldPlacement
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Matrix3x3f rotationAndScale;                // only when the scales are not all uniform
+        float uniformScale;                         // the local scale that keeps a uniform world scale
+        bool uniform;
+    };
+    void        CaptureWorldPlacement(const Transform* newParent, WorldPlacement& placement) const;
+    void        RestoreWorldPlacementWithoutNotification(const WorldPlacement& placement); // under the new parent
     void        CalculateTransformMatrixIterative(Matrix4x4f& matrix, int& type) const;
     int         LocalTRS(Matrix4x4f& matrix) const  { return CalculateLocalTransformMatrix(matrix); }
     void        NotifySubtree(int mask);            // the notification walk itself

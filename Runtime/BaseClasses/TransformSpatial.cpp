@@ -10,7 +10,7 @@ const float kDegToRad = 0.017453292f;
 const float kTwoPi = 6.2831855f;
 
 // A quaternion shorter than 1e-5 becomes the identity; any other is divided by its length.
-Quaternionf NormalizeSafe(const Quaternionf& q)
+__attribute__((always_inline)) inline Quaternionf NormalizeSafe(const Quaternionf& q)
 {
     const float length = std::sqrt(Dot(q, q));
     if (length < 1e-5f)
@@ -571,10 +571,43 @@ bool Transform::GetExactUniformWorldScale(float& scale) const
     return true;
 }
 
-void Transform::SetUniformLocalScaleWithoutNotification(float scale)
+// Where every scale of both chains has three equal axes, the local scale that keeps the world
+// scale is the old chain's product over the new parent chain's; any other is solved from the
+// world rotation-and-scale matrices.
+void Transform::CaptureWorldPlacement(const Transform* newParent, WorldPlacement& placement) const
+{
+    GetPositionAndRotation(placement.position, placement.rotation);
+    float oldWorldScale = 1.0f;
+    float parentWorldScale = 1.0f;
+    placement.uniform = GetExactUniformWorldScale(oldWorldScale) && (newParent == nullptr || newParent->GetExactUniformWorldScale(parentWorldScale)) &&
+                        parentWorldScale != 0.0f && std::isfinite(oldWorldScale / parentWorldScale);
+    if (placement.uniform)
+        placement.uniformScale = oldWorldScale / parentWorldScale;
+    else
+        placement.rotationAndScale = GetWorldRotationAndScale();
+}
+
+// The same values as SetPositionAndRotationSafeWithoutNotification, without storing the rotation
+// before it is normalised.
+void Transform::RestoreWorldPlacementWithoutNotification(const WorldPlacement& placement)
 {
     ForgetKeptWorldPositions();
-    m_LocalScale = Vector3f(scale, scale, scale);
+    if (const Transform* parent = m_Father)
+    {
+        m_LocalPosition = parent->InverseTransformPoint(placement.position);
+        m_LocalRotation = NormalizeSafe(Conjugate(parent->GetRotation()) * placement.rotation);
+    }
+    else
+    {
+        m_LocalPosition = placement.position;
+        m_LocalRotation = NormalizeSafe(placement.rotation);
+    }
+    if (!placement.uniform)
+    {
+        SetWorldRotationAndScaleWithoutNotification(placement.rotationAndScale);
+        return;
+    }
+    m_LocalScale = Vector3f(placement.uniformScale, placement.uniformScale, placement.uniformScale);
     RecalculateTransformType();
 }
 

@@ -8,18 +8,16 @@
 
 namespace
 {
-// The nine rotation entries of q as M(row, column), each doubled product formed as one factor
-// times the doubled other.
 template<class Matrix>
 void WriteRotation(const Quaternionf& q, Matrix& m)
 {
-    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
-    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    m.Get(0, 0) = 1.0f - (zz + yy); m.Get(0, 1) = xy - wz;          m.Get(0, 2) = xz + wy;
-    m.Get(1, 0) = xy + wz;          m.Get(1, 1) = 1.0f - (zz + xx); m.Get(1, 2) = yz - wx;
-    m.Get(2, 0) = xz - wy;          m.Get(2, 1) = yz + wx;          m.Get(2, 2) = 1.0f - (yy + xx);
+    float r[3][3];
+    RotationEntries(q, r);
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            m.Get(row, column) = r[row][column];
+    }
 }
 
 // One wrap into [-0.0001, 6.2830853].
@@ -332,9 +330,3 @@ void QuaternionToAxisAngle(const Quaternionf& q, Vector3f* axis, float* angle)
         *axis = Vector3f(q.x, q.y, q.z) * (1.0f / std::sqrt(1.0f - q.w * q.w));
 }
 
-Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
-{
-    Matrix3x3f m;
-    QuaternionToMatrix(q, m);
-    return m.MultiplyVector3(v);
-}

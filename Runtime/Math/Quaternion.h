@@ -94,8 +94,27 @@ Quaternionf FromToRotation(const Vector3f& from, const Vector3f& to);
 float AngularDistance(const Quaternionf& a, const Quaternionf& b);
 // axis and angle of q; the axis is (1, 0, 0) for a rotation of about 0
 void QuaternionToAxisAngle(const Quaternionf& q, Vector3f* axis, float* angle);
-// v rotated by the rotation matrix of q
-Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
+// The rotation matrix of q (not normalised first) as r[row][column], each doubled product formed
+// as one factor times the doubled other.
+inline void RotationEntries(const Quaternionf& q, float (&r)[3][3])
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    r[0][0] = 1.0f - (zz + yy); r[0][1] = xy - wz;          r[0][2] = xz + wy;
+    r[1][0] = xy + wz;          r[1][1] = 1.0f - (zz + xx); r[1][2] = yz - wx;
+    r[2][0] = xz - wy;          r[2][1] = yz + wx;          r[2][2] = 1.0f - (yy + xx);
+}
+// v rotated by the rotation matrix of q (inline: the scene graph calls it per ancestor)
+inline Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
+{
+    float r[3][3];
+    RotationEntries(q, r);
+    return Vector3f(r[0][0] * v.x + r[0][1] * v.y + r[0][2] * v.z,
+                    r[1][0] * v.x + r[1][1] * v.y + r[1][2] * v.z,
+                    r[2][0] * v.x + r[2][1] * v.y + r[2][2] * v.z);
+}
 
 template<class TransferFunction>
 void Quaternionf::Transfer(TransferFunction& transfer)
