@@ -1,3 +1,4 @@
+#include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -44,42 +45,16 @@ int BareInternal(int value)
     return value + 1;
 }
 
-// The runtime started from the benchmark's data folder, the object model as the player starts it,
-// the scripting manager with the engine and benchmark assemblies, the probe's class; once per
-// program. Exits when the runtime does not start: nothing could be measured.
+void AddBenchmarkInternalCalls()
+{
+    mono_add_internal_call("TolvaBenchmarks.UpdateProbe::BareInternal", reinterpret_cast<const void*>(&BareInternal));
+}
+
+// The script world with the benchmark assembly and the probe's script; once per program.
 MonoClass* StartScriptWorld()
 {
     static MonoClass* const probe = [] {
-        InitializeMemory();
-        if (!LoadMonoLibraryFromDataFolder(TOLVA_BENCHMARK_DATA_FOLDER, nullptr))
-        {
-            std::fprintf(stderr, "The scripting runtime did not start from %s\n", TOLVA_BENCHMARK_DATA_FOLDER);
-            std::exit(1);
-        }
-        mono_add_internal_call("TolvaBenchmarks.UpdateProbe::BareInternal", reinterpret_cast<const void*>(&BareInternal));
-        ExecuteInitializations();
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-        Tolva::GameObject::InitializeMessageIdentifiers();
-        GetManagerContext().InitializeClassIDs();
-        Object::CallInitializeClass();
-        Tolva::GameObject::InitializeMessageHandlers();
-        InitializeBatchDelete();
-        Object* delayed = Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault);
-        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayed);
-        MonoManager* manager = static_cast<MonoManager*>(
-            Object::Produce(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        manager->GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll", "", "TolvaBenchmarks.dll"};
-        manager->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
-        MonoAssembly* assembly = manager->GetAssemblies().GetAssembly(2);
-        MonoClass* klass = assembly != nullptr
-                               ? mono_class_from_name(mono_assembly_get_image(assembly), "TolvaBenchmarks", "UpdateProbe")
-                               : nullptr;
-        if (klass == nullptr)
-        {
-            std::fprintf(stderr, "The benchmark assembly's probe class is missing\n");
-            std::exit(1);
-        }
+        MonoClass* klass = ::StartScriptWorld(TOLVA_BENCHMARK_DATA_FOLDER, "TolvaBenchmarks.dll", "UpdateProbe", &AddBenchmarkInternalCalls);
         CreateMonoScriptFromScriptingClass(klass);
         return klass;
     }();

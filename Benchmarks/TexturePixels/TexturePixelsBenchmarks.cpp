@@ -4,19 +4,9 @@
 // same load; the counters give each one's microseconds per fill and the ratios script/native and
 // script/memcpy (the script should keep at least 80 % of the native rate: ratio at most 1.25).
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/BatchDeleteObjects.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/DelayedCallManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Mono/LoadMonoLibrary.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,43 +20,19 @@ namespace
 {
 const int kSide = 1024;
 
-// The runtime started from the benchmark's data folder, the object model as the player starts it,
-// the null device, the scripting manager with the engine and probe assemblies, and the probe's
-// texture prepared; once per program. Exits when the runtime does not start.
+// The script world with the probe assembly, the null device and the probe's texture prepared;
+// once per program.
 MonoClass* StartScriptWorld()
 {
     static MonoClass* const probe = [] {
-        InitializeMemory();
-        if (!LoadMonoLibraryFromDataFolder(TOLVA_BENCHMARK_DATA_FOLDER, nullptr))
-        {
-            std::fprintf(stderr, "The scripting runtime did not start from %s\n", TOLVA_BENCHMARK_DATA_FOLDER);
-            std::exit(1);
-        }
-        ExecuteInitializations();
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-        Tolva::GameObject::InitializeMessageIdentifiers();
-        GetManagerContext().InitializeClassIDs();
-        Object::CallInitializeClass();
-        Tolva::GameObject::InitializeMessageHandlers();
-        InitializeBatchDelete();
+        MonoClass* klass = ::StartScriptWorld(TOLVA_BENCHMARK_DATA_FOLDER, "TolvaTexturePixelsProbe.dll", "TexturePixelsProbe");
         static NullGfxDevice device;
         SetGfxDevice(&device);
         SetRealGfxDevice(&device);
-        Object* delayed = Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault);
-        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayed);
-        MonoManager* manager = static_cast<MonoManager*>(
-            Object::Produce(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        manager->GetAssemblies().GetAssemblyNames() = {"TolvaEngine.dll", "", "TolvaTexturePixelsProbe.dll"};
-        manager->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
-        MonoAssembly* assembly = manager->GetAssemblies().GetAssembly(2);
-        MonoClass* klass = assembly != nullptr
-                               ? mono_class_from_name(mono_assembly_get_image(assembly), "TolvaBenchmarks", "TexturePixelsProbe")
-                               : nullptr;
-        MonoMethod* prepare = klass != nullptr ? mono_class_get_method_from_name(klass, "Prepare", 1) : nullptr;
+        MonoMethod* prepare = mono_class_get_method_from_name(klass, "Prepare", 1);
         if (prepare == nullptr)
         {
-            std::fprintf(stderr, "The probe assembly's class is missing\n");
+            std::fprintf(stderr, "The probe class has no Prepare method\n");
             std::exit(1);
         }
         int side = kSide;
