@@ -106,7 +106,8 @@ TEST_P(JobQueueWakeTest, BurstsDrawInEveryWorker)
 TEST_P(JobQueueWakeTest, WorkersRunUnderBatchSchedulingSoAWakeUpDoesNotPreemptTheWaker)
 {
     // The job runs on a worker (the test thread never helps) and reads its own policy; every
-    // worker's policy is also read by its kernel id, after a priority change, which keeps it.
+    // worker's policy is also read by its kernel id, after a priority change, which keeps it. A
+    // worker takes the policy as its loop starts, after its start was reported: each is waited for.
     std::atomic<int> policy{-1};
     std::atomic<ThreadId> ranOn{0};
     struct Probe { std::atomic<int>* policy; std::atomic<ThreadId>* ranOn; } probe{&policy, &ranOn};
@@ -121,8 +122,8 @@ TEST_P(JobQueueWakeTest, WorkersRunUnderBatchSchedulingSoAWakeUpDoesNotPreemptTh
     Queue().SetThreadPriority(kBelowNormalPriority);
     for (unsigned i = 0; i < Queue().GetThreadCount(); ++i)
     {
-        const ThreadId id = Queue().GetWorkerThread(i)->GetThread().GetThreadId();
-        EXPECT_EQ(SCHED_BATCH, sched_getscheduler(static_cast<pid_t>(id))) << "worker " << i;
+        const pid_t id = static_cast<pid_t>(Queue().GetWorkerThread(i)->GetThread().GetThreadId());
+        EXPECT_TRUE(WaitUntil([id] { return sched_getscheduler(id) == SCHED_BATCH; })) << "worker " << i;
     }
     EXPECT_EQ(SCHED_OTHER, sched_getscheduler(0)) << "the waking thread keeps its policy";
 }
