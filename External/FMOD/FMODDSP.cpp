@@ -68,15 +68,17 @@ DSP::~DSP()
 
 FMOD_RESULT DSP::release()
 {
-    // The release callback may still ask for the unit's user data.
-    if (m_Description.release != nullptr)
-        m_Description.release(&m_State);
     {
-        // Its chain stays whole: its inputs join its outputs.
+        // Out of the graph first, so that the mixer thread no longer processes the unit while its
+        // release callback tears down what processing reads. Its chain stays whole: its inputs
+        // join its outputs.
         MixLock lock(m_System.m_MixLock);
         remove();
         m_System.ForgetUnit(this);
     }
+    // The release callback may still ask for the unit's user data.
+    if (m_Description.release != nullptr)
+        m_Description.release(&m_State);
     delete this;
     return FMOD_OK;
 }

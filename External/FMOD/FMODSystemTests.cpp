@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -284,6 +285,55 @@ TEST_F(KitTest, UnitAddedToAGroupSitsBelowItsHeadAndProcessesItsMix)
     Play(MakeSound(std::vector<float>(100, 0.25f)));
     EXPECT_FLOAT_EQ(0.5f, Mix(2)[0]);
     unit->setBypass(true);
+    EXPECT_FLOAT_EQ(0.25f, Mix(2)[0]);
+}
+
+// A unit whose processing reads a gain its user data points at; its release frees the gain.
+FMOD_RESULT ScaleByUserGain(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    void* gain = nullptr;
+    state->instance->getUserData(&gain);
+    for (unsigned int i = 0; i < length * unsigned(inChannels); ++i)
+        out[i] = in[i] * *static_cast<const float*>(gain);
+    return FMOD_OK;
+}
+
+FMOD_RESULT FreeUserGain(FMOD_DSP_STATE* state)
+{
+    void* gain = nullptr;
+    state->instance->getUserData(&gain);
+    delete static_cast<float*>(gain);
+    state->instance->setUserData(nullptr);
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, AReleasedUnitIsOutOfTheMixBeforeItsReleaseCallbackRuns)
+{
+    // The mixer thread mixes the whole time units are added and released: a release callback that
+    // ran while the unit was still in the graph would free what the mixer reads.
+    Play(MakeSound(std::vector<float>(100, 0.25f), 1, kRate, FMOD_LOOP_NORMAL));
+    std::atomic<bool> done{false};
+    std::thread mixer([&] {
+        std::vector<float> out(size_t(kBlock) * 2);
+        while (!done.load())
+            m_System->mixFrames(out.data(), kBlock);
+    });
+    FMOD_DSP_DESCRIPTION description;
+    std::memset(&description, 0, sizeof(description));
+    std::strcpy(description.name, "User gain");
+    description.read = &ScaleByUserGain;
+    description.release = &FreeUserGain;
+    for (int i = 0; i < 200; ++i)
+    {
+        description.userdata = new float(0.5f);
+        FMOD::DSP* unit = nullptr;
+        ASSERT_EQ(FMOD_OK, m_System->createDSP(&description, &unit));
+        ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+        std::this_thread::yield();
+        ASSERT_EQ(FMOD_OK, unit->release());
+    }
+    done = true;
+    mixer.join();
     EXPECT_FLOAT_EQ(0.25f, Mix(2)[0]);
 }
 
