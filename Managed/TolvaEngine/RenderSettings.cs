@@ -18,18 +18,18 @@ namespace TolvaEngine
     public sealed class RenderSettings : Object
     {
         public static extern bool fog { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public static FogMode fogMode { get { return (FogMode)get_fogModeValue(); } set { set_fogModeValue((int)value); } }
+        public static extern FogMode fogMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static Color fogColor { get { Color v; INTERNAL_get_fogColor(out v); return v; } set { INTERNAL_set_fogColor(ref value); } }
         public static extern float fogDensity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern float fogStartDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern float fogEndDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
-        public static AmbientMode ambientMode { get { return (AmbientMode)get_ambientModeValue(); } set { set_ambientModeValue((int)value); } }
+        public static extern AmbientMode ambientMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static Color ambientSkyColor { get { Color v; INTERNAL_get_ambientSkyColor(out v); return v; } set { INTERNAL_set_ambientSkyColor(ref value); } }
         public static Color ambientEquatorColor { get { Color v; INTERNAL_get_ambientEquatorColor(out v); return v; } set { INTERNAL_set_ambientEquatorColor(ref value); } }
         public static Color ambientGroundColor { get { Color v; INTERNAL_get_ambientGroundColor(out v); return v; } set { INTERNAL_set_ambientGroundColor(ref value); } }
-        // The sky colour.
-        public static Color ambientLight { get { return ambientSkyColor; } set { ambientSkyColor = value; } }
+        // The sky colour under the name the flat mode gives it.
+        public static Color ambientLight { get { Color v; INTERNAL_get_ambientLight(out v); return v; } set { INTERNAL_set_ambientLight(ref value); } }
         public static extern float ambientIntensity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static SphericalHarmonicsL2 ambientProbe { get { SphericalHarmonicsL2 v; INTERNAL_get_ambientProbe(out v); return v; } set { INTERNAL_set_ambientProbe(ref value); } }
 
@@ -39,7 +39,7 @@ namespace TolvaEngine
         public static extern float flareStrength { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern float flareFadeSpeed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern Material skybox { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public static DefaultReflectionMode defaultReflectionMode { get { return (DefaultReflectionMode)get_defaultReflectionModeValue(); } set { set_defaultReflectionModeValue((int)value); } }
+        public static extern DefaultReflectionMode defaultReflectionMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern int defaultReflectionResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern Cubemap customReflection { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
@@ -48,12 +48,6 @@ namespace TolvaEngine
         // Every setting back to its default, then applied anew.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void Reset();
 
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_fogModeValue();
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void set_fogModeValue(int value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_ambientModeValue();
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void set_ambientModeValue(int value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern int get_defaultReflectionModeValue();
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void set_defaultReflectionModeValue(int value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_fogColor(out Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_fogColor(ref Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientSkyColor(out Color value);
@@ -62,6 +56,8 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientEquatorColor(ref Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientGroundColor(out Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientGroundColor(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientLight(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientLight(ref Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_ambientProbe(out SphericalHarmonicsL2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_ambientProbe(ref SphericalHarmonicsL2 value);
     }

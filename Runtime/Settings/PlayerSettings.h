@@ -69,6 +69,7 @@ class PlayerSettings : public GlobalGameManager
     bool DoesSupportAspectRatio(int width, int height) const;
     // "m_ActiveColorSpace" when the device reads and writes sRGB, else 0 (gamma).
     int  GetValidatedColorSpace(bool deviceHasSRGBReadWrite) const;
+    int  GetDesiredColorSpace() const                   { return m_ActiveColorSpace; }
 
     // What the shell reads by name.
     bool            GetUsePlayerLog() const             { return usePlayerLog; }

@@ -1,13 +1,18 @@
-// The internal calls of the managed QualitySettings: the level names, the level in force and the
-// fields of the current level. Main thread only; every call needs the loaded
-// quality settings and answers a zero value without them.
+// The internal calls of the managed QualitySettings: the level names, the level in force, the
+// fields of the current level, the device's queued frames and the colour space. Main thread only;
+// the level calls need the loaded quality settings and answer a zero value without them.
 
 #include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -31,6 +36,14 @@ ScriptingArrayPtr QualitySettings_get_names()
 }
 
 MANAGER_GETTER(QualitySettings, GetQualityLevel, GetQualitySettingsPtr(), GetCurrentIndex)
+MANAGER_GETTER(QualitySettings, get_currentLevel, GetQualitySettingsPtr(), GetCurrentIndex)
+
+// The property form of the choice always applies the expensive changes.
+void QualitySettings_set_currentLevel(int index)
+{
+    QUALITY_BINDING("set_currentLevel");
+    quality->SetCurrentIndex(index, true);
+}
 
 void QualitySettings_SetQualityLevel(int index, ManagedBool applyExpensiveChanges)
 {
@@ -93,9 +106,42 @@ void QualitySettings_INTERNAL_get_shadowCascade4Split(Vector3f* value)
 
 MANAGER_VALUE_SETTER(QualitySettings, INTERNAL_set_shadowCascade4Split, GetQualitySettingsPtr(), SetShadowCascade4Split)
 
+const int kMinQueuedFrames = -1;    // the driver's own count
+const int kMaxQueuedFrames = 10;
+
+int QualitySettings_get_maxQueuedFrames()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_maxQueuedFrames", 0);
+    return IsGfxDevice() ? GetGfxDevice().GetMaxBufferedFrames() : 0;
+}
+
+void QualitySettings_set_maxQueuedFrames(int frames)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_maxQueuedFrames");
+    if (IsGfxDevice())
+        GetGfxDevice().SetMaxBufferedFrames(std::clamp(frames, kMinQueuedFrames, kMaxQueuedFrames));
+}
+
+// 0 gamma, 1 linear: the colour space the game was made for, and the one drawn in.
+int QualitySettings_get_desiredColorSpace()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_desiredColorSpace", 0);
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr ? settings->GetDesiredColorSpace() : 0;
+}
+
+int QualitySettings_get_activeColorSpace()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_activeColorSpace", 0);
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr ? settings->GetValidatedColorSpace(GetGraphicsCaps().hasSRGBReadWrite) : 0;
+}
+
 const char* const kQualitySettingsNames[] = {
     "TolvaEngine.QualitySettings::get_names",
     "TolvaEngine.QualitySettings::GetQualityLevel",
+    "TolvaEngine.QualitySettings::get_currentLevel",
+    "TolvaEngine.QualitySettings::set_currentLevel",
     "TolvaEngine.QualitySettings::SetQualityLevel",
     "TolvaEngine.QualitySettings::IncreaseLevel",
     "TolvaEngine.QualitySettings::DecreaseLevel",
@@ -141,11 +187,17 @@ const char* const kQualitySettingsNames[] = {
     "TolvaEngine.QualitySettings::set_billboardsFaceCameraPosition",
     "TolvaEngine.QualitySettings::INTERNAL_get_shadowCascade4Split",
     "TolvaEngine.QualitySettings::INTERNAL_set_shadowCascade4Split",
+    "TolvaEngine.QualitySettings::get_maxQueuedFrames",
+    "TolvaEngine.QualitySettings::set_maxQueuedFrames",
+    "TolvaEngine.QualitySettings::get_desiredColorSpace",
+    "TolvaEngine.QualitySettings::get_activeColorSpace",
     nullptr};
 
 const void* const kQualitySettingsFunctions[] = {
     SCRIPTING_ICALL(QualitySettings_get_names),
     SCRIPTING_ICALL(QualitySettings_GetQualityLevel),
+    SCRIPTING_ICALL(QualitySettings_get_currentLevel),
+    SCRIPTING_ICALL(QualitySettings_set_currentLevel),
     SCRIPTING_ICALL(QualitySettings_SetQualityLevel),
     SCRIPTING_ICALL(QualitySettings_IncreaseLevel),
     SCRIPTING_ICALL(QualitySettings_DecreaseLevel),
@@ -191,6 +243,10 @@ const void* const kQualitySettingsFunctions[] = {
     SCRIPTING_ICALL(QualitySettings_set_billboardsFaceCameraPosition),
     SCRIPTING_ICALL(QualitySettings_INTERNAL_get_shadowCascade4Split),
     SCRIPTING_ICALL(QualitySettings_INTERNAL_set_shadowCascade4Split),
+    SCRIPTING_ICALL(QualitySettings_get_maxQueuedFrames),
+    SCRIPTING_ICALL(QualitySettings_set_maxQueuedFrames),
+    SCRIPTING_ICALL(QualitySettings_get_desiredColorSpace),
+    SCRIPTING_ICALL(QualitySettings_get_activeColorSpace),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterQualitySettingsBindings, kQualitySettingsNames, kQualitySettingsFunctions);
 }

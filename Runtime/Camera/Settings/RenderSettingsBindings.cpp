@@ -22,16 +22,16 @@ namespace
 
 MANAGER_GETTER(RenderSettings, get_fog, GetRenderSettingsPtr(), GetUseFog)
 MANAGER_SETTER(RenderSettings, set_fog, GetRenderSettingsPtr(), SetUseFog)
-MANAGER_GETTER(RenderSettings, get_fogModeValue, GetRenderSettingsPtr(), GetFogMode)
-MANAGER_SETTER(RenderSettings, set_fogModeValue, GetRenderSettingsPtr(), SetFogMode)
+MANAGER_GETTER(RenderSettings, get_fogMode, GetRenderSettingsPtr(), GetFogMode)
+MANAGER_SETTER(RenderSettings, set_fogMode, GetRenderSettingsPtr(), SetFogMode)
 MANAGER_GETTER(RenderSettings, get_fogDensity, GetRenderSettingsPtr(), GetFogDensity)
 MANAGER_SETTER(RenderSettings, set_fogDensity, GetRenderSettingsPtr(), SetFogDensity)
 MANAGER_GETTER(RenderSettings, get_fogStartDistance, GetRenderSettingsPtr(), GetLinearFogStart)
 MANAGER_SETTER(RenderSettings, set_fogStartDistance, GetRenderSettingsPtr(), SetLinearFogStart)
 MANAGER_GETTER(RenderSettings, get_fogEndDistance, GetRenderSettingsPtr(), GetLinearFogEnd)
 MANAGER_SETTER(RenderSettings, set_fogEndDistance, GetRenderSettingsPtr(), SetLinearFogEnd)
-MANAGER_GETTER(RenderSettings, get_ambientModeValue, GetRenderSettingsPtr(), GetAmbientMode)
-MANAGER_SETTER(RenderSettings, set_ambientModeValue, GetRenderSettingsPtr(), SetAmbientMode)
+MANAGER_GETTER(RenderSettings, get_ambientMode, GetRenderSettingsPtr(), GetAmbientMode)
+MANAGER_SETTER(RenderSettings, set_ambientMode, GetRenderSettingsPtr(), SetAmbientMode)
 MANAGER_GETTER(RenderSettings, get_ambientIntensity, GetRenderSettingsPtr(), GetAmbientIntensity)
 MANAGER_SETTER(RenderSettings, set_ambientIntensity, GetRenderSettingsPtr(), SetAmbientIntensity)
 MANAGER_GETTER(RenderSettings, get_reflectionIntensity, GetRenderSettingsPtr(), GetReflectionIntensity)
@@ -44,14 +44,17 @@ MANAGER_GETTER(RenderSettings, get_flareStrength, GetRenderSettingsPtr(), GetFla
 MANAGER_SETTER(RenderSettings, set_flareStrength, GetRenderSettingsPtr(), SetFlareStrength)
 MANAGER_GETTER(RenderSettings, get_flareFadeSpeed, GetRenderSettingsPtr(), GetFlareFadeSpeed)
 MANAGER_SETTER(RenderSettings, set_flareFadeSpeed, GetRenderSettingsPtr(), SetFlareFadeSpeed)
-MANAGER_GETTER(RenderSettings, get_defaultReflectionModeValue, GetRenderSettingsPtr(), GetDefaultReflectionMode)
-MANAGER_SETTER(RenderSettings, set_defaultReflectionModeValue, GetRenderSettingsPtr(), SetDefaultReflectionMode)
+MANAGER_GETTER(RenderSettings, get_defaultReflectionMode, GetRenderSettingsPtr(), GetDefaultReflectionMode)
+MANAGER_SETTER(RenderSettings, set_defaultReflectionMode, GetRenderSettingsPtr(), SetDefaultReflectionMode)
 MANAGER_GETTER(RenderSettings, get_defaultReflectionResolution, GetRenderSettingsPtr(), GetDefaultReflectionResolution)
 MANAGER_SETTER(RenderSettings, set_defaultReflectionResolution, GetRenderSettingsPtr(), SetDefaultReflectionResolution)
 MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_fogColor, GetRenderSettingsPtr(), GetFogColor)
 MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_fogColor, GetRenderSettingsPtr(), SetFogColor)
 MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientSkyColor, GetRenderSettingsPtr(), GetAmbientSkyColor)
 MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_ambientSkyColor, GetRenderSettingsPtr(), SetAmbientSkyColor)
+// The ambient light of the flat mode is the sky colour under another name.
+MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientLight, GetRenderSettingsPtr(), GetAmbientSkyColor)
+MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_ambientLight, GetRenderSettingsPtr(), SetAmbientSkyColor)
 MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientEquatorColor, GetRenderSettingsPtr(), GetAmbientEquatorColor)
 MANAGER_VALUE_SETTER(RenderSettings, INTERNAL_set_ambientEquatorColor, GetRenderSettingsPtr(), SetAmbientEquatorColor)
 MANAGER_VALUE_GETTER(RenderSettings, INTERNAL_get_ambientGroundColor, GetRenderSettingsPtr(), GetAmbientGroundColor)
@@ -87,23 +90,24 @@ ScriptingObjectPtr RenderSettings_GetRenderSettings()
 
 const char* const kRenderSettingsNames[] = {
     RENDER_SETTINGS_PAIR(fog),
-    RENDER_SETTINGS_PAIR(fogModeValue),
+    RENDER_SETTINGS_PAIR(fogMode),
     RENDER_SETTINGS_PAIR(fogDensity),
     RENDER_SETTINGS_PAIR(fogStartDistance),
     RENDER_SETTINGS_PAIR(fogEndDistance),
-    RENDER_SETTINGS_PAIR(ambientModeValue),
+    RENDER_SETTINGS_PAIR(ambientMode),
     RENDER_SETTINGS_PAIR(ambientIntensity),
     RENDER_SETTINGS_PAIR(reflectionIntensity),
     RENDER_SETTINGS_PAIR(reflectionBounces),
     RENDER_SETTINGS_PAIR(haloStrength),
     RENDER_SETTINGS_PAIR(flareStrength),
     RENDER_SETTINGS_PAIR(flareFadeSpeed),
-    RENDER_SETTINGS_PAIR(defaultReflectionModeValue),
+    RENDER_SETTINGS_PAIR(defaultReflectionMode),
     RENDER_SETTINGS_PAIR(defaultReflectionResolution),
     RENDER_SETTINGS_VALUE_PAIR(fogColor),
     RENDER_SETTINGS_VALUE_PAIR(ambientSkyColor),
     RENDER_SETTINGS_VALUE_PAIR(ambientEquatorColor),
     RENDER_SETTINGS_VALUE_PAIR(ambientGroundColor),
+    RENDER_SETTINGS_VALUE_PAIR(ambientLight),
     RENDER_SETTINGS_VALUE_PAIR(ambientProbe),
     RENDER_SETTINGS_PAIR(skybox),
     RENDER_SETTINGS_PAIR(customReflection),
@@ -113,23 +117,24 @@ const char* const kRenderSettingsNames[] = {
 
 const void* const kRenderSettingsFunctions[] = {
     RENDER_SETTINGS_ICALLS(fog),
-    RENDER_SETTINGS_ICALLS(fogModeValue),
+    RENDER_SETTINGS_ICALLS(fogMode),
     RENDER_SETTINGS_ICALLS(fogDensity),
     RENDER_SETTINGS_ICALLS(fogStartDistance),
     RENDER_SETTINGS_ICALLS(fogEndDistance),
-    RENDER_SETTINGS_ICALLS(ambientModeValue),
+    RENDER_SETTINGS_ICALLS(ambientMode),
     RENDER_SETTINGS_ICALLS(ambientIntensity),
     RENDER_SETTINGS_ICALLS(reflectionIntensity),
     RENDER_SETTINGS_ICALLS(reflectionBounces),
     RENDER_SETTINGS_ICALLS(haloStrength),
     RENDER_SETTINGS_ICALLS(flareStrength),
     RENDER_SETTINGS_ICALLS(flareFadeSpeed),
-    RENDER_SETTINGS_ICALLS(defaultReflectionModeValue),
+    RENDER_SETTINGS_ICALLS(defaultReflectionMode),
     RENDER_SETTINGS_ICALLS(defaultReflectionResolution),
     RENDER_SETTINGS_VALUE_ICALLS(fogColor),
     RENDER_SETTINGS_VALUE_ICALLS(ambientSkyColor),
     RENDER_SETTINGS_VALUE_ICALLS(ambientEquatorColor),
     RENDER_SETTINGS_VALUE_ICALLS(ambientGroundColor),
+    RENDER_SETTINGS_VALUE_ICALLS(ambientLight),
     RENDER_SETTINGS_VALUE_ICALLS(ambientProbe),
     RENDER_SETTINGS_ICALLS(skybox),
     RENDER_SETTINGS_ICALLS(customReflection),
