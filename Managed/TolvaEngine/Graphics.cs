@@ -22,6 +22,14 @@ namespace TolvaEngine
             Internal_BlitMultiTap(source, dest, mat, offsets);
         }
 
+        // Binds uav to slot index for the pixel programs of the draws that follow, until
+        // ClearRandomWriteTargets; a null texture empties the slot. A texture is bound once it is
+        // created, with random writes enabled.
+        public static void SetRandomWriteTarget(int index, RenderTexture uav) { Internal_SetRandomWriteTargetRT(index, uav); }
+        public static void SetRandomWriteTarget(int index, ComputeBuffer uav) { Internal_SetRandomWriteTargetBuffer(index, uav); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearRandomWriteTargets();
+
         // Runs the buffer's commands now, then returns its temporary textures.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ExecuteCommandBuffer(CommandBuffer buffer);
@@ -147,6 +155,10 @@ namespace TolvaEngine
         static extern void Internal_BlitCopy(Texture source, RenderTexture dest);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetRT(int index, RenderTexture uav);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets);
         [MethodImpl(MethodImplOptions.InternalCall)]
