@@ -1,4 +1,4 @@
-using System;
+using ScenarioKit;
 using TolvaEngine;
 
 // Fills a property block with the values a loaded billboard asset is drawn with for a camera
@@ -24,12 +24,6 @@ public class BillboardValues : MonoBehaviour
                   ", camera " + V(block.GetVector("tolva_BillboardCameraParams")));
     }
 
-    static void Refused(string what, Action call)
-    {
-        try { call(); Debug.Log(what + ": nothing raised"); }
-        catch (Exception e) { Debug.Log(what + ": " + e.GetType().Name + " '" + e.Message + "'"); }
-    }
-
     void Update()
     {
         if (++m_Frames != 2)
@@ -48,11 +42,11 @@ public class BillboardValues : MonoBehaviour
         asset.MakeMaterialProperties(block, down);
         Show("down", block);
 
-        Refused("no camera", () => asset.MakeMaterialProperties(block, null));
-        Refused("no block", () => asset.MakeMaterialProperties(null, eye));
+        Debug.Log("no camera: " + Listing.Raised(() => asset.MakeMaterialProperties(block, null)));
+        Debug.Log("no block: " + Listing.Raised(() => asset.MakeMaterialProperties(null, eye)));
         Camera gone = new GameObject("Gone").AddComponent<Camera>();
         DestroyImmediate(gone);
-        Refused("destroyed camera", () => asset.MakeMaterialProperties(block, gone));
+        Debug.Log("destroyed camera: " + Listing.Raised(() => asset.MakeMaterialProperties(block, gone)));
         Application.Quit();
     }
 }

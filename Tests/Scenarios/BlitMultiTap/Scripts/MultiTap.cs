@@ -1,4 +1,4 @@
-using System;
+using ScenarioKit;
 using TolvaEngine;
 
 // Blits a 4 x 4 texture, each texel's red its own number, through a two-tap material into a
@@ -9,12 +9,6 @@ public class MultiTap : MonoBehaviour
     int m_Frames;
 
     static string Bytes(Color32 c) { return c.r + " " + c.g + " " + c.b + " " + c.a; }
-
-    static void Refused(string what, Action call)
-    {
-        try { call(); Debug.Log(what + ": nothing raised"); }
-        catch (Exception e) { Debug.Log(what + ": " + e.GetType().Name + " '" + e.Message + "'"); }
-    }
 
     void Update()
     {
@@ -39,8 +33,8 @@ public class MultiTap : MonoBehaviour
         Color32[] pixels = frame.GetPixels32();
         Debug.Log("pixel 1 1: " + Bytes(pixels[1 * 4 + 1]) + "; pixel 3 0: " + Bytes(pixels[3]) + "; pixel 0 3: " + Bytes(pixels[3 * 4]));
 
-        Refused("no material", () => Graphics.BlitMultiTap(source, target, null, new Vector2(1f, 0f)));
-        Refused("no offsets", () => Graphics.BlitMultiTap(source, target, taps, null));
+        Debug.Log("no material: " + Listing.Raised(() => Graphics.BlitMultiTap(source, target, null, new Vector2(1f, 0f))));
+        Debug.Log("no offsets: " + Listing.Raised(() => Graphics.BlitMultiTap(source, target, taps, null)));
         Application.Quit();
     }
 }

@@ -1,4 +1,4 @@
-using System;
+using ScenarioKit;
 using TolvaEngine;
 
 // Blits a marker material over a 4 x 4 render texture with a texture in random-write slot 1 and
@@ -10,12 +10,6 @@ public class RandomWrites : MonoBehaviour
     int m_Frames;
 
     static string Bytes(Color32 c) { return c.r + " " + c.g + " " + c.b + " " + c.a; }
-
-    static void Refused(string what, Action call)
-    {
-        try { call(); Debug.Log(what + ": nothing raised"); }
-        catch (Exception e) { Debug.Log(what + ": " + e.GetType().Name + " '" + e.Message + "'"); }
-    }
 
     static void Show(string what, RenderTexture marks, ComputeBuffer hits)
     {
@@ -51,11 +45,11 @@ public class RandomWrites : MonoBehaviour
         Graphics.Blit(null, canvas, marker, 0);
         Show("cleared", marks, hits);
 
-        Refused("no texture", () => Graphics.SetRandomWriteTarget(1, (RenderTexture)null));
-        Refused("no buffer", () => Graphics.SetRandomWriteTarget(2, (ComputeBuffer)null));
+        Debug.Log("no texture: " + Listing.Raised(() => Graphics.SetRandomWriteTarget(1, (RenderTexture)null)));
+        Debug.Log("no buffer: " + Listing.Raised(() => Graphics.SetRandomWriteTarget(2, (ComputeBuffer)null)));
         ComputeBuffer released = new ComputeBuffer(1, 4);
         released.Release();
-        Refused("released buffer", () => Graphics.SetRandomWriteTarget(2, released));
+        Debug.Log("released buffer: " + Listing.Raised(() => Graphics.SetRandomWriteTarget(2, released)));
         Graphics.ClearRandomWriteTargets();
         hits.Release();
         Application.Quit();

@@ -1,4 +1,4 @@
-using System;
+using ScenarioKit;
 using TolvaEngine;
 
 // Clears a render texture, marks that its contents are to be kept for the next rendering and
@@ -8,12 +8,6 @@ public class KeepContents : MonoBehaviour
     int m_Frames;
 
     static string Bytes(Color32 c) { return c.r + " " + c.g + " " + c.b + " " + c.a; }
-
-    static void Tried(string what, Action call)
-    {
-        try { call(); Debug.Log(what + ": nothing raised"); }
-        catch (Exception e) { Debug.Log(what + ": " + e.GetType().Name); }
-    }
 
     void Update()
     {
@@ -30,10 +24,10 @@ public class KeepContents : MonoBehaviour
         Debug.Log("kept " + Bytes(frame.GetPixels32()[5]));
 
         RenderTexture later = new RenderTexture(4, 4, 0);
-        Tried("not created", () => later.MarkRestoreExpected());
+        Debug.Log("not created: " + Listing.Raised(() => later.MarkRestoreExpected()));
         Debug.Log("still not created " + !later.IsCreated());
         DestroyImmediate(later);
-        Tried("destroyed", () => later.MarkRestoreExpected());
+        Debug.Log("destroyed: " + Listing.Raised(() => later.MarkRestoreExpected()));
         Application.Quit();
     }
 }
