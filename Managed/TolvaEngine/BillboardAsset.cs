@@ -17,6 +17,9 @@ namespace TolvaEngine
 
         // Every vertex at the origin with colour 0, the shape in uv 0 and (a, b, c, 0) in uv 1.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void MakeRenderMesh(Mesh mesh, float a, float b, float c);
+        // Replaces the block's values with those a billboard of the asset is drawn with for the
+        // camera: its size, image count and atlas, and the camera's facing and position.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void MakeMaterialProperties(MaterialPropertyBlock properties, Camera camera);
         // The shape placed in its plane, seen from the front and the back.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void MakePreviewMesh(Mesh mesh);
     }

@@ -137,24 +137,28 @@ namespace TolvaEngine.Rendering
         // Forgets every command.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void Clear();
 
-        public void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int submeshIndex = 0, int shaderPass = -1)
+        // The block's values (copied when the command is recorded) lay over the material's.
+        public void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int submeshIndex = 0, int shaderPass = -1,
+                             MaterialPropertyBlock properties = null)
         {
-            INTERNAL_CALL_DrawMesh(this, mesh, ref matrix, material, submeshIndex, shaderPass, null);
+            INTERNAL_CALL_DrawMesh(this, mesh, ref matrix, material, submeshIndex, shaderPass, properties);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void DrawRenderer(Renderer renderer, Material material, int submeshIndex = 0, int shaderPass = -1);
 
         // vertexCount vertices per instance, drawn without a mesh; the shader makes their positions.
-        public void DrawProcedural(Matrix4x4 matrix, Material material, int shaderPass, MeshTopology topology, int vertexCount, int instanceCount = 1)
+        public void DrawProcedural(Matrix4x4 matrix, Material material, int shaderPass, MeshTopology topology, int vertexCount, int instanceCount = 1,
+                                   MaterialPropertyBlock properties = null)
         {
-            INTERNAL_CALL_DrawProcedural(this, ref matrix, material, shaderPass, (int)topology, vertexCount, instanceCount, null);
+            INTERNAL_CALL_DrawProcedural(this, ref matrix, material, shaderPass, (int)topology, vertexCount, instanceCount, properties);
         }
 
         // The vertex and instance counts come from bufferWithArgs at argsOffset when the buffer runs.
-        public void DrawProceduralIndirect(Matrix4x4 matrix, Material material, int shaderPass, MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset = 0)
+        public void DrawProceduralIndirect(Matrix4x4 matrix, Material material, int shaderPass, MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset = 0,
+                                           MaterialPropertyBlock properties = null)
         {
-            INTERNAL_CALL_DrawProceduralIndirect(this, ref matrix, material, shaderPass, (int)topology, bufferWithArgs, argsOffset, null);
+            INTERNAL_CALL_DrawProceduralIndirect(this, ref matrix, material, shaderPass, (int)topology, bufferWithArgs, argsOffset, properties);
         }
 
         public void SetRenderTarget(RenderTargetIdentifier rt) { SetRenderTarget_Single(ref rt, 0, -1); }
@@ -209,13 +213,13 @@ namespace TolvaEngine.Rendering
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ReleaseBuffer(CommandBuffer buffer);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawMesh(CommandBuffer self, Mesh mesh, ref Matrix4x4 matrix, Material material, int submeshIndex,
-                                                  int shaderPass, object properties);
+                                                  int shaderPass, MaterialPropertyBlock properties);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawProcedural(CommandBuffer self, ref Matrix4x4 matrix, Material material, int shaderPass, int topology,
-                                                        int vertexCount, int instanceCount, object properties);
+                                                        int vertexCount, int instanceCount, MaterialPropertyBlock properties);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawProceduralIndirect(CommandBuffer self, ref Matrix4x4 matrix, Material material, int shaderPass, int topology,
-                                                                ComputeBuffer bufferWithArgs, int argsOffset, object properties);
+                                                                ComputeBuffer bufferWithArgs, int argsOffset, MaterialPropertyBlock properties);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetRenderTarget_Single(ref RenderTargetIdentifier rt, int mipLevel, int cubemapFace);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void SetRenderTarget_ColDepth(ref RenderTargetIdentifier color, ref RenderTargetIdentifier depth, int mipLevel, int cubemapFace);

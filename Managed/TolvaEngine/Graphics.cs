@@ -14,6 +14,21 @@ namespace TolvaEngine
         // "_MainTex" the source.
         public static void Blit(Texture source, RenderTexture dest, Material mat, int pass = -1) { Internal_BlitMaterial(source, dest, mat, pass); }
         public static void Blit(Texture source, Material mat, int pass = -1) { Internal_BlitMaterial(source, null, mat, pass); }
+        // Draws a full-screen quad into dest with every pass of mat, its "_MainTex" the source and
+        // one texture coordinate set per offset (at most 4): the quad's own moved by the offset in
+        // source texels. "_BlurOffsets" holds the first offset.
+        public static void BlitMultiTap(Texture source, RenderTexture dest, Material mat, params Vector2[] offsets)
+        {
+            Internal_BlitMultiTap(source, dest, mat, offsets);
+        }
+
+        // Binds uav to slot index for the pixel programs of the draws that follow, until
+        // ClearRandomWriteTargets; a null texture empties the slot. A texture is bound once it is
+        // created, with random writes enabled.
+        public static void SetRandomWriteTarget(int index, RenderTexture uav) { Internal_SetRandomWriteTargetRT(index, uav); }
+        public static void SetRandomWriteTarget(int index, ComputeBuffer uav) { Internal_SetRandomWriteTargetBuffer(index, uav); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearRandomWriteTargets();
 
         // Runs the buffer's commands now, then returns its temporary textures.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -140,6 +155,12 @@ namespace TolvaEngine
         static extern void Internal_BlitCopy(Texture source, RenderTexture dest);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetRT(int index, RenderTexture uav);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_DrawMeshMatrix(Mesh mesh, ref Matrix4x4 matrix, Material material, int layer, Camera camera,
                                                                  int submeshIndex, int shadowCastingMode, bool receiveShadows,

@@ -96,6 +96,11 @@ namespace TolvaEngine
         public extern void DiscardContents(bool discardColor, bool discardDepth);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DiscardContents(RenderTexture self);
+        // The next rendering into the texture keeps its contents on purpose: a device that renders
+        // in tiles does not warn of loading them back.
+        public void MarkRestoreExpected() { INTERNAL_CALL_MarkRestoreExpected(this); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_MarkRestoreExpected(RenderTexture self);
 
         // Whether both sides are powers of two (0 counts); setting it changes nothing, any size
         // can be drawn into.

@@ -44,6 +44,27 @@ void Graphics_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPt
     ImageFiltersBlit::Blit(Scripting::NativeOf<Texture>(source), Scripting::NativeOf<RenderTexture>(destination), native, pass, true);
 }
 
+// The offsets are the script's Vector2 array, two floats an element.
+void Graphics_Internal_BlitMultiTap(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material,
+                                    ScriptingArrayPtr offsets)
+{
+    SCRIPTINGAPI_THREAD_CHECK("BlitMultiTap");
+    Tolva::Material* native = Scripting::NativeOf<Tolva::Material>(material);
+    if (native == nullptr)
+    {
+        Scripting::RaiseArgumentException("material is null");
+        return;
+    }
+    if (offsets == nullptr)
+    {
+        Scripting::RaiseArgumentException("offsets is null");
+        return;
+    }
+    ImageFiltersBlit::BlitMultiTap(Scripting::NativeOf<Texture>(source), Scripting::NativeOf<RenderTexture>(destination), native,
+                                   int(scripting_array_length(offsets)),
+                                   static_cast<const Vector2f*>(scripting_array_element_ptr(offsets, 0, sizeof(Vector2f))));
+}
+
 void Graphics_ExecuteCommandBuffer(ScriptingObjectPtr buffer)
 {
     SCRIPTINGAPI_THREAD_CHECK("ExecuteCommandBuffer");
@@ -162,6 +183,7 @@ void Graphics_DrawTexture(const ScriptDrawTextureArguments* arguments)
 const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::Internal_BlitCopy",
     "TolvaEngine.Graphics::Internal_BlitMaterial",
+    "TolvaEngine.Graphics::Internal_BlitMultiTap",
     "TolvaEngine.Graphics::ExecuteCommandBuffer",
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshMatrix",
     "TolvaEngine.Graphics::DrawProcedural",
@@ -174,6 +196,7 @@ const char* const kGraphicsNames[] = {
 const void* const kGraphicsFunctions[] = {
     SCRIPTING_ICALL(Graphics_Internal_BlitCopy),
     SCRIPTING_ICALL(Graphics_Internal_BlitMaterial),
+    SCRIPTING_ICALL(Graphics_Internal_BlitMultiTap),
     SCRIPTING_ICALL(Graphics_ExecuteCommandBuffer),
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix),
     SCRIPTING_ICALL(Graphics_DrawProcedural),

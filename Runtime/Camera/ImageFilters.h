@@ -85,6 +85,10 @@ namespace ImageFiltersBlit
 // error and draws nothing.
 void Blit(Texture* source, RenderTexture* destination, Tolva::Material* material, int pass, bool setTarget,
           const Vector2f& scale = Vector2f(1.0f, 1.0f), const Vector2f& offset = Vector2f(0.0f, 0.0f));
+// Draws source into destination (bound first) with every pass of material, the quad carrying one
+// texture coordinate set per tap (at most 4): its coordinates plus the tap's offset in source
+// texels. "_BlurOffsets" is (the first offset, 0, 1 when the source is upside down else 0).
+void BlitMultiTap(Texture* source, RenderTexture* destination, Tolva::Material* material, int tapCount, const Vector2f* tapOffsets);
 // Copies source into destination with the built-in copy material, every pass; nothing without
 // a source.
 void CopyToTarget(Texture* source, RenderTexture* destination);

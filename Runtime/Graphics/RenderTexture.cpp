@@ -653,6 +653,16 @@ void RenderTexture::DiscardContents(bool color, bool depth)
         device.DiscardContents(m_DepthHandle);
 }
 
+void RenderTexture::MarkRestoreExpected()
+{
+    if (!IsCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.MarkRenderSurfaceRestoreExpected(m_ColorHandle.object);
+    device.MarkRenderSurfaceRestoreExpected(m_DepthHandle.object);
+    device.MarkRenderSurfaceRestoreExpected(m_ResolvedColorHandle.object);
+}
+
 bool RenderTextureSupportsStencil(const RenderTexture* texture)
 {
     if (!GetGraphicsCaps().hasStencil)

@@ -145,6 +145,9 @@ class RenderTexture : public Texture
     // Tells the device the contents need not be kept; only while created.
     void      DiscardContents(bool color, bool depth);
     void      DiscardContents()                                 { DiscardContents(true, true); }
+    // Tells the device that the next rendering into the texture keeps its contents on purpose:
+    // its colour, depth and resolved surfaces, in that order.
+    void      MarkRestoreExpected();
 
     // The live list.
     static int      GetLiveRenderTextureCount();

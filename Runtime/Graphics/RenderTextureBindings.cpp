@@ -122,6 +122,13 @@ void RenderTexture_DiscardContents(ScriptingObjectPtr self, ManagedBool discardC
         texture->DiscardContents(discardColor != 0, discardDepth != 0);
 }
 
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_MarkRestoreExpected");
+    if (RenderTexture* texture = SelfOf<RenderTexture>(self))
+        texture->MarkRestoreExpected();
+}
+
 bool IsPowerOfTwoOrZero(int value)
 {
     return (value & (value - 1)) == 0;
@@ -288,6 +295,7 @@ const char* const kRenderTextureNames[] = {
     "TolvaEngine.RenderTexture::IsCreated",
     "TolvaEngine.RenderTexture::INTERNAL_CALL_DiscardContents",
     "TolvaEngine.RenderTexture::DiscardContents",
+    "TolvaEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected",
     "TolvaEngine.RenderTexture::get_isPowerOfTwo",
     "TolvaEngine.RenderTexture::set_isPowerOfTwo",
     "TolvaEngine.RenderTexture::get_enabled",
@@ -337,6 +345,7 @@ const void* const kRenderTextureFunctions[] = {
     SCRIPTING_ICALL(RenderTexture_IsCreated),
     SCRIPTING_ICALL(RenderTexture_INTERNAL_CALL_DiscardContents),
     SCRIPTING_ICALL(RenderTexture_DiscardContents),
+    SCRIPTING_ICALL(RenderTexture_INTERNAL_CALL_MarkRestoreExpected),
     SCRIPTING_ICALL(RenderTexture_get_isPowerOfTwo),
     SCRIPTING_ICALL(RenderTexture_set_isPowerOfTwo),
     SCRIPTING_ICALL(RenderTexture_get_enabled),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,26 @@ TEST_F(RenderTextureTest, AFreshTextureHasTheDefaultDescription)
     EXPECT_FALSE(texture->IsCreated());
     EXPECT_NE(0, texture->GetSecondaryTextureID());
     EXPECT_NE(texture->GetTextureID(), texture->GetSecondaryTextureID());
+}
+
+// The colour, depth and resolved surfaces, in that order, once the texture is created; nothing
+// before.
+TEST_F(RenderTextureTest, MarkingARestoreExpectedNamesTheCreatedSurfacesInOrder)
+{
+    RenderTexturePtr texture = NewRenderTexture(64, 64);
+    texture->MarkRestoreExpected();
+    EXPECT_TRUE(device.CallsNamed("MarkRenderSurfaceRestoreExpected").empty());
+    ASSERT_TRUE(texture->Create());
+    device.calls.clear();
+    texture->MarkRestoreExpected();
+    char expected[3][64];
+    std::snprintf(expected[0], sizeof(expected[0]), "MarkRenderSurfaceRestoreExpected(%p)", static_cast<void*>(texture->GetColorSurfaceHandle().object));
+    std::snprintf(expected[1], sizeof(expected[1]), "MarkRenderSurfaceRestoreExpected(%p)", static_cast<void*>(texture->GetDepthSurfaceHandle().object));
+    std::snprintf(expected[2], sizeof(expected[2]), "MarkRenderSurfaceRestoreExpected(%p)",
+                  static_cast<void*>(texture->GetResolvedColorSurfaceHandle().object));
+    EXPECT_EQ((std::vector<std::string>{expected[0], expected[1], expected[2]}), device.CallsNamed("MarkRenderSurfaceRestoreExpected"));
+    EXPECT_NE(nullptr, texture->GetColorSurfaceHandle().object);
+    EXPECT_NE(nullptr, texture->GetDepthSurfaceHandle().object);
 }
 
 TEST_F(RenderTextureTest, InvalidValuesAreRefusedAndKeepTheOldValue)

@@ -5,6 +5,8 @@
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferReleaseQueue.h"
+#include "Runtime/Graphics/MaterialPropertyBlockBindings.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -35,6 +37,13 @@ int InstanceIDOf(ScriptingObjectPtr object)
 {
     Object* native = Scripting::NativeOf<Object>(object);
     return native != nullptr ? native->GetInstanceID() : 0;
+}
+
+// The values of a script's property block, copied into the draw command; null records none.
+const ShaderPropertySheet* PropertiesOf(ScriptingObjectPtr block)
+{
+    const SharedPropertySheet* shared = GetScriptPropertyBlockSheet(block);
+    return shared != nullptr ? &shared->GetSheet() : nullptr;
 }
 
 RenderingCommandBuffer* BufferOf(ScriptingObjectPtr self)
@@ -91,10 +100,10 @@ void CommandBuffer_Clear(ScriptingObjectPtr self)
 }
 
 void CommandBuffer_INTERNAL_CALL_DrawMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh, const Matrix4x4f* matrix,
-                                          ScriptingObjectPtr material, int subMeshIndex, int shaderPass, ScriptingObjectPtr)
+                                          ScriptingObjectPtr material, int subMeshIndex, int shaderPass, ScriptingObjectPtr properties)
 {
     BUFFER_BINDING("INTERNAL_CALL_DrawMesh");
-    buffer->DrawMesh(*matrix, InstanceIDOf(mesh), InstanceIDOf(material), subMeshIndex, shaderPass, nullptr);
+    buffer->DrawMesh(*matrix, InstanceIDOf(mesh), InstanceIDOf(material), subMeshIndex, shaderPass, PropertiesOf(properties));
 }
 
 void CommandBuffer_DrawRenderer(ScriptingObjectPtr self, ScriptingObjectPtr renderer, ScriptingObjectPtr material, int subMeshIndex,
@@ -105,16 +114,16 @@ void CommandBuffer_DrawRenderer(ScriptingObjectPtr self, ScriptingObjectPtr rend
 }
 
 void CommandBuffer_INTERNAL_CALL_DrawProcedural(ScriptingObjectPtr self, const Matrix4x4f* matrix, ScriptingObjectPtr material, int shaderPass,
-                                                int topology, int vertexCount, int instanceCount, ScriptingObjectPtr)
+                                                int topology, int vertexCount, int instanceCount, ScriptingObjectPtr properties)
 {
     BUFFER_BINDING("INTERNAL_CALL_DrawProcedural");
-    buffer->DrawProcedural(*matrix, InstanceIDOf(material), shaderPass, topology, vertexCount, instanceCount, nullptr);
+    buffer->DrawProcedural(*matrix, InstanceIDOf(material), shaderPass, topology, vertexCount, instanceCount, PropertiesOf(properties));
 }
 
 // The arguments buffer is tested before the receiver.
 void CommandBuffer_INTERNAL_CALL_DrawProceduralIndirect(ScriptingObjectPtr self, const Matrix4x4f* matrix, ScriptingObjectPtr material,
                                                         int shaderPass, int topology, ScriptingObjectPtr arguments, int argumentsOffset,
-                                                        ScriptingObjectPtr)
+                                                        ScriptingObjectPtr properties)
 {
     SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_DrawProceduralIndirect");
     const ComputeBufferID argumentBuffer = GetScriptComputeBufferID(arguments);
@@ -126,7 +135,8 @@ void CommandBuffer_INTERNAL_CALL_DrawProceduralIndirect(ScriptingObjectPtr self,
     RenderingCommandBuffer* buffer = BufferOf(self);
     if (buffer == nullptr)
         return;
-    buffer->DrawProceduralIndirect(*matrix, InstanceIDOf(material), shaderPass, topology, argumentBuffer, uint32_t(argumentsOffset), nullptr);
+    buffer->DrawProceduralIndirect(*matrix, InstanceIDOf(material), shaderPass, topology, argumentBuffer, uint32_t(argumentsOffset),
+                                   PropertiesOf(properties));
 }
 
 void CommandBuffer_SetRenderTarget_Single(ScriptingObjectPtr self, const ManagedRenderTarget* target, int mipLevel, int cubeFace)

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <cstring>
@@ -51,6 +52,25 @@ Matrix4x4f MatrixOf(const float values[16])
 }
 
 uint32_t RoundUp4(uint32_t value) { return (value + 3u) & ~3u; }
+
+// The property values recorded after a draw command's block (bytes of them; 0 for none), viewed
+// in place while the command draws.
+class DrawProperties
+{
+public:
+    DrawProperties(const uint8_t* bytes, uint32_t size) : m_Sheet(kMemTempAlloc), m_Valid(size != 0 && m_Sheet.InitFromBuffer(bytes, size)) {}
+
+    // Lays the values over those of the pass just applied.
+    void Apply(GfxDevice& device) const
+    {
+        if (m_Valid)
+            device.SetShaderPropertiesCopied(m_Sheet);
+    }
+
+private:
+    ShaderPropertySheet m_Sheet;
+    bool m_Valid;
+};
 
 // The bound targets, as they were when the buffer began.
 struct SavedTargets
@@ -110,11 +130,13 @@ private:
     // The texture a reference names; false (with the warning) when it cannot be found.
     bool Resolve(const RenderTargetRecord& target, const char* label, RenderTexture*& texture, Object*& object);
     void DrawRenderer(const RenderCommandDrawRenderer& block);
-    void DrawMesh(const RenderCommandDrawMesh& block);
-    // Applies the recorded pass (-1: each pass in turn) of the material at the matrix and runs
-    // draw after each pass applied; label names the command in the pass error.
+    void DrawMesh(const RenderCommandDrawMesh& block, const DrawProperties& properties);
+    // Applies the recorded pass (-1: each pass in turn) of the material at the matrix, lays the
+    // properties over it and runs draw after each pass applied; label names the command in the
+    // pass error.
     template <class Draw>
-    void DrawProceduralPasses(const float (&matrix)[16], int materialInstanceID, int shaderPass, const char* label, Draw draw);
+    void DrawProceduralPasses(const float (&matrix)[16], int materialInstanceID, int shaderPass, const DrawProperties& properties,
+                              const char* label, Draw draw);
     void SetRenderTarget(const RenderCommandSetRenderTarget& block);
     void SetRenderTargets(const RenderCommandSetRenderTargetMulti& block);
     void Blit(const RenderCommandBlit& block);
@@ -200,7 +222,7 @@ void CommandBufferReplay::DrawRenderer(const RenderCommandDrawRenderer& block)
             renderer->Render(subset, *channels);
 }
 
-void CommandBufferReplay::DrawMesh(const RenderCommandDrawMesh& block)
+void CommandBufferReplay::DrawMesh(const RenderCommandDrawMesh& block, const DrawProperties& properties)
 {
     Tolva::Material* material = PPtr<Tolva::Material>(block.materialInstanceID);
     Mesh* mesh = PPtr<Mesh>(block.meshInstanceID);
@@ -216,11 +238,15 @@ void CommandBufferReplay::DrawMesh(const RenderCommandDrawMesh& block)
         return;
     for (int pass = first; pass < end; ++pass)
         if (const ChannelAssigns* channels = material->SetPassSlow(pass, m_Context, subShader, true))
+        {
+            properties.Apply(m_Device);
             DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh, mesh->GetInstanceID());
+        }
 }
 
 template <class Draw>
-void CommandBufferReplay::DrawProceduralPasses(const float (&matrix)[16], int materialInstanceID, int shaderPass, const char* label, Draw draw)
+void CommandBufferReplay::DrawProceduralPasses(const float (&matrix)[16], int materialInstanceID, int shaderPass, const DrawProperties& properties,
+                                               const char* label, Draw draw)
 {
     Tolva::Material* material = PPtr<Tolva::Material>(materialInstanceID);
     int first = 0, end = 0;
@@ -230,7 +256,10 @@ void CommandBufferReplay::DrawProceduralPasses(const float (&matrix)[16], int ma
     const int subShader = material->GetShader()->GetActiveSubShaderIndex();
     for (int pass = first; pass < end; ++pass)
         if (material->SetPassSlow(pass, m_Context, subShader, true) != nullptr)
+        {
+            properties.Apply(m_Device);
             draw();
+        }
 }
 
 void CommandBufferReplay::SetRenderTarget(const RenderCommandSetRenderTarget& block)
@@ -380,14 +409,15 @@ void CommandBufferReplay::Run(const uint8_t* data, uint32_t size)
             case kRenderCommandDrawMesh:
             {
                 const RenderCommandDrawMesh draw = ReadBlock<RenderCommandDrawMesh>(block);
-                DrawMesh(draw);
+                DrawMesh(draw, DrawProperties(block + sizeof(draw), draw.propertyBytes));
                 blockSize = sizeof(draw) + RoundUp4(draw.propertyBytes);
                 break;
             }
             case kRenderCommandDrawProcedural:
             {
                 const RenderCommandDrawProcedural draw = ReadBlock<RenderCommandDrawProcedural>(block);
-                DrawProceduralPasses(draw.matrix, draw.materialInstanceID, draw.shaderPass, "DrawProcedural", [&draw] {
+                DrawProceduralPasses(draw.matrix, draw.materialInstanceID, draw.shaderPass, DrawProperties(block + sizeof(draw), draw.propertyBytes),
+                                     "DrawProcedural", [&draw] {
                     DrawUtil::DrawProcedural(GfxPrimitiveType(draw.topology), draw.vertexCount, draw.instanceCount);
                 });
                 blockSize = sizeof(draw) + RoundUp4(draw.propertyBytes);
@@ -396,7 +426,8 @@ void CommandBufferReplay::Run(const uint8_t* data, uint32_t size)
             case kRenderCommandDrawProceduralIndirect:
             {
                 const RenderCommandDrawProceduralIndirect draw = ReadBlock<RenderCommandDrawProceduralIndirect>(block);
-                DrawProceduralPasses(draw.matrix, draw.materialInstanceID, draw.shaderPass, "DrawProceduralIndirect", [&draw] {
+                DrawProceduralPasses(draw.matrix, draw.materialInstanceID, draw.shaderPass, DrawProperties(block + sizeof(draw), draw.propertyBytes),
+                                     "DrawProceduralIndirect", [&draw] {
                     DrawUtil::DrawProceduralIndirect(GfxPrimitiveType(draw.topology), ComputeBufferID(draw.argumentBuffer), draw.argumentOffset);
                 });
                 blockSize = sizeof(draw) + RoundUp4(draw.propertyBytes);

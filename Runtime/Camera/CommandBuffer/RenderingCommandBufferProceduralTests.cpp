@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
         RenderLoopTest::TearDown();
     }
-    // The device's world-matrix and buffer-less draw calls of one replay.
+    // The device's world-matrix, buffer-less draw and per-draw property calls of one replay.
     std::vector<std::string> Replay(RenderingCommandBuffer& buffer)
     {
         device.calls.clear();
@@ -35,7 +36,8 @@ protected:
         buffer.Execute(context);
         std::vector<std::string> seen;
         for (const std::string& call : device.calls)
-            if (call.rfind("DrawNullGeometry", 0) == 0 || call.rfind("SetWorldMatrixAndType", 0) == 0)
+            if (call.rfind("DrawNullGeometry", 0) == 0 || call.rfind("SetWorldMatrixAndType", 0) == 0 ||
+                call.rfind("SetMaterialProperties", 0) == 0)
                 seen.push_back(call);
         return seen;
     }
@@ -61,6 +63,27 @@ TEST_F(CommandBufferProceduralReplayTest, EveryPassOrTheRecordedOneDraws)
         buffer.DrawProceduralIndirect(Matrix4x4f::identity, material.GetInstanceID(), c.pass, kPrimitiveLines, 7, 16, nullptr);
         EXPECT_EQ(c.expected, Replay(buffer)) << c.pass;
     }
+    EXPECT_EQ(std::vector<std::string>{}, Errors());
+}
+
+// The values recorded with a draw lay over each pass it applies, just before its draw; a draw
+// recorded without values lays none, and values changed after recording are not seen.
+TEST_F(CommandBufferProceduralReplayTest, RecordedPropertiesLayOverEachPass)
+{
+    Tolva::Material& material = MaterialOf(ShaderOf("Shader \"Tests/TwoPasses\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }"));
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetFloat(301, 0.5f);
+    sheet.SetVector(302, Vector4f(1, 2, 3, 4), false);
+    RenderingCommandBuffer buffer;
+    buffer.DrawProcedural(Matrix4x4f::identity, material.GetInstanceID(), -1, kPrimitiveTriangles, 6, 1, &sheet);
+    buffer.DrawProceduralIndirect(Matrix4x4f::identity, material.GetInstanceID(), 1, kPrimitiveTriangles, 7, 16, &sheet);
+    buffer.DrawProcedural(Matrix4x4f::identity, material.GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, nullptr);
+    sheet.SetFloat(301, 9.0f);
+    const std::string laid = "SetMaterialProperties(f301=0.5, v302=1 2 3 4)";
+    const std::vector<std::string> expected = {"SetWorldMatrixAndType(1)", laid, "DrawNullGeometry(0, 6, 1)", laid, "DrawNullGeometry(0, 6, 1)",
+                                               "SetWorldMatrixAndType(1)", laid, "DrawNullGeometryIndirect(0, 7, 16)",
+                                               "SetWorldMatrixAndType(1)", "DrawNullGeometry(0, 3, 1)"};
+    EXPECT_EQ(expected, Replay(buffer));
     EXPECT_EQ(std::vector<std::string>{}, Errors());
 }
 

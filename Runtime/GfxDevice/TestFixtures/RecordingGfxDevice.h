@@ -207,6 +207,11 @@ public:
         Log("GrabIntoRenderTexture(%d, %d, %d, %d, %d)", color.object != nullptr ? color.object->textureID : 0, x, y, width, height);
     }
     void DiscardContents(RenderSurfaceHandle& handle) override { Log("DiscardContents(%p)", static_cast<void*>(handle.object)); }
+    RenderSurfaceBase* MarkRenderSurfaceRestoreExpected(RenderSurfaceBase* surface) override
+    {
+        Log("MarkRenderSurfaceRestoreExpected(%p)", static_cast<void*>(surface));
+        return surface;
+    }
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override
     {
         Log("CreateColorRenderSurfacePlatform(%d, %dx%d, %d)", surface->textureID, surface->width, surface->height, format);

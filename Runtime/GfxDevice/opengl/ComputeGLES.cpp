@@ -619,10 +619,17 @@ void ComputeGLES::SetRandomWriteBuffer(int index, ComputeBufferID bufferID)
     m_HighestRandomWrite = std::max(m_HighestRandomWrite, index);
 }
 
+// The slots' bindings go with them, so that later draws write into none of the targets.
 void ComputeGLES::ClearRandomWriteTargets()
 {
     for (int i = 0; i <= m_HighestRandomWrite; ++i)
+    {
+        if (HasCompute() && m_RandomWrite[i].texture != 0)
+            m_Api.gl.glBindImageTexture(static_cast<GLuint>(i), 0, 0, GL_FALSE, 0, GL_READ_ONLY, GL_R8);
+        else if (HasCompute() && m_RandomWrite[i].buffer != 0)
+            m_Api.BindShaderStorageBuffer(i, 0);
         m_RandomWrite[i] = RandomWriteTarget();
+    }
     m_HighestRandomWrite = -1;
 }
 

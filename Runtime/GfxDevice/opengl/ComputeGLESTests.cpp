@@ -281,6 +281,31 @@ TEST_F(ComputeGLESTest, ATextureOfAFormatImagesCannotTakeWarnsAtEveryDrawAndIsNo
     m_Textures.Unregister(12);
 }
 
+// Clearing takes the slots' images and buffers off their bindings: later draws write into none.
+TEST_F(ComputeGLESTest, ClearingRandomWriteTargetsUnbindsTheirImagesAndBuffers)
+{
+    GetGraphicsCaps().supportsRandomWriteFormat[2] = true;
+    m_Textures.Register(12, 502, kTexDim2D);
+    m_Textures.Make(12, kTexDim2D).renderTextureFormat = 2;
+    m_Compute->CreateBuffer(9, 4, 4, 0);
+    m_Compute->SetRandomWriteTexture(1, 12);
+    m_Compute->SetRandomWriteBuffer(2, 9);
+    m_Compute->BeforeDraw();
+    ASSERT_EQ(m_Fake.CallsOf("glBindImageTexture").size(), 1u);
+    m_Fake.calls.clear();
+
+    m_Compute->ClearRandomWriteTargets();
+    EXPECT_EQ(m_Fake.CallsOf("glBindImageTexture"),
+              std::vector<std::string>{ FakeGL::Call("glBindImageTexture", 1, 0, 0, 0, 0, GL_READ_ONLY, GL_R8) });
+    EXPECT_EQ(m_Fake.CallsOf("glBindBufferBase"), std::vector<std::string>{ FakeGL::Call("glBindBufferBase", GL_SHADER_STORAGE_BUFFER, 2, 0) });
+    m_Fake.calls.clear();
+    m_Compute->BeforeDraw();
+    EXPECT_TRUE(m_Fake.CallsOf("glBindImageTexture").empty());
+    EXPECT_TRUE(m_Fake.CallsOf("glBindBufferBase").empty());
+    m_Compute->DestroyBuffer(9);
+    m_Textures.Unregister(12);
+}
+
 TEST_F(ComputeGLESTest, WithoutComputeNothingIsMadeOrBound)
 {
     GetGraphicsCapsGLES().hasComputeShader = false;
