@@ -67,6 +67,11 @@ FMOD_RESULT DecodeCompressed(const uint8_t* bytes, size_t size, FMOD_SOUND_TYPE 
         result = DecodeMpeg(bytes, size, maxSamples, out);
     else if (IsTrackerType(type))
         result = DecodeTracker(bytes, size, maxSamples, out);
+    return result;
+}
+
+FMOD_RESULT FinishDecoding(FMOD_RESULT result, DecodedAudio& out)
+{
     if (result == FMOD_OK && out.samples.empty())
         result = FMOD_ERR_FILE_BAD;
     if (result != FMOD_OK)

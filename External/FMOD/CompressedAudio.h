@@ -31,7 +31,7 @@ FMOD_SOUND_TYPE DetectCompressedType(const uint8_t* bytes, size_t size, FMOD_SOU
 // any frame could be decoded; a file cut short after its first frames keeps the frames it holds.
 FMOD_RESULT DecodeCompressed(const uint8_t* bytes, size_t size, FMOD_SOUND_TYPE suggested, size_t maxSamples, DecodedAudio& out);
 
-// The decoders DecodeCompressed picks from, with its contract.
+// The decoders DecodeCompressed picks from, with its contract; out is empty after a failure.
 FMOD_RESULT DecodeVorbis(const uint8_t* bytes, size_t size, size_t maxSamples, DecodedAudio& out);
 FMOD_RESULT DecodeMpeg(const uint8_t* bytes, size_t size, size_t maxSamples, DecodedAudio& out);
 FMOD_RESULT DecodeTracker(const uint8_t* bytes, size_t size, size_t maxSamples, DecodedAudio& out);
@@ -47,6 +47,9 @@ size_t ReadMemoryFile(MemoryFile& file, void* buffer, size_t count);
 // To offset from the start, the current place or the end (SEEK_SET, SEEK_CUR, SEEK_END); false,
 // and the place kept, for a place outside the bytes.
 bool SeekMemoryFile(MemoryFile& file, int64_t offset, int whence);
+
+// A decoder's last step: a sound without frames is broken (19), and a failure leaves out empty.
+FMOD_RESULT FinishDecoding(FMOD_RESULT result, DecodedAudio& out);
 
 // Room for count (at least 1) more samples at the end of out, or null when that would take it past maxSamples.
 float* GrowDecodedSamples(DecodedAudio& out, size_t count, size_t maxSamples);

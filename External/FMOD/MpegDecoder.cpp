@@ -47,12 +47,12 @@ FMOD_RESULT DecodeMpeg(const uint8_t* bytes, size_t size, size_t maxSamples, Dec
 {
     mpg123_handle* decoder = NewFloatDecoder();
     if (decoder == nullptr)
-        return FMOD_ERR_MEMORY;
+        return FinishDecoding(FMOD_ERR_MEMORY, out);
     MemoryFile file = {bytes, size, 0};
     if (mpg123_replace_reader_handle(decoder, ReadMpegSource, SeekMpegSource, nullptr) != MPG123_OK || mpg123_open_handle(decoder, &file) != MPG123_OK)
     {
         mpg123_delete(decoder);
-        return FMOD_ERR_FILE_BAD;
+        return FinishDecoding(FMOD_ERR_FILE_BAD, out);
     }
     out.type = FMOD_SOUND_TYPE_MPEG;
     float buffer[kMpegSamplesPerRead];
@@ -101,6 +101,6 @@ FMOD_RESULT DecodeMpeg(const uint8_t* bytes, size_t size, size_t maxSamples, Dec
     }
     mpg123_close(decoder);
     mpg123_delete(decoder);
-    return result;
+    return FinishDecoding(result, out);
 }
 }

@@ -39,7 +39,7 @@ FMOD_RESULT DecodeTracker(const uint8_t* bytes, size_t size, size_t maxSamples, 
     openmpt_module* module = openmpt_module_create_from_memory2(bytes, size, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
                                                                 nullptr, &error, nullptr, nullptr);
     if (module == nullptr)
-        return error == OPENMPT_ERROR_OUT_OF_MEMORY ? FMOD_ERR_MEMORY : FMOD_ERR_FILE_BAD;
+        return FinishDecoding(error == OPENMPT_ERROR_OUT_OF_MEMORY ? FMOD_ERR_MEMORY : FMOD_ERR_FILE_BAD, out);
     // Only the four module kinds of the kit are played; the library reads many more.
     out.type = TrackerType(module);
     out.channels = 2;
@@ -59,6 +59,6 @@ FMOD_RESULT DecodeTracker(const uint8_t* bytes, size_t size, size_t maxSamples, 
             result = FMOD_ERR_MEMORY;
     }
     openmpt_module_destroy(module);
-    return result;
+    return FinishDecoding(result, out);
 }
 }

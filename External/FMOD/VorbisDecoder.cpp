@@ -29,7 +29,7 @@ FMOD_RESULT DecodeVorbis(const uint8_t* bytes, size_t size, size_t maxSamples, D
     OggVorbis_File vorbis;
     const int opened = ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks);
     if (opened != 0)
-        return opened == OV_ENOTVORBIS ? FMOD_ERR_FORMAT : FMOD_ERR_FILE_BAD;
+        return FinishDecoding(opened == OV_ENOTVORBIS ? FMOD_ERR_FORMAT : FMOD_ERR_FILE_BAD, out);
     const vorbis_info* info = ov_info(&vorbis, -1);
     FMOD_RESULT result = FMOD_OK;
     if (info == nullptr || info->channels < 1 || info->channels > kMostDecodedChannels || info->rate < 1 || info->rate > kMostDecodedRate)
@@ -75,6 +75,6 @@ FMOD_RESULT DecodeVorbis(const uint8_t* bytes, size_t size, size_t maxSamples, D
         }
     }
     ov_clear(&vorbis);
-    return result;
+    return FinishDecoding(result, out);
 }
 }
