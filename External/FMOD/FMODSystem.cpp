@@ -1,6 +1,7 @@
 #include "External/FMOD/FMODSystem.h"
 
 #include "External/FMOD/AudioOutput.h"
+#include "External/FMOD/BiquadUnit.h"
 #include "External/FMOD/FMODChannel.h"
 #include "External/FMOD/FMODChannelGroup.h"
 #include "External/FMOD/FMODDSP.h"
@@ -455,8 +456,17 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** uni
 
 FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** unit)
 {
+    if (type == FMOD_DSP_TYPE_LOWPASS || type == FMOD_DSP_TYPE_HIGHPASS)
+    {
+        const FMOD_DSP_DESCRIPTION description = BiquadDescription(type == FMOD_DSP_TYPE_HIGHPASS);
+        return createDSP(&description, unit);
+    }
     if (type != FMOD_DSP_TYPE_MIXER)
+    {
+        if (unit != nullptr)
+            *unit = nullptr;
         return FMOD_ERR_UNSUPPORTED;
+    }
     const FMOD_DSP_DESCRIPTION description = NamedDescription("FMOD Mixer");
     return createDSP(&description, unit);
 }

@@ -153,6 +153,8 @@ enum FMOD_DSP_TYPE
 {
     FMOD_DSP_TYPE_UNKNOWN = 0,
     FMOD_DSP_TYPE_MIXER = 1,
+    FMOD_DSP_TYPE_LOWPASS = 3,
+    FMOD_DSP_TYPE_HIGHPASS = 5,
 };
 
 // Memory types of the memory callbacks.

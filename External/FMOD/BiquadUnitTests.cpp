@@ -1,0 +1,139 @@
+#include "External/FMOD/fmod.h"
+#include "External/FMOD/TestFixtures/KitSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// The expected responses are those of the textbook second-order sections, worked in python3:
+//   w = 2 pi f0 / fs; c = cos w; alpha = sin w / (2 Q); low-pass b = ((1-c)/2, 1-c, (1-c)/2),
+//   high-pass b = ((1+c)/2, -(1+c), (1+c)/2); a = (1+alpha, -2c, 1-alpha); all divided by a0,
+//   run on a unit impulse: y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2].
+namespace
+{
+const int kFilterRate = 48000;
+
+class BiquadUnitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
+        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
+        ASSERT_EQ(FMOD_OK, m_System->setSoftwareFormat(kFilterRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
+        ASSERT_EQ(FMOD_OK, m_System->setDSPBufferSize(256, 2));
+        ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
+        m_System->getMasterChannelGroup(&m_Master);
+    }
+    void TearDown() override { m_System->release(); }
+
+    // The master mix's left side of an impulse (mono, centred: both sides) through the unit.
+    std::vector<float> Impulse(unsigned int frames)
+    {
+        std::vector<float> samples(frames, 0.0f);
+        samples[0] = 1.0f;
+        FMOD::Sound* sound = MakeFloatSound(m_System, samples, 1, kFilterRate, FMOD_LOOP_OFF);
+        FMOD::Channel* channel = nullptr;
+        EXPECT_EQ(FMOD_OK, m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+        std::vector<float> out(size_t(frames) * 2);
+        EXPECT_EQ(FMOD_OK, m_System->mixFrames(out.data(), frames));
+        sound->release();
+        std::vector<float> left;
+        for (unsigned int i = 0; i < frames; ++i)
+        {
+            EXPECT_FLOAT_EQ(out[i * 2], out[i * 2 + 1]);
+            left.push_back(out[i * 2]);
+        }
+        return left;
+    }
+
+    FMOD::System* m_System = nullptr;
+    FMOD::ChannelGroup* m_Master = nullptr;
+};
+
+TEST_F(BiquadUnitTest, LowAndHighPassUnitsGiveTheSectionsImpulseResponses)
+{
+    const struct
+    {
+        FMOD_DSP_TYPE type;
+        float cutoff, q;
+        float expected[6];
+    } cases[] = {
+        {FMOD_DSP_TYPE_LOWPASS, 1000, 1, {0.0040155f, 0.0155055f, 0.0293541f, 0.0410343f, 0.0506243f, 0.0582261f}},
+        {FMOD_DSP_TYPE_HIGHPASS, 1000, 1, {0.9347197f, -0.1295443f, -0.1266040f, -0.1219905f, -0.1159829f, -0.1088484f}},
+        {FMOD_DSP_TYPE_LOWPASS, 5000, 4, {0.0960169f, 0.3336111f, 0.5054905f, 0.4589187f, 0.2426776f, -0.0361854f}},
+        {FMOD_DSP_TYPE_HIGHPASS, 200, 10, {0.9985217f, -0.0032939f, -0.0039664f, -0.0046345f, -0.0052977f, -0.0059555f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.cutoff << " " << c.q);
+        FMOD::DSP* unit = nullptr;
+        ASSERT_EQ(FMOD_OK, m_System->createDSPByType(c.type, &unit));
+        ASSERT_EQ(FMOD_OK, unit->setParameter(0, c.cutoff));
+        ASSERT_EQ(FMOD_OK, unit->setParameter(1, c.q));
+        ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+        const std::vector<float> out = Impulse(6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(c.expected[i], out[size_t(i)], 1e-6) << i;
+        unit->release();
+    }
+}
+
+TEST_F(BiquadUnitTest, UnitsNameThemselvesKeepTheirRangesAndPassInputWhileBypassed)
+{
+    for (const FMOD_DSP_TYPE type : {FMOD_DSP_TYPE_LOWPASS, FMOD_DSP_TYPE_HIGHPASS})
+    {
+        FMOD::DSP* unit = nullptr;
+        ASSERT_EQ(FMOD_OK, m_System->createDSPByType(type, &unit));
+        char name[32] = "";
+        unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_STREQ(type == FMOD_DSP_TYPE_LOWPASS ? "FMOD Lowpass" : "FMOD Highpass", name);
+        int count = 0;
+        unit->getNumParameters(&count);
+        EXPECT_EQ(2, count);
+        float cutoff = 0, q = 0;
+        unit->getParameter(0, &cutoff, nullptr, 0);
+        unit->getParameter(1, &q, nullptr, 0);
+        EXPECT_EQ(5000.0f, cutoff);
+        EXPECT_EQ(1.0f, q);
+        EXPECT_EQ(FMOD_ERR_INVALID_PARAM, unit->setParameter(0, 9.0f));
+        EXPECT_EQ(FMOD_ERR_INVALID_PARAM, unit->setParameter(1, 10.5f));
+        ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+        ASSERT_EQ(FMOD_OK, unit->setBypass(true));
+        const std::vector<float> out = Impulse(3);
+        EXPECT_FLOAT_EQ(1.0f, out[0]);
+        EXPECT_FLOAT_EQ(0.0f, out[1]);
+        unit->release();
+    }
+    FMOD::DSP* unit = reinterpret_cast<FMOD::DSP*>(this);
+    EXPECT_EQ(FMOD_ERR_UNSUPPORTED, m_System->createDSPByType(FMOD_DSP_TYPE(6), &unit));
+    EXPECT_EQ(nullptr, unit);
+}
+
+// A cutoff above half the mixer's rate is taken to just under it: the low-pass stays stable and
+// passes a slow signal whole.
+TEST_F(BiquadUnitTest, CutoffAboveHalfTheRateStaysStable)
+{
+    ASSERT_EQ(FMOD_OK, m_System->release());
+    ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
+    ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
+    ASSERT_EQ(FMOD_OK, m_System->setSoftwareFormat(22050, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
+    ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
+    m_System->getMasterChannelGroup(&m_Master);
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createDSPByType(FMOD_DSP_TYPE_LOWPASS, &unit));
+    ASSERT_EQ(FMOD_OK, unit->setParameter(0, 22000.0f));
+    ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+    FMOD::Sound* sound = MakeFloatSound(m_System, std::vector<float>(4096, 0.5f), 1, 22050, FMOD_LOOP_OFF);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    std::vector<float> out(4096 * 2);
+    ASSERT_EQ(FMOD_OK, m_System->mixFrames(out.data(), 4096));
+    for (size_t i = 2048; i < 4096; ++i)
+        ASSERT_NEAR(0.5f, out[i * 2], 1e-4) << i;
+    sound->release();
+    unit->release();
+}
+}
