@@ -2,6 +2,8 @@
 
 #include "External/FMOD/AudioOutput.h"
 #include "External/FMOD/BiquadUnit.h"
+#include "External/FMOD/DistortionUnit.h"
+#include "External/FMOD/EchoUnit.h"
 #include "External/FMOD/FMODChannel.h"
 #include "External/FMOD/FMODChannelGroup.h"
 #include "External/FMOD/FMODDSP.h"
@@ -456,18 +458,19 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** uni
 
 FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** unit)
 {
-    if (type == FMOD_DSP_TYPE_LOWPASS || type == FMOD_DSP_TYPE_HIGHPASS)
+    FMOD_DSP_DESCRIPTION description;
+    switch (type)
     {
-        const FMOD_DSP_DESCRIPTION description = BiquadDescription(type == FMOD_DSP_TYPE_HIGHPASS);
-        return createDSP(&description, unit);
+        case FMOD_DSP_TYPE_MIXER: description = NamedDescription("FMOD Mixer"); break;
+        case FMOD_DSP_TYPE_LOWPASS: description = BiquadDescription(false); break;
+        case FMOD_DSP_TYPE_HIGHPASS: description = BiquadDescription(true); break;
+        case FMOD_DSP_TYPE_ECHO: description = EchoDescription(); break;
+        case FMOD_DSP_TYPE_DISTORTION: description = DistortionDescription(); break;
+        default:
+            if (unit != nullptr)
+                *unit = nullptr;
+            return FMOD_ERR_UNSUPPORTED;
     }
-    if (type != FMOD_DSP_TYPE_MIXER)
-    {
-        if (unit != nullptr)
-            *unit = nullptr;
-        return FMOD_ERR_UNSUPPORTED;
-    }
-    const FMOD_DSP_DESCRIPTION description = NamedDescription("FMOD Mixer");
     return createDSP(&description, unit);
 }
 

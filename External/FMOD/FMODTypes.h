@@ -155,6 +155,8 @@ enum FMOD_DSP_TYPE
     FMOD_DSP_TYPE_MIXER = 1,
     FMOD_DSP_TYPE_LOWPASS = 3,
     FMOD_DSP_TYPE_HIGHPASS = 5,
+    FMOD_DSP_TYPE_ECHO = 6,
+    FMOD_DSP_TYPE_DISTORTION = 8,
 };
 
 // Memory types of the memory callbacks.

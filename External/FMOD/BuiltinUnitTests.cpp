@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 
-// The expected responses are those of the textbook second-order sections, worked in python3:
+// The filters' expected responses are those of the textbook second-order sections, worked in
+// python3:
 //   w = 2 pi f0 / fs; c = cos w; alpha = sin w / (2 Q); low-pass b = ((1-c)/2, 1-c, (1-c)/2),
 //   high-pass b = ((1+c)/2, -(1+c), (1+c)/2); a = (1+alpha, -2c, 1-alpha); all divided by a0,
 //   run on a unit impulse: y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2].
@@ -15,7 +16,7 @@ namespace
 {
 const int kFilterRate = 48000;
 
-class BiquadUnitTest : public ::testing::Test
+class BuiltinUnitTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -34,6 +35,11 @@ protected:
     {
         std::vector<float> samples(frames, 0.0f);
         samples[0] = 1.0f;
+        return Through(samples);
+    }
+    std::vector<float> Through(const std::vector<float>& samples)
+    {
+        const unsigned int frames = unsigned(samples.size());
         FMOD::Sound* sound = MakeFloatSound(m_System, samples, 1, kFilterRate, FMOD_LOOP_OFF);
         FMOD::Channel* channel = nullptr;
         EXPECT_EQ(FMOD_OK, m_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
@@ -53,7 +59,7 @@ protected:
     FMOD::ChannelGroup* m_Master = nullptr;
 };
 
-TEST_F(BiquadUnitTest, LowAndHighPassUnitsGiveTheSectionsImpulseResponses)
+TEST_F(BuiltinUnitTest, LowAndHighPassUnitsGiveTheSectionsImpulseResponses)
 {
     const struct
     {
@@ -81,7 +87,7 @@ TEST_F(BiquadUnitTest, LowAndHighPassUnitsGiveTheSectionsImpulseResponses)
     }
 }
 
-TEST_F(BiquadUnitTest, UnitsNameThemselvesKeepTheirRangesAndPassInputWhileBypassed)
+TEST_F(BuiltinUnitTest, UnitsNameThemselvesKeepTheirRangesAndPassInputWhileBypassed)
 {
     for (const FMOD_DSP_TYPE type : {FMOD_DSP_TYPE_LOWPASS, FMOD_DSP_TYPE_HIGHPASS})
     {
@@ -108,13 +114,13 @@ TEST_F(BiquadUnitTest, UnitsNameThemselvesKeepTheirRangesAndPassInputWhileBypass
         unit->release();
     }
     FMOD::DSP* unit = reinterpret_cast<FMOD::DSP*>(this);
-    EXPECT_EQ(FMOD_ERR_UNSUPPORTED, m_System->createDSPByType(FMOD_DSP_TYPE(6), &unit));
+    EXPECT_EQ(FMOD_ERR_UNSUPPORTED, m_System->createDSPByType(FMOD_DSP_TYPE(2), &unit));
     EXPECT_EQ(nullptr, unit);
 }
 
 // A cutoff above half the mixer's rate is taken to just under it: the low-pass stays stable and
 // passes a slow signal whole.
-TEST_F(BiquadUnitTest, CutoffAboveHalfTheRateStaysStable)
+TEST_F(BuiltinUnitTest, CutoffAboveHalfTheRateStaysStable)
 {
     ASSERT_EQ(FMOD_OK, m_System->release());
     ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
@@ -135,5 +141,54 @@ TEST_F(BiquadUnitTest, CutoffAboveHalfTheRateStaysStable)
         ASSERT_NEAR(0.5f, out[i * 2], 1e-4) << i;
     sound->release();
     unit->release();
+}
+
+// 10 ms at 48000 Hz is 480 frames; dry 1, wet 0.5, decay 0.5: the impulse, then 0.5 x 1 after
+// one delay, 0.5 x 0.5 after two, 0.5 x 0.25 after three, silence between.
+TEST_F(BuiltinUnitTest, EchoRepeatsItsInputAfterTheDelayDecayingEachTime)
+{
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createDSPByType(FMOD_DSP_TYPE_ECHO, &unit));
+    char name[32] = "";
+    unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ("FMOD Echo", name);
+    float delay = 0;
+    unit->getParameter(0, &delay, nullptr, 0);
+    EXPECT_EQ(500.0f, delay);
+    ASSERT_EQ(FMOD_OK, unit->setParameter(0, 10.0f));
+    ASSERT_EQ(FMOD_OK, unit->setParameter(4, 0.5f));
+    ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+    const std::vector<float> out = Impulse(1600);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const float expected = i == 0 ? 1.0f : i == 480 ? 0.5f : i == 960 ? 0.25f : i == 1440 ? 0.125f : 0.0f;
+        ASSERT_FLOAT_EQ(expected, out[i]) << i;
+    }
+    unit->release();
+}
+
+// y = (1 + k) x / (1 + k |x|), k = 2 l / (1 - l): l 0.5 gives k 2, l 0.9 gives k 18.
+TEST_F(BuiltinUnitTest, DistortionClipsSoftlyByItsLevel)
+{
+    const struct
+    {
+        float level;
+        std::vector<float> in, expected;
+    } cases[] = {
+        {0.0f, {0.25f, -0.5f, 1.0f}, {0.25f, -0.5f, 1.0f}},
+        {0.5f, {0.25f, -0.5f, 1.0f}, {0.5f, -0.75f, 1.0f}},
+        {0.9f, {0.1f, -0.25f, 0.0f}, {0.6785714f, -0.8636364f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        FMOD::DSP* unit = nullptr;
+        ASSERT_EQ(FMOD_OK, m_System->createDSPByType(FMOD_DSP_TYPE_DISTORTION, &unit));
+        ASSERT_EQ(FMOD_OK, unit->setParameter(0, c.level));
+        ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+        const std::vector<float> out = Through(c.in);
+        for (size_t i = 0; i < c.in.size(); ++i)
+            EXPECT_NEAR(c.expected[i], out[i], 1e-6) << c.level << " " << i;
+        unit->release();
+    }
 }
 }
