@@ -191,4 +191,30 @@ TEST_F(BuiltinUnitTest, DistortionClipsSoftlyByItsLevel)
         unit->release();
     }
 }
+
+// Rate 0 holds the modulation at its start: the taps at 0, 90 and 180 degrees read back
+// 10 ms x (1 + 0.5 sin 0), x (1 + 0.5 sin 90) and x (1 + 0.5 sin 180): 480, 720 and 480 frames
+// at 48000 Hz. Dry 0.5 and each tap 0.5: 0.5 now, 0.5 + 0.5 after 480 frames, 0.5 after 720.
+TEST_F(BuiltinUnitTest, ChorusTapsReadTheLineAtTheirModulatedDelays)
+{
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createDSPByType(FMOD_DSP_TYPE_CHORUS, &unit));
+    char name[32] = "";
+    unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ("FMOD Chorus", name);
+    int count = 0;
+    unit->getNumParameters(&count);
+    EXPECT_EQ(8, count);
+    ASSERT_EQ(FMOD_OK, unit->setParameter(4, 10.0f));
+    ASSERT_EQ(FMOD_OK, unit->setParameter(5, 0.0f));
+    ASSERT_EQ(FMOD_OK, unit->setParameter(6, 0.5f));
+    ASSERT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+    const std::vector<float> out = Impulse(1000);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const float expected = i == 0 ? 0.5f : i == 480 ? 1.0f : i == 720 ? 0.5f : 0.0f;
+        ASSERT_NEAR(expected, out[i], 1e-6) << i;
+    }
+    unit->release();
+}
 }

@@ -2,6 +2,7 @@
 
 #include "External/FMOD/AudioOutput.h"
 #include "External/FMOD/BiquadUnit.h"
+#include "External/FMOD/ChorusUnit.h"
 #include "External/FMOD/DistortionUnit.h"
 #include "External/FMOD/EchoUnit.h"
 #include "External/FMOD/FMODChannel.h"
@@ -466,6 +467,7 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** unit)
         case FMOD_DSP_TYPE_HIGHPASS: description = BiquadDescription(true); break;
         case FMOD_DSP_TYPE_ECHO: description = EchoDescription(); break;
         case FMOD_DSP_TYPE_DISTORTION: description = DistortionDescription(); break;
+        case FMOD_DSP_TYPE_CHORUS: description = ChorusDescription(); break;
         default:
             if (unit != nullptr)
                 *unit = nullptr;

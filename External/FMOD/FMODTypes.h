@@ -157,6 +157,7 @@ enum FMOD_DSP_TYPE
     FMOD_DSP_TYPE_HIGHPASS = 5,
     FMOD_DSP_TYPE_ECHO = 6,
     FMOD_DSP_TYPE_DISTORTION = 8,
+    FMOD_DSP_TYPE_CHORUS = 12,
 };
 
 // Memory types of the memory callbacks.
