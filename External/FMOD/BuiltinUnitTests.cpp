@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // The filters' expected responses are those of the textbook second-order sections, worked in
@@ -216,5 +217,87 @@ TEST_F(BuiltinUnitTest, ChorusTapsReadTheLineAtTheirModulatedDelays)
         ASSERT_NEAR(expected, out[i], 1e-6) << i;
     }
     unit->release();
+}
+
+FMOD::DSP* MakeReverb(FMOD::System* system, FMOD::ChannelGroup* master, const std::vector<std::pair<int, float>>& settings)
+{
+    FMOD::DSP* unit = nullptr;
+    EXPECT_EQ(FMOD_OK, system->createDSPByType(FMOD_DSP_TYPE_SFXREVERB, &unit));
+    for (const auto& setting : settings)
+        EXPECT_EQ(FMOD_OK, unit->setParameter(setting.first, setting.second)) << setting.first;
+    EXPECT_EQ(FMOD_OK, master->addDSP(unit, nullptr));
+    return unit;
+}
+
+// Level in decibels of the samples from one time to another (seconds at 48000 Hz).
+double LevelOf(const std::vector<float>& samples, double from, double to)
+{
+    double sum = 0;
+    const size_t first = size_t(from * kFilterRate), last = size_t(to * kFilterRate);
+    for (size_t i = first; i < last; ++i)
+        sum += double(samples[i]) * samples[i];
+    return 10.0 * std::log10(sum / double(last - first));
+}
+
+TEST_F(BuiltinUnitTest, ReverbNamesItsFourteenParametersAndPassesDryByDefault)
+{
+    FMOD::DSP* unit = MakeReverb(m_System, m_Master, {});
+    char name[32] = "";
+    unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ("SFX Reverb", name);
+    int count = 0;
+    unit->getNumParameters(&count);
+    ASSERT_EQ(14, count);
+    const float defaults[14] = {0, -10000, 0, 1, 0.5f, -10000, 0.02f, 0, 0.04f, 100, 100, 5000, 0, 250};
+    for (int i = 0; i < 14; ++i)
+    {
+        float value = -1;
+        EXPECT_EQ(FMOD_OK, unit->getParameter(i, &value, nullptr, 0));
+        EXPECT_EQ(defaults[i], value) << i;
+    }
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, unit->setParameter(3, 0.05f));
+    // The room at -10000 mB (gain 10^-5): what is heard is the input.
+    std::vector<float> tone(2000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.5 * std::sin(double(i) * 0.05));
+    const std::vector<float> out = Through(tone);
+    for (size_t i = 0; i < tone.size(); ++i)
+        ASSERT_NEAR(tone[i], out[i], 1e-4) << i;
+    unit->release();
+    // A dry level of -2000 mB is a gain of 0.1.
+    unit = MakeReverb(m_System, m_Master, {{0, -2000.0f}});
+    const std::vector<float> quiet = Through(tone);
+    for (size_t i = 0; i < tone.size(); ++i)
+        ASSERT_NEAR(0.1f * tone[i], quiet[i], 1e-4) << i;
+    unit->release();
+}
+
+// Only the early reflection (Reflections 0 mB, the late tail at -10000): the impulse comes back
+// once, whole, after the reflections delay of 0.01 s (480 frames).
+TEST_F(BuiltinUnitTest, ReverbReflectionArrivesAfterItsDelay)
+{
+    FMOD::DSP* unit = MakeReverb(m_System, m_Master, {{0, -10000.0f}, {1, 0.0f}, {5, 0.0f}, {6, 0.01f}, {7, -10000.0f}});
+    const std::vector<float> out = Impulse(2000);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(i == 480 ? 1.0f : 0.0f, out[i], 1e-4) << i;
+    unit->release();
+}
+
+// The late tail alone, without high-frequency damping: it falls 60 dB in the decay time, so
+// 60 x 0.5 / T dB between the windows at 0.3 s and 0.8 s; nothing arrives before the reverb
+// delay of 0.02 s after the reflections delay of 0.01 s (1440 frames).
+TEST_F(BuiltinUnitTest, ReverbTailFallsSixtyDecibelsInTheDecayTime)
+{
+    for (const float decay : {1.0f, 2.0f})
+    {
+        FMOD::DSP* unit = MakeReverb(m_System, m_Master,
+                                     {{0, -10000.0f}, {1, 0.0f}, {3, decay}, {4, 1.0f}, {5, -10000.0f}, {6, 0.01f}, {7, 0.0f}, {8, 0.02f}});
+        const std::vector<float> out = Impulse(48000);
+        for (size_t i = 0; i < 1440; ++i)
+            ASSERT_NEAR(0.0f, out[i], 1e-4) << i;
+        const double drop = LevelOf(out, 0.3, 0.4) - LevelOf(out, 0.8, 0.9);
+        EXPECT_NEAR(30.0 / decay, drop, 3.0) << decay;
+        unit->release();
+    }
 }
 }

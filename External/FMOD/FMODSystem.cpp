@@ -9,6 +9,7 @@
 #include "External/FMOD/FMODChannelGroup.h"
 #include "External/FMOD/FMODDSP.h"
 #include "External/FMOD/FMODSound.h"
+#include "External/FMOD/ReverbUnit.h"
 #include "External/FMOD/SampleMemory.h"
 
 #include <algorithm>
@@ -468,6 +469,7 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** unit)
         case FMOD_DSP_TYPE_ECHO: description = EchoDescription(); break;
         case FMOD_DSP_TYPE_DISTORTION: description = DistortionDescription(); break;
         case FMOD_DSP_TYPE_CHORUS: description = ChorusDescription(); break;
+        case FMOD_DSP_TYPE_SFXREVERB: description = ReverbDescription(); break;
         default:
             if (unit != nullptr)
                 *unit = nullptr;

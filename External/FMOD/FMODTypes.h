@@ -158,6 +158,7 @@ enum FMOD_DSP_TYPE
     FMOD_DSP_TYPE_ECHO = 6,
     FMOD_DSP_TYPE_DISTORTION = 8,
     FMOD_DSP_TYPE_CHORUS = 12,
+    FMOD_DSP_TYPE_SFXREVERB = 17,
 };
 
 // Memory types of the memory callbacks.
@@ -235,7 +236,7 @@ struct FMOD_DSP_PARAMETERDESC
     float min;
     float max;
     float defaultval;
-    char name[16];
+    char name[32];                      // room for the reverb's "Reflections Delay" and its like
     char label[16];
     const char* description;
 };
