@@ -1,11 +1,9 @@
 #include "External/FMOD/BiquadUnit.h"
 
-#include "External/FMOD/FMODDSP.h"
-#include "External/FMOD/FMODSystem.h"
+#include "External/FMOD/BuiltinUnit.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace FMOD
 {
@@ -35,11 +33,9 @@ FMOD_RESULT CreateBiquad(FMOD_DSP_STATE* state, bool highPass)
 {
     BiquadState* biquad = new BiquadState();
     biquad->highPass = highPass;
-    System* system = nullptr;
-    int rate = 0;
-    if (state->instance->getSystemObject(&system) == FMOD_OK && system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) == FMOD_OK &&
-        rate > 0)
-        biquad->sampleRate = rate;
+    int rate = 48000, channels = 2;
+    MixerFormatOf(state, rate, channels);
+    biquad->sampleRate = rate;
     biquad->Recompute();
     state->plugindata = biquad;
     return FMOD_OK;
@@ -47,13 +43,6 @@ FMOD_RESULT CreateBiquad(FMOD_DSP_STATE* state, bool highPass)
 
 FMOD_RESULT CreateLowPass(FMOD_DSP_STATE* state) { return CreateBiquad(state, false); }
 FMOD_RESULT CreateHighPass(FMOD_DSP_STATE* state) { return CreateBiquad(state, true); }
-
-FMOD_RESULT ReleaseBiquad(FMOD_DSP_STATE* state)
-{
-    delete static_cast<BiquadState*>(state->plugindata);
-    state->plugindata = nullptr;
-    return FMOD_OK;
-}
 
 FMOD_RESULT ResetBiquad(FMOD_DSP_STATE* state)
 {
@@ -119,17 +108,7 @@ BiquadCoefficients ComputeBiquad(bool highPass, double cutoff, double q, double 
 
 FMOD_DSP_DESCRIPTION BiquadDescription(bool highPass)
 {
-    FMOD_DSP_DESCRIPTION description;
-    std::memset(&description, 0, sizeof(description));
-    std::strncpy(description.name, highPass ? "FMOD Highpass" : "FMOD Lowpass", sizeof(description.name) - 1);
-    description.version = 0x00010000;
-    description.create = highPass ? CreateHighPass : CreateLowPass;
-    description.release = ReleaseBiquad;
-    description.reset = ResetBiquad;
-    description.read = ReadBiquad;
-    description.numparameters = 2;
-    description.paramdesc = gBiquadParameters;
-    description.setparameter = SetBiquadParameter;
-    return description;
+    return BuiltinDescription(highPass ? "FMOD Highpass" : "FMOD Lowpass", highPass ? CreateHighPass : CreateLowPass,
+                              ReleaseBuiltinState<BiquadState>, ResetBiquad, ReadBiquad, 2, gBiquadParameters, SetBiquadParameter);
 }
 }

@@ -1,11 +1,9 @@
 #include "External/FMOD/ChorusUnit.h"
 
-#include "External/FMOD/FMODDSP.h"
-#include "External/FMOD/FMODSystem.h"
+#include "External/FMOD/BuiltinUnit.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace FMOD
@@ -42,24 +40,10 @@ FMOD_DSP_PARAMETERDESC gChorusParameters[8] = {
 FMOD_RESULT CreateChorus(FMOD_DSP_STATE* state)
 {
     ChorusState* chorus = new ChorusState();
-    System* system = nullptr;
-    int rate = 0, channels = 0;
-    if (state->instance->getSystemObject(&system) == FMOD_OK &&
-        system->getSoftwareFormat(&rate, nullptr, &channels, nullptr, nullptr, nullptr) == FMOD_OK && rate > 0 && channels > 0)
-    {
-        chorus->sampleRate = rate;
-        chorus->channels = channels;
-    }
+    MixerFormatOf(state, chorus->sampleRate, chorus->channels);
     chorus->frames = size_t(kLongestTapMs * chorus->sampleRate / 1000.0) + 2;
     chorus->line.assign(chorus->frames * size_t(chorus->channels), 0.0f);
     state->plugindata = chorus;
-    return FMOD_OK;
-}
-
-FMOD_RESULT ReleaseChorus(FMOD_DSP_STATE* state)
-{
-    delete static_cast<ChorusState*>(state->plugindata);
-    state->plugindata = nullptr;
     return FMOD_OK;
 }
 
@@ -135,17 +119,7 @@ FMOD_RESULT ReadChorus(FMOD_DSP_STATE* state, float* in, float* out, unsigned in
 
 FMOD_DSP_DESCRIPTION ChorusDescription()
 {
-    FMOD_DSP_DESCRIPTION description;
-    std::memset(&description, 0, sizeof(description));
-    std::strncpy(description.name, "FMOD Chorus", sizeof(description.name) - 1);
-    description.version = 0x00010000;
-    description.create = CreateChorus;
-    description.release = ReleaseChorus;
-    description.reset = ResetChorus;
-    description.read = ReadChorus;
-    description.numparameters = 8;
-    description.paramdesc = gChorusParameters;
-    description.setparameter = SetChorusParameter;
-    return description;
+    return BuiltinDescription("FMOD Chorus", CreateChorus, ReleaseBuiltinState<ChorusState>, ResetChorus, ReadChorus, 8, gChorusParameters,
+                              SetChorusParameter);
 }
 }

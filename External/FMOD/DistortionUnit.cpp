@@ -1,8 +1,9 @@
 #include "External/FMOD/DistortionUnit.h"
 
+#include "External/FMOD/BuiltinUnit.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace FMOD
 {
@@ -31,13 +32,6 @@ FMOD_RESULT CreateDistortion(FMOD_DSP_STATE* state)
     return FMOD_OK;
 }
 
-FMOD_RESULT ReleaseDistortion(FMOD_DSP_STATE* state)
-{
-    delete static_cast<DistortionState*>(state->plugindata);
-    state->plugindata = nullptr;
-    return FMOD_OK;
-}
-
 FMOD_RESULT SetDistortionParameter(FMOD_DSP_STATE* state, int, float value)
 {
     static_cast<DistortionState*>(state->plugindata)->k = CurveOf(value);
@@ -63,16 +57,7 @@ FMOD_RESULT ReadDistortion(FMOD_DSP_STATE* state, float* in, float* out, unsigne
 
 FMOD_DSP_DESCRIPTION DistortionDescription()
 {
-    FMOD_DSP_DESCRIPTION description;
-    std::memset(&description, 0, sizeof(description));
-    std::strncpy(description.name, "FMOD Distortion", sizeof(description.name) - 1);
-    description.version = 0x00010000;
-    description.create = CreateDistortion;
-    description.release = ReleaseDistortion;
-    description.read = ReadDistortion;
-    description.numparameters = 1;
-    description.paramdesc = gDistortionParameters;
-    description.setparameter = SetDistortionParameter;
-    return description;
+    return BuiltinDescription("FMOD Distortion", CreateDistortion, ReleaseBuiltinState<DistortionState>, nullptr, ReadDistortion, 1,
+                              gDistortionParameters, SetDistortionParameter);
 }
 }

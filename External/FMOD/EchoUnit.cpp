@@ -1,10 +1,8 @@
 #include "External/FMOD/EchoUnit.h"
 
-#include "External/FMOD/FMODDSP.h"
-#include "External/FMOD/FMODSystem.h"
+#include "External/FMOD/BuiltinUnit.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace FMOD
@@ -41,23 +39,9 @@ FMOD_DSP_PARAMETERDESC gEchoParameters[5] = {
 FMOD_RESULT CreateEcho(FMOD_DSP_STATE* state)
 {
     EchoState* echo = new EchoState();
-    System* system = nullptr;
-    int rate = 0, channels = 0;
-    if (state->instance->getSystemObject(&system) == FMOD_OK &&
-        system->getSoftwareFormat(&rate, nullptr, &channels, nullptr, nullptr, nullptr) == FMOD_OK && rate > 0 && channels > 0)
-    {
-        echo->sampleRate = rate;
-        echo->channels = channels;
-    }
+    MixerFormatOf(state, echo->sampleRate, echo->channels);
     echo->SetDelay(gEchoParameters[0].defaultval);
     state->plugindata = echo;
-    return FMOD_OK;
-}
-
-FMOD_RESULT ReleaseEcho(FMOD_DSP_STATE* state)
-{
-    delete static_cast<EchoState*>(state->plugindata);
-    state->plugindata = nullptr;
     return FMOD_OK;
 }
 
@@ -112,17 +96,7 @@ FMOD_RESULT ReadEcho(FMOD_DSP_STATE* state, float* in, float* out, unsigned int 
 
 FMOD_DSP_DESCRIPTION EchoDescription()
 {
-    FMOD_DSP_DESCRIPTION description;
-    std::memset(&description, 0, sizeof(description));
-    std::strncpy(description.name, "FMOD Echo", sizeof(description.name) - 1);
-    description.version = 0x00010000;
-    description.create = CreateEcho;
-    description.release = ReleaseEcho;
-    description.reset = ResetEcho;
-    description.read = ReadEcho;
-    description.numparameters = 5;
-    description.paramdesc = gEchoParameters;
-    description.setparameter = SetEchoParameter;
-    return description;
+    return BuiltinDescription("FMOD Echo", CreateEcho, ReleaseBuiltinState<EchoState>, ResetEcho, ReadEcho, 5, gEchoParameters,
+                              SetEchoParameter);
 }
 }

@@ -1,11 +1,9 @@
 #include "External/FMOD/ReverbUnit.h"
 
-#include "External/FMOD/FMODDSP.h"
-#include "External/FMOD/FMODSystem.h"
+#include "External/FMOD/BuiltinUnit.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace FMOD
@@ -115,11 +113,8 @@ struct ReverbState
 FMOD_RESULT CreateReverb(FMOD_DSP_STATE* state)
 {
     ReverbState* reverb = new ReverbState();
-    System* system = nullptr;
-    int rate = 0, channels = 2;
-    if (state->instance->getSystemObject(&system) == FMOD_OK &&
-        system->getSoftwareFormat(&rate, nullptr, &channels, nullptr, nullptr, nullptr) == FMOD_OK && rate > 0)
-        reverb->sampleRate = rate;
+    int channels = 2;
+    MixerFormatOf(state, reverb->sampleRate, channels);
     for (int i = 0; i < kReverbParameterCount; ++i)
         reverb->parameters[i] = gReverbParameters[i].defaultval;
     // Every line at its longest, so that no parameter change allocates.
@@ -135,13 +130,6 @@ FMOD_RESULT CreateReverb(FMOD_DSP_STATE* state)
     }
     reverb->Derive();
     state->plugindata = reverb;
-    return FMOD_OK;
-}
-
-FMOD_RESULT ReleaseReverb(FMOD_DSP_STATE* state)
-{
-    delete static_cast<ReverbState*>(state->plugindata);
-    state->plugindata = nullptr;
     return FMOD_OK;
 }
 
@@ -227,17 +215,7 @@ FMOD_RESULT ReadReverb(FMOD_DSP_STATE* state, float* in, float* out, unsigned in
 
 FMOD_DSP_DESCRIPTION ReverbDescription()
 {
-    FMOD_DSP_DESCRIPTION description;
-    std::memset(&description, 0, sizeof(description));
-    std::strncpy(description.name, "SFX Reverb", sizeof(description.name) - 1);
-    description.version = 0x00010000;
-    description.create = CreateReverb;
-    description.release = ReleaseReverb;
-    description.reset = ResetReverb;
-    description.read = ReadReverb;
-    description.numparameters = kReverbParameterCount;
-    description.paramdesc = gReverbParameters;
-    description.setparameter = SetReverbParameter;
-    return description;
+    return BuiltinDescription("SFX Reverb", CreateReverb, ReleaseBuiltinState<ReverbState>, ResetReverb, ReadReverb, kReverbParameterCount,
+                              gReverbParameters, SetReverbParameter);
 }
 }
