@@ -290,6 +290,23 @@ TEST_F(CompressedSoundTest, TruncatedAndCorruptFilesFailCleanly)
     }
 }
 
+// An ID3v2 tag before the frames (header "ID3" 4.0, no flags, a 7-bit size of 300 bytes) is
+// stepped over; the sound is the frames after it.
+TEST(CompressedAudioTest, AnMp3FileWithALeadingTagDecodesTheFramesAfterIt)
+{
+    const std::vector<float> source = Sines({440}, kDecodeRate, kDecodeFrames);
+    const std::vector<uint8_t> mp3 = EncodeMp3(source, 1, kDecodeRate);
+    std::vector<uint8_t> tagged = {'I', 'D', '3', 4, 0, 0, 0, 0, 300 >> 7, 300 & 0x7F};
+    tagged.insert(tagged.end(), 300, 0);
+    tagged.insert(tagged.end(), mp3.begin(), mp3.end());
+    FMOD::DecodedAudio plain, afterTag;
+    ASSERT_EQ(FMOD_OK, FMOD::DecodeCompressed(mp3.data(), mp3.size(), FMOD_SOUND_TYPE_UNKNOWN, 1u << 22, plain));
+    ASSERT_EQ(FMOD_OK, FMOD::DecodeCompressed(tagged.data(), tagged.size(), FMOD_SOUND_TYPE_UNKNOWN, 1u << 22, afterTag));
+    EXPECT_EQ(FMOD_SOUND_TYPE_MPEG, afterTag.type);
+    EXPECT_EQ(plain.samples, afterTag.samples);
+    EXPECT_EQ(size_t(kDecodeFrames), afterTag.samples.size());
+}
+
 TEST(CompressedAudioTest, ACutFileKeepsTheFramesItHoldsAndTheOutputLimitIsKept)
 {
     // Eight seconds: half the file is some pages past the Vorbis headers (a pure tone packs into

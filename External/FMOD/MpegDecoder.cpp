@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace FMOD
 {
@@ -19,6 +20,16 @@ off_t SeekMpegSource(void* source, off_t offset, int whence)
     return SeekMemoryFile(file, offset, whence) ? off_t(file.at) : off_t(-1);
 }
 
+// The bytes of an ID3v2 tag at the start (its header, the size its four 7-bit bytes give, and
+// its footer when the flags announce one), or 0 without a tag.
+size_t LeadingTagBytes(const uint8_t* bytes, size_t size)
+{
+    if (size < 10 || std::memcmp(bytes, "ID3", 3) != 0)
+        return 0;
+    const size_t body = size_t(bytes[6] & 0x7F) << 21 | size_t(bytes[7] & 0x7F) << 14 | size_t(bytes[8] & 0x7F) << 7 | size_t(bytes[9] & 0x7F);
+    return 10 + body + ((bytes[5] & 0x10) != 0 ? 10 : 0);
+}
+
 // The decoder decodes into float at the file's own rate and channels; it prints nothing.
 mpg123_handle* NewFloatDecoder()
 {
@@ -28,7 +39,10 @@ mpg123_handle* NewFloatDecoder()
     const long* rates = nullptr;
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
-    bool ready = mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0) == MPG123_OK && mpg123_format_none(decoder) == MPG123_OK;
+    // Tags are skipped, never read: the library would size a tag's memory by what its header
+    // claims.
+    bool ready = mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0) == MPG123_OK &&
+                 mpg123_format_none(decoder) == MPG123_OK;
     for (size_t i = 0; ready && i < rateCount; ++i)
         ready = mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) == MPG123_OK;
     if (!ready)
@@ -48,7 +62,14 @@ FMOD_RESULT DecodeMpeg(const uint8_t* bytes, size_t size, size_t maxSamples, Dec
     mpg123_handle* decoder = NewFloatDecoder();
     if (decoder == nullptr)
         return FinishDecoding(FMOD_ERR_MEMORY, out);
-    MemoryFile file = {bytes, size, 0};
+    // A leading tag is stepped over here; one that claims more than the file holds is broken.
+    const size_t tagBytes = LeadingTagBytes(bytes, size);
+    if (tagBytes > size)
+    {
+        mpg123_delete(decoder);
+        return FinishDecoding(FMOD_ERR_FILE_BAD, out);
+    }
+    MemoryFile file = {bytes + tagBytes, size - tagBytes, 0};
     if (mpg123_replace_reader_handle(decoder, ReadMpegSource, SeekMpegSource, nullptr) != MPG123_OK || mpg123_open_handle(decoder, &file) != MPG123_OK)
     {
         mpg123_delete(decoder);
