@@ -24,6 +24,8 @@ packages=(
   rapidjson-dev libglew-dev liblz4-dev lzma-dev uuid-dev libunwind-dev
   # platform layers: windows and input, physics, transport, decoder, audio, GL
   libsdl2-dev libbullet-dev libenet-dev libcapstone-dev libmpg123-dev libopenmpt-dev
+  # the MP3 encoder the audio kit's tests make their MPEG fixtures with
+  libmp3lame-dev
   libglu1-mesa-dev libgl-dev libegl-dev
   # the GLSL checker of the built-in shaders' programs
   glslang-tools

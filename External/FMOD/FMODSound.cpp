@@ -1,5 +1,6 @@
 #include "External/FMOD/FMODSound.h"
 
+#include "External/FMOD/CompressedAudio.h"
 #include "External/FMOD/FMODChannel.h"
 #include "External/FMOD/FMODSystem.h"
 #include "External/FMOD/WavFile.h"
@@ -321,6 +322,34 @@ FMOD_RESULT System::ReadFile(const char* name, const FMOD_CREATESOUNDEXINFO* exi
     return result;
 }
 
+FMOD_RESULT System::OpenCompressedSound(Sound& sound, const unsigned char* source, size_t sourceBytes, FMOD_SOUND_TYPE suggested)
+{
+    DecodedAudio decoded;
+    const FMOD_RESULT result = DecodeCompressed(source, sourceBytes, suggested, kMostSoundBytes / sizeof(float), decoded);
+    if (result != FMOD_OK)
+        return result;
+    sound.m_Type = decoded.type;
+    sound.m_Format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    sound.m_Channels = decoded.channels;
+    sound.m_Frequency = float(decoded.sampleRate);
+    const size_t bytes = decoded.samples.size() * sizeof(float);
+    sound.m_Data = AllocateKitMemory(bytes, FMOD_MEMORY_SAMPLEDATA, "Sound");
+    if (sound.m_Data.data == nullptr)
+        return FMOD_ERR_MEMORY;
+    std::memcpy(sound.m_Data.data, decoded.samples.data(), bytes);
+    sound.m_DataBytes = unsigned(bytes);
+    sound.m_Frames = unsigned(decoded.samples.size() / size_t(decoded.channels));
+    FinishOpen(sound);
+    return FMOD_OK;
+}
+
+void System::FinishOpen(Sound& sound)
+{
+    sound.m_LoopStart = 0;
+    sound.m_LoopEnd = sound.m_Frames > 0 ? sound.m_Frames - 1 : 0;
+    sound.m_OpenState = FMOD_OPENSTATE_READY;
+}
+
 FMOD_RESULT System::OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo)
 {
     const unsigned char* source = nullptr;
@@ -365,7 +394,7 @@ FMOD_RESULT System::OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mo
         }
         WavInfo wav;
         if (!ParseWav(source, sourceBytes, wav))
-            return FMOD_ERR_FORMAT;
+            return OpenCompressedSound(sound, source, sourceBytes, exinfo != nullptr ? exinfo->suggestedsoundtype : FMOD_SOUND_TYPE_UNKNOWN);
         sound.m_Type = FMOD_SOUND_TYPE_WAV;
         sound.m_Format = wav.format;
         sound.m_Channels = wav.channels;
@@ -382,9 +411,7 @@ FMOD_RESULT System::OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mo
         }
         sound.m_DataBytes = unsigned(wav.dataBytes);
     }
-    sound.m_LoopStart = 0;
-    sound.m_LoopEnd = sound.m_Frames > 0 ? sound.m_Frames - 1 : 0;
-    sound.m_OpenState = FMOD_OPENSTATE_READY;
+    FinishOpen(sound);
     return FMOD_OK;
 }
 }

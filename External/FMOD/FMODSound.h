@@ -8,7 +8,10 @@
 namespace FMOD
 {
 // A sound: PCM frames held in memory in the sample format they were created with (8-, 16-,
-// 24-bit integer or float), decoded when the sound opens. Streams (FMOD_CREATESTREAM) hold their
+// 24-bit integer or float), decoded when the sound opens. Ogg Vorbis, MPEG audio and tracker
+// modules (IT, XM, S3M, MOD; rendered once through, in stereo at 44100 Hz) are decoded into float
+// frames, whatever the mode asks: a compressed sample (FMOD_CREATECOMPRESSEDSAMPLE) is held
+// decoded as well. Streams (FMOD_CREATESTREAM) hold their
 // whole decoded data too; the mode bit is kept for the engine's checks. A non-blocking open
 // (FMOD_NONBLOCKING) is finished by the next System::update; until then the open state is
 // "loading" and the sound cannot play (54).

@@ -1,10 +1,15 @@
 #include "External/FMOD/FMODSystem.h"
 
 #include "External/FMOD/AudioOutput.h"
+#include "External/FMOD/BiquadUnit.h"
+#include "External/FMOD/ChorusUnit.h"
+#include "External/FMOD/DistortionUnit.h"
+#include "External/FMOD/EchoUnit.h"
 #include "External/FMOD/FMODChannel.h"
 #include "External/FMOD/FMODChannelGroup.h"
 #include "External/FMOD/FMODDSP.h"
 #include "External/FMOD/FMODSound.h"
+#include "External/FMOD/ReverbUnit.h"
 #include "External/FMOD/SampleMemory.h"
 
 #include <algorithm>
@@ -455,9 +460,21 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** uni
 
 FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** unit)
 {
-    if (type != FMOD_DSP_TYPE_MIXER)
-        return FMOD_ERR_UNSUPPORTED;
-    const FMOD_DSP_DESCRIPTION description = NamedDescription("FMOD Mixer");
+    FMOD_DSP_DESCRIPTION description;
+    switch (type)
+    {
+        case FMOD_DSP_TYPE_MIXER: description = NamedDescription("FMOD Mixer"); break;
+        case FMOD_DSP_TYPE_LOWPASS: description = BiquadDescription(false); break;
+        case FMOD_DSP_TYPE_HIGHPASS: description = BiquadDescription(true); break;
+        case FMOD_DSP_TYPE_ECHO: description = EchoDescription(); break;
+        case FMOD_DSP_TYPE_DISTORTION: description = DistortionDescription(); break;
+        case FMOD_DSP_TYPE_CHORUS: description = ChorusDescription(); break;
+        case FMOD_DSP_TYPE_SFXREVERB: description = ReverbDescription(); break;
+        default:
+            if (unit != nullptr)
+                *unit = nullptr;
+            return FMOD_ERR_UNSUPPORTED;
+    }
     return createDSP(&description, unit);
 }
 

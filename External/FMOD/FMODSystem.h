@@ -101,6 +101,8 @@ private:
     System();
     ~System();
     FMOD_RESULT OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo);
+    FMOD_RESULT OpenCompressedSound(Sound& sound, const unsigned char* source, size_t sourceBytes, FMOD_SOUND_TYPE suggested);
+    static void FinishOpen(Sound& sound);
     FMOD_RESULT ReadFile(const char* name, const FMOD_CREATESOUNDEXINFO* exinfo, std::vector<unsigned char>& bytes);
     void MixBlock(float* out, unsigned int frames);
     void ReportEndedVoices();

@@ -81,10 +81,15 @@ enum FMOD_SOUND_FORMAT
 enum FMOD_SOUND_TYPE
 {
     FMOD_SOUND_TYPE_UNKNOWN = 0,
+    FMOD_SOUND_TYPE_IT = 10,
+    FMOD_SOUND_TYPE_MOD = 12,
+    FMOD_SOUND_TYPE_MPEG = 13,
     FMOD_SOUND_TYPE_OGGVORBIS = 14,
     FMOD_SOUND_TYPE_RAW = 16,
+    FMOD_SOUND_TYPE_S3M = 17,
     FMOD_SOUND_TYPE_USER = 19,
     FMOD_SOUND_TYPE_WAV = 20,
+    FMOD_SOUND_TYPE_XM = 21,
 };
 
 enum FMOD_OPENSTATE
@@ -148,6 +153,12 @@ enum FMOD_DSP_TYPE
 {
     FMOD_DSP_TYPE_UNKNOWN = 0,
     FMOD_DSP_TYPE_MIXER = 1,
+    FMOD_DSP_TYPE_LOWPASS = 3,
+    FMOD_DSP_TYPE_HIGHPASS = 5,
+    FMOD_DSP_TYPE_ECHO = 6,
+    FMOD_DSP_TYPE_DISTORTION = 8,
+    FMOD_DSP_TYPE_CHORUS = 12,
+    FMOD_DSP_TYPE_SFXREVERB = 17,
 };
 
 // Memory types of the memory callbacks.
@@ -225,7 +236,7 @@ struct FMOD_DSP_PARAMETERDESC
     float min;
     float max;
     float defaultval;
-    char name[16];
+    char name[32];                      // room for the reverb's "Reflections Delay" and its like
     char label[16];
     const char* description;
 };
