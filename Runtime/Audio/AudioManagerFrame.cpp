@@ -6,7 +6,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include <vector>
@@ -19,8 +19,7 @@ const ProfilerInformation gFixedUpdateMarker("AudioManager.FixedUpdate", kProfil
 // The scripts' handler of configuration changes, when the engine assembly declares it.
 void InvokeScriptConfigurationChanged(bool deviceWasChanged, void*)
 {
-    const ScriptingMethodMono method =
-        GetOptionalScriptingMethod("TolvaEngine.dll", "TolvaEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    const ScriptingMethodMono method = GetCoreScriptingClasses().invokeOnAudioConfigurationChanged;
     if (scripting_method_is_empty(method))
         return;
     ScriptingInvocation invocation(method);
