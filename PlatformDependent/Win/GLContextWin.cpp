@@ -106,6 +106,8 @@ void DestroyGLContextRecord(GLContext* context)
     if (context == nullptr)
         return;
     GLContextSet().erase(context);
+    if (gDeviceListener != nullptr)
+        gDeviceListener->ContextDestroyed(context);
     if (context == gMainContext)
     {
         gMainContext = nullptr;

@@ -49,6 +49,9 @@ public:
     virtual void ContextMadeCurrent(int flags) = 0;
     // The device is told which context is current now.
     virtual void ContextActivated(GLContext* context) = 0;
+    // The context is about to be destroyed (the device is held by the destroying thread): state
+    // the device keeps for it must go, or a later context at the same address would inherit it.
+    virtual void ContextDestroyed(GLContext* context) = 0;
     // Taking the device for a caller that does not own it; true when it was taken.
     virtual bool TakeDeviceForCaller() = 0;
     virtual void GiveDeviceBack() = 0;

@@ -53,6 +53,26 @@ void ContextTableGLES::RecordSurfaceDestroyed(const RenderSurfaceGLES* surface)
     }
 }
 
+void ContextTableGLES::Forget(const void* key)
+{
+    auto found = m_Contexts.find(key);
+    if (found == m_Contexts.end())
+        return;
+    if (key == m_CurrentKey)
+    {
+        found->second.framebuffers->Invalidate();
+        found->second.vertexArray = 0;
+        m_CurrentKey = nullptr;
+        return;
+    }
+    if (key == m_MainKey)
+    {
+        m_MainKey = nullptr;
+        m_Main = nullptr;
+    }
+    m_Contexts.erase(found);
+}
+
 void ContextTableGLES::InvalidateAll()
 {
     for (auto& context : m_Contexts)

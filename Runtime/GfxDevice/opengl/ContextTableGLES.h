@@ -31,6 +31,10 @@ public:
     const void*         GetCurrentKey() const { return m_CurrentKey; }
     // Every other context purges the surface's framebuffers when it is next made current.
     void                RecordSurfaceDestroyed(const RenderSurfaceGLES* surface);
+    // The context of the key is destroyed, its objects with it: forgotten without GL calls, so
+    // that a later context at the same address starts afresh. The current record stays (its
+    // framebuffers may still be in use) but is emptied, and no key is current.
+    void                Forget(const void* key);
     // The GL objects of every context are gone: forgotten without GL calls; none is current.
     void                InvalidateAll();
     // Deletes every record (their vertex arrays with the current context).

@@ -93,6 +93,30 @@ TEST_F(FrameBufferGLESTest, EachContextMakesItsOwnFramebufferForASetUpAndKeepsIt
     EXPECT_EQ(table.GetMain()->GetFramebuffer(Setup()), inA);
 }
 
+// A destroyed context's objects die with it; the allocator may hand its address to the next
+// context, which must not inherit the dead context's framebuffer and vertex array names.
+TEST_F(FrameBufferGLESTest, AForgottenContextsKeyStartsAfreshWhetherItWasCurrentOrNot)
+{
+    for (const bool current : { false, true })
+    {
+        ContextTableGLES table(m_Api, m_Textures);
+        const GLuint inA = Enter(table, &m_KeyA).SetRenderTargets(Setup());
+        if (!current)
+            Enter(table, &m_KeyB);
+        m_Fake.calls.clear();
+
+        table.Forget(&m_KeyA);
+        EXPECT_TRUE(m_Fake.calls.empty()) << "no GL calls for a dead context; current " << current;
+        EXPECT_EQ(table.GetCurrentKey(), current ? nullptr : static_cast<const void*>(&m_KeyB));
+
+        const size_t arraysBefore = m_Fake.CallsOf("glGenVertexArrays").size();
+        const GLuint again = Enter(table, &m_KeyA).SetRenderTargets(Setup());
+        EXPECT_EQ(m_Fake.CallsOf("glGenVertexArrays").size(), arraysBefore + 1) << "current " << current;
+        EXPECT_EQ(m_Fake.CallsOf("glGenFramebuffers").size(), 1u) << "current " << current;
+        EXPECT_NE(again, inA);
+    }
+}
+
 TEST_F(FrameBufferGLESTest, ASurfaceDestroyedInOneContextLeavesTheOthersFramebufferUntilItIsCurrent)
 {
     ContextTableGLES table(m_Api, m_Textures);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengl/GLRendererKinds.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -57,6 +58,12 @@ public:
         GfxDevice& device = Thread::CurrentThreadIsMainThread() ? GetGfxDevice() : GetRealGfxDevice();
         if (IsGLRendererType(device.GetRenderer()))
             device.SetActiveContext(context);
+    }
+    // Only the unified device keeps objects per context.
+    void ContextDestroyed(GLContext* context) override
+    {
+        if (IsRealDeviceUnifiedGL())
+            static_cast<GfxDeviceGLES&>(GetRealGfxDevice()).ForgetContext(context);
     }
     bool TakeDeviceForCaller() override
     {

@@ -185,6 +185,8 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     bool SetActiveContext(void* context) override;
+    // The context is destroyed: its framebuffers and vertex array are forgotten.
+    void ForgetContext(const void* context) { m_Contexts.Forget(context); }
     // The default framebuffer's single draw buffer: the left back buffer for eye 0, else the right.
     void SetStereoTarget(int eye) override;
 
