@@ -5,6 +5,7 @@ namespace TolvaEngine
     // The faces of a cube map, in the order the graphics device keeps them.
     public enum CubemapFace
     {
+        Unknown = -1,
         PositiveX = 0,
         NegativeX = 1,
         PositiveY = 2,

@@ -22,6 +22,12 @@ namespace TolvaEngine
             Internal_BlitMultiTap(source, dest, mat, offsets);
         }
 
+        // The fixed-function ambient colour and up to eight vertex lights for immediate drawing
+        // (GL and DrawMeshNow with a vertex-lit pass): the first eight lights of the array that
+        // are not null, in order.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetupVertexLights(Light[] lights);
+
         // Binds uav to slot index for the pixel programs of the draws that follow, until
         // ClearRandomWriteTargets; a null texture empties the slot. A texture is bound once it is
         // created, with random writes enabled.

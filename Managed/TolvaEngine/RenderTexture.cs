@@ -42,6 +42,78 @@ namespace TolvaEngine
     {
         internal int m_RenderTextureInstanceID;
         internal int m_BufferKind;
+
+        // What the next binding of this buffer does with its contents before and after drawing.
+        // One-shot: the binding that takes them sets them back to Load and Store.
+        public RenderBufferLoadAction loadAction
+        {
+            get { return (RenderBufferLoadAction)RenderBufferHelper.GetLoadAction(ref this); }
+            set { RenderBufferHelper.SetLoadAction(ref this, (int)value); }
+        }
+        public RenderBufferStoreAction storeAction
+        {
+            get { return (RenderBufferStoreAction)RenderBufferHelper.GetStoreAction(ref this); }
+            set { RenderBufferHelper.SetStoreAction(ref this, (int)value); }
+        }
+    }
+
+    // Before drawing into a buffer: keep its contents, clear it, or leave them undefined.
+    public enum RenderBufferLoadAction { Load = 0, Clear = 1, DontCare = 2 }
+    // After drawing: keep the contents, or let them go.
+    public enum RenderBufferStoreAction { Store = 0, DontCare = 1 }
+
+    internal static class RenderBufferHelper
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int GetLoadAction(ref RenderBuffer buffer);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetLoadAction(ref RenderBuffer buffer, int action);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int GetStoreAction(ref RenderBuffer buffer);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetStoreAction(ref RenderBuffer buffer, int action);
+    }
+
+    // Colour buffers, a depth buffer and what binding them does with each one's contents.
+    public struct RenderTargetSetup
+    {
+        public RenderBuffer[] color;
+        public RenderBuffer depth;
+        public int mipLevel;
+        public CubemapFace cubemapFace;
+        public RenderBufferLoadAction[] colorLoad;
+        public RenderBufferStoreAction[] colorStore;
+        public RenderBufferLoadAction depthLoad;
+        public RenderBufferStoreAction depthStore;
+
+        public RenderTargetSetup(RenderBuffer[] color, RenderBuffer depth, int mipLevel, CubemapFace face,
+                                 RenderBufferLoadAction[] colorLoad, RenderBufferStoreAction[] colorStore,
+                                 RenderBufferLoadAction depthLoad, RenderBufferStoreAction depthStore)
+        {
+            this.color = color;
+            this.depth = depth;
+            this.mipLevel = mipLevel;
+            this.cubemapFace = face;
+            this.colorLoad = colorLoad;
+            this.colorStore = colorStore;
+            this.depthLoad = depthLoad;
+            this.depthStore = depthStore;
+        }
+
+        // The buffers kept before and after drawing.
+        public RenderTargetSetup(RenderBuffer[] color, RenderBuffer depth, int mipLevel = 0, CubemapFace face = CubemapFace.Unknown)
+            : this(color, depth, mipLevel, face, Actions(color, RenderBufferLoadAction.Load), Actions(color, RenderBufferStoreAction.Store),
+                   RenderBufferLoadAction.Load, RenderBufferStoreAction.Store)
+        {
+        }
+        public RenderTargetSetup(RenderBuffer color, RenderBuffer depth, int mipLevel = 0, CubemapFace face = CubemapFace.Unknown)
+            : this(new RenderBuffer[] { color }, depth, mipLevel, face)
+        {
+        }
+
+        static T[] Actions<T>(RenderBuffer[] color, T action)
+        {
+            T[] actions = new T[color != null ? color.Length : 0];
+            for (int i = 0; i < actions.Length; ++i)
+                actions[i] = action;
+            return actions;
+        }
     }
 
     // A texture the GPU draws into. Its description (size, formats, samples, dimension) is fixed
@@ -183,8 +255,24 @@ namespace TolvaEngine
             Internal_SetMRTSimple(colorBuffers, ref depthBuffer, 0, -1);
         }
 
+        // Binds the set-up's buffers with its load and store actions.
+        public static void SetRenderTarget(RenderTargetSetup setup)
+        {
+            if (setup.color == null || setup.color.Length == 0)
+                throw new System.ArgumentException("Invalid color buffer count for SetRenderTarget");
+            if (setup.colorLoad == null || setup.colorStore == null || setup.colorLoad.Length != setup.color.Length ||
+                setup.colorStore.Length != setup.color.Length)
+                throw new System.ArgumentException("Color LoadAction and StoreAction arrays must have the same number of elements as the color buffers");
+            Internal_SetMRTFullSetup(setup.color, ref setup.depth, setup.mipLevel, (int)setup.cubemapFace, setup.colorLoad, setup.colorStore,
+                                     setup.depthLoad, setup.depthStore);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetRenderTarget(RenderTexture rt, int mipLevel, int face);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetMRTFullSetup(RenderBuffer[] colors, ref RenderBuffer depth, int mipLevel, int face,
+                                                    RenderBufferLoadAction[] colorLoad, RenderBufferStoreAction[] colorStore,
+                                                    RenderBufferLoadAction depthLoad, RenderBufferStoreAction depthStore);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetRTSimple(ref RenderBuffer color, ref RenderBuffer depth, int mipLevel, int face);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -8,6 +8,8 @@
 #include "Runtime/Camera/Overlays/GUITexture.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/VertexLightSetup.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/MaterialPropertyBlockBindings.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -23,6 +25,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptPassState.h"
 #include "Runtime/Shaders/SharedPassContext.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -180,6 +185,18 @@ void Graphics_DrawTexture(const ScriptDrawTextureArguments* arguments)
                    arguments->color, Scripting::NativeOf<Tolva::Material>(arguments->material));
 }
 
+// The vertex lights of immediate drawing: the native light of each element in order (null, or
+// a destroyed light, stays an empty entry).
+void Graphics_SetupVertexLights(ScriptingArrayPtr lights)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetupVertexLights");
+    const int count = int(scripting_array_length_safe(lights));
+    std::vector<const Light*> natives(size_t(std::max(count, 0)), nullptr);
+    for (int i = 0; i < count; ++i)
+        natives[size_t(i)] = Scripting::NativeOf<Light>(*static_cast<ScriptingObjectPtr*>(scripting_array_element_ptr(lights, i, sizeof(ScriptingObjectPtr))));
+    SetupVertexLights(natives.data(), count, GetDefaultPassContext());
+}
+
 const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::Internal_BlitCopy",
     "TolvaEngine.Graphics::Internal_BlitMaterial",
@@ -191,6 +208,7 @@ const char* const kGraphicsNames[] = {
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1",
     "TolvaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2",
     "TolvaEngine.Graphics::DrawTexture",
+    "TolvaEngine.Graphics::SetupVertexLights",
     nullptr,
 };
 const void* const kGraphicsFunctions[] = {
@@ -204,6 +222,7 @@ const void* const kGraphicsFunctions[] = {
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow1),
     SCRIPTING_ICALL(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2),
     SCRIPTING_ICALL(Graphics_DrawTexture),
+    SCRIPTING_ICALL(Graphics_SetupVertexLights),
 };
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsDrawingBindings, kGraphicsNames, kGraphicsFunctions);
 }

@@ -101,6 +101,11 @@ struct RenderSurfaceBase
     TextureDimension dim;
     bool             colorSurface;      // colour, else depth
     bool             backBuffer;        // part of the swap chain, never destroyed by the engine
+    // One-shot actions for the surface's next binding (set by scripts and the device itself),
+    // taken and reset to 0 by the binding that reads them. Their values belong to the back ends;
+    // load 2 means the previous contents are not needed.
+    uint8_t          loadAction;
+    uint8_t          storeAction;
 };
 
 struct RenderSurfaceHandle
@@ -123,6 +128,11 @@ struct GfxRenderTargetSetup
     int mipLevel = 0;
     int cubemapFace = -1;
     uint32_t flags = 0;
+    // The actions the binding applies, one per colour target and one pair for depth.
+    uint8_t colorLoadAction[kMaxColorTargets] = {};
+    uint8_t colorStoreAction[kMaxColorTargets] = {};
+    uint8_t depthLoadAction = 0;
+    uint8_t depthStoreAction = 0;
 };
 
 // Which kind of device selection created; see GfxDeviceSetup.h.

@@ -166,8 +166,9 @@ class RenderTexture : public Texture
     // Binds one render texture (created first; the back buffer when null or when it cannot be
     // created). The mip level counts only for a texture with mip maps.
     static void SetActive(RenderTexture* texture, int mipLevel = 0, CubemapFace face = kCubeFaceUnknown, uint32_t flags = 0);
-    // Binds count colour surfaces and a depth surface (null handles: the back buffer's); the mip
-    // level is clamped to the first surface's chain.
+    // Binds count colour surfaces and a depth surface (null handles: the back buffer's), with the
+    // surfaces' pending load and store actions (taken and reset to 0); the mip level is clamped
+    // to the first surface's chain.
     static bool SetActive(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture** textures,
                           int mipLevel = 0, CubemapFace face = kCubeFaceUnknown, uint32_t flags = 0);
     // Resolves the multisampled targets being left, binds, sets the viewport and the projection

@@ -22,6 +22,17 @@ uint32_t SetupFlagsFrom(uint32_t flags)
     return ((flags >> 2) & 3) | ((flags & 2) << 2) | (flags & 0x10);
 }
 
+// The surface's pending actions, reset on it: the first binding that reads them consumes them.
+void TakePendingActions(RenderSurfaceHandle surface, uint8_t& load, uint8_t& store)
+{
+    load = store = 0;
+    if (!surface.IsValid())
+        return;
+    load = surface.object->loadAction;
+    store = surface.object->storeAction;
+    surface.object->loadAction = surface.object->storeAction = 0;
+}
+
 bool IsBackBuffer(RenderSurfaceHandle surface)
 {
     return surface.IsValid() && surface.object->backBuffer;
@@ -64,6 +75,16 @@ bool RenderTexture::SetActive(int count, const RenderSurfaceHandle* colors, Rend
     for (int i = 0; i < setup.colorCount; ++i)
         setup.color[i] = supported && colors[i].IsValid() ? colors[i] : device.GetBackBufferColorSurface();
     setup.depth = supported && depth.IsValid() ? depth : device.GetBackBufferDepthSurface();
+    // Flag 4: the colour contents are not needed (load action 2); flag 8: the same for depth.
+    for (int i = 0; i < setup.colorCount; ++i)
+    {
+        TakePendingActions(setup.color[i], setup.colorLoadAction[i], setup.colorStoreAction[i]);
+        if ((flags & 4) != 0)
+            setup.colorLoadAction[i] = 2;
+    }
+    TakePendingActions(setup.depth, setup.depthLoadAction, setup.depthStoreAction);
+    if ((flags & 8) != 0)
+        setup.depthLoadAction = 2;
     setup.cubemapFace = face;
     const RenderSurfaceHandle first = setup.color[0];
     const int mipCount = !first.IsValid() || IsBackBuffer(first) ? 1 : CalculateMipMapCount3D(first.object->width, first.object->height, 1);

@@ -245,6 +245,77 @@ void Graphics_Internal_SetMRTSimple(ScriptingArrayPtr colors, const ScriptRender
     SetRenderTargetsFromScript(count, buffers, *depth, mipLevel, face);
 }
 
+// The full set-up: each buffer's load and store actions (the low bytes of 32-bit entries, one per
+// colour buffer) become its surface's pending ones, which the binding then takes.
+void Graphics_Internal_SetMRTFullSetup(ScriptingArrayPtr colors, const ScriptRenderBuffer* depth, int mipLevel, int face,
+                                       ScriptingArrayPtr colorLoadActions, ScriptingArrayPtr colorStoreActions, int depthLoadAction,
+                                       int depthStoreAction)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_SetMRTFullSetup");
+    const int count = int(scripting_array_length_safe(colors));
+    const ScriptRenderBuffer* buffers =
+        count > 0 ? static_cast<const ScriptRenderBuffer*>(scripting_array_element_ptr(colors, 0, sizeof(ScriptRenderBuffer))) : nullptr;
+    if (const char* error = ValidateScriptRenderBuffers(count, buffers, depth))
+    {
+        Scripting::RaiseArgumentException("%s", error);
+        return;
+    }
+    const int bound = std::min(count, int(GfxRenderTargetSetup::kMaxColorTargets));
+    if (int(scripting_array_length_safe(colorLoadActions)) < bound || int(scripting_array_length_safe(colorStoreActions)) < bound)
+    {
+        Scripting::RaiseArgumentException("Graphics.SetRenderTarget: the colour load and store actions need an entry for each colour buffer.");
+        return;
+    }
+    for (int i = 0; i < bound; ++i)
+    {
+        RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffers[i], "Graphics.SetRenderTarget");
+        surface->loadAction = uint8_t(*static_cast<const int32_t*>(scripting_array_element_ptr(colorLoadActions, i, sizeof(int32_t))));
+        surface->storeAction = uint8_t(*static_cast<const int32_t*>(scripting_array_element_ptr(colorStoreActions, i, sizeof(int32_t))));
+    }
+    RenderSurfaceBase* depthSurface = ScriptRenderBufferSurface(*depth, "Graphics.SetRenderTarget");
+    depthSurface->loadAction = uint8_t(depthLoadAction);
+    depthSurface->storeAction = uint8_t(depthStoreAction);
+    SetRenderTargetsFromScript(count, buffers, *depth, mipLevel, face);
+}
+
+// A buffer's pending actions, read and written by scripts; a buffer naming no surface is logged
+// and reads 0.
+int PendingAction(const ScriptRenderBuffer* buffer, uint8_t RenderSurfaceBase::*action, const char* call)
+{
+    const RenderSurfaceBase* surface = ScriptRenderBufferSurface(*buffer, call);
+    return surface != nullptr ? surface->*action : 0;
+}
+
+void SetPendingAction(const ScriptRenderBuffer* buffer, uint8_t RenderSurfaceBase::*action, const char* call, int value)
+{
+    if (RenderSurfaceBase* surface = ScriptRenderBufferSurface(*buffer, call))
+        surface->*action = uint8_t(value);
+}
+
+int RenderBufferHelper_GetLoadAction(const ScriptRenderBuffer* buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetLoadAction", 0);
+    return PendingAction(buffer, &RenderSurfaceBase::loadAction, "RenderBuffer.loadAction");
+}
+
+void RenderBufferHelper_SetLoadAction(const ScriptRenderBuffer* buffer, int action)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetLoadAction");
+    SetPendingAction(buffer, &RenderSurfaceBase::loadAction, "RenderBuffer.loadAction", action);
+}
+
+int RenderBufferHelper_GetStoreAction(const ScriptRenderBuffer* buffer)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetStoreAction", 0);
+    return PendingAction(buffer, &RenderSurfaceBase::storeAction, "RenderBuffer.storeAction");
+}
+
+void RenderBufferHelper_SetStoreAction(const ScriptRenderBuffer* buffer, int action)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetStoreAction");
+    SetPendingAction(buffer, &RenderSurfaceBase::storeAction, "RenderBuffer.storeAction", action);
+}
+
 // The active render texture's buffer (instance ID 0: the screen).
 void ActiveBuffer(int kind, ScriptRenderBuffer* buffer)
 {
@@ -312,6 +383,7 @@ const char* const kGraphicsRenderTargetNames[] = {
     "TolvaEngine.Graphics::Internal_SetRenderTarget",
     "TolvaEngine.Graphics::Internal_SetRTSimple",
     "TolvaEngine.Graphics::Internal_SetMRTSimple",
+    "TolvaEngine.Graphics::Internal_SetMRTFullSetup",
     "TolvaEngine.Graphics::GetActiveColorBuffer",
     "TolvaEngine.Graphics::GetActiveDepthBuffer",
     nullptr};
@@ -362,9 +434,23 @@ const void* const kGraphicsRenderTargetFunctions[] = {
     SCRIPTING_ICALL(Graphics_Internal_SetRenderTarget),
     SCRIPTING_ICALL(Graphics_Internal_SetRTSimple),
     SCRIPTING_ICALL(Graphics_Internal_SetMRTSimple),
+    SCRIPTING_ICALL(Graphics_Internal_SetMRTFullSetup),
     SCRIPTING_ICALL(Graphics_GetActiveColorBuffer),
     SCRIPTING_ICALL(Graphics_GetActiveDepthBuffer),
 };
+const char* const kRenderBufferHelperNames[] = {
+    "TolvaEngine.RenderBufferHelper::GetLoadAction",
+    "TolvaEngine.RenderBufferHelper::SetLoadAction",
+    "TolvaEngine.RenderBufferHelper::GetStoreAction",
+    "TolvaEngine.RenderBufferHelper::SetStoreAction",
+    nullptr};
+const void* const kRenderBufferHelperFunctions[] = {
+    SCRIPTING_ICALL(RenderBufferHelper_GetLoadAction),
+    SCRIPTING_ICALL(RenderBufferHelper_SetLoadAction),
+    SCRIPTING_ICALL(RenderBufferHelper_GetStoreAction),
+    SCRIPTING_ICALL(RenderBufferHelper_SetStoreAction),
+};
 SCRIPTING_BINDINGS_TABLE(kTextureBindings, RegisterRenderTextureBindings, kRenderTextureNames, kRenderTextureFunctions);
 SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterGraphicsRenderTargetBindings, kGraphicsRenderTargetNames, kGraphicsRenderTargetFunctions);
+SCRIPTING_BINDINGS_TABLE(kGraphicsBindings, RegisterRenderBufferHelperBindings, kRenderBufferHelperNames, kRenderBufferHelperFunctions);
 }

@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureCaps.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 
@@ -38,6 +40,14 @@ RenderTexture* ResolveScriptRenderBuffer(const ScriptRenderBuffer& buffer, Rende
 {
     surface = SurfaceOf(buffer);
     return TextureOf(buffer);
+}
+
+RenderSurfaceBase* ScriptRenderBufferSurface(const ScriptRenderBuffer& buffer, const char* call)
+{
+    const RenderSurfaceHandle surface = SurfaceOf(buffer);
+    if (!surface.IsValid())
+        ErrorString(Format("%s: the RenderBuffer names no surface (its render texture is gone or not created)", call).c_str());
+    return surface.object;
 }
 
 const char* ValidateScriptRenderBuffers(int count, const ScriptRenderBuffer* colors, const ScriptRenderBuffer* depth)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct RenderSurfaceBase;
 struct RenderSurfaceHandle;
 class RenderTexture;
 
@@ -24,6 +25,9 @@ const char* ValidateScriptRenderBuffers(int count, const ScriptRenderBuffer* col
 // no texture). The mip level is clamped to the first texture's mip maps and a face outside 0 .. 5,
 // or on a texture that is no cube, becomes -1.
 void        SetRenderTargetsFromScript(int count, const ScriptRenderBuffer* colors, const ScriptRenderBuffer& depth, int mipLevel, int face);
+// The surface a buffer names, or null (logged, naming the call) when it names none: a texture
+// that is gone, not yet created, or an instance ID of no render texture.
+RenderSurfaceBase* ScriptRenderBufferSurface(const ScriptRenderBuffer& buffer, const char* call);
 // The render texture a buffer names (null for the screen and for a name of no render texture),
 // and the surface it means in surface: the back buffer's for the screen, none for a texture
 // without surfaces.

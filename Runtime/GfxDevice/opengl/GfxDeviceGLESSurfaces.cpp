@@ -38,6 +38,19 @@ bool IsSRGBColorSpace(int colorSpace)
 
 void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
+    // The binding's actions become the surfaces' own, which the framebuffer cache reads (and
+    // resets) when the set-up is applied or left.
+    const auto pend = [](RenderSurfaceBase* surface, uint8_t load, uint8_t store) {
+        if (surface == nullptr)
+            return;
+        if (load != 0)
+            surface->loadAction = load;
+        if (store != 0)
+            surface->storeAction = store;
+    };
+    for (int i = 0; i < setup.colorCount && i < GfxRenderTargetSetup::kMaxColorTargets; ++i)
+        pend(setup.color[i].object, setup.colorLoadAction[i], setup.colorStoreAction[i]);
+    pend(setup.depth.object, setup.depthLoadAction, setup.depthStoreAction);
     const FramebufferKeyGLES key = MakeFramebufferKeyGLES(setup);
     const GfxRenderTargetSetup& requested = m_Framebuffers->GetRequestedSetup();
     if (key == MakeFramebufferKeyGLES(requested) && setup.color[0].object == requested.color[0].object)

@@ -27,8 +27,6 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     GLuint  renderbuffer;               // 0 for a texture-backed surface
     GLuint  stencilRenderbuffer;        // a depth surface's separate stencil, when it needs one
     int     formatRow;                  // the GL format table's row
-    uint8_t loadAction;
-    uint8_t storeAction;
 };
 
 inline bool HasSurfaceStorage(const RenderSurfaceBase* surface)
