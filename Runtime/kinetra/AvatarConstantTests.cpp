@@ -76,7 +76,7 @@ std::vector<int32_t> HumanoidReverseMap()
     return reverse;
 }
 
-void ExpectConstantsEqual(const AvatarConstant& a, const AvatarConstant& b)
+void ExpectAvatarConstantsEqual(const AvatarConstant& a, const AvatarConstant& b)
 {
     ExpectSkeletonsEqual(*a.m_AvatarSkeleton, *b.m_AvatarSkeleton);
     ExpectPosesEqual(*a.m_AvatarSkeletonPose, *b.m_AvatarSkeletonPose);
@@ -223,7 +223,7 @@ TEST(AvatarConstant, HumanoidRoundTripsInBothByteOrders)
         const dynamic_array<uint8_t> bytes = swap == 0 ? WriteStored<0>(*avatar.constant) : WriteStored<1>(*avatar.constant);
         EXPECT_EQ(0u, bytes.size() % 4);
         EXPECT_EQ(bytes.size(), swap == 0 ? ReadStored<0>(bytes, read, allocator) : ReadStored<1>(bytes, read, allocator));
-        ExpectConstantsEqual(*avatar.constant, read);
+        ExpectAvatarConstantsEqual(*avatar.constant, read);
     }
 }
 
@@ -253,7 +253,7 @@ TEST(AvatarConstant, BlobCopiesWithOneMemoryCopy)
     const uint8_t* base = reinterpret_cast<const uint8_t*>(copy);
     const uint8_t* reverse = reinterpret_cast<const uint8_t*>(copy->m_HumanSkeletonReverseIndexArray.Get());
     EXPECT_TRUE(reverse >= base && reverse < base + size);
-    ExpectConstantsEqual(*avatar.constant, *copy);
+    ExpectAvatarConstantsEqual(*avatar.constant, *copy);
 }
 
 TEST(AvatarConstant, Version1GainsARootMotionCopyOfTheRigAndReadsOldNames)

@@ -9,26 +9,32 @@ namespace kinetra
 {
 namespace
 {
-const Axes* NodeAxes(const Skeleton& skeleton, int32_t node)
+float& AxisLane(float4& v, int axis)                    { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float  AxisLane(const float4& v, int axis)              { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+}
+
+const Axes* GetNodeAxes(const Skeleton& skeleton, int32_t node)
 {
     const int32_t axes = skeleton.m_Node[node].m_AxesId;
     return axes >= 0 ? &skeleton.m_AxesArray[axes] : nullptr;
 }
 
-float& Lane(float4& v, int axis)                    { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-float  Lane(const float4& v, int axis)              { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float4 GetNodePostQ(const Skeleton& skeleton, int32_t node)
+{
+    const Axes* axes = GetNodeAxes(skeleton, node);
+    return axes != nullptr ? axes->m_PostQ : QuatIdentity();
 }
 
 void BoneSetMuscles(const Skeleton& skeleton, SkeletonPose& pose, const float4& m, int32_t node)
 {
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = GetNodeAxes(skeleton, node);
     pose.m_X[node].q = axes != nullptr ? MuscleToRotation(*axes, m) : Normalize4(float4(m.x, m.y, m.z, 1.0f));
 }
 
 float4 BoneGetMuscles(const Skeleton& skeleton, const SkeletonPose& pose, int32_t node)
 {
     const float4& q = pose.m_X[node].q;
-    if (const Axes* axes = NodeAxes(skeleton, node))
+    if (const Axes* axes = GetNodeAxes(skeleton, node))
         return RotationToMuscle(*axes, q);
     const float w = q.w != 0.0f ? q.w : 1e-6f;
     return float4(q.x / w, q.y / w, q.z / w, 0.0f);
@@ -43,7 +49,7 @@ void HumanSetBoneMuscles(const Human& human, const HumanPose& humanPose, Skeleto
     for (int axis = 0; axis < 3; ++axis)
     {
         const int32_t muscle = GetMuscleFromBone(uint32_t(bone), uint32_t(axis));
-        Lane(m, axis) = muscle >= 0 ? humanPose.m_DoFArray[muscle] : 0.0f;
+        AxisLane(m, axis) = muscle >= 0 ? humanPose.m_DoFArray[muscle] : 0.0f;
     }
     BoneSetMuscles(*human.m_Skeleton, pose, m, node);
 }
@@ -58,7 +64,7 @@ void HumanGetBoneMuscles(const Human& human, const SkeletonPose& pose, HumanPose
     {
         const int32_t muscle = GetMuscleFromBone(uint32_t(bone), uint32_t(axis));
         if (muscle >= 0)
-            humanPose.m_DoFArray[muscle] = Lane(m, axis);
+            humanPose.m_DoFArray[muscle] = AxisLane(m, axis);
     }
 }
 
@@ -93,7 +99,7 @@ void HandPoseToFingerBones(const Hand& hand, const Skeleton& skeleton, const Han
         for (int axis = 0; axis < 3; ++axis)
         {
             const int32_t value = GetFingerDoFFromBone(bone, axis);
-            Lane(m, axis) = value >= 0 ? handPose.m_DoFArray[value] : 0.0f;
+            AxisLane(m, axis) = value >= 0 ? handPose.m_DoFArray[value] : 0.0f;
         }
         BoneSetMuscles(skeleton, pose, m, node);
     }
@@ -111,7 +117,7 @@ void FingerBonesToHandPose(const Hand& hand, const Skeleton& skeleton, const Ske
         {
             const int32_t value = GetFingerDoFFromBone(bone, axis);
             if (value >= 0)
-                handPose.m_DoFArray[value] = Lane(m, axis);
+                handPose.m_DoFArray[value] = AxisLane(m, axis);
         }
     }
 }

@@ -8,11 +8,15 @@
 namespace kinetra
 {
 struct Skeleton;
+struct Axes;
 struct SkeletonPose;
 struct Human;
 struct Hand;
 struct HumanPose;
 struct HandPose;
+
+const Axes* GetNodeAxes(const Skeleton& skeleton, int32_t node);    // null for a node without axes
+float4      GetNodePostQ(const Skeleton& skeleton, int32_t node);   // its axes' m_PostQ, identity without axes
 
 // pose.q[node] from the muscles (x, y, z) through the node's axes; without axes the muscles are
 // half-angle tangents: normalise(m.x, m.y, m.z, 1).

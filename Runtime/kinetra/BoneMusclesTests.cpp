@@ -14,7 +14,7 @@ using namespace kinetra_test;
 
 namespace
 {
-const float kDegree = 0.017453292f;
+const float kBoneDegree = 0.017453292f;
 
 // The generated humanoid with swing-twist axes on every body and finger bone: the default
 // records' limits and signs, a pre rotation of 20 degrees about Y and a post rotation of 10
@@ -31,12 +31,12 @@ struct MuscledHumanoid
         for (uint32_t i = 0; i < kHumanoidNodeCount; ++i)
         {
             const HumanBoneDefaults& d = i < uint32_t(kHumanBoneCount) ? *GetHumanBoneDefaults(int(i)) : *GetFingerBoneDefaults(int(i - kHumanBoneCount) % kHandBoneCount);
-            axes[i].m_Limit.m_Min = d.m_LimitMin * kDegree;
-            axes[i].m_Limit.m_Max = d.m_LimitMax * kDegree;
+            axes[i].m_Limit.m_Min = d.m_LimitMin * kBoneDegree;
+            axes[i].m_Limit.m_Max = d.m_LimitMax * kBoneDegree;
             axes[i].m_Sgn = d.m_Sign;
             axes[i].m_Type = kAxesSwingTwist;
-            axes[i].m_PreQ = AboutY(20.0f * kDegree);
-            axes[i].m_PostQ = float4(0.0f, 0.0f, std::sin(5.0f * kDegree), std::cos(5.0f * kDegree));
+            axes[i].m_PreQ = AboutY(20.0f * kBoneDegree);
+            axes[i].m_PostQ = float4(0.0f, 0.0f, std::sin(5.0f * kBoneDegree), std::cos(5.0f * kBoneDegree));
             skeleton.m_Node[i].m_AxesId = int32_t(i);
         }
         skeleton.m_AxesArray.Set(axes);

@@ -17,7 +17,7 @@ namespace kinetra
 namespace
 {
 const float kRadiansPerDegree = 0.017453292f;
-const float4 kUnitX(1, 0, 0, 0), kUnitY(0, 1, 0, 0), kUnitZ(0, 0, 1, 0);
+const float4 kSetupAxisX(1, 0, 0, 0), kSetupAxisY(0, 1, 0, 0), kSetupAxisZ(0, 0, 1, 0);
 
 // A bone's reference bone (the first present of up to three) and the factor for each choice.
 struct AxesReference
@@ -97,19 +97,19 @@ float4 ReplacedAxis(int32_t axesType)
 {
     switch (axesType)
     {
-    case 1:     return kUnitX;
-    case 2:     return kUnitY;
-    case 3:     return kUnitZ;
-    case -1:    return -kUnitX;
-    case -2:    return -kUnitY;
-    default:    return -kUnitZ;
+    case 1:     return kSetupAxisX;
+    case 2:     return kSetupAxisY;
+    case 3:     return kSetupAxisZ;
+    case -1:    return -kSetupAxisX;
+    case -2:    return -kSetupAxisY;
+    default:    return -kSetupAxisZ;
     }
 }
 
 float  Distance(const float4& a, const float4& b)   { return Length3(a - b); }
 
 template<class T>
-T* AllocateArray(BlobAllocator& allocator, uint32_t count, bool& failed)
+T* AllocateRecords(BlobAllocator& allocator, uint32_t count, bool& failed)
 {
     if (count == 0)
         return nullptr;
@@ -123,8 +123,8 @@ Human* CreateHuman(Skeleton* skeleton, SkeletonPose* skeletonPose, uint32_t hand
 {
     Human* human = allocator.Construct<Human>();
     bool failed = human == nullptr;
-    Handle* handles = AllocateArray<Handle>(allocator, handleCount, failed);
-    Collider* colliders = AllocateArray<Collider>(allocator, colliderCount, failed);
+    Handle* handles = AllocateRecords<Handle>(allocator, handleCount, failed);
+    Collider* colliders = AllocateRecords<Collider>(allocator, colliderCount, failed);
     if (failed)
     {
         ErrorString("Out of animation memory for a human");
@@ -152,7 +152,7 @@ void SetupAxes(Skeleton& skeleton, const SkeletonPose& pose, const HumanBoneDefa
     axes.m_Type = uint32_t(defaults.m_LengthMode);
     float length = 1.0f;
     const float4& main = defaults.m_MainAxis;
-    float4 x = kUnitX, y = kUnitY, z = kUnitZ;
+    float4 x = kSetupAxisX, y = kSetupAxisY, z = kSetupAxisZ;
     if (referenceNode >= 0)
     {
         const float4 from = pose.m_X[node].t, to = pose.m_X[referenceNode].t;

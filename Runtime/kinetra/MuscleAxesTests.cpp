@@ -13,14 +13,14 @@ using namespace kinetra_test;
 
 namespace
 {
-const float kPi = 3.14159265f;
-const float kDegree = 0.017453292f;
+const float kMusclePi = 3.14159265f;
+const float kMuscleDegree = 0.017453292f;
 
 Limit MakeLimit(const float4& minDegrees, const float4& maxDegrees)
 {
     Limit limit;
-    limit.m_Min = minDegrees * kDegree;
-    limit.m_Max = maxDegrees * kDegree;
+    limit.m_Min = minDegrees * kMuscleDegree;
+    limit.m_Max = maxDegrees * kMuscleDegree;
     return limit;
 }
 
@@ -29,8 +29,8 @@ Limit MakeLimit(const float4& minDegrees, const float4& maxDegrees)
 Axes MakeAxes(uint32_t type)
 {
     Axes axes;
-    axes.m_PreQ = float4(0.0f, 0.0f, std::sin(15.0f * kDegree), std::cos(15.0f * kDegree));
-    axes.m_PostQ = float4(std::sin(10.0f * kDegree), 0.0f, 0.0f, std::cos(10.0f * kDegree));
+    axes.m_PreQ = float4(0.0f, 0.0f, std::sin(15.0f * kMuscleDegree), std::cos(15.0f * kMuscleDegree));
+    axes.m_PostQ = float4(std::sin(10.0f * kMuscleDegree), 0.0f, 0.0f, std::cos(10.0f * kMuscleDegree));
     axes.m_Limit = MakeLimit(float4(-60, -30, -50, 0), float4(60, 30, 80, 0));
     axes.m_Sgn = float4(1.0f, -1.0f, 1.0f, 1.0f);
     axes.m_Type = type;
@@ -41,8 +41,8 @@ TEST(MuscleAxes, LimitsMapMusclesOntoTheirRange)
 {
     const Limit limit = MakeLimit(float4(-40, -40, 0, 0), float4(60, 60, 0, 0));
     const float4 angle = LimitMuscleToAngle(limit, float4(-1.0f, 0.5f, 1.0f, 0.0f));
-    EXPECT_NEAR(-40.0f * kDegree, angle.x, 1e-6f);
-    EXPECT_NEAR(30.0f * kDegree, angle.y, 1e-6f);
+    EXPECT_NEAR(-40.0f * kMuscleDegree, angle.x, 1e-6f);
+    EXPECT_NEAR(30.0f * kMuscleDegree, angle.y, 1e-6f);
     EXPECT_EQ(0.0f, angle.z);                           // min 0 and max 0: everything maps to 0
     EXPECT_EQ(0.0f, LimitMuscleToAngle(limit, float4(0.0f, 0.0f, -1.0f, 0.0f)).z);
     ExpectNear3(float4(-1.0f, 0.5f, 0.0f, 0.0f), LimitAngleToMuscle(limit, angle), 1e-6f);
@@ -54,7 +54,7 @@ TEST(MuscleAxes, LimitsMapMusclesOntoTheirRange)
 
 TEST(MuscleAxes, HalfAngleTangentWrapsIntoOneTurn)
 {
-    const float4 t = HalfAngleTan4(float4(0.5f * kPi, 1.5f * kPi, -1.5f * kPi, 0.0f));
+    const float4 t = HalfAngleTan4(float4(0.5f * kMusclePi, 1.5f * kMusclePi, -1.5f * kMusclePi, 0.0f));
     EXPECT_NEAR(1.0f, t.x, 1e-5f);
     EXPECT_NEAR(-1.0f, t.y, 1e-5f);                     // 270 degrees is -90
     EXPECT_NEAR(1.0f, t.z, 1e-5f);
@@ -121,21 +121,21 @@ TEST(MuscleAxes, DefaultAxesTurnMusclesIntoEulerAngles)
 TEST(MuscleAxes, TriangleAngleIsTheCosineRule)
 {
     const float4 angle = TriangleAngle(float4(3.0f, 1.0f, 1.0f, 2.0f), float4(4.0f, 1.0f, 1.0f, 2.0f), float4(5.0f, 1.0f, 3.0f, 0.0f));
-    EXPECT_NEAR(0.5f * kPi, angle.x, 1e-6f);
-    EXPECT_NEAR(kPi / 3.0f, angle.y, 1e-6f);
-    EXPECT_NEAR(kPi, angle.z, 1e-6f);                   // no such triangle: clamped, straight
+    EXPECT_NEAR(0.5f * kMusclePi, angle.x, 1e-6f);
+    EXPECT_NEAR(kMusclePi / 3.0f, angle.y, 1e-6f);
+    EXPECT_NEAR(kMusclePi, angle.z, 1e-6f);                   // no such triangle: clamped, straight
     EXPECT_NEAR(0.0f, angle.w, 1e-3f);
 }
 
 TEST(MuscleAxes, ClampRotationAngleTurnsLargeRotationsBack)
 {
     // 120 degrees about Y, at most 90: from python3, k = (c - w) / c with c = cos 45.
-    ExpectNear4(float4(0.0f, 0.61237244f, 0.0f, 0.79289322f), ClampRotationAngle(AboutY(120.0f * kDegree), 0.5f * kPi), 1e-5f);
+    ExpectNear4(float4(0.0f, 0.61237244f, 0.0f, 0.79289322f), ClampRotationAngle(AboutY(120.0f * kMuscleDegree), 0.5f * kMusclePi), 1e-5f);
     // Within the angle nothing changes; the other hemisphere is flipped first.
-    ExpectNear4(AboutY(60.0f * kDegree), ClampRotationAngle(AboutY(60.0f * kDegree), 0.5f * kPi), 1e-6f);
-    ExpectNear4(AboutY(60.0f * kDegree), ClampRotationAngle(-AboutY(60.0f * kDegree), 0.5f * kPi), 1e-6f);
+    ExpectNear4(AboutY(60.0f * kMuscleDegree), ClampRotationAngle(AboutY(60.0f * kMuscleDegree), 0.5f * kMusclePi), 1e-6f);
+    ExpectNear4(AboutY(60.0f * kMuscleDegree), ClampRotationAngle(-AboutY(60.0f * kMuscleDegree), 0.5f * kMusclePi), 1e-6f);
     // A maximum of 0 gives (w x, w y, w z, 1).
-    ExpectNear4(float4(0.0f, 0.5f, 0.0f, 1.0f), ClampRotationAngle(AboutY(0.5f * kPi), 0.0f), 1e-6f);
+    ExpectNear4(float4(0.0f, 0.5f, 0.0f, 1.0f), ClampRotationAngle(AboutY(0.5f * kMusclePi), 0.0f), 1e-6f);
 }
 
 TEST(MuscleAxes, QuatFromBasisCoversEachBranch)
