@@ -57,7 +57,7 @@ float4 LimitAngleToMuscle(const Limit& limit, const float4& a)
 
 float4 HalfAngleTan4(const float4& a)
 {
-    return float4(HalfAngleTan(a.x), HalfAngleTan(a.y), HalfAngleTan(a.z), HalfAngleTan(a.w));
+    return float4(HalfAngleTan(a.x), HalfAngleTan(a.y), HalfAngleTan(a.z), a.w != 0.0f ? HalfAngleTan(a.w) : 0.0f);
 }
 
 float4 SwingTwistToQuat(uint32_t type, const float4& v)
