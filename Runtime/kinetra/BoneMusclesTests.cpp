@@ -2,6 +2,7 @@
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/MuscleAxes.h"
 #include "Runtime/kinetra/PoseMath.h"
+#include "Runtime/kinetra/TestFixtures/MuscleRoundTrip.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 #include "Runtime/kinetra/TestFixtures/TestRigs.h"
 
@@ -69,30 +70,7 @@ TEST(BoneMuscles, BonesWithAxesGoThroughThem)
 TEST(BoneMuscles, HumanMusclesRoundTripThroughTheSkeletonPose)
 {
     MuscledHumanoid rig;
-    const float values[] = {-1.0f, 0.0f, 0.5f, 1.0f};
-    for (float value : values)
-    {
-        SCOPED_TRACE(value);
-        HumanPose pose;
-        for (int m = 0; m < kMuscleCount; ++m)
-            pose.m_DoFArray[m] = m % 2 == 0 ? value : -0.5f * value;
-        for (int f = 0; f < kHandDoFCount; ++f)
-        {
-            pose.m_LeftHandPose.m_DoFArray[f] = value;
-            pose.m_RightHandPose.m_DoFArray[f] = -value;
-        }
-        HumanSetAllBoneMuscles(*rig.human, pose, *rig.human->m_SkeletonPose);
-        HumanPose measured;
-        HumanGetAllBoneMuscles(*rig.human, *rig.human->m_SkeletonPose, measured);
-        for (int m = 0; m < kMuscleCount; ++m)
-            EXPECT_NEAR(pose.m_DoFArray[m], measured.m_DoFArray[m], 2e-5f) << GetMuscleName(m);
-        for (int f = 0; f < kHandDoFCount; ++f)
-        {
-            // Every finger value has a range except none: each comes back.
-            EXPECT_NEAR(pose.m_LeftHandPose.m_DoFArray[f], measured.m_LeftHandPose.m_DoFArray[f], 2e-5f) << f;
-            EXPECT_NEAR(pose.m_RightHandPose.m_DoFArray[f], measured.m_RightHandPose.m_DoFArray[f], 2e-5f) << f;
-        }
-    }
+    ExpectMusclesRoundTrip(*rig.human, *rig.human->m_SkeletonPose, 2e-5f);
 }
 
 TEST(BoneMuscles, MissingBonesAndHandsAreSkipped)

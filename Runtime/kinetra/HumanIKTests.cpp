@@ -18,6 +18,11 @@ namespace
 const float kIKTestPi = 3.14159265f;
 
 // The standing humanoid with its reference pose as the pose to solve on.
+float AngleBetween(const float4& a, const float4& b)
+{
+    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, Dot3(a, b) / (Length3(a) * Length3(b)))));
+}
+
 struct IKRig : StandingHumanoid
 {
     SkeletonPose*   local;
@@ -44,6 +49,14 @@ struct IKRig : StandingHumanoid
         const HumanGoalBones& b = GetGoalBones(goal);
         return Length3(At(b.m_Middle) - At(b.m_Top)) + Length3(At(b.m_End) - At(b.m_Middle));
     }
+    // The angle between the head's look direction (-Y of its axes frame) and from -> target.
+    float HeadLookError(const float4& target, const float4& from) const { return AngleBetween(FrameAxis(kHead, float4(0, -1, 0, 0)), target - from); }
+    void LookAt(const float4& target, const float4& weights)
+    {
+        pose.m_LookAtPosition = target;
+        pose.m_LookAtWeight = weights;
+        Solve();
+    }
     // Where the bone's axes frame points the given axis.
     float4 FrameAxis(int bone, const float4& axis) const
     {
@@ -52,10 +65,6 @@ struct IKRig : StandingHumanoid
     }
 };
 
-float AngleBetween(const float4& a, const float4& b)
-{
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, Dot3(a, b) / (Length3(a) * Length3(b)))));
-}
 
 TEST(HumanIK, ReachableGoalsAreReached)
 {
@@ -201,19 +210,16 @@ TEST(HumanIK, HeadAndEyesTurnTowardsTheTarget)
 {
     IKRig rig;
     const float4 target = rig.At(kHead) + float4(-1.0f, 0.5f, 1.5f, 0);
-    const float4 lookAxis(0, -1, 0, 0);
-    const float before = AngleBetween(rig.FrameAxis(kHead, lookAxis), target - rig.At(kHead));
-    rig.pose.m_LookAtPosition = target;
-    rig.pose.m_LookAtWeight = float4(0, 0, 1, 1);
+    const float before = rig.HeadLookError(target, rig.At(kHead));
     const xform spine = rig.local->m_X[rig.BoneNode(kSpine)];
-    rig.Solve();
+    rig.LookAt(target, float4(0, 0, 1, 1));
     ExpectXformNear(spine, rig.local->m_X[rig.BoneNode(kSpine)], 0.0f);      // body weight 0
     // Between the eyes the head's look line passes through the target after three full turns.
     const SkeletonPose& rest = *rig.human->m_SkeletonPose;
     const xform& head = rig.global->m_X[rig.BoneNode(kHead)];
     const float4 eyes = head.t + QuatRotate(head.q, (rest.m_X[rig.BoneNode(kLeftEye)].t + rest.m_X[rig.BoneNode(kRightEye)].t) * 0.5f);
     EXPECT_GT(before, 0.5f);
-    EXPECT_LT(AngleBetween(rig.FrameAxis(kHead, lookAxis), target - eyes), 0.01f);
+    EXPECT_LT(rig.HeadLookError(target, eyes), 0.01f);
     for (int eye : {kLeftEye, kRightEye})
         EXPECT_LT(AngleBetween(rig.FrameAxis(eye, float4(1, 0, 0, 0)), target - rig.At(eye)), 1e-3f) << eye;
 }
@@ -222,14 +228,10 @@ TEST(HumanIK, BodyTurnsPartWayByItsWeight)
 {
     IKRig rig;
     const float4 target = rig.At(kHead) + float4(-1.5f, 0, 1.0f, 0);
-    const float4 lookAxis(0, -1, 0, 0);
-    const float before = AngleBetween(rig.FrameAxis(kHead, lookAxis), target - rig.At(kHead));
-    rig.pose.m_LookAtPosition = target;
-    rig.pose.m_LookAtWeight = float4(0, 1, 0, 0);
+    const float before = rig.HeadLookError(target, rig.At(kHead));
     const xform neck = rig.local->m_X[rig.BoneNode(kNeck)];
-    rig.Solve();
-    const float after = AngleBetween(rig.FrameAxis(kHead, lookAxis), target - rig.At(kHead));
-    EXPECT_LT(after, 0.5f * before);
+    rig.LookAt(target, float4(0, 1, 0, 0));
+    EXPECT_LT(rig.HeadLookError(target, rig.At(kHead)), 0.5f * before);
     ExpectXformNear(neck, rig.local->m_X[rig.BoneNode(kNeck)], 0.0f);        // head weight 0
 }
 }

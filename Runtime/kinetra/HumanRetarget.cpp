@@ -45,6 +45,28 @@ float FootLength(const Human& human, int foot)
 
 bool IsFoot(int goal)                                       { return goal < 2; }
 
+// The lower bone's global rotation with the upper bone's parent taken as the identity: what the
+// twist solvers keep while they move twist between the two bones.
+float4 BeginTwistTransfer(const Skeleton& skeleton, int32_t upper, int32_t lower, const SkeletonPose& local, SkeletonPose& scratch)
+{
+    SetParentIdentity(skeleton, scratch, upper);
+    SkeletonPoseComputeGlobalQ(skeleton, local, scratch, lower, upper);
+    return scratch.m_X[lower].q;
+}
+
+// After lower's local rotation changed: turns upper so that lower's global rotation is target
+// again, keeps upper pointing where initialUpper pointed, and gives lower exactly target.
+void RestoreLowerRotation(const Skeleton& skeleton, int32_t upper, int32_t lower, const float4& target, const float4& initialUpper,
+                          SkeletonPose& local, SkeletonPose& scratch)
+{
+    SkeletonPoseComputeGlobalQ(skeleton, local, scratch, lower, upper);
+    local.m_X[upper].q = Normalize4(QuatMul(QuatMul(target, QuatConj(scratch.m_X[lower].q)), local.m_X[upper].q));
+    local.m_X[upper].q = AlignBoneAxis(skeleton, initialUpper, local.m_X[upper].q, upper);
+    SkeletonPoseComputeGlobalQ(skeleton, local, scratch, lower, upper);
+    scratch.m_X[lower].q = target;
+    SkeletonPoseComputeLocalQ(skeleton, scratch, local, lower, lower);
+}
+
 // Moves the swing of lower about its Y axis (which carries no muscle) into a twist of top.
 void SolveLimbTwist(const Human& human, int topBone, int lowerBone, float tolerance, int iterations, SkeletonPose& local, SkeletonPose& scratch)
 {
@@ -53,9 +75,7 @@ void SolveLimbTwist(const Human& human, int topBone, int lowerBone, float tolera
     const Axes* axes = top >= 0 && lower >= 0 ? GetNodeAxes(skeleton, lower) : nullptr;
     if (axes == nullptr)
         return;
-    SetParentIdentity(skeleton, scratch, top);
-    SkeletonPoseComputeGlobalQ(skeleton, local, scratch, lower, top);
-    const float4 target = scratch.m_X[lower].q;
+    const float4 target = BeginTwistTransfer(skeleton, top, lower, local, scratch);
     const float4 initialTop = local.m_X[top].q;
     float previous = 360.0f;
     for (int i = 0; i < iterations; ++i)
@@ -66,12 +86,7 @@ void SolveLimbTwist(const Human& human, int topBone, int lowerBone, float tolera
             return;
         v.y = 0.0f;
         local.m_X[lower].q = FrameRotation(*axes, v);
-        SkeletonPoseComputeGlobalQ(skeleton, local, scratch, lower, top);
-        local.m_X[top].q = Normalize4(QuatMul(QuatMul(target, QuatConj(scratch.m_X[lower].q)), local.m_X[top].q));
-        local.m_X[top].q = AlignBoneAxis(skeleton, initialTop, local.m_X[top].q, top);
-        SkeletonPoseComputeGlobalQ(skeleton, local, scratch, lower, top);
-        scratch.m_X[lower].q = target;
-        SkeletonPoseComputeLocalQ(skeleton, scratch, local, lower, lower);
+        RestoreLowerRotation(skeleton, top, lower, target, initialTop, local, scratch);
         previous = error;
     }
 }
@@ -287,9 +302,7 @@ void TransferEndTwist(const Human& human, int lowerBone, int endBone, float tole
     const Axes* endAxes = GetNodeAxes(skeleton, end);
     if (lowerAxes == nullptr || endAxes == nullptr)
         return;
-    SetParentIdentity(skeleton, scratch, lower);
-    SkeletonPoseComputeGlobalQ(skeleton, local, scratch, end, lower);
-    const float4 target = scratch.m_X[end].q;
+    const float4 target = BeginTwistTransfer(skeleton, lower, end, local, scratch);
     const float4 initialLower = local.m_X[lower].q;
     float previous = 360.0f;
     for (int i = 0; i < iterations; ++i)
@@ -308,12 +321,7 @@ void TransferEndTwist(const Human& human, int lowerBone, int endBone, float tole
             v.x = 0.0f;
             local.m_X[end].q = FrameRotation(*endAxes, v);
         }
-        SkeletonPoseComputeGlobalQ(skeleton, local, scratch, end, lower);
-        local.m_X[lower].q = Normalize4(QuatMul(QuatMul(target, QuatConj(scratch.m_X[end].q)), local.m_X[lower].q));
-        local.m_X[lower].q = AlignBoneAxis(skeleton, initialLower, local.m_X[lower].q, lower);
-        SkeletonPoseComputeGlobalQ(skeleton, local, scratch, end, lower);
-        scratch.m_X[end].q = target;
-        SkeletonPoseComputeLocalQ(skeleton, scratch, local, end, end);
+        RestoreLowerRotation(skeleton, lower, end, target, initialLower, local, scratch);
         previous = error;
     }
 }

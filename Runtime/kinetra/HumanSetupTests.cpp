@@ -4,6 +4,7 @@
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/HumanSetup.h"
 #include "Runtime/kinetra/MuscleAxes.h"
+#include "Runtime/kinetra/TestFixtures/MuscleRoundTrip.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 #include "Runtime/kinetra/TestFixtures/StandingHumanoid.h"
 
@@ -130,30 +131,7 @@ TEST(HumanSetup, ReferencePoseMeasuresZeroWhereThereIsNoPreRotation)
 TEST(HumanSetup, MusclesRoundTripOnTheBuiltHuman)
 {
     StandingHumanoid rig;
-    const float values[] = {-1.0f, 0.0f, 0.5f, 1.0f};
-    for (float value : values)
-    {
-        SCOPED_TRACE(value);
-        HumanPose pose;
-        for (int m = 0; m < kMuscleCount; ++m)
-            pose.m_DoFArray[m] = m % 3 == 0 ? value : -0.5f * value;
-        for (int f = 0; f < kHandDoFCount; ++f)
-        {
-            pose.m_LeftHandPose.m_DoFArray[f] = value;
-            pose.m_RightHandPose.m_DoFArray[f] = 0.5f * value;
-        }
-        SkeletonPose& local = *rig.human->m_SkeletonPose;
-        HumanSetAllBoneMuscles(*rig.human, pose, local);
-        HumanPose measured;
-        HumanGetAllBoneMuscles(*rig.human, local, measured);
-        for (int m = 0; m < kMuscleCount; ++m)
-            EXPECT_NEAR(pose.m_DoFArray[m], measured.m_DoFArray[m], 5e-5f) << GetMuscleName(m);
-        for (int f = 0; f < kHandDoFCount; ++f)
-        {
-            EXPECT_NEAR(pose.m_LeftHandPose.m_DoFArray[f], measured.m_LeftHandPose.m_DoFArray[f], 5e-5f) << f;
-            EXPECT_NEAR(pose.m_RightHandPose.m_DoFArray[f], measured.m_RightHandPose.m_DoFArray[f], 5e-5f) << f;
-        }
-    }
+    ExpectMusclesRoundTrip(*rig.human, *rig.human->m_SkeletonPose, 5e-5f);
 }
 
 TEST(HumanSetup, HeadAimsAwayFromWhatIsBelowIt)

@@ -51,6 +51,28 @@ void VisitChainUp(const Skeleton& skeleton, int32_t node, int32_t stop, Visit vi
     }
 }
 
+// global = local composed onto the parent's global (a root keeps its local), over a whole pose in
+// index order or over a chain, parents first.
+template<class Pose, class Compose>
+void ComposeGlobal(const Skeleton& skeleton, const Pose& local, Pose& global, int32_t n, Compose compose)
+{
+    const int32_t parent = Parent(skeleton, n);
+    global.m_X[n] = parent >= 0 ? compose(global.m_X[parent], local.m_X[n]) : local.m_X[n];
+}
+
+template<class Pose, class Compose>
+void ComposeGlobalPose(const Skeleton& skeleton, const Pose& local, Pose& global, Compose compose)
+{
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+        ComposeGlobal(skeleton, local, global, int32_t(i), compose);
+}
+
+template<class Pose, class Compose>
+void ComposeGlobalChain(const Skeleton& skeleton, const Pose& local, Pose& global, int32_t node, int32_t stop, Compose compose)
+{
+    VisitChainDown(skeleton, node, stop, [&](int32_t n) { ComposeGlobal(skeleton, local, global, n, compose); });
+}
+
 float4x4 Multiply(const float4x4& a, const float4x4& b)
 {
     float4x4 r;
@@ -108,22 +130,12 @@ T* AllocateArray(BlobAllocator& allocator, uint32_t count, const char* what)
 
 void SkeletonPoseComputeGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
 {
-    if (skeleton.m_Count == 0)
-        return;
-    global.m_X[0] = local.m_X[0];
-    for (uint32_t i = 1; i < skeleton.m_Count; ++i)
-    {
-        const int32_t parent = Parent(skeleton, int32_t(i));
-        global.m_X[i] = parent >= 0 ? XformMul(global.m_X[parent], local.m_X[i]) : local.m_X[i];
-    }
+    ComposeGlobalPose(skeleton, local, global, XformMul);
 }
 
 void SkeletonPoseComputeGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node, int32_t stop)
 {
-    VisitChainDown(skeleton, node, stop, [&](int32_t n) {
-        const int32_t parent = Parent(skeleton, n);
-        global.m_X[n] = parent >= 0 ? XformMul(global.m_X[parent], local.m_X[n]) : local.m_X[n];
-    });
+    ComposeGlobalChain(skeleton, local, global, node, stop, XformMul);
 }
 
 void SkeletonPoseComputeLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local)
@@ -242,22 +254,12 @@ void SkeletonPoseToMatricesIndexed(const SkeletonPose& pose, MatrixPose& matrice
 
 void MatrixPoseComputeGlobal(const Skeleton& skeleton, const MatrixPose& local, MatrixPose& global)
 {
-    if (skeleton.m_Count == 0)
-        return;
-    global.m_X[0] = local.m_X[0];
-    for (uint32_t i = 1; i < skeleton.m_Count; ++i)
-    {
-        const int32_t parent = Parent(skeleton, int32_t(i));
-        global.m_X[i] = parent >= 0 ? Multiply(global.m_X[parent], local.m_X[i]) : local.m_X[i];
-    }
+    ComposeGlobalPose(skeleton, local, global, Multiply);
 }
 
 void MatrixPoseComputeGlobal(const Skeleton& skeleton, const MatrixPose& local, MatrixPose& global, int32_t node, int32_t stop)
 {
-    VisitChainDown(skeleton, node, stop, [&](int32_t n) {
-        const int32_t parent = Parent(skeleton, n);
-        global.m_X[n] = parent >= 0 ? Multiply(global.m_X[parent], local.m_X[n]) : local.m_X[n];
-    });
+    ComposeGlobalChain(skeleton, local, global, node, stop, Multiply);
 }
 
 void MatrixPoseComputeLocal(const Skeleton& skeleton, const MatrixPose& global, MatrixPose& local, int32_t node, int32_t stop)
