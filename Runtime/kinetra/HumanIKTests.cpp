@@ -107,6 +107,24 @@ TEST(HumanIK, UnreachableGoalsStopAtFullStretch)
         }
 }
 
+TEST(HumanIK, StretchGrowsWithTheSquareOfTheOverreach)
+{
+    // ratio = distance / limb length; k = clamp((ratio - 0.95) / 0.1, 0, 1); factor 1 + 0.05 k^2:
+    // by hand, ratio 0.9 gives 1, ratio 1 gives k 0.5 and 1.0125, ratio 1.2 gives 1.05.
+    const struct { float ratio, factor; } cases[] = {{0.9f, 1.0f}, {1.0f, 1.0125f}, {1.2f, 1.05f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ratio);
+        IKRig rig;
+        const HumanGoalBones& bones = GetGoalBones(0);
+        const float4 target = rig.At(bones.m_Top) + float4(0, -c.ratio * rig.LimbLength(0), 0, 0);
+        const float4 middle = rig.local->m_X[rig.BoneNode(bones.m_Middle)].t, end = rig.local->m_X[rig.BoneNode(bones.m_End)].t;
+        LimbStretch(*rig.human, bones.m_Top, bones.m_Middle, bones.m_End, target, 0.05f, *rig.local, *rig.global);
+        ExpectNear3(middle * c.factor, rig.local->m_X[rig.BoneNode(bones.m_Middle)].t, 1e-6f);
+        ExpectNear3(end * c.factor, rig.local->m_X[rig.BoneNode(bones.m_End)].t, 1e-6f);
+    }
+}
+
 TEST(HumanIK, HintsBendKneesAndElbows)
 {
     const struct { int goal; float4 offset, hint; } cases[] = {
