@@ -93,7 +93,7 @@ bool BakeSystem(const rapidjson::Value& system, std::map<std::string, std::vecto
             for (uint32_t y = 0; y < height; ++y)
                 for (uint32_t x = 0; x < width; ++x)
                     if (int64_t(x) >= box[0] && int64_t(x) <= box[2] && int64_t(y) >= box[1] && int64_t(y) <= box[3])
-                        charts[y * width + x] = uint32_t(c);
+                        charts[y * width + x] = uint32_t(c) + 1;
         }
     }
 

@@ -6,8 +6,9 @@
 //    "probeSets": [{"hash": "<32 hex>", "guid": "<32 hex>", "positions": [[x, y, z], ...]}, ...]}
 // A system is a grid of w x h sample points, one per output texel (its texel map), each sampling
 // its own albedo texel; its RGBX texture holds "albedo" (bytes, default white) in every texel;
-// its chart mask numbers every texel by the first listed rectangle holding it (inclusive texel
-// bounds; 0 outside all of them, and everywhere without "charts"). Each system gives its "iws",
+// its chart mask numbers every texel by the first listed rectangle holding it (1 for the first,
+// inclusive texel bounds; 0 outside all of them and everywhere without "charts"), and its
+// points fall into one cluster per chart number up to the largest. Each system gives its "iws",
 // "vis", "caw", "rsc", "rgb" and "ecm" files, each probe set its "rpc" and "pos" files, named by
 // hash as the player looks for them (platform tag "sse").
 //

@@ -131,7 +131,7 @@ TEST_F(HashFileTest, TheObjectsHoldWhatTheBakeWrote)
     ASSERT_EQ(2, mask->height);
     const uint32_t charts[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(charts, mask->data, 8)) << "texels 0 and 1 lie outside the listed chart";
-    EXPECT_EQ(0u, mask->data[2]) << "the first listed chart is chart 0";
+    EXPECT_EQ(1u, mask->data[2]) << "the first listed chart is chart 1";
     ChartMask::Delete(mask);
 
     ProbeSetPositions* positions = nullptr;
