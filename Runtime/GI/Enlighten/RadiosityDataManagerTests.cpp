@@ -1,10 +1,10 @@
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 
 #include "External/Enlighten/EnlightenObjects.h"
-#include "External/Enlighten/GeoMemory.h"
 #include "Runtime/GI/HashFile/ChartMask.h"
 #include "Runtime/GI/HashFile/HashFile.h"
 #include "Runtime/GI/HashFile/ProbeSetPositions.h"
+#include "Runtime/GI/TestFixtures/CountingKitAllocator.h"
 #include "Runtime/GI/TestFixtures/GIDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,39 +14,9 @@
 
 namespace
 {
-// Counts the kit's live blocks, so that a test sees everything it loaded freed again.
-class CountingAllocator : public Geo::IGeoMemoryAllocator
-{
-public:
-    void* AlignedMalloc(size_t size, size_t alignment, const char*) override
-    {
-        void* pointer = nullptr;
-        if (posix_memalign(&pointer, alignment < sizeof(void*) ? sizeof(void*) : alignment, size == 0 ? 1 : size) != 0)
-            return nullptr;
-        ++live;
-        return pointer;
-    }
-    void AlignedFree(void* pointer, const char*) override
-    {
-        --live;
-        std::free(pointer);
-    }
-    int live = 0;
-};
-
 class RadiosityDataManagerTest : public GIDataFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        GIDataFolderTest::SetUp();
-        Geo::SetMemoryAllocator(&m_Allocator);
-    }
-    void TearDown() override
-    {
-        Geo::SetMemoryAllocator(nullptr);
-        GIDataFolderTest::TearDown();
-    }
     // The four adds the runtime makes for a system; true when all succeeded.
     static bool AddSystem(RadiosityDataManager& manager, const TolvaStr& folder, const Hash128& hash)
     {
@@ -64,7 +34,7 @@ protected:
         return wanted;
     }
 
-    CountingAllocator m_Allocator;
+    CountingKitAllocator m_Allocator;
 };
 }
 

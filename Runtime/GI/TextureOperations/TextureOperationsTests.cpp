@@ -11,12 +11,12 @@ namespace
 {
 class TextureOperationsTest : public LogCapture {};
 
-struct Image
+struct RGBAImage
 {
     int32_t width, height;
     std::vector<uint8_t> texels;
 
-    Image(int32_t w, int32_t h) : width(w), height(h), texels(size_t(w) * h * 4, 0) {}
+    RGBAImage(int32_t w, int32_t h) : width(w), height(h), texels(size_t(w) * h * 4, 0) {}
     uint8_t* At(int32_t x, int32_t y) { return &texels[4 * (size_t(y) * width + x)]; }
     void Set(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
@@ -32,9 +32,9 @@ struct Image
     }
 };
 
-Image Dilated(const Image& image, int passes, const ChartMask* mask = nullptr)
+RGBAImage Dilated(const RGBAImage& image, int passes, const ChartMask* mask = nullptr)
 {
-    Image out(image.width, image.height);
+    RGBAImage out(image.width, image.height);
     EXPECT_TRUE(DilateAndDownsample(image.texels.data(), image.width, image.height, 0, passes, out.texels.data(), mask));
     return out;
 }
@@ -42,7 +42,7 @@ Image Dilated(const Image& image, int passes, const ChartMask* mask = nullptr)
 
 TEST_F(TextureOperationsTest, AnOpaqueImageIsUnchangedByAnyNumberOfPasses)
 {
-    Image image(4, 4);
+    RGBAImage image(4, 4);
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x)
             image.Set(x, y, uint8_t(x * 60), uint8_t(y * 60), 7, uint8_t(1 + x + 4 * y));
@@ -53,14 +53,14 @@ TEST_F(TextureOperationsTest, AnOpaqueImageIsUnchangedByAnyNumberOfPasses)
 // of the image have fewer neighbours.
 TEST_F(TextureOperationsTest, ASingleTexelSpreadsOneRingAPass)
 {
-    Image image(7, 7);
+    RGBAImage image(7, 7);
     image.Set(3, 3, 10, 20, 30, 255);
-    const Image once = Dilated(image, 1);
+    const RGBAImage once = Dilated(image, 1);
     EXPECT_EQ(9, once.Covered());
     for (int32_t y = 2; y <= 4; ++y)
         for (int32_t x = 2; x <= 4; ++x)
         {
-            const Image& o = once;
+            const RGBAImage& o = once;
             const uint8_t* t = &o.texels[4 * (size_t(y) * 7 + x)];
             EXPECT_EQ(10, t[0]);
             EXPECT_EQ(30, t[2]);
@@ -68,7 +68,7 @@ TEST_F(TextureOperationsTest, ASingleTexelSpreadsOneRingAPass)
         }
     EXPECT_EQ(25, Dilated(image, 2).Covered());
 
-    Image corner(4, 4);
+    RGBAImage corner(4, 4);
     corner.Set(0, 0, 1, 2, 3, 255);
     EXPECT_EQ(4, Dilated(corner, 1).Covered()) << "a corner texel has three neighbours";
 }
@@ -77,11 +77,11 @@ TEST_F(TextureOperationsTest, ASingleTexelSpreadsOneRingAPass)
 // 0.2/1.2*255 = 42.5 -> 42, alpha 1.2/2*255 = 153.
 TEST_F(TextureOperationsTest, ColourIsAlphaWeightedAndAlphaTheMean)
 {
-    Image image(3, 2);
+    RGBAImage image(3, 2);
     image.Set(0, 0, 255, 0, 0, 255);
     image.Set(2, 0, 0, 0, 255, 51);
-    const Image out = Dilated(image, 1);
-    Image copy = out;
+    const RGBAImage out = Dilated(image, 1);
+    RGBAImage copy = out;
     const uint8_t* t = copy.At(1, 0);
     EXPECT_EQ(212, t[0]);
     EXPECT_EQ(0, t[1]);
@@ -91,12 +91,12 @@ TEST_F(TextureOperationsTest, ColourIsAlphaWeightedAndAlphaTheMean)
 
 TEST_F(TextureOperationsTest, AChartMaskKeepsColoursInTheirChart)
 {
-    Image image(4, 2);
+    RGBAImage image(4, 2);
     image.Set(0, 0, 200, 0, 0, 255);
     ChartMask* mask = ChartMask::New(4, 2);
     const uint32_t charts[8] = {1, 2, 2, 2, 1, 1, 2, 2};
     std::copy(charts, charts + 8, mask->data);
-    Image out = Dilated(image, 1, mask);
+    RGBAImage out = Dilated(image, 1, mask);
     EXPECT_EQ(0, out.At(1, 0)[3]) << "a neighbour in another chart stays empty";
     EXPECT_EQ(255, out.At(0, 1)[3]);
     EXPECT_EQ(255, out.At(1, 1)[3]);
@@ -108,7 +108,7 @@ TEST_F(TextureOperationsTest, AChartMaskKeepsColoursInTheirChart)
 // mean of the rounded-down means of 2 x 2 blocks.
 TEST_F(TextureOperationsTest, HalvingTwiceTakesMeansOfMeans)
 {
-    Image image(8, 8);
+    RGBAImage image(8, 8);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 8; ++x)
             image.Set(x, y, uint8_t(x + 8 * y), uint8_t(3 * x), uint8_t(5 * y), 255);
