@@ -47,13 +47,20 @@ bool IndicesBelow(const DataBlock& block, uint32_t limit, bool allowNone)
     return true;
 }
 
+size_t BufferSize(uint32_t count)
+{
+    return 16 + size_t(count) * 16;
+}
+
 template<class Buffer>
 Buffer* PlaceBuffer(void* memory, uint32_t count)
 {
     if (memory == nullptr)
         return nullptr;
-    std::memset(memory, 0, sizeof(Buffer) + size_t(count) * 16);
-    return new (memory) Buffer();
+    std::memset(memory, 0, BufferSize(count));
+    Buffer* buffer = new (memory) Buffer();
+    buffer->count = count;
+    return buffer;
 }
 }
 
@@ -161,43 +168,31 @@ bool GetTextureSize(const RadSystemCore& core, int32_t& width, int32_t& height)
 
 size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& workspace)
 {
-    return sizeof(DynamicMaterialWorkspace) + size_t(GetHeader(workspace).clusters) * 16;
+    return BufferSize(GetHeader(workspace).clusters);
 }
 
 size_t CalcAlbedoBufferSize(const InputWorkspace& workspace)
 {
-    return sizeof(AlbedoBuffer) + size_t(GetHeader(workspace).points) * 16;
+    return BufferSize(GetHeader(workspace).points);
 }
 
 size_t CalcEmissiveBufferSize(const InputWorkspace& workspace)
 {
-    return sizeof(EmissiveBuffer) + size_t(GetHeader(workspace).points) * 16;
+    return BufferSize(GetHeader(workspace).points);
 }
 
 DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(void* memory, const ClusterAlbedoWorkspaceMaterialData& workspace)
 {
-    const uint32_t clusters = GetHeader(workspace).clusters;
-    DynamicMaterialWorkspace* made = PlaceBuffer<DynamicMaterialWorkspace>(memory, clusters);
-    if (made != nullptr)
-        made->clusters = clusters;
-    return made;
+    return PlaceBuffer<DynamicMaterialWorkspace>(memory, GetHeader(workspace).clusters);
 }
 
 AlbedoBuffer* CreateAlbedoBuffer(void* memory, const InputWorkspace& workspace)
 {
-    const uint32_t points = GetHeader(workspace).points;
-    AlbedoBuffer* made = PlaceBuffer<AlbedoBuffer>(memory, points);
-    if (made != nullptr)
-        made->points = points;
-    return made;
+    return PlaceBuffer<AlbedoBuffer>(memory, GetHeader(workspace).points);
 }
 
 EmissiveBuffer* CreateEmissiveBuffer(void* memory, const InputWorkspace& workspace)
 {
-    const uint32_t points = GetHeader(workspace).points;
-    EmissiveBuffer* made = PlaceBuffer<EmissiveBuffer>(memory, points);
-    if (made != nullptr)
-        made->points = points;
-    return made;
+    return PlaceBuffer<EmissiveBuffer>(memory, GetHeader(workspace).points);
 }
 }

@@ -113,11 +113,12 @@ void GetSystemGuid(const RadSystemCore& core, uint8_t guid[16]);
 bool GetTextureSize(const RadSystemCore& core, int32_t& width, int32_t& height);
 
 // The per-system buffers the engine fills with material colours. Each Create places the buffer in
-// memory of its Calc size (16-byte aligned) and returns it, null for a null memory; its colours
-// (four floats each, zero when made) follow the 16-byte record.
-struct DynamicMaterialWorkspace { uint32_t clusters, reserved[3]; };
-struct AlbedoBuffer { uint32_t points, reserved[3]; };
-struct EmissiveBuffer { uint32_t points, reserved[3]; };
+// memory of its Calc size (16-byte aligned) and returns it, null for a null memory; its count
+// colours (four floats each, zero when made) follow the 16-byte record: one per cluster of the
+// workspace, one per point of the albedo and emissive buffers.
+struct DynamicMaterialWorkspace { uint32_t count, reserved[3]; };
+struct AlbedoBuffer { uint32_t count, reserved[3]; };
+struct EmissiveBuffer { uint32_t count, reserved[3]; };
 template<class Buffer>
 float* GetColours(Buffer* buffer)           { return reinterpret_cast<float*>(buffer + 1); }
 size_t                      CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& workspace);

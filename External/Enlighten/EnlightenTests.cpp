@@ -107,7 +107,7 @@ TEST(EnlightenObjects, BuffersAreSizedByTheirCountsAndMadeZero)
     std::memset(memory, 0xCD, sizeof(memory));
     Enlighten::AlbedoBuffer* buffer = Enlighten::CreateAlbedoBuffer(memory, workspace);
     ASSERT_EQ(static_cast<void*>(memory), static_cast<void*>(buffer));
-    EXPECT_EQ(5u, buffer->points);
+    EXPECT_EQ(5u, buffer->count);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(0.0f, Enlighten::GetColours(buffer)[i]);
     EXPECT_EQ(nullptr, Enlighten::CreateAlbedoBuffer(nullptr, workspace));

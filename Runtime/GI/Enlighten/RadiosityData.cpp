@@ -59,40 +59,19 @@ bool RadiosityData::CreateDynamicBuffers()
            emissiveTextureData != nullptr;
 }
 
-uint8_t* RadiosityData::GetAlbedoTextureData()
+template<class T>
+T* RadiosityData::MadeOnUse(T*& member)
 {
-    if (albedoTextureData == nullptr)
+    if (member == nullptr)
         CreateDynamicBuffers();
-    return albedoTextureData;
+    return member;
 }
 
-uint8_t* RadiosityData::GetEmissiveTextureData()
-{
-    if (emissiveTextureData == nullptr)
-        CreateDynamicBuffers();
-    return emissiveTextureData;
-}
-
-Enlighten::AlbedoBuffer* RadiosityData::GetAlbedoBuffer()
-{
-    if (albedoBuffer == nullptr)
-        CreateDynamicBuffers();
-    return albedoBuffer;
-}
-
-Enlighten::EmissiveBuffer* RadiosityData::GetEmissiveBuffer()
-{
-    if (emissiveBuffer == nullptr)
-        CreateDynamicBuffers();
-    return emissiveBuffer;
-}
-
-Enlighten::DynamicMaterialWorkspace* RadiosityData::GetDynamicMaterialWorkspace()
-{
-    if (dynamicMaterialWorkspace == nullptr)
-        CreateDynamicBuffers();
-    return dynamicMaterialWorkspace;
-}
+uint8_t* RadiosityData::GetAlbedoTextureData()                                  { return MadeOnUse(albedoTextureData); }
+uint8_t* RadiosityData::GetEmissiveTextureData()                                { return MadeOnUse(emissiveTextureData); }
+Enlighten::AlbedoBuffer* RadiosityData::GetAlbedoBuffer()                       { return MadeOnUse(albedoBuffer); }
+Enlighten::EmissiveBuffer* RadiosityData::GetEmissiveBuffer()                   { return MadeOnUse(emissiveBuffer); }
+Enlighten::DynamicMaterialWorkspace* RadiosityData::GetDynamicMaterialWorkspace() { return MadeOnUse(dynamicMaterialWorkspace); }
 
 void RadiosityData::FreeDynamicBuffers()
 {

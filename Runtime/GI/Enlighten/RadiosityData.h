@@ -50,6 +50,10 @@ struct RadiosityData
     bool CreateDynamicBuffers();
     void FreeDynamicBuffers();              // every dynamic buffer freed and nulled
     void Release();                         // every member freed and nulled
+
+private:
+    template<class T>
+    T* MadeOnUse(T*& member);               // the member, the dynamic buffers made first when it is null
 };
 
 struct ProbeSetData

@@ -55,6 +55,31 @@ dynamic_array<Hash128> UnlistedUnwanted(Map& map, SortedHashArray& wanted, Sorte
             found.push_back(entry.first);
     return found;
 }
+
+template<class Map>
+void RemoveEntry(Map& map, SortedHashArray& loaded, SortedHashArray& added, const Hash128& hash)
+{
+    typename Map::iterator found = map.find(hash);
+    if (found != map.end())
+    {
+        found->second.Release();
+        map.erase(found);
+    }
+    Unlist(loaded, hash);
+    Unlist(added, hash);
+}
+
+// Removes every loaded entry that wanted does not hold, then the unlisted ones it does not hold.
+template<class Map>
+void Purge(Map& map, SortedHashArray& loaded, SortedHashArray& added, SortedHashArray& wanted)
+{
+    HashListChangeSet changes(kMemTempAlloc);
+    if (ComputeHashListDifference(loaded, wanted, changes) != 0)
+        for (const Hash128& hash : changes.onlyInCurrent)
+            RemoveEntry(map, loaded, added, hash);
+    for (const Hash128& hash : UnlistedUnwanted(map, wanted, loaded, added))
+        RemoveEntry(map, loaded, added, hash);
+}
 }
 
 RadiosityDataManager::~RadiosityDataManager()
@@ -125,26 +150,12 @@ ProbeSetData* RadiosityDataManager::GetProbeSetData(const Hash128& hash)
 
 void RadiosityDataManager::RemoveSystem(const Hash128& hash)
 {
-    SystemMap::iterator found = m_Systems.find(hash);
-    if (found != m_Systems.end())
-    {
-        found->second.Release();
-        m_Systems.erase(found);
-    }
-    Unlist(m_LoadedSystems, hash);
-    Unlist(m_AddedSystems, hash);
+    RemoveEntry(m_Systems, m_LoadedSystems, m_AddedSystems, hash);
 }
 
 void RadiosityDataManager::RemoveProbeSet(const Hash128& hash)
 {
-    ProbeSetMap::iterator found = m_ProbeSets.find(hash);
-    if (found != m_ProbeSets.end())
-    {
-        found->second.Release();
-        m_ProbeSets.erase(found);
-    }
-    Unlist(m_LoadedProbeSets, hash);
-    Unlist(m_AddedProbeSets, hash);
+    RemoveEntry(m_ProbeSets, m_LoadedProbeSets, m_AddedProbeSets, hash);
 }
 
 void RadiosityDataManager::CommitAdded()
@@ -156,23 +167,13 @@ void RadiosityDataManager::CommitAdded()
 void RadiosityDataManager::PurgeSystems(SortedHashArray& wanted)
 {
     ProfilerAutoSample sample(&gPurgeSystems);
-    HashListChangeSet changes(kMemTempAlloc);
-    if (ComputeHashListDifference(m_LoadedSystems, wanted, changes) != 0)
-        for (const Hash128& hash : changes.onlyInCurrent)
-            RemoveSystem(hash);
-    for (const Hash128& hash : UnlistedUnwanted(m_Systems, wanted, m_LoadedSystems, m_AddedSystems))
-        RemoveSystem(hash);
+    Purge(m_Systems, m_LoadedSystems, m_AddedSystems, wanted);
 }
 
 void RadiosityDataManager::PurgeProbeSets(SortedHashArray& wanted)
 {
     ProfilerAutoSample sample(&gPurgeProbeSets);
-    HashListChangeSet changes(kMemTempAlloc);
-    if (ComputeHashListDifference(m_LoadedProbeSets, wanted, changes) != 0)
-        for (const Hash128& hash : changes.onlyInCurrent)
-            RemoveProbeSet(hash);
-    for (const Hash128& hash : UnlistedUnwanted(m_ProbeSets, wanted, m_LoadedProbeSets, m_AddedProbeSets))
-        RemoveProbeSet(hash);
+    Purge(m_ProbeSets, m_LoadedProbeSets, m_AddedProbeSets, wanted);
 }
 
 void RadiosityDataManager::FreeAllDynamicBuffers()

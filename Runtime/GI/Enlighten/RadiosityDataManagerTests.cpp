@@ -179,8 +179,8 @@ TEST_F(RadiosityDataManagerTest, DynamicBuffersAreMadeOnFirstUseAtTheAlbedoTextu
         ASSERT_EQ(0, albedo[i]);
     EXPECT_NE(nullptr, data->emissiveTextureData);
     ASSERT_NE(nullptr, data->albedoBuffer);
-    EXPECT_EQ(8u, data->albedoBuffer->points);
-    EXPECT_EQ(2u, data->dynamicMaterialWorkspace->clusters) << "two charts, two clusters";
+    EXPECT_EQ(8u, data->albedoBuffer->count);
+    EXPECT_EQ(2u, data->dynamicMaterialWorkspace->count) << "two charts, two clusters";
     manager.FreeAllDynamicBuffers();
     EXPECT_EQ(nullptr, data->albedoTextureData);
     EXPECT_EQ(nullptr, data->albedoBuffer);

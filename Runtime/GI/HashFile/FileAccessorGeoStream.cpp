@@ -22,16 +22,24 @@ bool FileAccessorGeoStream::CanRead(uint64_t bytes)
     return m_Ok;
 }
 
-size_t FileAccessorGeoStream::Read(void* destination, size_t size, size_t count)
+bool FileAccessorGeoStream::ByteCount(size_t size, size_t count, uint64_t& bytes)
 {
     if (size == 0 || count == 0)
-        return 0;
+        return false;
     if (count > SIZE_MAX / size)
     {
         m_Ok = false;
-        return 0;
+        return false;
     }
-    const uint64_t bytes = uint64_t(size) * count;
+    bytes = uint64_t(size) * count;
+    return true;
+}
+
+size_t FileAccessorGeoStream::Read(void* destination, size_t size, size_t count)
+{
+    uint64_t bytes = 0;
+    if (!ByteCount(size, count, bytes))
+        return 0;
     const uint64_t end = m_Position + bytes;
     const bool inWindow = m_Position >= m_WindowOffset && end <= m_WindowOffset + m_WindowBytes && end >= m_Position;
     if (!inWindow)
@@ -79,14 +87,9 @@ bool FileAccessorGeoStream::Flush()
 
 size_t FileAccessorGeoStream::Write(const void* source, size_t size, size_t count)
 {
-    if (size == 0 || count == 0)
+    uint64_t bytes = 0;
+    if (!ByteCount(size, count, bytes))
         return 0;
-    if (count > SIZE_MAX / size)
-    {
-        m_Ok = false;
-        return 0;
-    }
-    const uint64_t bytes = uint64_t(size) * count;
     const uint64_t end = m_Position + bytes;
     if (m_Position < m_WindowOffset || end > m_WindowOffset + kWindowBytes || m_Position > m_WindowOffset + m_WindowBytes)
     {

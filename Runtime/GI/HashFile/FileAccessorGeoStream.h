@@ -32,6 +32,9 @@ public:
     bool    Flush();
 
 private:
+    // size * count, false for nothing to move or (health cleared) a product past the address space
+    bool            ByteCount(size_t size, size_t count, uint64_t& bytes);
+
     FileAccessor&   m_Accessor;
     bool            m_Ok;
     bool            m_Eof;

@@ -60,6 +60,13 @@ ColorRGBAf Scaled(const ColorRGBAf& color, float intensity)
     return ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
 }
 
+// One of the render settings' ambient colours times the ambient intensity; clear without settings.
+ColorRGBAf ScaledAmbient(const ColorRGBAf& (RenderSettings::*color)() const)
+{
+    const RenderSettings* settings = Settings();
+    return settings != nullptr ? Scaled((settings->*color)(), settings->GetAmbientIntensity()) : ColorRGBAf(0, 0, 0, 0);
+}
+
 ColorRGBAf Linear(const ColorRGBAf& color, float intensity)
 {
     const ColorRGBAf scaled = Scaled(color, intensity);
@@ -117,20 +124,17 @@ ColorRGBAf GetAmbientSkyColorLinear()
 
 ColorRGBAf GetAmbientSkyColorScaled()
 {
-    const RenderSettings* settings = Settings();
-    return settings != nullptr ? Scaled(settings->GetAmbientSkyColor(), settings->GetAmbientIntensity()) : ColorRGBAf(0, 0, 0, 0);
+    return ScaledAmbient(&RenderSettings::GetAmbientSkyColor);
 }
 
 ColorRGBAf GetAmbientEquatorColorScaled()
 {
-    const RenderSettings* settings = Settings();
-    return settings != nullptr ? Scaled(settings->GetAmbientEquatorColor(), settings->GetAmbientIntensity()) : ColorRGBAf(0, 0, 0, 0);
+    return ScaledAmbient(&RenderSettings::GetAmbientEquatorColor);
 }
 
 ColorRGBAf GetAmbientGroundColorScaled()
 {
-    const RenderSettings* settings = Settings();
-    return settings != nullptr ? Scaled(settings->GetAmbientGroundColor(), settings->GetAmbientIntensity()) : ColorRGBAf(0, 0, 0, 0);
+    return ScaledAmbient(&RenderSettings::GetAmbientGroundColor);
 }
 
 Hash128 ComputeEnvironmentHash()
