@@ -75,6 +75,13 @@ bool BakeSystem(const rapidjson::Value& system, std::map<std::string, std::vecto
     int64_t size[2];
     if (!system.HasMember("size") || !ReadInts(system["size"], 2, size) || size[0] < 1 || size[1] < 1 || size[0] > 256 || size[1] > 256)
         return error = "system " + hashText + ": \"size\" must be [w, h], each 1 to 256", false;
+    double bounce = 1.0;
+    if (system.HasMember("bounce"))
+    {
+        if (!system["bounce"].IsNumber() || system["bounce"].GetDouble() < 0.0)
+            return error = "system " + hashText + ": \"bounce\" must be a number of 0 or more", false;
+        bounce = system["bounce"].GetDouble();
+    }
     int64_t albedo[4] = {255, 255, 255, 255};
     if (system.HasMember("albedo") && !ReadInts(system["albedo"], 4, albedo))
         return error = "system " + hashText + ": \"albedo\" must be four bytes", false;
@@ -124,7 +131,7 @@ bool BakeSystem(const rapidjson::Value& system, std::map<std::string, std::vecto
     for (uint32_t i = 0; i < points; ++i)
     {
         Put(mapBlock.payload, int32_t(i));
-        Put(bounceBlock.payload, 1.0f);
+        Put(bounceBlock.payload, float(bounce));
     }
     extraBlock.payload.assign(16, 0);
     debugBlock.payload.assign(32, 0xDB);
