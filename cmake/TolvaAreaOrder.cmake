@@ -31,6 +31,8 @@ set(TOLVA_AREA_ORDER
   # The animation core: blob records, pose mathematics and the human body model.
   Runtime/kinetra
   External/Umbra
+  # The real-time GI kit.
+  External/Enlighten
   Runtime/EventQueue
   External/Win32
   External/VideoInput
@@ -60,6 +62,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Plugins
   Runtime/Graphics
   Runtime/Camera
+  # Real-time GI data, output textures and input helpers.
+  Runtime/GI
   Runtime/Animation
   Runtime/ParticlesLegacy
   Runtime/Network

@@ -156,6 +156,11 @@ LightmapTexturePair LightmapSettings::GetLightmapTextures(int index) const
     return m_LightmapTextures[static_cast<size_t>(index)];
 }
 
+TextureID LightmapSettings::GetRealtimeLightmapTexture(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_RealtimeLightmapTextures.size() ? m_RealtimeLightmapTextures[static_cast<size_t>(index)] : 0;
+}
+
 Vector4f LightmapSettings::GetLightmapDecodeValues() const
 {
     if (!m_Lightmaps.empty())

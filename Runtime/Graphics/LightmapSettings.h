@@ -95,6 +95,10 @@ class LightmapSettings : public LevelGameManager
 
     // The textures of lightmap index (0 and 0 outside the list).
     LightmapTexturePair GetLightmapTextures(int index) const;
+    // The real-time GI output texture of each system atlas, indexed like the renderers' real-time
+    // lightmap indices; set by the GI runtime, not stored. 0 outside the list.
+    void      SetRealtimeLightmapTextures(const dynamic_array<TextureID>& textures) { m_RealtimeLightmapTextures = textures; }
+    TextureID GetRealtimeLightmapTexture(int index) const;
     // A scene stored before real-time GI existed (marker 2, converted when read) keeps its
     // lightmaps non-directional.
     bool ForcesDirectionalLightmapsOff() const  { return m_LegacyFormat == 2; }
@@ -124,6 +128,7 @@ private:
     void ResolveLightmapTextures();
 
     dynamic_array<LightmapTexturePair> m_LightmapTextures;
+    dynamic_array<TextureID> m_RealtimeLightmapTextures;
     LightProbesReference m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps;
     dynamic_array<SceneRange> m_SceneRanges;    // slices of the lightmaps; not stored

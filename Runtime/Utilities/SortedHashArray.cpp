@@ -83,3 +83,32 @@ Hash128 SortedHashArray::GetHash()
     }
     return m_Hash;
 }
+
+int ComputeHashListDifference(SortedHashArray& current, SortedHashArray& wanted, HashListChangeSet& out)
+{
+    out.onlyInWanted.clear();
+    out.onlyInCurrent.clear();
+    if (current.GetHash() == wanted.GetHash())
+        return 0;
+    const Hash128* a = current.begin();
+    const Hash128* const aEnd = current.end();
+    const Hash128* b = wanted.begin();
+    const Hash128* const bEnd = wanted.end();
+    while (a != aEnd && b != bEnd)
+    {
+        if (*a == *b)
+        {
+            ++a;
+            ++b;
+        }
+        else if (SortedHashLess(*a, *b))
+            out.onlyInCurrent.push_back(*a++);
+        else
+            out.onlyInWanted.push_back(*b++);
+    }
+    for (; a != aEnd; ++a)
+        out.onlyInCurrent.push_back(*a);
+    for (; b != bEnd; ++b)
+        out.onlyInWanted.push_back(*b);
+    return int(out.onlyInWanted.size() + out.onlyInCurrent.size());
+}

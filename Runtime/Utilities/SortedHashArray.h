@@ -34,3 +34,17 @@ private:
 
 // The set's order on hashes.
 bool SortedHashLess(const Hash128& a, const Hash128& b);
+
+// What turns one set into another: the hashes only the wanted set holds (to add) and those only
+// the current set holds (to remove), each in the sets' order.
+struct HashListChangeSet
+{
+    explicit HashListChangeSet(MemLabelId label = kMemDefault) : onlyInWanted(label), onlyInCurrent(label) {}
+
+    dynamic_array<Hash128> onlyInWanted;
+    dynamic_array<Hash128> onlyInCurrent;
+};
+
+// Fills out (emptied first) with the change set from current to wanted and returns its number
+// of hashes; sets of equal content hash are not walked and give 0.
+int ComputeHashListDifference(SortedHashArray& current, SortedHashArray& wanted, HashListChangeSet& out);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -94,4 +96,71 @@ TEST(SortedHashArray, HashFoldsTheSortedItemsThroughSpooky)
 
     a.push_back(MakeHash(9, 9));
     EXPECT_NE(expected, a.GetHash()) << "the cached hash follows changes";
+}
+
+namespace
+{
+SortedHashArray SetOf(std::initializer_list<uint64_t> lows)
+{
+    SortedHashArray set;
+    for (const uint64_t low : lows)
+        set.push_back(MakeHash(low, 0));
+    return set;
+}
+
+std::vector<uint64_t> Lows(const dynamic_array<Hash128>& hashes)
+{
+    std::vector<uint64_t> lows;
+    for (const Hash128& hash : hashes)
+    {
+        uint64_t low;
+        std::memcpy(&low, hash.bytes, 8);
+        lows.push_back(low);
+    }
+    return lows;
+}
+}
+
+// Each row: current keys, wanted keys (in any order, duplicates allowed), the keys to add and to
+// remove in key order, worked by hand.
+TEST(SortedHashArray, DifferenceListsWhatOnlyEachSideHolds)
+{
+    struct Case
+    {
+        std::initializer_list<uint64_t> current, wanted;
+        std::vector<uint64_t> add, remove;
+    };
+    const Case cases[] = {
+        {{}, {3, 1, 2}, {1, 2, 3}, {}},
+        {{3, 1, 2}, {}, {}, {1, 2, 3}},
+        {{1, 2, 3}, {3, 2, 1, 2}, {}, {}},
+        {{1, 3, 5, 7}, {2, 3, 4, 7, 9}, {2, 4, 9}, {1, 5}},
+        {{9, 8}, {1}, {1}, {8, 9}},
+        {{1}, {9, 8}, {8, 9}, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SortedHashArray current = SetOf(c.current), wanted = SetOf(c.wanted);
+        HashListChangeSet out;
+        out.onlyInWanted.push_back(MakeHash(77, 77));   // left over from an earlier use
+        const int total = ComputeHashListDifference(current, wanted, out);
+        EXPECT_EQ(int(c.add.size() + c.remove.size()), total);
+        EXPECT_EQ(c.add, Lows(out.onlyInWanted));
+        EXPECT_EQ(c.remove, Lows(out.onlyInCurrent));
+    }
+}
+
+TEST(SortedHashArray, DifferenceOrdersByTheHighHalfWhenLowHalvesAgree)
+{
+    SortedHashArray current, wanted;
+    current.push_back(MakeHash(5, 2));
+    wanted.push_back(MakeHash(5, 1));
+    wanted.push_back(MakeHash(5, 2));
+    wanted.push_back(MakeHash(5, 3));
+    HashListChangeSet out;
+    ASSERT_EQ(2, ComputeHashListDifference(current, wanted, out));
+    ASSERT_EQ(2u, out.onlyInWanted.size());
+    EXPECT_EQ(MakeHash(5, 1), out.onlyInWanted[0]);
+    EXPECT_EQ(MakeHash(5, 3), out.onlyInWanted[1]);
+    EXPECT_TRUE(out.onlyInCurrent.empty());
 }

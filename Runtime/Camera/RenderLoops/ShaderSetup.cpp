@@ -149,7 +149,7 @@ void SetupLightmaps(const LightmapSettings* settings, const LightmapIndices& ind
     if (realtime == kNoLightmap)
         EnableOneOf(context, kDynamicLightmapOffKeyword, kDynamicLightmapOnKeyword, kDynamicLightmapOffKeyword);
     else
-        SetDynamicLightmaps(context);
+        SetDynamicLightmaps(context, realtime, settings);
 }
 
 void SetStaticLightmaps(ShaderPassContext& context, int index, const LightmapSettings* settings)
@@ -160,10 +160,10 @@ void SetStaticLightmaps(ShaderPassContext& context, int index, const LightmapSet
     SetLightmapTexture(Params().lightmapInd, pair.indirect);
 }
 
-void SetDynamicLightmaps(ShaderPassContext& context)
+void SetDynamicLightmaps(ShaderPassContext& context, int index, const LightmapSettings* settings)
 {
     EnableOneOf(context, kDynamicLightmapOffKeyword, kDynamicLightmapOnKeyword, kDynamicLightmapOnKeyword);
-    SetLightmapTexture(Params().dynamicLightmap, 0);
+    SetLightmapTexture(Params().dynamicLightmap, settings != nullptr ? settings->GetRealtimeLightmapTexture(index) : 0);
 }
 
 bool GetLightProbeData(BaseRenderer& renderer, const Vector3f& position, SphericalHarmonicsL2& sh)

@@ -45,9 +45,9 @@ void SetupLightmaps(const LightmapSettings* settings, const LightmapIndices& ind
 // "LIGHTMAP_ON" and the baked pair of the index ("tolva_Lightmap", "tolva_LightmapInd"); the
 // default pair (no textures) past the list.
 void SetStaticLightmaps(ShaderPassContext& context, int index, const LightmapSettings* settings);
-// "DYNAMICLIGHTMAP_ON" and the default real-time texture ("tolva_DynamicLightmap" none): the
-// player makes no real-time GI output.
-void SetDynamicLightmaps(ShaderPassContext& context);
+// "DYNAMICLIGHTMAP_ON" and the real-time GI output texture of the index ("tolva_DynamicLightmap";
+// the default texture past the list).
+void SetDynamicLightmaps(ShaderPassContext& context, int index, const LightmapSettings* settings);
 // Probe mode 1: the probe interpolated at the probe anchor's position (else at position), from and
 // updating the renderer's last tetrahedron; mode 2: the renderer's specified probe. False, and sh
 // untouched, for other modes or without light probes.

@@ -20,6 +20,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
+#include "Tools/PlayerDataFolder/Builder/SceneGIData.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/ScriptClasses.h"
 #include "Tools/PlayerDataFolder/Builder/TextureStreamData.h"
@@ -194,7 +195,7 @@ public:
             if (m_Objects.AddObject(shared, "PreloadData", 1, Fields(), nullptr, 0, error) == nullptr)
                 return false;
         }
-        if (!m_Objects.Build(files, error))
+        if (!m_Objects.Build(files, error) || !BakeSceneGIData(m_Game, folder, error))
             return false;
         TextureStreamData streamData;
         if (!streamData.Move(m_Game.game, m_Objects.Files(), files, error))

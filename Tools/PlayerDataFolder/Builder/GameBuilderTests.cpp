@@ -217,3 +217,30 @@ TEST_F(GameFolderTest, AScriptLibraryIsCompiledIntoTheGamesAssembly)
     EXPECT_TRUE(OutputFileExists("Managed/Assembly-CSharp.dll"));
 }
 }
+
+// A scene's GI bake description beside it is baked into the GI data folder the player derives from
+// the scene's path, Assets/Scenes/GI/<scene>/, each item under the folder of its hash's first two
+// characters; a description that does not bake fails the build with its file named.
+TEST_F(GameFolderTest, ASceneGIDescriptionIsBakedWhereThePlayerLooks)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    WriteGameFile("Scenes/Main.gibake.json",
+                  "{\"systems\": [{\"hash\": \"3f0000000000000000000000000000a1\", \"guid\": \"a1000000000000000000000000000000\","
+                  " \"size\": [2, 2]}], \"probeSets\": [{\"hash\": \"0b0000000000000000000000000000c3\","
+                  " \"guid\": \"c3000000000000000000000000000000\", \"positions\": [[0, 1, 2]]}]}");
+    const BuildResult built = RunBuilder();
+    ASSERT_EQ(0, built.exitCode) << built.output;
+    for (const char* item : {"3f/3f0000000000000000000000000000a1.iws.sse", "3f/3f0000000000000000000000000000a1.vis",
+                             "3f/3f0000000000000000000000000000a1.caw", "3f/3f0000000000000000000000000000a1.rsc.sse",
+                             "3f/3f0000000000000000000000000000a1.rgb", "3f/3f0000000000000000000000000000a1.ecm",
+                             "0b/0b0000000000000000000000000000c3.rpc.sse", "0b/0b0000000000000000000000000000c3.pos"})
+        EXPECT_TRUE(OutputFileExists(std::string("Assets/Scenes/GI/Main/") + item)) << item;
+
+    WriteGameFile("Scenes/Main.gibake.json", "{\"systems\": [{\"hash\": \"xyz\"}]}");
+    ASSERT_TRUE(PlaceOldDataFolder());
+    const BuildResult refused = RunBuilder();
+    EXPECT_EQ(1, refused.exitCode);
+    EXPECT_EQ("Scenes/Main.gibake.json:1:1: a system: \"hash\" must be 32 hexadecimal characters", refused.LastLine()) << refused.output;
+    EXPECT_TRUE(OldDataFolderIsUntouched());
+}
