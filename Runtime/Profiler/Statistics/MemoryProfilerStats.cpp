@@ -12,16 +12,6 @@ namespace
 {
 MemoryProfilerStats* gMemoryProfilerStats = nullptr;
 
-// Holds the object-creation lock (re-entrant: the registry mostly holds it already).
-class StatsCreationLock
-{
-public:
-    StatsCreationLock() { AcquireObjectCreationLock(); }
-    ~StatsCreationLock() { ReleaseObjectCreationLock(); }
-    StatsCreationLock(const StatsCreationLock&) = delete;
-    StatsCreationLock& operator=(const StatsCreationLock&) = delete;
-};
-
 // The tracked list of the class ID; -1 for the other classes.
 int TrackedIndexOf(int classID)
 {
@@ -51,7 +41,7 @@ void MemoryProfilerStats::Create()
         pop_allocation_root();
     // Objects made before now (the start-up's own) are counted as if they were made now; the map
     // does not change while the lock is held, and later objects are reported.
-    StatsCreationLock lock;
+    AcquireObjectCreationLock();
     if (InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal())
     {
         for (InstanceIdToObjectPtrHashMap::iterator it = map->begin(); it != map->end(); ++it)
@@ -59,16 +49,16 @@ void MemoryProfilerStats::Create()
     }
     gMemoryProfilerStats = stats;
     SetObjectMemoryStatistics(stats);
+    ReleaseObjectCreationLock();
 }
 
 void MemoryProfilerStats::Destroy()
 {
     if (gMemoryProfilerStats == nullptr)
         return;
-    {
-        StatsCreationLock lock;
-        SetObjectMemoryStatistics(nullptr);
-    }
+    AcquireObjectCreationLock();
+    SetObjectMemoryStatistics(nullptr);
+    ReleaseObjectCreationLock();
     TOLVA_DELETE(gMemoryProfilerStats, kMemProfiler);
     gMemoryProfilerStats = nullptr;
 }
@@ -94,43 +84,41 @@ void MemoryProfilerStats::CountPersistence(const Object& object, bool persistent
 void MemoryProfilerStats::RegisterObject(Object& object)
 {
     const int classID = object.GetClassID();
+    const int tracked = TrackedIndexOf(classID);
+    AcquireObjectCreationLock();
+    if (tracked >= 0)
     {
-        StatsCreationLock lock;
-        const int tracked = TrackedIndexOf(classID);
-        if (tracked >= 0)
-        {
-            object.SetMemoryStatisticsIndex(static_cast<int>(m_Tracked[tracked].size()));
-            m_Tracked[tracked].push_back(&object);
-        }
-        if (m_ClassCounts.size() <= static_cast<size_t>(classID))
-            m_ClassCounts.resize_initialized(static_cast<size_t>(classID) + 1, 0);
-        ++m_ClassCounts[static_cast<size_t>(classID)];
+        object.SetMemoryStatisticsIndex(static_cast<int>(m_Tracked[tracked].size()));
+        m_Tracked[tracked].push_back(&object);
     }
+    if (m_ClassCounts.size() <= static_cast<size_t>(classID))
+        m_ClassCounts.resize_initialized(static_cast<size_t>(classID) + 1, 0);
+    ++m_ClassCounts[static_cast<size_t>(classID)];
+    ReleaseObjectCreationLock();
     CountPersistence(object, object.IsPersistent(), 1);
 }
 
 void MemoryProfilerStats::UnregisterObject(Object& object)
 {
     const int classID = object.GetClassID();
+    const int tracked = TrackedIndexOf(classID);
+    AcquireObjectCreationLock();
+    const int index = object.GetMemoryStatisticsIndex();
+    // An object is in its list at its index unless it never entered the map while these
+    // statistics existed.
+    if (tracked >= 0 && index >= 0 && static_cast<size_t>(index) < m_Tracked[tracked].size() &&
+        m_Tracked[tracked][static_cast<size_t>(index)] == &object)
     {
-        StatsCreationLock lock;
-        const int tracked = TrackedIndexOf(classID);
-        const int index = object.GetMemoryStatisticsIndex();
-        // An object is in its list at its index unless it never entered the map while these
-        // statistics existed.
-        if (tracked >= 0 && index >= 0 && static_cast<size_t>(index) < m_Tracked[tracked].size() &&
-            m_Tracked[tracked][static_cast<size_t>(index)] == &object)
-        {
-            dynamic_array<Object*>& list = m_Tracked[tracked];
-            Object* last = list.back();
-            list[static_cast<size_t>(index)] = last;
-            last->SetMemoryStatisticsIndex(index);
-            list.pop_back();
-            object.SetMemoryStatisticsIndex(-1);
-        }
-        if (static_cast<size_t>(classID) < m_ClassCounts.size() && m_ClassCounts[static_cast<size_t>(classID)] != 0)
-            --m_ClassCounts[static_cast<size_t>(classID)];
+        dynamic_array<Object*>& list = m_Tracked[tracked];
+        Object* last = list.back();
+        list[static_cast<size_t>(index)] = last;
+        last->SetMemoryStatisticsIndex(index);
+        list.pop_back();
+        object.SetMemoryStatisticsIndex(-1);
     }
+    if (static_cast<size_t>(classID) < m_ClassCounts.size() && m_ClassCounts[static_cast<size_t>(classID)] != 0)
+        --m_ClassCounts[static_cast<size_t>(classID)];
+    ReleaseObjectCreationLock();
     CountPersistence(object, object.IsPersistent(), -1);
 }
 
@@ -144,7 +132,7 @@ void MemoryProfilerStats::ChangePersistence(Object& object, bool oldValue, bool 
 
 void MemoryProfilerStats::GetTrackedTotals(TrackedTotal (&totals)[kTrackedClassCount]) const
 {
-    StatsCreationLock lock;
+    AcquireObjectCreationLock();
     for (int i = 0; i < kTrackedClassCount; ++i)
     {
         totals[i].count = static_cast<uint32_t>(m_Tracked[i].size());
@@ -152,16 +140,19 @@ void MemoryProfilerStats::GetTrackedTotals(TrackedTotal (&totals)[kTrackedClassC
         for (const Object* object : m_Tracked[i])
             totals[i].bytes += static_cast<uint64_t>(object->GetRuntimeMemorySize());
     }
+    ReleaseObjectCreationLock();
 }
 
 void MemoryProfilerStats::CopyTrackedObjects(TrackedClass tracked, dynamic_array<Object*>& objects) const
 {
-    StatsCreationLock lock;
+    AcquireObjectCreationLock();
     objects.assign(m_Tracked[tracked].begin(), m_Tracked[tracked].end());
+    ReleaseObjectCreationLock();
 }
 
 void MemoryProfilerStats::CopyClassCounts(dynamic_array<uint32_t>& counts) const
 {
-    StatsCreationLock lock;
+    AcquireObjectCreationLock();
     counts.assign(m_ClassCounts.begin(), m_ClassCounts.end());
+    ReleaseObjectCreationLock();
 }

@@ -9,13 +9,10 @@
 // readers of the memory reports' tests and, once the player has quit, appends what it found to the
 // player's log as "editor: ..." lines for expected.txt; the player's exit code is its own.
 
+#include "Runtime/Network/TestFixtures/TestEditorClient.h"
 #include "Runtime/Profiler/Statistics/TestFixtures/MemoryReportReader.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,7 +31,7 @@ using namespace MemoryReportReader;
 namespace
 {
 const int kWaitMilliseconds = 60000;
-const uint16_t kIdentify = 1, kProfilerFrame = 32, kProfilerMode = 33, kOverviewRequest = 40, kOverview = 41, kSnapshotRequest = 42,
+const uint16_t kProfilerFrame = 32, kProfilerMode = 33, kOverviewRequest = 40, kOverview = 41, kSnapshotRequest = 42,
                kSnapshot = 43, kLog = 101;
 // The frame's object counts: after seven header words and fifteen memory words, five count/size
 // pairs of the tracked classes, the asset, scene object and scene game object counts and the live
@@ -43,6 +40,8 @@ const size_t kFrameObjectCounts = 7 + 15;
 const uint32_t kTrackedClassIDs[5] = {28, 43, 21, 74, 83};
 
 pid_t gPlayer = -1;
+bool gPlayerExited = false;
+int gPlayerStatus = 0;
 
 void ForwardSignal(int signal)
 {
@@ -56,79 +55,6 @@ long long NowMilliseconds()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
-
-struct Message
-{
-    uint16_t id;
-    std::vector<uint8_t> payload;
-};
-
-class Connection
-{
-public:
-    explicit Connection(uint16_t port) : m_Handle(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-        {
-            close(m_Handle);
-            m_Handle = -1;
-        }
-    }
-    ~Connection()
-    {
-        if (m_Handle >= 0)
-            close(m_Handle);
-    }
-    bool IsOpen() const { return m_Handle >= 0; }
-    void Send(uint16_t id, uint32_t word)
-    {
-        uint8_t message[12];
-        const uint16_t magic = 0x4E8F;
-        const uint32_t size = 4;
-        std::memcpy(message, &magic, 2);
-        std::memcpy(message + 2, &id, 2);
-        std::memcpy(message + 4, &size, 4);
-        std::memcpy(message + 8, &word, 4);
-        send(m_Handle, message, sizeof(message), MSG_NOSIGNAL);
-    }
-    // The next message; false when the player closed the connection or sent nothing in time.
-    bool Receive(Message& message)
-    {
-        uint8_t header[8];
-        if (!ReadExactly(header, 8))
-            return false;
-        uint16_t magic;
-        uint32_t size;
-        std::memcpy(&magic, header, 2);
-        std::memcpy(&message.id, header + 2, 2);
-        std::memcpy(&size, header + 4, 4);
-        message.payload.resize(size);
-        return magic == 0x4E8F && ReadExactly(message.payload.data(), size);
-    }
-
-private:
-    bool ReadExactly(uint8_t* to, size_t size)
-    {
-        while (size > 0)
-        {
-            pollfd entry = {m_Handle, POLLIN, 0};
-            if (poll(&entry, 1, kWaitMilliseconds) <= 0)
-                return false;
-            const ssize_t got = recv(m_Handle, to, size, 0);
-            if (got <= 0)
-                return false;
-            to += got;
-            size -= size_t(got);
-        }
-        return true;
-    }
-
-    int m_Handle;
-};
 
 // The listen port the player's log names; 0 when it names none in time.
 int ListenPortFromLog(const std::string& log)
@@ -162,50 +88,80 @@ struct Session
     std::vector<std::string> faults;
 };
 
+// Whether the player has not exited; once it has, gPlayerStatus holds how.
+bool PlayerRunning()
+{
+    if (gPlayerExited)
+        return false;
+    gPlayerExited = waitpid(gPlayer, &gPlayerStatus, WNOHANG) == gPlayer;
+    return !gPlayerExited;
+}
+
+// The next message; waits past the client's own limit while the player runs (a loaded machine
+// may keep it quiet for longer), up to kWaitMilliseconds.
+bool Receive(TestEditorClient& client, uint16_t& id, std::vector<uint8_t>& payload)
+{
+    for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(10000))
+    {
+        if (client.ReadMessage(id, payload))
+            return true;
+        if (!PlayerRunning())
+            return false;
+    }
+    return false;
+}
+
+void Send(TestEditorClient& client, uint16_t id, uint32_t word)
+{
+    client.SendMessage(id, &word, 4);
+}
+
 // Drives the requests in order; then reads on until the player closes the connection.
-void RunSession(Connection& connection, const std::string& data, Session& session)
+void RunSession(TestEditorClient& client, const std::string& data, Session& session)
 {
     enum Step { kWaitReady, kWaitFrame, kWaitReplies, kWaitLastFrame, kDone } step = kWaitReady;
     bool gotSnapshot = false, gotOverview = false;
     int framesAfterReplies = 0;
-    for (Message message; connection.Receive(message);)
+    uint16_t id = 0;
+    std::vector<uint8_t> payload;
+    while (step != kDone && Receive(client, id, payload))
     {
-        const std::string text(message.payload.begin(), message.payload.end());
-        if (message.id == kLog && text.rfind("MemoryReporter: texture ", 0) == 0)
+        const std::string text(payload.begin(), payload.end());
+        if (id == kLog && text.rfind("MemoryReporter: texture ", 0) == 0)
             session.textureLine = text.substr(0, text.find('\n'));
-        if (step == kWaitReady && message.id == kLog && text.rfind("MemoryReporter: ready", 0) == 0)
+        if (step == kWaitReady && id == kLog && text.rfind("MemoryReporter: ready", 0) == 0)
         {
-            connection.Send(kProfilerMode, 1u | 2u);
+            Send(client, kProfilerMode, 1u | 2u);
             step = kWaitFrame;
         }
-        else if (step == kWaitFrame && message.id == kProfilerFrame)
+        else if (step == kWaitFrame && id == kProfilerFrame)
         {
-            connection.Send(kSnapshotRequest, 0);
-            connection.Send(kOverviewRequest, 0);
+            Send(client, kSnapshotRequest, 0);
+            Send(client, kOverviewRequest, 0);
             step = kWaitReplies;
         }
-        else if (step == kWaitReplies && (message.id == kSnapshot || message.id == kOverview))
+        else if (step == kWaitReplies && (id == kSnapshot || id == kOverview))
         {
-            if (message.id == kSnapshot)
+            if (id == kSnapshot)
             {
                 gotSnapshot = true;
-                session.snapshot = message.payload;
+                session.snapshot = payload;
             }
             else
             {
                 gotOverview = true;
-                session.overview = Words(message.payload);
+                session.overview = Words(payload);
             }
-            if (message.id == kOverview && message.payload.size() % 4 != 0)
+            if (id == kOverview && payload.size() % 4 != 0)
                 session.faults.push_back("the overview is not whole words");
             if (gotSnapshot && gotOverview)
                 step = kWaitLastFrame;
         }
         // A frame reaches the editor two frames after it was collected: the fourth after the
         // replies was collected after them.
-        else if (step == kWaitLastFrame && message.id == kProfilerFrame && ++framesAfterReplies == 4)
+        else if (step == kWaitLastFrame && id == kProfilerFrame && ++framesAfterReplies == 4)
         {
-            session.frameAfterReplies = Words(message.payload);
+            session.frameAfterReplies = Words(payload);
             std::ofstream(data + "/EditorDone") << "done";
             step = kDone;
         }
@@ -381,22 +337,26 @@ int main(int argc, char** argv)
     Session session;
     const int port = ListenPortFromLog(log);
     {
-        Connection connection{uint16_t(port)};
-        if (port == 0 || !connection.IsOpen())
+        TestEditorClient client;
+        if (port == 0 || !client.Connect(uint16_t(port)))
         {
             records.push_back("cannot connect");
             std::ofstream(data + "/EditorDone") << "done";
         }
         else
         {
-            connection.Send(kIdentify, editorId);
-            RunSession(connection, data, session);
+            client.Identify(editorId);
+            RunSession(client, data, session);
+            // The game quits once it sees "EditorDone": the player then closes the connection.
+            while (PlayerRunning() && !client.WaitForClose())
+            {
+            }
         }
     }
-    int status = 0;
-    while (waitpid(gPlayer, &status, 0) < 0 && errno == EINTR)
+    while (PlayerRunning() && waitpid(gPlayer, &gPlayerStatus, 0) < 0 && errno == EINTR)
     {
     }
+    const int status = gPlayerStatus;
 
     records.insert(records.end(), session.faults.begin(), session.faults.end());
     Snapshot snapshot;
