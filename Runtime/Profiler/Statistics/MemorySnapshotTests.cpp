@@ -7,6 +7,7 @@
 #include "Runtime/Profiler/Statistics/MemoryOverview.h"
 #include "Runtime/Profiler/Statistics/MemoryProfilerStats.h"
 #include "Runtime/Profiler/Statistics/TestFixtures/MemoryReportReader.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,22 @@ TEST_F(MemoryReportsTest, SnapshotObjectsCarryTheirNumbersAndReferences)
     EXPECT_TRUE(bricks.references.empty());
     EXPECT_EQ(uint32_t(m_Texture->GetRuntimeMemorySize()), bricks.size);
     EXPECT_GT(bricks.size, 0u);
+}
+
+TEST_F(MemoryReportsTest, AnObjectThatNamesAnotherTwiceReferencesItOnce)
+{
+    Tolva::Material* material = static_cast<Tolva::Material*>(
+        Object::Produce(Tolva::Material::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    material->Reset();
+    material->SetTexture("_MainTex", PPtr<Object>(m_Texture.get()));
+    material->SetTexture("_DetailTex", PPtr<Object>(m_Texture.get()));
+    const Snapshot snapshot = TakeSnapshot();
+    const size_t index = IndexOf(snapshot.objects, material->GetInstanceID());
+    const size_t texture = IndexOf(snapshot.objects, m_Texture->GetInstanceID());
+    ASSERT_LT(index, snapshot.objects.size());
+    const std::vector<uint32_t>& references = snapshot.objects[index].references;
+    EXPECT_EQ(1, std::count(references.begin(), references.end(), uint32_t(texture)));
+    DestroySingleObject(material);
 }
 
 TEST_F(MemoryReportsTest, AnObjectWithoutNameIsWrittenWithAZeroByteForItsName)

@@ -12,26 +12,29 @@ namespace
 {
 typedef DenseHashMap<int32_t, uint32_t> IndexOfInstanceID;
 
-// Appends the index of every distinct loaded object a transfer names, except the visited one.
+// Appends the index of every distinct loaded object a transfer names, except the visited one. A
+// stamp per object (the visit it was last added in) keeps each reference once per visit.
 class ReferenceCollector : public GenerateIDFunctor
 {
 public:
-    ReferenceCollector(const IndexOfInstanceID& indices, dynamic_array<uint32_t>& references)
-        : m_Indices(indices), m_References(references), m_First(0), m_Self(0)
+    ReferenceCollector(const IndexOfInstanceID& indices, size_t objectCount, dynamic_array<uint32_t>& references)
+        : m_Indices(indices), m_References(references), m_Stamps(objectCount, kMemTempAlloc), m_First(0), m_Self(0), m_Visit(0)
     {
+        std::fill(m_Stamps.begin(), m_Stamps.end(), 0u);
     }
     void Begin(uint32_t self)
     {
         m_First = m_References.size();
         m_Self = self;
+        ++m_Visit;
     }
     uint32_t Count() const { return static_cast<uint32_t>(m_References.size() - m_First); }
     void Add(int32_t instanceID)
     {
         IndexOfInstanceID::iterator found = instanceID != 0 ? m_Indices.find(instanceID) : m_Indices.end();
-        if (found == m_Indices.end() || found->second == m_Self ||
-            std::find(m_References.begin() + m_First, m_References.end(), found->second) != m_References.end())
+        if (found == m_Indices.end() || found->second == m_Self || m_Stamps[found->second] == m_Visit)
             return;
+        m_Stamps[found->second] = m_Visit;
         m_References.push_back(found->second);
     }
     int32_t GenerateInstanceID(int32_t oldInstanceID, TransferMetaFlags) override
@@ -43,8 +46,10 @@ public:
 private:
     const IndexOfInstanceID& m_Indices;
     dynamic_array<uint32_t>& m_References;
+    dynamic_array<uint32_t> m_Stamps;   // per object: the visit that last added it
     size_t m_First;
     uint32_t m_Self;
+    uint32_t m_Visit;
 };
 
 const uint32_t kNoGraphObject = 0xFFFFFFFFu;
@@ -84,7 +89,7 @@ void CollectObjectGraph(ObjectGraph& graph)
     for (size_t i = 0; i < graph.objects.size(); ++i)
         indices.insert(std::make_pair(graph.objects[i]->GetInstanceID(), static_cast<uint32_t>(i)));
 
-    ReferenceCollector collector(indices, graph.references);
+    ReferenceCollector collector(indices, graph.objects.size(), graph.references);
     for (size_t i = 0; i < graph.objects.size(); ++i)
     {
         collector.Begin(static_cast<uint32_t>(i));
