@@ -15,6 +15,9 @@ std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
 
 namespace
 {
+// The thread that makes the profiler (the main thread, where the memory manager starts) gets a
+// deeper first stack than the threads that push later.
+const size_t kCreatorRootStackCapacity = 20;
 const size_t kInitialRootStackCapacity = 10;
 const size_t kRecordsPerChunk = 256;
 
@@ -108,6 +111,7 @@ MemoryProfiler::MemoryProfiler()
     , m_Chunks(nullptr)
     , m_RelatedMemory(RelatedMemoryMap::allocator_type(kMemMemoryProfiler))
 {
+    CreateStack(kCreatorRootStackCapacity);
 }
 
 // Root records still held by live blocks stay allocated: those blocks keep pointing at them, so
@@ -168,14 +172,11 @@ void MemoryProfiler::FreeRootRecord(AllocationRootReference* record)
     m_FreeRecords.Push(&SlotOf(record).node);
 }
 
-MemoryProfiler::RootStack* MemoryProfiler::GetOrCreateStack()
+MemoryProfiler::RootStack* MemoryProfiler::CreateStack(size_t capacity)
 {
-    RootStack* stack = static_cast<RootStack*>(m_ThreadStack.GetValue());
-    if (stack != nullptr)
-        return stack;
-    stack = static_cast<RootStack*>(malloc_internal(sizeof(RootStack), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__));
+    RootStack* stack = static_cast<RootStack*>(malloc_internal(sizeof(RootStack), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__));
     AllocationRootReference** entries = static_cast<AllocationRootReference**>(
-        malloc_internal(kInitialRootStackCapacity * sizeof(AllocationRootReference*), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__));
+        malloc_internal(capacity * sizeof(AllocationRootReference*), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__));
     if (stack == nullptr || entries == nullptr)
     {
         free_alloc_internal(stack, kMemMemoryProfiler);
@@ -184,7 +185,7 @@ MemoryProfiler::RootStack* MemoryProfiler::GetOrCreateStack()
     }
     entries[0] = nullptr;
     stack->entries = entries;
-    stack->capacity = kInitialRootStackCapacity;
+    stack->capacity = capacity;
     stack->top = 0;
     m_ThreadStack.SetValue(stack);
     return stack;
@@ -197,7 +198,7 @@ bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* alloca
     {
         if (block == nullptr)
             return false;
-        stack = GetOrCreateStack();
+        stack = CreateStack(kInitialRootStackCapacity);
         if (stack == nullptr)
             return false;
     }
@@ -238,6 +239,12 @@ AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
 {
     const RootStack* stack = static_cast<const RootStack*>(m_ThreadStack.GetValue());
     return stack != nullptr ? stack->entries[stack->top] : nullptr;
+}
+
+size_t MemoryProfiler::GetRootStackCapacity() const
+{
+    const RootStack* stack = static_cast<const RootStack*>(m_ThreadStack.GetValue());
+    return stack != nullptr ? stack->capacity : 0;
 }
 
 void MemoryProfiler::ThreadCleanup()
@@ -336,6 +343,13 @@ void MemoryProfiler::Detach(ProfilerAllocationHeader* header, size_t size)
     *header = nullptr;
     root->accumulatedSize.fetch_sub(size);
     ReleaseRoot(root);
+}
+
+size_t MemoryProfiler::GetRootSize(const void* block) const
+{
+    BaseAllocator* allocator = block != nullptr ? GetMemoryManager().GetAllocatorContainingPtr(block) : nullptr;
+    const ProfilerAllocationHeader* header = allocator != nullptr ? allocator->GetProfilerHeader(block) : nullptr;
+    return header != nullptr && *header != nullptr ? (*header)->accumulatedSize.load(std::memory_order_relaxed) : 0;
 }
 
 void MemoryProfiler::AddRelatedMemory(const void* object, size_t size)

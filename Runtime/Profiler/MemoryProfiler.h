@@ -36,7 +36,9 @@ typedef std::vector<AllocationRootInformation, stl_allocator<AllocationRootInfor
     AllocationRootInformationList;
 
 // Sums memory per owning object. Exists from the end of the memory manager's allocator set-up
-// until CleanupMemory; every root operation does nothing while it does not exist.
+// until CleanupMemory; every root operation does nothing while it does not exist. The thread that
+// makes it has a stack of 20 entries from then on; any other thread gets one of 10 at its first
+// push of an owner. A stack doubles when a push would fill its last entry.
 class MemoryProfiler
 {
 public:
@@ -51,6 +53,8 @@ public:
     void PopAllocationRoot();
     // The calling thread's top; null when it has no stack.
     AllocationRootReference* GetCurrentRootReference() const;
+    // Entries the calling thread's stack has room for (its null bottom included); 0 without one.
+    size_t GetRootStackCapacity() const;
     // Frees the calling thread's root stack and gives back its free root records.
     void ThreadCleanup();
 
@@ -69,6 +73,10 @@ public:
     // Drops a reference; the record is removed and freed at zero.
     void ReleaseRoot(AllocationRootReference* root);
 
+    // The accumulated size of the root of block (found through the allocator that holds it); 0
+    // when the block has none.
+    size_t GetRootSize(const void* block) const;
+
     // Driver memory charged to an object.
     void AddRelatedMemory(const void* object, size_t size);
     // Logs "Id not found in map" when the object has none.
@@ -83,7 +91,8 @@ public:
 private:
     struct RootStack;
     struct RecordChunk;
-    RootStack* GetOrCreateStack();
+    // Makes the calling thread's stack with room for capacity entries; null when out of memory.
+    RootStack* CreateStack(size_t capacity);
     // Root records come from chunks of the profiler's own and go back to its free list, so that
     // making an owner (every engine object) costs no allocation and takes no lock; null when out
     // of memory. A record joins the root set when it is marked live and leaves it when it is

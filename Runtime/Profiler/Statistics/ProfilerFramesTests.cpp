@@ -9,6 +9,7 @@
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFrameReader.h"
+#include "Runtime/Profiler/Statistics/TestFixtures/MemoryReportReader.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Threads/TestFixtures/ThreadTestSupport.h"
 #include "Runtime/Threads/Thread.h"
@@ -230,6 +231,33 @@ TEST_F(ProfilerFramesTest, UnauthenticatedPeersNeitherCommandNorReadTheProfiler)
     m_Connection->ReceiveMessage(kProfilerMessageSetMode, &disable, 4, 2);
     EXPECT_EQ(m_Cycle->GetRequestedMode(), disable);
     SetMemorySnapshotProvider(nullptr);
+}
+
+TEST_F(ProfilerFramesTest, TheInstalledProvidersAnswerTheEditorsMemoryRequests)
+{
+    m_Connection->AddPeer(3, true);
+    ASSERT_EQ(GetProfilerEditorPeer(), 3u);
+    const uint32_t mask = 7;
+    m_Connection->ReceiveMessage(kProfilerMessageMemorySnapshot, nullptr, 0, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageMemoryOverview, nullptr, 0, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageObjectReferences, nullptr, 0, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageMemorySetting, &mask, 4, 3);
+    ASSERT_EQ(m_Transport.sent.size(), 3u);
+    std::string fault;
+    MemoryReportReader::Snapshot snapshot;
+    EXPECT_EQ(m_Transport.sent[0].id, kProfilerMessageMemorySnapshotReply);
+    EXPECT_TRUE(MemoryReportReader::ReadSnapshot(m_Transport.sent[0].bytes.data(), m_Transport.sent[0].bytes.size(), snapshot, fault)) << fault;
+    MemoryReportReader::Overview overview;
+    const std::vector<uint32_t> words = Words(m_Transport.sent[1].bytes);
+    EXPECT_EQ(m_Transport.sent[1].id, kProfilerMessageMemoryOverviewReply);
+    EXPECT_EQ(m_Transport.sent[1].bytes.size(), words.size() * 4);
+    EXPECT_TRUE(MemoryReportReader::ReadOverview(words.data(), words.size(), overview, fault)) << fault;
+    EXPECT_GE(overview.entries.size(), snapshot.objects.size() + 4);
+    // No method is instrumented: the full list ("") has no entries.
+    EXPECT_EQ(m_Transport.sent[2].id, kProfilerMessageObjectReferencesReply);
+    EXPECT_EQ(Words(m_Transport.sent[2].bytes), (std::vector<uint32_t>{1, 2, 0, 0}));
+    for (const RecordingTransport::Message& message : m_Transport.sent)
+        EXPECT_EQ(message.peer, 3u);
 }
 
 TEST_F(ProfilerFramesTest, AnAuthenticatedEditorThatEnablesBecomesTheEditor)

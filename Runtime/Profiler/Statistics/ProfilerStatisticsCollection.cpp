@@ -3,11 +3,14 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/ProcessMemory.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/Statistics/MemoryProfilerStats.h"
+#include "Runtime/Profiler/Statistics/ObjectGraph.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <cstring>
@@ -58,6 +61,28 @@ void CollectMemory(ProfilerStatistics& statistics)
     std::memcpy(statistics.memoryKB, words, sizeof(words));
 }
 
+// The tracked classes' count/size pairs, the asset, scene object and scene game object counts,
+// the live objects, and the objects per class; zero without the object statistics.
+void CollectObjectCounts(ProfilerStatistics& statistics)
+{
+    const MemoryProfilerStats* stats = MemoryProfilerStats::Get();
+    if (stats == nullptr)
+        return;
+    MemoryProfilerStats::TrackedTotal totals[MemoryProfilerStats::kTrackedClassCount];
+    stats->GetTrackedTotals(totals);
+    uint32_t* out = statistics.memoryCounts;
+    for (const MemoryProfilerStats::TrackedTotal& total : totals)
+    {
+        *out++ = total.count;
+        *out++ = ReportSizeWord(static_cast<int64_t>(total.bytes));
+    }
+    *out++ = stats->GetAssetCount();
+    *out++ = stats->GetSceneObjectCount();
+    *out++ = stats->GetSceneGameObjectCount();
+    *out++ = static_cast<uint32_t>(Object::GetLoadedObjectCount());
+    stats->CopyClassCounts(statistics.classObjectCounts);
+}
+
 void CollectRendering(ProfilerStatistics& statistics)
 {
     uint32_t* out = statistics.rendering;
@@ -101,6 +126,9 @@ void CollectRendering(ProfilerStatistics& statistics)
 }
 }
 
+static_assert(2 * MemoryProfilerStats::kTrackedClassCount + 4 == ProfilerStatistics::kMemoryCounts,
+              "the object counts are five count/size pairs, three object counters and the live objects");
+
 static_assert(kDeviceCountersBeforeRenderTextures + 2 + kDeviceCountersAfterRenderTextures + 2 + GfxDeviceStats::kExtraWordCount ==
                   ProfilerStatistics::kRenderingWords,
               "the rendering section is the device counters around two render-texture words, two more words and the extra block");
@@ -109,6 +137,7 @@ void CollectProfilerStatistics(ProfilerStatistics& statistics, uint32_t profiler
 {
     statistics.Clear();
     CollectMemory(statistics);
+    CollectObjectCounts(statistics);
     CollectRendering(statistics);
     if (IPhysics* physics = GetIPhysics())
         physics->GetProfilerStatistics(statistics.physics);

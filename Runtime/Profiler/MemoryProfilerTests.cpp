@@ -1,0 +1,213 @@
+#include "Runtime/Profiler/MemoryProfiler.h"
+
+#include "Runtime/Allocator/AllocationRoots.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// The memory manager makes the memory profiler once its allocators are set up.
+class MemoryProfilerEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { InitializeMemory(); }
+};
+testing::Environment* const gMemoryProfilerEnvironment = testing::AddGlobalTestEnvironment(new MemoryProfilerEnvironment);
+
+void* Allocate(size_t size, MemLabelId label = kMemDefault) { return malloc_internal(size, 16, label, 0, __FILE__, __LINE__); }
+void Free(void* block) { free_alloc_internal(block, kMemDefault); }
+
+AllocationRootReference* RootOf(const void* block) { return get_root_reference(block, kMemDefault); }
+
+// A block of its own made the root of a new owner.
+void* NewOwner(size_t size, const char* name)
+{
+    void* block = Allocate(size);
+    assign_allocation_root(block, size, kMemDefault, "MemoryProfilerTests", name);
+    return block;
+}
+
+bool ReportHasRoot(const char* objectName)
+{
+    AllocationRootInformationList roots;
+    GetMemoryProfiler()->GetRootsInformation(roots);
+    return std::any_of(roots.begin(), roots.end(), [&](const AllocationRootInformation& root) {
+        return std::string(root.areaName) == "MemoryProfilerTests" && std::string(root.objectName) == objectName;
+    });
+}
+
+// Runs body in a child process and answers whether it exited with 0.
+template<class Body>
+bool InChildProcess(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Pushes the owner's root (forced, so one owner fills the stack) count times; the capacity seen
+// after each push, in order.
+std::vector<size_t> CapacitiesWhilePushing(const void* owner, int count)
+{
+    std::vector<size_t> capacities;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!push_allocation_root(owner, nullptr, true))
+            break;
+        capacities.push_back(GetMemoryProfiler()->GetRootStackCapacity());
+    }
+    for (size_t i = 0; i < capacities.size(); ++i)
+        pop_allocation_root();
+    return capacities;
+}
+
+class MemoryProfilerTest : public LogCapture
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        ASSERT_NE(nullptr, GetMemoryProfiler());
+    }
+};
+}
+
+TEST_F(MemoryProfilerTest, AThreadThatPushesGetsAStackOfTenThatDoublesAtItsTenthPush)
+{
+    void* owner = NewOwner(64, "StackOwner");
+    bool nullPushed = true;
+    size_t capacityAfterNullPush = 1;
+    std::vector<size_t> capacities;
+    std::thread([&] {
+        nullPushed = push_allocation_root(nullptr, nullptr, true);
+        capacityAfterNullPush = GetMemoryProfiler()->GetRootStackCapacity();
+        capacities = CapacitiesWhilePushing(owner, 12);
+        GetMemoryProfiler()->ThreadCleanup();
+    }).join();
+    EXPECT_FALSE(nullPushed);
+    EXPECT_EQ(0u, capacityAfterNullPush);
+    // Ten entries with the null bottom: the ninth push fills the ninth of the ten, the tenth
+    // would fill the last one and doubles first.
+    const std::vector<size_t> expected = {10, 10, 10, 10, 10, 10, 10, 10, 10, 20, 20, 20};
+    EXPECT_EQ(expected, capacities);
+    Free(owner);
+}
+
+TEST_F(MemoryProfilerTest, TheThreadThatMakesTheProfilerHasAStackOfTwentyThatDoublesAtItsTwentiethPush)
+{
+    EXPECT_TRUE(InChildProcess([] {
+        DestroyMemoryProfiler();
+        CreateMemoryProfiler();
+        if (GetMemoryProfiler() == nullptr || GetMemoryProfiler()->GetRootStackCapacity() != 20)
+            return false;
+        void* owner = NewOwner(64, "MainStackOwner");
+        const std::vector<size_t> capacities = CapacitiesWhilePushing(owner, 21);
+        std::vector<size_t> expected(19, 20);
+        expected.insert(expected.end(), {40, 40});
+        return capacities == expected;
+    }));
+}
+
+TEST_F(MemoryProfilerTest, ARootCountsItsBlockAndWhatIsChargedToItUntilItsLastBlockGoes)
+{
+    void* owner = NewOwner(100, "Counted");
+    AllocationRootReference* root = RootOf(owner);
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(100u, root->accumulatedSize.load());
+
+    // 30 bytes through the thread's root stack, 20 through a label that names the root.
+    ASSERT_TRUE(push_allocation_root(owner, nullptr, false));
+    void* thirty = Allocate(30);
+    void* temporary = Allocate(40, kMemTempAlloc);   // temporary labels take no current root
+    pop_allocation_root();
+    void* twenty = Allocate(20, CreateMemLabel(kMemDefault, root));
+    EXPECT_EQ(root, RootOf(thirty));
+    EXPECT_EQ(root, RootOf(twenty));
+    EXPECT_EQ(150u, GetMemoryProfiler()->GetRootSize(owner));
+    EXPECT_EQ(3, root->referenceCount.load());
+    free_alloc_internal(temporary, kMemTempAlloc);
+
+    Free(thirty);
+    EXPECT_EQ(120u, GetMemoryProfiler()->GetRootSize(owner));
+    EXPECT_TRUE(ReportHasRoot("Counted"));
+    Free(owner);
+    EXPECT_TRUE(ReportHasRoot("Counted"));    // the 20-byte block still holds it
+    Free(twenty);
+    EXPECT_FALSE(ReportHasRoot("Counted"));
+}
+
+TEST_F(MemoryProfilerTest, ABlockWithoutRootHasRootSizeZero)
+{
+    void* plain = Allocate(64);
+    EXPECT_EQ(0u, GetMemoryProfiler()->GetRootSize(plain));
+    EXPECT_EQ(0u, GetMemoryProfiler()->GetRootSize(nullptr));
+    Free(plain);
+}
+
+TEST_F(MemoryProfilerTest, RelatedMemoryAddsUpAndAReleaseWithoutEntryIsAnError)
+{
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    int owner = 0;
+    profiler.AddRelatedMemory(&owner, 4096);
+    profiler.AddRelatedMemory(&owner, 1024);
+    EXPECT_EQ(5120u, profiler.GetRelatedMemorySize(&owner));
+    profiler.RemoveRelatedMemory(&owner, 5120);
+    EXPECT_EQ(0u, profiler.GetRelatedMemorySize(&owner));
+    EXPECT_EQ(0u, ConsoleLinesContaining("Id not found in map"));
+    profiler.RemoveRelatedMemory(&owner, 5120);
+    EXPECT_EQ(1u, ConsoleLinesContaining("Id not found in map"));
+    EXPECT_EQ(0u, profiler.GetRelatedMemorySize(&owner));
+}
+
+TEST_F(MemoryProfilerTest, EightThreadsMakeChargeAndReleaseRootsAtOnce)
+{
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    const size_t roots = profiler.GetRootCount();
+    const int kThreads = 8;
+    const int kOwnersPerThread = 300;
+    int wrong[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([t, &wrong] {
+            std::vector<void*> owners, charged;
+            for (int i = 0; i < kOwnersPerThread; ++i)
+            {
+                const size_t own = 16 * size_t(t + 1), extra = 8 * size_t(i % 5 + 1);
+                void* owner = NewOwner(own, ("thread" + std::to_string(t)).c_str());
+                push_allocation_root(owner, nullptr, false);
+                void* block = Allocate(extra);
+                pop_allocation_root();
+                if (RootOf(block) != RootOf(owner) || GetMemoryProfiler()->GetRootSize(owner) != own + extra)
+                    ++wrong[t];
+                owners.push_back(owner);
+                charged.push_back(block);
+            }
+            // Half the owners go before their charged block, half after.
+            for (size_t i = 0; i < owners.size(); ++i)
+            {
+                Free(i % 2 == 0 ? owners[i] : charged[i]);
+                Free(i % 2 == 0 ? charged[i] : owners[i]);
+            }
+            GetMemoryProfiler()->ThreadCleanup();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(0, wrong[t]) << "thread " << t;
+    EXPECT_EQ(roots, profiler.GetRootCount());
+}
