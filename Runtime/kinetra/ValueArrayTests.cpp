@@ -15,12 +15,12 @@ using namespace kinetra_test;
 
 namespace
 {
-const float kHalfSqrt2 = 0.70710678f;
-const float4 kY90(0.0f, kHalfSqrt2, 0.0f, kHalfSqrt2);
-const float4 kY45(0.0f, 0.38268343f, 0.0f, 0.92387953f);
+const float kValueHalfSqrt2 = 0.70710678f;
+const float4 kValueY90(0.0f, kValueHalfSqrt2, 0.0f, kValueHalfSqrt2);
+const float4 kValueY45(0.0f, 0.38268343f, 0.0f, 0.92387953f);
 
 // A constant with one entry per kind given, identifiers 100, 101, ... in order.
-ValueArrayConstant* MakeConstant(RuntimeAllocator& allocator, const std::vector<uint32_t>& kinds)
+ValueArrayConstant* MakeValueConstant(RuntimeAllocator& allocator, const std::vector<uint32_t>& kinds)
 {
     ValueArrayConstant* constant = CreateValueArrayConstant(0, uint32_t(kinds.size()), allocator);
     uint32_t next[10] = {};
@@ -41,7 +41,7 @@ class ValueArrayTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Constant = MakeConstant(m_Allocator, {kFloatType, kIntType, kPositionType, kQuaternionType, kScaleType});
+        m_Constant = MakeValueConstant(m_Allocator, {kFloatType, kIntType, kPositionType, kQuaternionType, kScaleType});
         for (ValueArray** values : {&m_Defaults, &m_A, &m_B, &m_Sum})
             *values = CreateValueArray(*m_Constant, m_Allocator);
         m_Mask = CreateValueArrayMask(*m_Constant, m_Allocator);
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(ValueArrayTest, CreatedArraysHoldTheDefaultsOfEachKind)
 {
-    ValueArrayConstant* constant = MakeConstant(m_Allocator, {kBoolType, kTriggerType, kFloatType, kPositionType, kPositionType,
+    ValueArrayConstant* constant = MakeValueConstant(m_Allocator, {kBoolType, kTriggerType, kFloatType, kPositionType, kPositionType,
                                                               kQuaternionType, kScaleType, kIntType, 2u, 77u});
     ValueArray* values = CreateValueArray(*constant, m_Allocator);
     ASSERT_NE(nullptr, values);
@@ -126,7 +126,7 @@ TEST_F(ValueArrayTest, AConstantWithoutValuesGivesSixEmptyKinds)
 
 TEST_F(ValueArrayTest, AFailedAllocationLeavesNothingAllocated)
 {
-    ValueArrayConstant* constant = MakeConstant(m_Allocator, {kBoolType, kIntType, kFloatType, kPositionType, kQuaternionType, kScaleType});
+    ValueArrayConstant* constant = MakeValueConstant(m_Allocator, {kBoolType, kIntType, kFloatType, kPositionType, kQuaternionType, kScaleType});
     for (size_t granted = 0; granted < 7; ++granted)
     {
         CountingAllocator failing(granted);
@@ -164,7 +164,7 @@ TEST_F(ValueArrayTest, QuaternionsAreSummedOnOneHemisphere)
     ValueArrayAccumulate(*m_Sum, *m_Weights, *m_Ready, *m_A, *m_Mask, 0.5f);
     ValueArrayAccumulate(*m_Sum, *m_Weights, *m_Ready, *m_B, *m_Mask, 0.5f);
     ValueArrayBlendDefault(*m_Sum, *m_Ready, *m_Weights, nullptr);
-    ExpectNear4(float4(0.0f, kHalfSqrt2, 0.0f, kHalfSqrt2), m_Sum->m_QuaternionValues[0]);
+    ExpectNear4(float4(0.0f, kValueHalfSqrt2, 0.0f, kValueHalfSqrt2), m_Sum->m_QuaternionValues[0]);
 }
 
 TEST_F(ValueArrayTest, TheIntOfTheHeaviestInputWinsAndTiesKeepTheFirst)
@@ -201,15 +201,15 @@ TEST_F(ValueArrayTest, LayersBlendOverrideAndAdditiveAsTabled)
     const Case cases[] = {
         {false, 0.5f, false, 3.0f, 3.0f, 2, float4(0.0f, 0.39959289f, 0.33906581f, 0.85168063f)},
         {false, 0.51f, false, 3.02f, 3.02f, 4, float4(0.0f, 0.40756214f, 0.33226606f, 0.85058355f)},
-        {false, 1.0f, true, 4.0f, 4.0f, 4, kY90},
+        {false, 1.0f, true, 4.0f, 4.0f, 4, kValueY90},
         {false, 0.25f, true, 1.75f, 1.75f, 1, float4(0.0f, 0.18736555f, 0.0f, 0.98229026f)},
-        {false, 0.5f, true, 2.5f, 2.5f, 1, kY45},
+        {false, 0.5f, true, 2.5f, 2.5f, 1, kValueY45},
         {true, 0.0f, false, 2.0f, 2.0f, 2, float4(0.0f, 0.0f, 0.6f, 0.8f)},
         {true, 0.5f, false, 4.0f, 4.0f, 2, float4(-0.26832816f, 0.35777088f, 0.53665631f, 0.71554175f)},
-        {true, 1.0f, true, 5.0f, 5.0f, 4, kY90},
+        {true, 1.0f, true, 5.0f, 5.0f, 4, kValueY90},
     };
     Fill(*m_Defaults, 1.0f, 1, float4(1.0f, 0.0f, 0.0f, 0.0f), QuatIdentity(), float4(1.0f));
-    Fill(*m_B, 4.0f, 4, float4(4.0f, 0.0f, 0.0f, 0.0f), kY90, float4(1.0f));
+    Fill(*m_B, 4.0f, 4, float4(4.0f, 0.0f, 0.0f, 0.0f), kValueY90, float4(1.0f));
     for (const Case& c : cases)
     {
         Fill(*m_Sum, 2.0f, 2, float4(2.0f, 0.0f, 0.0f, 0.0f), float4(0.0f, 0.0f, 0.6f, 0.8f), float4(1.0f));
@@ -226,17 +226,17 @@ TEST_F(ValueArrayTest, LayersBlendOverrideAndAdditiveAsTabled)
 
 TEST_F(ValueArrayTest, ReferenceSubtractionAndLoopDifferenceTouchOnlySelectedValues)
 {
-    Fill(*m_A, 3.0f, 7, float4(5.0f, 1.0f, 0.0f, 0.0f), kY90, float4(2.0f, 2.0f, 2.0f, 1.0f));
-    Fill(*m_B, 1.0f, 1, float4(1.0f, 1.0f, 1.0f, 0.0f), kY45, float4(1.0f));
+    Fill(*m_A, 3.0f, 7, float4(5.0f, 1.0f, 0.0f, 0.0f), kValueY90, float4(2.0f, 2.0f, 2.0f, 1.0f));
+    Fill(*m_B, 1.0f, 1, float4(1.0f, 1.0f, 1.0f, 0.0f), kValueY45, float4(1.0f));
     ValueArraySubtractReference(*m_B, *m_A, *m_Mask);
     EXPECT_EQ(2.0f, m_A->m_FloatValues[0]);
     EXPECT_EQ(7, m_A->m_IntValues[0]);
     ExpectNear4(float4(4.0f, 0.0f, -1.0f, 0.0f), m_A->m_PositionValues[0]);
     ExpectNear3(float4(1.0f, 1.0f, 1.0f, 0.0f), m_A->m_ScaleValues[0]);
-    ExpectNear4(kY45, m_A->m_QuaternionValues[0]);
+    ExpectNear4(kValueY45, m_A->m_QuaternionValues[0]);
 
     // output + (a - b) / 4; the rotation Y90 scaled by one half: (0, 0.3536, 0, 0.7071) normalised.
-    Fill(*m_A, 5.0f, 7, float4(3.0f, 0.0f, 0.0f, 0.0f), kY90, float4(3.0f, 3.0f, 3.0f, 1.0f));
+    Fill(*m_A, 5.0f, 7, float4(3.0f, 0.0f, 0.0f, 0.0f), kValueY90, float4(3.0f, 3.0f, 3.0f, 1.0f));
     Fill(*m_B, 1.0f, 1, float4(1.0f, 0.0f, 0.0f, 0.0f), QuatIdentity(), float4(1.0f));
     Fill(*m_Sum, 0.0f, 3, float4(10.0f, 0.0f, 0.0f, 0.0f), QuatIdentity(), float4(1.0f));
     ValueArrayAddDifference(*m_A, *m_B, *m_Sum, 0.25f, *m_Mask);
@@ -274,8 +274,8 @@ TEST_F(ValueArrayTest, MaskOperationsWorkEntryByEntry)
 
 TEST_F(ValueArrayTest, CopiesTakeTheSmallerCountsTheSelectedValuesOrTheMappedEntries)
 {
-    ValueArrayConstant* wide = MakeConstant(m_Allocator, {kFloatType, kFloatType, kFloatType, kBoolType, kPositionType});
-    ValueArrayConstant* narrow = MakeConstant(m_Allocator, {kFloatType, kPositionType, kIntType, kBoolType});
+    ValueArrayConstant* wide = MakeValueConstant(m_Allocator, {kFloatType, kFloatType, kFloatType, kBoolType, kPositionType});
+    ValueArrayConstant* narrow = MakeValueConstant(m_Allocator, {kFloatType, kPositionType, kIntType, kBoolType});
     ValueArray* source = CreateValueArray(*wide, m_Allocator);
     ValueArray* destination = CreateValueArray(*narrow, m_Allocator);
     for (int i = 0; i < 3; ++i)
@@ -342,11 +342,11 @@ TEST_F(ValueArrayTest, ACopiedConstantKeepsItsFirstEntries)
 
 TEST_F(ValueArrayTest, ABlobCopyIsEqualAndIndependent)
 {
-    ValueArrayConstant* constant = MakeConstant(m_Allocator, {kBoolType, kFloatType, kFloatType, kQuaternionType, kIntType});
+    ValueArrayConstant* constant = MakeValueConstant(m_Allocator, {kBoolType, kFloatType, kFloatType, kQuaternionType, kIntType});
     ValueArray* values = CreateValueArray(*constant, m_Allocator);
     values->m_BoolValues[0] = true;
     values->m_FloatValues[1] = 2.5f;
-    values->m_QuaternionValues[0] = kY90;
+    values->m_QuaternionValues[0] = kValueY90;
     values->m_IntValues[0] = -3;
     BlobAllocator blob;
     size_t size = 0;
@@ -356,7 +356,7 @@ TEST_F(ValueArrayTest, ABlobCopyIsEqualAndIndependent)
     EXPECT_EQ(1u, copy->m_BoolCount);
     EXPECT_TRUE(copy->m_BoolValues[0]);
     EXPECT_EQ(2.5f, copy->m_FloatValues[1]);
-    ExpectNear4(kY90, copy->m_QuaternionValues[0], 0.0f);
+    ExpectNear4(kValueY90, copy->m_QuaternionValues[0], 0.0f);
     EXPECT_EQ(-3, copy->m_IntValues[0]);
     EXPECT_EQ(0u, copy->m_ScaleCount);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(copy->m_QuaternionValues.Get()) % 16);
