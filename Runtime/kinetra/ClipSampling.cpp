@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace kinetra
 {
@@ -171,18 +172,21 @@ void StreamedClipEvaluateAll(const StreamedClip& stream, ClipMemory& memory, flo
     AdvanceCache(stream, memory, time);
     const uint32_t count = std::min(stream.m_CurveCount, memory.m_CacheCount);
     const StreamedCacheKey* keys = memory.m_Cache;
+    const __m128 t = _mm_set1_ps(time);
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        float s[4], v[4];
-        for (int lane = 0; lane < 4; ++lane)
-            s[lane] = time - keys[i + lane].m_Time;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const float* c = keys[i + lane].m_Coefficients;
-            v[lane] = ((c[0] * s[lane] + c[1]) * s[lane] + c[2]) * s[lane] + c[3];
-        }
-        std::memcpy(values + i, v, sizeof(v));
+        // Rows of four entries (time, c0, c1, c2) turned into columns; c3 gathered on its own.
+        __m128 times = _mm_loadu_ps(&keys[i].m_Time);
+        __m128 c0 = _mm_loadu_ps(&keys[i + 1].m_Time);
+        __m128 c1 = _mm_loadu_ps(&keys[i + 2].m_Time);
+        __m128 c2 = _mm_loadu_ps(&keys[i + 3].m_Time);
+        _MM_TRANSPOSE4_PS(times, c0, c1, c2);
+        const __m128 c3 = _mm_setr_ps(keys[i].m_Coefficients[3], keys[i + 1].m_Coefficients[3],
+                                      keys[i + 2].m_Coefficients[3], keys[i + 3].m_Coefficients[3]);
+        const __m128 s = _mm_sub_ps(t, times);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c0, s), c1), s), c2), s), c3);
+        _mm_storeu_ps(values + i, v);
     }
     for (; i < count; ++i)
         values[i] = EvaluateKeyPrecise(keys[i], time);

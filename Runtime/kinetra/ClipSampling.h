@@ -16,6 +16,7 @@ struct StreamedCacheKey
     float m_Time = 0.0f;
     float m_Coefficients[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
+static_assert(sizeof(StreamedCacheKey) == 20, "five floats: the time and c0-c2 load as one row");
 
 struct ClipMemory
 {
