@@ -1,0 +1,338 @@
+// Root motion against motions worked by hand: clips of dense curves sampled ten times a second
+// over one second, whose frames hold exact translations and yaw rotations, so that the motion
+// over a stretch of normalised time is the difference of its ends (plus the stop-to-start jump at
+// a loop boundary) and the velocities are that motion over the clip seconds covered.
+#include "Runtime/kinetra/ClipMuscleConstant.h"
+#include "Runtime/kinetra/ClipSampling.h"
+#include "Runtime/kinetra/ClipTime.h"
+#include "Runtime/kinetra/HumanPose.h"
+#include "Runtime/kinetra/MuscleClipTransforms.h"
+#include "Runtime/kinetra/PoseMath.h"
+#include "Runtime/kinetra/RootMotion.h"
+#include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
+#include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace kinetra;
+using namespace kinetra_test;
+
+namespace
+{
+const int kRootFrames = 11;
+const float kDegrees = 0.017453292f;
+// Rotation vectors go through the fixed arcsine approximation of the pose math, up to about 1%
+// low for small angles.
+const float kRotationVectorError = 0.015f;
+
+// A clip of dense curves, one per animator value given, frames at t = f / 10 for f = 0..10;
+// start and stop values are the first and last frames.
+struct DenseRootClip
+{
+    std::vector<std::function<float(float)>>   curves;
+    std::vector<int>                            values;
+    std::vector<float>                          samples;
+    std::vector<ValueDelta>                     deltas;
+    Clip                                        clip;
+    ClipMuscleConstant                          constant;
+
+    void Add(int animatorValue, std::function<float(float)> curve)
+    {
+        values.push_back(animatorValue);
+        curves.push_back(std::move(curve));
+    }
+    void Build()
+    {
+        const uint32_t count = uint32_t(curves.size());
+        for (int f = 0; f < kRootFrames; ++f)
+            for (const auto& curve : curves)
+                samples.push_back(curve(float(f) / 10.0f));
+        deltas.resize(count);
+        for (uint32_t c = 0; c < count; ++c)
+        {
+            deltas[c].m_Start = curves[c](0.0f);
+            deltas[c].m_Stop = curves[c](1.0f);
+            constant.m_IndexArray[size_t(values[c])] = int32_t(c);
+        }
+        clip.m_DenseClip.m_FrameCount = kRootFrames;
+        clip.m_DenseClip.m_CurveCount = count;
+        clip.m_DenseClip.m_SampleRate = 10.0f;
+        clip.m_DenseClip.m_SampleArraySize = uint32_t(samples.size());
+        clip.m_DenseClip.m_SampleArray.Set(samples.data());
+        constant.m_Clip.Set(&clip);
+        constant.m_ValueArrayDeltaCount = count;
+        constant.m_ValueArrayDelta.Set(deltas.data());
+        constant.m_StartTime = 0.0f;
+        constant.m_StopTime = 1.0f;
+    }
+    ~DenseRootClip() { constant.m_Clip.Set(nullptr); }
+};
+
+// Yaw of 90 degrees a second after a constant pitch of 30 degrees: its twist about Y is the yaw.
+float4 YawAfterPitch(float t)
+{
+    return QuatMul(AboutY(90.0f * kDegrees * t), AboutX(30.0f * kDegrees));
+}
+
+ClipTimeInput Input(float previous, float current, float speed = 1.0f)
+{
+    ClipTimeInput input;
+    input.m_PreviousTime = previous;
+    input.m_CurrentTime = current;
+    input.m_Speed = speed;
+    return input;
+}
+
+class RootMotionTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        DestroyClipMemory(m_Memory, m_Allocator);
+        EXPECT_EQ(0u, m_Allocator.GetOutstanding());
+    }
+    ClipMemory* Memory(const DenseRootClip& clip)
+    {
+        m_Memory = CreateClipMemory(clip.clip, clip.curves.size(), m_Allocator);
+        return m_Memory;
+    }
+    CountingAllocator   m_Allocator;
+    ClipMemory*         m_Memory = nullptr;
+};
+
+TEST_F(RootMotionTest, ALoopingRootClipMovesAcrossItsLoopBoundary)
+{
+    // Root T.x = 10 t: from 0.9 to the stop 1 unit, from the start to 0.1 another: 2 units in
+    // 0.2 clip seconds. Without the loop, 0.2 to 0.5 is 3 units in 0.3 seconds.
+    DenseRootClip root;
+    root.Add(kRootTIndex, [](float t) { return 10.0f * t; });
+    root.Build();
+    root.constant.m_LoopTime = true;
+    ClipMemory& memory = *Memory(root);
+    MotionOutput output;
+    EvaluateGenericRootMotion(root.constant, Input(0.9f, 1.1f), output, memory);
+    EXPECT_NEAR(0.2f, output.m_DeltaTime, 1e-6f);
+    ExpectNear3(float4(10.0f, 0.0f, 0.0f, 0.0f), output.m_Velocity, 1e-4f);
+    ExpectNear3(float4(0.0f), output.m_AngularVelocity);
+    EXPECT_NEAR(1.0f, output.m_MotionX.t.x, 1e-5f);
+    EXPECT_NEAR(0.0f, output.m_MotionStartX.t.x, 1e-6f);
+    EXPECT_NEAR(10.0f, output.m_MotionStopX.t.x, 1e-6f);
+
+    // Two boundaries: 0.9 to 2.1 is 1 + 10 + 1 units.
+    EvaluateGenericRootMotion(root.constant, Input(0.9f, 2.1f), output, memory);
+    EXPECT_NEAR(12.0f / 1.2f, output.m_Velocity.x, 1e-3f);
+
+    root.constant.m_LoopTime = false;
+    EvaluateGenericRootMotion(root.constant, Input(0.2f, 0.5f), output, memory);
+    EXPECT_NEAR(0.3f, output.m_DeltaTime, 1e-6f);
+    ExpectNear3(float4(10.0f, 0.0f, 0.0f, 0.0f), output.m_Velocity, 1e-4f);
+}
+
+TEST_F(RootMotionTest, ARootRotationIsReducedToItsYaw)
+{
+    // 9 degrees of yaw from 0.9 to the stop and 9 from the start to 0.1: 18 degrees in 0.2 s.
+    DenseRootClip root;
+    for (int c = 0; c < 4; ++c)
+        root.Add(kRootQIndex + c, [c](float t) { const float4 q = YawAfterPitch(t); return (&q.x)[c]; });
+    root.Build();
+    root.constant.m_LoopTime = true;
+    ClipMemory& memory = *Memory(root);
+    MotionOutput output;
+    EvaluateGenericRootMotion(root.constant, Input(0.9f, 1.1f), output, memory);
+    ExpectNear3(float4(0.0f, 18.0f * kDegrees / 0.2f, 0.0f, 0.0f), output.m_AngularVelocity, kRotationVectorError * 18.0f * kDegrees / 0.2f);
+    EXPECT_LT(output.m_AngularVelocity.y, 18.0f * kDegrees / 0.2f);
+    ExpectNear3(float4(0.0f), output.m_Velocity);
+    ExpectNear4(AboutY(9.0f * kDegrees), output.m_MotionX.q);
+
+    // With the loop's orientation blended, the root turns not at all.
+    root.constant.m_LoopBlendOrientation = true;
+    EvaluateGenericRootMotion(root.constant, Input(0.9f, 1.1f), output, memory);
+    ExpectNear3(float4(0.0f), output.m_AngularVelocity);
+}
+
+TEST_F(RootMotionTest, MotionCurvesAreFollowedAsTheyAre)
+{
+    DenseRootClip motion;
+    motion.Add(kMotionTIndex + 2, [](float t) { return -4.0f * t; });
+    motion.Add(kMotionTIndex + 1, [](float t) { return 2.0f * t; });
+    motion.Build();
+    ClipMemory& memory = *Memory(motion);
+    MotionOutput output;
+    EvaluateGenericRootMotion(motion.constant, Input(0.25f, 0.75f, 2.0f), output, memory);
+    EXPECT_NEAR(0.25f, output.m_DeltaTime, 1e-6f);    // half the clip at twice the speed
+    ExpectNear3(float4(0.0f, 1.0f / 0.25f, -2.0f / 0.25f, 0.0f), output.m_Velocity, 1e-4f);
+}
+
+TEST_F(RootMotionTest, NoCurvesOrNoSpeedGiveNoMotion)
+{
+    DenseRootClip none;
+    none.Add(kMuscleValueIndex, [](float t) { return t; });
+    none.Build();
+    ClipMemory& memory = *Memory(none);
+    MotionOutput output;
+    output.m_DeltaTime = 0.7f;
+    output.m_Velocity = float4(1.0f);
+    output.m_MotionX.t = float4(3.0f);
+    EvaluateGenericRootMotion(none.constant, Input(0.1f, 0.5f), output, memory);
+    EXPECT_EQ(0.7f, output.m_DeltaTime);
+    ExpectNear4(float4(0.0f), output.m_Velocity, 0.0f);
+    ExpectXformNear(xform(), output.m_MotionX, 0.0f);
+
+    DenseRootClip root;
+    root.Add(kRootTIndex, [](float t) { return 10.0f * t; });
+    root.Build();
+    ClipMemory* rootMemory = CreateClipMemory(root.clip, 1, m_Allocator);
+    EvaluateGenericRootMotion(root.constant, Input(0.1f, 0.5f, 0.0f), output, *rootMemory);
+    EXPECT_EQ(0.0f, output.m_DeltaTime);
+    ExpectNear4(float4(0.0f), output.m_Velocity, 0.0f);
+    ExpectNear4(float4(0.0f), output.m_AngularVelocity, 0.0f);
+    DestroyClipMemory(rootMemory, m_Allocator);
+}
+
+// A walking humanoid: its root moves 2 units forward over the clip at height 1, the left foot
+// goal stays at (-0.1, -0.95, 0.3) and the right at (0.2, -0.95, 0.3) from the root.
+struct WalkClip : DenseRootClip
+{
+    WalkClip()
+    {
+        Add(kRootTIndex + 1, [](float) { return 1.0f; });
+        Add(kRootTIndex + 2, [](float t) { return 2.0f * t; });
+        const float feet[2][3] = {{-0.1f, -0.95f, 0.3f}, {0.2f, -0.95f, 0.3f}};
+        for (int g = 0; g < 2; ++g)
+            for (int c = 0; c < 3; ++c)
+                Add(kGoalValueIndex + 7 * g + c, [v = feet[g][c]](float) { return v; });
+        Build();
+        constant.m_StartX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
+        constant.m_DeltaPose.m_RootX.t = float4(0.0f, 0.0f, -2.0f, 0.0f);     // start relative to stop
+    }
+};
+
+TEST_F(RootMotionTest, AHumanoidClipMovesItsRootAndReportsItsFeetRelativeToTheMotion)
+{
+    WalkClip walk;
+    ClipMemory& memory = *Memory(walk);
+    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
+    MotionOutput output;
+    HumanPose pose;
+    const ClipTimeInput input = Input(0.25f, 0.75f);
+    SampleClipPreviousTransforms(output, walk.constant, input, memory);
+    EvaluateClip(walk.clip, 0.75f, memory, *values);
+    EvaluateHumanoidClip(walk.constant, input, values->m_Values, output, pose, memory);
+
+    EXPECT_NEAR(0.5f, output.m_DeltaTime, 1e-6f);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
+    ExpectNear3(float4(0.0f, 0.0f, 1.5f, 0.0f), output.m_MotionX.t);    // the root at height 0 (original y kept at level 0)
+    ExpectNear3(float4(0.0f, 1.0f, 0.0f, 0.0f), pose.m_RootX.t);
+    ExpectNear3(float4(-0.1f, 0.05f, 0.3f, 0.0f), pose.m_GoalArray[0].m_X.t);
+    ExpectNear3(float4(-0.1f, 0.05f, 0.3f, 0.0f), output.m_PrevLeftFootX.t);
+    ExpectNear3(float4(0.2f, 0.05f, 0.3f, 0.0f), output.m_PrevRightFootX.t);
+    EXPECT_EQ(1.0f, output.m_PivotFactor);
+    // A foot planted on the root moves with the motion: 1 unit in 0.5 s.
+    EXPECT_NEAR(2.0f, output.m_LeftFootSpeedT, 1e-4f);
+    EXPECT_NEAR(0.0f, output.m_LeftFootSpeedQ, 1e-4f);
+    // The target at the loop's end: 0.5 units ahead of the current motion.
+    ExpectNear3(float4(0.0f, 0.0f, 0.5f, 0.0f), output.m_TargetX.t);
+
+    // Over the loop boundary the motion goes on at the same speed.
+    walk.constant.m_LoopTime = true;
+    const ClipTimeInput across = Input(0.9f, 1.1f);
+    SampleClipPreviousTransforms(output, walk.constant, across, memory);
+    EvaluateClip(walk.clip, 0.1f, memory, *values);
+    EvaluateHumanoidClip(walk.constant, across, values->m_Values, output, pose, memory);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-3f);
+    DestroyClipOutput(values, m_Allocator);
+}
+
+TEST_F(RootMotionTest, AMirroredHumanoidClipExchangesItsFeet)
+{
+    WalkClip walk;
+    ClipMemory& memory = *Memory(walk);
+    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
+    MotionOutput output;
+    HumanPose pose;
+    ClipTimeInput input = Input(0.25f, 0.75f);
+    input.m_Mirror = true;
+    SampleClipPreviousTransforms(output, walk.constant, input, memory);
+    EvaluateClip(walk.clip, 0.75f, memory, *values);
+    EvaluateHumanoidClip(walk.constant, input, values->m_Values, output, pose, memory);
+    // Each foot the other's, reflected through x = 0 and turned half way about Y.
+    ExpectNear3(float4(-0.2f, 0.05f, 0.3f, 0.0f), output.m_PrevLeftFootX.t);
+    ExpectNear3(float4(0.1f, 0.05f, 0.3f, 0.0f), output.m_PrevRightFootX.t);
+    ExpectNear4(float4(0.0f, 1.0f, 0.0f, 0.0f), output.m_PrevLeftFootX.q);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
+    DestroyClipOutput(values, m_Allocator);
+}
+
+TEST(MotionOutputBlending, TwoQuarterWeightsFinishWithHalfAnIdentityRotation)
+{
+    // Rotations Y90 and Y-90 at 0.25 each sum to (0, 0, 0, 0.3536); finishing with W = 0.5 adds
+    // (0, 0, 0, 0.5) and normalises to the identity. Velocities sum to 0.25 (2 + 6) = 2.
+    MotionOutput a, b, sum;
+    a.m_MotionX.q = AboutY(90.0f * kDegrees);
+    b.m_MotionX.q = AboutY(-90.0f * kDegrees);
+    a.m_MotionStartX.q = b.m_MotionStartX.q = AboutY(90.0f * kDegrees);
+    a.m_Velocity = float4(2.0f, 0.0f, 0.0f, 0.0f);
+    b.m_Velocity = float4(6.0f, 0.0f, 0.0f, 0.0f);
+    a.m_GravityWeight = 1.0f;
+    b.m_GravityWeight = 0.0f;
+    sum.m_MotionX.q = sum.m_MotionStartX.q = sum.m_MotionStopX.q = float4(0.0f);
+    HumanPoseMask mask;
+    MotionOutputAccumulate(sum, a, 0.25f, true, false, mask);
+    MotionOutputAccumulate(sum, b, 0.25f, true, false, mask);
+    ExpectNear4(float4(0.0f, 0.0f, 0.0f, 0.35355339f), sum.m_MotionX.q);
+    MotionOutputFinishSum(sum, true, false, mask, 0.5f);
+    ExpectNear4(QuatIdentity(), sum.m_MotionX.q);
+    // (0, 0.3536, 0, 0.3536) + (0, 0, 0, 0.5), normalised (python3: n([0, 0.35355, 0, 0.85355])).
+    ExpectNear4(float4(0.0f, 0.38268343f, 0.0f, 0.92387953f), sum.m_MotionStartX.q);
+    ExpectNear3(float4(2.0f, 0.0f, 0.0f, 0.0f), sum.m_Velocity);
+    EXPECT_NEAR(0.5f, sum.m_GravityWeight, 1e-6f);      // 0.25 / 0.5
+}
+
+TEST(MotionOutputBlending, BlendsLerpAndCopyTheSelectedParts)
+{
+    MotionOutput a, b;
+    a.m_Velocity = float4(0.0f, 0.0f, 2.0f, 0.0f);
+    b.m_Velocity = float4(0.0f, 0.0f, 6.0f, 0.0f);
+    b.m_MotionX.q = AboutY(90.0f * kDegrees);
+    b.m_PrevLeftFootX.t = float4(1.0f, 0.0f, 0.0f, 0.0f);
+    a.m_LeftFootSpeedT = 3.0f;
+    b.m_LeftFootSpeedT = 1.0f;
+    HumanPoseMask mask;
+    mask.Set(kMaskRootIndex, true);
+    mask.Set(kMaskGoalStartIndex, true);
+    MotionOutput blended = a;
+    MotionOutputBlend(blended, b, 0.25f, true, true, mask);
+    EXPECT_NEAR(3.0f, blended.m_Velocity.z, 1e-6f);
+    ExpectNear4(Normalize4(float4(0.0f, 0.25f * 0.70710678f, 0.0f, 0.75f + 0.25f * 0.70710678f)), blended.m_MotionX.q);
+    EXPECT_NEAR(0.25f, blended.m_PrevLeftFootX.t.x, 1e-6f);
+    EXPECT_EQ(3.0f, blended.m_LeftFootSpeedT);
+
+    MotionOutput untouched = a;
+    MotionOutputBlend(untouched, b, 0.5f, false, false, mask);
+    EXPECT_EQ(2.0f, untouched.m_Velocity.z);
+    MotionOutput copied = a;
+    MotionOutputBlend(copied, b, 1.0f, false, true, HumanPoseMask());
+    EXPECT_EQ(2.0f, copied.m_Velocity.z);               // no root bit: the velocities stay
+    EXPECT_EQ(1.0f, copied.m_LeftFootSpeedT);
+    EXPECT_EQ(0.0f, copied.m_PrevLeftFootX.t.x);
+}
+
+TEST(MotionOutputVelocities, DeltasAndVelocitiesConvertBothWays)
+{
+    MotionOutput output;
+    output.m_DeltaTime = 0.5f;
+    MotionOutputSetVelocities(output, xform(float4(1.0f, 2.0f, 0.0f, 0.0f), AboutY(0.25f), float4(1.0f)));
+    ExpectNear3(float4(2.0f, 4.0f, 0.0f, 0.0f), output.m_Velocity);
+    ExpectNear3(float4(0.0f, 0.5f, 0.0f, 0.0f), output.m_AngularVelocity, kRotationVectorError * 0.5f);
+    const xform delta = MotionOutputDeltaX(output);
+    ExpectNear3(float4(1.0f, 2.0f, 0.0f, 0.0f), delta.t);
+    ExpectNear4(AboutY(0.25f), delta.q, kRotationVectorError * 0.25f);
+    output.m_DeltaTime = 0.0f;
+    MotionOutputSetVelocity(output, float4(5.0f));
+    ExpectNear4(float4(0.0f), output.m_Velocity, 0.0f);
+}
+}
