@@ -267,6 +267,94 @@ TEST_F(RootMotionTest, AMirroredHumanoidClipExchangesItsFeet)
     DestroyClipOutput(values, m_Allocator);
 }
 
+// The walk evaluated from 0.25 to 0.75 with input changed by adjust.
+template<class Adjust>
+void EvaluateWalk(WalkClip& walk, ClipMemory& memory, ClipOutput& values, MotionOutput& output, HumanPose& pose, Adjust adjust)
+{
+    ClipTimeInput input = Input(0.25f, 0.75f);
+    adjust(input);
+    SampleClipPreviousTransforms(output, walk.constant, input, memory);
+    EvaluateClip(walk.clip, 0.75f, memory, values);
+    EvaluateHumanoidClip(walk.constant, input, values.m_Values, output, pose, memory);
+}
+
+TEST_F(RootMotionTest, AHumanoidMotionTakesItsHeightFromTheFeetAndDropsBlendedParts)
+{
+    WalkClip walk;
+    walk.constant.m_LeftFootStartX.t = float4(-0.1f, -0.95f, 0.3f, 0.0f);
+    walk.constant.m_RightFootStartX.t = float4(0.2f, -0.95f, 0.3f, 0.0f);
+    ClipMemory& memory = *Memory(walk);
+    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
+    MotionOutput output;
+    HumanPose pose;
+    // Without the original height kept, the motion runs at the feet (0.05) and the root 0.95
+    // above it; without height from the feet the motion runs at the root.
+    walk.constant.m_KeepOriginalPositionY = false;
+    walk.constant.m_HeightFromFeet = true;
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
+    EXPECT_NEAR(0.95f, pose.m_RootX.t.y, 1e-5f);
+    EXPECT_NEAR(0.05f, output.m_MotionX.t.y, 1e-5f);
+    walk.constant.m_HeightFromFeet = false;
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
+    EXPECT_NEAR(0.0f, pose.m_RootX.t.y, 1e-5f);
+    EXPECT_NEAR(1.0f, output.m_MotionX.t.y, 1e-5f);
+
+    // A loop whose horizontal position is blended bakes it into the pose: no pivot, no velocity.
+    walk.constant.m_HeightFromFeet = false;
+    walk.constant.m_LoopBlendPositionXZ = true;
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
+    EXPECT_EQ(0.0f, output.m_PivotFactor);
+    ExpectNear3(float4(0.0f), output.m_Velocity);
+    EXPECT_NEAR(1.5f, pose.m_RootX.t.z, 1e-5f);
+    DestroyClipOutput(values, m_Allocator);
+}
+
+TEST_F(RootMotionTest, ABlendedLoopAddsItsShareOfTheStartToStopDifference)
+{
+    // The delta pose's muscle 0 (0.4) at normalised 0.75, and its left foot goal (0, 0, 0.2) at
+    // the previous 0.25 onto the previous foot: 0.3 and 0.05 further.
+    WalkClip walk;
+    walk.constant.m_LoopTime = true;
+    walk.constant.m_LoopBlend = true;
+    walk.constant.m_DeltaPose.m_DoFArray[0] = 0.4f;
+    walk.constant.m_DeltaPose.m_GoalArray[0].m_X.t = float4(0.0f, 0.0f, 0.2f, 0.0f);
+    ClipMemory& memory = *Memory(walk);
+    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
+    MotionOutput output;
+    HumanPose pose;
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
+    EXPECT_NEAR(0.3f, pose.m_DoFArray[0], 1e-6f);
+    ExpectNear3(float4(-0.1f, 0.05f, 0.35f, 0.0f), output.m_PrevLeftFootX.t);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
+    DestroyClipOutput(values, m_Allocator);
+}
+
+TEST_F(RootMotionTest, AFootTargetIsMatchedAtItsTimeAndMirroredToTheOtherFoot)
+{
+    // Target at normalised 0.5: the motion there is 0.5 behind the current one, the root 1 above
+    // it and the left foot goal (-0.1, -0.95, 0.3) from the root: (-0.1, 0.05, -0.2).
+    WalkClip walk;
+    ClipMemory& memory = *Memory(walk);
+    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
+    MotionOutput output;
+    HumanPose pose;
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput& input) {
+        input.m_TargetIndex = 2;
+        input.m_TargetTime = 0.5f;
+    });
+    ExpectNear3(float4(-0.1f, 0.05f, -0.2f, 0.0f), output.m_TargetX.t);
+    ExpectNear4(QuatIdentity(), output.m_TargetX.q);
+    // Mirrored, the left foot's target is the right foot's goal reflected and turned about Y.
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput& input) {
+        input.m_TargetIndex = 2;
+        input.m_TargetTime = 0.5f;
+        input.m_Mirror = true;
+    });
+    ExpectNear3(float4(-0.2f, 0.05f, -0.2f, 0.0f), output.m_TargetX.t);
+    ExpectNear4(float4(0.0f, 1.0f, 0.0f, 0.0f), output.m_TargetX.q);
+    DestroyClipOutput(values, m_Allocator);
+}
+
 TEST(MotionOutputBlending, TwoQuarterWeightsFinishWithHalfAnIdentityRotation)
 {
     // Rotations Y90 and Y-90 at 0.25 each sum to (0, 0, 0, 0.3536); finishing with W = 0.5 adds
