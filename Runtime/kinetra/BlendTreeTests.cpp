@@ -139,43 +139,31 @@ TEST(BlendTreeWeights, SimpleDirectionalWeightsShareBetweenTheEnclosingChildren)
     }
 }
 
-TEST(BlendTreeWeights, FreeformDirectionalWeightsMatchTheWorkedTable)
+TEST(BlendTreeWeights, FreeformWeightsMatchTheWorkedTables)
 {
-    struct Case { Vector2f input; std::vector<float> expected; };
+    using Blend = void (*)(const Blend2dDataConstant&, float*, Vector2f*, float, float);
+    struct Case { bool directional; Vector2f input; std::vector<float> expected; };
     const Case cases[] = {
-        {{0.5f, 0.5f}, {0.279211f, 0.360394f, 0.360394f, 0.0f, 0.0f}},
-        {{0.0f, 0.5f}, {0.5f, 0.5f, 0.0f, 0.0f, 0.0f}},
-        {{0.3f, -0.8f}, {0.146930f, 0.0f, 0.194842f, 0.658229f, 0.0f}},
-        {{0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
-        {{2.0f, 0.1f}, {0.0f, 0.031805f, 0.968195f, 0.0f, 0.0f}},
+        {true, {0.5f, 0.5f}, {0.279211f, 0.360394f, 0.360394f, 0.0f, 0.0f}},
+        {true, {0.0f, 0.5f}, {0.5f, 0.5f, 0.0f, 0.0f, 0.0f}},
+        {true, {0.3f, -0.8f}, {0.146930f, 0.0f, 0.194842f, 0.658229f, 0.0f}},
+        {true, {0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {true, {2.0f, 0.1f}, {0.0f, 0.031805f, 0.968195f, 0.0f, 0.0f}},
+        {false, {0.25f, 0.25f}, {0.5f, 0.166667f, 0.166667f, 0.166667f}},
+        {false, {0.5f, 0.9f}, {0.083333f, 0.083333f, 0.416667f, 0.416667f}},
+        {false, {2.0f, 2.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {false, {-1.0f, -1.0f}, {1.0f, 0.0f, 0.0f, 0.0f}},
     };
-    Blend2dFixture fixture({{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}}, true);
+    // Directional: a centre child and four around it; cartesian: the corners of the unit square.
+    Blend2dFixture directional({{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}}, true);
+    Blend2dFixture cartesian({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, false);
     std::vector<Vector2f> points(5);
     for (const Case& c : cases)
     {
+        const Blend blend = c.directional ? WeightsFreeformDirectional2D : WeightsFreeformCartesian2D;
         float weights[5];
-        WeightsFreeformDirectional2D(fixture.data, weights, points.data(), c.input.x, c.input.y);
-        SCOPED_TRACE(testing::Message() << "input " << c.input.x << ", " << c.input.y);
-        ExpectWeights(c.expected, weights);
-    }
-}
-
-TEST(BlendTreeWeights, FreeformCartesianWeightsMatchTheWorkedTable)
-{
-    struct Case { Vector2f input; std::vector<float> expected; };
-    const Case cases[] = {
-        {{0.25f, 0.25f}, {0.5f, 0.166667f, 0.166667f, 0.166667f}},
-        {{0.5f, 0.9f}, {0.083333f, 0.083333f, 0.416667f, 0.416667f}},
-        {{2.0f, 2.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {{-1.0f, -1.0f}, {1.0f, 0.0f, 0.0f, 0.0f}},
-    };
-    Blend2dFixture fixture({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, false);
-    std::vector<Vector2f> points(4);
-    for (const Case& c : cases)
-    {
-        float weights[4];
-        WeightsFreeformCartesian2D(fixture.data, weights, points.data(), c.input.x, c.input.y);
-        SCOPED_TRACE(testing::Message() << "input " << c.input.x << ", " << c.input.y);
+        blend(c.directional ? directional.data : cartesian.data, weights, points.data(), c.input.x, c.input.y);
+        SCOPED_TRACE(testing::Message() << (c.directional ? "directional" : "cartesian") << " input " << c.input.x << ", " << c.input.y);
         ExpectWeights(c.expected, weights);
     }
 }

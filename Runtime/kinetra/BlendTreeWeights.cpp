@@ -43,6 +43,34 @@ float PairWeightDirectional(const Blend2dDataConstant& data, const Vector2f* poi
     return 1.0f - (b * (k * mu) + g * alpha) / length;
 }
 
+// Whether data hold what a freeform blend reads; when not, every weight is 0.
+bool PrepareFreeform(const Blend2dDataConstant& data, float* weights)
+{
+    if (data.m_ChildCount != 0 && !data.m_ChildPositionArray.IsNull() && CoversFreeform(data))
+        return true;
+    std::fill(weights, weights + data.m_ChildCount, 0.0f);
+    return false;
+}
+
+// w limited by the band of each neighbour j of child i (pairWeight(j)); 0 as soon as one band
+// is below 0 (or at 0, when zeroAtZero). Neighbours outside the children are ignored.
+template<class PairWeight>
+float LimitByNeighbours(const Blend2dDataConstant& data, uint32_t i, float w, bool skipSelf, bool zeroAtZero, PairWeight pairWeight)
+{
+    const MotionNeighborList& list = data.m_ChildNeighborListArray[i];
+    for (uint32_t k = 0; k < list.m_NeighborCount; ++k)
+    {
+        const uint32_t j = list.m_NeighborArray[k];
+        if (j >= data.m_ChildCount || (skipSelf && j == i))
+            continue;
+        const float h = pairWeight(j);
+        if (h < 0.0f || (zeroAtZero && h == 0.0f))
+            return 0.0f;
+        w = std::min(w, h);
+    }
+    return w;
+}
+
 void Normalise(float* weights, uint32_t n)
 {
     double sum = 0.0;
@@ -192,13 +220,10 @@ void WeightsSimpleDirectional2D(const Blend2dDataConstant& data, float* weights,
 
 void WeightsFreeformDirectional2D(const Blend2dDataConstant& data, float* weights, Vector2f* points, float x, float y)
 {
+    if (!PrepareFreeform(data, weights))
+        return;
     const uint32_t n = data.m_ChildCount;
     const Vector2f* p = data.m_ChildPositionArray.Get();
-    if (n == 0 || p == nullptr || !CoversFreeform(data))
-    {
-        std::fill(weights, weights + n, 0.0f);
-        return;
-    }
     const Vector2f input(x, y);
     const float m = Magnitude(input);
     const bool inputAtCentre = IsZero(input);
@@ -215,57 +240,27 @@ void WeightsFreeformDirectional2D(const Blend2dDataConstant& data, float* weight
     }
     for (uint32_t i = 0; i < n; ++i)
     {
-        float w = 1.0f - std::fabs(points[i].x) * kInvPi;
-        const MotionNeighborList& list = data.m_ChildNeighborListArray[i];
-        for (uint32_t k = 0; k < list.m_NeighborCount; ++k)
-        {
-            const uint32_t j = list.m_NeighborArray[k];
-            if (j >= n)
-                continue;
-            const float h = PairWeightDirectional(data, points, i, j, inputAtCentre);
-            if (h <= 0.0f)
-            {
-                w = 0.0f;
-                break;
-            }
-            w = std::min(w, h);
-        }
-        weights[i] = w;
+        weights[i] = LimitByNeighbours(data, i, 1.0f - std::fabs(points[i].x) * kInvPi, false, true,
+                                       [&](uint32_t j) { return PairWeightDirectional(data, points, i, j, inputAtCentre); });
     }
     Normalise(weights, n);
 }
 
 void WeightsFreeformCartesian2D(const Blend2dDataConstant& data, float* weights, Vector2f* points, float x, float y)
 {
+    if (!PrepareFreeform(data, weights))
+        return;
     const uint32_t n = data.m_ChildCount;
     const Vector2f* p = data.m_ChildPositionArray.Get();
-    if (n == 0 || p == nullptr || !CoversFreeform(data))
-    {
-        std::fill(weights, weights + n, 0.0f);
-        return;
-    }
     const Vector2f input(x, y);
     for (uint32_t i = 0; i < n; ++i)
         points[i] = input - p[i];
     for (uint32_t i = 0; i < n; ++i)
     {
-        float w = 1.0f;
-        const MotionNeighborList& list = data.m_ChildNeighborListArray[i];
-        for (uint32_t k = 0; k < list.m_NeighborCount; ++k)
-        {
-            const uint32_t j = list.m_NeighborArray[k];
-            if (j == i || j >= n)
-                continue;
+        weights[i] = LimitByNeighbours(data, i, 1.0f, true, false, [&](uint32_t j) {
             const size_t pair = i + size_t(j) * n;
-            const float h = 1.0f - Dot(data.m_ChildPairVectorArray[pair], points[i]) * data.m_ChildPairAvgMagInvArray[pair];
-            if (h < 0.0f)
-            {
-                w = 0.0f;
-                break;
-            }
-            w = std::min(w, h);
-        }
-        weights[i] = w;
+            return 1.0f - Dot(data.m_ChildPairVectorArray[pair], points[i]) * data.m_ChildPairAvgMagInvArray[pair];
+        });
     }
     Normalise(weights, n);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/kinetra/StreamedClipBuilder.h"
 #include "Runtime/kinetra/TestFixtures/BlobTestSupport.h"
 #include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
+#include "Runtime/kinetra/TestFixtures/DenseClipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,12 +146,7 @@ TEST_F(ClipSamplingTest, DenseFramesInterpolateAndClampAsTabled)
     // Three frames at 2 a second from t = 1: curve 0 is 0, 1, 4 and curve 1 is 10, 20, 40.
     std::vector<float> samples = {0.0f, 10.0f, 1.0f, 20.0f, 4.0f, 40.0f};
     Clip clip;
-    clip.m_DenseClip.m_FrameCount = 3;
-    clip.m_DenseClip.m_CurveCount = 2;
-    clip.m_DenseClip.m_SampleRate = 2.0f;
-    clip.m_DenseClip.m_BeginTime = 1.0f;
-    clip.m_DenseClip.m_SampleArraySize = 6;
-    clip.m_DenseClip.m_SampleArray.Set(samples.data());
+    SetDenseSamples(clip, samples, 2, 2.0f, 1.0f);
     struct Case { float time; float a; float b; };
     const Case cases[] = {
         {1.25f, 0.5f, 15.0f},       // f = 0.5 between frames 0 and 1
@@ -186,11 +182,7 @@ TEST_F(ClipSamplingTest, CurvesAreRoutedStreamedDenseThenConstant)
     std::vector<float> constants = {7.0f, 8.0f, 9.0f};
     Clip clip;
     SetStreamWords(clip, words, 2);
-    clip.m_DenseClip.m_FrameCount = 2;
-    clip.m_DenseClip.m_CurveCount = 1;
-    clip.m_DenseClip.m_SampleRate = 1.0f;
-    clip.m_DenseClip.m_SampleArraySize = 2;
-    clip.m_DenseClip.m_SampleArray.Set(samples.data());
+    SetDenseSamples(clip, samples, 1, 1.0f);
     clip.m_ConstantClip.m_CurveCount = 3;
     clip.m_ConstantClip.m_Data.Set(constants.data());
 

@@ -8,6 +8,7 @@
 #include "Runtime/kinetra/MotionOutput.h"
 #include "Runtime/kinetra/MuscleClipTransforms.h"
 #include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
+#include "Runtime/kinetra/TestFixtures/DenseClipFixture.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,7 @@ protected:
     {
         m_Samples = {0.0f, 1.0f, 0.5f, 2.0f, 3.0f, -0.5f};
         m_Constants = {1.0f, 2.0f, 0.6f};
-        m_Clip.m_DenseClip.m_FrameCount = 2;
-        m_Clip.m_DenseClip.m_CurveCount = 3;
-        m_Clip.m_DenseClip.m_SampleRate = 1.0f;
-        m_Clip.m_DenseClip.m_SampleArraySize = 6;
-        m_Clip.m_DenseClip.m_SampleArray.Set(m_Samples.data());
+        SetDenseSamples(m_Clip, m_Samples, 3, 1.0f);
         m_Clip.m_ConstantClip.m_CurveCount = 3;
         m_Clip.m_ConstantClip.m_Data.Set(m_Constants.data());
         m_Constant.m_Clip.Set(&m_Clip);

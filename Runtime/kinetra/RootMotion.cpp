@@ -156,6 +156,43 @@ void LerpKeepScale(xform& a, const xform& b, float weight)
 
 bool RootBit(const HumanPoseMask& mask)             { return mask.Test(kMaskRootIndex); }
 bool FootBit(const HumanPoseMask& mask, int goal)   { return mask.Test(kMaskGoalStartIndex + goal); }
+
+// The parts of a motion output that the flags and mask select, each handed to visit with the
+// same part of b: root motion or the humanoid root bit the velocities and gravity weight, root
+// motion the current, start and stop transforms; humanoid parts the previous root and target
+// (root bit), each foot (its goal bit), and always the pivot factor and foot speeds.
+template<class Visitor>
+void VisitSelectedParts(MotionOutput& a, const MotionOutput& b, bool rootMotion, bool humanoid, const HumanPoseMask& mask, const Visitor& visit)
+{
+    if (rootMotion || (humanoid && RootBit(mask)))
+    {
+        visit.Vector(a.m_Velocity, b.m_Velocity);
+        visit.Vector(a.m_AngularVelocity, b.m_AngularVelocity);
+        visit.Weight(a.m_GravityWeight, b.m_GravityWeight);
+    }
+    if (rootMotion)
+    {
+        visit.MotionTransform(a.m_MotionX, b.m_MotionX);
+        visit.MotionTransform(a.m_MotionStartX, b.m_MotionStartX);
+        visit.MotionTransform(a.m_MotionStopX, b.m_MotionStopX);
+    }
+    if (!humanoid)
+        return;
+    if (RootBit(mask))
+    {
+        visit.HumanTransform(a.m_PrevRootX, b.m_PrevRootX);
+        visit.HumanTransform(a.m_TargetX, b.m_TargetX);
+    }
+    if (FootBit(mask, 0))
+        visit.HumanTransform(a.m_PrevLeftFootX, b.m_PrevLeftFootX);
+    if (FootBit(mask, 1))
+        visit.HumanTransform(a.m_PrevRightFootX, b.m_PrevRightFootX);
+    visit.Pivot(a.m_PivotFactor, b.m_PivotFactor);
+    visit.FootSpeed(a.m_LeftFootSpeedT, b.m_LeftFootSpeedT);
+    visit.FootSpeed(a.m_LeftFootSpeedQ, b.m_LeftFootSpeedQ);
+    visit.FootSpeed(a.m_RightFootSpeedT, b.m_RightFootSpeedT);
+    visit.FootSpeed(a.m_RightFootSpeedQ, b.m_RightFootSpeedQ);
+}
 }
 
 void EvaluateGenericRootMotion(const ClipMuscleConstant& constant, const ClipTimeInput& input, MotionOutput& output, ClipMemory& memory)
@@ -343,92 +380,47 @@ void EvaluateHumanoidClip(const ClipMuscleConstant& constant, const ClipTimeInpu
 
 void CopyMotionOutput(MotionOutput& destination, const MotionOutput& source, bool rootMotion, bool humanoid, const HumanPoseMask& mask)
 {
-    if (rootMotion || (humanoid && RootBit(mask)))
+    struct Copy
     {
-        destination.m_Velocity = source.m_Velocity;
-        destination.m_AngularVelocity = source.m_AngularVelocity;
-        destination.m_GravityWeight = source.m_GravityWeight;
-    }
-    if (rootMotion)
-    {
-        destination.m_MotionX = source.m_MotionX;
-        destination.m_MotionStartX = source.m_MotionStartX;
-        destination.m_MotionStopX = source.m_MotionStopX;
-    }
-    if (!humanoid)
-        return;
-    if (RootBit(mask))
-    {
-        destination.m_PrevRootX = source.m_PrevRootX;
-        destination.m_TargetX = source.m_TargetX;
-    }
-    if (FootBit(mask, 0))
-        destination.m_PrevLeftFootX = source.m_PrevLeftFootX;
-    if (FootBit(mask, 1))
-        destination.m_PrevRightFootX = source.m_PrevRightFootX;
-    destination.m_PivotFactor = source.m_PivotFactor;
-    destination.m_LeftFootSpeedT = source.m_LeftFootSpeedT;
-    destination.m_LeftFootSpeedQ = source.m_LeftFootSpeedQ;
-    destination.m_RightFootSpeedT = source.m_RightFootSpeedT;
-    destination.m_RightFootSpeedQ = source.m_RightFootSpeedQ;
+        void Vector(float4& a, const float4& b) const           { a = b; }
+        void Weight(float& a, float b) const                    { a = b; }
+        void MotionTransform(xform& a, const xform& b) const    { a = b; }
+        void HumanTransform(xform& a, const xform& b) const     { a = b; }
+        void Pivot(float& a, float b) const                     { a = b; }
+        void FootSpeed(float& a, float b) const                 { a = b; }
+    };
+    VisitSelectedParts(destination, source, rootMotion, humanoid, mask, Copy());
 }
 
 void MotionOutputAccumulate(MotionOutput& sum, const MotionOutput& input, float weight, bool rootMotion, bool humanoid, const HumanPoseMask& mask)
 {
-    if (rootMotion || (humanoid && RootBit(mask)))
+    struct Accumulate
     {
-        sum.m_Velocity = sum.m_Velocity + input.m_Velocity * weight;
-        sum.m_AngularVelocity = sum.m_AngularVelocity + input.m_AngularVelocity * weight;
-        sum.m_GravityWeight += weight * input.m_GravityWeight;
-        if (rootMotion)
-        {
-            AccumulateX(sum.m_MotionX, input.m_MotionX, weight);
-            AccumulateX(sum.m_MotionStartX, input.m_MotionStartX, weight);
-            AccumulateX(sum.m_MotionStopX, input.m_MotionStopX, weight);
-        }
-    }
-    if (!humanoid)
-        return;
-    if (RootBit(mask))
-    {
-        AccumulateX(sum.m_PrevRootX, input.m_PrevRootX, weight);
-        AccumulateX(sum.m_TargetX, input.m_TargetX, weight);
-    }
-    if (FootBit(mask, 0))
-        AccumulateX(sum.m_PrevLeftFootX, input.m_PrevLeftFootX, weight);
-    if (FootBit(mask, 1))
-        AccumulateX(sum.m_PrevRightFootX, input.m_PrevRightFootX, weight);
-    sum.m_PivotFactor += weight * input.m_PivotFactor;
-    sum.m_LeftFootSpeedT = std::max(sum.m_LeftFootSpeedT, input.m_LeftFootSpeedT);
-    sum.m_LeftFootSpeedQ = std::max(sum.m_LeftFootSpeedQ, input.m_LeftFootSpeedQ);
-    sum.m_RightFootSpeedT = std::max(sum.m_RightFootSpeedT, input.m_RightFootSpeedT);
-    sum.m_RightFootSpeedQ = std::max(sum.m_RightFootSpeedQ, input.m_RightFootSpeedQ);
+        float w;
+        void Vector(float4& a, const float4& b) const           { a = a + b * w; }
+        void Weight(float& a, float b) const                    { a += w * b; }
+        void MotionTransform(xform& a, const xform& b) const    { AccumulateX(a, b, w); }
+        void HumanTransform(xform& a, const xform& b) const     { AccumulateX(a, b, w); }
+        void Pivot(float& a, float b) const                     { a += w * b; }
+        void FootSpeed(float& a, float b) const                 { a = std::max(a, b); }
+    };
+    VisitSelectedParts(sum, input, rootMotion, humanoid, mask, Accumulate{weight});
 }
 
 void MotionOutputFinishSum(MotionOutput& sum, bool rootMotion, bool humanoid, const HumanPoseMask& mask, float weightSum)
 {
-    const float rest = std::clamp(1.0f - weightSum, 0.0f, 1.0f);
-    if ((rootMotion || (humanoid && RootBit(mask))) && weightSum > 0.0f)
-        sum.m_GravityWeight /= weightSum;
-    if (rootMotion)
+    struct Finish
     {
-        FinishRotation(sum.m_MotionX, rest);
-        FinishRotation(sum.m_MotionStartX, rest);
-        FinishRotation(sum.m_MotionStopX, rest);
-    }
-    if (!humanoid)
-        return;
-    if (RootBit(mask))
-    {
-        FinishRotation(sum.m_PrevRootX, rest);
-        FinishRotation(sum.m_TargetX, rest);
-    }
-    if (FootBit(mask, 0))
-        FinishRotation(sum.m_PrevLeftFootX, rest);
-    if (FootBit(mask, 1))
-        FinishRotation(sum.m_PrevRightFootX, rest);
-    if (weightSum > 0.0f)
-        sum.m_PivotFactor /= weightSum;
+        float total, rest;
+        void Vector(float4&, const float4&) const               {}
+        void Weight(float& a, float) const                      { if (total > 0.0f) a /= total; }
+        void MotionTransform(xform& a, const xform&) const      { FinishRotation(a, rest); }
+        void HumanTransform(xform& a, const xform&) const       { FinishRotation(a, rest); }
+        void Pivot(float& a, float) const                       { if (total > 0.0f) a /= total; }
+        void FootSpeed(float&, float) const                     {}
+    };
+    const MotionOutput unused;
+    VisitSelectedParts(sum, unused, rootMotion, humanoid, mask, Finish{weightSum, std::clamp(1.0f - weightSum, 0.0f, 1.0f)});
 }
 
 void MotionOutputBlend(MotionOutput& a, const MotionOutput& b, float weight, bool rootMotion, bool humanoid, const HumanPoseMask& mask)
@@ -438,35 +430,16 @@ void MotionOutputBlend(MotionOutput& a, const MotionOutput& b, float weight, boo
         CopyMotionOutput(a, b, rootMotion, humanoid, mask);
         return;
     }
-    if (!rootMotion && !humanoid)
-        return;
-    if (rootMotion || RootBit(mask))
+    struct Blend
     {
-        a.m_Velocity = a.m_Velocity + (b.m_Velocity - a.m_Velocity) * weight;
-        a.m_AngularVelocity = a.m_AngularVelocity + (b.m_AngularVelocity - a.m_AngularVelocity) * weight;
-        a.m_GravityWeight = Lerp(a.m_GravityWeight, b.m_GravityWeight, weight);
-    }
-    if (rootMotion)
-    {
-        LerpKeepScale(a.m_MotionX, b.m_MotionX, weight);
-        LerpKeepScale(a.m_MotionStartX, b.m_MotionStartX, weight);
-        LerpKeepScale(a.m_MotionStopX, b.m_MotionStopX, weight);
-    }
-    if (!humanoid)
-        return;
-    if (RootBit(mask))
-    {
-        a.m_PrevRootX = XformLerp(a.m_PrevRootX, b.m_PrevRootX, LaneWeight(weight));
-        a.m_TargetX = XformLerp(a.m_TargetX, b.m_TargetX, LaneWeight(weight));
-    }
-    if (FootBit(mask, 0))
-        a.m_PrevLeftFootX = XformLerp(a.m_PrevLeftFootX, b.m_PrevLeftFootX, LaneWeight(weight));
-    if (FootBit(mask, 1))
-        a.m_PrevRightFootX = XformLerp(a.m_PrevRightFootX, b.m_PrevRightFootX, LaneWeight(weight));
-    a.m_PivotFactor = Lerp(a.m_PivotFactor, b.m_PivotFactor, weight);
-    a.m_LeftFootSpeedT = std::max(a.m_LeftFootSpeedT, b.m_LeftFootSpeedT);
-    a.m_LeftFootSpeedQ = std::max(a.m_LeftFootSpeedQ, b.m_LeftFootSpeedQ);
-    a.m_RightFootSpeedT = std::max(a.m_RightFootSpeedT, b.m_RightFootSpeedT);
-    a.m_RightFootSpeedQ = std::max(a.m_RightFootSpeedQ, b.m_RightFootSpeedQ);
+        float w;
+        void Vector(float4& x, const float4& y) const           { x = x + (y - x) * w; }
+        void Weight(float& x, float y) const                    { x = Lerp(x, y, w); }
+        void MotionTransform(xform& x, const xform& y) const    { LerpKeepScale(x, y, w); }
+        void HumanTransform(xform& x, const xform& y) const     { x = XformLerp(x, y, LaneWeight(w)); }
+        void Pivot(float& x, float y) const                     { x = Lerp(x, y, w); }
+        void FootSpeed(float& x, float y) const                 { x = std::max(x, y); }
+    };
+    VisitSelectedParts(a, b, rootMotion, humanoid, mask, Blend{weight});
 }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/RootMotion.h"
 #include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
+#include "Runtime/kinetra/TestFixtures/DenseClipFixture.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +59,7 @@ struct DenseRootClip
             deltas[c].m_Stop = curves[c](1.0f);
             constant.m_IndexArray[size_t(values[c])] = int32_t(c);
         }
-        clip.m_DenseClip.m_FrameCount = kRootFrames;
-        clip.m_DenseClip.m_CurveCount = count;
-        clip.m_DenseClip.m_SampleRate = 10.0f;
-        clip.m_DenseClip.m_SampleArraySize = uint32_t(samples.size());
-        clip.m_DenseClip.m_SampleArray.Set(samples.data());
+        SetDenseSamples(clip, samples, count, 10.0f);
         constant.m_Clip.Set(&clip);
         constant.m_ValueArrayDeltaCount = count;
         constant.m_ValueArrayDelta.Set(deltas.data());
@@ -211,6 +208,19 @@ struct WalkClip : DenseRootClip
     }
 };
 
+// The walk evaluated from previous to current normalised time (clip time = normalised, looped)
+// with the input changed by adjust.
+template<class Adjust>
+void EvaluateWalk(WalkClip& walk, ClipMemory& memory, ClipOutput& values, MotionOutput& output, HumanPose& pose, Adjust adjust,
+                  float previous = 0.25f, float current = 0.75f)
+{
+    ClipTimeInput input = Input(previous, current);
+    adjust(input);
+    SampleClipPreviousTransforms(output, walk.constant, input, memory);
+    EvaluateClip(walk.clip, current - std::floor(current), memory, values);
+    EvaluateHumanoidClip(walk.constant, input, values.m_Values, output, pose, memory);
+}
+
 TEST_F(RootMotionTest, AHumanoidClipMovesItsRootAndReportsItsFeetRelativeToTheMotion)
 {
     WalkClip walk;
@@ -218,11 +228,7 @@ TEST_F(RootMotionTest, AHumanoidClipMovesItsRootAndReportsItsFeetRelativeToTheMo
     ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
     MotionOutput output;
     HumanPose pose;
-    const ClipTimeInput input = Input(0.25f, 0.75f);
-    SampleClipPreviousTransforms(output, walk.constant, input, memory);
-    EvaluateClip(walk.clip, 0.75f, memory, *values);
-    EvaluateHumanoidClip(walk.constant, input, values->m_Values, output, pose, memory);
-
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
     EXPECT_NEAR(0.5f, output.m_DeltaTime, 1e-6f);
     ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
     ExpectNear3(float4(0.0f, 0.0f, 1.5f, 0.0f), output.m_MotionX.t);    // the root at height 0 (original y kept at level 0)
@@ -239,10 +245,7 @@ TEST_F(RootMotionTest, AHumanoidClipMovesItsRootAndReportsItsFeetRelativeToTheMo
 
     // Over the loop boundary the motion goes on at the same speed.
     walk.constant.m_LoopTime = true;
-    const ClipTimeInput across = Input(0.9f, 1.1f);
-    SampleClipPreviousTransforms(output, walk.constant, across, memory);
-    EvaluateClip(walk.clip, 0.1f, memory, *values);
-    EvaluateHumanoidClip(walk.constant, across, values->m_Values, output, pose, memory);
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {}, 0.9f, 1.1f);
     ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-3f);
     DestroyClipOutput(values, m_Allocator);
 }
@@ -254,28 +257,13 @@ TEST_F(RootMotionTest, AMirroredHumanoidClipExchangesItsFeet)
     ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
     MotionOutput output;
     HumanPose pose;
-    ClipTimeInput input = Input(0.25f, 0.75f);
-    input.m_Mirror = true;
-    SampleClipPreviousTransforms(output, walk.constant, input, memory);
-    EvaluateClip(walk.clip, 0.75f, memory, *values);
-    EvaluateHumanoidClip(walk.constant, input, values->m_Values, output, pose, memory);
+    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput& input) { input.m_Mirror = true; });
     // Each foot the other's, reflected through x = 0 and turned half way about Y.
     ExpectNear3(float4(-0.2f, 0.05f, 0.3f, 0.0f), output.m_PrevLeftFootX.t);
     ExpectNear3(float4(0.1f, 0.05f, 0.3f, 0.0f), output.m_PrevRightFootX.t);
     ExpectNear4(float4(0.0f, 1.0f, 0.0f, 0.0f), output.m_PrevLeftFootX.q);
     ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
     DestroyClipOutput(values, m_Allocator);
-}
-
-// The walk evaluated from 0.25 to 0.75 with input changed by adjust.
-template<class Adjust>
-void EvaluateWalk(WalkClip& walk, ClipMemory& memory, ClipOutput& values, MotionOutput& output, HumanPose& pose, Adjust adjust)
-{
-    ClipTimeInput input = Input(0.25f, 0.75f);
-    adjust(input);
-    SampleClipPreviousTransforms(output, walk.constant, input, memory);
-    EvaluateClip(walk.clip, 0.75f, memory, values);
-    EvaluateHumanoidClip(walk.constant, input, values.m_Values, output, pose, memory);
 }
 
 TEST_F(RootMotionTest, AHumanoidMotionTakesItsHeightFromTheFeetAndDropsBlendedParts)
